@@ -73,6 +73,7 @@
 #include "view/CDrawTool.h"
 #include "view/CLocalTool.h"
 #include "view/ui/CAttributExportPart.h"
+#include "view/ui/CDrawingFilesPart.h"
 #include "view/ui/LocalToolMenu.h"
 #include "view/ui/XCadViewWidget.h"
 
@@ -231,6 +232,7 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
             }
         dwg->AttachPart(std::move(part));
         dwg->AttachPart(std::make_unique<CAttributExportPart>(*doc, widget));
+        dwg->AttachPart(std::make_unique<CDrawingFilesPart>(*doc, dwg, widget));
     }
     dwg->OnInitialUpdate();
     AttachPalettesOf(widget, *dwg, doc);
@@ -266,7 +268,10 @@ QWidget* XAppRuntime::CreateDgnView(CKestDoc* doc) {
             if (guard) dgn->OnCommand(command);
         });
     };
-    if (doc) dgn->AttachPart(std::make_unique<CAttributExportPart>(*doc, widget));
+    if (doc) {
+        dgn->AttachPart(std::make_unique<CAttributExportPart>(*doc, widget));
+        dgn->AttachPart(std::make_unique<CDrawingFilesPart>(*doc, dgn, widget));
+    }
     dgn->OnInitialUpdate();
     AttachPalettesOf(widget, *dgn, doc);
     return widget;

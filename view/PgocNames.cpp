@@ -44,9 +44,7 @@ bool PgocObjectClass(std::string& layerName) {
 }
 
 void MakeUniqueName(XUniqueNameRegister& names, std::string& result, const std::string& name) {
-    int use = 0;
-    for (const auto& entry : names)
-        if (entry.first == name && entry.second >= use) ++use;
-    names.emplace_back(name, use);
-    result = use == 0 ? name : name + "-" + std::to_string(use);
+    int& uses = names[name];
+    result = uses == 0 ? name : name + "-" + std::to_string(uses);
+    ++uses;
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,8 +20,9 @@ void PgocProjectionCode(std::string& code, const std::string& coordinateSystemNa
 // stays as it is (false).
 bool PgocObjectClass(std::string& layerName);
 
-// The names given so far, each with the use number it was given.
-using XUniqueNameRegister = std::vector<std::pair<std::string, int>>;
+// The names given so far, each with the number of times it was given (a
+// hash map: an export of 100,000 nodes stays linear).
+using XUniqueNameRegister = std::unordered_map<std::string, int>;
 // The name the export writes for name: itself at its first use, then
 // "name-1", "name-2"...; the use is recorded in the register.
 void MakeUniqueName(XUniqueNameRegister& names, std::string& result, const std::string& name);

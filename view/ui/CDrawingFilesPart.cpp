@@ -1,0 +1,119 @@
+#include "view/ui/CDrawingFilesPart.h"
+
+#include "document/CKestDoc.h"
+#include "entities/XRaster.h"
+#include "platform/gui/FileDialog.h"
+#include "settings/Texts.h"
+#include "settings/XCommandRegistry.h"
+#include "settings/XMessageHook.h"
+#include "view/PgocExport.h"
+#include "view/RasterCalibrationPlacement.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const XCommandTable kDrawingFilesCommands(CDrawingFilesPart::kCommandScope, XCommandTable::kView,
+                                          {CDrawingFilesPart::kCmdRasterCalibration,
+                                           CDrawingFilesPart::kCmdPgocExport});
+
+constexpr std::uint32_t kAskExportPgoc = 57760;
+
+// The calibration filter; each pattern in both cases, as the files come
+// from systems that ignore it and this one does not.
+const char* const kCalibrationFilters[] = {
+    "DGFIP DMPC (*.txt *.TXT)",   "IGN Lambert I (*.tl1 *.TL1)", "IGN Lambert II (*.tl2 *.TL2)",
+    "World File (*.tfw *.TFW)",   "World File (*.pgw *.PGW)",    "World File (*.jgw *.JGW)",
+    "World File (*.twfx *.TWFX)",
+};
+
+// The projection codes dialog 11310 offers.
+QStringList ProjectionCodes() {
+    QStringList codes{"LZ1", "LZ2", "LZ3", "LZ4"};
+    for (int zone = 42; zone <= 50; ++zone)
+        codes << QStringLiteral("CC%1").arg(zone);
+    return codes;
+}
+
+} // namespace
+
+CDrawingFilesPart::CDrawingFilesPart(CKestDoc& doc, XCadView* view, QWidget* window)
+    : m_doc(doc), m_pView(view), m_pWindow(window) {
+    m_askCalibrationFiles = [this] {
+        QStringList filters;
+        for (const char* f : kCalibrationFilters)
+            filters << QString::fromUtf8(f);
+        QFileDialog dialog(m_pWindow);
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        dialog.setNameFilters(filters);
+        dialog.setDefaultSuffix(QStringLiteral("txt"));
+        std::vector<fs::path> files;
+        if (dialog.exec() == QDialog::Accepted)
+            for (const QString& f : dialog.selectedFiles())
+                files.emplace_back(f.toStdString());
+        return files;
+    };
+    m_askYesNo = [](const std::string& text) {
+        return XShowMessage(kMbYesNo | kMbIconQuestion, text) == kIdYes;
+    };
+    m_askPgocFile = [this](const std::string& proposed) -> std::optional<fs::path> {
+        auto chosen =
+            platform::AskSaveFile(m_pWindow, {"PGOC (*.csv)", "Tous les fichiers (*)"}, proposed, 0);
+        if (!chosen) return std::nullopt;
+        fs::path path(chosen->first);
+        if (!path.has_extension()) path += ".csv";
+        return path;
+    };
+    m_askProjection = [this]() -> std::string {
+        bool ok = false;
+        const QString code = QInputDialog::getItem(m_pWindow, QString::fromUtf8("Projection géodésique PGOC"),
+                                                   QString::fromUtf8("Projection géodésique utilisée"),
+                                                   ProjectionCodes(), 1, true, &ok);
+        return ok ? code.trimmed().toStdString() : std::string();
+    };
+    m_inform = [](const std::string& text) { XShowMessage(kMbIconInformation, text); };
+}
+
+bool CDrawingFilesPart::OnViewCommand(int command) {
+    switch (kDrawingFilesCommands.Take(static_cast<std::uint32_t>(command))) {
+    case XCommandTake::kPass:
+        return false;
+    case XCommandTake::kProbe:
+        return true;
+    case XCommandTake::kRun:
+        break;
+    }
+    if (command == kCmdRasterCalibration)
+        PlaceCalibratedRasters();
+    else
+        ExportPgoc();
+    return true;
+}
+
+void CDrawingFilesPart::PlaceCalibratedRasters() {
+    if (!m_askCalibrationFiles) return;
+    const std::vector<fs::path> files = m_askCalibrationFiles();
+    if (files.empty()) return;
+    XRasterPlacementHooks hooks;
+    hooks.beep = [] { QApplication::beep(); };
+    hooks.placed = [this](XRaster& raster) {
+        if (!m_pView) return;
+        m_pView->InvalidateEntity(&raster);
+        m_pView->UpdateWindow();
+    };
+    ::PlaceCalibratedRasters(m_doc, files, hooks);
+}
+
+void CDrawingFilesPart::ExportPgoc() {
+    if (!m_askYesNo || !m_askYesNo(GetString(kAskExportPgoc))) return;
+    fs::path proposed = m_doc.GetPathName().empty() ? fs::path("pgoc") : fs::path(m_doc.GetPathName());
+    proposed.replace_extension(".csv");
+    const std::optional<fs::path> file = m_askPgocFile ? m_askPgocFile(proposed.string()) : std::nullopt;
+    if (!file) return;
+    if (ExportPgocFile(m_doc, *file, m_askProjection) == XPgocResult::NotWritten && m_inform)
+        m_inform(FillMessage("Impossible de créer le fichier %s", {file->string()}));
+}
