@@ -3,12 +3,17 @@
 #include "entities/XEntityArchiveIdentities.h"
 #include "gis/cadastre/CContour.h"
 #include "platform/archive/Archive.h"
+#include "platform/archive/ArchiveError.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>
 
 KST_IMPLEMENT_SERIAL(XParcelle, "XParcelle", 1)
 KST_IMPLEMENT_SERIAL(XPointCalage, "XPointCalage", 1)
+
+namespace {
+constexpr int kMaxReadDepth = 8;
+} // namespace
 
 XParcelle* XParcelle::AddFille(std::unique_ptr<XParcelle> fille) {
     if (!fille) return nullptr;
@@ -83,6 +88,15 @@ void XParcelle::Serialize(platform::Archive& ar) {
     m_pContourCadastre = m_pContourTerrain = nullptr;
     m_nContourCadastreId = wide ? ar.ReadU64() : ar.ReadU32();
     m_nContourTerrainId = wide ? ar.ReadU64() : ar.ReadU32();
+    // A daughter has no daughters of its own: a file nesting them deeper
+    // than any division does is damaged, and is not followed down.
+    static thread_local int depth = 0;
+    if (depth >= kMaxReadDepth)
+        throw platform::ArchiveError(platform::ArchiveCause::BadClass, "parcelles imbriquées trop profondément");
+    struct Down {
+        Down() { ++depth; }
+        ~Down() { --depth; }
+    } down;
     std::vector<std::unique_ptr<XParcelle>> filles;
     ar.ReadObjectArray(filles);
     m_arrFilles.clear();

@@ -9,6 +9,7 @@
 #include "platform/archive/Archive.h"
 #include "surfaces/entities/XVertex.h"
 #include "tests/common/TempDir.h"
+#include "tests/document/OldSiteWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -308,6 +309,67 @@ TEST_F(CadastreArchiveTest, OlderDocumentsReadTheirFieldsBehindTheirVersionGates
         EXPECT_NEAR(x, 4, 1e-9) << k.version;
         EXPECT_NEAR(y, 5, 1e-9) << k.version;
     }
+}
+
+// A site of version 30 kept its contours apart, without vertices: they are
+// made again from their point lists, on layer "0".
+TEST(CadastreOldSiteTest, LotContoursOfAVersion30SiteAreMadeAgainFromTheirPoints) {
+    kst::test::IsolatedUserFolders folders;
+    FakeAppServices app;
+    std::vector<CVisee> points(3);
+    const double xy[3][2] = {{0, 0}, {10, 0}, {10, 10}};
+    for (int i = 0; i < 3; ++i) {
+        points[i].m_strPoint = std::to_string(i + 1);
+        points[i].m_dXpt = xy[i][0], points[i].m_dYpt = xy[i][1];
+        points[i].m_nFlags |= CVisee::kKnownXY;
+    }
+    platform::Archive record;
+    record.WriteString("LOT");
+    record.WriteString("1 2 3 1");
+    record.WriteU16(4);
+    kst::test::OldRecord lot(CContour::classInfo, record.Bytes());
+    kst::test::OldSite site;
+    site.visees = {&points[0], &points[1], &points[2]};
+    site.lotContours = {&lot};
+    CKestDoc doc;
+    platform::Archive ar(kst::test::WriteSiteAsVersion(site, 30));
+    ASSERT_NO_THROW(doc.Serialize(ar));
+    ASSERT_EQ(doc.GetContours().size(), 1u);
+    const CContour& contour = *doc.GetContours()[0];
+    EXPECT_TRUE(doc.IsInEntityList(&contour));
+    ASSERT_NE(contour.m_pLayer, nullptr);
+    EXPECT_EQ(contour.m_pLayer->GetLayerName(), "0");
+    EXPECT_EQ(contour.m_strName, "LOT");
+    EXPECT_EQ(contour.m_nColor, 4);
+    EXPECT_TRUE(contour.IsClosed());
+    ASSERT_EQ(contour.Links().size(), 3u);
+    EXPECT_EQ(contour.Links()[1]->m_pVisee, doc.m_arrVisees[1]);
+    EXPECT_EQ(contour.Links()[2]->m_pLinked, contour.Links()[0].get());
+}
+
+// Daughters hold no daughters: a file nesting parcels without end is
+// refused before it runs the reader down.
+TEST(CadastreOldSiteTest, ParcelsNestedWithoutEndAreRefused) {
+    auto top = std::make_unique<XParcelle>();
+    XParcelle* at = top.get();
+    for (int i = 0; i < 40; ++i)
+        at = at->AddFille(std::make_unique<XParcelle>());
+    platform::Archive out;
+    out.WriteObject(top.get());
+    platform::Archive in(out.Bytes());
+    EXPECT_THROW(in.ReadObject<XParcelle>(), platform::ArchiveError);
+
+    // A mother and her daughter read.
+    XParcelle mother;
+    mother.AddFille(std::make_unique<XParcelle>())->m_strNumero = "b";
+    platform::Archive two;
+    two.WriteObject(&mother);
+    platform::Archive back(two.Bytes());
+    std::unique_ptr<XParcelle> read = back.ReadObject<XParcelle>();
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->m_arrFilles.size(), 1u);
+    EXPECT_EQ(read->m_arrFilles[0]->m_strNumero, "b");
+    EXPECT_EQ(read->m_arrFilles[0]->m_pParent, read.get());
 }
 
 } // namespace
