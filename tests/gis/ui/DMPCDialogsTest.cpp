@@ -15,6 +15,7 @@
 #include "ui/XMessageBox.h"
 
 #include <QComboBox>
+#include <QListWidget>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,87 @@ TEST_F(DMPCDialogsTest, AnAttachmentPointNeedsBothPointsToResolve) {
     // The document tells of the point it does not know.
     EXPECT_EQ(app.messages, std::vector<std::string>{"Il n'existe pas de visée sur 999"});
     EXPECT_EQ(point.GetRow(), "101 <=> (3.5, 4.5)");
+}
+
+TEST_F(DMPCDialogsTest, RenamingPrefixesTheFieldNameAndRefusesANameTheFieldBookHas) {
+    for (const char* name : {"10", "C1", "11", "C2", "R12", "12", "C3", "R13", "13"}) {
+        auto v = std::make_unique<CVisee>();
+        v->m_strPoint = name;
+        doc.AddVisee(v, doc.m_arrVisees.GetCount());
+    }
+    XDMPC dmpc;
+    const std::pair<const char*, const char*> ties[] = {
+        {"C1", "10"}, {"C2", "11"}, {"C3", "12"}, {"R13", "13"}, {"C9", "10"}};
+    for (const auto& tie : ties) {
+        auto point = std::make_unique<XPointCalage>();
+        point->m_strPointCadastre = tie.first;
+        point->m_strPointTerrain = tie.second;
+        dmpc.m_arrPointsCalage.push_back(std::move(point));
+    }
+    XDMPCDialog d(doc, dmpc);
+    ASSERT_TRUE(d.Create());
+    app.messages.clear();
+    shown.clear();
+    SetXMessageBoxResponder([this](XMessageBoxDialog& box) {
+        shown.push_back(box.Text());
+        return platform::kIdYes;
+    });
+    kst::test::Click(d, XDMPCDialog::kRenommer);
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "Voulez vous renommer les points cadastres en préfixant les points terrains avec la lettre R?",
+                         "Impossible de renommer le point C3, le point R12 existe déjà dans le carnet",
+                         "Le point C9 n'existe pas dans le carnet"}));
+    std::vector<std::string> rows;
+    for (const auto& point : dmpc.m_arrPointsCalage)
+        rows.push_back(point->GetRow());
+    EXPECT_EQ(rows, (std::vector<std::string>{"R10 <=> 10", "R11 <=> 11", "C3 <=> 12", "R13 <=> 13",
+                                              "C9 <=> 10"}));
+    EXPECT_EQ(doc.m_arrVisees[1]->m_strPoint, "R10");
+    EXPECT_EQ(d.List(XDMPCDialog::kPoints)->item(0)->text(), QString("R10 <=> 10"));
+    d.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(d.grab().toImage().save(QString(KST_TEST_OUTPUT) + "/dmpc-422.png"));
+}
+
+TEST_F(DMPCDialogsTest, TheListDeletesTheDocumentClickedOfTwoEqualRows) {
+    XDMPC* rows[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        auto dmpc = std::make_unique<XDMPC>();
+        dmpc->m_strSection = i == 2 ? "AC" : "AB";
+        dmpc->m_strDescription = "Division";
+        rows[i] = dmpc.get();
+        doc.AddDMPC(std::move(dmpc));
+    }
+    XDMPCListeDialog d(doc);
+    ASSERT_TRUE(d.Create());
+    ASSERT_EQ(d.List()->count(), 3);
+    EXPECT_EQ(d.Selected(), std::vector<XDMPC*>{rows[0]});
+    EXPECT_FALSE(d.GetDlgItem(XDMPCListeDialog::kGenererDA)->isEnabled());
+    d.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(d.grab().toImage().save(QString(KST_TEST_OUTPUT) + "/dmpc-list-423.png"));
+
+    d.List()->clearSelection();
+    d.List()->item(1)->setSelected(true);
+    kst::test::Click(d, XDMPCListeDialog::kSupprimer);
+    EXPECT_EQ(shown, std::vector<std::string>{"Voulez vous supprimer les dmpc sélectionnés"});
+    EXPECT_EQ(doc.GetDMPCs(), (std::vector<XDMPC*>{rows[0], rows[2]}));
+    EXPECT_EQ(d.List()->count(), 2);
+
+    shown.clear();
+    d.List()->clearSelection();
+    EXPECT_EQ(d.GetSelectedDMPC(), nullptr);
+    EXPECT_EQ(shown, std::vector<std::string>{"Vous devez sélectionner un DMPC dans la liste"});
+
+    // The choice of one document gives the row's place.
+    int chosen = -1;
+    XDMPCSelectionDialog choice(doc, chosen);
+    OnNextModal([](platform::Dialog& e) {
+        qobject_cast<QListWidget*>(e.GetDlgItem(XDMPCSelectionDialog::kList))->setCurrentRow(1);
+        Click(e, 1);
+    });
+    EXPECT_EQ(choice.DoModal(), platform::kIdOk);
+    EXPECT_EQ(chosen, 1);
 }
 
 } // namespace
