@@ -15,6 +15,8 @@
 #include "entities/XRef.h"
 #include "entities/XShape.h"
 #include "entities/XTeighaGeneric.h"
+#include "gis/cadastre/CContour.h"
+#include "gis/cadastre/XDMPC.h"
 #include "gis/sheets/XCase.h"
 #include "media/multimedia/XMultimedia.h"
 #include "platform/archive/Archive.h"
@@ -60,31 +62,18 @@ void WriteEmpty(Archive& ar) {
 // The drawing objects that the site owns, the coded and the multimedia
 // objects, the batter boards (which have no mirror in the drawing), the GIS
 // objects that stand alone (not the GIS data of coded objects) and the
-// external references with their pairs; every other entity lives in the
+// external references with their pairs, the parcel contours and the
+// cadastral modification documents; every other entity lives in the
 // drawing only.
 bool IsSiteDrawingObject(const XEntity& e) {
     return (e.m_nKind == XCode::kKind && dynamic_cast<const XCode*>(&e)) ||
+           dynamic_cast<const CContour*>(&e) || (e.m_nKind == XDMPC::kKind && dynamic_cast<const XDMPC*>(&e)) ||
            (e.m_nKind == XMultimedia::kKind && dynamic_cast<const XMultimedia*>(&e)) ||
            (e.m_nKind == XChaise::kKind && dynamic_cast<const XChaise*>(&e)) ||
            (e.m_nKind == XRef::kKind && dynamic_cast<const XRef*>(&e)) ||
            (e.m_nKind == XProfil::kKind && dynamic_cast<const XProfil*>(&e)) ||
            (e.m_nKind == XShape::kKind && !e.m_pParent && dynamic_cast<const XShape*>(&e)) ||
            (e.m_nKind == XCase::kKind && dynamic_cast<const XCase*>(&e));
-}
-
-void ReadNotYetKept(Archive& ar, const char* what) {
-    std::vector<std::unique_ptr<platform::Serializable>> items;
-    ar.ReadObjectArray(items);
-    // A wrapper of a foreign drawing object writes nothing of its own: one
-    // read back is empty and goes (the scan of the drawing makes it again).
-    std::erase_if(items, [&ar](auto& item) {
-        const auto* entity = dynamic_cast<const XEntity*>(item.get());
-        if (!entity || entity->m_nKind != XTeighaGeneric::kKind) return false;
-        ar.Keep(std::move(item));
-        return true;
-    });
-    if (!items.empty())
-        throw ArchiveError(ArchiveCause::BadClass, std::string(what) + " cannot be kept by this version");
 }
 
 // The names of the numeric fields of an observation as the repair reports them.
@@ -129,6 +118,34 @@ const RepairField kRepairFields[] = {
     {"ecartPlani", &CVisee::m_dEcartXY, 0},
     {"ecartAlti", &CVisee::m_dEcartZ, 0},
 };
+
+// The contours' owners follow the last record that other readers know of,
+// under this mark: a reader that stops at the networks' position never
+// sees them, and a site without owners ends where it always did.
+constexpr std::string_view kContourOwners = "KST-CONTOUR-OWNERS";
+
+void WriteContourOwners(Archive& ar, const std::vector<CContour*>& contours) {
+    const bool any = std::any_of(contours.begin(), contours.end(),
+                                 [](const CContour* c) { return c && !c->m_strOwner.empty(); });
+    if (!any) return;
+    ar.WriteString(kContourOwners);
+    std::size_t count = 0;
+    for (const CContour* contour : contours)
+        count += contour ? 1 : 0;
+    ar.WriteCount(count);
+    for (const CContour* contour : contours)
+        if (contour) ar.WriteString(contour->m_strOwner);
+}
+
+void ReadContourOwners(Archive& ar, const std::vector<CContour*>& contours) {
+    if (ar.Remaining() == 0) return;
+    if (ar.ReadString() != kContourOwners) return;
+    const std::size_t count = ar.ReadCount(1);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string owner = ar.ReadString();
+        if (i < contours.size()) contours[i]->m_strOwner = std::move(owner);
+    }
+}
 
 // Resets the format level however the read ends.
 struct CadFormatGuard {
@@ -282,13 +299,21 @@ void CKestDoc::Store(Archive& ar) {
     std::ptrdiff_t current = m_arrReseaux.IndexOf(m_pCurReseau);
     if (current < 0) current = m_arrReseaux.GetCount() - 1;
     ar.WriteI32(static_cast<std::int32_t>(current));
+    WriteContourOwners(ar, m_arrContours);
     if (stationObjects) InterpretStationCodes(true);
 }
 
 void CKestDoc::WriteDrawingObjects(Archive& ar) {
     std::vector<XEntity*> objects;
+    // The contours come after the other objects and before the cadastral
+    // documents, whose parcels name them: in the order of their arrays.
     for (XEntity* e : m_lstEntities.Items())
-        if (e && IsSiteDrawingObject(*e)) objects.push_back(e);
+        if (e && IsSiteDrawingObject(*e) && !dynamic_cast<const CContour*>(e) && !dynamic_cast<const XDMPC*>(e))
+            objects.push_back(e);
+    for (CContour* contour : m_arrContours)
+        if (contour) objects.push_back(contour);
+    for (XDMPC* document : m_arrDmpc)
+        if (document) objects.push_back(document);
     // Identities of this file: nodes numbered before the first record, so
     // that a node may name one written after it; entities at first mention.
     XEntityArchiveIdentities entityIdentities;
@@ -319,6 +344,7 @@ void CKestDoc::ReadDrawingObjects(Archive& ar) {
             continue;
         }
         if (!entity || !(dynamic_cast<XCode*>(entity) || dynamic_cast<XMultimedia*>(entity) ||
+                         dynamic_cast<CContour*>(entity) || dynamic_cast<XDMPC*>(entity) ||
                          dynamic_cast<XChaise*>(entity) || dynamic_cast<XRef*>(entity) ||
                          dynamic_cast<XProfil*>(entity) || dynamic_cast<XShape*>(entity) ||
                          dynamic_cast<XCase*>(entity)))
@@ -338,10 +364,15 @@ void CKestDoc::ReadDrawingObjects(Archive& ar) {
                 shape->CreateRecord(*table).PublishToDocument(*this);
         // A sheet box joins the box list; its cells come back with the drawing.
         if (auto* box = dynamic_cast<XCase*>(entity.get())) m_arrCases.push_back(box);
+        if (auto* contour = dynamic_cast<CContour*>(entity.get())) m_arrContours.push_back(contour);
+        if (auto* document = dynamic_cast<XDMPC*>(entity.get())) m_arrDmpc.push_back(document);
         XEntityDocument::AddEntityToLayer(layer ? layer : GetCurrentEntityLayer(), entity.release(), false, true);
     }
     if (!objects.empty()) XCode::RelinkArchivedObjects(objects);
+    for (XDMPC* document : m_arrDmpc)
+        document->ResolveContours(m_arrContours);
 }
+
 
 std::vector<std::unique_ptr<CVisee>> CKestDoc::ReadVisees(Archive& ar, int fileVersion) {
     // Its document, its identity in files before version 19, then the
@@ -466,7 +497,10 @@ void CKestDoc::Load(Archive& ar) {
                 m_arrCalculs.Add(std::move(c));
             }
     }
-    if (v >= 9 && v <= 30) ReadNotYetKept(ar, "lot contours");
+    // Older sites kept their contours here, without a drawing record: each
+    // is made again from its point list once the tables are known.
+    std::vector<std::unique_ptr<CContour>> lotContours;
+    if (v >= 9 && v <= 30) ar.ReadObjectArray(lotContours);
     if (v >= 16) {
         std::vector<std::unique_ptr<CTantieme>> tables;
         ar.ReadObjectArray(tables);
@@ -558,6 +592,18 @@ void CKestDoc::Load(Archive& ar) {
         ReadDrawingObjects(ar);
         dropTables();
     }
+    if (!lotContours.empty()) {
+        makeTables();
+        XLayer* layer0 = FindLayer("0");
+        for (auto& contour : lotContours) {
+            if (!contour) continue;
+            contour->m_pLineType = GetLineTypeCount() > 0 ? GetLineTypeAt(0) : nullptr;
+            contour->m_dLineTypeScale = 1.0;
+            m_arrContours.push_back(contour.get());
+            XEntityDocument::AddEntityToLayer(layer0 ? layer0 : GetCurrentEntityLayer(), contour.release(), false,
+                                              true);
+        }
+    }
     if (readNetworks && v >= 15) {
         m_arrReseaux.DeleteAll();
         m_pCurReseau = nullptr;
@@ -593,6 +639,7 @@ void CKestDoc::Load(Archive& ar) {
             index = static_cast<std::int32_t>(m_arrReseaux.GetCount() - 1);
         }
         m_pCurReseau = m_arrReseaux[index];
+        if (v >= 57) ReadContourOwners(ar, m_arrContours);
     }
     // Wrappers stand for objects of a drawing, never for records of the
     // site: none outlives a read. Each lets go of its object first, which

@@ -2,6 +2,8 @@
 
 #include "entities/XEntityDocument.h"
 #include "fieldbook/CVisee.h"
+#include "fieldbook/CViseeDocument.h"
+#include "platform/archive/Archive.h"
 #include "gis/cadastre/XCadastreDocument.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
@@ -9,6 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+
+KST_IMPLEMENT_SERIAL(CContour, "CContour", 1)
+KST_IMPLEMENT_SERIAL(CContourLiaison, "CContourLiaison", 1)
 
 namespace {
 CContour::KnownPointDialog& KnownPoint() {
@@ -219,4 +224,73 @@ std::string CContourLiaison::GetRow() const {
     if (m_pVertex)
         row += GetString(m_pVertex->m_bulge != 0 && !std::isnan(m_pVertex->m_bulge) ? 33231 : 33232);
     return row + m_strName;
+}
+
+void CContour::Serialize(platform::Archive& ar) {
+    if (ar.IsStoring()) {
+        XPolyline::Serialize(ar);
+        ar.WriteString(m_strName);
+        ar.WriteString(m_strPointsDescription);
+        ar.WriteU16(static_cast<std::uint16_t>(m_nColor));
+        ar.WriteObjectArray(m_links);
+        return;
+    }
+    const bool withPolyline = ar.FileVersion() >= 31;
+    if (withPolyline)
+        XPolyline::Serialize(ar);
+    else
+        m_pDoc = dynamic_cast<XEntityDocument*>(ar.GetDocument());
+    m_strName = ar.ReadString();
+    m_strPointsDescription = ar.ReadString();
+    m_nColor = std::min<std::int32_t>(ar.ReadU16(), 255);
+    m_links.clear();
+    if (withPolyline) {
+        std::vector<std::unique_ptr<CContourLiaison>> links;
+        ar.ReadObjectArray(links);
+        std::erase_if(links, [](const auto& link) { return !link; });
+        m_links = std::move(links);
+    }
+    bool paired = withPolyline;
+    auto vertex = GetVertexList().begin();
+    for (const auto& link : m_links) {
+        if (vertex == GetVertexList().end()) {
+            paired = false;
+            break;
+        }
+        link->m_pVertex = vertex->get();
+        ++vertex;
+    }
+    if (paired)
+        ChainLinks();
+    else
+        RebuildFromPoints();
+}
+
+void CContourLiaison::Serialize(platform::Archive& ar) {
+    const bool wide = ar.FileVersion() >= 57;
+    auto* document = dynamic_cast<CViseeDocument*>(ar.GetDocument());
+    if (ar.IsStoring()) {
+        ar.WriteString(m_strName);
+        ar.WriteU32(static_cast<std::uint32_t>(m_nValue1));
+        ar.WriteU32(static_cast<std::uint32_t>(m_nValue2));
+        // An observation no longer in the field book is no link.
+        std::int64_t index = m_pVisee ? m_pVisee->GetArchiveIndex() : -1;
+        if (!document || index < 0 || static_cast<std::size_t>(index) >= document->GetViseeCount() ||
+            document->GetViseeAt(static_cast<std::size_t>(index)) != m_pVisee)
+            index = -1;
+        if (wide)
+            ar.WriteI64(index);
+        else
+            ar.WriteI32(static_cast<std::int32_t>(index));
+        return;
+    }
+    m_strName = ar.ReadString();
+    m_nValue1 = static_cast<std::int32_t>(ar.ReadU32());
+    m_nValue2 = static_cast<std::int32_t>(ar.ReadU32());
+    const std::int64_t index = wide ? ar.ReadI64() : ar.ReadI32();
+    m_pVisee = nullptr;
+    m_pVertex = nullptr;
+    m_pLinked = nullptr;
+    if (document && index >= 0 && static_cast<std::uint64_t>(index) < document->GetViseeCount())
+        m_pVisee = document->GetViseeAt(static_cast<std::size_t>(index));
 }

@@ -9,6 +9,7 @@
 // at the foot), asked for through the known-point dialog of the document.
 #pragma once
 
+#include "platform/archive/Serializable.h"
 #include "surfaces/entities/XPolyline.h"
 
 #include <cstdint>
@@ -23,7 +24,9 @@ class CVisee;
 // the vertex, the link that follows it on the boundary (the last of a
 // closed boundary is followed by the first), and the note shown in the link
 // list.
-class CContourLiaison {
+class CContourLiaison : public platform::Serializable {
+    KST_DECLARE_SERIAL(CContourLiaison)
+
 public:
     CVisee* m_pVisee = nullptr;
     XVertex* m_pVertex = nullptr;
@@ -40,9 +43,15 @@ public:
     std::unique_ptr<CContourLiaison> Duplicate() const;
     // "point\tnext\tcourbe|droit\tnote", the row of the link list.
     std::string GetRow() const;
+
+    // The observation goes by its place in the field book; the vertex and
+    // the successor are the contour's to give back.
+    void Serialize(platform::Archive& ar) override;
 };
 
 class CContour : public XPolyline {
+    KST_DECLARE_SERIAL(CContour)
+
 public:
     CContour();
     ~CContour() override;
@@ -70,6 +79,11 @@ public:
     // Every parcel forgets the contour and the survey document's contour
     // array lets it go, once it has left the drawing.
     void RemoveFromDatabase() override;
+    // Read back, the links take the vertices in order; a contour whose links
+    // outnumber its vertices, or one of a file that kept no vertices, is
+    // made again from its point-list text.
+    void Serialize(platform::Archive& ar) override;
+
     // "name\tcolour\tpoint list", the row of the contour list.
     std::string GetRow() const;
 
@@ -87,7 +101,8 @@ public:
     static void SetKnownPointDialog(KnownPointDialog dialog);
 
     std::string m_strName;
-    // Not part of the contour's site record: it lasts while the site is open.
+    // Not part of the contour's record: the site keeps the owners apart,
+    // after the records that other readers know (CKestDoc::Store).
     std::string m_strOwner;
     std::string m_strPointsDescription;
     std::string m_strComment;

@@ -4,6 +4,7 @@
 #include "geodesy/XMath.h"
 #include "gis/cadastre/CContour.h"
 #include "gis/cadastre/XCadastreDocument.h"
+#include "platform/archive/Archive.h"
 #include "platform/text/Text.h"
 #include "settings/XDico.h"
 #include "settings/XMessageHook.h"
@@ -14,6 +15,8 @@
 #include <limits>
 
 using platform::text::Format;
+
+KST_IMPLEMENT_SERIAL(XDMPC, "XDMPC", 1)
 
 XDMPC::XDMPC() {
     m_nKind = kKind;
@@ -36,6 +39,70 @@ bool XDMPC::RemoveMember(XEntity* member) {
     m_members.erase(it);
     if (member->m_pParent == this) member->m_pParent = nullptr;
     return true;
+}
+
+void XDMPC::Serialize(platform::Archive& ar) {
+    XEntity::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar.WriteString(m_strDepartement);
+        ar.WriteString(Format("%s|%s", m_strCommune.c_str(), m_strNomCommune.c_str()));
+        ar.WriteString(m_strSection);
+        ar.WriteString(m_strDescription);
+        ar.WriteU32(static_cast<std::uint32_t>(m_nEchelleOrigine));
+        ar.WriteU32(static_cast<std::uint32_t>(m_nEchelleImpression));
+        ar.WriteU16(m_nNature);
+        ar.WriteU16(m_nLotissement);
+        ar.WriteU16(m_nAppliquerHelmert);
+        ar.WriteCount(0);
+        ar.WriteObjectArray(m_arrParcellesMeres);
+        ar.WriteObjectArray(m_arrPointsCalage);
+        ar.WriteCount(m_arrPointsStructure.size());
+        for (const XCoord& point : m_arrPointsStructure)
+            ar.WriteObject(&point);
+        m_helmert.Serialize(ar);
+        return;
+    }
+    const int version = ar.FileVersion();
+    m_strDepartement = ar.ReadString();
+    const std::string commune = ar.ReadString();
+    const std::size_t bar = commune.find('|');
+    m_strCommune = commune.substr(0, bar);
+    m_strNomCommune = bar == std::string::npos ? std::string() : commune.substr(bar + 1);
+    m_strSection = ar.ReadString();
+    m_strDescription = ar.ReadString();
+    m_nEchelleOrigine = m_nEchelleImpression = 2000;
+    if (version >= 35) {
+        m_nEchelleOrigine = static_cast<std::int32_t>(ar.ReadU32());
+        m_nEchelleImpression = static_cast<std::int32_t>(ar.ReadU32());
+    }
+    m_nNature = ar.ReadU16();
+    m_nLotissement = ar.ReadU16();
+    m_nAppliquerHelmert = ar.ReadU16();
+    // Members of an older drawing: the drawing of the document makes them again.
+    ar.SkipObjectArray<XEntity>();
+    std::vector<std::unique_ptr<XParcelle>> meres;
+    ar.ReadObjectArray(meres);
+    std::erase_if(meres, [](const auto& mere) { return !mere; });
+    for (auto& mere : meres)
+        mere->m_pParent = nullptr;
+    m_arrParcellesMeres = std::move(meres);
+    std::vector<std::unique_ptr<XPointCalage>> points;
+    ar.ReadObjectArray(points);
+    std::erase_if(points, [](const auto& point) { return !point; });
+    m_arrPointsCalage = std::move(points);
+    m_arrPointsStructure.clear();
+    if (version >= 34) {
+        std::vector<std::unique_ptr<XCoord>> structure;
+        ar.ReadObjectArray(structure);
+        for (const auto& point : structure)
+            if (point) m_arrPointsStructure.push_back(*point);
+    }
+    m_helmert.Serialize(ar);
+}
+
+void XDMPC::ResolveContours(const std::vector<CContour*>& contours) {
+    for (auto& mere : m_arrParcellesMeres)
+        mere->ResolveContours(contours);
 }
 
 void XDMPC::RemoveFromDatabase() {

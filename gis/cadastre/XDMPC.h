@@ -25,6 +25,8 @@ class XCadastreDocument;
 class XDico;
 
 class XDMPC : public XEntity {
+    KST_DECLARE_SERIAL(XDMPC)
+
 public:
     static constexpr std::int16_t kKind = 20;
 
@@ -44,6 +46,12 @@ public:
     bool RemoveEntity(XEntity* entity) { return RemoveMember(entity); }
     std::vector<XEntity*>* GetChildList() override { return &m_members; }
     const std::vector<XEntity*>& Members() const { return m_members; }
+
+    // The members are not written: the drawing of the document makes them
+    // again. The parcels' contours are read as identities, turned into the
+    // contours by ResolveContours once the site's contours are read.
+    void Serialize(platform::Archive& ar) override;
+    void ResolveContours(const std::vector<CContour*>& contours);
 
     // Leaves the survey document's array of cadastral documents with the drawing.
     void RemoveFromDatabase() override;

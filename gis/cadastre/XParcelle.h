@@ -5,6 +5,8 @@
 // is first forgotten by every parcel, XCadastreDocument::ForgetContour).
 #pragma once
 
+#include "platform/archive/Serializable.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,7 +14,9 @@
 
 class CContour;
 
-class XParcelle {
+class XParcelle : public platform::Serializable {
+    KST_DECLARE_SERIAL(XParcelle)
+
 public:
     std::string m_strSection;
     std::string m_strNumero;
@@ -40,11 +44,25 @@ public:
     XParcelle* FindUsing(const CContour* contour);
     // "section number - field contour owners", the row of the parcel lists.
     std::string GetRow() const;
+
+    // The contours are written by the identities of their entity records
+    // and read back as those identities, which ResolveContours turns into
+    // contours once the site's contours have all been read.
+    void Serialize(platform::Archive& ar) override;
+    // This parcel and its daughters take the first contour of that saved
+    // identity; none when no contour has it.
+    void ResolveContours(const std::vector<CContour*>& contours);
+
+private:
+    std::uint64_t m_nContourCadastreId = 0;
+    std::uint64_t m_nContourTerrainId = 0;
 };
 
 // An attachment point: the cadastral point and the field point it is tied
 // to, each a point name or coordinates.
-class XPointCalage {
+class XPointCalage : public platform::Serializable {
+    KST_DECLARE_SERIAL(XPointCalage)
+
 public:
     std::string m_strPointCadastre;
     std::string m_strPointTerrain;
@@ -52,4 +70,6 @@ public:
 
     // "cadastral <=> field", the row of the attachment-point list.
     std::string GetRow() const;
+
+    void Serialize(platform::Archive& ar) override;
 };

@@ -150,9 +150,9 @@ TEST(OldSiteDrawingObjectsTest, WrappersReadBackAsNothing) {
     EXPECT_THROW(doc.Serialize(ar), platform::ArchiveError);
 }
 
-// Lot contours and projection planes are not kept by this version: a site
-// holding some is refused as a whole with its message, and its file stays
-// as it was.
+// A lot-contour array holding what is no contour, or projection planes this
+// version does not keep: the site is refused as a whole with its message,
+// and its file stays as it was.
 TEST(OldSiteNotKeptTest, ContoursAndPlanesRefuseTheSiteAndLeaveItsFile) {
     kst::test::IsolatedUserFolders folders;
     kst::test::TempDir dir;

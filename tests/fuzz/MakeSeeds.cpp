@@ -29,6 +29,9 @@
 #include "fieldbook/CVisee.h"
 #include "frame/ribbon/CUserProfileDictionary.h"
 #include "geodesy/CTableParametresProjection.h"
+#include "gis/cadastre/CContour.h"
+#include "gis/cadastre/XDMPC.h"
+#include "surfaces/entities/XVertex.h"
 #include "grids/XResourceFile.h"
 #include "grids/XWorkSheetRsc.h"
 #include "instruments/CDrvScript.h"
@@ -233,6 +236,49 @@ void Sites(const kst::test::TempDir& tmp) {
         platform::Archive out;
         boards.Serialize(out);
         Put("site", "batter-boards.kst", out.Bytes());
+    }
+    {
+        // Parcel contours on the field book's points, with an owner, and a
+        // cadastral document whose mother and daughter name them.
+        CKestDoc cadastre;
+        FillSite(cadastre);
+        std::vector<CContour*> contours;
+        for (const char* name : {"CAD", "TER"}) {
+            auto contour = std::make_unique<CContour>();
+            contour->m_strName = name;
+            for (std::size_t i = 0; i < 3; ++i) {
+                CVisee* point = cadastre.m_arrVisees[static_cast<std::ptrdiff_t>(i)];
+                contour->AddVertex(std::make_unique<XVertex>(10.0 * i, 5.0 * (i % 2), 0));
+                contour->AddLink(contour->VertexAt(i), point);
+            }
+            contour->SetClosed(true);
+            contour->ChainLinks();
+            contour->UpdatePointsDescription();
+            contour->UpdateExtents();
+            contour->m_strOwner = "Dupont";
+            contours.push_back(contour.get());
+            cadastre.AddContour(std::move(contour));
+        }
+        auto document = std::make_unique<XDMPC>();
+        document->m_strCommune = "75056";
+        document->m_strNomCommune = "Paris";
+        auto mother = std::make_unique<XParcelle>();
+        mother->m_pContourCadastre = contours[0];
+        mother->m_pContourTerrain = contours[1];
+        mother->AddFille(std::make_unique<XParcelle>())->m_pContourCadastre = contours[1];
+        document->m_arrParcellesMeres.push_back(std::move(mother));
+        auto tie = std::make_unique<XPointCalage>();
+        tie->m_strPointCadastre = "1";
+        tie->m_strPointTerrain = "2";
+        document->m_arrPointsCalage.push_back(std::move(tie));
+        document->m_arrPointsStructure.emplace_back(1, 2, 0);
+        document->m_helmert.AddPoint(0, 0, 1, 1, false);
+        document->m_helmert.AddPoint(10, 0, 11, 1, false);
+        document->m_helmert.Compute(false);
+        cadastre.AddDMPC(std::move(document));
+        platform::Archive out;
+        cadastre.Serialize(out);
+        Put("site", "cadastre.kst", out.Bytes());
     }
     const fs::path text = tmp / "site.txt";
     doc.ReadWriteText(text.string(), 1);

@@ -4,7 +4,7 @@
 #include "tests/tools/ToolFixture.h"
 
 #include "gis/cadastre/XDMPC.h"
-#include "gis/ui/XDMPCSelectionDialog.h"
+#include "gis/ui/XDMPCDialogs.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/EditControl.h"
@@ -199,9 +199,9 @@ TEST_F(TexteDialog, TheCadastralDocumentChoiceGivesTheRowChosen) {
         doc.AddDMPC(std::move(document));
     }
     int index = -1;
-    XDMPCSelectionDialog dialog(doc, &index);
+    XDMPCSelectionDialog dialog(doc, index);
     ASSERT_TRUE(dialog.Create());
-    auto* list = qobject_cast<QListWidget*>(dialog.GetDlgItem(XPickListDialog::kList));
+    auto* list = dialog.List();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(1)->text().toStdString(), doc.GetDMPCs()[1]->GetRow());

@@ -3,7 +3,7 @@
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "document/ui/XDialogNameList.h"
-#include "gis/ui/XDMPCSelectionDialog.h"
+#include "gis/ui/XDMPCDialogs.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/EditControl.h"
@@ -201,7 +201,7 @@ void InstallTextToolDialogs() {
     };
     CTextTool::s_chooseDmpc = [](CKestDoc& doc) {
         int index = -1;
-        XDMPCSelectionDialog dialog(doc, &index);
-        return dialog.Run() == platform::kIdOk ? index : -1;
+        XDMPCSelectionDialog dialog(doc, index);
+        return dialog.DoModal() == platform::kIdOk ? index : -1;
     };
 }

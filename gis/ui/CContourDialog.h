@@ -1,0 +1,73 @@
+// The parcel contours of the site: the list dialog (each row tied to its
+// contour by its place, so that two equal rows act on the row clicked) and
+// the editor of one contour with the links of its vertices.
+#pragma once
+
+#include "ui/GDialog.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CContour;
+class CKestDoc;
+class QListWidget;
+
+class CContourDialogDlg : public GDialog {
+public:
+    static constexpr unsigned kTemplateId = 335;
+    enum Control : int { kName = 2667, kFormula = 2635, kColor = 2778, kLinks = 1173 };
+
+    CContourDialogDlg(CContour& contour, QWidget* parent = nullptr);
+    QListWidget* Links() const;
+
+protected:
+    bool OnInitDialog() override;
+    // A changed point list, once the user agrees, rebuilds the contour;
+    // one that does not rebuild keeps the dialog open.
+    bool ValidateData() override;
+
+private:
+    CContour& m_contour;
+    std::string m_strName;
+    std::string m_strFormula;
+    std::int16_t m_nColor = 7;
+};
+
+class CContourDialog : public GDialog {
+public:
+    static constexpr unsigned kTemplateId = 334;
+    enum Control : int {
+        kList = 1169,
+        kCreate = 22,
+        kDelete = 23,
+        kView = 24,
+        kSurface = 1414,
+        kTint = 56529,
+        kDimension = 7028,
+        kTable = 7043,
+        kGenerate = 10169,
+        kExportRfu = 4824,
+    };
+
+    explicit CContourDialog(CKestDoc* doc, QWidget* parent = nullptr);
+
+    QListWidget* List() const;
+    // The contours of the selected rows, in list order.
+    std::vector<CContour*> Selected() const;
+    bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
+
+    void OnCreer();
+    void OnSup();
+    void OnVoir();
+    void OnSurface();
+    void OnGenerer();
+    void Fill();
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    CKestDoc* m_pDoc;
+    std::vector<CContour*> m_rows;
+};
