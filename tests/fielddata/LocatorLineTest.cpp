@@ -1,6 +1,7 @@
 // The locator lines and the gas detector's frames, decoded alone.
 #include "fielddata/LocatorLine.h"
 #include "fielddata/GasFrames.h"
+#include "fielddata/GasTracker.h"
 
 #include "fieldbook/CVisee.h"
 #include "tests/instruments/LinkTestSupport.h"
@@ -367,6 +368,88 @@ TEST(GasFrames, SplittingHandsEveryFrameOnUntilTheFirstFault) {
     fielddata::SplitGasFrames("{02040F2A400F76}",
                               [&](const fielddata::XGasReply& r) { params = r.parameters; });
     EXPECT_EQ(params, (std::vector<std::uint32_t>{42, 64, 15}));
+}
+
+} // namespace
+
+// --- the gas detector's state ----------------------------------------------
+
+namespace {
+
+std::string Reply(int code, std::initializer_list<int> params) {
+    std::string body = "02";
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(params.size() + 1));
+    body += hex;
+    std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(code));
+    body += hex;
+    for (int p : params) {
+        std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(p));
+        body += hex;
+    }
+    unsigned sum = 0;
+    for (char c : body)
+        sum += static_cast<unsigned char>(c);
+    std::snprintf(hex, sizeof hex, "%02X", 255 - sum % 256);
+    return "{" + body + hex + "}";
+}
+
+TEST(GasTracker, StartStopsAtTheFirstMissingReply) {
+    kst::test::RecordingLinkHost host;
+    CGasTracker tracker;
+    std::vector<std::string> sent;
+    tracker.sendWait = [&sent](const std::string& frame) {
+        sent.push_back(frame);
+        return frame == fielddata::BuildGasCommand(19) ? Reply(20, {0x23}) : std::string();
+    };
+    EXPECT_FALSE(tracker.Start());
+    EXPECT_FALSE(tracker.m_bStarted);
+    EXPECT_EQ(sent, (std::vector<std::string>{"{020113D8}", fielddata::BuildGasCommand(11)}));
+    EXPECT_EQ(tracker.m_strVersion, "Version: 2.3");
+    tracker.sendWait = [](const std::string& frame) { return Reply(frame == "{020113D8}" ? 20 : 12, {40}); };
+    EXPECT_TRUE(tracker.Start());
+    EXPECT_EQ(tracker.m_strBattery, "Bat: 40%");
+}
+
+TEST(GasTracker, MeasuresKeepTheirRawValuesAndShowScaledToTheGain) {
+    kst::test::RecordingLinkHost host;
+    CGasTracker tracker;
+    int rebuilt = 0;
+    tracker.onRebuild = [&rebuilt] { ++rebuilt; };
+    tracker.OnDataReceived(Reply(8, {20}) + Reply(15, {42, 64, 15}) + Reply(15, {10, 20, 3}));
+    ASSERT_EQ(tracker.m_measures.size(), 2u);
+    tracker.OnDataReceived(Reply(8, {40}));
+    EXPECT_EQ(rebuilt, 2);
+    EXPECT_EQ(tracker.m_strGain, "Gain: 40");
+    const auto bars = tracker.Bars();
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(bars[0].value, 84);
+    EXPECT_EQ(bars[0].rgb, 0x00FF00u);
+    EXPECT_TRUE(bars[0].hatched);
+    EXPECT_EQ(bars[1].value, 20);
+    EXPECT_EQ(bars[1].rgb, 0xFF0000u);
+    EXPECT_FALSE(bars[1].hatched);
+    EXPECT_EQ(tracker.m_measures[0].value, 42);
+    EXPECT_EQ(tracker.GetMeasuresText(), "GAIN=20 CO=42% S/B=64% SAT=15%\r\nGAIN=20 CO=10% S/B=20% SAT=3%");
+}
+
+TEST(GasTracker, RefusalsDuringAMeasureGrowOneLine) {
+    kst::test::RecordingLinkHost host;
+    CGasTracker tracker;
+    std::vector<std::string> sent;
+    tracker.send = [&sent](const std::string& f) { sent.push_back(f); };
+    tracker.OnDataReceived(Reply(10, {1, 55}));
+    EXPECT_EQ(sent, std::vector<std::string>{fielddata::BuildGasCommand(14)});
+    EXPECT_EQ(tracker.m_nLevel, 55);
+    std::string frame = "0106" + std::string("2 nack");
+    unsigned sum = 0;
+    for (char c : frame)
+        sum += static_cast<unsigned char>(c);
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02X", 255 - sum % 256);
+    const std::string nack = "{" + frame + hex + "}";
+    tracker.OnDataReceived(nack + nack + nack);
+    EXPECT_EQ(tracker.m_messages, std::vector<std::string>{"Mesure:..."});
 }
 
 } // namespace
