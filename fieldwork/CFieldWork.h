@@ -8,9 +8,10 @@
 
 #include "fieldbook/CVisee.h"
 #include "fielddata/CompanionMessages.h"
+#include "fielddata/LocatorLine.h"
 #include "fielddata/ReceivedLines.h"
-#include "fieldwork/CInstrumentStatus.h"
 #include "fieldwork/CImuCalibration.h"
+#include "fieldwork/CInstrumentStatus.h"
 #include "fieldwork/CMesureStatus.h"
 #include "instruments/XLinkView.h"
 #include "platform/system/WindowPost.h"
@@ -505,6 +506,35 @@ public:
     std::string m_strSiteRecord = "SIT1";
     double m_dPeriodeRecord = 1.0;
 
+    // --- the detection link (CFieldWorkDetection.cpp) --------------------
+    // Its three messages (WM_USER + 0x10 ... 0x12): a received text made a
+    // detection, a depth or a gas reading; the overflow and the error only
+    // say so on the status bar.
+    void OnDetectionData();
+    void OnDetectionOverflow();
+    void OnDetectionError();
+    // The locator's last GNSS status, as its GNSS records report it.
+    fielddata::XDetectorGnss m_detectorGnss;
+    // The station GNSS detections are filed from (by name: the field book
+    // owns its stations and may drop one).
+    std::string m_strDetectionStation;
+    // The tick of the detection link's last reading.
+    std::uint64_t m_nDetectionTicks = 0;
+    // The observation being staked out (none), which takes the next
+    // positioned detection, and the stake-out step that follows it.
+    std::function<CVisee*()> stakeOutObservation;
+    std::function<void(CVisee& staked)> onStakeOutDetection;
+    // The gas tracker's bar takes its texts; the sounder's ribbon edit
+    // (34761) shows its last line.
+    std::function<void(const std::string& text)> onGasTrackerData;
+    std::function<void(const std::string& text)> onSounderText;
+    // The automatic detection timer (351) started again, in milliseconds.
+    std::function<void(int ms)> onDetectionTimer;
+    // The code step's automatic codes and the locator's additional distance.
+    std::function<void(CVisee&, bool newEntry, double additionalDistance)> onDetectionCodeStep;
+    // The additional distance of the detection under its code step.
+    double m_dDetectionAdditionalDistance = 0.0;
+
     CStationVavo* m_pCurStation = nullptr;
     CVisee m_lastMesure;
     std::string m_strNextPoint;
@@ -541,6 +571,15 @@ private:
     // The step of OnEnregistrer for a GNSS receiver: false when the
     // position is refused or the averaging only started.
     bool CheckGnssRecord(CVisee& observation);
+    // The GNSS filter of the settings: false when the position is refused
+    // (told, or asked).
+    bool PassesGnssFilter(const CVisee& observation);
+    // The roads of a detection: false when it was refused (the caller
+    // deletes it then).
+    bool FileGnssDetection(std::unique_ptr<CVisee>& observation);
+    void FilePositionedDetection(std::unique_ptr<CVisee> observation);
+    bool ConvertDetection(CVisee& observation);
+    bool m_bDetectionData = false;
     void RecordStakeOut(std::unique_ptr<CVisee> observation);
     // The stations named by a sighting: its own and a base name's.
     std::string ReducedName(const std::string& name) const;

@@ -6,7 +6,6 @@
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
-#include "settings/XGeneralOptions.h"
 #include "instruments/CAppareil.h"
 #include "instruments/CDistoNotify.h"
 #include "instruments/CRecepThreadInfo.h"
@@ -16,6 +15,7 @@
 #include "instruments/NtripClient.h"
 #include "instruments/StatusMessages.h"
 #include "platform/text/Text.h"
+#include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
 
 #include <QString>
@@ -112,6 +112,15 @@ bool CFieldWork::OnLinkMessage(std::uint32_t message, std::uintptr_t wParam, std
     case kWmUser + 0x0E:
         SlatevMsg("%s", "Disto overflow");
         m_doc.m_linkDisto.ClearRecepText();
+        return true;
+    case kWmUser + 0x10:
+        OnDetectionData();
+        return true;
+    case kWmUser + 0x11:
+        OnDetectionOverflow();
+        return true;
+    case kWmUser + 0x12:
+        OnDetectionError();
         return true;
     case kWmUser + 0x14:
         OnAntennaSendDone();

@@ -77,15 +77,9 @@ bool CFieldWork::IsGnss() const {
     return CInstrumentStatus::IsGnssLink(m_doc.m_linkInstrument);
 }
 
-bool CFieldWork::CheckGnssRecord(CVisee& o) {
+bool CFieldWork::PassesGnssFilter(const CVisee& o) {
     const XGeneralOptions& options = Options();
-    const int fix = m_doc.m_nGpsMode;
-    if (fix < 1) {
-        LinkMessage(kMbIconInformation, "GPS en mode local");
-        return false;
-    }
-    const bool filtered = !options.m_bGpsDecimetrique && options.m_wFiltreGPSActif;
-    if (filtered) {
+    if (options.m_wFiltreGPSActif) {
         const int filters = options.m_wFiltreGPSFiltres;
         std::string reason = "Motif: ";
         bool failed = false;
@@ -108,6 +102,18 @@ bool CFieldWork::CheckGnssRecord(CVisee& o) {
             if (Ask("Mesure hors tolérances: , voulez vous ignorer la mesure?\n" + reason)) return false;
         }
     }
+    return true;
+}
+
+bool CFieldWork::CheckGnssRecord(CVisee& o) {
+    const XGeneralOptions& options = Options();
+    const int fix = m_doc.m_nGpsMode;
+    if (fix < 1) {
+        LinkMessage(kMbIconInformation, "GPS en mode local");
+        return false;
+    }
+    const bool filtered = !options.m_bGpsDecimetrique && options.m_wFiltreGPSActif;
+    if (!options.m_bGpsDecimetrique && !PassesGnssFilter(o)) return false;
     if (fix != 4 && fix != 9 &&
         Ask(Format("Mode de mesures %s, voulez vous rejeter la mesure?", fix == 1   ? "AUTO"
                                                                          : fix == 2 ? "DGPS"

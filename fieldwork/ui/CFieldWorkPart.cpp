@@ -11,6 +11,7 @@
 #include "fieldwork/CibleImplantation.h"
 #include "fieldwork/CibleImplantationDraw.h"
 #include "fieldwork/CodeStep.h"
+#include "fieldwork/DetectionCommands.h"
 #include "fieldwork/InstrumentCommands.h"
 #include "fieldwork/SightReplay.h"
 #include "fieldwork/ui/CCalibrationDialog.h"
@@ -87,7 +88,7 @@ bool PickInDrawing(CCadView& view, double out[3]) {
 // (or the automatic code of a detection), its codes made drawing, then the
 // point handed to the tool that waits for it.
 void InstallCodeStep(CFieldWork& work, CKestDoc& doc, CCadView& view) {
-    work.onCodeStep = [&doc, &view](CVisee& visee, bool newEntry) {
+    work.onCodeStep = [&doc, &view, &work](CVisee& visee, bool newEntry) {
         const XGeneralOptions& options = kst::document::DocumentOptions();
         XAutoCodes codes;
         codes.point = options.m_strDetectionCodePoint;
@@ -111,8 +112,19 @@ void InstallCodeStep(CFieldWork& work, CKestDoc& doc, CCadView& view) {
         };
         hooks.selectCodedObject = [&view](CVisee& v) { SelectExtendedObject(view, v); };
         CVisee* pointer = &visee;
-        EnterNewViseeCode(doc, pointer, 0, newEntry, codes, 0.0, hooks);
+        const XDetectionSwitches& switches = DetectionSwitches();
+        codes.automatic = switches.automatic;
+        codes.detectionActive = switches.detectionActive;
+        EnterNewViseeCode(doc, pointer, 0, newEntry, codes, work.m_dDetectionAdditionalDistance, hooks);
         return pointer != nullptr;
+    };
+    // A detection goes through the same step with the automatic codes and
+    // the locator's additional distance.
+    work.onDetectionCodeStep = [&work](CVisee& visee, bool newEntry, double additionalDistance) {
+        if (!work.onCodeStep) return;
+        work.m_dDetectionAdditionalDistance = additionalDistance;
+        work.onCodeStep(visee, newEntry);
+        work.m_dDetectionAdditionalDistance = 0.0;
     };
     // What the view does after it is the rest: computing, turning, centring.
     work.onNewObservation = [&view](CVisee& observation) { view.AfterNewObservation(&observation, true); };
@@ -161,6 +173,7 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
         view.ZoomAtWorldPoint(world, factor);
     };
     InstallCodeStep(m_work, doc, view);
+    m_work.onDetectionTimer = [&view](int) { view.ArmMeasureTimer(); };
     m_work.onVisibleBox = [&view](double box[4]) {
         platform::drawing::GsView* g = view.GetGsView();
         if (!g) return false;
