@@ -15,6 +15,7 @@
 #include "instruments/LinkOrders.h"
 #include "instruments/LinkKinds.h"
 #include "instruments/StatusMessages.h"
+#include "instruments/WebInterface.h"
 #include "platform/system/Event.h"
 #include "platform/text/Text.h"
 #include "settings/SectionValues.h"
@@ -342,6 +343,12 @@ bool CFieldWork::OnInstrumentCommand(int command) {
     case 6962:
         if (settings::ReadSectionLong(".\\Initialisation\\Dessin\\ConnexionAuto", 0) != 0 && !link.m_bRunning)
             ConnecterAppareil(false);
+        return true;
+    case 35225:
+        if (CAppareil* driver = link.pAppareil.load())
+            OpenReceiverWebInterface(*driver);
+        else
+            LinkBeep(0);
         return true;
     case 7187:
         if (link.FluxProtocol == links::kProtocolStreaming)

@@ -26,6 +26,8 @@ constexpr XInstrumentCommand kCommands[] = {
     {34807, 314, "CMDFactoryReset", C::kDispatchWhenSet, C::kAlways, -1},
     {6845, 167, "CMDModeManuel", C::kDispatch, C::kIdle, -1},
     {35222, 0, "CMDModeNormalFixe", C::kRoutineWhenSet, C::kAlways, -1},
+    // The receiver's web page over its Wi-Fi, on the main link's driver.
+    {35225, 0, nullptr, C::kSpecial, C::kAlways, -1},
     {35221, 0, "CMDModeSureFixe", C::kRoutineWhenSet, C::kAlways, -1},
     {6512, 161, "CMDModeSuivi", C::kDispatch, C::kIdle, -1},
     {6901, 57, "CMDSetAz", C::kEventTsmSdk, C::kAlways, -1},
