@@ -19,8 +19,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+class CVisee;
 class XCadastreDocument;
 class XDico;
 
@@ -66,6 +68,39 @@ public:
     using FaceContourMaker = std::function<CContour*(XParcelle& fille, const XPolyline& face)>;
     void ComputeDaughterContours(XCadastreDocument& doc, const FaceContourMaker& makeContour);
 
+    // A mother's checks before anything of the drawing is touched, each
+    // refusal shown: false on one that stops the generation (a missing
+    // cadastral area only warns). Sets each daughter's surveyed mark.
+    static bool CheckMother(XParcelle& mere);
+    // The daughters' surveyed, cadastral and graphical areas (whole m²) and
+    // compensations, and the mother's compensation flag: the remainder
+    // rule when a single unsurveyed daughter is left under a small surveyed
+    // total, else the proportional compensation on the graphical areas.
+    static void ComputeDaughterAreas(XParcelle& mere);
+
+    // What the DA files ask of the user and of the survey document.
+    struct DAHooks {
+        // The folder the two files go to; false when the user gives none.
+        std::function<bool(std::string& folder)> chooseFolder;
+        // The firm identification, shown filled; false on Cancel.
+        std::function<bool(std::string& text)> askIdentification;
+        // The plan coordinates of a point name or of "(x, y)"; false after its message.
+        std::function<bool(double& x, double& y, std::string_view text)> pointXY;
+    };
+    // The DA file and the points file, side by side in the chosen folder,
+    // each replacing its old one only once whole; true when both were
+    // written. A DA file that stops early is not written (the old one
+    // stays), and the points file is written all the same.
+    bool ExportFichiersDA(const XCadastreDocument& doc, const DAHooks& hooks) const;
+    // The DA file's lines (CR LF) in the cadastral frame; false when it
+    // stopped early, text holding what was made so far.
+    bool WriteDA(std::string& text, const XCadastreDocument& doc, const DAHooks& hooks) const;
+    // The surveyed points in the field frame, then "EOF".
+    bool WritePoints(std::string& text, const XCadastreDocument& doc) const;
+    // The observations of the daughters' field contours, then those of the
+    // attachment points' field points, each once, in that order.
+    std::vector<CVisee*> GetSurveyedPoints(const XCadastreDocument& doc) const;
+
     // Declares the category "DMPC" over this document's fields.
     void RegisterDMPCVariables(XDico& dico);
     // The one document whose fields the formulas and report models read as
@@ -98,6 +133,11 @@ public:
 private:
     std::vector<XEntity*> m_members;
 };
+
+// The area as hectares, ares and centiares ("1ha23a45ca", "03a45ca",
+// "05ca"), rounded to the whole square metre, halves up; an area above 1e10
+// leaves the text as it was.
+void FormatSurfaceHaACa(double area, std::string& text);
 
 // The entity a pick of this one stands for: the owner that generated it (a
 // coded object, a map-sheet box...), except a cadastral document, whose
