@@ -23,6 +23,7 @@
 #include <vector>
 
 class CVisee;
+class XEntityStyle;
 class XCadastreDocument;
 class XDico;
 
@@ -77,6 +78,41 @@ public:
     // rule when a single unsurveyed daughter is left under a small surveyed
     // total, else the proportional compensation on the graphical areas.
     static void ComputeDaughterAreas(XParcelle& mere);
+
+    // What the drawing of the document asks of the survey document.
+    struct DrawingHooks {
+        // The coordinates of a point name; false after the look-up's own message.
+        std::function<bool(double& x, double& y, std::string_view name)> pointXY;
+        // Appends to the document's report.
+        std::function<void(const std::string& text)> report;
+        // Files the entity on the named layer of the drawing, which takes it
+        // over; the entity kept, null when refused.
+        std::function<XEntity*(const std::string& layer, std::unique_ptr<XEntity> entity)> addOnLayer;
+        // Takes the entity out of the drawing and deletes it.
+        std::function<void(XEntity* entity)> eraseFromDrawing;
+        // The drawing's text style of that name, null when none.
+        std::function<XEntityStyle*(std::string_view name)> findTextStyle;
+        std::function<void()> beep;
+        std::int16_t lineColour = 10;
+        std::int16_t textColour = 200;
+    };
+    // Fits the Helmert transformation on the attachment points, then, once
+    // every mother has passed its checks, replaces the drawing: the division
+    // lines in the cadastral frame, the structure points, the daughters'
+    // areas and their labels. False when it stopped on a check, the previous
+    // drawing left whole.
+    bool Generer(const DrawingHooks& hooks);
+    // From field (source) to cadastral (target) coordinates; with the flag
+    // off the fit stays empty, so coordinates pass unchanged.
+    bool CalculHelmert(const DrawingHooks& hooks);
+    // Files the entity on the layer and makes it a member; with check, a
+    // polyline must have both ends on a mother's cadastral contour or on a
+    // member polyline (its message shown, the entity dropped, false).
+    bool AddEntity(const std::string& layer, std::unique_ptr<XEntity> entity, bool check, const DrawingHooks& hooks);
+    // Merges coincident observations, puts at each link falling on another
+    // contour's segment a shared vertex, and rebuilds the point lists; the
+    // number of vertices put in.
+    static int UnifyContourPoints(const std::vector<CContour*>& contours);
 
     // What the DA files ask of the user and of the survey document.
     struct DAHooks {
