@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <stdexcept>
 
 KST_IMPLEMENT_SERIAL(CContour, "CContour", 1)
 KST_IMPLEMENT_SERIAL(CContourLiaison, "CContourLiaison", 1)
@@ -293,4 +295,95 @@ void CContourLiaison::Serialize(platform::Archive& ar) {
     m_pLinked = nullptr;
     if (document && index >= 0 && static_cast<std::uint64_t>(index) < document->GetViseeCount())
         m_pVisee = document->GetViseeAt(static_cast<std::size_t>(index));
+}
+
+namespace {
+
+// Puts a vertex at the point's foot on the contour segment it falls on
+// within the tolerance, linked to the observation; false when it falls on
+// no segment or next to a segment's end.
+bool InsertSharedVertex(CContour& contour, const XVertex& at, CVisee* visee, double tolerance) {
+    XVertex *a = nullptr, *b = nullptr;
+    const double point[3] = {at.m_x, at.m_y, at.m_z};
+    double foot[3] = {0, 0, 0};
+    if (!contour.FindSegmentAt(&a, &b, point, foot, tolerance, nullptr) || !a || !b) return false;
+    if (std::hypot(foot[0] - a->m_x, foot[1] - a->m_y) <= 0.0001 ||
+        std::hypot(foot[0] - b->m_x, foot[1] - b->m_y) <= 0.0001)
+        return false;
+    const CContourLiaison* aLink = contour.FindLink(a);
+    std::unique_ptr<XVertex> inserted(static_cast<XVertex*>(a->Clone()));
+    inserted->m_x = foot[0];
+    inserted->m_y = foot[1];
+    XVertex* kept = inserted.get();
+    try {
+        contour.InsertVertexAfter(std::move(inserted), a);
+    } catch (const std::invalid_argument&) {
+        return false;
+    }
+    if (aLink) {
+        auto copy = aLink->Duplicate();
+        contour.InsertLinkAfter(a, kept, visee);
+        if (CContourLiaison* made = contour.FindLink(kept)) {
+            made->m_strName = copy->m_strName;
+            made->m_nValue1 = copy->m_nValue1;
+            made->m_nValue2 = copy->m_nValue2;
+        }
+    } else {
+        contour.AddLink(kept, visee);
+    }
+    return true;
+}
+
+} // namespace
+
+int CContour::InsertLinkVertex(CContour& contour, const CContourLiaison& link) {
+    int inserted = 0;
+    if (link.m_pVertex && InsertSharedVertex(contour, *link.m_pVertex, link.m_pVisee, 0.01)) ++inserted;
+    if (link.m_pLinked && link.m_pLinked->m_pVertex &&
+        InsertSharedVertex(contour, *link.m_pLinked->m_pVertex, link.m_pLinked->m_pVisee, 0.005))
+        ++inserted;
+    if (inserted) {
+        contour.ChainLinks();
+        contour.UpdateExtents();
+    }
+    return inserted;
+}
+
+bool CContour::SnapVertex(const CContour& contour, XVertex& vertex) {
+    const auto& list = contour.GetVertexList();
+    if (list.empty()) return false;
+    bool found = false;
+    double bestX = 0, bestY = 0, bestDistance = 0;
+    auto consider = [&](const XVertex& a, const XVertex& b) {
+        const double dx = b.m_x - a.m_x, dy = b.m_y - a.m_y;
+        const double length = std::hypot(dx, dy);
+        if (length <= 0) return;
+        const double along = ((vertex.m_x - a.m_x) * dx + (vertex.m_y - a.m_y) * dy) / length;
+        if (along < -0.0001 || along > length + 0.0001) return;
+        const double fx = a.m_x + dx * along / length, fy = a.m_y + dy * along / length;
+        const double distance = std::hypot(vertex.m_x - fx, vertex.m_y - fy);
+        if (!found || distance < bestDistance) {
+            found = true;
+            bestX = fx, bestY = fy, bestDistance = distance;
+        }
+    };
+    for (auto it = list.begin(); std::next(it) != list.end(); ++it)
+        consider(**it, **std::next(it));
+    if (contour.IsClosed() && list.size() > 1) consider(*list.back(), *list.front());
+    if (!found) {
+        double nearest = 1.0;
+        for (const auto& v : list) {
+            const double distance = std::hypot(vertex.m_x - v->m_x, vertex.m_y - v->m_y);
+            if (distance < nearest) {
+                found = true;
+                nearest = distance;
+                bestX = v->m_x, bestY = v->m_y;
+            }
+        }
+    }
+    if (!found) return false;
+    const bool moved = bestX != vertex.m_x || bestY != vertex.m_y;
+    vertex.m_x = bestX;
+    vertex.m_y = bestY;
+    return moved;
 }

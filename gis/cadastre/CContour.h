@@ -87,6 +87,16 @@ public:
     // "name\tcolour\tpoint list", the row of the contour list.
     std::string GetRow() const;
 
+    // Where a link of another boundary falls on a segment of this contour
+    // (0.01 for its vertex, 0.005 for its successor's) more than 0.0001 from
+    // the segment's ends, a vertex is put there, linked to that link's
+    // observation, so that both boundaries share the point; the number of
+    // vertices put in (0, 1 or 2).
+    static int InsertLinkVertex(CContour& contour, const CContourLiaison& link);
+    // Moves the vertex onto the contour: to the nearest foot on a segment,
+    // else to a contour vertex nearer than 1.0; false when it stays.
+    static bool SnapVertex(const CContour& contour, XVertex& vertex);
+
     // Rebuilds the point description from the links.
     void UpdatePointsDescription();
     // From the links in order, each giving its point's name and its vertex's

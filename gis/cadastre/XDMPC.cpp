@@ -350,6 +350,112 @@ void XDMPC::ComputeDaughterContours(XCadastreDocument& doc, const FaceContourMak
     }
 }
 
+namespace {
+
+constexpr unsigned int kMbIconWarning = 0x30;
+
+double AreaOf(const CContour& contour) {
+    return std::fabs(contour.ComputeSurface());
+}
+
+} // namespace
+
+bool XDMPC::CheckMother(XParcelle& mere) {
+    if (mere.m_dSurfaceCadastre <= 0.0001)
+        Inform(Format("La superficie cadastrale de la parcelle mère %s %s doit être renseignée",
+                      mere.m_strSection.c_str(), mere.m_strNumero.c_str()));
+    if (!mere.m_pContourTerrain)
+        return Inform(Format("Problème sur la parcelle %s %s: Une parcelle mère doit obligatoirement être "
+                             "définie par un contour terrain",
+                             mere.m_strSection.c_str(), mere.m_strNumero.c_str()));
+    double surveyed = 0;
+    std::size_t withField = 0, withCadastre = 0;
+    for (auto& fille : mere.m_arrFilles) {
+        const CContour* terrain = fille->m_pContourTerrain;
+        if (terrain && fille->m_strProprietaires.empty())
+            return Inform(Format("Vous devez renseigner un nom de propriétaire pour la parcelle fille Section %s "
+                                 "numero %s",
+                                 fille->m_strSection.c_str(), fille->m_strNumero.c_str()));
+        if (terrain && !terrain->IsClosed()) {
+            XShowMessage(kMbOk | kMbIconWarning,
+                         Format("La parcelle fille %s de %s a un contour terrain %s qui n'est pas fermé\nFermez ce "
+                                "contour pour continuer",
+                                fille->m_strNumero.c_str(), mere.m_strNumero.c_str(), terrain->m_strName.c_str()));
+            return false;
+        }
+        if (terrain) {
+            surveyed += AreaOf(*terrain);
+            ++withField;
+        }
+        if (fille->m_pContourCadastre) ++withCadastre;
+        fille->m_nArpentage = terrain ? 1 : 0;
+    }
+    const std::size_t count = mere.m_arrFilles.size();
+    if (withField < count && surveyed > 0.1 * mere.m_dSurfaceCadastre && withCadastre < count)
+        return Inform("L'ensemble des parcelles filles doit être associé à un contour cadastre pour permettre le "
+                      "calcul des compensations");
+    return true;
+}
+
+void XDMPC::ComputeDaughterAreas(XParcelle& mere) {
+    double surveyed = 0, graphical = 0;
+    std::size_t withField = 0;
+    for (auto& fille : mere.m_arrFilles) {
+        fille->m_dCompensation = 0;
+        fille->m_dSurfaceArpentee = 0;
+        fille->m_dSurfaceCadastre = 0;
+        if (fille->m_pContourTerrain) {
+            fille->m_dSurfaceArpentee = AreaOf(*fille->m_pContourTerrain);
+            fille->m_dSurfaceCadastre = RoundToInt(fille->m_dSurfaceArpentee);
+            surveyed += fille->m_dSurfaceArpentee;
+            ++withField;
+        }
+        if (fille->m_pContourCadastre) {
+            fille->m_dSurfaceGraphique = RoundToInt(AreaOf(*fille->m_pContourCadastre));
+            graphical += fille->m_dSurfaceGraphique;
+        }
+    }
+    const std::size_t count = mere.m_arrFilles.size();
+    if (withField == count) {
+        const double field = mere.m_pContourTerrain ? AreaOf(*mere.m_pContourTerrain) : 0;
+        if (std::fabs(surveyed - field) > 0.0001)
+            Inform(Format("La somme des arpentages est différentes de l'arpentage de la parcelle mère: %.2lf != %.2lf",
+                          surveyed, field));
+        return;
+    }
+    if (withField + 1 == count && surveyed < 0.1 * mere.m_dSurfaceCadastre) {
+        for (auto& fille : mere.m_arrFilles) {
+            if (fille->m_pContourTerrain || !fille->m_pContourCadastre) continue;
+            fille->m_dSurfaceCadastre = RoundToInt(mere.m_dSurfaceCadastre - surveyed);
+            break;
+        }
+        mere.m_dCompensation = 0;
+        return;
+    }
+    mere.m_dCompensation = 1;
+    if (graphical < 0.0001) {
+        Inform("Les contours cadastre sont mal configurés pour les parcelles filles, compensation non réalisée");
+        return;
+    }
+    const double r = graphical / mere.m_dSurfaceCadastre;
+    for (auto& fille : mere.m_arrFilles) {
+        const double g = fille->m_dSurfaceGraphique;
+        fille->m_dCompensation = RoundToInt(g / r - g);
+        if (!fille->m_pContourTerrain) fille->m_dSurfaceCadastre = RoundToInt(g / r);
+    }
+}
+
+void FormatSurfaceHaACa(double area, std::string& text) {
+    if (area > 1e10) return;
+    const double below = std::floor(area), above = std::ceil(area);
+    const long long whole = static_cast<long long>(area - below >= above - area ? above : below);
+    const long long h = whole / 10000, a = (whole - 10000 * h) / 100, c = whole - 100 * (100 * h + a);
+    text.clear();
+    if (h > 0) text += Format("%lldha", h);
+    if (a > 0) text += Format("%02llda", a);
+    text += Format("%02lldca", c);
+}
+
 XEntity* PickedEntity(XEntity* entity) {
     if (entity && entity->m_pParent && entity->m_pParent->m_nKind != XDMPC::kKind) return entity->m_pParent;
     return entity;

@@ -19,8 +19,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+class CVisee;
+class XEntityStyle;
 class XCadastreDocument;
 class XDico;
 
@@ -74,6 +77,74 @@ public:
     using FaceContourMaker = std::function<CContour*(XParcelle& fille, const XPolyline& face)>;
     void ComputeDaughterContours(XCadastreDocument& doc, const FaceContourMaker& makeContour);
 
+    // A mother's checks before anything of the drawing is touched, each
+    // refusal shown: false on one that stops the generation (a missing
+    // cadastral area only warns). Sets each daughter's surveyed mark.
+    static bool CheckMother(XParcelle& mere);
+    // The daughters' surveyed, cadastral and graphical areas (whole m²) and
+    // compensations, and the mother's compensation flag: the remainder
+    // rule when a single unsurveyed daughter is left under a small surveyed
+    // total, else the proportional compensation on the graphical areas.
+    static void ComputeDaughterAreas(XParcelle& mere);
+
+    // What the drawing of the document asks of the survey document.
+    struct DrawingHooks {
+        // The coordinates of a point name; false after the look-up's own message.
+        std::function<bool(double& x, double& y, std::string_view name)> pointXY;
+        // Appends to the document's report.
+        std::function<void(const std::string& text)> report;
+        // Files the entity on the named layer of the drawing, which takes it
+        // over; the entity kept, null when refused.
+        std::function<XEntity*(const std::string& layer, std::unique_ptr<XEntity> entity)> addOnLayer;
+        // Takes the entity out of the drawing and deletes it.
+        std::function<void(XEntity* entity)> eraseFromDrawing;
+        // The drawing's text style of that name, null when none.
+        std::function<XEntityStyle*(std::string_view name)> findTextStyle;
+        std::function<void()> beep;
+        std::int16_t lineColour = 10;
+        std::int16_t textColour = 200;
+    };
+    // Fits the Helmert transformation on the attachment points, then, once
+    // every mother has passed its checks, replaces the drawing: the division
+    // lines in the cadastral frame, the structure points, the daughters'
+    // areas and their labels. False when it stopped on a check, the previous
+    // drawing left whole.
+    bool Generer(const DrawingHooks& hooks);
+    // From field (source) to cadastral (target) coordinates; with the flag
+    // off the fit stays empty, so coordinates pass unchanged.
+    bool CalculHelmert(const DrawingHooks& hooks);
+    // Files the entity on the layer and makes it a member; with check, a
+    // polyline must have both ends on a mother's cadastral contour or on a
+    // member polyline (its message shown, the entity dropped, false).
+    bool AddEntity(const std::string& layer, std::unique_ptr<XEntity> entity, bool check, const DrawingHooks& hooks);
+    // Merges coincident observations, puts at each link falling on another
+    // contour's segment a shared vertex, and rebuilds the point lists; the
+    // number of vertices put in.
+    static int UnifyContourPoints(const std::vector<CContour*>& contours);
+
+    // What the DA files ask of the user and of the survey document.
+    struct DAHooks {
+        // The folder the two files go to; false when the user gives none.
+        std::function<bool(std::string& folder)> chooseFolder;
+        // The firm identification, shown filled; false on Cancel.
+        std::function<bool(std::string& text)> askIdentification;
+        // The plan coordinates of a point name or of "(x, y)"; false after its message.
+        std::function<bool(double& x, double& y, std::string_view text)> pointXY;
+    };
+    // The DA file and the points file, side by side in the chosen folder,
+    // each replacing its old one only once whole; true when both were
+    // written. A DA file that stops early is not written (the old one
+    // stays), and the points file is written all the same.
+    bool ExportFichiersDA(const XCadastreDocument& doc, const DAHooks& hooks) const;
+    // The DA file's lines (CR LF) in the cadastral frame; false when it
+    // stopped early, text holding what was made so far.
+    bool WriteDA(std::string& text, const XCadastreDocument& doc, const DAHooks& hooks) const;
+    // The surveyed points in the field frame, then "EOF".
+    bool WritePoints(std::string& text, const XCadastreDocument& doc) const;
+    // The observations of the daughters' field contours, then those of the
+    // attachment points' field points, each once, in that order.
+    std::vector<CVisee*> GetSurveyedPoints(const XCadastreDocument& doc) const;
+
     // Declares the category "DMPC" over this document's fields.
     void RegisterDMPCVariables(XDico& dico);
     // The one document whose fields the formulas and report models read as
@@ -106,6 +177,11 @@ public:
 private:
     std::vector<XEntity*> m_members;
 };
+
+// The area as hectares, ares and centiares ("1ha23a45ca", "03a45ca",
+// "05ca"), rounded to the whole square metre, halves up; an area above 1e10
+// leaves the text as it was.
+void FormatSurfaceHaACa(double area, std::string& text);
 
 // The entity a pick of this one stands for: the owner that generated it (a
 // coded object, a map-sheet box...), except a cadastral document, whose

@@ -125,6 +125,10 @@ public:
     double GetDistanceAtPoint(double& z, double x, double y) const;
     int GetPointAtDistance(double distance, double point[3], double& direction, double& z) const;
     double ComputeSurface() const;
+    // Where a parcel's label goes: the middle of the first two crossings of
+    // the horizontal line halfway up the vertices; false with fewer than two
+    // crossings (an open chain, a flat outline).
+    bool GetLabelPoint(double point[3]) const;
     // Throw std::invalid_argument with too few vertices.
     double GetStartDirection() const;
     double GetEndDirection() const;

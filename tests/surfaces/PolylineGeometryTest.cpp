@@ -111,6 +111,30 @@ TEST(PolylineMeasures, LengthsAbscissaePointsAndArea) {
     EXPECT_EQ(XPolyline().GetStartDirection(), 0);
 }
 
+// The label goes halfway up, between the first two crossings: inside an L
+// that its extents' centre (5, 5) would miss.
+TEST(PolylineMeasures, LabelPointBetweenTheFirstTwoCrossings) {
+    struct Case {
+        const char* what;
+        std::unique_ptr<XPolyline> polyline;
+        bool found;
+        double x, y;
+    };
+    Case cases[] = {
+        {"square", Make({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true), true, 5, 5},
+        {"L", Make({{0, 0}, {10, 0}, {10, 4}, {4, 4}, {4, 10}, {0, 10}}, true), true, 2, 5},
+        {"flat", Make({{0, 0}, {10, 0}}), false, 0, 0},
+        {"empty", Make({}), false, 0, 0},
+    };
+    for (auto& c : cases) {
+        double point[3] = {-1, -1, -1};
+        ASSERT_EQ(c.polyline->GetLabelPoint(point), c.found) << c.what;
+        if (!c.found) continue;
+        EXPECT_NEAR(point[0], c.x, 1e-9) << c.what;
+        EXPECT_NEAR(point[1], c.y, 1e-9) << c.what;
+    }
+}
+
 TEST(PolylineMeasures, AreasWithArcsInEitherOrder) {
     EXPECT_DOUBLE_EQ(Make({{0, 0}, {1, 0}, {1, 1}, {0, 1}})->ComputeSurface(), 1);
     EXPECT_DOUBLE_EQ(Make({{0, 1}, {1, 1}, {1, 0}, {0, 0}})->ComputeSurface(), 1);

@@ -194,6 +194,22 @@ void XPolyline::CollectHorizontalCrossings(double y, std::vector<XCoord>& list) 
         list.emplace_back(out[2 * i], y, out[2 * i + 1]);
 }
 
+bool XPolyline::GetLabelPoint(double point[3]) const {
+    if (m_vertices.empty()) return false;
+    double ymin = m_vertices.front()->m_y, ymax = ymin;
+    for (const auto& v : m_vertices) {
+        ymin = std::min(ymin, v->m_y);
+        ymax = std::max(ymax, v->m_y);
+    }
+    std::vector<XCoord> crossings;
+    CollectHorizontalCrossings((ymin + ymax) / 2, crossings);
+    if (crossings.size() < 2) return false;
+    point[0] = (crossings[0].x + crossings[1].x) / 2;
+    point[1] = (crossings[0].y + crossings[1].y) / 2;
+    point[2] = (crossings[0].z + crossings[1].z) / 2;
+    return true;
+}
+
 bool XPolyline::IntersectSegment(const double s[2], const double e[2], std::vector<XCoord>& list) const {
     std::vector<XCoord> cuts;
     auto add = [&](double x, double y) {

@@ -4,6 +4,7 @@
 // faces.
 #include "entities/XEntityDocument.h"
 #include "fieldbook/CVisee.h"
+#include "geodesy/XMath.h"
 #include "gis/cadastre/CContour.h"
 #include "gis/cadastre/XCadastreDocument.h"
 #include "gis/cadastre/XDMPC.h"
@@ -40,11 +41,16 @@ public:
     const std::vector<XDMPC*>& GetDMPCs() const override { return documents; }
     void MarkCadastreModified() override { ++modified; }
     std::string NextFreePointName() const override { return "C1"; }
-    CVisee* FindVisee(std::string_view) const override { return nullptr; }
+    CVisee* FindVisee(std::string_view point) const override {
+        for (CVisee* visee : visees)
+            if (visee->m_strPoint == point) return visee;
+        return nullptr;
+    }
     void MakeKnownAndRedraw(CVisee&) override {}
     CVisee* FileVisee(std::unique_ptr<CVisee>) override { return nullptr; }
     int ParsePointsOf(std::string_view, XPolyline&, std::vector<CVisee*>&) const override { return 0; }
 
+    std::vector<CVisee*> visees;
     std::vector<CContour*> contours;
     std::vector<XDMPC*> documents;
     std::vector<std::unique_ptr<CContour>> owned;
@@ -401,3 +407,220 @@ TEST(DaughterContours, TheNextSegmentTurnsMostToTheLeftAndNeverLoops) {
 }
 
 } // namespace
+
+TEST(CadastreAreas, HectaresAresAndCentiares) {
+    const struct {
+        double area;
+        const char* text;
+    } cases[] = {{12345, "1ha23a45ca"}, {10005, "1ha05ca"}, {345, "03a45ca"}, {5, "05ca"},
+                 {2.5, "03ca"},         {2.4, "02ca"},    {0, "00ca"},       {99.5, "01a00ca"}};
+    for (const auto& c : cases) {
+        std::string text = "old";
+        FormatSurfaceHaACa(c.area, text);
+        EXPECT_EQ(text, c.text) << c.area;
+    }
+    // The area text rounds halves up, the cadastral areas towards zero.
+    EXPECT_EQ(RoundToInt(2.5), 2);
+    std::string text = "kept";
+    FormatSurfaceHaACa(2e10, text);
+    EXPECT_EQ(text, "kept");
+}
+
+namespace {
+
+// A closed rectangle of the given area, 10 wide, as a contour of the site.
+CContour* Rectangle(Site& site, const std::string& name, double area, double x0 = 0) {
+    return Polygon(site, name, {{x0, 0}, {x0 + 10, 0}, {x0 + 10, area / 10}, {x0, area / 10}});
+}
+
+} // namespace
+
+TEST(CadastreAreas, ProportionalCompensationOnTheGraphicalAreas) {
+    Site site;
+    XDMPC document;
+    XParcelle* mother = Mother(document, Rectangle(site, "M", 1000));
+    mother->m_dSurfaceCadastre = 1010;
+    mother->m_pContourTerrain = Rectangle(site, "MT", 1000);
+    XParcelle* a = Daughter(*mother, "13", nullptr);
+    XParcelle* b = Daughter(*mother, "14", nullptr);
+    a->m_pContourCadastre = Rectangle(site, "A", 300);
+    b->m_pContourCadastre = Rectangle(site, "B", 700, 10);
+    a->m_dSurfaceCadastre = b->m_dSurfaceCadastre = 55;
+    Messages messages;
+    XDMPC::ComputeDaughterAreas(*mother);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(mother->m_dCompensation, 1);
+    EXPECT_EQ(a->m_dSurfaceGraphique, 300);
+    EXPECT_EQ(b->m_dSurfaceGraphique, 700);
+    EXPECT_EQ(a->m_dCompensation, 3);
+    EXPECT_EQ(b->m_dCompensation, 7);
+    EXPECT_EQ(a->m_dSurfaceCadastre, 303);
+    EXPECT_EQ(b->m_dSurfaceCadastre, 707);
+    EXPECT_EQ(a->m_dSurfaceArpentee, 0);
+
+    // Without any graphical area the compensation cannot run.
+    a->m_pContourCadastre = b->m_pContourCadastre = nullptr;
+    a->m_dSurfaceGraphique = b->m_dSurfaceGraphique = 0;
+    XDMPC::ComputeDaughterAreas(*mother);
+    EXPECT_TRUE(messages.Shows("Les contours cadastre sont mal configurés pour les parcelles filles"));
+    EXPECT_EQ(a->m_dSurfaceCadastre, 0);
+}
+
+TEST(CadastreAreas, TheUnsurveyedDaughterTakesTheRemainder) {
+    Site site;
+    XDMPC document;
+    XParcelle* mother = Mother(document, Rectangle(site, "M", 1000));
+    mother->m_dSurfaceCadastre = 1010;
+    mother->m_dCompensation = 1;
+    mother->m_pContourTerrain = Rectangle(site, "MT", 1000);
+    XParcelle* a = Daughter(*mother, "13", Rectangle(site, "A", 40.4));
+    XParcelle* b = Daughter(*mother, "14", Rectangle(site, "B", 30, 10));
+    XParcelle* c = Daughter(*mother, "15", nullptr);
+    c->m_pContourCadastre = Rectangle(site, "C", 900, 20);
+    Messages messages;
+    XDMPC::ComputeDaughterAreas(*mother);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(mother->m_dCompensation, 0);
+    EXPECT_NEAR(a->m_dSurfaceArpentee, 40.4, 1e-9);
+    EXPECT_EQ(a->m_dSurfaceCadastre, 40);
+    EXPECT_EQ(b->m_dSurfaceCadastre, 30);
+    EXPECT_EQ(c->m_dSurfaceCadastre, 940); // RoundToInt(1010 - 70.4)
+    EXPECT_EQ(c->m_dSurfaceGraphique, 900);
+    EXPECT_EQ(c->m_dCompensation, 0);
+}
+
+TEST(CadastreAreas, SurveyedDaughtersMustAddUpToTheMother) {
+    Site site;
+    XDMPC document;
+    XParcelle* mother = Mother(document, Rectangle(site, "M", 1000));
+    mother->m_dSurfaceCadastre = 1010;
+    mother->m_dCompensation = 1;
+    mother->m_pContourTerrain = Rectangle(site, "MT", 1000);
+    XParcelle* a = Daughter(*mother, "13", Rectangle(site, "A", 400));
+    Daughter(*mother, "14", Rectangle(site, "B", 600, 10));
+    Messages messages;
+    XDMPC::ComputeDaughterAreas(*mother);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(a->m_dSurfaceCadastre, 400);
+    EXPECT_EQ(mother->m_dCompensation, 1); // left as it was
+
+    a->m_pContourTerrain = Rectangle(site, "A2", 399);
+    XDMPC::ComputeDaughterAreas(*mother);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0],
+              "La somme des arpentages est différentes de l'arpentage de la parcelle mère: 999.00 != 1000.00");
+}
+
+TEST(CadastreAreas, MotherChecksStopOrWarnInTheirOrder) {
+    struct Case {
+        const char* what;
+        double cadastralArea;
+        bool motherField, owners, closed, unsurveyedWithoutCadastre;
+        bool passes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"sound", 1010, true, true, true, false, true, nullptr},
+        {"no cadastral area", 0, true, true, true, false, true,
+         "La superficie cadastrale de la parcelle mère AB 12 doit être renseignée"},
+        {"no mother field contour", 1010, false, true, true, false, false,
+         "Problème sur la parcelle AB 12: Une parcelle mère doit obligatoirement être définie par un contour "
+         "terrain"},
+        {"no owners", 1010, true, false, true, false, false,
+         "Vous devez renseigner un nom de propriétaire pour la parcelle fille Section AB numero 13"},
+        {"open daughter", 1010, true, true, false, false, false,
+         "La parcelle fille 13 de 12 a un contour terrain A qui n'est pas fermé\nFermez ce contour pour continuer"},
+        {"unsurveyed daughter without cadastral contour", 1010, true, true, true, true, false,
+         "L'ensemble des parcelles filles doit être associé à un contour cadastre pour permettre le calcul des "
+         "compensations"},
+    };
+    for (const Case& c : cases) {
+        Site site;
+        XDMPC document;
+        XParcelle* mother = Mother(document, Rectangle(site, "M", 1000));
+        mother->m_dSurfaceCadastre = c.cadastralArea;
+        if (c.motherField) mother->m_pContourTerrain = Rectangle(site, "MT", 1000);
+        XParcelle* a = Daughter(*mother, "13", Rectangle(site, "A", 400));
+        a->m_pContourTerrain->SetClosed(c.closed);
+        if (c.owners) a->m_strProprietaires = "DUPONT";
+        a->m_pContourCadastre = Rectangle(site, "AC", 400);
+        XParcelle* b = Daughter(*mother, "14", nullptr);
+        b->m_nArpentage = 1;
+        if (!c.unsurveyedWithoutCadastre) b->m_pContourCadastre = Rectangle(site, "B", 600, 10);
+        Messages messages;
+        EXPECT_EQ(XDMPC::CheckMother(*mother), c.passes) << c.what;
+        if (c.message) {
+            ASSERT_EQ(messages.shown.size(), 1u) << c.what;
+            EXPECT_EQ(messages.shown[0], c.message) << c.what;
+        } else {
+            EXPECT_TRUE(messages.shown.empty()) << c.what;
+        }
+        if (c.passes) {
+            EXPECT_EQ(a->m_nArpentage, 1) << c.what;
+            EXPECT_EQ(b->m_nArpentage, 0) << c.what;
+        }
+    }
+}
+
+TEST(CadastreContours, SnapVertexOntoTheNearestFootOrAVertexNearby) {
+    Site site;
+    CContour* square = Polygon(site, "S", {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    const struct {
+        double x, y;
+        bool moved;
+        double toX, toY;
+    } cases[] = {
+        {5, 0.004, true, 5, 0},      // foot on the first side
+        {0.003, 6, true, 0, 6},      // foot on the closing side
+        {10.5, -0.5, true, 10, 0},   // past both sides' ends, the corner within 1.0
+        {12, -2, false, 12, -2},     // too far from everything
+        {5, 0, false, 5, 0},         // already on the side
+    };
+    for (const auto& c : cases) {
+        XVertex vertex(c.x, c.y, 0);
+        EXPECT_EQ(CContour::SnapVertex(*square, vertex), c.moved) << c.x << "," << c.y;
+        EXPECT_NEAR(vertex.m_x, c.toX, 1e-12);
+        EXPECT_NEAR(vertex.m_y, c.toY, 1e-12);
+    }
+}
+
+TEST(CadastreContours, ALinkOnAnotherBoundaryBecomesItsSharedVertex) {
+    Site site;
+    CVisee p1, p2, p3, p4, q1, q2;
+    CContour* mother = Polygon(site, "M", {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    CVisee* corners[] = {&p1, &p2, &p3, &p4};
+    int i = 0;
+    for (const auto& v : mother->GetVertexList())
+        mother->AddLink(v.get(), corners[i++]);
+    mother->ChainLinks();
+    mother->Links()[0]->m_strName = "note";
+
+    // A division from (4, 0) on the bottom side to (10, 6.003) by the right side.
+    CContour* division = Polygon(site, "D", {{4, 0}, {10, 6.003}});
+    division->SetClosed(false);
+    division->AddLink(division->FirstVertex(), &q1);
+    division->AddLink(division->LastVertex(), &q2);
+    division->ChainLinks();
+
+    EXPECT_EQ(CContour::InsertLinkVertex(*mother, *division->Links()[0]), 2);
+    ASSERT_EQ(mother->GetVertexCount(), 6);
+    const std::vector<std::array<double, 2>> expected = {{0, 0}, {4, 0}, {10, 0}, {10, 6.003}, {10, 10}, {0, 10}};
+    i = 0;
+    for (const auto& v : mother->GetVertexList()) {
+        EXPECT_NEAR(v->m_x, expected[i][0], 1e-12) << i;
+        EXPECT_NEAR(v->m_y, expected[i][1], 1e-12) << i;
+        ++i;
+    }
+    const auto& links = mother->Links();
+    ASSERT_EQ(links.size(), 6u);
+    EXPECT_EQ(links[1]->m_pVisee, &q1);
+    EXPECT_EQ(links[1]->m_pVertex, mother->VertexAt(1));
+    EXPECT_EQ(links[1]->m_strName, "note");
+    EXPECT_EQ(links[3]->m_pVisee, &q2);
+    EXPECT_EQ(links[5]->m_pLinked, links[0].get());
+
+    // Again: both points are vertices now, and a corner link adds nothing.
+    EXPECT_EQ(CContour::InsertLinkVertex(*mother, *division->Links()[0]), 0);
+    EXPECT_EQ(CContour::InsertLinkVertex(*mother, *mother->Links()[0]), 0);
+    EXPECT_EQ(mother->GetVertexCount(), 6);
+}
