@@ -7,6 +7,7 @@
 #include "codification/objects/XCodePoint.h"
 #include "document/CKestDoc.h"
 #include "entities/XDisplaySettings.h"
+#include "entities/XLine.h"
 #include "entities/XRaster.h"
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
@@ -244,8 +245,43 @@ print(len(doc.audit().errors), len(doc.modelspace().query("LINE")))
     EXPECT_EQ(r.output, "0 2\n");
 }
 
+TEST_F(DrawingFilesPartTest, TheListingNamesEntitiesParentsAndEachObservationsObjects) {
+    // An observation of the field book that is a node of two objects, one
+    // that is a node of none; a line whose parent is the first code point.
+    CVisee* tied = doc.m_arrVisees.Add(std::make_unique<CVisee>());
+    tied->m_strStation = "S1";
+    tied->m_strPoint = "%s100";
+    CVisee* alone = doc.m_arrVisees.Add(std::make_unique<CVisee>());
+    alone->m_strStation = "S1";
+    alone->m_strPoint = "101";
+    XEntity* parent = nullptr;
+    for (const char* code : {"BORNE", "REGARD"}) {
+        auto object = std::make_unique<XCodePoint>(code);
+        object->m_pDoc = static_cast<XEntityDocument*>(&doc);
+        auto node = std::make_unique<CCodeVertex>();
+        node->SetVisee(tied);
+        object->AddVertex(node, 1);
+        if (!parent) parent = object.get();
+        doc.AddEntity(std::move(object));
+    }
+    auto line = std::make_unique<XLine>();
+    line->m_pParent = parent;
+    doc.AddEntity(std::move(line));
+    std::string report;
+    doc.m_appendToPad = [&report](const std::string& text) {
+        report += text;
+        return true;
+    };
+    EXPECT_TRUE(part.OnViewCommand(CDrawingFilesPart::kCmdListDrawing));
+    const std::string lineKind = XLine().GetKindText();
+    // The report writes its lines CR LF.
+    EXPECT_EQ(report, "PM_DIV\r\nBORNE\r\nREGARD\r\n" + lineKind + ": Parent:BORNE\r\n"
+                      "Visée de: S1 vers %s100:\r\n    BORNE\r\n    REGARD\r\n"
+                      "Visée de: S1 vers 101:\r\n");
+}
+
 TEST_F(DrawingFilesPartTest, TheCommandsAreInTheViewsCommandTable) {
-    for (std::uint32_t id : {6955u, 34306u, 6056u, 6063u}) {
+    for (std::uint32_t id : {6955u, 34306u, 6056u, 6063u, 6786u}) {
         bool found = false;
         for (const XCommandTable* table : XCommandRegistry::TablesOf(part.CommandScope()))
             if (table->Holds(id)) found = true;

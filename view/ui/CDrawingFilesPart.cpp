@@ -3,6 +3,8 @@
 #include "document/CKestDoc.h"
 #include "entities/XDisplaySettings.h"
 #include "entities/XRaster.h"
+#include "fieldbook/CVisee.h"
+#include "fieldbook/XViseeCodeNode.h"
 #include "document/XAppServices.h"
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
@@ -25,9 +27,16 @@ const XCommandTable kDrawingFilesCommands(CDrawingFilesPart::kCommandScope, XCom
                                           {CDrawingFilesPart::kCmdRasterCalibration,
                                            CDrawingFilesPart::kCmdPgocExport,
                                            CDrawingFilesPart::kCmdLoadDrawings,
-                                           CDrawingFilesPart::kCmdSaveDrawing});
+                                           CDrawingFilesPart::kCmdSaveDrawing,
+                                           CDrawingFilesPart::kCmdListDrawing});
 
-constexpr std::uint32_t kAskExportPgoc = 57760;
+constexpr std::uint32_t kAskExportPgoc = 57760, kListParent = 33964, kListVisee = 33965;
+
+// A coded object is named by its code, any other entity by its kind.
+std::string ListedName(const XEntity& entity) {
+    if (const auto* coded = dynamic_cast<const XViseeCodedObject*>(&entity)) return coded->GetCodedName();
+    return entity.GetKindText();
+}
 
 // The calibration filter; each pattern in both cases, as the files come
 // from systems that ignore it and this one does not.
@@ -133,8 +142,11 @@ bool CDrawingFilesPart::OnViewCommand(int command) {
     case kCmdLoadDrawings:
         LoadDrawings();
         break;
-    default:
+    case kCmdSaveDrawing:
         SaveDrawing();
+        break;
+    default:
+        ListDrawing();
         break;
     }
     return true;
@@ -188,4 +200,22 @@ void CDrawingFilesPart::ExportPgoc() {
     if (!file) return;
     if (ExportPgocFile(m_doc, *file, m_askProjection) == XPgocResult::NotWritten && m_inform)
         m_inform(FillMessage("Impossible de créer le fichier %s", {file->string()}));
+}
+
+void CDrawingFilesPart::ListDrawing() {
+    // Names are written as text, never read as a format.
+    for (XEntity* entity : m_doc.GetEntityList().Items()) {
+        if (!entity) continue;
+        std::string line = ListedName(*entity);
+        if (entity->m_pParent) line += GetString(kListParent) + ListedName(*entity->m_pParent);
+        m_doc.PrintReportText(0, line + "\n");
+    }
+    for (std::size_t i = 0; i < m_doc.GetViseeCount(); ++i) {
+        const CVisee* visee = m_doc.GetViseeAt(i);
+        if (!visee) continue;
+        m_doc.PrintReportText(0, FillMessage(GetString(kListVisee), {visee->m_strStation, visee->m_strPoint}));
+        for (const XViseeCodeNode* node : visee->GetCodeVertices())
+            if (const XViseeCodedObject* object = node ? node->GetOwnerObject() : nullptr)
+                m_doc.PrintReportText(0, "    " + object->GetCodedName() + "\n");
+    }
 }

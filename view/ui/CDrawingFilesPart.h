@@ -1,5 +1,5 @@
 // The drawing view's commands that load drawings as background maps, save
-// the drawing, bring scanned maps in from their calibration files and write
+// the drawing, list it to the report, bring scanned maps in from their calibration files and write
 // the PGOC file of the surveyed networks. Each
 // runs its dialogs through the hooks below, set to the real ones by the
 // constructor and replaced by tests.
@@ -23,6 +23,7 @@ public:
     static constexpr int kCmdPgocExport = 34306;
     static constexpr int kCmdLoadDrawings = 6056;
     static constexpr int kCmdSaveDrawing = 6063;
+    static constexpr int kCmdListDrawing = 6786;
 
     // view may be null (no repaint then).
     CDrawingFilesPart(CKestDoc& doc, XCadView* view, QWidget* window);
@@ -53,6 +54,9 @@ public:
     void LoadDrawings();
     // The drawing written through the save dialog; true when written.
     bool SaveDrawing();
+    // The report lists every entity (with its parent) and every
+    // observation with the coded objects it is a node of.
+    void ListDrawing();
 
 private:
     CKestDoc& m_doc;
