@@ -6,10 +6,19 @@
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XCodePoint.h"
 #include "document/CKestDoc.h"
+#include "entities/XDisplaySettings.h"
+#include "entities/XLine.h"
 #include "entities/XRaster.h"
+#include "platform/drawing/BlockTableRecord.h"
+#include "platform/drawing/Database.h"
+#include "platform/drawing/DbLine.h"
+#include "platform/drawing/DxfReader.h"
+#include "platform/drawing/DxfWriter.h"
 #include "fieldbook/CVisee.h"
 #include "settings/XCommandRegistry.h"
 #include "tests/common/TempDir.h"
+#include "tests/platform/DrawingTestSupport.h"
+#include "view/CDrawTool.h"
 #include "tests/document/FakeAppServices.h"
 
 #include <QImage>
@@ -17,8 +26,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 namespace fs = std::filesystem;
+using namespace platform::drawing;
 
 namespace {
 
@@ -124,8 +135,153 @@ TEST_F(DrawingFilesPartTest, CalibrationPlacesTheChosenFilesAndCancelPlacesNothi
     EXPECT_FALSE(part.OnViewCommand(6048)) << "not one of the part's";
 }
 
-TEST_F(DrawingFilesPartTest, BothCommandsAreInTheViewsCommandTable) {
-    for (std::uint32_t id : {6955u, 34306u}) {
+namespace {
+
+// A DXF drawing of `lines` lines, each one unit further along X.
+void WriteDrawing(const fs::path& path, int lines) {
+    Database db;
+    for (int i = 0; i < lines; ++i)
+        db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite)
+            ->AppendEntity(std::make_unique<DbLine>(Point3d(i, 0, 0), Point3d(i, 5, 0)));
+    std::ofstream(path, std::ios::binary) << DxfWriter::WriteToString(db, {});
+}
+
+// Restores the drawing mode a test changes.
+struct DwgModeGuard {
+    explicit DwgModeGuard(bool dwg) : old(XDisplaySettings::Current().dwgBackEnd) {
+        XDisplaySettings::Current().dwgBackEnd = dwg;
+    }
+    ~DwgModeGuard() { XDisplaySettings::Current().dwgBackEnd = old; }
+    bool old;
+};
+
+} // namespace
+
+TEST_F(DrawingFilesPartTest, LoadedDrawingsBecomeBackgroundMapsInTheirOrder) {
+    DwgModeGuard dwg(true);
+    WriteDrawing(dir / "a.dxf", 1);
+    WriteDrawing(dir / "b.dxf", 2);
+    WriteDrawing(dir / "c.dxf", 3);
+    // A map already known keeps its number; new ones take the lowest free.
+    const std::uint16_t known = doc.m_fondsDePlan.GetId((dir / "b.dxf").string(), false);
+    const std::size_t before = doc.m_fondsDePlan.m_arrFonds.GetCount();
+    std::vector<fs::path> chosen;
+    std::vector<bool> modes;
+    int refreshes = 0;
+    part.m_askDrawingFiles = [&](bool dwgMode) {
+        modes.push_back(dwgMode);
+        return chosen;
+    };
+    part.m_refreshRibbon = [&] { ++refreshes; };
+
+    EXPECT_TRUE(part.OnViewCommand(CDrawingFilesPart::kCmdLoadDrawings)); // Cancel
+    EXPECT_EQ(doc.m_fondsDePlan.m_arrFonds.GetCount(), before);
+    EXPECT_EQ(refreshes, 0);
+
+    chosen = {dir / "a.dxf", fs::path(), dir / "b.dxf", dir / "c.dxf"};
+    EXPECT_TRUE(part.OnViewCommand(CDrawingFilesPart::kCmdLoadDrawings));
+    EXPECT_EQ(modes, (std::vector<bool>{true, true}));
+    EXPECT_EQ(refreshes, 3) << "the empty name is skipped";
+    EXPECT_EQ(doc.m_fondsDePlan.m_arrFonds.GetCount(), before + 2);
+    std::map<int, int> linesOfMap;
+    for (XEntity* e : doc.GetEntityList().Items())
+        if (e && e->m_nBackgroundMap > 0) ++linesOfMap[e->m_nBackgroundMap];
+    const std::uint16_t a = doc.m_fondsDePlan.GetId((dir / "a.dxf").string(), false);
+    const std::uint16_t c = doc.m_fondsDePlan.GetId((dir / "c.dxf").string(), false);
+    EXPECT_EQ(known, 1);
+    EXPECT_EQ(a, 2);
+    EXPECT_EQ(c, 3);
+    EXPECT_EQ(linesOfMap, (std::map<int, int>{{a, 1}, {known, 2}, {c, 3}}));
+    for (std::uint16_t n : {a, known, c}) {
+        ASSERT_NE(doc.m_fondsDePlan.Find(n), nullptr);
+        EXPECT_TRUE(doc.m_fondsDePlan.Find(n)->m_nState & CFondDePlan::kLoaded) << n;
+    }
+    EXPECT_EQ(doc.m_fondsDePlan.m_nCurrentId, 0);
+}
+
+TEST_F(DrawingFilesPartTest, ADwgFileIsSaidUnreadableAndTheNextFilesStillLoad) {
+    DwgModeGuard dwg(true);
+    std::ofstream(dir / "plan.dwg", std::ios::binary) << "AC1027" << std::string(200, '\0');
+    WriteDrawing(dir / "b.dxf", 2);
+    part.m_askDrawingFiles = [&](bool) { return std::vector<fs::path>{dir / "plan.dwg", dir / "b.dxf"}; };
+    part.m_refreshRibbon = [] {};
+    app.messages.clear();
+    EXPECT_TRUE(part.OnViewCommand(CDrawingFilesPart::kCmdLoadDrawings));
+    bool said = false;
+    for (const std::string& m : app.messages)
+        said = said || m.find("le format DWG ne peut pas être lu ici") != std::string::npos;
+    EXPECT_TRUE(said);
+    int lines = 0;
+    for (XEntity* e : doc.GetEntityList().Items())
+        lines += e && e->m_nBackgroundMap > 0;
+    EXPECT_EQ(lines, 2);
+}
+
+TEST_F(DrawingFilesPartTest, SaveWritesTheDrawingToTheChosenFile) {
+    DwgModeGuard dwg(true);
+    WriteDrawing(dir / "a.dxf", 2);
+    ASSERT_TRUE(doc.ImportDwgDxf((dir / "a.dxf").string()));
+    std::optional<std::pair<std::string, int>> answer;
+    doc.m_promptDrawingFile = [&](const std::string&, int) { return answer; };
+    EXPECT_TRUE(part.OnViewCommand(CDrawingFilesPart::kCmdSaveDrawing)); // Cancel
+    EXPECT_FALSE(part.SaveDrawing());
+    EXPECT_FALSE(fs::exists(dir / "sortie.dxf"));
+    answer = std::make_pair((dir / "sortie").string(), 0);
+    EXPECT_TRUE(part.OnViewCommand(CDrawingFilesPart::kCmdSaveDrawing));
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
+    ASSERT_TRUE(fs::exists(dir / "sortie.dxf"));
+    DxfReadReport report;
+    const auto back = DxfReader::Read((dir / "sortie.dxf").string(), &report);
+    EXPECT_GE(back->Open<BlockTableRecord>(back->ModelSpaceId())->Entities().size(), 2u);
+
+    if (!kst::test::HasEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    const char* script = R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+print(len(doc.audit().errors), len(doc.modelspace().query("LINE")))
+)";
+    auto r = kst::test::RunPython(dir.Path(), script, "'" + (dir / "sortie.dxf").string() + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "0 2\n");
+}
+
+TEST_F(DrawingFilesPartTest, TheListingNamesEntitiesParentsAndEachObservationsObjects) {
+    // An observation of the field book that is a node of two objects, one
+    // that is a node of none; a line whose parent is the first code point.
+    CVisee* tied = doc.m_arrVisees.Add(std::make_unique<CVisee>());
+    tied->m_strStation = "S1";
+    tied->m_strPoint = "%s100";
+    CVisee* alone = doc.m_arrVisees.Add(std::make_unique<CVisee>());
+    alone->m_strStation = "S1";
+    alone->m_strPoint = "101";
+    XEntity* parent = nullptr;
+    for (const char* code : {"BORNE", "REGARD"}) {
+        auto object = std::make_unique<XCodePoint>(code);
+        object->m_pDoc = static_cast<XEntityDocument*>(&doc);
+        auto node = std::make_unique<CCodeVertex>();
+        node->SetVisee(tied);
+        object->AddVertex(node, 1);
+        if (!parent) parent = object.get();
+        doc.AddEntity(std::move(object));
+    }
+    auto line = std::make_unique<XLine>();
+    line->m_pParent = parent;
+    doc.AddEntity(std::move(line));
+    std::string report;
+    doc.m_appendToPad = [&report](const std::string& text) {
+        report += text;
+        return true;
+    };
+    EXPECT_TRUE(part.OnViewCommand(CDrawingFilesPart::kCmdListDrawing));
+    const std::string lineKind = XLine().GetKindText();
+    // The report writes its lines CR LF.
+    EXPECT_EQ(report, "PM_DIV\r\nBORNE\r\nREGARD\r\n" + lineKind + ": Parent:BORNE\r\n"
+                      "Visée de: S1 vers %s100:\r\n    BORNE\r\n    REGARD\r\n"
+                      "Visée de: S1 vers 101:\r\n");
+}
+
+TEST_F(DrawingFilesPartTest, TheCommandsAreInTheViewsCommandTable) {
+    for (std::uint32_t id : {6955u, 34306u, 6056u, 6063u, 6786u}) {
         bool found = false;
         for (const XCommandTable* table : XCommandRegistry::TablesOf(part.CommandScope()))
             if (table->Holds(id)) found = true;

@@ -1,7 +1,13 @@
 #include "view/ui/CDrawingFilesPart.h"
 
 #include "document/CKestDoc.h"
+#include "entities/XDisplaySettings.h"
 #include "entities/XRaster.h"
+#include "fieldbook/CVisee.h"
+#include "fieldbook/XViseeCodeNode.h"
+#include "document/XAppServices.h"
+#include "view/CCadView.h"
+#include "view/CDrawTool.h"
 #include "platform/gui/FileDialog.h"
 #include "settings/Texts.h"
 #include "settings/XCommandRegistry.h"
@@ -19,9 +25,18 @@ namespace {
 
 const XCommandTable kDrawingFilesCommands(CDrawingFilesPart::kCommandScope, XCommandTable::kView,
                                           {CDrawingFilesPart::kCmdRasterCalibration,
-                                           CDrawingFilesPart::kCmdPgocExport});
+                                           CDrawingFilesPart::kCmdPgocExport,
+                                           CDrawingFilesPart::kCmdLoadDrawings,
+                                           CDrawingFilesPart::kCmdSaveDrawing,
+                                           CDrawingFilesPart::kCmdListDrawing});
 
-constexpr std::uint32_t kAskExportPgoc = 57760;
+constexpr std::uint32_t kAskExportPgoc = 57760, kListParent = 33964, kListVisee = 33965;
+
+// A coded object is named by its code, any other entity by its kind.
+std::string ListedName(const XEntity& entity) {
+    if (const auto* coded = dynamic_cast<const XViseeCodedObject*>(&entity)) return coded->GetCodedName();
+    return entity.GetKindText();
+}
 
 // The calibration filter; each pattern in both cases, as the files come
 // from systems that ignore it and this one does not.
@@ -29,6 +44,13 @@ const char* const kCalibrationFilters[] = {
     "DGFIP DMPC (*.txt *.TXT)",   "IGN Lambert I (*.tl1 *.TL1)", "IGN Lambert II (*.tl2 *.TL2)",
     "World File (*.tfw *.TFW)",   "World File (*.pgw *.PGW)",    "World File (*.jgw *.JGW)",
     "World File (*.twfx *.TWFX)",
+};
+
+// The drawing filters of each mode, in the dialog's order.
+const char* const kDwgDrawingFilters[] = {"Cad dwg (*.dwg *.DWG)", "Cad dxf (*.dxf *.DXF)", "Tous (*)"};
+const char* const kDgnDrawingFilters[] = {
+    "Cad dgn (*.dgn *.DGN)", "Cad fp2 (*.fp2 *.FP2)", "Cad el2 (*.el2 *.EL2)",
+    "Cad gz2 (*.gz2 *.GZ2)", "Cad ar2 (*.ar2 *.AR2)", "Tous (*)",
 };
 
 // The projection codes dialog 11310 offers.
@@ -75,6 +97,29 @@ CDrawingFilesPart::CDrawingFilesPart(CKestDoc& doc, XCadView* view, QWidget* win
                                                    ProjectionCodes(), 1, true, &ok);
         return ok ? code.trimmed().toStdString() : std::string();
     };
+    m_askDrawingFiles = [this](bool dwgMode) {
+        QStringList filters;
+        if (dwgMode)
+            for (const char* f : kDwgDrawingFilters)
+                filters << QString::fromUtf8(f);
+        else
+            for (const char* f : kDgnDrawingFilters)
+                filters << QString::fromUtf8(f);
+        QFileDialog dialog(m_pWindow);
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        dialog.setNameFilters(filters);
+        dialog.setDefaultSuffix(QString::fromUtf8(dwgMode ? "dwg" : "dgn"));
+        std::vector<fs::path> files;
+        if (dialog.exec() == QDialog::Accepted)
+            for (const QString& f : dialog.selectedFiles())
+                files.emplace_back(f.toStdString());
+        return files;
+    };
+    m_refreshRibbon = [this] {
+        XAppServices* app = GetAppServices();
+        auto* cad = dynamic_cast<CCadView*>(m_pView);
+        if (app) app->UpdateRibbonCategories(&m_doc, 0, false, cad ? cad->GetMode() : 0);
+    };
     m_inform = [](const std::string& text) { XShowMessage(kMbIconInformation, text); };
 }
 
@@ -87,10 +132,49 @@ bool CDrawingFilesPart::OnViewCommand(int command) {
     case XCommandTake::kRun:
         break;
     }
-    if (command == kCmdRasterCalibration)
+    switch (command) {
+    case kCmdRasterCalibration:
         PlaceCalibratedRasters();
-    else
+        break;
+    case kCmdPgocExport:
         ExportPgoc();
+        break;
+    case kCmdLoadDrawings:
+        LoadDrawings();
+        break;
+    case kCmdSaveDrawing:
+        SaveDrawing();
+        break;
+    default:
+        ListDrawing();
+        break;
+    }
+    return true;
+}
+
+void CDrawingFilesPart::LoadDrawings() {
+    if (!m_askDrawingFiles) return;
+    const bool dwgMode = XDisplaySettings::Current().dwgBackEnd;
+    for (const fs::path& file : m_askDrawingFiles(dwgMode)) {
+        if (file.empty()) continue;
+        const std::string path = file.string();
+        m_doc.m_fondsDePlan.m_nCurrentId = m_doc.m_fondsDePlan.GetId(path, false);
+        // A file that cannot be read (a DWG one among them) is reported by
+        // the import; the next files are still loaded.
+        m_doc.ImportDwgDxf(path);
+        if (m_refreshRibbon) m_refreshRibbon();
+    }
+    if (m_pView) m_pView->Invalidate(true);
+}
+
+bool CDrawingFilesPart::SaveDrawing() {
+    CDrawTool::SelectTool(CDrawTool::kSelection, 0);
+    std::string path;
+    if (!m_doc.SaveDrawingAs(path, true)) return false;
+    if (m_pView) {
+        m_pView->Invalidate(true);
+        m_pView->UpdateWindow();
+    }
     return true;
 }
 
@@ -116,4 +200,22 @@ void CDrawingFilesPart::ExportPgoc() {
     if (!file) return;
     if (ExportPgocFile(m_doc, *file, m_askProjection) == XPgocResult::NotWritten && m_inform)
         m_inform(FillMessage("Impossible de créer le fichier %s", {file->string()}));
+}
+
+void CDrawingFilesPart::ListDrawing() {
+    // Names are written as text, never read as a format.
+    for (XEntity* entity : m_doc.GetEntityList().Items()) {
+        if (!entity) continue;
+        std::string line = ListedName(*entity);
+        if (entity->m_pParent) line += GetString(kListParent) + ListedName(*entity->m_pParent);
+        m_doc.PrintReportText(0, line + "\n");
+    }
+    for (std::size_t i = 0; i < m_doc.GetViseeCount(); ++i) {
+        const CVisee* visee = m_doc.GetViseeAt(i);
+        if (!visee) continue;
+        m_doc.PrintReportText(0, FillMessage(GetString(kListVisee), {visee->m_strStation, visee->m_strPoint}));
+        for (const XViseeCodeNode* node : visee->GetCodeVertices())
+            if (const XViseeCodedObject* object = node ? node->GetOwnerObject() : nullptr)
+                m_doc.PrintReportText(0, "    " + object->GetCodedName() + "\n");
+    }
 }

@@ -1,5 +1,6 @@
-// The drawing view's commands that bring scanned maps in from their
-// calibration files and write the PGOC file of the surveyed networks. Each
+// The drawing view's commands that load drawings as background maps, save
+// the drawing, list it to the report, bring scanned maps in from their calibration files and write
+// the PGOC file of the surveyed networks. Each
 // runs its dialogs through the hooks below, set to the real ones by the
 // constructor and replaced by tests.
 #pragma once
@@ -20,6 +21,9 @@ public:
     static constexpr const char* kCommandScope = "DrawingFiles";
     static constexpr int kCmdRasterCalibration = 6955;
     static constexpr int kCmdPgocExport = 34306;
+    static constexpr int kCmdLoadDrawings = 6056;
+    static constexpr int kCmdSaveDrawing = 6063;
+    static constexpr int kCmdListDrawing = 6786;
 
     // view may be null (no repaint then).
     CDrawingFilesPart(CKestDoc& doc, XCadView* view, QWidget* window);
@@ -35,11 +39,24 @@ public:
     std::function<std::optional<std::filesystem::path>(const std::string& proposed)> m_askPgocFile;
     // Dialog 11310: the projection code; empty on Cancel.
     std::function<std::string()> m_askProjection;
+    // The drawings to load, in the dialog's order (DWG-style filter when
+    // dwgMode, else DGN); empty on Cancel. Any number of files.
+    std::function<std::vector<std::filesystem::path>(bool dwgMode)> m_askDrawingFiles;
+    // The ribbon brought up to date with the document after a load.
+    std::function<void()> m_refreshRibbon;
     // An information shown to the user.
     std::function<void(const std::string&)> m_inform;
 
     void PlaceCalibratedRasters();
     void ExportPgoc();
+    // Each chosen file becomes a background map (the number of a map of
+    // that path, else the lowest free one) and is imported in turn.
+    void LoadDrawings();
+    // The drawing written through the save dialog; true when written.
+    bool SaveDrawing();
+    // The report lists every entity (with its parent) and every
+    // observation with the coded objects it is a node of.
+    void ListDrawing();
 
 private:
     CKestDoc& m_doc;
