@@ -41,7 +41,9 @@ void CRegle::RegisterRecord(XDico& dico, CRegle* prototype) {
     dico.AddString("CODE", &CRegle::m_strCode, 256);
     dico.AddString("DESCRIPTION", &CRegle::m_strDescription, 1024);
     dico.AddString("SELECTION",
-                   XDicoRef<std::string>::Of<CRegle>([](CRegle& r) { return &r.m_critere.m_strSelection; }), 1024);
+                   XDicoRef<std::string>::Of<CRegle>([](CRegle& r) { return &r.m_critere.m_strSelection; }),
+                   1024);
     dico.AddString("CRITERE",
-                   XDicoRef<std::string>::Of<CRegle>([](CRegle& r) { return &r.m_critere.m_strFormule; }), 1024);
+                   XDicoRef<std::string>::Of<CRegle>([](CRegle& r) { return &r.m_critere.m_strFormule; }),
+                   1024);
 }

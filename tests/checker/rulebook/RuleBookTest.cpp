@@ -179,8 +179,13 @@ TEST(RuleBookClose, QuestionsAndOutcomes) {
         {"No drops the edits", true, "", {kIdNo}, true, 1, false},
         {"Yes saves then closes", true, (dir.Path() / "ok.chg").string(), {kIdYes}, true, 1, false},
         // The save cannot be written: its message, and the book stays.
-        {"Yes with a failed save keeps the book", true, (dir.Path() / "absent" / "x.chg").string(),
-         {kIdYes, kIdOk}, false, 2, true},
+        {"Yes with a failed save keeps the book",
+         true,
+         (dir.Path() / "absent" / "x.chg").string(),
+         {kIdYes, kIdOk},
+         false,
+         2,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
