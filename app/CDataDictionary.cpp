@@ -6,6 +6,7 @@
 #include "codification/objects/CCodeVertex.h"
 #include "building/quantities/CArticle.h"
 #include "building/quantities/CPiece.h"
+#include "checker/rulebook/CCahierDesCharges.h"
 #include "compute/CCalculVavo.h"
 #include "compute/CStationVavo.h"
 #include "document/CHeader.h"
@@ -486,6 +487,10 @@ void BuildDataDictionary() {
     CArticle::RegisterRecord(dico, &quoteLine);
     CPiece quote;
     CPiece::RegisterRecord(dico, &quote);
+    CCahierDesCharges book;
+    CCahierDesCharges::RegisterRecord(dico, &book);
+    CRegle rule;
+    CRegle::RegisterRecord(dico, &rule);
     XMultimedia multimedia;
     XMultimedia::BindMultimediaRecord(dico, &multimedia);
     for (const char* name :
@@ -493,7 +498,7 @@ void BuildDataDictionary() {
           "STYLE",    "TYPELGN", "ENTITE",  "LINE",       "POINT",    "SYMBOLE", "TEXTE",
           "ATTRIBUT", "ARC",     "CERCLE",  "SOLIDE",     "RESULTAT", "MAILLE",  "SATELLITE",
           "GPSPARAM", "CVERTEX", "CRITERE", "GENERATRICE", "SHAPE",
-          "MULTIMEDIA", "LIGNE",   "PIECE"})
+          "MULTIMEDIA", "LIGNE",   "PIECE",    "CAHIERDESCHARGES", "REGLE"})
         if (XDicoCategory* category = XDico::FindCategory(name)) {
             category->m_pInstance = nullptr;
             category->m_instanceType = typeid(void);

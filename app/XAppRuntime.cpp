@@ -9,6 +9,7 @@
 #include "cad/dwgview/CDwgViewer.h"
 #include "cad/ui/XDgnViewWidget.h"
 #include "cad/ui/XDwgViewWidget.h"
+#include "checker/ui/RuleBookWindows.h"
 #include "codification/ui/CCodeView.h"
 #include "codification/ui/CDialogCodeSaisieParametres.h"
 #include "codification/ui/CInsererCodeDialog.h"
@@ -313,6 +314,7 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
     XEntityClipboard::FormatId();
     CCodeTool::s_runOperatorKeypad = &CDialogCodeSaisieOperateur::Run;
     InstallCodeToolHooks([this] { return MainFrame(); });
+    InstallRuleBookWindows([] { return XCadApp::GetBibliothequesPath(); });
     CCodeTool::s_enterViseeCode = &CCadView::EnterViseeCode;
     struct Entry {
         int resource;

@@ -291,6 +291,10 @@ void CKestDoc::FlushSatellites() {
     m_nNbSatVisibles = m_nNbSatGps = m_nNbSatGlonass = m_nNbSatBeidou = m_nNbSatGalileo = 0;
 }
 
+void CKestDoc::OnDocumentHint(int hint) {
+    if (hint == 5 || hint == 6) m_cahierDesCharges.DeleteResults();
+}
+
 void CKestDoc::DeleteContents() {
     // The contours and cadastral documents go with the drawing that owns them.
     m_arrContours.clear();
@@ -326,6 +330,7 @@ void CKestDoc::DeleteContents() {
 
     DeleteAllCalculs();
     m_arrTantiemes.DeleteAll();
+    m_cahierDesCharges.Clear();
     DeleteAllStations();
 
     // Open codes are working copies that may name the codes: they go first.

@@ -15,6 +15,7 @@
 
 #include "building/CReseau.h"
 #include "building/shares/CTantieme.h"
+#include "checker/rulebook/CCahierDesCharges.h"
 #include "building/sketch/CReseauDocument.h"
 #include "codification/CCode.h"
 #include "codification/CShapeDirectory.h"
@@ -130,6 +131,9 @@ public:
 
     // Empties the document before a new or opened site.
     virtual void DeleteContents();
+    // Hints 5 (drawing entities deleted or regenerated) and 6 (rule book
+    // changed) empty the rule book's results, open results view or not.
+    void OnDocumentHint(int hint) override;
     // A new site: the network "Brindel", the line type "CONTINU", layer "0".
     virtual bool OnNewDocument();
 
@@ -1308,6 +1312,9 @@ public:
     XObArray<CCalculVavo> m_arrCalculs;
     // The co-ownership shares tables, in creation order.
     XObArray<CTantieme> m_arrTantiemes;
+    // The rule book and the failures of its last run; it lives in a file of
+    // its own, never in the site.
+    CCahierDesCharges m_cahierDesCharges;
     XObArray<CCode> m_arrCodes;
     std::unique_ptr<CCode> m_pDefaultCode1;
     std::unique_ptr<CCode> m_pDefaultCode2;

@@ -849,6 +849,14 @@ bool CKestDoc::SaveModified() {
         if (answer == kIdCancel) return false;
         if (answer == kIdYes && !(m_saveCodification && m_saveCodification())) return false;
     }
+    if (m_cahierDesCharges.m_bModified) {
+        constexpr unsigned int kYesNoQuestion = 4 | 32;
+        const int answer = app ? app->ShowMessage(FillText(GetString(54149), {m_cahierDesCharges.m_strNom}),
+                                                  kYesNoQuestion)
+                               : kIdCancel;
+        // A book that could not be written stays, and so does the site.
+        if (answer == kIdYes && !m_cahierDesCharges.Save(m_cahierDesCharges.m_strPath)) return false;
+    }
     if (m_bDataModified) {
         int answer = ask(FillText(GetString(54148), {m_strPathName}));
         if (answer == kIdCancel) return false;

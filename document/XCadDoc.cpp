@@ -331,6 +331,7 @@ void XCadDoc::UpdateAllViews(const void* sender, int hint, const void* object) {
     default:
         break;
     }
+    OnDocumentHint(hint);
     // A copy: a view may go away while it handles the hint.
     const std::vector<XDocumentView*> views = m_views;
     for (XDocumentView* v : views)

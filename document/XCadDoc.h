@@ -309,6 +309,9 @@ public:
     XObArray<XBlock> m_lstBlocks;
 
 protected:
+    // Told of every hint before the views, so that the document's own
+    // references to entities follow even without a view.
+    virtual void OnDocumentHint(int hint) { static_cast<void>(hint); }
     void DeleteKind(std::int16_t kind);
     // The entity's drawing mirror after it joined the list.
     void MakeMirror(XEntity& entity);

@@ -3,6 +3,7 @@
 #include "entities/InsertTransform.h"
 #include "entities/XClipWindow.h"
 #include "entities/XEntityArchiveIdentities.h"
+#include "entities/XEntityDestroyObservers.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XEntityLayer.h"
 #include "entities/XEntityLineType.h"
@@ -23,19 +24,38 @@
 #include <cmath>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 KST_IMPLEMENT_SERIAL(XEntity, "XEntity", 0)
 
 namespace {
 
-// Identities are numbers of our own rather than addresses: unique for the
-// life of the process, they say nothing of the memory layout, and their low
-// 32 bits (the JSON "ident") do not repeat before four billion entities.
+struct DestroyObserverEntry {
+    XEntityDestroyObserver observer;
+    void* context;
+};
+
+std::vector<DestroyObserverEntry>& DestroyObservers() {
+    static std::vector<DestroyObserverEntry> observers;
+    return observers;
+}
+
+void NotifyDestroyObservers(const XEntity* entity) {
+    // A copy: an observer may remove itself while it is told.
+    if (DestroyObservers().empty()) return;
+    const std::vector<DestroyObserverEntry> observers = DestroyObservers();
+    for (const DestroyObserverEntry& e : observers)
+        e.observer(entity, e.context);
+}
+
 XEntity::DestroyListener& Listener() {
     static XEntity::DestroyListener listener = nullptr;
     return listener;
 }
 
+// Identities are numbers of our own rather than addresses: unique for the
+// life of the process, they say nothing of the memory layout, and their low
+// 32 bits (the JSON "ident") do not repeat before four billion entities.
 std::uint64_t NextIdentity() {
     static std::atomic<std::uint64_t> next{0};
     return ++next;
@@ -91,6 +111,20 @@ XEntity::~XEntity() {
     }
     XEntity::EraseDgnElement();
     if (Listener()) Listener()(this);
+    NotifyDestroyObservers(this);
+}
+
+void AddEntityDestroyObserver(XEntityDestroyObserver observer, void* context) {
+    DestroyObservers().push_back({observer, context});
+}
+
+void RemoveEntityDestroyObserver(XEntityDestroyObserver observer, void* context) {
+    auto& list = DestroyObservers();
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->observer == observer && it->context == context) {
+            list.erase(it);
+            return;
+        }
 }
 
 XEntity::DestroyListener XEntity::SetDestroyListener(DestroyListener listener) {

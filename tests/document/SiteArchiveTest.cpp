@@ -551,3 +551,62 @@ TEST_F(SiteArchiveTest, BatterBoardsComeBackWithTheSiteWithTheirPointsAndBearing
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SiteArchiveTest, SaveModifiedOffersAModifiedRuleBook) {
+    CKestDoc doc;
+    CCahierDesCharges& book = doc.m_cahierDesCharges;
+    book.m_strNom = "Voirie";
+    book.m_regles.push_back(std::make_unique<CRegle>());
+    EXPECT_TRUE(doc.SaveModified()); // unmodified: nothing asked
+    EXPECT_TRUE(app.messages.empty());
+    book.m_bModified = true;
+    struct Case {
+        const char* name;
+        int answer;
+        std::string path;
+        bool result;
+        bool modifiedAfter;
+    } cases[] = {
+        {"No leaves the book unsaved", 7, "", true, true},
+        {"Yes to a save that cannot be written keeps everything", 6, (dir / "absent" / "v.chg").string(), false,
+         true},
+        {"Yes saves it to its path", 6, (dir / "v.chg").string(), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.messages.clear();
+        app.types.clear();
+        app.answer = c.answer;
+        book.m_strPath = c.path;
+        EXPECT_EQ(doc.SaveModified(), c.result);
+        ASSERT_FALSE(app.messages.empty());
+        EXPECT_EQ(app.messages[0], "Voulez vous enregistrer le cahier des charges Voirie");
+        EXPECT_EQ(app.types[0], 36u);
+        EXPECT_EQ(book.m_bModified, c.modifiedAfter);
+        EXPECT_EQ(book.m_regles.size(), 1u);
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir / "v.chg"));
+}
+
+TEST_F(SiteArchiveTest, RuleBookResultsGoOnDrawingHintsAndWithTheContents) {
+    CKestDoc doc;
+    CCahierDesCharges& book = doc.m_cahierDesCharges;
+    book.m_strNom = "Voirie";
+    book.m_regles.push_back(std::make_unique<CRegle>());
+    for (int hint : {5, 6}) {
+        book.m_results.push_back(std::make_unique<CResultVerif>(book.m_regles[0].get(), nullptr));
+        doc.UpdateAllViews(nullptr, 12);
+        EXPECT_EQ(book.m_results.size(), 1u);
+        doc.UpdateAllViews(nullptr, hint);
+        EXPECT_TRUE(book.m_results.empty()) << hint;
+    }
+    book.m_bModified = true;
+    doc.DeleteContents();
+    EXPECT_TRUE(book.m_regles.empty());
+    EXPECT_TRUE(book.m_strNom.empty());
+    EXPECT_FALSE(book.m_bModified);
+}
+
+} // namespace

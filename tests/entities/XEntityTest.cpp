@@ -1,5 +1,6 @@
 #include "EntityFixture.h"
 #include "entities/InsertTransform.h"
+#include "entities/XEntityDestroyObservers.h"
 #include "entities/XClipWindow.h"
 #include "entities/XInsert.h"
 #include "entities/XLine.h"
@@ -71,6 +72,39 @@ TEST(XEntity, DestructionIsToldToTheListener) {
     delete e;
     EXPECT_EQ(gone, e);
     XEntity::SetDestroyListener(previous);
+}
+
+// Observers leave in any order; each is told with its own context, and one
+// that removes itself while told does not stop the others.
+struct SeenDestroyed {
+    // Addresses only: the entities are gone when they are compared.
+    std::vector<std::uintptr_t> entities;
+    bool leaveWhenTold = false;
+};
+
+void RecordDestroyed(const XEntity* e, void* context) {
+    auto* seen = static_cast<SeenDestroyed*>(context);
+    seen->entities.push_back(reinterpret_cast<std::uintptr_t>(e));
+    if (seen->leaveWhenTold) RemoveEntityDestroyObserver(&RecordDestroyed, context);
+}
+
+TEST(XEntity, DestructionIsToldToEveryObserverStillRegistered) {
+    SeenDestroyed first, second, third;
+    second.leaveWhenTold = true;
+    for (SeenDestroyed* s : {&first, &second, &third})
+        AddEntityDestroyObserver(&RecordDestroyed, s);
+    RemoveEntityDestroyObserver(&RecordDestroyed, &first); // the first to come leaves first
+    auto* point = new XPoint;
+    const auto a = reinterpret_cast<std::uintptr_t>(static_cast<XEntity*>(point));
+    delete point;
+    point = new XPoint;
+    const auto b = reinterpret_cast<std::uintptr_t>(static_cast<XEntity*>(point));
+    delete point;
+    RemoveEntityDestroyObserver(&RecordDestroyed, &third);
+    delete new XPoint;
+    EXPECT_TRUE(first.entities.empty());
+    EXPECT_EQ(second.entities, (std::vector<std::uintptr_t>{a}));
+    EXPECT_EQ(third.entities, (std::vector<std::uintptr_t>{a, b}));
 }
 
 TEST(XEntity, ColourAndScaleSettersNormalise) {
