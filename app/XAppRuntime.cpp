@@ -48,6 +48,7 @@
 #include "tools/CCircleTool.h"
 #include "tools/CCmdTool.h"
 #include "tools/CCodeTool.h"
+#include "tools/CContrainteTool.h"
 #include "tools/CInsertTool.h"
 #include "tools/CLineTool.h"
 #include "tools/CMultimediaTool.h"
@@ -285,6 +286,7 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
     InstallLocalToolMenu();
     CCadView::InstallSurveySnap();
     CCodeTool::RegisterInstance();
+    CContrainteTool::RegisterInstance();
     CSelectTool::RegisterInstance();
     CLineTool::RegisterInstance();
     CPolyTool::RegisterInstance();
