@@ -49,6 +49,7 @@
 #include "tools/CCmdTool.h"
 #include "tools/CCodeTool.h"
 #include "tools/CContrainteTool.h"
+#include "tools/CSommetTool.h"
 #include "tools/CInsertTool.h"
 #include "tools/CLineTool.h"
 #include "tools/CMultimediaTool.h"
@@ -287,6 +288,7 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
     CCadView::InstallSurveySnap();
     CCodeTool::RegisterInstance();
     CContrainteTool::RegisterInstance();
+    CSommetTool::RegisterInstance();
     CSelectTool::RegisterInstance();
     CLineTool::RegisterInstance();
     CPolyTool::RegisterInstance();

@@ -84,3 +84,43 @@ TEST_F(ContrainteTool, TheRectangleCommandClosesAnOpenL) {
 }
 
 } // namespace
+
+#include "building/sketch/XSommetReseau.h"
+#include "settings/XMessageHook.h"
+#include "tools/CSommetTool.h"
+
+namespace {
+
+TEST_F(ContrainteTool, TheVertexToolDropsTogglesAndDeletesItsVertex) {
+    CSommetTool::RegisterInstance();
+    auto* tool = static_cast<CSommetTool*>(CDrawTool::FindTool(CSommetTool::kShape));
+    ASSERT_NE(tool, nullptr);
+    double pa[2] = {0, 0}, pb[2] = {10, 0};
+    XSommetReseau* a = network->GetOrCreateSommet(pa, false, true);
+    XSommetReseau* b = network->GetOrCreateSommet(pb, false, true);
+    std::vector<XSommetReseau*> ends{a, b};
+    network->AddContrainte(new XContrainte(XContrainte::kLiaison, &ends, network));
+
+    tool->SetCurrentSommet(b, 6);
+    const double drop[3] = {12, 5, 0};
+    tool->OnPoint(drop, XDevicePoint{0, 0}, true);
+    EXPECT_EQ(b->m_x, 12.0);
+    EXPECT_EQ(b->m_y, 5.0);
+    EXPECT_EQ(tool->GetCurrentSommet(), nullptr);
+    EXPECT_NEAR(network->m_lstContraintes[0]->m_dMesure, 13.0, 1e-9);
+
+    tool->SetCurrentSommet(b, 0);
+    tool->OnCommand(CSommetTool::kCmdConnu, 0);
+    EXPECT_TRUE(b->m_bFixed);
+    tool->OnCommand(CSommetTool::kCmdConnu, 0);
+    EXPECT_FALSE(b->m_bFixed);
+
+    auto previous = SetXMessageHandler([](unsigned, const std::string&) { return kIdYes; });
+    tool->OnCommand(CSommetTool::kCmdDelete, 0);
+    SetXMessageHandler(previous);
+    EXPECT_EQ(tool->GetCurrentSommet(), nullptr);
+    EXPECT_TRUE(network->m_lstContraintes.empty());
+    EXPECT_EQ(network->m_lstSommets.size(), 1u);
+}
+
+} // namespace
