@@ -4,6 +4,7 @@
 #include "app/CFichierSwitchDlg.h"
 #include "app/CKestApp.h"
 #include "app/XToolHooks.h"
+#include "building/ui/CDialogContrainteValeur.h"
 #include "building/ui/CMetresView.h"
 #include "cad/dgnview/CDgnViewer.h"
 #include "cad/dwgview/CDwgViewer.h"
@@ -288,6 +289,15 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
     CCadView::InstallSurveySnap();
     CCodeTool::RegisterInstance();
     CContrainteTool::RegisterInstance();
+    CContrainteTool::s_askValue = [](XContrainte& constraint, int& exitCode) {
+        CKestDoc* doc = CDrawTool::GetCurrentDocument();
+        const bool degrees = doc && doc->GetContrainteLabels().degrees;
+        CDialogContrainteValeur::s_exitCode = exitCode;
+        CDialogContrainteValeur dialog(constraint, degrees);
+        if (dialog.DoModal() != platform::kIdOk) return false;
+        exitCode = CDialogContrainteValeur::s_exitCode;
+        return true;
+    };
     CSommetTool::RegisterInstance();
     CSelectTool::RegisterInstance();
     CLineTool::RegisterInstance();

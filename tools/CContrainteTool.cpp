@@ -6,7 +6,17 @@
 #include "document/CKestDoc.h"
 #include "view/XCadView.h"
 
+std::function<bool(XContrainte&, int&)> CContrainteTool::s_askValue;
+
 CContrainteTool::CContrainteTool() : CDrawTool(kShape) {}
+
+bool CContrainteTool::AskValue(XContrainte& constraint) {
+    if (!s_askValue || !m_clicker) return true;
+    int code = m_clicker->m_exitCode;
+    if (!s_askValue(constraint, code)) return false;
+    m_clicker->m_exitCode = code;
+    return true;
+}
 CContrainteTool::~CContrainteTool() = default;
 
 void CContrainteTool::RegisterInstance() {

@@ -7,6 +7,7 @@
 #include "building/sketch/XSketchClicks.h"
 #include "view/CDrawTool.h"
 
+#include <functional>
 #include <memory>
 
 class CReseau;
@@ -31,11 +32,17 @@ public:
         return index == kCmdQuit || index == kCmdRectangle || index == kCmdEndAlignment;
     }
 
+    // The value dialog on a pending constraint, installed by the program:
+    // false when cancelled; the direction code its buttons chose goes to
+    // exitCode. Without it the drawn value is kept.
+    static std::function<bool(XContrainte& constraint, int& exitCode)> s_askValue;
+
     // The attachment mode of "Contrainte rattachement".
     void SetAttachment(bool on);
     sketch::XSketchClicker* Clicker() const { return m_clicker.get(); }
 
 private:
+    bool AskValue(XContrainte& constraint) override;
     void SetPrompt(const std::string& text) override;
     void Added(XContrainte& constraint) override;
     // The clicker of the current network, made again when it changed.

@@ -124,3 +124,24 @@ TEST_F(ContrainteTool, TheVertexToolDropsTogglesAndDeletesItsVertex) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ContrainteTool, TheValueDialogsCloseButtonClosesTheRoom) {
+    int asked = 0;
+    CContrainteTool::s_askValue = [&](XContrainte&, int& exitCode) {
+        if (++asked == 3) exitCode = 1;
+        return true;
+    };
+    CContrainteTool* tool = Select(XContrainte::kLiaison);
+    Click(tool, 0, 0);
+    Click(tool, 40, 0);
+    Click(tool, 40, 30);
+    Click(tool, 20, 20);
+    CContrainteTool::s_askValue = nullptr;
+    ASSERT_EQ(network->m_lstContraintes.size(), 3u);
+    EXPECT_EQ(network->m_lstContraintes[2]->m_lstSommets[1], network->m_lstContraintes[0]->m_lstSommets[0]);
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
+}
+
+} // namespace
