@@ -4,6 +4,7 @@
 #include "app/CFichierSwitchDlg.h"
 #include "app/CKestApp.h"
 #include "app/XToolHooks.h"
+#include "building/ui/CDialogContrainteValeur.h"
 #include "building/ui/CMetresView.h"
 #include "cad/dgnview/CDgnViewer.h"
 #include "cad/dwgview/CDwgViewer.h"
@@ -49,6 +50,8 @@
 #include "tools/CCircleTool.h"
 #include "tools/CCmdTool.h"
 #include "tools/CCodeTool.h"
+#include "tools/CContrainteTool.h"
+#include "tools/CSommetTool.h"
 #include "tools/CInsertTool.h"
 #include "tools/CLineTool.h"
 #include "tools/CMultimediaTool.h"
@@ -291,6 +294,17 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
     InstallLocalToolMenu();
     CCadView::InstallSurveySnap();
     CCodeTool::RegisterInstance();
+    CContrainteTool::RegisterInstance();
+    CContrainteTool::s_askValue = [](XContrainte& constraint, int& exitCode) {
+        CKestDoc* doc = CDrawTool::GetCurrentDocument();
+        const bool degrees = doc && doc->GetContrainteLabels().degrees;
+        CDialogContrainteValeur::s_exitCode = exitCode;
+        CDialogContrainteValeur dialog(constraint, degrees);
+        if (dialog.DoModal() != platform::kIdOk) return false;
+        exitCode = CDialogContrainteValeur::s_exitCode;
+        return true;
+    };
+    CSommetTool::RegisterInstance();
     CSelectTool::RegisterInstance();
     CLineTool::RegisterInstance();
     CPolyTool::RegisterInstance();

@@ -129,6 +129,10 @@ public:
     bool HasEnoughVertices() const { return m_lstSommets.size() >= MinimumVertices(m_nType); }
     // The divided constraint of a kind-7 constraint; null when none.
     XContrainte* GetDividedConstraint() const;
+    // From this link and one of its ends: the only other link (kind 1) of
+    // the network ending at that vertex, with its far end; null when there
+    // is none or more than one, so that a walk stops at a fork.
+    XContrainte* FindNextLink(const XSommetReseau* vertex, XSommetReseau*& farEnd) const;
     // A hit of the segment AB of a distance-like constraint within the
     // tolerance; out receives the nearest point.
     bool HitTestSegment(double x, double y, double tolerance, double out[2]) const;

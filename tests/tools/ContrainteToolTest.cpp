@@ -1,0 +1,147 @@
+// The constraint tool driven through the view: clicks, typed lengths,
+// readings and the commands that end its constraints.
+#include "building/CReseau.h"
+#include "building/sketch/XContrainte.h"
+#include "building/sketch/XSommetReseau.h"
+#include "tests/tools/ToolFixture.h"
+#include "tools/CContrainteTool.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kst::test::ToolFixture;
+
+class ContrainteTool : public ToolFixture {
+protected:
+    ContrainteTool() {
+        CContrainteTool::RegisterInstance();
+        doc.m_arrReseaux.Add(std::make_unique<CReseau>("Plan"));
+        network = doc.m_arrReseaux.GetAt(doc.m_arrReseaux.GetCount() - 1);
+        network->m_pDoc = &doc;
+        doc.SetCurReseau(network);
+    }
+    CContrainteTool* Select(int kind) {
+        return static_cast<CContrainteTool*>(CDrawTool::SelectTool(CContrainteTool::kShape, kind));
+    }
+    // World (x, y) is device (50 + x, 100 - y).
+    void Click(CContrainteTool* tool, double x, double y) {
+        tool->OnLButtonDown(&view, 0, XDevicePoint{static_cast<int>(50 + x), static_cast<int>(100 - y)});
+    }
+    CReseau* network = nullptr;
+};
+
+TEST_F(ContrainteTool, ClicksChainLinksUntilCancelledAndADistanceLeavesTheTool) {
+    CContrainteTool* tool = Select(XContrainte::kLiaison);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CContrainteTool::kShape);
+    Click(tool, 0, 0);
+    Click(tool, 40, 0);
+    Click(tool, 40, 30);
+    ASSERT_EQ(network->m_lstContraintes.size(), 2u);
+    EXPECT_EQ(network->m_lstSommets.size(), 3u);
+    EXPECT_TRUE(tool->IsBusy());
+    EXPECT_EQ(network->m_lstContraintes[1]->m_lstSommets[0], network->m_lstContraintes[0]->m_lstSommets[1]);
+    // A typed length: exactly that far towards the cursor.
+    view.window.cursor = XDevicePoint{90, 0}; // world (40, 100)
+    tool->OnTypedInput("4", &view);
+    ASSERT_EQ(network->m_lstContraintes.size(), 3u);
+    XSommetReseau* end = network->m_lstContraintes[2]->m_lstSommets[1];
+    EXPECT_NEAR(end->m_x, 40, 1e-9);
+    EXPECT_NEAR(end->m_y, 34, 1e-9);
+    tool->OnCancel();
+    EXPECT_FALSE(tool->IsBusy());
+    EXPECT_EQ(network->m_lstContraintes.size(), 3u);
+
+    tool = Select(XContrainte::kDistance);
+    Click(tool, 0, 0);
+    Click(tool, 20, 10);
+    EXPECT_EQ(network->m_lstContraintes.size(), 4u);
+    EXPECT_EQ(network->m_lstContraintes[3]->m_nType, XContrainte::kDistance);
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
+}
+
+TEST_F(ContrainteTool, AReadingWithADirectionKeyMakesTheNextWall) {
+    CContrainteTool* tool = Select(XContrainte::kLiaison);
+    Click(tool, 10, 10);
+    tool->OnDistoKey(3, 2.40);
+    ASSERT_EQ(network->m_lstContraintes.size(), 1u);
+    XSommetReseau* end = network->m_lstContraintes[0]->m_lstSommets[1];
+    EXPECT_NEAR(end->m_x, 10 - 2.40, 1e-9);
+    EXPECT_NEAR(end->m_y, 10, 1e-9);
+    EXPECT_TRUE(tool->IsBusy());
+}
+
+TEST_F(ContrainteTool, TheRectangleCommandClosesAnOpenL) {
+    CContrainteTool* tool = Select(XContrainte::kLiaison);
+    Click(tool, 0, 0);
+    Click(tool, 40, 0);
+    Click(tool, 40, 30);
+    tool->OnCommand(CContrainteTool::kCmdRectangle, 0);
+    ASSERT_EQ(network->m_lstContraintes.size(), 4u);
+    EXPECT_EQ(network->m_lstSommets.size(), 4u);
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
+}
+
+} // namespace
+
+#include "building/sketch/XSommetReseau.h"
+#include "settings/XMessageHook.h"
+#include "tools/CSommetTool.h"
+
+namespace {
+
+TEST_F(ContrainteTool, TheVertexToolDropsTogglesAndDeletesItsVertex) {
+    CSommetTool::RegisterInstance();
+    auto* tool = static_cast<CSommetTool*>(CDrawTool::FindTool(CSommetTool::kShape));
+    ASSERT_NE(tool, nullptr);
+    double pa[2] = {0, 0}, pb[2] = {10, 0};
+    XSommetReseau* a = network->GetOrCreateSommet(pa, false, true);
+    XSommetReseau* b = network->GetOrCreateSommet(pb, false, true);
+    std::vector<XSommetReseau*> ends{a, b};
+    network->AddContrainte(new XContrainte(XContrainte::kLiaison, &ends, network));
+
+    tool->SetCurrentSommet(b, 6);
+    const double drop[3] = {12, 5, 0};
+    tool->OnPoint(drop, XDevicePoint{0, 0}, true);
+    EXPECT_EQ(b->m_x, 12.0);
+    EXPECT_EQ(b->m_y, 5.0);
+    EXPECT_EQ(tool->GetCurrentSommet(), nullptr);
+    EXPECT_NEAR(network->m_lstContraintes[0]->m_dMesure, 13.0, 1e-9);
+
+    tool->SetCurrentSommet(b, 0);
+    tool->OnCommand(CSommetTool::kCmdConnu, 0);
+    EXPECT_TRUE(b->m_bFixed);
+    tool->OnCommand(CSommetTool::kCmdConnu, 0);
+    EXPECT_FALSE(b->m_bFixed);
+
+    auto previous = SetXMessageHandler([](unsigned, const std::string&) { return kIdYes; });
+    tool->OnCommand(CSommetTool::kCmdDelete, 0);
+    SetXMessageHandler(previous);
+    EXPECT_EQ(tool->GetCurrentSommet(), nullptr);
+    EXPECT_TRUE(network->m_lstContraintes.empty());
+    EXPECT_EQ(network->m_lstSommets.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ContrainteTool, TheValueDialogsCloseButtonClosesTheRoom) {
+    int asked = 0;
+    CContrainteTool::s_askValue = [&](XContrainte&, int& exitCode) {
+        if (++asked == 3) exitCode = 1;
+        return true;
+    };
+    CContrainteTool* tool = Select(XContrainte::kLiaison);
+    Click(tool, 0, 0);
+    Click(tool, 40, 0);
+    Click(tool, 40, 30);
+    Click(tool, 20, 20);
+    CContrainteTool::s_askValue = nullptr;
+    ASSERT_EQ(network->m_lstContraintes.size(), 3u);
+    EXPECT_EQ(network->m_lstContraintes[2]->m_lstSommets[1], network->m_lstContraintes[0]->m_lstSommets[0]);
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+#include "tools/CContrainteTool.h"
+
+#include "building/CReseau.h"
+#include "building/sketch/XContrainte.h"
+#include "building/sketch/XSketchPlacement.h"
+#include "document/CKestDoc.h"
+#include "view/XCadView.h"
+
+std::function<bool(XContrainte&, int&)> CContrainteTool::s_askValue;
+
+CContrainteTool::CContrainteTool() : CDrawTool(kShape) {}
+
+bool CContrainteTool::AskValue(XContrainte& constraint) {
+    if (!s_askValue || !m_clicker) return true;
+    int code = m_clicker->m_exitCode;
+    if (!s_askValue(constraint, code)) return false;
+    m_clicker->m_exitCode = code;
+    return true;
+}
+CContrainteTool::~CContrainteTool() = default;
+
+void CContrainteTool::RegisterInstance() {
+    if (!FindTool(kShape)) Register(std::make_unique<CContrainteTool>());
+}
+
+sketch::XSketchClicker* CContrainteTool::ClickerFor(CReseau* network) {
+    if (!network) return nullptr;
+    if (!m_clicker || m_pNetwork != network) {
+        m_clicker = std::make_unique<sketch::XSketchClicker>(*network, *this);
+        m_pNetwork = network;
+        m_clicker->SetKind(static_cast<std::uint32_t>(m_kind));
+        m_clicker->m_attachment = m_attachment;
+    }
+    if (XCadView* view = GetCurrentView()) {
+        const double tolerance = view->Transform().GetPickTolerance();
+        if (tolerance > 0) m_clicker->m_tolerance = tolerance;
+    }
+    return m_clicker.get();
+}
+
+void CContrainteTool::SetOption(int option) {
+    CDrawTool::SetOption(option);
+    m_kind = option;
+    if (m_clicker) m_clicker->SetKind(static_cast<std::uint32_t>(option));
+    if (XCadView* view = GetCurrentView()) view->CommandLine().Clear();
+    if (CKestDoc* doc = GetCurrentDocument()) ClickerFor(doc->GetCurReseau());
+}
+
+void CContrainteTool::SetAttachment(bool on) {
+    m_attachment = on;
+    if (m_clicker) m_clicker->m_attachment = on;
+}
+
+void CContrainteTool::SetPrompt(const std::string& text) {
+    if (XCadView* view = GetCurrentView()) view->CommandLine().SetPrompt(text);
+}
+
+void CContrainteTool::Added(XContrainte& constraint) {
+    if (XCadView* view = GetCurrentView()) view->InvalidateEntity(&constraint);
+}
+
+void CContrainteTool::OnTypedInput(const std::string& text, XCadView* view) {
+    double p[3] = {State().tracking[0], State().tracking[1], State().tracking[2]};
+    if (m_clicker) State().last[0] = m_clicker->m_last[0], State().last[1] = m_clicker->m_last[1];
+    if (!ParseTypedPoint(text, p)) return;
+    XDevicePoint q{0, 0};
+    if (view) view->Transform().WorldToScreen(p, q);
+    OnPoint(p, q, false);
+}
+
+void CContrainteTool::OnPoint(const double p[3], XDevicePoint, bool fromClick) {
+    if (m_nStep == 0) m_nStep = 5;
+    if (XCadView* view = GetCurrentView()) view->CommandLine().Clear();
+    if (m_nStep != 5) return;
+    CKestDoc* doc = GetCurrentDocument();
+    sketch::XSketchClicker* clicker = doc ? ClickerFor(doc->GetCurReseau()) : nullptr;
+    if (!clicker) return;
+    const double plane[2] = {p[0], p[1]};
+    Finish(clicker->OnPoint(plane, fromClick));
+}
+
+void CContrainteTool::OnDistoKey(int key, double distance) {
+    CKestDoc* doc = GetCurrentDocument();
+    sketch::XSketchClicker* clicker = doc ? ClickerFor(doc->GetCurReseau()) : nullptr;
+    if (clicker) Finish(clicker->OnReading(key, distance));
+}
+
+void CContrainteTool::Finish(sketch::ClickResult result) {
+    if (m_clicker) {
+        State().last[0] = m_clicker->m_last[0], State().last[1] = m_clicker->m_last[1];
+        m_bBusy = m_clicker->Pending() != nullptr;
+    }
+    if (result == sketch::ClickResult::kFinished) {
+        SelectTool(kSelection, 0, false, true);
+        return;
+    }
+    if (result == sketch::ClickResult::kGoesOn) ShowRibbonContext();
+}
+
+void CContrainteTool::OnCommand(int index, int) {
+    CKestDoc* doc = GetCurrentDocument();
+    switch (index) {
+    case kCmdEndAlignment:
+        if (m_clicker && (m_nStep == 5 || m_nStep == 6)) Finish(m_clicker->FinishAlignment());
+        break;
+    case kCmdRectangle:
+        if (doc && doc->GetCurReseau() && m_clicker &&
+            sketch::CompleteRectangle(*doc->GetCurReseau(), m_clicker->Pending(), m_clicker->m_last)) {
+            if (XCadView* view = GetCurrentView()) view->Invalidate(false);
+            SelectTool(kSelection, 0, false, true);
+        }
+        break;
+    case kCmdQuit:
+        if (m_nStep == 5) OnCancel();
+        SelectTool(kSelection, 0, false, true);
+        break;
+    default:
+        // The snap submenu's "&Général..." (13) and "&Noeud" (14) do nothing here.
+        break;
+    }
+}
+
+void CContrainteTool::OnCancel() {
+    if (m_clicker) m_clicker->Cancel();
+    m_attachment = false;
+    m_kind = 0;
+    State().option = 0;
+    if (XCadView* view = GetCurrentView()) view->CommandLine().Clear();
+    CDrawTool::OnCancel();
+}

@@ -1,0 +1,56 @@
+// The constraint tool (id 11): the floor plan is sketched by clicks, typed
+// lengths and distance-meter readings, each turned by the current kind into
+// constraints of the document's current network. The rules themselves live
+// in the building survey's sketch; the tool brings them the view's points.
+#pragma once
+
+#include "building/sketch/XSketchClicks.h"
+#include "view/CDrawTool.h"
+
+#include <functional>
+#include <memory>
+
+class CReseau;
+
+class CContrainteTool : public CDrawTool, public sketch::XSketchHost {
+public:
+    static constexpr int kShape = 11;
+    // The commands that reach the tool from its menu and its ribbon.
+    static constexpr int kCmdQuit = 115, kCmdRectangle = 116, kCmdEndAlignment = 120;
+
+    CContrainteTool();
+    ~CContrainteTool() override;
+    static void RegisterInstance();
+
+    void OnTypedInput(const std::string& text, XCadView* view) override;
+    void OnPoint(const double p[3], XDevicePoint q, bool fromClick) override;
+    void OnDistoKey(int key, double distance) override;
+    void OnCommand(int index, int extra) override;
+    void OnCancel() override;
+    void SetOption(int option) override;
+    bool AnswersIndex(int index) const override {
+        return index == kCmdQuit || index == kCmdRectangle || index == kCmdEndAlignment;
+    }
+
+    // The value dialog on a pending constraint, installed by the program:
+    // false when cancelled; the direction code its buttons chose goes to
+    // exitCode. Without it the drawn value is kept.
+    static std::function<bool(XContrainte& constraint, int& exitCode)> s_askValue;
+
+    // The attachment mode of "Contrainte rattachement".
+    void SetAttachment(bool on);
+    sketch::XSketchClicker* Clicker() const { return m_clicker.get(); }
+
+private:
+    bool AskValue(XContrainte& constraint) override;
+    void SetPrompt(const std::string& text) override;
+    void Added(XContrainte& constraint) override;
+    // The clicker of the current network, made again when it changed.
+    sketch::XSketchClicker* ClickerFor(CReseau* network);
+    void Finish(sketch::ClickResult result);
+
+    std::unique_ptr<sketch::XSketchClicker> m_clicker;
+    CReseau* m_pNetwork = nullptr;
+    int m_kind = 0;
+    bool m_attachment = false;
+};
