@@ -20,6 +20,7 @@ class CViseeDocument;
 class XContrainte;
 class XEntity;
 class XEntityDocument;
+class XPolyline;
 class XSommetReseau;
 
 class CReseau : public platform::Serializable {
@@ -66,6 +67,13 @@ public:
     // similarity when the points moved and the fit is tight.
     void FitToKnownPoints();
 
+    // The closed room around the point, walked along the link constraints
+    // with the point on the right: the vertices met (the start first and
+    // last) and one polyline vertex each, arcs where an arc constraint
+    // bounds the room. 1 when the walk closed, else 0 with the part walked.
+    // A link of fewer than two vertices throws std::invalid_argument.
+    int TraceContour(const double point[2], std::vector<XSommetReseau*>& vertices, XPolyline& polyline);
+
     bool HoldsSommet(const XSommetReseau* vertex) const;
     bool HoldsContrainte(const XContrainte* constraint) const;
 
@@ -93,4 +101,6 @@ private:
     void AddSommetOrdered(XSommetReseau* vertex);
     void ResolveParents();
     void DestroyMember(XEntity* member, bool removeFromDocument);
+    void AddTemporaryArcLinks();
+    void RemoveTemporaryArcLinks();
 };

@@ -24,6 +24,7 @@ namespace platform::drawing {
 class ViewportDrawer;
 }
 class XSymboleAssocie;
+class XEntityStyle;
 
 class XContrainte : public XEntity {
     KST_DECLARE_SERIAL(XContrainte)
@@ -91,6 +92,15 @@ public:
     // polyline of its own, with the constraint's layer, colour and line
     // type; the constraint keeps its mirror. False when none was made.
     bool ConvertLinkToLine();
+    // The side V1-V2 (V2-V1 unless forwards) written as a "%.2lf" text of
+    // the length (or of the imposed value) beside its middle, kept readable
+    // from the reference angle (radians), and with symbols the start and
+    // end blocks at its ends; nothing for fewer than two vertices.
+    void WriteAsDrawing(XEntityLayer* textLayer, XEntityLayer* symbolLayer, XEntityStyle* textStyle,
+                        const std::string& endSymbol, const std::string& startSymbol, double offset,
+                        bool withSymbols, double referenceAngle, bool forwards, bool imposedValue);
+    // The weight that marks a link standing in for an arc while a room is traced.
+    static constexpr double kTemporaryArcWeight = -100.0;
     // The value and error labels along a screen segment.
     void DrawLabels(XDeviceContext& dc, XDevicePoint start, XDevicePoint end);
 
