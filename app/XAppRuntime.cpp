@@ -9,6 +9,7 @@
 #include "cad/dwgview/CDwgViewer.h"
 #include "cad/ui/XDgnViewWidget.h"
 #include "cad/ui/XDwgViewWidget.h"
+#include "compute/CStationVavo.h"
 #include "codification/ui/CCodeView.h"
 #include "codification/ui/CDialogCodeSaisieParametres.h"
 #include "codification/ui/CInsererCodeDialog.h"
@@ -72,7 +73,9 @@
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
 #include "view/CLocalTool.h"
+#include "view/CStationCommandsPart.h"
 #include "view/ui/CAttributExportPart.h"
+#include "view/ui/CDialogNouvelleStation.h"
 #include "view/ui/LocalToolMenu.h"
 #include "view/ui/XCadViewWidget.h"
 
@@ -229,7 +232,17 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
                 frame->DeportBar(false)->Attach(part->Implantation().m_barDeport);
                 frame->DeportBar(true)->Attach(part->Implantation().m_barDeportPK);
             }
+        // A station made by hand becomes the field work's current station.
+        auto stations = std::make_unique<CStationCommandsPart>(*doc, *dwg);
+        stations->m_runStationDialog = [doc, widget](CStationVavo& station) {
+            CDialogNouvelleStation dialog(*doc, station, widget);
+            return dialog.Run() == platform::kIdOk;
+        };
+        stations->m_makeCurrentStation = [work = part.get()](CStationVavo* station) {
+            work->Work().SetCurStation(station);
+        };
         dwg->AttachPart(std::move(part));
+        dwg->AttachPart(std::move(stations));
         dwg->AttachPart(std::make_unique<CAttributExportPart>(*doc, widget));
     }
     dwg->OnInitialUpdate();

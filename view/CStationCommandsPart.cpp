@@ -15,10 +15,11 @@
 namespace {
 
 const XCommandTable kStationCommands(CStationCommandsPart::kCommandScope, XCommandTable::kView,
-                                     {CStationCommandsPart::kCmdCreateStation, CStationCommandsPart::kCmdSensors,
-                                      CStationCommandsPart::kCmdTacStatus, CStationCommandsPart::kCmdGpsStatus,
-                                      CStationCommandsPart::kCmdNtrip, CStationCommandsPart::kCmdPhone,
-                                      CStationCommandsPart::kCmdSurveyStyle, CStationCommandsPart::kCmdProject});
+                                     {CStationCommandsPart::kCmdCreateStation,
+                                      CStationCommandsPart::kCmdSensors, CStationCommandsPart::kCmdTacStatus,
+                                      CStationCommandsPart::kCmdGpsStatus, CStationCommandsPart::kCmdNtrip,
+                                      CStationCommandsPart::kCmdPhone, CStationCommandsPart::kCmdSurveyStyle,
+                                      CStationCommandsPart::kCmdProject});
 
 constexpr double kDefaultX = 1000.0, kDefaultY = 5000.0, kDefaultZ = 100.0;
 
@@ -65,12 +66,14 @@ void LookUpStationName(const CKestDoc& doc, CStationVavo& station) {
 
 bool ParseInstrumentHeight(const std::string& text, double& height) {
     const char* begin = text.c_str();
-    while (*begin == ' ' || *begin == '\t') ++begin;
+    while (*begin == ' ' || *begin == '\t')
+        ++begin;
     char* end = nullptr;
     errno = 0;
     const double value = std::strtod(begin, &end);
     if (end == begin || errno == ERANGE || !std::isfinite(value)) return false;
-    while (*end == ' ' || *end == '\t') ++end;
+    while (*end == ' ' || *end == '\t')
+        ++end;
     if (*end != '\0') return false;
     height = value;
     return true;
@@ -102,10 +105,12 @@ bool RunCollectorCommand(CRecepThreadInfo& link, int command) {
         if (collector) link.Tsm.TogglePhone(link);
         return true;
     case Part::kCmdSurveyStyle:
-        if (link.Tsm.IsOpen()) SendCollectorSentence(link, "$PKVX,CMD,APP,Morrune,SETSS,1,,#BCCGPS#0xDH0xAH#tps#3000");
+        if (link.Tsm.IsOpen())
+            SendCollectorSentence(link, "$PKVX,CMD,APP,Morrune,SETSS,1,,#BCCGPS#0xDH0xAH#tps#3000");
         return true;
     case Part::kCmdProject:
-        if (link.Tsm.IsOpen()) SendCollectorSentence(link, "$PKVX,CMD,PRJ,Morrune,0,1#BCCGPS#0xDH0xAH#tps#3000");
+        if (link.Tsm.IsOpen())
+            SendCollectorSentence(link, "$PKVX,CMD,PRJ,Morrune,0,1#BCCGPS#0xDH0xAH#tps#3000");
         return true;
     default:
         return false;

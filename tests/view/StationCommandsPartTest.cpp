@@ -111,8 +111,8 @@ TEST_F(StationCommands, ConfirmationRefusesAnEmptyOrTakenNameAndATypoInTheHeight
         const char* text;
         bool accepted;
         double height;
-    } heights[] = {{"1.", true, 1.0}, {" 1.562 ", true, 1.562}, {"-0.2", true, -0.2},
-                   {"", false, 9}, {"1,5", false, 9}, {"abc", false, 9}, {"1e999", false, 9}};
+    } heights[] = {{"1.", true, 1.0}, {" 1.562 ", true, 1.562}, {"-0.2", true, -0.2}, {"", false, 9},
+                   {"1,5", false, 9}, {"abc", false, 9},        {"1e999", false, 9}};
     for (const auto& h : heights) {
         double height = 9;
         EXPECT_EQ(ParseInstrumentHeight(h.text, height), h.accepted) << h.text;
