@@ -136,7 +136,7 @@ bool CStationCommandsPart::OnViewCommand(int command) {
 }
 
 bool CStationCommandsPart::IsCommandEnabled(int command) const {
-    if (command == kCmdCreateStation) return true;
+    if (command < kCmdSensors || command > kCmdPhone) return true;
     return m_doc.m_linkInstrument.FormatFichier == links::kFamilyTsm;
 }
 

@@ -200,6 +200,9 @@ TEST_F(StationCommands, TheSurveyStyleSentenceGoesOutWithItsChecksumOnlyWhenBoth
 TEST_F(StationCommands, TheCollectorMenuIsGreyedOffADataCollectorLinkAndTwoCommandsStayUnbuilt) {
     EXPECT_TRUE(part->IsCommandEnabled(CStationCommandsPart::kCmdCreateStation));
     EXPECT_FALSE(part->IsCommandEnabled(CStationCommandsPart::kCmdSensors));
+    // The view asks every part: commands of other parts are not greyed here.
+    EXPECT_TRUE(part->IsCommandEnabled(6183));
+    EXPECT_TRUE(view.IsCommandEnabled(6183));
     doc.m_linkInstrument.FormatFichier = links::kFamilyTsm;
     EXPECT_TRUE(part->IsCommandEnabled(CStationCommandsPart::kCmdSensors));
     CRecepThreadInfo link;
