@@ -16,6 +16,7 @@
 #include "codification/ui/CInsererCodeDialog.h"
 #include "codification/ui/CFileOpenCodifDialog.h"
 #include "codification/ui/XAssistantSaisieCode.h"
+#include "compute/CStationVavo.h"
 #include "compute/ui/CCalculPointsAssistant.h"
 #include "compute/ui/CCalculView.h"
 #include "compute/ui/CStationView.h"
@@ -76,8 +77,10 @@
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
 #include "view/CLocalTool.h"
+#include "view/CStationCommandsPart.h"
 #include "view/ui/CAttributExportPart.h"
 #include "view/ui/CDrawingFilesPart.h"
+#include "view/ui/CDialogNouvelleStation.h"
 #include "view/ui/LocalToolMenu.h"
 #include "view/ui/XCadViewWidget.h"
 
@@ -234,7 +237,17 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
                 frame->DeportBar(false)->Attach(part->Implantation().m_barDeport);
                 frame->DeportBar(true)->Attach(part->Implantation().m_barDeportPK);
             }
+        // A station made by hand becomes the field work's current station.
+        auto stations = std::make_unique<CStationCommandsPart>(*doc, *dwg);
+        stations->m_runStationDialog = [doc, widget](CStationVavo& station) {
+            CDialogNouvelleStation dialog(*doc, station, widget);
+            return dialog.Run() == platform::kIdOk;
+        };
+        stations->m_makeCurrentStation = [work = part.get()](CStationVavo* station) {
+            work->Work().SetCurStation(station);
+        };
         dwg->AttachPart(std::move(part));
+        dwg->AttachPart(std::move(stations));
         dwg->AttachPart(std::make_unique<CAttributExportPart>(*doc, widget));
         dwg->AttachPart(std::make_unique<CDrawingFilesPart>(*doc, dwg, widget));
     }
