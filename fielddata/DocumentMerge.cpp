@@ -94,11 +94,13 @@ public:
         long long after = 0;
         for (std::size_t i = digits; i < name.size(); ++i)
             after = after > 100000000000000000LL ? after : after * 10 + (name[i] - '0');
-        auto [it, made] = m_numbers.try_emplace(prefix);
-        if (made) {
+        const auto placed = m_numbers.try_emplace(prefix);
+        const auto it = placed.first;
+        if (placed.second) {
+            auto& numbers = it->second;
             auto take = [&](std::string_view used) {
                 long long number = 0;
-                if (XFreePointNumbers::NumberOf(used, prefix, number)) it->second.Take(number);
+                if (XFreePointNumbers::NumberOf(used, prefix, number)) numbers.Take(number);
             };
             for (const auto& v : m_current.m_arrVisees.Vector())
                 take(v->m_strPoint);
