@@ -72,11 +72,13 @@ bool SplitMessage(std::string_view text, Fields& fields) {
     return true;
 }
 
+// A field the line does not have reads as zero: no record's layout lets a
+// short line be read past its end.
 double D(const Fields& f, std::size_t i) {
-    return detail::ToDouble(f[i]);
+    return i < f.size() ? detail::ToDouble(f[i]) : 0.0;
 }
 std::int32_t I(const Fields& f, std::size_t i) {
-    return detail::ToInt(f[i]);
+    return i < f.size() ? detail::ToInt(f[i]) : 0;
 }
 
 int DecodeRd8k(const Fields& f, CVisee& v) {
@@ -207,7 +209,7 @@ int DecodeLog(XDetectorGnss& status, const Fields& f, CVisee& v) {
         d.m_dMarkerType = D(f, 3);
         d.m_dSignalStrength = D(f, 4);
         d.m_dProfondeur = D(f, 5) / 1000.0;
-    } else if (name == "LOC3" && n >= (D(f, 8) == 0.0 && n > 8 ? 12u : 11u)) {
+    } else if (name == "LOC3" && n >= (n > 8 && D(f, 8) == 0.0 ? 12u : 11u)) {
         d.m_strDetecteur = "VLOC " + std::string(f[3]);
         d.m_dFrequence = D(f, 4);
         d.m_dProfondeur = D(f, 5);
