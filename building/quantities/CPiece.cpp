@@ -2,6 +2,7 @@
 
 #include "building/quantities/XCritereDocument.h"
 #include "platform/archive/Archive.h"
+#include "platform/system/ReadFile.h"
 #include "platform/system/FileReplace.h"
 #include "settings/Texts.h"
 #include "settings/XDico.h"
@@ -187,22 +188,14 @@ void CPiece::TakeContents(CPiece& from) {
 
 bool CPiece::Load(std::string path, bool fromModel) {
     if (path.empty() && !(Asker() && Asker()(false, fromModel, path))) return false;
-    std::error_code ec;
-    std::ifstream in;
-    if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
-    std::string bytes;
-    if (in.is_open()) {
-        std::ostringstream all;
-        all << in.rdbuf();
-        if (in) bytes = all.str();
-    }
-    if (!in.is_open() || !in) {
+    const std::optional<std::string> bytes = platform::ReadFileBytes(path);
+    if (!bytes) {
         Show(kMbOk | kMbIconError, 53295, {path});
         return false;
     }
     CPiece read;
     try {
-        read.ReadFrom(bytes);
+        read.ReadFrom(*bytes);
     } catch (const FormatError&) {
         Show(kMbOk | kMbIconInformation, 53478);
         return false;

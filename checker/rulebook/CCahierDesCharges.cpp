@@ -3,6 +3,7 @@
 #include "building/quantities/XCritereDocument.h"
 #include "entities/XEntityDestroyObservers.h"
 #include "platform/archive/Archive.h"
+#include "platform/system/ReadFile.h"
 #include "settings/Texts.h"
 #include "settings/UserAbort.h"
 #include "settings/XDico.h"
@@ -159,22 +160,14 @@ std::vector<std::unique_ptr<CRegle>> CCahierDesCharges::ReadRuleList(const std::
 
 bool CCahierDesCharges::Load(std::string path, bool fromLibrary) {
     if (path.empty() && !(Asker() && Asker()(false, fromLibrary, path))) return false;
-    std::error_code ec;
-    std::ifstream in;
-    if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
-    std::string bytes;
-    if (in.is_open()) {
-        std::ostringstream all;
-        all << in.rdbuf();
-        if (in) bytes = all.str();
-    }
-    if (!in.is_open() || !in) {
+    const std::optional<std::string> bytes = platform::ReadFileBytes(path);
+    if (!bytes) {
         Show(kMbOk | kMbIconError, 53295, {path});
         return false;
     }
     CCahierDesCharges read;
     try {
-        read.ReadFrom(bytes);
+        read.ReadFrom(*bytes);
     } catch (const FormatError&) {
         Show(kMbOk | kMbIconInformation, 53478);
         return false;
