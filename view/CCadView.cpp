@@ -547,8 +547,7 @@ std::vector<std::string> CCadView::CommandScopes() const {
 }
 
 bool CCadView::IsCommandEnabled(int command) const {
-    platform::CommandUpdate update(static_cast<std::uint32_t>(command));
-    if (UpdateCadViewCommand(*this, update) && !update.Enabled().value_or(true)) return false;
+    if (!IsCadViewCommandEnabled(*this, static_cast<std::uint32_t>(command))) return false;
     return std::all_of(m_parts.begin(), m_parts.end(),
                        [command](const auto& part) { return part->IsCommandEnabled(command); });
 }

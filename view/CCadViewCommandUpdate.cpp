@@ -293,3 +293,8 @@ bool UpdateCadViewCommand(const CCadView& view, platform::CommandUpdate& command
     if (!HasRow(command.Id())) return false;
     return UpdateCadViewCommand(GatherCadCommandState(view), command);
 }
+
+bool IsCadViewCommandEnabled(const CCadView& view, std::uint32_t id) {
+    platform::CommandUpdate update(id);
+    return !UpdateCadViewCommand(view, update) || update.Enabled().value_or(true);
+}

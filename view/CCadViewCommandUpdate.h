@@ -111,3 +111,6 @@ bool UpdateCadViewCommand(const XCadCommandState& state, platform::CommandUpdate
 XCadCommandState GatherCadCommandState(const CCadView& view);
 // The view's handler run on the view's state now.
 bool UpdateCadViewCommand(const CCadView& view, platform::CommandUpdate& command);
+// False when the view's handler disables the command now: the view then
+// does not run it, whatever sent it.
+bool IsCadViewCommandEnabled(const CCadView& view, std::uint32_t id);

@@ -13,6 +13,9 @@
 #include "view/CCadView.h"
 #include "view/CCadViewCommandUpdate.h"
 #include "view/CDrawTool.h"
+#include "view/ui/XCadViewWidget.h"
+
+#include "platform/gui/Commands.h"
 
 #include <gtest/gtest.h>
 
@@ -356,6 +359,35 @@ TEST_F(ViewCommandUpdate, TheSelectedConstraintsEndVerticesAreTicked) {
     EXPECT_FALSE(view.IsCommandEnabled(6891));
     network.m_bSolved = true;
     EXPECT_TRUE(view.IsCommandEnabled(6891));
+}
+
+// The view's window does not run a command the view greys, whatever sent it
+// (a key, a button not refreshed yet).
+TEST(ViewWindowCommandUpdate, AGreyedCommandDoesNotRun) {
+    kst::test::EnsureApplication();
+    kst::test::IsolatedUserFolders folders;
+    FakeAppServices app;
+    CKestDoc doc;
+    struct Recording : CCadView {
+        using CCadView::CCadView;
+        bool OnCommand(int command) override {
+            run.push_back(command);
+            return true;
+        }
+        std::vector<int> run;
+    };
+    auto owned = std::make_unique<Recording>(&doc);
+    Recording* view = owned.get();
+    XCadViewWidget window(std::move(owned));
+    const auto click = [&](std::uint32_t id) {
+        return window.OnCommand(platform::MakeCommand(id, platform::kNotifyClicked), nullptr);
+    };
+    EXPECT_FALSE(click(6063));
+    EXPECT_TRUE(click(57634)); // no handler of the view's table: its default
+    EXPECT_EQ(view->run, std::vector<int>{57634});
+    doc.OnNewDocument();
+    EXPECT_TRUE(click(6063));
+    EXPECT_EQ(view->run, (std::vector<int>{57634, 6063}));
 }
 
 } // namespace
