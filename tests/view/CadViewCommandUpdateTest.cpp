@@ -338,6 +338,32 @@ TEST_F(ViewCommandUpdate, TheModesAndTheLinkOfTheCurrentDocumentDecide) {
     EXPECT_FALSE(view.IsCommandEnabled(4059));
 }
 
+TEST_F(ViewCommandUpdate, AConnectedInstrumentInStationSetUpGreysSightingsButRecords) {
+    view.SetDrawingState(3);
+    view.SetMode(4);
+    EXPECT_FALSE(view.IsCommandEnabled(6431));
+    EXPECT_FALSE(view.IsCommandEnabled(6704));
+    EXPECT_TRUE(view.IsCommandEnabled(6941));
+    view.SetMode(5);
+    EXPECT_TRUE(view.IsCommandEnabled(6431));
+    EXPECT_TRUE(view.IsCommandEnabled(6704));
+    view.SetDrawingState(2);
+    EXPECT_FALSE(view.IsCommandEnabled(6055));
+}
+
+TEST_F(ViewCommandUpdate, TheCollectorsWindowsAndTheTraverseOptionAreTicked) {
+    doc.m_linkInstrument.Tsm.TacStatusWnd = 0x2A;
+    EXPECT_EQ(view.CommandCheck(7155), 1);
+    for (int id : {7154, 7156, 7157, 7158})
+        EXPECT_EQ(view.CommandCheck(id), 0) << id;
+    doc.m_linkInstrument.Tsm.PhoneWnd = 0x2B;
+    EXPECT_EQ(view.CommandCheck(7158), 1);
+    app.options.m_bDrawPolygonalDiagram = 0;
+    EXPECT_EQ(view.CommandCheck(6133), 0);
+    app.options.m_bDrawPolygonalDiagram = 1;
+    EXPECT_EQ(view.CommandCheck(6133), 1);
+}
+
 TEST_F(ViewCommandUpdate, TheSelectedConstraintsEndVerticesAreTicked) {
     doc.OnNewDocument();
     CReseau& network = *doc.GetCurReseau();
