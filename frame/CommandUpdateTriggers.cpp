@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdint>
@@ -61,7 +62,7 @@ class Triggers : public QObject {
 public:
     explicit Triggers(CMainFrame& frame) : QObject(&frame), m_frame(frame) {
         m_trailing.setSingleShot(true);
-        connect(&m_trailing, &QTimer::timeout, this, [this] { Update(); });
+        connect(&m_trailing, &QTimer::timeout, this, [this] { OnIdle(); });
         m_since.start();
         if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
             connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { OnIdle(); });
@@ -73,7 +74,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show &&
+        // The frame's menus cannot open under a modal window: a menu shown
+        // then is the modal window's own.
+        if (event->type() == QEvent::Show && !QApplication::activeModalWidget() &&
             (qobject_cast<QMenu*>(watched) || dynamic_cast<platform::RibbonCategory*>(watched)))
             Update();
         return false;
@@ -83,7 +86,9 @@ private:
     static constexpr int kIdleSpacingMs = 200;
 
     void OnIdle() {
-        if (m_busy) return;
+        // A modal loop (a dialog, a progress box) may hold the document
+        // half-changed: the states wait for the program's own loop.
+        if (m_busy || QThread::currentThread()->loopLevel() > 1 || QApplication::activeModalWidget()) return;
         const qint64 elapsed = m_since.elapsed();
         if (elapsed >= kIdleSpacingMs)
             Update();

@@ -19,6 +19,7 @@ void TickViewCommands(platform::Ribbon& ribbon, const XCommandScopes* view);
 void TickViewCommands(QMenu& menu, const XCommandScopes* view);
 
 // The frame's UpdateCommandStates at idle (at most five times a second,
-// and once more after the last burst of events) and before any menu or
-// ribbon category shows. The triggers live as long as the frame.
+// and once more after the last burst of events; not inside a modal loop)
+// and before any menu or ribbon category shows. The triggers live as long
+// as the frame.
 void InstallCommandUpdateTriggers(CMainFrame& frame);

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMdiArea>
@@ -156,6 +157,22 @@ TEST_F(CommandTicks, TheIdleProgramAndAMenuAboutToShowAskTheViewAgain) {
     zoom->SubMenu()->popup(QPoint(10, 10));
     EXPECT_TRUE(x2Entry->isChecked());
     zoom->SubMenu()->hide();
+}
+
+TEST_F(CommandTicks, AModalLoopHoldsTheIdleUpdatesBackUntilItEnds) {
+    platform::RibbonButton* zoom = frame.Ribbon()->FindByCommand(6057);
+    ASSERT_NE(zoom, nullptr);
+    view->checks = {{6057, 1}};
+    QDialog modal(&frame);
+    bool tickedMeanwhile = false;
+    // Well past the spacing of the idle updates.
+    QTimer::singleShot(600, &modal, [&] {
+        tickedMeanwhile = zoom->isChecked();
+        modal.accept();
+    });
+    modal.exec();
+    EXPECT_FALSE(tickedMeanwhile);
+    EXPECT_TRUE(WaitFor([&] { return zoom->isChecked(); }));
 }
 
 } // namespace
