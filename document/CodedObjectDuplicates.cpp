@@ -136,6 +136,13 @@ int RemoveDuplicateCodedObjects(CKestDoc& doc) {
     std::vector<std::unique_ptr<XEntity>> taken =
         doc.RemoveEntities([&doomed](const XEntity& e) { return doomed.count(&e) != 0; });
     const int removed = static_cast<int>(taken.size());
+    std::vector<CCodeVertex*> nodes;
+    for (const std::unique_ptr<XEntity>& e : taken) {
+        const auto* object = static_cast<const XCode*>(e.get());
+        for (int n = 1; n <= object->GetNodeCount(); ++n)
+            nodes.push_back(object->GetVertexAt(n));
+    }
+    CCodeVertex::ForgetCreated(nodes);
     for (std::unique_ptr<XEntity>& e : taken) {
         if (e->m_pLayer) e->m_pLayer->AddEntityCount(-1);
         e.reset();

@@ -103,8 +103,9 @@ public:
     bool IsAssociatedCodeExcluded(const std::string& name) const;
     // Applies each associated code of the code to this node; nothing while
     // the node's object regenerates, unless forced.
-    void GenerateAssociatedCodes(CCode& code, const std::array<std::int32_t, 6>& parameters, std::int32_t* count,
-                                 int generate, std::vector<std::string>* values, bool forced = false);
+    void GenerateAssociatedCodes(CCode& code, const std::array<std::int32_t, 6>& parameters,
+                                 std::int32_t* count, int generate, std::vector<std::string>* values,
+                                 bool forced = false);
     // The owner of the first dependant whose owner's code bears the code's name.
     XCode* FindAssociatedObject(const CCode& code) const;
     // The first vertex of the owner's axis polyline tied to this node; none.
@@ -189,9 +190,9 @@ public:
     // again in the library), through the applier installed, else through
     // the codification's own generator; nothing while the node's object
     // regenerates unless forced.
-    static void GenerateAssociatedCodes(CCodeVertex* node, CCode* code, const std::array<std::int32_t, 6>& params,
-                                        int paramCount, int mode, const std::vector<std::string>& texts,
-                                        bool force);
+    static void GenerateAssociatedCodes(CCodeVertex* node, CCode* code,
+                                        const std::array<std::int32_t, 6>& params, int paramCount, int mode,
+                                        const std::vector<std::string>& texts, bool force);
     using AssociatedCodeApplier =
         std::function<void(CCode& code, CCodeVertex& node, const CCodeAssocieDesc& desc,
                            const std::array<std::int32_t, 6>& params, int paramCount, int mode,
@@ -246,6 +247,9 @@ public:
     // Called by XCode::AddVertex; a node is recorded once.
     void RecordCreated();
     void ForgetCreated();
+    // Many nodes forgotten in one walk of the list, as a bulk deletion needs:
+    // one walk per node would grow with the square of the nodes.
+    static void ForgetCreated(const std::vector<CCodeVertex*>& nodes);
 
     // XViseeCodeNode
     XViseeCodedObject* GetOwnerObject() const override;

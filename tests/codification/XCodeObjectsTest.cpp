@@ -89,6 +89,24 @@ bool HasNode(const CVisee& v, const CCodeVertex* node) {
     return std::find(list.begin(), list.end(), node) != list.end();
 }
 
+// A bulk deletion forgets its nodes in one walk: the others keep their
+// order, and a node forgotten this way is not looked for again.
+TEST(XCode, ManyNodesAreForgottenAtOnceAndTheOthersKeepTheirOrder) {
+    XAlignement line;
+    const std::size_t created = CCodeVertex::GetCreatedVertices().size();
+    std::vector<CCodeVertex*> nodes;
+    for (int i = 0; i < 5; ++i)
+        nodes.push_back(Node(line, nullptr, 1));
+    CCodeVertex::ForgetCreated({nodes[0], nodes[2], nodes[4], nullptr});
+    const auto& list = CCodeVertex::GetCreatedVertices();
+    ASSERT_EQ(list.size(), created + 2);
+    EXPECT_EQ(list[created], nodes[1]);
+    EXPECT_EQ(list[created + 1], nodes[3]);
+    // Deleting the object forgets the other two the usual way.
+    line.DeleteAllVertices();
+    EXPECT_EQ(CCodeVertex::GetCreatedVertices().size(), created);
+}
+
 TEST(XCode, AddVertexAppendsPrependsOrOnlyOwns) {
     XAlignement line;
     const std::size_t created = CCodeVertex::GetCreatedVertices().size();
@@ -659,10 +677,10 @@ TEST(XCode, AnObservationRebuildsDetachesOrDeletesTheObjectsOnItsNodes) {
     ObjectsDoc doc;
     auto visees = std::make_unique<std::array<CVisee, 3>>();
     CVisee &p0 = (*visees)[0], &p1 = (*visees)[1], &p2 = (*visees)[2];
-    auto* wall = doc.AddObject(new CountedLine);    // p0 p1 p1 p2: stands without p1
-    auto* lone = doc.AddObject(new CountedLine);    // p1 only: goes with it
-    auto* tree = doc.AddObject(new CountedSymbol);  // p1 first, then p0: keeps p0
-    auto* gate = doc.AddObject(new CountedSymbol);  // p2 first, then p1: goes whole
+    auto* wall = doc.AddObject(new CountedLine);   // p0 p1 p1 p2: stands without p1
+    auto* lone = doc.AddObject(new CountedLine);   // p1 only: goes with it
+    auto* tree = doc.AddObject(new CountedSymbol); // p1 first, then p0: keeps p0
+    auto* gate = doc.AddObject(new CountedSymbol); // p2 first, then p1: goes whole
     Node(*wall, &p0);
     Node(*wall, &p1);
     Node(*wall, &p1);
