@@ -103,9 +103,8 @@ public:
     bool IsAssociatedCodeExcluded(const std::string& name) const;
     // Applies each associated code of the code to this node; nothing while
     // the node's object regenerates, unless forced.
-    void GenerateAssociatedCodes(CCode& code, const std::array<std::int32_t, 6>& parameters,
-                                 std::int32_t* count, int generate, std::vector<std::string>* values,
-                                 bool forced = false);
+    void GenerateAssociatedCodes(CCode& code, const std::array<std::int32_t, 6>& parameters, std::int32_t* count,
+                                 int generate, std::vector<std::string>* values, bool forced = false);
     // The owner of the first dependant whose owner's code bears the code's name.
     XCode* FindAssociatedObject(const CCode& code) const;
     // The first vertex of the owner's axis polyline tied to this node; none.
@@ -190,9 +189,9 @@ public:
     // again in the library), through the applier installed, else through
     // the codification's own generator; nothing while the node's object
     // regenerates unless forced.
-    static void GenerateAssociatedCodes(CCodeVertex* node, CCode* code,
-                                        const std::array<std::int32_t, 6>& params, int paramCount, int mode,
-                                        const std::vector<std::string>& texts, bool force);
+    static void GenerateAssociatedCodes(CCodeVertex* node, CCode* code, const std::array<std::int32_t, 6>& params,
+                                        int paramCount, int mode, const std::vector<std::string>& texts,
+                                        bool force);
     using AssociatedCodeApplier =
         std::function<void(CCode& code, CCodeVertex& node, const CCodeAssocieDesc& desc,
                            const std::array<std::int32_t, 6>& params, int paramCount, int mode,

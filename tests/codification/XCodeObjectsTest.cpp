@@ -677,10 +677,10 @@ TEST(XCode, AnObservationRebuildsDetachesOrDeletesTheObjectsOnItsNodes) {
     ObjectsDoc doc;
     auto visees = std::make_unique<std::array<CVisee, 3>>();
     CVisee &p0 = (*visees)[0], &p1 = (*visees)[1], &p2 = (*visees)[2];
-    auto* wall = doc.AddObject(new CountedLine);   // p0 p1 p1 p2: stands without p1
-    auto* lone = doc.AddObject(new CountedLine);   // p1 only: goes with it
-    auto* tree = doc.AddObject(new CountedSymbol); // p1 first, then p0: keeps p0
-    auto* gate = doc.AddObject(new CountedSymbol); // p2 first, then p1: goes whole
+    auto* wall = doc.AddObject(new CountedLine);    // p0 p1 p1 p2: stands without p1
+    auto* lone = doc.AddObject(new CountedLine);    // p1 only: goes with it
+    auto* tree = doc.AddObject(new CountedSymbol);  // p1 first, then p0: keeps p0
+    auto* gate = doc.AddObject(new CountedSymbol);  // p2 first, then p1: goes whole
     Node(*wall, &p0);
     Node(*wall, &p1);
     Node(*wall, &p1);
