@@ -11,9 +11,20 @@
 #include "settings/XCommandRegistry.h"
 #include "settings/XMessageHook.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+
 namespace {
 
 constexpr std::uint32_t kConfirmRemoval = 54223;
+
+// The wait cursor while the document works, given back however it ends.
+struct WaitCursor {
+    WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
 
 const XCommandTable kCleanupCommands(CCadView::kCommandScope, XCommandTable::kView,
                                      {CCadView::kCmdRemoveDuplicateObjects,
@@ -40,6 +51,7 @@ bool CCadView::OnDrawingCleanupCommand(int command) {
 void CCadView::RemoveDuplicateObjects() {
     if (!m_pDocument) return;
     if (XShowMessage(kMbIconQuestion | kMbYesNo, GetString(kConfirmRemoval)) != kIdYes) return;
+    WaitCursor wait;
     RemoveDuplicateCodedObjects(*m_pDocument);
 }
 
