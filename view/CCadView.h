@@ -252,6 +252,15 @@ public:
     // the tools; without it nothing opens.
     std::function<bool(CCodeVertex* node, int operatorId, int sign)> m_runOperatorEntry;
 
+    // --- drawing clean-up commands (CCadViewDrawingCleanup.cpp) -----------
+    // 6847 removes the topographic objects generated twice, after 54223;
+    // 7200 cross-checks coordinate tables, vertex labels, side dimensions
+    // and the field book. False for other ids.
+    bool OnDrawingCleanupCommand(int command);
+    static constexpr int kCmdRemoveDuplicateObjects = 6847, kCmdVerifyCoordinateTables = 7200;
+    void RemoveDuplicateObjects();
+    void VerifyCoordinateTables();
+
     // --- snap commands (CCadViewSnapCommands.cpp) -------------------------
     // 6266 edits the document's standing snap kinds in dialog 9282; the
     // one-shot commands each store one kind for the next point. Hint 39
