@@ -15,6 +15,7 @@
 #include "view/OdEdKestManager.h"
 #include "view/TraverseRecompute.h"
 #include "view/XGenerationBar.h"
+#include "view/XOptionDialogs.h"
 
 #include <QPointF>
 
@@ -268,6 +269,8 @@ public:
     // Runs dialog 9282 on the settings; true on OK. Set by the window;
     // without it the dialog answers Cancel.
     std::function<bool(XSnapSettings&)> m_runSnapDialog;
+    // The option dialogs, run by the window (none: Cancel).
+    XOptionDialogs m_optionDialogs;
     static constexpr int kCmdMove = 6790, kCmdRotate = 6791, kCmdCopySelection = 6792, kCmdOffset = 6793;
     static constexpr int kCmdAdjust = 6794, kCmdCut = 6795, kCmdMirror = 6796, kCmdScale = 6797;
     static constexpr int kCmdExtractVertices = 7075, kCmdFlatten = 6258, kCmdPolylinesToObjects = 1377;
