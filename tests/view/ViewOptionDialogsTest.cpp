@@ -495,6 +495,9 @@ TEST_F(OptionDialogs, ASetNameIsTrimmedAndMayNotBeEmpty) {
         CDialogReseau dialog(false, name);
         const int result = PressOk(dialog, [&](GModalDialog& d) {
             EXPECT_EQ(d.windowTitle().toStdString(), GetString(54200));
+            auto* edit = qobject_cast<QLineEdit*>(d.GetDlgItem(CDialogReseau::kName));
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(edit->selectedText(), "Ancien") << "the current name is selected, ready to be replaced";
             SetText(d, CDialogReseau::kName, c.typed);
         });
         if (c.name) {
@@ -833,6 +836,30 @@ TEST_F(OptionDialogs, TheExportVersionIsBitZeroOfItsSetting) {
                       }),
               platform::kIdOk);
     EXPECT_EQ(settings::ReadSectionLong(CDialogImportAutocad::kSetting, -1), 7) << "the other bits are kept";
+}
+
+// ---- pictures ----
+
+TEST_F(TextOverlap, PicturesOfTheOverlapAndObjectFilterDialogs) {
+    std::vector<std::string> layers;
+    std::int32_t percent = 30;
+    CDialogChevauchementTexte overlap(&doc, layers, percent);
+    ASSERT_TRUE(overlap.Create());
+    SelectRows(overlap, CDialogChevauchementTexte::kLayers, {"BATI", "VOIRIE"});
+    kst::test::ShowActive(overlap);
+    EXPECT_TRUE(overlap.grab().save(QString::fromStdString(std::string(KST_TEST_OUTPUT) + "/text-overlap-398.png")));
+
+    auto code = std::make_unique<CCode>("ARBRE", CCode::kPoint, &doc);
+    code->m_strTheme = "Végétal|Mobilier urbain";
+    doc.m_arrCodes.Add(std::move(code));
+    XObjectFilterChoice choice;
+    choice.limited = 1;
+    choice.from = platform::DateTime::FromParts(2021, 1, 1, 5, 0);
+    choice.to = platform::DateTime::FromParts(2021, 1, 1, 17, 45);
+    CDialogFiltreObjets filter(&doc, choice);
+    ASSERT_TRUE(filter.Create());
+    kst::test::ShowActive(filter);
+    EXPECT_TRUE(filter.grab().save(QString::fromStdString(std::string(KST_TEST_OUTPUT) + "/object-filter-6007.png")));
 }
 
 } // namespace
