@@ -3,7 +3,10 @@
 #include "document/CKestDoc.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/view/PlanViewFixture.h"
+#include "tests/ui/UiTestApp.h"
+#include "ui/GModalDialog.h"
 #include "view/CCadView.h"
+#include "view/ui/XCadViewWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +99,49 @@ TEST_F(OptionCommands, TheDirectionCommandOnlyRunsTheSliders) {
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(window.invalidated, 0);
     EXPECT_FALSE(view.OnOptionCommand(6266)) << "another view command is not one of these";
+}
+
+TEST(OptionDialogHooks, TheWindowOpensEachOptionDialog) {
+    kst::test::EnsureApplication();
+    FakeAppServices app;
+    CKestDoc doc;
+    auto owned = std::make_unique<CCadView>(&doc);
+    CCadView* view = owned.get();
+    std::vector<int> opened;
+    GModalDialog::SetResponder([&](GModalDialog& d) {
+        opened.push_back(d.TemplateId());
+        d.Press(platform::kIdCancel);
+        return d.Result();
+    });
+    {
+        XCadViewWidget window(std::move(owned));
+        XOptionDialogs& d = view->m_optionDialogs;
+        std::int16_t limited = 0, count = 0;
+        std::int32_t value = 0;
+        double shift = 0;
+        std::string text;
+        std::vector<std::string> texts;
+        XPolylineEditOptions edits;
+        XObjectFilterChoice choice;
+        XLotLayers lots;
+        // Every dialog answers Cancel: none reports OK.
+        EXPECT_FALSE(d.regeneration(limited, count));
+        EXPECT_FALSE(d.polylineEdits(edits));
+        EXPECT_FALSE(d.altitudeShift(text, shift));
+        EXPECT_FALSE(d.priority(text, value));
+        EXPECT_FALSE(d.codeReplacement(texts));
+        EXPECT_FALSE(d.textOverlap(texts, value));
+        EXPECT_FALSE(d.altitudes(value));
+        EXPECT_FALSE(d.sketchOptions());
+        EXPECT_FALSE(d.observationFilter());
+        EXPECT_FALSE(d.objectFilter(choice));
+        d.viewDirection();
+        EXPECT_FALSE(d.exportVersion());
+        EXPECT_FALSE(d.setName(true, text));
+        EXPECT_FALSE(d.lotLayers(lots));
+        EXPECT_EQ(opened, (std::vector<int>{484, 461, 459, 8573, 9249, 398, 380, 403, 8564, 6007, 451, 448, 485, 430}));
+    }
+    GModalDialog::SetResponder(nullptr);
 }
 
 } // namespace
