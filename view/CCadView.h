@@ -15,6 +15,7 @@
 #include "view/OdEdKestManager.h"
 #include "view/TraverseRecompute.h"
 #include "view/XGenerationBar.h"
+#include "view/XOptionDialogs.h"
 
 #include <QPointF>
 
@@ -277,6 +278,17 @@ public:
     // Runs dialog 9282 on the settings; true on OK. Set by the window;
     // without it the dialog answers Cancel.
     std::function<bool(XSnapSettings&)> m_runSnapDialog;
+    // The option dialogs, run by the window (none: Cancel).
+    XOptionDialogs m_optionDialogs;
+    // 34738 the observation labels (repaints on OK), 34176 the theme and
+    // date filter of the coded objects (then the frame refreshes with
+    // 32851), 7091 the direction sliders. False for other ids.
+    bool OnOptionCommand(int command);
+    static constexpr int kCmdObservationLabels = 34738, kCmdObjectFilter = 34176, kCmdViewDirection = 7091,
+                         kCmdFrameRefresh = 32851;
+    // What the coded-object filter starts from: today from 05:00 to now,
+    // the time limit on.
+    static XObjectFilterChoice ObjectFilterStart(const platform::DateTime& now);
     static constexpr int kCmdMove = 6790, kCmdRotate = 6791, kCmdCopySelection = 6792, kCmdOffset = 6793;
     static constexpr int kCmdAdjust = 6794, kCmdCut = 6795, kCmdMirror = 6796, kCmdScale = 6797;
     static constexpr int kCmdExtractVertices = 7075, kCmdFlatten = 6258, kCmdPolylinesToObjects = 1377;

@@ -1,0 +1,35 @@
+#include "view/ui/CDialogModifierPriorite.h"
+
+CDialogModifierPriorite::CDialogModifierPriorite(std::string& code, std::int32_t& priority, Picker picker,
+                                                 QWidget* parent)
+    : GModalDialog(kTemplate, parent), m_code(code), m_priority(priority), m_picker(std::move(picker)),
+      m_strCode(code), m_nPriority(priority) {}
+
+bool CDialogModifierPriorite::OnInitDialog() {
+    AddField(kCode, m_strCode, 32);
+    AddField(kPriority, &m_nPriority);
+    return GModalDialog::OnInitDialog();
+}
+
+bool CDialogModifierPriorite::OnCommand(std::uint32_t wParam, QWidget* sender) {
+    const auto id = static_cast<int>(platform::CommandId(wParam));
+    if ((id == kPunctual || id == kOriented || id == kAlignment) && platform::CommandCode(wParam) == 0) {
+        // The priority typed so far is kept when the fields show again.
+        GetFirstInvalidField();
+        std::string picked;
+        const bool symbols = id != kAlignment;
+        const int kind = id == kPunctual ? -1 : id == kOriented ? 1 : 2;
+        if (m_picker && m_picker(symbols, kind, picked)) {
+            m_strCode = picked;
+            DisplayFields(true);
+        }
+        return true;
+    }
+    return GModalDialog::OnCommand(wParam, sender);
+}
+
+void CDialogModifierPriorite::DoDataExchange(bool save) {
+    if (!save) return;
+    m_code = m_strCode;
+    m_priority = m_nPriority;
+}
