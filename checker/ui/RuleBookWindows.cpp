@@ -1,6 +1,7 @@
 #include "checker/ui/RuleBookWindows.h"
 
 #include "checker/rulebook/CCahierDesCharges.h"
+#include "checker/ui/CResultVerifView.h"
 #include "document/DocumentMessages.h"
 #include "settings/Texts.h"
 #include "settings/UserAbort.h"
@@ -8,6 +9,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLayout>
+#include <QMdiSubWindow>
+#include <QSplitter>
 
 #include <memory>
 #include <utility>
@@ -61,4 +65,42 @@ void InstallRuleBookWindows(std::function<std::string()> librariesFolder) {
     };
     CCahierDesCharges::RunObserver previous = CCahierDesCharges::SetRunObserver(std::move(run));
     if (previous.progress || previous.abort) CCahierDesCharges::SetRunObserver(std::move(previous));
+}
+
+bool ShowVerificationResultsUnder(QWidget* drawing, CKestDoc* doc) {
+    if (!drawing || !doc) return false;
+    static const QString kSplitterName = QStringLiteral("kstVerificationSplitter");
+    QWidget* parent = drawing->parentWidget();
+    auto* splitter = qobject_cast<QSplitter*>(parent);
+    if (!splitter || splitter->objectName() != kSplitterName) {
+        auto* frame = qobject_cast<QMdiSubWindow*>(parent);
+        QLayout* layout = parent && !frame ? parent->layout() : nullptr;
+        if (!frame && !layout) return false;
+        const int height = drawing->height();
+        splitter = new QSplitter(Qt::Vertical);
+        splitter->setObjectName(kSplitterName);
+        if (layout) layout->replaceWidget(drawing, splitter);
+        splitter->addWidget(drawing);
+        if (frame) frame->setWidget(splitter);
+        auto* view = new CResultVerifView(doc);
+        splitter->addWidget(view);
+        splitter->setSizes({height * 3 / 4, height - height * 3 / 4});
+        splitter->show();
+        drawing->show();
+        view->show();
+    } else {
+        // A fresh view of the document's results in the second row.
+        QWidget* old = splitter->count() > 1 ? splitter->widget(1) : nullptr;
+        auto* view = new CResultVerifView(doc);
+        if (old)
+            delete splitter->replaceWidget(1, view);
+        else
+            splitter->addWidget(view);
+        view->show();
+    }
+    CResultVerifView::ActivateDrawing() = [](CResultVerifView& view) {
+        if (auto* s = qobject_cast<QSplitter*>(view.parentWidget()); s && s->count() > 0)
+            s->widget(0)->setFocus();
+    };
+    return true;
 }

@@ -9,3 +9,12 @@
 // librariesFolder gives the libraries folder of the application. An asker or
 // run observer installed before (the tests') stays.
 void InstallRuleBookWindows(std::function<std::string()> librariesFolder);
+
+class CKestDoc;
+class QWidget;
+
+// Shows the results pane under a drawing view: the first time the view's
+// window is split at three quarters of its height, and the second row gets
+// a new results view of the document; false when the view has no window
+// to split.
+bool ShowVerificationResultsUnder(QWidget* drawing, CKestDoc* doc);

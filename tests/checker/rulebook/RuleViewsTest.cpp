@@ -18,9 +18,15 @@
 #include "ui/XMessageBox.h"
 #include "ui/XPopupMenu.h"
 
+#include "checker/ui/RuleBookWindows.h"
+
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
+#include <QSplitter>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -419,6 +425,45 @@ TEST_F(RuleViewsTest, RunningAgainFromThePaneGivesTheResultsOnce) {
     QApplication::processEvents();
     view.grab().save(QString::fromStdString(std::string(KST_TEST_OUTPUT) + "/results-pane.png"));
     XCritereDocument::SetCurrent(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The pane goes under the drawing, in the same window; asked again it
+// stays one pane.
+TEST(VerificationResultsPane, SplitsTheDrawingsWindowOnce) {
+    kst::test::EnsureApplication();
+    CKestDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    auto r = std::make_unique<CRegle>();
+    r->m_strCode = "MUR";
+    r->m_strDescription = "Murs trop courts";
+    doc.m_cahierDesCharges.m_results.push_back(std::make_unique<CResultVerif>(r.get(), nullptr));
+    doc.m_cahierDesCharges.m_regles.push_back(std::move(r));
+    QMdiArea area;
+    area.resize(900, 600);
+    auto* drawing = new QLabel(QStringLiteral("Dessin"));
+    drawing->setAlignment(Qt::AlignCenter);
+    QMdiSubWindow* frame = area.addSubWindow(drawing);
+    area.show();
+    frame->showMaximized();
+    QApplication::processEvents();
+    EXPECT_FALSE(ShowVerificationResultsUnder(nullptr, &doc));
+    ASSERT_TRUE(ShowVerificationResultsUnder(drawing, &doc));
+    auto* splitter = qobject_cast<QSplitter*>(frame->widget());
+    ASSERT_NE(splitter, nullptr);
+    ASSERT_EQ(splitter->count(), 2);
+    EXPECT_EQ(splitter->widget(0), drawing);
+    EXPECT_NE(dynamic_cast<CResultVerifView*>(splitter->widget(1)), nullptr);
+    ASSERT_TRUE(ShowVerificationResultsUnder(drawing, &doc));
+    EXPECT_EQ(splitter->count(), 2);
+    QApplication::processEvents();
+    const QList<int> sizes = splitter->sizes();
+    EXPECT_GT(sizes[1], 0);
+    EXPECT_GT(sizes[0], 2 * sizes[1]);
+    area.grab().save(QString::fromStdString(std::string(KST_TEST_OUTPUT) + "/results-under-drawing.png"));
 }
 
 } // namespace
