@@ -6,6 +6,7 @@
 #include "grids/XRowArray.h"
 #include "platform/gui/Commands.h"
 #include "reports/ui/ReportCommands.h"
+#include "settings/XCommandRegistry.h"
 #include "ui/XPopupMenu.h"
 
 #include <QMouseEvent>
@@ -248,7 +249,22 @@ void CResultVerifView::mouseDoubleClickEvent(QMouseEvent* event) {
     SelectRowEntities();
 }
 
+namespace {
+
+const XCommandTable kResultCommands(CResultVerifView::kClassName, XCommandTable::kView,
+                                    {6478, 6475, 6479, 6474, 6476, 6477, 6494, 6493, 6485, 1275});
+
+} // namespace
+
 bool CResultVerifView::OnCommand(std::uint32_t wParam, QWidget* sender) {
+    switch (kResultCommands.Take(platform::CommandId(wParam))) {
+    case XCommandTake::kPass:
+        return KestArrayView::OnCommand(wParam, sender);
+    case XCommandTake::kProbe:
+        return true;
+    case XCommandTake::kRun:
+        break;
+    }
     if (platform::CommandCode(wParam) == platform::kNotifyClicked) {
         switch (platform::CommandId(wParam)) {
         case 6478:

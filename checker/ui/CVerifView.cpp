@@ -12,6 +12,7 @@
 #include "platform/gui/Commands.h"
 #include "reports/ui/ReportCommands.h"
 #include "settings/Texts.h"
+#include "settings/XCommandRegistry.h"
 #include "settings/XMessageHook.h"
 
 #include <QApplication>
@@ -384,7 +385,23 @@ bool CVerifView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     return KestArrayView::OnKeyDown(key, modifiers);
 }
 
+namespace {
+
+const XCommandTable kVerifCommands(CVerifView::kClassName, XCommandTable::kView,
+                                   {6457, 6458, 6459, 6460, 6100, 6101, 6463,  6464,  6465,  6466, 6467,
+                                    6482, 6468, 6378, 6469, 6484, 6497, 57634, 57635, 57637, 1275});
+
+} // namespace
+
 bool CVerifView::OnCommand(std::uint32_t wParam, QWidget* sender) {
+    switch (kVerifCommands.Take(platform::CommandId(wParam))) {
+    case XCommandTake::kPass:
+        return KestArrayView::OnCommand(wParam, sender);
+    case XCommandTake::kProbe:
+        return true;
+    case XCommandTake::kRun:
+        break;
+    }
     if (platform::CommandCode(wParam) == platform::kNotifyClicked) {
         switch (platform::CommandId(wParam)) {
         case 6457:

@@ -304,6 +304,43 @@ TEST_F(RuleViewsTest, TheRuleViewPictured) {
     view.grab().save(QString::fromStdString(std::string(KST_TEST_OUTPUT) + "/rule-view.png"));
 }
 
+TEST_F(RuleViewsTest, RunsFromTheRuleViewShowTheResultsUnderTheDrawing) {
+    kst::test::QuantitiesDrawing drawing;
+    drawing.Line(0.5, "Murs");
+    drawing.Line(3, "Murs");
+    XCritereDocument::SetCurrent(&drawing);
+    AddRule("A", "CALQUE=Murs", "CRITERE.LONGUEUR>1");
+    AddRule("B", "(TYPE = ARC)", "1");
+    AddRule("C", "CALQUE=Murs", "CRITERE.LONGUEUR>0");
+    int shown = 0;
+    CVerifView::CommandServices().showResults = [&](CKestDoc& d) {
+        EXPECT_EQ(&d, &doc);
+        ++shown;
+    };
+    CVerifView view(&doc);
+    struct Case {
+        std::uint32_t command;
+        std::vector<std::uint32_t> marks;
+        std::vector<std::string> ruleOfEachResult;
+    };
+    const Case cases[] = {
+        {6469, {}, {"A", "B"}}, // all rules, twice gives them once
+        {6469, {}, {"A", "B"}},
+        {6484, {1, 0}, {"B", "A"}}, // the selected rules, in selection order
+    };
+    for (const Case& c : cases) {
+        view.Rows().SetMarks(c.marks);
+        view.OnCommand(Click(c.command), nullptr);
+        std::vector<std::string> rules;
+        for (const auto& r : doc.m_cahierDesCharges.m_results)
+            rules.push_back(r->m_pRegle->m_strCode);
+        EXPECT_EQ(rules, c.ruleOfEachResult) << c.command;
+    }
+    EXPECT_EQ(shown, 3);
+    CVerifView::CommandServices().showResults = {};
+    XCritereDocument::SetCurrent(nullptr);
+}
+
 // ---- the results pane ---------------------------------------------------------
 
 TEST_F(RuleViewsTest, DeletingAnEntityEmptiesTheResults) {
