@@ -220,6 +220,21 @@ bool CVerifView::EditCurrentRule() {
     return ok;
 }
 
+std::string CVerifView::GetDragBytes(int record) {
+    if (record < 0 || static_cast<std::size_t>(record) >= Book().m_regles.size()) return {};
+    std::vector<int> records = GetSelectedRecords();
+    if (std::find(records.begin(), records.end(), record) == records.end()) records = {record};
+    std::vector<const platform::Serializable*> rules;
+    for (int r : records)
+        rules.push_back(Book().m_regles[static_cast<std::size_t>(r)].get());
+    return CKestSrvrItem(m_pKestDoc, CKestSrvrItem::Regle, rules).GetClipboardData();
+}
+
+bool CVerifView::DropRows(platform::Archive&) {
+    // Whatever the drop did elsewhere, the rules stay where they are here.
+    return false;
+}
+
 void CVerifView::CopyToClipboard(bool cut) {
     std::vector<const platform::Serializable*> rules;
     for (int r : GetSelectedRecords())

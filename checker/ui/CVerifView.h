@@ -77,6 +77,10 @@ public:
     bool DeleteSelection(bool confirm) override;
     void SetDocumentModified(bool modified) override;
     std::string GetSelectionText() override;
+    // A drag offers the selected rules (the dragged one when it is not
+    // selected) as the clipboard does; a drop never moves or takes rules.
+    std::string GetDragBytes(int record) override;
+    bool DropRows(platform::Archive& archive) override;
     std::vector<std::string> CommandScopes() const override { return {kCommandScope, kClassName}; }
 
 protected:

@@ -216,6 +216,34 @@ TEST_F(RuleViewsTest, APasteGoesAtTheCurrentRowAndLeavesTheFlag) {
     EXPECT_EQ(doc.m_cahierDesCharges.m_regles.size(), 4u);
 }
 
+TEST_F(RuleViewsTest, ADragOffersTheSelectedRulesAndTheRowsStay) {
+    for (const char* code : {"A", "B", "C"})
+        AddRule(code);
+    CVerifView view(&doc);
+    struct Case {
+        std::vector<std::uint32_t> marks;
+        int dragged;
+        std::vector<std::string> offered;
+    };
+    for (const Case& c : {Case{{0, 2}, 2, {"A", "C"}}, Case{{0, 2}, 1, {"B"}}}) {
+        view.Rows().SetMarks(c.marks);
+        std::vector<std::string> offered;
+        for (const auto& r : CCahierDesCharges::ReadRuleList(view.GetDragBytes(c.dragged)))
+            offered.push_back(r->m_strCode);
+        EXPECT_EQ(offered, c.offered);
+    }
+    // A drop onto the view itself moves nothing.
+    view.Rows().SetMarks({0});
+    std::unique_ptr<QMimeData> data(view.MakeDragData(0));
+    view.BeginRowDrag(0);
+    EXPECT_FALSE(view.Drop(data.get(), QPoint(5, 5), Qt::NoModifier));
+    view.EndRowDrag();
+    std::vector<std::string> codes;
+    for (const auto& r : doc.m_cahierDesCharges.m_regles)
+        codes.push_back(r->m_strCode);
+    EXPECT_EQ(codes, (std::vector<std::string>{"A", "B", "C"}));
+}
+
 TEST_F(RuleViewsTest, ClosingAModifiedBookAsksAndCancelKeepsTheWindow) {
     AddRule("A");
     CVerifView view(&doc);
