@@ -375,8 +375,8 @@ bool CVerifView::CanClose() {
     if (!book.m_bModified) return true;
     const int answer = XShowMessage(kMbYesNoCancel | kMbIconQuestion, GetString(54178));
     if (answer == kIdCancel) return false;
-    if (answer == kIdYes) book.Save(book.m_strPath);
-    return true;
+    // A save that failed keeps the window: the user sees the book is not saved.
+    return answer != kIdYes || book.Save(book.m_strPath);
 }
 
 void CVerifView::closeEvent(QCloseEvent* event) {

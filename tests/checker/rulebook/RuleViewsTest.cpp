@@ -258,8 +258,21 @@ TEST_F(RuleViewsTest, ClosingAModifiedBookAsksAndCancelKeepsTheWindow) {
         EXPECT_TRUE(view.isVisible());
         EXPECT_TRUE(doc.m_cahierDesCharges.m_bModified);
     }
+    {
+        // Yes to a save that cannot be made keeps the window and the flag.
+        Messages boxes({kIdYes});
+        auto previous = CCahierDesCharges::SetFileNameAsker([](bool, bool, std::string&) { return false; });
+        EXPECT_FALSE(view.CanClose());
+        EXPECT_TRUE(doc.m_cahierDesCharges.m_bModified);
+        doc.m_cahierDesCharges.m_strPath = (dir / "voirie.chg").string();
+        EXPECT_TRUE(view.CanClose());
+        EXPECT_FALSE(doc.m_cahierDesCharges.m_bModified);
+        CCahierDesCharges::SetFileNameAsker(previous);
+    }
+    doc.m_cahierDesCharges.m_bModified = true;
     Messages boxes({kIdNo});
     EXPECT_TRUE(view.CanClose());
+    EXPECT_TRUE(doc.m_cahierDesCharges.m_bModified) << "No leaves the book to the site's own prompt";
 }
 
 TEST_F(RuleViewsTest, OpeningOverAModifiedBookAsksFirst) {
