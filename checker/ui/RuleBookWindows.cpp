@@ -2,16 +2,15 @@
 
 #include "checker/rulebook/CCahierDesCharges.h"
 #include "checker/ui/CResultVerifView.h"
+#include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
 #include "settings/Texts.h"
 #include "settings/UserAbort.h"
 #include "ui/services/XStatusBarProgress.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QFileDialog>
-#include <QLayout>
-#include <QMdiSubWindow>
-#include <QSplitter>
 
 #include <memory>
 #include <utility>
@@ -69,38 +68,40 @@ void InstallRuleBookWindows(std::function<std::string()> librariesFolder) {
 
 bool ShowVerificationResultsUnder(QWidget* drawing, CKestDoc* doc) {
     if (!drawing || !doc) return false;
-    static const QString kSplitterName = QStringLiteral("kstVerificationSplitter");
+    // The pane joins the layout of the drawing's window, under the drawing:
+    // the drawing stays that window's own widget, which the main window
+    // routes commands to and draws.
     QWidget* parent = drawing->parentWidget();
-    auto* splitter = qobject_cast<QSplitter*>(parent);
-    if (!splitter || splitter->objectName() != kSplitterName) {
-        auto* frame = qobject_cast<QMdiSubWindow*>(parent);
-        QLayout* layout = parent && !frame ? parent->layout() : nullptr;
-        if (!frame && !layout) return false;
-        const int height = drawing->height();
-        splitter = new QSplitter(Qt::Vertical);
-        splitter->setObjectName(kSplitterName);
-        if (layout) layout->replaceWidget(drawing, splitter);
-        splitter->addWidget(drawing);
-        if (frame) frame->setWidget(splitter);
-        auto* view = new CResultVerifView(doc);
-        splitter->addWidget(view);
-        splitter->setSizes({height * 3 / 4, height - height * 3 / 4});
-        splitter->show();
-        drawing->show();
-        view->show();
-    } else {
-        // A fresh view of the document's results in the second row.
-        QWidget* old = splitter->count() > 1 ? splitter->widget(1) : nullptr;
-        auto* view = new CResultVerifView(doc);
-        if (old)
-            delete splitter->replaceWidget(1, view);
-        else
-            splitter->addWidget(view);
-        view->show();
-    }
-    CResultVerifView::ActivateDrawing() = [](CResultVerifView& view) {
-        if (auto* s = qobject_cast<QSplitter*>(view.parentWidget()); s && s->count() > 0)
-            s->widget(0)->setFocus();
+    auto* layout = parent ? qobject_cast<QBoxLayout*>(parent->layout()) : nullptr;
+    if (!layout) return false;
+    const int at = layout->indexOf(drawing);
+    if (at < 0) return false;
+    if (QLayoutItem* next = layout->itemAt(at + 1))
+        if (auto* old = dynamic_cast<CResultVerifView*>(next->widget())) {
+            layout->removeWidget(old);
+            delete old;
+        }
+    auto* view = new CResultVerifView(doc);
+    layout->insertWidget(at + 1, view);
+    // Three quarters of the height for the drawing, the rest for the results.
+    layout->setStretch(at, 3);
+    layout->setStretch(at + 1, 1);
+    view->show();
+    CResultVerifView::ActivateDrawing() = [](CResultVerifView& results) {
+        if (QWidget* window = results.parentWidget())
+            if (auto* box = qobject_cast<QBoxLayout*>(window->layout()))
+                if (const int i = box->indexOf(&results); i > 0)
+                    if (QWidget* w = box->itemAt(i - 1)->widget()) w->setFocus();
     };
+    return true;
+}
+
+bool VerifyRuleBookFromDrawing(CKestDoc& doc) {
+    CCahierDesCharges& book = doc.m_cahierDesCharges;
+    if (book.m_regles.empty() && !book.Load({}, true)) return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    book.DeleteResults();
+    book.Run();
+    QApplication::restoreOverrideCursor();
     return true;
 }

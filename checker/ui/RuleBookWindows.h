@@ -18,3 +18,9 @@ class QWidget;
 // a new results view of the document; false when the view has no window
 // to split.
 bool ShowVerificationResultsUnder(QWidget* drawing, CKestDoc* doc);
+
+// The drawing view's "Vérifier le cahier des charges": a book without rules
+// is first read from a file chosen in the libraries folder (nothing runs
+// when that fails or is cancelled); then the results are emptied and every
+// rule runs. True when the rules ran: the caller shows the results pane.
+bool VerifyRuleBookFromDrawing(CKestDoc& doc);

@@ -530,18 +530,61 @@ TEST(VerificationResultsPane, SplitsTheDrawingsWindowOnce) {
     QApplication::processEvents();
     EXPECT_FALSE(ShowVerificationResultsUnder(nullptr, &doc));
     ASSERT_TRUE(ShowVerificationResultsUnder(drawing, &doc));
-    auto* splitter = qobject_cast<QSplitter*>(frame->widget());
-    ASSERT_NE(splitter, nullptr);
-    ASSERT_EQ(splitter->count(), 2);
-    EXPECT_EQ(splitter->widget(0), drawing);
-    EXPECT_NE(dynamic_cast<CResultVerifView*>(splitter->widget(1)), nullptr);
     ASSERT_TRUE(ShowVerificationResultsUnder(drawing, &doc));
-    EXPECT_EQ(splitter->count(), 2);
     QApplication::processEvents();
-    const QList<int> sizes = splitter->sizes();
-    EXPECT_GT(sizes[1], 0);
-    EXPECT_GT(sizes[0], 2 * sizes[1]);
+    // The drawing stays the window's own widget, with one pane under it.
+    EXPECT_EQ(frame->widget(), drawing);
+    std::vector<CResultVerifView*> panes;
+    for (QWidget* w : frame->findChildren<QWidget*>())
+        if (auto* pane = dynamic_cast<CResultVerifView*>(w)) panes.push_back(pane);
+    ASSERT_EQ(panes.size(), 1u);
+    EXPECT_GT(panes[0]->height(), 0);
+    EXPECT_GT(panes[0]->y(), drawing->y() + drawing->height() - 1);
+    EXPECT_GT(drawing->height(), 2 * panes[0]->height());
     area.grab().save(QString::fromStdString(std::string(KST_TEST_OUTPUT) + "/results-under-drawing.png"));
+}
+
+} // namespace
+
+namespace {
+
+// From the drawing: a book without rules is read first; a cancelled choice
+// runs nothing; runs never pile results up.
+TEST(VerificationFromTheDrawing, ReadsABookWhenThereIsNoneAndRunsOnce) {
+    kst::test::EnsureApplication();
+    kst::test::QuantitiesDrawing drawing;
+    drawing.Line(0.5, "Murs");
+    drawing.Line(3, "Murs");
+    XCritereDocument::SetCurrent(&drawing);
+    kst::test::TempDir dir;
+    CCahierDesCharges file;
+    file.m_regles.push_back(std::make_unique<CRegle>());
+    file.m_regles[0]->m_strCode = "MUR";
+    file.m_regles[0]->m_critere.m_strSelection = "CALQUE=Murs";
+    file.m_regles[0]->m_critere.m_strFormule = "CRITERE.LONGUEUR>1";
+    const std::string path = (dir / "murs.chg").string();
+    ASSERT_TRUE(file.Save(path));
+    CKestDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    bool choose = false;
+    int asked = 0;
+    auto previous = CCahierDesCharges::SetFileNameAsker([&](bool forSave, bool fromLibrary, std::string& p) {
+        ++asked;
+        EXPECT_FALSE(forSave);
+        EXPECT_TRUE(fromLibrary);
+        p = path;
+        return choose;
+    });
+    EXPECT_FALSE(VerifyRuleBookFromDrawing(doc));
+    EXPECT_TRUE(doc.m_cahierDesCharges.m_regles.empty());
+    choose = true;
+    ASSERT_TRUE(VerifyRuleBookFromDrawing(doc));
+    EXPECT_EQ(doc.m_cahierDesCharges.m_results.size(), 1u);
+    ASSERT_TRUE(VerifyRuleBookFromDrawing(doc));
+    EXPECT_EQ(asked, 2) << "a book with rules is not read again";
+    EXPECT_EQ(doc.m_cahierDesCharges.m_results.size(), 1u);
+    CCahierDesCharges::SetFileNameAsker(previous);
+    XCritereDocument::SetCurrent(nullptr);
 }
 
 } // namespace
