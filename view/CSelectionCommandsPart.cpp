@@ -13,6 +13,8 @@
 #include "view/CDrawTool.h"
 #include "view/ShapeRuleCriteria.h"
 
+#include <ogr_core.h>
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -40,7 +42,8 @@ std::vector<XCode*> CodedObjectsOfCode(const CKestDoc& doc, const std::string& n
     std::vector<XCode*> out;
     for (XEntity* e : doc.GetEntityList().Items())
         if (e && e->m_nKind == XCode::kKind)
-            if (auto* code = dynamic_cast<XCode*>(e); code && code->GetCodedName() == name) out.push_back(code);
+            if (auto* code = dynamic_cast<XCode*>(e); code && code->GetCodedName() == name)
+                out.push_back(code);
     return out;
 }
 
@@ -67,7 +70,8 @@ std::vector<XCode*> CodedObjectsOfViseeList(const CKestDoc& doc, const std::stri
     if (doc.ParsePointFormula(text, list))
         for (const CVisee* v : list.points)
             for (const XViseeCodeNode* node : v->GetCodeVertices())
-                if (node && node->IsCodeVertex()) AppendOnce(out, dynamic_cast<XCode*>(node->GetOwnerObject()));
+                if (node && node->IsCodeVertex())
+                    AppendOnce(out, dynamic_cast<XCode*>(node->GetOwnerObject()));
     CKestDoc::DeleteUnattachedEntities(list);
     return out;
 }
@@ -75,6 +79,11 @@ std::vector<XCode*> CodedObjectsOfViseeList(const CKestDoc& doc, const std::stri
 std::string ShapeTableName(const XShape& shape) {
     if (const CShapeRecord* record = shape.GetRecord()) return record->m_strTable;
     return shape.GetPendingTable();
+}
+
+std::string ShapeGeometryTypeName(std::int32_t type) {
+    const char* name = OGRGeometryTypeToName(static_cast<OGRwkbGeometryType>(type));
+    return name ? name : "";
 }
 
 std::vector<std::pair<std::string, std::string>> ShapeAttributes(const XShape& shape) {
@@ -85,9 +94,9 @@ std::vector<std::pair<std::string, std::string>> ShapeAttributes(const XShape& s
     return out;
 }
 
-std::vector<XShapeCriterion> ShapeRowsCriteria(bool first, const std::string& field1, const std::string& value1,
-                                               bool second, const std::string& field2,
-                                               const std::string& value2) {
+std::vector<XShapeCriterion> ShapeRowsCriteria(bool first, const std::string& field1,
+                                               const std::string& value1, bool second,
+                                               const std::string& field2, const std::string& value2) {
     std::vector<XShapeCriterion> out;
     if (!first) return out;
     out.push_back({field1, value1});
@@ -113,6 +122,10 @@ void XShapeSelection::ChooseTable(const std::string& table) {
             m_candidates.push_back(code);
     }
     m_selected = m_candidates;
+}
+
+std::int32_t XShapeSelection::GeometryType() const {
+    return m_candidates.empty() ? 0 : m_candidates.front()->GetShapeData()->m_nGeometryType;
 }
 
 std::vector<std::string> XShapeSelection::FieldNames() const {
@@ -191,9 +204,8 @@ bool CSelectionCommandsPart::OnViewCommand(int command) {
             m_doc.ShowMessage(GetString(kNoShapeObjects), kInformation);
             break;
         }
-        m_runShapeDialog(selection, [this](const std::vector<XCode*>& objects) {
-            return HandToSelectionList(objects);
-        });
+        m_runShapeDialog(selection,
+                         [this](const std::vector<XCode*>& objects) { return HandToSelectionList(objects); });
         break;
     }
     default:

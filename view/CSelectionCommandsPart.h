@@ -37,6 +37,9 @@ std::vector<XCode*> CodedObjectsOfViseeList(const CKestDoc& doc, const std::stri
 // wait for.
 std::string ShapeTableName(const XShape& shape);
 
+// The name GDAL gives a geometry type ("Point", "3D Line String").
+std::string ShapeGeometryTypeName(std::int32_t type);
+
 // The (field, value) pairs of a GIS object's record, in record order.
 std::vector<std::pair<std::string, std::string>> ShapeAttributes(const XShape& shape);
 
@@ -51,6 +54,8 @@ public:
     // Chooses a table: the candidates are its coded objects.
     void ChooseTable(const std::string& table);
     const std::vector<XCode*>& Candidates() const { return m_candidates; }
+    // The geometry type of the first candidate's GIS object (0 without one).
+    std::int32_t GeometryType() const;
     // The field names of the first candidate's record (none without one).
     std::vector<std::string> FieldNames() const;
     // The values a field takes over the candidates, each once.
@@ -70,9 +75,9 @@ private:
 
 // The criteria the two criterion rows give: none when the first is off;
 // the second counts only with the first.
-std::vector<XShapeCriterion> ShapeRowsCriteria(bool first, const std::string& field1, const std::string& value1,
-                                               bool second, const std::string& field2,
-                                               const std::string& value2);
+std::vector<XShapeCriterion> ShapeRowsCriteria(bool first, const std::string& field1,
+                                               const std::string& value1, bool second,
+                                               const std::string& field2, const std::string& value2);
 
 class CSelectionCommandsPart : public XViewPart {
 public:

@@ -138,8 +138,8 @@ TEST_F(SelectionCommands, AListOfObservationsSelectsTheirObjectsOnceAndRefusesAP
     struct Case {
         const char* text;
         std::uint32_t refused;
-    } cases[] = {{"100-104", 0}, {"102 100", 0}, {"100 101 100", 61952}, {"100-102 101", 61952},
-                 {"100 999", 1}};
+    } cases[] = {
+        {"100-104", 0}, {"102 100", 0}, {"100 101 100", 61952}, {"100-102 101", 61952}, {"100 999", 1}};
     for (const Case& c : cases) {
         app.messages.clear();
         EXPECT_EQ(CheckViseeList(doc, c.text), c.refused) << c.text;
