@@ -11,6 +11,7 @@
 #include "settings/Texts.h"
 #include "settings/XCommandRegistry.h"
 #include "view/CDrawTool.h"
+#include "view/ShapeCodeAssignment.h"
 #include "view/ShapeRuleCriteria.h"
 
 #include <ogr_core.h>
@@ -24,13 +25,18 @@ using Part = CSelectionCommandsPart;
 
 const XCommandTable kSelectionCommands(Part::kCommandScope, XCommandTable::kView,
                                        {Part::kCmdByCode, Part::kCmdByVisees, Part::kCmdByCriterion,
-                                        Part::kCmdByShape});
+                                        Part::kCmdByShape, Part::kCmdAssignShapes,
+                                        Part::kCmdApplyShapeRules});
 
 constexpr std::uint32_t kPointTwice = 61952;
 constexpr std::uint32_t kNoShapeObjects = 61953;
 constexpr std::uint32_t kNoShapeSelected = 61954;
 constexpr int kHintContentChanged = 8;
+constexpr std::uint32_t kApplyRulesQuestion = 61958;
+constexpr std::uint32_t kNoShapes = 61959;
 constexpr unsigned kInformation = 64;
+constexpr unsigned kQuestionYesNo = 36;
+constexpr int kYes = 6;
 
 template <class T> void AppendOnce(std::vector<T*>& list, T* item) {
     if (item && std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
@@ -166,6 +172,10 @@ bool CSelectionCommandsPart::IsCommandEnabled(int command) const {
         return bool(m_runCriterionDialog);
     case kCmdByShape:
         return bool(m_runShapeDialog);
+    case kCmdAssignShapes:
+        return m_runAssignDialog && m_assignShapesToCode;
+    case kCmdApplyShapeRules:
+        return bool(m_applyShapeRules);
     default:
         return true;
     }
@@ -206,6 +216,25 @@ bool CSelectionCommandsPart::OnViewCommand(int command) {
         }
         m_runShapeDialog(selection,
                          [this](const std::vector<XCode*>& objects) { return HandToSelectionList(objects); });
+        break;
+    }
+    case kCmdAssignShapes:
+    case kCmdApplyShapeRules: {
+        if (const std::uint32_t refused = RefuseShapeCommands(m_doc)) {
+            m_doc.ShowMessage(GetString(refused), kInformation);
+            break;
+        }
+        if (command == kCmdApplyShapeRules) {
+            if (m_doc.ShowMessage(GetString(kApplyRulesQuestion), kQuestionYesNo) == kYes)
+                m_applyShapeRules(true);
+            break;
+        }
+        XShapeAssignment assignment(m_doc);
+        if (assignment.Tables().empty()) {
+            m_doc.ShowMessage(GetString(kNoShapes), kInformation);
+            break;
+        }
+        m_runAssignDialog(assignment);
         break;
     }
     default:

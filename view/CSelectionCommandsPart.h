@@ -17,6 +17,7 @@
 using kst::view::XShapeCriterion;
 
 class CCritere;
+class XShapeAssignment;
 class CKestDoc;
 class XCode;
 class XShape;
@@ -86,6 +87,9 @@ public:
     static constexpr int kCmdByVisees = 6152;
     static constexpr int kCmdByCriterion = 6381;
     static constexpr int kCmdByShape = 34809;
+    // GIS objects turned into coded objects, by hand or by the stored rules.
+    static constexpr int kCmdAssignShapes = 34764;
+    static constexpr int kCmdApplyShapeRules = 34833;
 
     CSelectionCommandsPart(CKestDoc& doc, CCadView& view);
 
@@ -111,6 +115,15 @@ public:
     // selected and closes when it answers true.
     using ShapeConfirm = std::function<bool(const std::vector<XCode*>& objects)>;
     std::function<bool(XShapeSelection& selection, const ShapeConfirm& confirm)> m_runShapeDialog;
+
+    // The conversion of GIS objects into coded objects of a code, and the
+    // run of every stored rule (with its report); both commands are greyed
+    // until the document's conversion is installed.
+    std::function<bool(const std::string& code, const std::vector<XShape*>& shapes)> m_assignShapesToCode;
+    std::function<bool(bool report)> m_applyShapeRules;
+    // Dialog 8586 over the drawing's GIS objects; it assigns through
+    // m_assignShapesToCode.
+    std::function<bool(XShapeAssignment& assignment)> m_runAssignDialog;
 
 private:
     CKestDoc& m_doc;
