@@ -142,12 +142,12 @@ std::vector<std::string> XShapeSelection::FieldNames() const {
     return out;
 }
 
-std::vector<std::string> XShapeSelection::FieldValues(const std::string& field) const {
+std::vector<std::string> XShapeSelection::FieldValues(const std::string& field, bool ignoreCase) const {
     std::vector<std::string> values;
     for (const XCode* code : m_candidates)
         for (const auto& [name, value] : ShapeAttributes(*code->GetShapeData()))
             if (name == field) values.push_back(value);
-    return kst::view::DistinctFieldValues(values, false);
+    return kst::view::DistinctFieldValues(values, ignoreCase);
 }
 
 bool XShapeSelection::Rebuild(const std::vector<XShapeCriterion>& criteria) {

@@ -59,8 +59,9 @@ public:
     std::int32_t GeometryType() const;
     // The field names of the first candidate's record (none without one).
     std::vector<std::string> FieldNames() const;
-    // The values a field takes over the candidates, each once.
-    std::vector<std::string> FieldValues(const std::string& field) const;
+    // The values a field takes over the candidates, each once (regardless of
+    // case when ignoreCase, as the second row lists them).
+    std::vector<std::string> FieldValues(const std::string& field, bool ignoreCase = false) const;
     // Without criteria every candidate is selected; otherwise those whose
     // record holds each (field, value) pair. False, the selection as it
     // was, when a criterion has an empty field or value (the dialog beeps).

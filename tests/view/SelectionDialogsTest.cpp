@@ -2,6 +2,7 @@
 // observations checked before closing, and the shapefile criteria rows.
 #include "view/ui/CSelectionParCodeDialog.h"
 #include "view/ui/CSelectionParViseesDialog.h"
+#include "view/ui/CShapeFileAffecterCodeDialog.h"
 #include "view/ui/CShapeFileSelectionnerCodeDialog.h"
 
 #include "codification/objects/XCodePoint.h"
@@ -10,14 +11,17 @@
 #include "fieldbook/CVisee.h"
 #include "platform/gui/Dialog.h"
 #include "settings/CShapeRecord.h"
+#include "settings/Texts.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/ui/UiTestApp.h"
+#include "view/ShapeCodeAssignment.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 
 namespace {
 
@@ -164,6 +168,103 @@ TEST_F(SelectionDialogs, TheCriteriaRowsEnableAndNarrowTheObjectsSelected) {
     dialog.Press(platform::kIdOk);
     EXPECT_EQ(dialog.Result(), platform::kIdOk);
     EXPECT_EQ(confirmed, (std::vector<XCode*>{neuf}));
+}
+
+TEST_F(SelectionDialogs, TheShapefileCodingOffersThePickersOfItsGeometryAndKeepsItsChoiceForAnother) {
+    CShapeRecordDesc* points = doc.m_shapeDirectory.CreateTable("PTS");
+    points->m_arrAttributes.push_back(std::make_unique<CShapeAttributeDesc>("NATURE", kShapeString));
+    auto shape = [&](const char* table, std::int32_t type, std::vector<std::string> values) {
+        auto s = std::make_unique<XShape>();
+        s->m_nGeometryType = type;
+        s->CreateRecord(*doc.m_shapeDirectory.Find(table)).ApplyFieldValues(values);
+        XShape* raw = s.get();
+        doc.AddEntity(std::move(s));
+        return raw;
+    };
+    XShape* borne = shape("EAU", 1, {"NATURE:BORNE", "ETAT:NEUF"});
+    shape("EAU", 1, {"NATURE:A&B", "ETAT:NEUF"});
+    shape("PTS", 1001, {"NATURE:BORNE"});
+    XShapeAssignment assignment(doc);
+    std::vector<std::pair<std::string, std::vector<XShape*>>> assigned;
+    using D = CShapeFileAffecterCodeDialog;
+    D dialog(
+        doc, assignment,
+        [](bool symbols, int kind, std::string& name) {
+            name = symbols ? "SYMB" + std::to_string(kind) : "ALIGN";
+            return true;
+        },
+        [&](const std::string& code, const std::vector<XShape*>& shapes) {
+            assigned.emplace_back(code, shapes);
+            return true;
+        });
+    ASSERT_TRUE(dialog.Create());
+    auto combo = [&](int id) { return qobject_cast<QComboBox*>(dialog.GetDlgItem(id)); };
+    auto edit = [&](int id) { return qobject_cast<QLineEdit*>(dialog.GetDlgItem(id)); };
+    auto shown = [&](int id) { return !dialog.GetDlgItem(id)->isHidden(); };
+    auto tick = [&](int id, bool on) {
+        qobject_cast<QCheckBox*>(dialog.GetDlgItem(id))->setChecked(on);
+        dialog.Press(id);
+    };
+
+    EXPECT_EQ(edit(D::kNombre)->text().toStdString(), "2");
+    EXPECT_TRUE(shown(D::kPonctuel));
+    EXPECT_TRUE(shown(D::kOriente));
+    EXPECT_FALSE(shown(D::kAlignement));
+    auto* codes = qobject_cast<QListWidget*>(dialog.GetDlgItem(D::kCodesDuShape));
+    ASSERT_EQ(codes->count(), 1);
+    EXPECT_EQ(codes->item(0)->text().toStdString(), "REGARD");
+    dialog.Press(D::kOriente);
+    EXPECT_EQ(edit(D::kCode)->text().toStdString(), "SYMB1");
+
+    combo(D::kShape)->setCurrentIndex(1);
+    dialog.SelChange(D::kShape);
+    for (int id : {D::kPonctuel, D::kOriente, D::kAlignement})
+        EXPECT_FALSE(shown(id)) << id;
+    EXPECT_EQ(codes->count(), 0);
+    combo(D::kShape)->setCurrentIndex(0);
+    dialog.SelChange(D::kShape);
+
+    // NATURE=BORNE, coded under a code typed in another case.
+    tick(D::kCritere1, true);
+    combo(D::kValeur1)->setCurrentIndex(0);
+    dialog.SelChange(D::kValeur1);
+    EXPECT_EQ(edit(D::kSelectionnes)->text().toStdString(), "1");
+    edit(D::kCode)->setText("regard");
+    app.answer = 6; // another import
+    dialog.Press(platform::kIdOk);
+    ASSERT_EQ(assigned.size(), 1u);
+    EXPECT_EQ(assigned[0].first, "regard");
+    EXPECT_EQ(assigned[0].second, (std::vector<XShape*>{borne}));
+    EXPECT_EQ(dialog.Result(), -1);
+    EXPECT_EQ(combo(D::kShape)->currentText().toStdString(), "EAU");
+    EXPECT_TRUE(qobject_cast<QCheckBox*>(dialog.GetDlgItem(D::kCritere1))->isChecked());
+    EXPECT_EQ(combo(D::kValeur1)->currentText().toStdString(), "BORNE");
+
+    // A value holding "&" cannot be stored as a rule.
+    app.messages.clear();
+    combo(D::kValeur1)->setCurrentIndex(1);
+    dialog.SelChange(D::kValeur1);
+    dialog.Press(D::kAjouterRegle);
+    EXPECT_EQ(app.messages, (std::vector<std::string>{GetString(61951)}));
+    EXPECT_EQ(doc.m_arrShapeRules.GetCount(), 0);
+    combo(D::kValeur1)->setCurrentIndex(0);
+    dialog.SelChange(D::kValeur1);
+    app.messages.clear();
+    dialog.Press(D::kAjouterRegle);
+    ASSERT_EQ(doc.m_arrShapeRules.GetCount(), 1);
+    EXPECT_EQ(doc.m_arrShapeRules.GetAt(0)->m_strCondition, "NATURE=BORNE");
+    EXPECT_EQ(app.messages,
+              (std::vector<std::string>{"Règle\nEAU regard NATURE=BORNE\nAjoutée avec succès"}));
+
+    // An unknown code stays open; No after an import closes.
+    edit(D::kCode)->setText("INCONNU");
+    dialog.Press(platform::kIdOk);
+    EXPECT_EQ(dialog.Result(), -1);
+    edit(D::kCode)->setText("REGARD");
+    app.answer = 7;
+    dialog.Press(platform::kIdOk);
+    EXPECT_EQ(dialog.Result(), platform::kIdOk);
+    EXPECT_EQ(assigned.size(), 2u);
 }
 
 } // namespace

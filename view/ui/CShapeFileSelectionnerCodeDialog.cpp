@@ -2,23 +2,11 @@
 
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
+#include "view/ui/ShapeCriteriaRows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-
-namespace {
-
-void FillCombo(QComboBox* combo, const std::vector<std::string>& items) {
-    if (!combo) return;
-    const QSignalBlocker quiet(combo);
-    combo->clear();
-    for (const std::string& item : items)
-        combo->addItem(QString::fromStdString(item));
-    combo->setCurrentIndex(items.empty() ? -1 : 0);
-}
-
-} // namespace
 
 CShapeFileSelectionnerCodeDialog::CShapeFileSelectionnerCodeDialog(
     XShapeSelection& selection, CSelectionCommandsPart::ShapeConfirm confirm, QWidget* parent)
@@ -29,13 +17,12 @@ QComboBox* CShapeFileSelectionnerCodeDialog::Combo(int id) const {
 }
 
 bool CShapeFileSelectionnerCodeDialog::Ticked(int id) const {
-    const auto* box = qobject_cast<QCheckBox*>(GetDlgItem(id));
-    return box && box->isChecked();
+    return IsTicked(GetDlgItem(id));
 }
 
 bool CShapeFileSelectionnerCodeDialog::OnInitDialog() {
     const bool result = GModalDialog::OnInitDialog();
-    FillCombo(Combo(kShape), m_selection.Tables());
+    FillShapeCombo(Combo(kShape), m_selection.Tables());
     if (m_selection.Tables().empty()) {
         // The command tells the user before it opens the dialog.
         EndDialog(platform::kIdCancel);
@@ -53,8 +40,8 @@ void CShapeFileSelectionnerCodeDialog::OnShapeChanged() {
         if (auto* type = qobject_cast<QLineEdit*>(GetDlgItem(kType)))
             type->setText(QString::fromStdString(ShapeGeometryTypeName(m_selection.GeometryType())));
         const std::vector<std::string> fields = m_selection.FieldNames();
-        FillCombo(Combo(kChamp1), fields);
-        FillCombo(Combo(kChamp2), fields);
+        FillShapeCombo(Combo(kChamp1), fields);
+        FillShapeCombo(Combo(kChamp2), fields);
         FillValues(kChamp1, kValeur1);
         FillValues(kChamp2, kValeur2);
     }
@@ -63,9 +50,10 @@ void CShapeFileSelectionnerCodeDialog::OnShapeChanged() {
 
 void CShapeFileSelectionnerCodeDialog::FillValues(int fieldId, int valueId) {
     const QComboBox* field = Combo(fieldId);
-    FillCombo(Combo(valueId), field && field->currentIndex() >= 0
-                                  ? m_selection.FieldValues(field->currentText().toStdString())
-                                  : std::vector<std::string>{});
+    FillShapeCombo(Combo(valueId),
+                   field && field->currentIndex() >= 0
+                       ? m_selection.FieldValues(field->currentText().toStdString(), fieldId == kChamp2)
+                       : std::vector<std::string>{});
 }
 
 void CShapeFileSelectionnerCodeDialog::EnableCriteria() {
@@ -78,10 +66,7 @@ void CShapeFileSelectionnerCodeDialog::EnableCriteria() {
 
 void CShapeFileSelectionnerCodeDialog::RebuildSelected() {
     const bool first = Ticked(kCritere1), second = Ticked(kCritere2);
-    auto text = [this](int id) {
-        const QComboBox* c = Combo(id);
-        return c && c->currentIndex() >= 0 ? c->currentText().toStdString() : std::string();
-    };
+    auto text = [this](int id) { return ChosenText(Combo(id)); };
     // A row without a chosen field or value has nothing to match: the list
     // stays as it was.
     if (!m_selection.Rebuild(
