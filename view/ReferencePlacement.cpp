@@ -13,6 +13,8 @@ constexpr std::uint32_t kAskLastPosition = 61962;
 constexpr std::uint32_t kAskScreenCentre = 61963;
 constexpr std::uint32_t kCaptionOff = 25229;
 constexpr double kWidthsAway = 10.0;
+constexpr unsigned kQuestionYesNo = 36;
+constexpr int kYes = 6;
 
 } // namespace
 
@@ -57,4 +59,25 @@ std::vector<XRef*> ReferenceListOrder(const CKestDoc& doc) {
         if (e && e->m_nKind == XRef::kKind)
             if (auto* ref = dynamic_cast<XRef*>(e)) out.insert(out.begin(), ref);
     return out;
+}
+
+XRef* AttachReferenceFile(CKestDoc& doc, const std::string& path, const XReferenceSite& site) {
+    auto owned = std::make_unique<XRef>();
+    XRef* ref = owned.get();
+    doc.AddEntity(std::move(owned));
+    if (!ref->LoadReference(&path)) {
+        ref->RemoveFromDatabase();
+        doc.RemoveEntity(ref);
+        return nullptr;
+    }
+    const XEntityExtents& box = ref->GetExtents();
+    const XReferencePrePosition p = ChooseReferencePrePosition(box, site.hasLink, site.measurementAgeMs,
+                                                               site.lastPosition, site.screenCentre);
+    if (const std::uint32_t question = PrePositionQuestion(p.ask);
+        question != 0 && doc.ShowMessage(GetString(question), kQuestionYesNo) == kYes) {
+        const double from[3] = {(box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2, 0};
+        const double to[3] = {p.target[0], p.target[1], 0};
+        ref->Move(from, to);
+    }
+    return ref;
 }

@@ -41,6 +41,20 @@ std::uint32_t PrePositionQuestion(XReferencePrePosition::Ask ask);
 // selection.
 std::string ReferenceLoadCaption(const std::vector<bool>& selectedLoaded, const std::string& current);
 
+// Where the surveyor is and where the screen looks, as an attach needs it.
+struct XReferenceSite {
+    bool hasLink = false;               // the document has an instrument link
+    std::int64_t measurementAgeMs = -1; // of the last measurement; -1 none
+    double lastPosition[2] = {0, 0};
+    double screenCentre[2] = {0, 0};
+};
+
+// Attaches one file as an external reference (scale 1) on the current
+// layer and loads it; once loaded, offers to move it (Yes/No) where the
+// site says. A file that cannot be loaded leaves nothing in the drawing (the
+// loader has told why) and gives null.
+XRef* AttachReferenceFile(CKestDoc& doc, const std::string& path, const XReferenceSite& site);
+
 // The document's external references as the list shows them: each one
 // inserted at the top, so the last of the drawing comes first.
 std::vector<XRef*> ReferenceListOrder(const CKestDoc& doc);

@@ -3,10 +3,14 @@
 #include "view/ReferencePlacement.h"
 
 #include "document/CKestDoc.h"
+#include "entities/XDisplaySettings.h"
 #include "entities/XLine.h"
 #include "entities/XRef.h"
 #include "settings/Texts.h"
+#include "settings/XMessageHook.h"
+#include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
+#include "tests/platform/DrawingTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +69,107 @@ TEST(ReferencePlacement, TheListShowsTheLastReferenceFirst) {
     doc.AddEntity(std::make_unique<XLine>());
     XRef* second = ref();
     EXPECT_EQ(ReferenceListOrder(doc), (std::vector<XRef*>{second, first}));
+}
+
+// A DWG-mode site attaching plans written by ezdxf; questions answered as told.
+struct AttachReference : ::testing::Test {
+    void SetUp() override {
+        saved = XDisplaySettings::Current();
+        XDisplaySettings::Current().dwgBackEnd = true;
+        app.dwgMode = true;
+        handler = SetXMessageHandler([this](unsigned int, const std::string& text) {
+            messages.push_back(text);
+            return answer; // the loader's messages
+        });
+        doc = std::make_unique<CKestDoc>();
+        XEntityDocument::SetCurrent(doc.get());
+        app.currentDoc = doc.get();
+        doc->OnNewDocument();
+        doc->LoadDrawingAtOpening();
+    }
+    void TearDown() override {
+        doc.reset();
+        XEntityDocument::SetCurrent(nullptr);
+        SetXMessageHandler(handler);
+        XDisplaySettings::Current() = saved;
+    }
+    // A plan from (0, 0) to (w, h) with ezdxf; ezdxf's own box of it.
+    XEntityExtents Plan(const std::filesystem::path& path, double w, double h) {
+        const std::string script = R"(
+import sys, ezdxf
+from ezdxf import bbox
+doc = ezdxf.new('R2000')
+msp = doc.modelspace()
+w, h = float(sys.argv[2]), float(sys.argv[3])
+msp.add_line((0, 0), (w, 0))
+msp.add_line((w, 0), (w, h))
+msp.add_circle((w / 2, h / 2), h / 4)
+doc.saveas(sys.argv[1])
+b = bbox.extents(ezdxf.readfile(sys.argv[1]).modelspace())
+print(b.extmin.x, b.extmin.y, b.extmax.x, b.extmax.y)
+)";
+        const auto r = kst::test::RunPython(
+            dir.Path(), script, "'" + path.string() + "' " + std::to_string(w) + " " + std::to_string(h));
+        EXPECT_EQ(r.status, 0) << r.output;
+        XEntityExtents box;
+        std::istringstream(r.output) >> box.xmin >> box.ymin >> box.xmax >> box.ymax;
+        return box;
+    }
+    int References() const {
+        int n = 0;
+        for (XEntity* e : doc->GetEntityList().Items())
+            n += e && e->m_nKind == XRef::kKind;
+        return n;
+    }
+
+    FakeAppServices app;
+    std::unique_ptr<CKestDoc> doc;
+    XDisplaySettings saved;
+    XMessageHandler handler;
+    std::vector<std::string> messages;
+    int answer = 1;
+    kst::test::TempDir dir;
+};
+
+TEST_F(AttachReference, APlanIsAttachedWithItsExtentsAndMovedOnlyWhenFarAndAccepted) {
+    if (!kst::test::HasEzdxf()) GTEST_SKIP() << "ezdxf (python3-ezdxf) manquant";
+    // 100 m wide, centred on (50, 20).
+    const XEntityExtents peer = Plan(dir / "plan.dxf", 100, 40);
+    struct Case {
+        double centreX;
+        int answer;
+        bool asked;
+        double movedX;
+    } cases[] = {{950, 6, false, 0}, {1150, 7, true, 0}, {1150, 6, true, 1100}};
+    for (const Case& c : cases) {
+        app.messages.clear();
+        app.answer = c.answer;
+        XReferenceSite site;
+        site.screenCentre[0] = c.centreX;
+        site.screenCentre[1] = 20;
+        // Each case its own file: a reference is named after its file.
+        const std::filesystem::path file = dir / ("plan" + std::to_string(References()) + ".dxf");
+        std::filesystem::copy_file(dir / "plan.dxf", file);
+        XRef* ref = AttachReferenceFile(*doc, file.string(), site);
+        ASSERT_NE(ref, nullptr) << (messages.empty() ? "" : messages.back());
+        EXPECT_EQ(app.messages,
+                  c.asked ? std::vector<std::string>{GetString(61963)} : std::vector<std::string>{})
+            << c.centreX;
+        ref->UpdateExtents();
+        EXPECT_NEAR(ref->m_extents.xmin, peer.xmin + c.movedX, 1e-6) << c.centreX;
+        EXPECT_NEAR(ref->m_extents.xmax, peer.xmax + c.movedX, 1e-6) << c.centreX;
+        EXPECT_NEAR(ref->m_extents.ymin, peer.ymin, 1e-6);
+        EXPECT_NEAR(ref->m_extents.ymax, peer.ymax, 1e-6);
+    }
+    EXPECT_EQ(References(), 3);
+}
+
+TEST_F(AttachReference, AFileThatCannotBeLoadedLeavesNothing) {
+    messages.clear();
+    XReferenceSite site;
+    EXPECT_EQ(AttachReferenceFile(*doc, (dir / "absent.dxf").string(), site), nullptr);
+    EXPECT_EQ(References(), 0);
+    EXPECT_FALSE(messages.empty() && app.messages.empty()) << "the loader tells why";
 }
 
 } // namespace
