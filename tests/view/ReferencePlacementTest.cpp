@@ -14,6 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
 namespace {
 
 // A reference 100 m wide centred on (500, 500).
@@ -81,6 +86,12 @@ struct AttachReference : ::testing::Test {
             messages.push_back(text);
             return answer; // the loader's messages
         });
+        NewSite(true);
+    }
+    void NewSite(bool dwg) {
+        XDisplaySettings::Current().dwgBackEnd = dwg;
+        app.dwgMode = dwg;
+        doc.reset();
         doc = std::make_unique<CKestDoc>();
         XEntityDocument::SetCurrent(doc.get());
         app.currentDoc = doc.get();
@@ -170,6 +181,44 @@ TEST_F(AttachReference, AFileThatCannotBeLoadedLeavesNothing) {
     EXPECT_EQ(AttachReferenceFile(*doc, (dir / "absent.dxf").string(), site), nullptr);
     EXPECT_EQ(References(), 0);
     EXPECT_FALSE(messages.empty() && app.messages.empty()) << "the loader tells why";
+}
+
+TEST_F(AttachReference, ADgnPlanFromGdalIsAttachedWithTheExtentsOgrinfoGives) {
+    if (!std::filesystem::exists("/usr/bin/ogr2ogr") || !kst::test::HasOgrinfo())
+        GTEST_SKIP() << "ogr2ogr (gdal-bin) manquant";
+    NewSite(false);
+    ASSERT_NE(doc->m_pDgnDatabase, nullptr);
+    std::ofstream(dir / "plan.csv") << "WKT,NOM\n"
+                                       "\"LINESTRING (652000 6862000,652080 6862000,652080 6862030)\",a\n"
+                                       "\"LINESTRING (652010 6862005,652020 6862025)\",b\n";
+    const fs::path dgn = dir / "plan.dgn";
+    ASSERT_EQ(kst::test::RunCommand("/usr/bin/ogr2ogr -f DGN '" + dgn.string() + "' '" +
+                                    (dir / "plan.csv").string() + "' 2>&1")
+                  .status,
+              0);
+    const auto info = kst::test::RunCommand("/usr/bin/ogrinfo -ro -al -so '" + dgn.string() + "'");
+    ASSERT_EQ(info.status, 0) << info.output;
+    const std::size_t at = info.output.find("Extent: (");
+    ASSERT_NE(at, std::string::npos) << info.output;
+    XEntityExtents peer;
+    ASSERT_EQ(std::sscanf(info.output.c_str() + at, "Extent: (%lf, %lf) - (%lf, %lf)", &peer.xmin, &peer.ymin,
+                          &peer.xmax, &peer.ymax),
+              4)
+        << info.output;
+
+    XReferenceSite site; // the screen looks at the plan: no question
+    site.screenCentre[0] = 652040;
+    site.screenCentre[1] = 6862015;
+    XRef* ref = AttachReferenceFile(*doc, dgn.string(), site);
+    ASSERT_NE(ref, nullptr) << (messages.empty() ? "" : messages.back());
+    EXPECT_TRUE(app.messages.empty());
+    ASSERT_TRUE(ref->HasDgnAttachment());
+    ref->UpdateExtents();
+    // The DGN form keeps coordinates in whole units of resolution.
+    EXPECT_NEAR(ref->m_extents.xmin, peer.xmin, 0.01);
+    EXPECT_NEAR(ref->m_extents.ymin, peer.ymin, 0.01);
+    EXPECT_NEAR(ref->m_extents.xmax, peer.xmax, 0.01);
+    EXPECT_NEAR(ref->m_extents.ymax, peer.ymax, 0.01);
 }
 
 } // namespace
