@@ -182,6 +182,8 @@ bool CSelectionCommandsPart::IsCommandEnabled(int command) const {
 }
 
 bool CSelectionCommandsPart::OnViewCommand(int command) {
+    // A greyed command is not this part's to take: it reaches no handler.
+    if (!IsCommandEnabled(command)) return false;
     switch (kSelectionCommands.Take(static_cast<std::uint32_t>(command))) {
     case XCommandTake::kPass:
         return false;
@@ -190,7 +192,6 @@ bool CSelectionCommandsPart::OnViewCommand(int command) {
     case XCommandTake::kRun:
         break;
     }
-    if (!IsCommandEnabled(command)) return true;
     switch (command) {
     case kCmdByCode: {
         std::string name;

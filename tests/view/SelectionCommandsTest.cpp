@@ -247,11 +247,11 @@ TEST_F(SelectionCommands, TheShapefileCommandNeedsObjectsWithGisDataAndSomething
     EXPECT_EQ(shown, (std::vector<XEntity*>{regard}));
 }
 
-TEST_F(SelectionCommands, ACommandWithoutItsDialogIsGreyedAndTheTableAnswersTheFour) {
+TEST_F(SelectionCommands, ACommandWithoutItsDialogIsGreyedAndTakenByNoHandler) {
     for (int command : {CSelectionCommandsPart::kCmdByCode, CSelectionCommandsPart::kCmdByVisees,
                         CSelectionCommandsPart::kCmdByCriterion, CSelectionCommandsPart::kCmdByShape}) {
         EXPECT_FALSE(part->IsCommandEnabled(command)) << command;
-        EXPECT_TRUE(view.OnCommand(command)) << command;
+        EXPECT_FALSE(part->OnViewCommand(command)) << command;
     }
     part->m_runCodeDialog = [](std::string&) { return false; };
     EXPECT_TRUE(part->IsCommandEnabled(CSelectionCommandsPart::kCmdByCode));
