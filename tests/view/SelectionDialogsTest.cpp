@@ -158,6 +158,16 @@ TEST_F(SelectionDialogs, TheCriteriaRowsEnableAndNarrowTheObjectsSelected) {
     combo(D::kValeur1)->setCurrentIndex(1); // PLAQUE
     dialog.SelChange(D::kValeur1);
     EXPECT_EQ(text(D::kSelectionnes), "1");
+    // Another field: its values, the first chosen, counted at once.
+    combo(D::kChamp1)->setCurrentIndex(1); // ETAT
+    dialog.SelChange(D::kChamp1);
+    EXPECT_EQ(combo(D::kValeur1)->currentText().toStdString(), "NEUF");
+    EXPECT_EQ(text(D::kSelectionnes), "2");
+    combo(D::kChamp1)->setCurrentIndex(0); // NATURE, BORNE
+    dialog.SelChange(D::kChamp1);
+    EXPECT_EQ(text(D::kSelectionnes), "2");
+    combo(D::kValeur1)->setCurrentIndex(1); // PLAQUE
+    dialog.SelChange(D::kValeur1);
 
     dialog.Press(platform::kIdOk);
     EXPECT_EQ(dialog.Result(), -1) << "the selection manager refused";

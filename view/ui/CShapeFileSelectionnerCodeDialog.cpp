@@ -105,11 +105,18 @@ bool CShapeFileSelectionnerCodeDialog::OnCommand(std::uint32_t wParam, QWidget* 
             OnShapeChanged();
             return true;
         case kChamp1:
-            FillValues(kChamp1, kValeur1);
+        case kChamp2: {
+            // A field chosen by the user: its values, the first chosen, and
+            // the objects counted again.
+            const int values = id == kChamp1 ? kValeur1 : kValeur2;
+            if (ChosenText(Combo(id)).empty()) {
+                platform::Beep();
+                return true;
+            }
+            FillValues(id, values);
+            if (const QComboBox* list = Combo(values); list && list->count() > 0) RebuildSelected();
             return true;
-        case kChamp2:
-            FillValues(kChamp2, kValeur2);
-            return true;
+        }
         case kValeur1:
         case kValeur2:
             RebuildSelected();
