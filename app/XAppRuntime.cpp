@@ -79,6 +79,8 @@
 #include "view/CDrawTool.h"
 #include "view/CLocalTool.h"
 #include "view/CStationCommandsPart.h"
+#include "view/CSelectionCommandsPart.h"
+#include "view/ui/SelectionDialogs.h"
 #include "view/ui/CAttributExportPart.h"
 #include "view/ui/CDrawingFilesPart.h"
 #include "view/ui/CDialogNouvelleStation.h"
@@ -249,6 +251,9 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
         };
         dwg->AttachPart(std::move(part));
         dwg->AttachPart(std::move(stations));
+        auto selections = std::make_unique<CSelectionCommandsPart>(*doc, *dwg);
+        InstallSelectionDialogs(*selections, *doc, *dwg, widget);
+        dwg->AttachPart(std::move(selections));
         dwg->AttachPart(std::make_unique<CAttributExportPart>(*doc, widget));
         dwg->AttachPart(std::make_unique<CDrawingFilesPart>(*doc, dwg, widget));
     }
@@ -289,6 +294,9 @@ QWidget* XAppRuntime::CreateDgnView(CKestDoc* doc) {
         });
     };
     if (doc) {
+        auto selections = std::make_unique<CSelectionCommandsPart>(*doc, *dgn);
+        InstallSelectionDialogs(*selections, *doc, *dgn, widget);
+        dgn->AttachPart(std::move(selections));
         dgn->AttachPart(std::make_unique<CAttributExportPart>(*doc, widget));
         dgn->AttachPart(std::make_unique<CDrawingFilesPart>(*doc, dgn, widget));
     }
