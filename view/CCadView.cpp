@@ -566,6 +566,7 @@ bool CCadView::OnCommand(int command) {
                     target->OnCommand(command - CDrawTool::kRibbonCommandBase, 0);
             return true;
         }
+        if (OnGenerationCommand(command)) return true;
         if (OnSnapCommand(command) || OnToolCommand(command)) return true;
         // The parts take theirs, each through its own table.
         for (const auto& part : m_parts)
