@@ -12,6 +12,7 @@
 #include "ui/controls/VexaButton.h"
 #include "view/ui/CDialogAccrochage.h"
 #include "view/ui/CDialogZoom.h"
+#include "view/ui/CGenerationBarPane.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -127,6 +128,7 @@ XCadViewWidget::XCadViewWidget(std::unique_ptr<CCadView> view, QWidget* parent)
         menu.AppendItem(102, ::GetString(24483));
         return menu.TrackCommand(this, mapToGlobal(QPoint(p.x, p.y)), false);
     };
+    InstallGenerationBar(*m_pView, this);
     PlaceFloatingButtons();
     RefreshFloatingButtons();
 }
@@ -140,6 +142,7 @@ XCadViewWidget::~XCadViewWidget() {
     m_pView->m_runSightingDialog = nullptr;
     m_pView->m_runCodePicker = nullptr;
     m_pView->m_runSelectionMenu = nullptr;
+    UninstallGenerationBar(*m_pView);
     if (m_bHolding) HoldMouse(false);
     m_pView->CommandLine().m_refresh = nullptr;
     m_pView->SetWindow(nullptr);
