@@ -20,6 +20,8 @@
 #include "tests/platform/DrawingTestSupport.h"
 #include "view/CDrawTool.h"
 #include "tests/document/FakeAppServices.h"
+#include "tests/surfaces/FakeAutocadPeer.h"
+#include "settings/ProgramFolders.h"
 
 #include <QImage>
 
@@ -280,8 +282,56 @@ TEST_F(DrawingFilesPartTest, TheListingNamesEntitiesParentsAndEachObservationsOb
                       "Visée de: S1 vers 101:\r\n");
 }
 
+// Every script pasted into the CAD program, in turn.
+struct PastingPeer : kst::test::FakeAutocadPeer {
+    bool WriteClipboardText(const std::string& text) override {
+        pasted.push_back(text);
+        return FakeAutocadPeer::WriteClipboardText(text);
+    }
+    std::vector<std::string> pasted;
+};
+
+TEST_F(DrawingFilesPartTest, TheTransferNeedsARunningCadProgramAndPurgesTheBlockAroundTheInsert) {
+    DwgModeGuard dwg(true);
+    const fs::path exchange = CDrawingFilesPart::ExchangeFilePath();
+    EXPECT_EQ(exchange.filename(), "acadexp.dxf");
+    std::error_code ignored;
+    fs::remove(exchange, ignored);
+    std::vector<int> pauses;
+    part.m_pause = [&pauses](int ms) { pauses.push_back(ms); };
+
+    // None runs here: the message, nothing written, nothing pasted.
+    EXPECT_TRUE(part.OnViewCommand(CDrawingFilesPart::kCmdTransferToCad));
+    EXPECT_EQ(informed, (std::vector<std::string>{"Autocad doit être lancé pour pouvoir transférer les entités dessin"}));
+    EXPECT_FALSE(fs::exists(exchange));
+
+    PastingPeer peer;
+    part.m_pAutocadPeer = &peer;
+    // Without a drawing to write nothing is pasted.
+    EXPECT_FALSE(part.TransferToCad());
+    EXPECT_TRUE(peer.pasted.empty());
+    WriteDrawing(dir / "a.dxf", 2);
+    ASSERT_TRUE(doc.ImportDwgDxf((dir / "a.dxf").string()));
+    {
+        std::ofstream old(exchange);
+        old << "an older exchange file";
+    }
+    ASSERT_TRUE(part.TransferToCad());
+    const std::string purge = "-purger\nBL\nacadexp\nN\n";
+    EXPECT_EQ(peer.pasted, (std::vector<std::string>{purge, "-insérer\n" + exchange.string() + "\n0,0\n\n\n\n",
+                                                     "zoom\net\n", "decompos\n0.000,0.000\n\n", purge}));
+    EXPECT_EQ(peer.commands, std::vector<int>(5, CAutocadLink::kPaste));
+    EXPECT_EQ(pauses, (std::vector<int>{2000, 2000, 500}));
+    // The old file gave way to the drawing.
+    DxfReadReport report;
+    const auto back = DxfReader::Read(exchange.string(), &report);
+    ASSERT_TRUE(back);
+    EXPECT_GE(back->Open<BlockTableRecord>(back->ModelSpaceId())->Entities().size(), 2u);
+    fs::remove(exchange, ignored);
+}
+
 TEST_F(DrawingFilesPartTest, TheCommandsAreInTheViewsCommandTable) {
-    for (std::uint32_t id : {6955u, 34306u, 6056u, 6063u, 6786u}) {
+    for (std::uint32_t id : {6955u, 34306u, 6056u, 6063u, 6786u, 6353u}) {
         bool found = false;
         for (const XCommandTable* table : XCommandRegistry::TablesOf(part.CommandScope()))
             if (table->Holds(id)) found = true;
