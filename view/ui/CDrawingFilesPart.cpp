@@ -14,6 +14,7 @@
 #include "settings/XMessageHook.h"
 #include "view/PgocExport.h"
 #include "view/RasterCalibrationPlacement.h"
+#include "view/ui/CFondDePlanDialog.h"
 #include "platform/text/Text.h"
 #include "settings/ProgramFolders.h"
 #include "surfaces/editing/CAutocadLink.h"
@@ -35,7 +36,9 @@ const XCommandTable kDrawingFilesCommands(CDrawingFilesPart::kCommandScope, XCom
                                            CDrawingFilesPart::kCmdLoadDrawings,
                                            CDrawingFilesPart::kCmdSaveDrawing,
                                            CDrawingFilesPart::kCmdListDrawing,
-                                           CDrawingFilesPart::kCmdTransferToCad});
+                                           CDrawingFilesPart::kCmdTransferToCad,
+                                           CDrawingFilesPart::kCmdFondsDePlan,
+                                           CDrawingFilesPart::kCmdSaveModifiedMaps});
 
 constexpr std::uint32_t kAskExportPgoc = 57760, kListParent = 33964, kListVisee = 33965;
 constexpr std::uint32_t kNoCadProgram = 54227, kExchangeFile = 54224, kInsertScript = 54226;
@@ -131,6 +134,13 @@ CDrawingFilesPart::CDrawingFilesPart(CKestDoc& doc, XCadView* view, QWidget* win
         if (app) app->UpdateRibbonCategories(&m_doc, 0, false, cad ? cad->GetMode() : 0);
     };
     m_inform = [](const std::string& text) { XShowMessage(kMbIconInformation, text); };
+    m_runFondDePlanDialog = [this] {
+        CFondDePlanDialog dialog(m_doc, m_pWindow);
+        bool refresh = false;
+        dialog.Manager().refreshFrame = [&refresh] { refresh = true; };
+        dialog.Run();
+        return refresh;
+    };
     m_pause = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
 }
 
@@ -158,6 +168,15 @@ bool CDrawingFilesPart::OnViewCommand(int command) {
         break;
     case kCmdTransferToCad:
         TransferToCad();
+        break;
+    case kCmdFondsDePlan:
+        // The views are refreshed once the dialog is over, as a posted
+        // command would be.
+        if (m_runFondDePlanDialog && m_runFondDePlanDialog())
+            if (auto* cad = dynamic_cast<CCadView*>(m_pView)) cad->OnCommand(kCmdRefreshViews);
+        break;
+    case kCmdSaveModifiedMaps:
+        m_doc.m_fondsDePlan.SaveModified(false);
         break;
     default:
         ListDrawing();

@@ -26,6 +26,10 @@ public:
     static constexpr int kCmdSaveDrawing = 6063;
     static constexpr int kCmdListDrawing = 6786;
     static constexpr int kCmdTransferToCad = 6353;
+    static constexpr int kCmdFondsDePlan = 34053;
+    static constexpr int kCmdSaveModifiedMaps = 34762;
+    // The frame's refresh of the drawing views.
+    static constexpr int kCmdRefreshViews = 32851;
 
     // view may be null (no repaint then).
     CDrawingFilesPart(CKestDoc& doc, XCadView* view, QWidget* window);
@@ -50,6 +54,9 @@ public:
     std::function<void(const std::string&)> m_inform;
     // The running CAD program (none: this platform's, which finds none).
     XAutocadPeer* m_pAutocadPeer = nullptr;
+    // Dialog 9286 on the site's background maps; true when the drawing
+    // views are to be refreshed after it.
+    std::function<bool()> m_runFondDePlanDialog;
     // The waits between the scripts, in milliseconds.
     std::function<void(int)> m_pause;
 
