@@ -1,0 +1,42 @@
+// What dialog 8571 "Références externes" does with the selected external
+// references, without its window: deleting them (their block with the
+// last one), writing their transformed copies (an untransformed one may
+// take the first transformed one's placement for the copy), and merging
+// them into the drawing. The questions go through ask (6 Yes, 7 No); the
+// frame's refresh (command 32851) through refreshFrame.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CKestDoc;
+class XRef;
+
+class CReferenceManager {
+public:
+    explicit CReferenceManager(CKestDoc& doc) : m_doc(doc) {}
+
+    // No translation, no rotation and scales of 1; a scale below 1e-5 in
+    // absolute value counts as 1 (the reference keeps it).
+    static bool IsUntransformed(const XRef& ref);
+    // A scale as the placement uses it.
+    static double EffectiveScale(double scale);
+
+    // "&Détacher": on Yes each reference leaves the drawing and is
+    // destroyed, its block too when no other reference uses it.
+    void Delete(const std::vector<XRef*>& selected);
+    // "Enregistrer dans les coordonnées transformées"; false when a copy
+    // failed (the next ones are not written).
+    bool WriteTransformedCopies(const std::vector<XRef*>& selected);
+    // "Fusionner au dessin courant": each plan (its transformed copy when
+    // it has pairs) imported as a background map, the reference removed.
+    void Merge(const std::vector<XRef*>& selected);
+
+    std::function<int(const std::string&)> ask;
+    std::function<void()> refreshFrame;
+
+private:
+    void Destroy(XRef* ref);
+    CKestDoc& m_doc;
+};
