@@ -61,10 +61,14 @@ int CFondDePlanManager::Image(const CFondDePlan& map, int column) {
     }
 }
 
-CFondDePlanManager::Rgb CFondDePlanManager::Background(int row, int column) const {
+CFondDePlanManager::Rgb CFondDePlanManager::CellBackground(int row, bool sortedColumn) {
     const bool odd = row % 2 == 0;
-    if (column == m_nSortColumn) return odd ? Rgb{176, 218, 234} : Rgb{233, 221, 229};
+    if (sortedColumn) return odd ? Rgb{176, 218, 234} : Rgb{233, 221, 229};
     return odd ? Rgb{196, 238, 254} : Rgb{253, 241, 249};
+}
+
+CFondDePlanManager::Rgb CFondDePlanManager::Background(int row, int column) const {
+    return CellBackground(row, column == m_nSortColumn);
 }
 
 CFondDePlanManager::Rgb CFondDePlanManager::TextColour(int row) {

@@ -36,6 +36,8 @@ public:
     // The colours of row (from 0, the first row being odd) in column.
     Rgb Background(int row, int column) const;
     static Rgb TextColour(int row);
+    // The background of a cell of row in the sorted column or elsewhere.
+    static Rgb CellBackground(int row, bool sortedColumn);
 
     // A click on a cell: column 0 loads or unloads the map, column 2 turns
     // its "to be loaded again" bit over. True when the map changed.

@@ -6,6 +6,7 @@
 #include "entities/XRef.h"
 #include "settings/XMessageHook.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -125,4 +126,61 @@ void CReferenceManager::Merge(const std::vector<XRef*>& selected) {
         m_doc.ImportDwgDxf(file);
         Destroy(ref);
     }
+}
+
+std::vector<XRef*> CReferenceManager::Rows() const {
+    std::vector<XRef*> rows;
+    for (XEntity* e : m_doc.GetEntityList().Items())
+        if (e && e->m_nKind == XRef::kKind)
+            if (auto* ref = dynamic_cast<XRef*>(e)) rows.push_back(ref);
+    if (m_nSortColumn < 0) return rows;
+    const int column = m_nSortColumn;
+    auto before = [column](const XRef* a, const XRef* b) {
+        switch (column) {
+        case kColOn:
+            return !a->IsLoaded() && b->IsLoaded();
+        case kColPoints:
+            return a->m_homologousPoints.size() < b->m_homologousPoints.size();
+        default:
+            return a->m_fileName < b->m_fileName;
+        }
+    };
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](const XRef* a, const XRef* b) { return m_bAscending ? before(a, b) : before(b, a); });
+    return rows;
+}
+
+void CReferenceManager::SortBy(int column) {
+    m_bAscending = column == m_nSortColumn ? !m_bAscending : true;
+    m_nSortColumn = column;
+}
+
+int CReferenceManager::Image(const XRef& ref, int column) {
+    return column == kColOn ? (ref.IsLoaded() ? 4 : 5) : -1;
+}
+
+bool CReferenceManager::Click(XRef& ref, int column) {
+    if (column != kColOn) return false;
+    ref.ToggleLoaded();
+    if (refreshFrame) refreshFrame();
+    return true;
+}
+
+void CReferenceManager::Toggle(const std::vector<XRef*>& selected) {
+    for (XRef* ref : selected)
+        if (ref) ref->ToggleLoaded();
+    if (refreshFrame) refreshFrame();
+}
+
+bool CReferenceManager::ExportReports(const std::vector<XRef*>& selected, bool points) {
+    if (selected.empty()) return true;
+    const char* question =
+        points ? "Voulez vous enregistrer les points homologues des références externes dans un fichier csv?"
+               : "Voulez vous enregistrer les écarts sans transformation sur les points homologues des références "
+                 "externes dans un fichier csv?";
+    if (ask && ask(question) == kIdNo) return true;
+    bool written = true;
+    for (XRef* ref : selected)
+        if (ref && !ref->WriteHelmertReport(points)) written = false;
+    return written;
 }

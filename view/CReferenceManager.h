@@ -15,7 +15,26 @@ class XRef;
 
 class CReferenceManager {
 public:
+    enum Column { kColOn = 0, kColPoints = 1, kColFile = 2 };
+
     explicit CReferenceManager(CKestDoc& doc) : m_doc(doc) {}
+
+    // The document's references, in the list's order.
+    std::vector<XRef*> Rows() const;
+    // A header click: ascending, the same column again turns it over.
+    void SortBy(int column);
+    int SortColumn() const { return m_nSortColumn; }
+    bool Ascending() const { return m_bAscending; }
+    // The picture of column 0 (4 loaded, 5 not); -1 elsewhere.
+    static int Image(const XRef& ref, int column);
+    // Column 0: the reference shown or hidden, the frame refreshed.
+    bool Click(XRef& ref, int column);
+    // "&Voir": each reference shown or hidden, then the frame refreshed.
+    void Toggle(const std::vector<XRef*>& selected);
+    // The exports of the pairs (points true) or of the deviations
+    // without transformation; anything but No writes. False when one
+    // could not be written.
+    bool ExportReports(const std::vector<XRef*>& selected, bool points);
 
     // No translation, no rotation and scales of 1; a scale below 1e-5 in
     // absolute value counts as 1 (the reference keeps it).
@@ -39,4 +58,6 @@ public:
 private:
     void Destroy(XRef* ref);
     CKestDoc& m_doc;
+    int m_nSortColumn = -1;
+    bool m_bAscending = true;
 };

@@ -11,7 +11,12 @@
 #include "settings/XMessageHook.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
+#include "tests/ui/UiTestApp.h"
+#include "ui/controls/CustomControls.h"
 #include "view/CReferenceManager.h"
+#include "view/ui/CReferenceExterneDialog.h"
+
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -174,4 +179,44 @@ TEST_F(ReferenceManagerTest, AMergeImportsThePlanAsABackgroundMapAndRemovesTheRe
     for (XEntity* e : doc->m_lstEntities.Items())
         if (e && e->m_nBackgroundMap == map) ++lines;
     EXPECT_EQ(lines, 2);
+}
+
+TEST_F(ReferenceManagerTest, TheDialogListsSortsAndActsOnTheSelection) {
+    kst::test::EnsureApplication();
+    RegisterCustomControls();
+    WritePlan(dir / "b.dxf");
+    WritePlan(dir / "a.dxf");
+    XRef* b = Attach(dir / "b.dxf");
+    XRef* a = Attach(dir / "a.dxf");
+    const double raw[3] = {0, 0, 0}, field[3] = {1, 1, 0};
+    b->AddHomologousPoint(std::make_unique<CPointHomologue>(raw, field, false));
+
+    CReferenceExterneDialog d(*doc);
+    ASSERT_TRUE(d.Create());
+    QTreeWidget* list = d.List();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->headerItem()->text(2).toStdString(), "Fichiers attachés");
+    // Sorted by the pairs: fewer first.
+    EXPECT_EQ(list->topLevelItem(0)->text(2).toStdString(), a->m_fileName);
+    EXPECT_EQ(list->topLevelItem(1)->text(1).toStdString(), "1");
+    EXPECT_EQ(list->topLevelItem(0)->background(1).color(), QColor(176, 218, 234));
+    EXPECT_EQ(list->topLevelItem(1)->background(2).color(), QColor(253, 241, 249));
+    d.ClickHeader(CReferenceManager::kColFile);
+    d.ClickHeader(CReferenceManager::kColFile);
+    EXPECT_EQ(list->topLevelItem(0)->text(2).toStdString(), b->m_fileName) << "by name, turned over";
+
+    for (int id : {CReferenceExterneDialog::kDetach, CReferenceExterneDialog::kAttach,
+                   CReferenceExterneDialog::kChangeSystem, CReferenceExterneDialog::kGeoref})
+        EXPECT_FALSE(d.GetDlgItem(id)->isEnabled()) << id;
+    list->topLevelItem(1)->setSelected(true);
+    ASSERT_EQ(d.Selected(), (std::vector<XRef*>{a}));
+    EXPECT_TRUE(d.GetDlgItem(CReferenceExterneDialog::kDetach)->isEnabled());
+    EXPECT_FALSE(d.GetDlgItem(CReferenceExterneDialog::kChangeSystem)->isEnabled()) << "not built: greyed";
+
+    d.Manager().ask = [](const std::string&) { return kIdYes; };
+    d.OnCommand(platform::MakeCommand(CReferenceExterneDialog::kDetach, platform::kNotifyClicked), nullptr);
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(2).toStdString(), (dir / "b.dxf").string());
+    EXPECT_EQ(References(), 1);
 }

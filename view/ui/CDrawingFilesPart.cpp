@@ -15,6 +15,7 @@
 #include "view/PgocExport.h"
 #include "view/RasterCalibrationPlacement.h"
 #include "view/ui/CFondDePlanDialog.h"
+#include "view/ui/CReferenceExterneDialog.h"
 #include "platform/text/Text.h"
 #include "settings/ProgramFolders.h"
 #include "surfaces/editing/CAutocadLink.h"
@@ -38,7 +39,8 @@ const XCommandTable kDrawingFilesCommands(CDrawingFilesPart::kCommandScope, XCom
                                            CDrawingFilesPart::kCmdListDrawing,
                                            CDrawingFilesPart::kCmdTransferToCad,
                                            CDrawingFilesPart::kCmdFondsDePlan,
-                                           CDrawingFilesPart::kCmdSaveModifiedMaps});
+                                           CDrawingFilesPart::kCmdSaveModifiedMaps,
+                                           CDrawingFilesPart::kCmdReferences});
 
 constexpr std::uint32_t kAskExportPgoc = 57760, kListParent = 33964, kListVisee = 33965;
 constexpr std::uint32_t kNoCadProgram = 54227, kExchangeFile = 54224, kInsertScript = 54226;
@@ -141,6 +143,13 @@ CDrawingFilesPart::CDrawingFilesPart(CKestDoc& doc, XCadView* view, QWidget* win
         dialog.Run();
         return refresh;
     };
+    m_runReferencesDialog = [this] {
+        CReferenceExterneDialog dialog(m_doc, m_pWindow);
+        bool refresh = false;
+        dialog.Manager().refreshFrame = [&refresh] { refresh = true; };
+        dialog.Run();
+        return refresh;
+    };
     m_pause = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
 }
 
@@ -173,6 +182,10 @@ bool CDrawingFilesPart::OnViewCommand(int command) {
         // The views are refreshed once the dialog is over, as a posted
         // command would be.
         if (m_runFondDePlanDialog && m_runFondDePlanDialog())
+            if (auto* cad = dynamic_cast<CCadView*>(m_pView)) cad->OnCommand(kCmdRefreshViews);
+        break;
+    case kCmdReferences:
+        if (m_runReferencesDialog && m_runReferencesDialog())
             if (auto* cad = dynamic_cast<CCadView*>(m_pView)) cad->OnCommand(kCmdRefreshViews);
         break;
     case kCmdSaveModifiedMaps:

@@ -28,6 +28,7 @@ public:
     static constexpr int kCmdTransferToCad = 6353;
     static constexpr int kCmdFondsDePlan = 34053;
     static constexpr int kCmdSaveModifiedMaps = 34762;
+    static constexpr int kCmdReferences = 847;
     // The frame's refresh of the drawing views.
     static constexpr int kCmdRefreshViews = 32851;
 
@@ -57,6 +58,8 @@ public:
     // Dialog 9286 on the site's background maps; true when the drawing
     // views are to be refreshed after it.
     std::function<bool()> m_runFondDePlanDialog;
+    // Dialog 8571 on the site's external references, the same way.
+    std::function<bool()> m_runReferencesDialog;
     // The waits between the scripts, in milliseconds.
     std::function<void(int)> m_pause;
 

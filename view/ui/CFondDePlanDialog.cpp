@@ -6,6 +6,7 @@
 #include "platform/gui/Controls.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
+#include "view/ui/MapListControl.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -15,22 +16,6 @@
 namespace {
 
 constexpr int kNumberRole = 0x0100 + 8;
-
-// The list of the template: a plain multi-selection list with columns.
-void RegisterListClass() {
-    platform::RegisterControlClass("CFondDePlanListCtrl", [](const platform::ControlTemplate& item, QWidget* parent) {
-        auto* tree = new QTreeWidget(parent);
-        platform::SetControlIdentity(tree, item.id, QStringLiteral("CFondDePlanListCtrl"), item.style);
-        tree->setRootIsDecorated(false);
-        tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        tree->setAllColumnsShowFocus(true);
-        return static_cast<QWidget*>(tree);
-    });
-}
-
-QColor Colour(CFondDePlanManager::Rgb c) {
-    return QColor(c.r, c.g, c.b);
-}
 
 // The cell's picture, drawn as a mark: the state images are not at hand.
 QString Mark(int column, int image) {
@@ -49,7 +34,7 @@ QString Mark(int column, int image) {
 } // namespace
 
 CFondDePlanDialog::CFondDePlanDialog(CKestDoc& doc, QWidget* parent)
-    : GModalDialog((RegisterListClass(), kTemplate), parent), m_doc(doc), m_manager(doc.m_fondsDePlan) {
+    : GModalDialog((RegisterMapListClass("CFondDePlanListCtrl"), kTemplate), parent), m_doc(doc), m_manager(doc.m_fondsDePlan) {
     m_manager.ask = [](const std::string& text) { return XShowMessage(kMbYesNo | kMbIconQuestion, text); };
 }
 
@@ -93,8 +78,8 @@ void CFondDePlanDialog::Refresh() {
             item->setData(column, kImageRole, image);
             item->setText(column, column == CFondDePlanManager::kColFile ? QString::fromStdString(map->m_strPath)
                                                                           : Mark(column, image));
-            item->setBackground(column, Colour(m_manager.Background(row, column)));
-            item->setForeground(column, Colour(CFondDePlanManager::TextColour(row)));
+            item->setBackground(column, MapListColour(m_manager.Background(row, column)));
+            item->setForeground(column, MapListColour(CFondDePlanManager::TextColour(row)));
         }
         ++row;
     }
