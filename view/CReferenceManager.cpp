@@ -184,3 +184,12 @@ bool CReferenceManager::ExportReports(const std::vector<XRef*>& selected, bool p
         if (ref && !ref->WriteHelmertReport(points)) written = false;
     return written;
 }
+
+bool CReferenceManager::ChangeSystem(const std::vector<XRef*>& selected, const std::string origin[3],
+                                     const std::string destination[3]) {
+    for (XRef* ref : selected)
+        if (ref && !ref->ChangeProjection(origin[0], origin[1], origin[2], destination[0], destination[1],
+                                          destination[2]))
+            return false;
+    return true;
+}

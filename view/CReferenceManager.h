@@ -35,6 +35,11 @@ public:
     // without transformation; anything but No writes. False when one
     // could not be written.
     bool ExportReports(const std::vector<XRef*>& selected, bool points);
+    // "Transformation de coordonnées": each reference carried from the
+    // origin system (projection, grid, geoid) to the destination one; the
+    // loop stops at the first that fails (false).
+    static bool ChangeSystem(const std::vector<XRef*>& selected, const std::string origin[3],
+                             const std::string destination[3]);
 
     // No translation, no rotation and scales of 1; a scale below 1e-5 in
     // absolute value counts as 1 (the reference keeps it).

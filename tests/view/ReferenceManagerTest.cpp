@@ -14,6 +14,7 @@
 #include "tests/ui/UiTestApp.h"
 #include "ui/controls/CustomControls.h"
 #include "view/CReferenceManager.h"
+#include "view/ui/CChangementProjectionDialog.h"
 #include "view/ui/CReferenceExterneDialog.h"
 
 #include <QTreeWidget>
@@ -212,7 +213,16 @@ TEST_F(ReferenceManagerTest, TheDialogListsSortsAndActsOnTheSelection) {
     list->topLevelItem(1)->setSelected(true);
     ASSERT_EQ(d.Selected(), (std::vector<XRef*>{a}));
     EXPECT_TRUE(d.GetDlgItem(CReferenceExterneDialog::kDetach)->isEnabled());
-    EXPECT_FALSE(d.GetDlgItem(CReferenceExterneDialog::kChangeSystem)->isEnabled()) << "not built: greyed";
+    EXPECT_FALSE(d.GetDlgItem(CReferenceExterneDialog::kGeoref)->isEnabled()) << "not built: greyed";
+    EXPECT_TRUE(d.GetDlgItem(CReferenceExterneDialog::kChangeSystem)->isEnabled());
+    // Cancel of the change of system carries nothing.
+    int changes = 0;
+    d.m_askProjectionChange = [&changes](XProjectionChange&) {
+        ++changes;
+        return false;
+    };
+    d.OnCommand(platform::MakeCommand(CReferenceExterneDialog::kChangeSystem, platform::kNotifyClicked), nullptr);
+    EXPECT_EQ(changes, 1);
 
     d.Manager().ask = [](const std::string&) { return kIdYes; };
     d.OnCommand(platform::MakeCommand(CReferenceExterneDialog::kDetach, platform::kNotifyClicked), nullptr);

@@ -6,6 +6,7 @@
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 #include "view/CFondDePlanManager.h"
+#include "view/ui/CChangementProjectionDialog.h"
 #include "view/ui/MapListControl.h"
 
 #include <QApplication>
@@ -18,11 +19,12 @@ namespace {
 constexpr int kSelectionButtons[] = {
     CReferenceExterneDialog::kDetach,          CReferenceExterneDialog::kShow,
     CReferenceExterneDialog::kMerge,           CReferenceExterneDialog::kSaveTransformed,
-    CReferenceExterneDialog::kExportPoints,    CReferenceExterneDialog::kExportDeviations};
+    CReferenceExterneDialog::kExportPoints,    CReferenceExterneDialog::kExportDeviations,
+    CReferenceExterneDialog::kChangeSystem};
 // Not built: greyed.
 constexpr int kGreyed[] = {CReferenceExterneDialog::kAttach, CReferenceExterneDialog::kZoom,
                            CReferenceExterneDialog::kLevels, CReferenceExterneDialog::kGeoref,
-                           CReferenceExterneDialog::kBrowse, CReferenceExterneDialog::kChangeSystem};
+                           CReferenceExterneDialog::kBrowse};
 
 // The wait cursor over a loop.
 struct WaitCursor {
@@ -35,6 +37,10 @@ struct WaitCursor {
 CReferenceExterneDialog::CReferenceExterneDialog(CKestDoc& doc, QWidget* parent)
     : GModalDialog((RegisterMapListClass("CReferenceListCtrl"), kTemplate), parent), m_manager(doc) {
     m_manager.ask = [](const std::string& text) { return XShowMessage(kMbYesNo | kMbIconQuestion, text); };
+    m_askProjectionChange = [this](XProjectionChange& change) {
+        CChangementProjectionDialog dialog(change, this);
+        return dialog.Run() == platform::kIdOk;
+    };
 }
 
 QTreeWidget* CReferenceExterneDialog::List() const {
@@ -139,6 +145,15 @@ bool CReferenceExterneDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
     case kSaveTransformed: {
         WaitCursor wait;
         m_manager.WriteTransformedCopies(selected);
+        break;
+    }
+    case kChangeSystem: {
+        XProjectionChange change;
+        if (selected.empty() || !m_askProjectionChange || !m_askProjectionChange(change)) return true;
+        WaitCursor wait;
+        const std::string origin[3] = {change.projection[0], change.grid[0], change.geoid[0]};
+        const std::string destination[3] = {change.projection[1], change.grid[1], change.geoid[1]};
+        CReferenceManager::ChangeSystem(selected, origin, destination);
         break;
     }
     case kMerge: {

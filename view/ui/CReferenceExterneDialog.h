@@ -1,15 +1,18 @@
 // Dialog 8571 "Références externes": the site's plans shown as external
 // references, sorted by a header click; a click in the first column shows
 // or hides one; the buttons delete, show, merge, copy or report the
-// selected ones. Attaching, zooming, browsing, levels, the georeferencing
-// and the change of system stay greyed here.
+// selected ones, or carry them to another coordinate system. Attaching,
+// zooming, browsing, levels and the georeferencing stay greyed here.
 #pragma once
 
 #include "ui/GModalDialog.h"
 #include "view/CReferenceManager.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+struct XProjectionChange;
 
 class CKestDoc;
 class QTreeWidget;
@@ -26,6 +29,8 @@ public:
     CReferenceExterneDialog(CKestDoc& doc, QWidget* parent = nullptr);
 
     CReferenceManager& Manager() { return m_manager; }
+    // Dialog 11313 on the change; false on Cancel.
+    std::function<bool(XProjectionChange&)> m_askProjectionChange;
     QTreeWidget* List() const;
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
     void Refresh();
