@@ -11,7 +11,6 @@
 
 namespace {
 
-
 struct Placement {
     double x, y, z, rotation, sx, sy, sz;
 };
@@ -61,7 +60,8 @@ void CReferenceManager::Destroy(XRef* ref) {
     if (XBlock* definition = block.empty() ? nullptr : m_doc.FindBlock(block)) {
         bool used = false;
         for (const XEntity* e : m_doc.GetEntityList().Items())
-            if (const auto* other = dynamic_cast<const XInsert*>(e); other && other->m_blockName == block) used = true;
+            if (const auto* other = dynamic_cast<const XInsert*>(e); other && other->m_blockName == block)
+                used = true;
         if (!used) delete m_doc.TakeBlock(definition);
     }
 }
@@ -121,7 +121,8 @@ void CReferenceManager::Merge(const std::vector<XRef*>& selected) {
             ref->WriteHelmertReport(true);
             if (!copy) continue;
         }
-        const std::string file = ref->m_transformedFileName.empty() ? ref->m_fileName : ref->m_transformedFileName;
+        const std::string file =
+            ref->m_transformedFileName.empty() ? ref->m_fileName : ref->m_transformedFileName;
         m_doc.m_fondsDePlan.m_nCurrentId = m_doc.m_fondsDePlan.GetId(file, false);
         m_doc.ImportDwgDxf(file);
         Destroy(ref);
@@ -145,8 +146,9 @@ std::vector<XRef*> CReferenceManager::Rows() const {
             return a->m_fileName < b->m_fileName;
         }
     };
-    std::stable_sort(rows.begin(), rows.end(),
-                     [&](const XRef* a, const XRef* b) { return m_bAscending ? before(a, b) : before(b, a); });
+    std::stable_sort(rows.begin(), rows.end(), [&](const XRef* a, const XRef* b) {
+        return m_bAscending ? before(a, b) : before(b, a);
+    });
     return rows;
 }
 
@@ -176,7 +178,8 @@ bool CReferenceManager::ExportReports(const std::vector<XRef*>& selected, bool p
     if (selected.empty()) return true;
     const char* question =
         points ? "Voulez vous enregistrer les points homologues des références externes dans un fichier csv?"
-               : "Voulez vous enregistrer les écarts sans transformation sur les points homologues des références "
+               : "Voulez vous enregistrer les écarts sans transformation sur les points homologues des "
+                 "références "
                  "externes dans un fichier csv?";
     if (ask && ask(question) == kIdNo) return true;
     bool written = true;

@@ -13,19 +13,19 @@
 #include "entities/XDisplaySettings.h"
 #include "entities/XLine.h"
 #include "entities/XRaster.h"
+#include "fieldbook/CVisee.h"
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DbLine.h"
 #include "platform/drawing/DxfReader.h"
 #include "platform/drawing/DxfWriter.h"
-#include "fieldbook/CVisee.h"
+#include "settings/ProgramFolders.h"
 #include "settings/XCommandRegistry.h"
 #include "tests/common/TempDir.h"
-#include "tests/platform/DrawingTestSupport.h"
-#include "view/CDrawTool.h"
 #include "tests/document/FakeAppServices.h"
+#include "tests/platform/DrawingTestSupport.h"
 #include "tests/surfaces/FakeAutocadPeer.h"
-#include "settings/ProgramFolders.h"
+#include "view/CDrawTool.h"
 
 #include <QImage>
 
@@ -281,9 +281,10 @@ TEST_F(DrawingFilesPartTest, TheListingNamesEntitiesParentsAndEachObservationsOb
     EXPECT_TRUE(part.OnViewCommand(CDrawingFilesPart::kCmdListDrawing));
     const std::string lineKind = XLine().GetKindText();
     // The report writes its lines CR LF.
-    EXPECT_EQ(report, "PM_DIV\r\nBORNE\r\nREGARD\r\n" + lineKind + ": Parent:BORNE\r\n"
-                      "Visée de: S1 vers %s100:\r\n    BORNE\r\n    REGARD\r\n"
-                      "Visée de: S1 vers 101:\r\n");
+    EXPECT_EQ(report, "PM_DIV\r\nBORNE\r\nREGARD\r\n" + lineKind +
+                          ": Parent:BORNE\r\n"
+                          "Visée de: S1 vers %s100:\r\n    BORNE\r\n    REGARD\r\n"
+                          "Visée de: S1 vers 101:\r\n");
 }
 
 // Every script pasted into the CAD program, in turn.
@@ -306,7 +307,8 @@ TEST_F(DrawingFilesPartTest, TheTransferNeedsARunningCadProgramAndPurgesTheBlock
 
     // None runs here: the message, nothing written, nothing pasted.
     EXPECT_TRUE(part.OnViewCommand(CDrawingFilesPart::kCmdTransferToCad));
-    EXPECT_EQ(informed, (std::vector<std::string>{"Autocad doit être lancé pour pouvoir transférer les entités dessin"}));
+    EXPECT_EQ(informed, (std::vector<std::string>{
+                            "Autocad doit être lancé pour pouvoir transférer les entités dessin"}));
     EXPECT_FALSE(fs::exists(exchange));
 
     PastingPeer peer;
@@ -322,8 +324,9 @@ TEST_F(DrawingFilesPartTest, TheTransferNeedsARunningCadProgramAndPurgesTheBlock
     }
     ASSERT_TRUE(part.TransferToCad());
     const std::string purge = "-purger\nBL\nacadexp\nN\n";
-    EXPECT_EQ(peer.pasted, (std::vector<std::string>{purge, "-insérer\n" + exchange.string() + "\n0,0\n\n\n\n",
-                                                     "zoom\net\n", "decompos\n0.000,0.000\n\n", purge}));
+    EXPECT_EQ(peer.pasted,
+              (std::vector<std::string>{purge, "-insérer\n" + exchange.string() + "\n0,0\n\n\n\n",
+                                        "zoom\net\n", "decompos\n0.000,0.000\n\n", purge}));
     EXPECT_EQ(peer.commands, std::vector<int>(5, CAutocadLink::kPaste));
     EXPECT_EQ(pauses, (std::vector<int>{2000, 2000, 500}));
     // The old file gave way to the drawing.
@@ -451,7 +454,8 @@ TEST_F(FondDePlanManagerTest, AClickLoadsUnloadsOrMarksTheMapAndTheButtonsAskFir
     manager.refreshFrame = [&] { ++refreshes; };
     ASSERT_TRUE(maps.Load(n));
     manager.Unload({n}, false);
-    EXPECT_EQ(asked, (std::vector<std::string>{"Voulez vous décharger l'ensemble des fonds de plans sélectionnés?"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{
+                         "Voulez vous décharger l'ensemble des fonds de plans sélectionnés?"}));
     EXPECT_EQ(refreshes, 1);
     EXPECT_TRUE(maps.Find(n)->m_nState & CFondDePlan::kLoaded);
 
@@ -461,7 +465,8 @@ TEST_F(FondDePlanManagerTest, AClickLoadsUnloadsOrMarksTheMapAndTheButtonsAskFir
     app.answer = kIdNo;
     manager.Unload({n}, false);
     ASSERT_FALSE(app.messages.empty());
-    EXPECT_EQ(app.messages.back(), "Le fond de plan " + (dir / "a.dxf").string() + " a été modifié, voulez vous l'enregistrer?");
+    EXPECT_EQ(app.messages.back(),
+              "Le fond de plan " + (dir / "a.dxf").string() + " a été modifié, voulez vous l'enregistrer?");
     EXPECT_FALSE(maps.Find(n)->m_nState & CFondDePlan::kLoaded);
     EXPECT_EQ(linesOf(n), 0);
 

@@ -103,7 +103,8 @@ TEST_F(FondDePlanDialog, ClicksMarkTheMapAndTheButtonsActOnTheSelection) {
     // Column 2 marks the map to be loaded again, its picture follows.
     d.ClickCell(RowOf(*list, "/plans/b.dxf"), 2);
     EXPECT_TRUE(doc.m_fondsDePlan.Find(b)->m_nState & CFondDePlan::kLoadAtOpening);
-    EXPECT_EQ(list->topLevelItem(RowOf(*list, "/plans/b.dxf"))->data(2, CFondDePlanDialog::kImageRole).toInt(), 0);
+    EXPECT_EQ(
+        list->topLevelItem(RowOf(*list, "/plans/b.dxf"))->data(2, CFondDePlanDialog::kImageRole).toInt(), 0);
 
     list->topLevelItem(RowOf(*list, "/plans/b.dxf"))->setSelected(true);
     list->topLevelItem(RowOf(*list, "/plans/c.dxf"))->setSelected(true);
@@ -116,7 +117,8 @@ TEST_F(FondDePlanDialog, ClicksMarkTheMapAndTheButtonsActOnTheSelection) {
     bool refreshed = false;
     d.Manager().refreshFrame = [&] { refreshed = true; };
     Click(d, CFondDePlanDialog::kDetach);
-    EXPECT_EQ(asked, (std::vector<std::string>{"Voulez vous détacher l'ensemble des fonds de plans sélectionnés?"}));
+    EXPECT_EQ(asked,
+              (std::vector<std::string>{"Voulez vous détacher l'ensemble des fonds de plans sélectionnés?"}));
     EXPECT_TRUE(refreshed);
     EXPECT_TRUE(doc.m_fondsDePlan.Find(b));
     EXPECT_TRUE(doc.m_fondsDePlan.Find(c));

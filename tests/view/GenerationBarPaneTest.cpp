@@ -42,10 +42,13 @@ struct GenerationBarPane : ::testing::Test {
     }
     ~GenerationBarPane() override { UninstallGenerationBar(view); }
 
-    CGenerationBarPane* Pane() const { return frame.findChild<CGenerationBarPane*>(QStringLiteral("bar464")); }
+    CGenerationBarPane* Pane() const {
+        return frame.findChild<CGenerationBarPane*>(QStringLiteral("bar464"));
+    }
     static void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     void Click(int id) {
-        Pane()->OnCommand(platform::MakeCommand(static_cast<std::uint32_t>(id), platform::kNotifyClicked), nullptr);
+        Pane()->OnCommand(platform::MakeCommand(static_cast<std::uint32_t>(id), platform::kNotifyClicked),
+                          nullptr);
     }
 
     Controls controls;
@@ -78,7 +81,8 @@ TEST_F(GenerationBarPane, DocksAtTheBottomOnlyAndShowsTheViewsState) {
     const std::vector<int> stops = platform::ListTabStops(list);
     ASSERT_EQ(stops.size(), 7u);
     for (std::size_t i = 0; i < stops.size(); ++i)
-        EXPECT_EQ(stops[i], pane->Content()->MapDialogRect(QRect(0, 0, CGenerationBarPane::kTabStops[i], 0)).width());
+        EXPECT_EQ(stops[i],
+                  pane->Content()->MapDialogRect(QRect(0, 0, CGenerationBarPane::kTabStops[i], 0)).width());
 }
 
 TEST_F(GenerationBarPane, ClicksAndChoicesGoToTheViewAndCancelTakesThePaneAway) {

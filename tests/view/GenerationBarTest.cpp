@@ -68,7 +68,8 @@ struct GenerationBar : ::testing::Test {
     std::vector<int> Nodes(const std::string& code) const {
         std::vector<int> out;
         for (XEntity* e : doc.GetEntityList().Items())
-            if (auto* o = dynamic_cast<XCode*>(e); o && o->m_strCodeName == code) out.push_back(o->GetNodeCount());
+            if (auto* o = dynamic_cast<XCode*>(e); o && o->m_strCodeName == code)
+                out.push_back(o->GetNodeCount());
         return out;
     }
     // A wall of three nodes reviewed, after a point coded before the review.

@@ -221,7 +221,8 @@ TEST_F(ReferenceManagerTest, TheDialogListsSortsAndActsOnTheSelection) {
         ++changes;
         return false;
     };
-    d.OnCommand(platform::MakeCommand(CReferenceExterneDialog::kChangeSystem, platform::kNotifyClicked), nullptr);
+    d.OnCommand(platform::MakeCommand(CReferenceExterneDialog::kChangeSystem, platform::kNotifyClicked),
+                nullptr);
     EXPECT_EQ(changes, 1);
 
     d.Manager().ask = [](const std::string&) { return kIdYes; };

@@ -61,7 +61,8 @@ bool CChangementProjectionDialog::OnInitDialog() {
         FillGrids(Combo(kGrid[side]), {".mnt"});
         FillGrids(Combo(kGeoid[side]), {".geo", ".byn"});
     }
-    for (auto [from, to, text] : {std::tuple{kGrid[0], kGrid[1], c.grid[0]}, std::tuple{kGeoid[0], kGeoid[1], c.geoid[0]}}) {
+    for (auto [from, to, text] :
+         {std::tuple{kGrid[0], kGrid[1], c.grid[0]}, std::tuple{kGeoid[0], kGeoid[1], c.geoid[0]}}) {
         const int i = std::max(0, IndexOf(Combo(from), text, Qt::MatchExactly));
         if (QComboBox* origin = Combo(from)) origin->setCurrentIndex(i);
         if (QComboBox* destination = Combo(to)) destination->setCurrentIndex(i);
@@ -83,7 +84,8 @@ void CChangementProjectionDialog::SelectGridDefaults(int side) {
 
 bool CChangementProjectionDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
     const int id = static_cast<int>(platform::CommandId(wParam));
-    if (platform::CommandCode(wParam) == platform::kNotifySelChange && (id == kProjection[0] || id == kProjection[1])) {
+    if (platform::CommandCode(wParam) == platform::kNotifySelChange &&
+        (id == kProjection[0] || id == kProjection[1])) {
         SelectGridDefaults(id == kProjection[0] ? 0 : 1);
         return true;
     }
@@ -93,9 +95,9 @@ bool CChangementProjectionDialog::OnCommand(std::uint32_t wParam, QWidget* sende
 void CChangementProjectionDialog::OnOK() {
     const std::string none = ::GetString(53237);
     for (int side = 0; side < 2; ++side)
-        for (auto [id, text] : {std::pair{kProjection[side], &m_change.projection[side]},
-                                std::pair{kGrid[side], &m_change.grid[side]},
-                                std::pair{kGeoid[side], &m_change.geoid[side]}}) {
+        for (auto [id, text] :
+             {std::pair{kProjection[side], &m_change.projection[side]},
+              std::pair{kGrid[side], &m_change.grid[side]}, std::pair{kGeoid[side], &m_change.geoid[side]}}) {
             const QComboBox* combo = Combo(id);
             if (combo && combo->currentIndex() >= 0) *text = combo->currentText().toStdString();
             if (id != kProjection[side] && *text == none) text->clear();

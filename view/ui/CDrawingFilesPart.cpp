@@ -1,24 +1,24 @@
 #include "view/ui/CDrawingFilesPart.h"
 
 #include "document/CKestDoc.h"
+#include "document/XAppServices.h"
 #include "entities/XDisplaySettings.h"
 #include "entities/XRaster.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/XViseeCodeNode.h"
-#include "document/XAppServices.h"
-#include "view/CCadView.h"
-#include "view/CDrawTool.h"
 #include "platform/gui/FileDialog.h"
+#include "platform/text/Text.h"
+#include "settings/ProgramFolders.h"
 #include "settings/Texts.h"
 #include "settings/XCommandRegistry.h"
 #include "settings/XMessageHook.h"
+#include "surfaces/editing/CAutocadLink.h"
+#include "view/CCadView.h"
+#include "view/CDrawTool.h"
 #include "view/PgocExport.h"
 #include "view/RasterCalibrationPlacement.h"
 #include "view/ui/CFondDePlanDialog.h"
 #include "view/ui/CReferenceExterneDialog.h"
-#include "platform/text/Text.h"
-#include "settings/ProgramFolders.h"
-#include "surfaces/editing/CAutocadLink.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -31,16 +31,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const XCommandTable kDrawingFilesCommands(CDrawingFilesPart::kCommandScope, XCommandTable::kView,
-                                          {CDrawingFilesPart::kCmdRasterCalibration,
-                                           CDrawingFilesPart::kCmdPgocExport,
-                                           CDrawingFilesPart::kCmdLoadDrawings,
-                                           CDrawingFilesPart::kCmdSaveDrawing,
-                                           CDrawingFilesPart::kCmdListDrawing,
-                                           CDrawingFilesPart::kCmdTransferToCad,
-                                           CDrawingFilesPart::kCmdFondsDePlan,
-                                           CDrawingFilesPart::kCmdSaveModifiedMaps,
-                                           CDrawingFilesPart::kCmdReferences});
+const XCommandTable
+    kDrawingFilesCommands(CDrawingFilesPart::kCommandScope, XCommandTable::kView,
+                          {CDrawingFilesPart::kCmdRasterCalibration, CDrawingFilesPart::kCmdPgocExport,
+                           CDrawingFilesPart::kCmdLoadDrawings, CDrawingFilesPart::kCmdSaveDrawing,
+                           CDrawingFilesPart::kCmdListDrawing, CDrawingFilesPart::kCmdTransferToCad,
+                           CDrawingFilesPart::kCmdFondsDePlan, CDrawingFilesPart::kCmdSaveModifiedMaps,
+                           CDrawingFilesPart::kCmdReferences});
 
 constexpr std::uint32_t kAskExportPgoc = 57760, kListParent = 33964, kListVisee = 33965;
 constexpr std::uint32_t kNoCadProgram = 54227, kExchangeFile = 54224, kInsertScript = 54226;
@@ -259,7 +256,8 @@ void CDrawingFilesPart::ListDrawing() {
     for (std::size_t i = 0; i < m_doc.GetViseeCount(); ++i) {
         const CVisee* visee = m_doc.GetViseeAt(i);
         if (!visee) continue;
-        m_doc.PrintReportText(0, FillMessage(GetString(kListVisee), {visee->m_strStation, visee->m_strPoint}));
+        m_doc.PrintReportText(0,
+                              FillMessage(GetString(kListVisee), {visee->m_strStation, visee->m_strPoint}));
         for (const XViseeCodeNode* node : visee->GetCodeVertices())
             if (const XViseeCodedObject* object = node ? node->GetOwnerObject() : nullptr)
                 m_doc.PrintReportText(0, "    " + object->GetCodedName() + "\n");
@@ -295,10 +293,8 @@ bool CDrawingFilesPart::TransferToCad() {
         std::string text;
         int pause;
     } scripts[] = {
-        {kPurgeScript, 2000},
-        {FillMessage(GetString(kInsertScript), {path}), 2000},
-        {"zoom\net\n", 500},
-        {platform::text::Format("decompos\n%.3lf,%.3lf\n\n", base[0], base[1]), 0},
+        {kPurgeScript, 2000}, {FillMessage(GetString(kInsertScript), {path}), 2000},
+        {"zoom\net\n", 500},  {platform::text::Format("decompos\n%.3lf,%.3lf\n\n", base[0], base[1]), 0},
         {kPurgeScript, 0},
     };
     for (const auto& script : scripts) {

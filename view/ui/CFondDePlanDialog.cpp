@@ -34,7 +34,8 @@ QString Mark(int column, int image) {
 } // namespace
 
 CFondDePlanDialog::CFondDePlanDialog(CKestDoc& doc, QWidget* parent)
-    : GModalDialog((RegisterMapListClass("CFondDePlanListCtrl"), kTemplate), parent), m_doc(doc), m_manager(doc.m_fondsDePlan) {
+    : GModalDialog((RegisterMapListClass("CFondDePlanListCtrl"), kTemplate), parent), m_doc(doc),
+      m_manager(doc.m_fondsDePlan) {
     m_manager.ask = [](const std::string& text) { return XShowMessage(kMbYesNo | kMbIconQuestion, text); };
 }
 
@@ -44,18 +45,21 @@ QTreeWidget* CFondDePlanDialog::List() const {
 
 bool CFondDePlanDialog::OnInitDialog() {
     if (QTreeWidget* list = List()) {
-        list->setHeaderLabels({QString::fromStdString(::GetString(25256)), QString::fromStdString(::GetString(25257)),
-                               QStringLiteral("P"), QString::fromStdString(::GetString(25258))});
+        list->setHeaderLabels({QString::fromStdString(::GetString(25256)),
+                               QString::fromStdString(::GetString(25257)), QStringLiteral("P"),
+                               QString::fromStdString(::GetString(25258))});
         QHeaderView* header = list->header();
         header->setSectionsClickable(true);
         header->setSortIndicatorShown(true);
         const int unit = MapDialogRect(QRect(0, 0, 25, 0)).width();
         for (int column = 0; column < 3; ++column)
             list->setColumnWidth(column, unit);
-        QObject::connect(header, &QHeaderView::sectionClicked, list, [this](int column) { ClickHeader(column); });
-        QObject::connect(list, &QTreeWidget::itemClicked, list, [this, list](QTreeWidgetItem* item, int column) {
-            ClickCell(list->indexOfTopLevelItem(item), column);
-        });
+        QObject::connect(header, &QHeaderView::sectionClicked, list,
+                         [this](int column) { ClickHeader(column); });
+        QObject::connect(list, &QTreeWidget::itemClicked, list,
+                         [this, list](QTreeWidgetItem* item, int column) {
+                             ClickCell(list->indexOfTopLevelItem(item), column);
+                         });
         QObject::connect(list, &QTreeWidget::itemSelectionChanged, list, [this] { UpdateButtons(); });
     }
     m_manager.SortBy(CFondDePlanManager::kColModified);
@@ -76,8 +80,9 @@ void CFondDePlanDialog::Refresh() {
         for (int column = 0; column < 4; ++column) {
             const int image = CFondDePlanManager::Image(*map, column);
             item->setData(column, kImageRole, image);
-            item->setText(column, column == CFondDePlanManager::kColFile ? QString::fromStdString(map->m_strPath)
-                                                                          : Mark(column, image));
+            item->setText(column, column == CFondDePlanManager::kColFile
+                                      ? QString::fromStdString(map->m_strPath)
+                                      : Mark(column, image));
             item->setBackground(column, MapListColour(m_manager.Background(row, column)));
             item->setForeground(column, MapListColour(CFondDePlanManager::TextColour(row)));
         }

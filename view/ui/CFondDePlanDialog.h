@@ -17,8 +17,8 @@ class QTreeWidget;
 class CFondDePlanDialog : public GModalDialog {
 public:
     static constexpr unsigned kTemplate = 9286;
-    static constexpr int kList = 1173, kAttach = 22, kDetach = 23, kUnload = 6503, kReload = 6502, kSave = 969,
-                         kPendrake = 976;
+    static constexpr int kList = 1173, kAttach = 22, kDetach = 23, kUnload = 6503, kReload = 6502,
+                         kSave = 969, kPendrake = 976;
     // The cell's picture index, as a role of each item.
     static constexpr int kImageRole = 0x0100 + 7;
 

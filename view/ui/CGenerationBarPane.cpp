@@ -87,7 +87,8 @@ bool CGenerationBarPane::OnCommand(std::uint32_t wParam, QWidget*) {
     for (int button : kButtons)
         if (id == button) {
             if (id == XGenerationBar::kGoTo)
-                bar.SetTypedName(platform::ControlText(GetDlgItem(XGenerationBar::kName)).trimmed().toStdString());
+                bar.SetTypedName(
+                    platform::ControlText(GetDlgItem(XGenerationBar::kName)).trimmed().toStdString());
             // The press may close the bar: this pane then goes once the
             // click is over.
             bar.Press(id);

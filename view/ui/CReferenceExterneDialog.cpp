@@ -17,9 +17,9 @@ namespace {
 
 // Each button that acts on the selection.
 constexpr int kSelectionButtons[] = {
-    CReferenceExterneDialog::kDetach,          CReferenceExterneDialog::kShow,
-    CReferenceExterneDialog::kMerge,           CReferenceExterneDialog::kSaveTransformed,
-    CReferenceExterneDialog::kExportPoints,    CReferenceExterneDialog::kExportDeviations,
+    CReferenceExterneDialog::kDetach,       CReferenceExterneDialog::kShow,
+    CReferenceExterneDialog::kMerge,        CReferenceExterneDialog::kSaveTransformed,
+    CReferenceExterneDialog::kExportPoints, CReferenceExterneDialog::kExportDeviations,
     CReferenceExterneDialog::kChangeSystem};
 // Not built: greyed.
 constexpr int kGreyed[] = {CReferenceExterneDialog::kAttach, CReferenceExterneDialog::kZoom,
@@ -49,7 +49,8 @@ QTreeWidget* CReferenceExterneDialog::List() const {
 
 bool CReferenceExterneDialog::OnInitDialog() {
     if (QTreeWidget* list = List()) {
-        list->setHeaderLabels({QString::fromStdString(::GetString(25256)), QString::fromStdString(::GetString(25257)),
+        list->setHeaderLabels({QString::fromStdString(::GetString(25256)),
+                               QString::fromStdString(::GetString(25257)),
                                QString::fromStdString(::GetString(25258))});
         QHeaderView* header = list->header();
         header->setSectionsClickable(true);
@@ -57,10 +58,12 @@ bool CReferenceExterneDialog::OnInitDialog() {
         const int unit = MapDialogRect(QRect(0, 0, 25, 0)).width();
         list->setColumnWidth(0, unit);
         list->setColumnWidth(1, unit);
-        QObject::connect(header, &QHeaderView::sectionClicked, list, [this](int column) { ClickHeader(column); });
-        QObject::connect(list, &QTreeWidget::itemClicked, list, [this, list](QTreeWidgetItem* item, int column) {
-            ClickCell(list->indexOfTopLevelItem(item), column);
-        });
+        QObject::connect(header, &QHeaderView::sectionClicked, list,
+                         [this](int column) { ClickHeader(column); });
+        QObject::connect(list, &QTreeWidget::itemClicked, list,
+                         [this, list](QTreeWidgetItem* item, int column) {
+                             ClickCell(list->indexOfTopLevelItem(item), column);
+                         });
         QObject::connect(list, &QTreeWidget::itemSelectionChanged, list, [this] { UpdateButtons(); });
     }
     m_manager.SortBy(CReferenceManager::kColPoints);
@@ -127,7 +130,8 @@ void CReferenceExterneDialog::ClickHeader(int column) {
 }
 
 bool CReferenceExterneDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
-    if (platform::CommandCode(wParam) != platform::kNotifyClicked) return GModalDialog::OnCommand(wParam, sender);
+    if (platform::CommandCode(wParam) != platform::kNotifyClicked)
+        return GModalDialog::OnCommand(wParam, sender);
     const std::vector<XRef*> selected = Selected();
     switch (static_cast<int>(platform::CommandId(wParam))) {
     case kDetach:

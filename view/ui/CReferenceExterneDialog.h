@@ -22,8 +22,8 @@ class CReferenceExterneDialog : public GModalDialog {
 public:
     static constexpr unsigned kTemplate = 8571;
     static constexpr int kList = 1173, kAttach = 22, kDetach = 23, kShow = 24, kZoom = 825, kLevels = 849,
-                         kGeoref = 976, kBrowse = 1054, kMerge = 3584, kChangeSystem = 11007, kSaveTransformed = 4395,
-                         kExportPoints = 4396, kExportDeviations = 4517;
+                         kGeoref = 976, kBrowse = 1054, kMerge = 3584, kChangeSystem = 11007,
+                         kSaveTransformed = 4395, kExportPoints = 4396, kExportDeviations = 4517;
     static constexpr int kImageRole = 0x0100 + 7;
 
     CReferenceExterneDialog(CKestDoc& doc, QWidget* parent = nullptr);
