@@ -111,7 +111,25 @@ TEST_F(FondDePlanDialog, ClicksMarkTheMapAndTheButtonsActOnTheSelection) {
     EXPECT_EQ(d.Selected().size(), 2u);
     for (int id : {CFondDePlanDialog::kDetach, CFondDePlanDialog::kUnload, CFondDePlanDialog::kSave})
         EXPECT_TRUE(d.GetDlgItem(id)->isEnabled()) << id;
-    EXPECT_FALSE(d.GetDlgItem(CFondDePlanDialog::kAttach)->isEnabled()) << "not built: greyed";
+    EXPECT_FALSE(d.GetDlgItem(CFondDePlanDialog::kAttach)->isEnabled()) << "no load given: greyed";
+    EXPECT_FALSE(d.GetDlgItem(CFondDePlanDialog::kReload)->isEnabled()) << "not built: greyed";
+
+    // "&Attacher" runs the view's load, then the frame and the list are refreshed.
+    int attached = 0;
+    int refreshes = 0;
+    d.Manager().refreshFrame = [&] { ++refreshes; };
+    d.m_attach = [&] {
+        ++attached;
+        doc.m_fondsDePlan.GetId("/plans/d.dxf", false);
+    };
+    d.Refresh();
+    ASSERT_TRUE(d.GetDlgItem(CFondDePlanDialog::kAttach)->isEnabled());
+    Click(d, CFondDePlanDialog::kAttach);
+    EXPECT_EQ(attached, 1);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_GE(RowOf(*list, "/plans/d.dxf"), 0) << "the list shows the new map";
+    list->topLevelItem(RowOf(*list, "/plans/b.dxf"))->setSelected(true);
+    list->topLevelItem(RowOf(*list, "/plans/c.dxf"))->setSelected(true);
 
     // "&Détacher" answered No: both stay.
     bool refreshed = false;

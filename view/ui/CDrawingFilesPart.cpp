@@ -137,6 +137,7 @@ CDrawingFilesPart::CDrawingFilesPart(CKestDoc& doc, XCadView* view, QWidget* win
         CFondDePlanDialog dialog(m_doc, m_pWindow);
         bool refresh = false;
         dialog.Manager().refreshFrame = [&refresh] { refresh = true; };
+        dialog.m_attach = [this] { LoadDrawings(); };
         dialog.Run();
         return refresh;
     };

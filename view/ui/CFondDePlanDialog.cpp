@@ -98,8 +98,9 @@ void CFondDePlanDialog::UpdateButtons() {
     const bool any = !Selected().empty();
     for (int id : {kDetach, kUnload, kSave})
         if (QWidget* button = GetDlgItem(id)) button->setEnabled(any);
-    // Attaching, reloading and sending to the map program are not built.
-    for (int id : {kAttach, kReload, kPendrake})
+    if (QWidget* attach = GetDlgItem(kAttach)) attach->setEnabled(static_cast<bool>(m_attach));
+    // Reloading and sending to the map program are not built.
+    for (int id : {kReload, kPendrake})
         if (QWidget* button = GetDlgItem(id)) button->setEnabled(false);
 }
 
@@ -137,6 +138,11 @@ bool CFondDePlanDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
     const int id = static_cast<int>(platform::CommandId(wParam));
     if (platform::CommandCode(wParam) == platform::kNotifyClicked) {
         switch (id) {
+        case kAttach:
+            if (m_attach) m_attach();
+            if (m_manager.refreshFrame) m_manager.refreshFrame();
+            Refresh();
+            return true;
         case kUnload:
         case kDetach:
             m_manager.Unload(Selected(), id == kDetach);

@@ -1,7 +1,8 @@
 // Dialog 9286 "Fond de plan": the site's background maps in a list sorted
 // by a header click, a click on a row's state to load, unload or mark it,
-// and the buttons that unload, detach or save the selected maps. The
-// attach, reload and send buttons stay greyed here.
+// the buttons that unload, detach or save the selected maps, and attach,
+// which loads new ones. Reloading and sending to the map program stay
+// greyed here.
 #pragma once
 
 #include "ui/GModalDialog.h"
@@ -25,6 +26,9 @@ public:
     CFondDePlanDialog(CKestDoc& doc, QWidget* parent = nullptr);
 
     CFondDePlanManager& Manager() { return m_manager; }
+    // "&Attacher": the view's command 6056, which loads chosen drawings
+    // as maps (none: the button is greyed).
+    std::function<void()> m_attach;
     QTreeWidget* List() const;
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
     // The rows shown again from the dictionary, and the buttons' states.
