@@ -8,6 +8,7 @@
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DbLine.h"
 #include "platform/drawing/DxfWriter.h"
+#include "platform/gui/Controls.h"
 #include "settings/XMessageHook.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
@@ -213,6 +214,16 @@ TEST_F(ReferenceManagerTest, TheDialogListsSortsAndActsOnTheSelection) {
     list->topLevelItem(1)->setSelected(true);
     ASSERT_EQ(d.Selected(), (std::vector<XRef*>{a}));
     EXPECT_TRUE(d.GetDlgItem(CReferenceExterneDialog::kDetach)->isEnabled());
+    // All the selected show: the button hides them.
+    ASSERT_TRUE(a->IsLoaded());
+    EXPECT_EQ(platform::ControlText(d.GetDlgItem(CReferenceExterneDialog::kShow)).toStdString(), "&Off");
+    // Hidden, it is shown again by the button.
+    d.ClickCell(1, CReferenceManager::kColOn);
+    ASSERT_FALSE(a->IsLoaded());
+    EXPECT_EQ(list->topLevelItem(1)->data(0, CReferenceExterneDialog::kImageRole).toInt(), 5);
+    EXPECT_EQ(platform::ControlText(d.GetDlgItem(CReferenceExterneDialog::kShow)).toStdString(), "&Voir");
+    d.ClickCell(1, CReferenceManager::kColOn);
+    ASSERT_TRUE(a->IsLoaded());
     EXPECT_FALSE(d.GetDlgItem(CReferenceExterneDialog::kGeoref)->isEnabled()) << "not built: greyed";
     EXPECT_TRUE(d.GetDlgItem(CReferenceExterneDialog::kChangeSystem)->isEnabled());
     // Cancel of the change of system carries nothing.

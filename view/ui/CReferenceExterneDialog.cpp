@@ -3,15 +3,19 @@
 #include "document/CKestDoc.h"
 #include "entities/XRef.h"
 #include "platform/gui/Commands.h"
+#include "platform/gui/Controls.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 #include "view/CFondDePlanManager.h"
 #include "view/ui/CChangementProjectionDialog.h"
 #include "view/ui/MapListControl.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+
 #include <QHeaderView>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace {
 
@@ -98,7 +102,16 @@ void CReferenceExterneDialog::Refresh() {
 }
 
 void CReferenceExterneDialog::UpdateButtons() {
-    const bool any = !Selected().empty();
+    const std::vector<XRef*> selected = Selected();
+    const bool any = !selected.empty();
+    // "&Voir" while one of the selected is hidden, "&Off" when all show.
+    if (any)
+        if (QWidget* show = GetDlgItem(kShow)) {
+            const bool hidden =
+                std::any_of(selected.begin(), selected.end(), [](const XRef* r) { return !r->IsLoaded(); });
+            platform::SetControlText(show, hidden ? QStringLiteral("&Voir")
+                                                  : QString::fromStdString(::GetString(25229)));
+        }
     for (int id : kSelectionButtons)
         if (QWidget* button = GetDlgItem(id)) button->setEnabled(any);
     for (int id : kGreyed)
