@@ -196,3 +196,9 @@ bool CReferenceManager::ChangeSystem(const std::vector<XRef*>& selected, const s
             return false;
     return true;
 }
+
+void CReferenceManager::Browse(const std::vector<XRef*>& selected) {
+    if (selected.empty() || !selected.front()) return;
+    selected.front()->BrowseReference();
+    if (refreshFrame) refreshFrame();
+}

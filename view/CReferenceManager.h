@@ -35,6 +35,10 @@ public:
     // without transformation; anything but No writes. False when one
     // could not be written.
     bool ExportReports(const std::vector<XRef*>& selected, bool points);
+    // "Parcourir...": the first selected reference asks for another file
+    // and is bound to it, then the frame is refreshed. Nothing without a
+    // selection.
+    void Browse(const std::vector<XRef*>& selected);
     // "Transformation de coordonnées": each reference carried from the
     // origin system (projection, grid, geoid) to the destination one; the
     // loop stops at the first that fails (false).

@@ -242,3 +242,24 @@ TEST_F(ReferenceManagerTest, TheDialogListsSortsAndActsOnTheSelection) {
     EXPECT_EQ(list->topLevelItem(0)->text(2).toStdString(), (dir / "b.dxf").string());
     EXPECT_EQ(References(), 1);
 }
+
+TEST_F(ReferenceManagerTest, BrowsingBindsTheFirstSelectedReferenceToTheChosenFile) {
+    WritePlan(dir / "old.dxf");
+    WritePlan(dir / "new.dxf");
+    XRef* first = Attach(dir / "old.dxf");
+    XRef* second = Attach(dir / "old.dxf");
+    std::vector<std::string> filters;
+    const XRef::FilePrompt before = XRef::SetFilePrompt([&](const std::string& filter) {
+        filters.push_back(filter);
+        return (dir / "new.dxf").string();
+    });
+    manager->Browse({});
+    EXPECT_TRUE(filters.empty()) << "nothing selected: nothing asked";
+    EXPECT_EQ(refreshes, 0);
+    manager->Browse({first, second});
+    XRef::SetFilePrompt(before);
+    EXPECT_EQ(filters.size(), 1u);
+    EXPECT_EQ(first->m_fileName, (dir / "new.dxf").string());
+    EXPECT_EQ(second->m_fileName, (dir / "old.dxf").string());
+    EXPECT_EQ(refreshes, 1);
+}

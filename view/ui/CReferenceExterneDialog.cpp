@@ -24,11 +24,14 @@ constexpr int kSelectionButtons[] = {
     CReferenceExterneDialog::kDetach,       CReferenceExterneDialog::kShow,
     CReferenceExterneDialog::kMerge,        CReferenceExterneDialog::kSaveTransformed,
     CReferenceExterneDialog::kExportPoints, CReferenceExterneDialog::kExportDeviations,
-    CReferenceExterneDialog::kChangeSystem};
+    CReferenceExterneDialog::kChangeSystem, CReferenceExterneDialog::kBrowse};
 // Not built: greyed.
-constexpr int kGreyed[] = {CReferenceExterneDialog::kAttach, CReferenceExterneDialog::kZoom,
-                           CReferenceExterneDialog::kLevels, CReferenceExterneDialog::kGeoref,
-                           CReferenceExterneDialog::kBrowse};
+constexpr int kGreyed[] = {
+    CReferenceExterneDialog::kAttach,
+    CReferenceExterneDialog::kZoom,
+    CReferenceExterneDialog::kLevels,
+    CReferenceExterneDialog::kGeoref,
+};
 
 // The wait cursor over a loop.
 struct WaitCursor {
@@ -152,6 +155,9 @@ bool CReferenceExterneDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
         break;
     case kShow:
         m_manager.Toggle(selected);
+        break;
+    case kBrowse:
+        m_manager.Browse(selected);
         break;
     case kExportPoints:
         m_manager.ExportReports(selected, true);

@@ -1,8 +1,9 @@
 // Dialog 8571 "Références externes": the site's plans shown as external
 // references, sorted by a header click; a click in the first column shows
 // or hides one; the buttons delete, show, merge, copy or report the
-// selected ones, or carry them to another coordinate system. Attaching,
-// zooming, browsing, levels and the georeferencing stay greyed here.
+// selected ones, bind the first to another file, or carry them to another
+// coordinate system. Attaching, zooming, levels and the georeferencing
+// stay greyed here.
 #pragma once
 
 #include "ui/GModalDialog.h"
