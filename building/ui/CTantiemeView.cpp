@@ -162,6 +162,7 @@ void CTantiemeView::OnInitialUpdate() {
     }
     if (GetArray() != m_pTableRows.get()) SetArray(m_pTableRows.get());
     KestArrayView::OnInitialUpdate();
+    FillTableCombo();
 }
 
 void CTantiemeView::SelectTable(int index) {
@@ -357,6 +358,11 @@ bool CTantiemeView::DropRows(platform::Archive& archive) {
 void CTantiemeView::FillTableCombo() {
     QComboBox* combo = TableComboFinder() ? TableComboFinder()(this) : nullptr;
     if (!combo || !m_pTable || !m_pKestDoc) return;
+    // The combo box is the ribbon's, one for every shares window: the window
+    // that last filled it hears its choices.
+    static QMetaObject::Connection chosen;
+    QObject::disconnect(chosen);
+    chosen = QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this](int) { OnTableCombo(); });
     const QSignalBlocker quiet(combo);
     combo->clear();
     int current = 0;

@@ -10,6 +10,8 @@
 #include "platform/gui/Beep.h"
 #include "platform/gui/Controls.h"
 #include "settings/XMessageHook.h"
+#include "gis/cadastre/CContour.h"
+#include "tests/document/FakeAppServices.h"
 #include "tests/ui/UiTestApp.h"
 
 #include <QApplication>
@@ -17,8 +19,11 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMimeData>
 #include <QTest>
+
+#include <tuple>
 #include <gtest/gtest.h>
 
 namespace {
@@ -232,6 +237,26 @@ TEST_F(SharesViewTest, EmbeddedObjectsCannotBeInsertedAndSaySo) {
     EXPECT_NE(boxes.texts[0].find("Failed to create object"), std::string::npos);
 }
 
+TEST_F(SharesViewTest, TheTableComboListsTheTablesAndChoosesTheShownOne) {
+    QComboBox combo;
+    auto& finder = CTantiemeView::TableComboFinder();
+    const auto previous = finder;
+    finder = [&](QWidget*) { return &combo; };
+    auto second = std::make_unique<CTantieme>();
+    second->m_strName = "Bâtiment B";
+    CTantieme* b = doc.m_arrTantiemes.Add(std::move(second));
+    Row(*b, "B1");
+    view->FillTableCombo();
+    ASSERT_EQ(combo.count(), 2);
+    EXPECT_EQ(combo.itemText(1).toStdString(), "Bâtiment B");
+    EXPECT_EQ(combo.currentIndex(), 0);
+    combo.setCurrentIndex(1);
+    EXPECT_TRUE(Run(32946));
+    EXPECT_EQ(view->GetCurrentTable(), b);
+    EXPECT_EQ(view->GetArray()->GetCount(), 1u);
+    finder = previous;
+}
+
 TEST(SharesDialogs, TheBaseDialogRefusesAnEmptyNameAndABaseBelowOne) {
     kst::test::EnsureApplication();
     struct Case {
@@ -298,6 +323,56 @@ TEST(SharesDialogs, TheDrawingDialogRefusesALayerTheSiteLacksAndABadInsertionPoi
     EXPECT_DOUBLE_EQ(d.m_point[0], 10);
     EXPECT_DOUBLE_EQ(d.m_point[1], 20);
     EXPECT_EQ(settings.bTeinte, 0);
+}
+
+
+TEST(SharesDialogs, TheChosenContoursBecomeRowsWithTheirArea) {
+    kst::test::EnsureApplication();
+    FakeAppServices app;
+    CKestDoc doc;
+    for (const auto& [name, x, y] : {std::tuple{"A", 0.0, 0.0}, std::tuple{"B", 10.0, 0.0},
+                                     std::tuple{"C", 10.0, 5.0}, std::tuple{"D", 0.0, 5.0}}) {
+        auto v = std::make_unique<CVisee>();
+        v->m_strPoint = name;
+        v->m_dXpt = x;
+        v->m_dYpt = y;
+        v->SetDocument(&doc);
+        doc.m_arrVisees.Add(std::move(v));
+    }
+    std::vector<std::unique_ptr<CContour>> contours;
+    for (const auto& [name, points, colour] : {std::tuple{"Séjour", "A B C D A", 12},
+                                               std::tuple{"Placard", "A B", 13},
+                                               std::tuple{"Cuisine", "A B C A", 14}}) {
+        contours.push_back(std::make_unique<CContour>());
+        contours.back()->m_strName = name;
+        contours.back()->m_strPointsDescription = points;
+        contours.back()->m_nColor = colour;
+        doc.m_arrContours.push_back(contours.back().get());
+    }
+    CTantieme table;
+    Row(table, "1");
+    CAjouterContourDialog d(doc, table);
+    ASSERT_TRUE(d.Create());
+    auto* list = qobject_cast<QListWidget*>(d.GetDlgItem(CAjouterContourDialog::kListe));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(0)->text().toStdString(), contours[0]->GetRow());
+    EXPECT_EQ(platform::ControlText(d.GetDlgItem(CAjouterContourDialog::kCouleur)).toStdString(), "11");
+    list->item(0)->setSelected(true);
+    list->item(1)->setSelected(true);
+    platform::SetControlText(d.GetDlgItem(CAjouterContourDialog::kLot), "7");
+    EXPECT_EQ(kst::test::PressButton(d, 1), kIdOk);
+    doc.m_arrContours.clear();
+    ASSERT_EQ(table.m_arrElements.size(), 3u) << "appended after the rows there were";
+    const CElement& sejour = *table.m_arrElements[1];
+    EXPECT_EQ(sejour.m_strLot, "7");
+    EXPECT_EQ(sejour.m_strDesignation, "Séjour");
+    EXPECT_EQ(sejour.m_nCouleur, 11);
+    EXPECT_DOUBLE_EQ(sejour.m_dSurfBrute, 50.0);
+    EXPECT_DOUBLE_EQ(sejour.m_dCoeff, 1.0);
+    EXPECT_EQ(table.m_arrElements[2]->m_strDesignation, "Placard");
+    EXPECT_DOUBLE_EQ(table.m_arrElements[2]->m_dSurfBrute, 0.0);
+    EXPECT_EQ(app.messages, (std::vector<std::string>{"Un calcul de surface nécessite au moins 3 points"}));
 }
 
 } // namespace
