@@ -158,6 +158,11 @@ TEST_F(SharesViewTest, OnlyPaletteEntriesFrom8To255ColourARow) {
     EXPECT_EQ(view->GetRowColor(4), 0xFFFFFFu);
     EXPECT_EQ(view->GetRowColor(5), 0xFFFFFFu);
     EXPECT_EQ(view->GetRowColor(6), 0xFFFFFFu) << "past the end";
+    Row(Table(), "255", 12.5, 0.8, 255)->m_strEtage = "2";
+    Table().ComputeShares();
+    view->RefreshRows();
+    QApplication::processEvents();
+    view->grab().save(QString::fromStdString(std::string(KST_TEST_OUTPUT) + "/shares-window.png"));
 }
 
 TEST_F(SharesViewTest, CopiedRowsAreCarriedWholeAndPastedAtTheEnd) {
@@ -299,6 +304,7 @@ TEST(SharesDialogs, TheDrawingDialogRefusesALayerTheSiteLacksAndABadInsertionPoi
     settings.bTeinte = 1;
     CTantiemeGenererDessinDialog d(doc, settings);
     ASSERT_TRUE(d.Create());
+    d.grab().save(QString::fromStdString(std::string(KST_TEST_OUTPUT) + "/shares-drawing-744.png"));
     platform::SetControlText(d.GetDlgItem(CTantiemeGenererDessinDialog::kInsertion), "(10, 20)");
     {
         Boxes boxes;
