@@ -342,15 +342,14 @@ std::string CTantiemeView::GetDragBytes(int record) {
 bool CTantiemeView::DropRows(platform::Archive& archive) {
     // Rows moved inside the window stay where they are.
     if (IsDraggingFromHere()) return false;
-    std::vector<std::unique_ptr<CElement>> rows;
-    try {
-        std::vector<std::unique_ptr<CElement>> read;
-        archive.ReadObjectArray(read);
-        for (auto& r : read)
-            if (r) rows.push_back(std::move(r));
-    } catch (const platform::ArchiveError&) {
-        return false;
-    }
+    // Every row is read before one is added: damaged data throws, and the
+    // grid tells the user, with the table as it was.
+    std::vector<std::unique_ptr<CElement>> read, rows;
+    archive.ReadObjectArray(read);
+    if (archive.Remaining() != 0)
+        throw platform::ArchiveError(platform::ArchiveCause::Generic, "données en trop");
+    for (auto& r : read)
+        if (r) rows.push_back(std::move(r));
     AppendRows(std::move(rows));
     return true;
 }

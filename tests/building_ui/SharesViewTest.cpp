@@ -216,6 +216,35 @@ TEST_F(SharesViewTest, DamagedSharesDataPastesNothing) {
     EXPECT_EQ(Table().m_arrElements.size(), 1u);
 }
 
+TEST_F(SharesViewTest, ADragCarriesTheSelectedRowsAsACopyAndAMoveInsideChangesNothing) {
+    for (const char* lot : {"A", "B", "C"})
+        Row(Table(), lot);
+    view->RefreshRows();
+    view->Rows().MarkAll();
+    view->BeginRowDrag(2);
+    std::unique_ptr<QMimeData> data(view->MakeDragData(2));
+    const QString format = QString::fromStdString(CKestSrvrItem::FormatName(CKestSrvrItem::Tantieme));
+    const QByteArray raw = data->data(format);
+    std::vector<std::unique_ptr<CElement>> carried;
+    std::string error;
+    ASSERT_TRUE(CKestSrvrItem::ReadTantiemes(std::string(raw.constData(), std::size_t(raw.size())), &doc,
+                                             carried, error));
+    EXPECT_EQ(carried.size(), 3u);
+    view->Drop(data.get(), QPoint(30, 40), Qt::NoModifier);
+    view->EndRowDrag();
+    EXPECT_EQ(Designations(Table()), (std::vector<std::string>{"A-1", "B-2", "C-3"}));
+
+    // Rows dropped from another shares window are added at the end.
+    CKestDoc other;
+    CTantiemeView source(&other);
+    Row(*source.GetCurrentTable(), "Z");
+    source.RefreshRows();
+    source.Rows().MarkAll();
+    std::unique_ptr<QMimeData> foreign(source.MakeDragData(0));
+    EXPECT_TRUE(view->Drop(foreign.get(), QPoint(30, 40), Qt::NoModifier));
+    EXPECT_EQ(Designations(Table()), (std::vector<std::string>{"A-1", "B-2", "C-3", "Z-1"}));
+}
+
 TEST_F(SharesViewTest, TheOnlyTableIsNeverDeleted) {
     const int beeps = platform::BeepCount();
     Run(6455);
