@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 
 #include <tuple>
 #include <gtest/gtest.h>
@@ -243,6 +244,34 @@ TEST_F(SharesViewTest, ADragCarriesTheSelectedRowsAsACopyAndAMoveInsideChangesNo
     std::unique_ptr<QMimeData> foreign(source.MakeDragData(0));
     EXPECT_TRUE(view->Drop(foreign.get(), QPoint(30, 40), Qt::NoModifier));
     EXPECT_EQ(Designations(Table()), (std::vector<std::string>{"A-1", "B-2", "C-3", "Z-1"}));
+}
+
+TEST_F(SharesViewTest, ANewTableIsAddedOnOkOnlyAndBecomesTheShownOne) {
+    // The dialog answers with its name and base, or is cancelled.
+    const auto answer = [](const char* name, int button) {
+        QTimer::singleShot(0, [name, button] {
+            auto* d = dynamic_cast<CTantiemeBaseDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(platform::ControlText(d->GetDlgItem(CTantiemeBaseDialog::kBase)).toStdString(), "1000");
+            platform::SetControlText(d->GetDlgItem(CTantiemeBaseDialog::kNom), name);
+            d->OnCommand(platform::MakeCommand(std::uint32_t(button), platform::kNotifyClicked), nullptr);
+        });
+    };
+    doc.SetModifiedFlag(false);
+    answer("Annexe", platform::kIdCancel);
+    Run(6454);
+    EXPECT_EQ(doc.m_arrTantiemes.GetCount(), 1);
+    EXPECT_FALSE(doc.IsModified());
+
+    Row(Table(), "1");
+    answer("Annexe", platform::kIdOk);
+    Run(6454);
+    ASSERT_EQ(doc.m_arrTantiemes.GetCount(), 2);
+    EXPECT_EQ(view->GetCurrentTable(), doc.m_arrTantiemes[1]);
+    EXPECT_EQ(Table().m_strName, "Annexe");
+    EXPECT_EQ(Table().m_nBase, 1000);
+    EXPECT_EQ(view->GetArray()->GetCount(), 0u);
+    EXPECT_TRUE(doc.IsModified());
 }
 
 TEST_F(SharesViewTest, TheOnlyTableIsNeverDeleted) {
