@@ -416,6 +416,10 @@ void CTantiemeView::OnGenerateDrawing() {
     if (!m_pTable || !m_pKestDoc) return;
     XTantiemeDrawingSeams seams;
     CKestDoc* doc = m_pKestDoc;
+    seams.ensureCodification = [doc](XEntityDocument&) {
+        return !doc->GetCodificationName().empty() || doc->LoadCodification(nullptr);
+    };
+    seams.moveLayerToHead = [doc](const std::string& layer) { doc->MoveLayer(0, layer); };
     seams.dialog = [this, doc](CTantiemeDrawingSettings& settings, double point[2]) {
         CTantiemeGenererDessinDialog dialog(*doc, settings, this);
         if (dialog.DoModal() != platform::kIdOk) return false;
