@@ -6,6 +6,7 @@
 #include "app/XToolHooks.h"
 #include "building/ui/CDialogContrainteValeur.h"
 #include "building/ui/CMetresView.h"
+#include "building/ui/CTantiemeView.h"
 #include "cad/dgnview/CDgnViewer.h"
 #include "cad/dwgview/CDwgViewer.h"
 #include "cad/ui/XDgnViewWidget.h"
@@ -395,6 +396,7 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
                 if (view == CCodeView::kClassName) return new CCodeView(doc);
                 if (view == CMetresView::kClassName) return new CMetresWindow(doc);
                 if (view == CVerifView::kClassName) return new CVerifView(doc);
+                if (view == CTantiemeView::kClassName) return new CTantiemeView(doc);
                 if (view == CDwgViewer::kClassName) return CreateDwgView(doc);
                 if (view == CDgnViewer::kClassName) return CreateDgnView(doc);
                 // A view BuildsView does not name.
