@@ -2,6 +2,7 @@
 #include "fielddata/ui/CGraphCtrl.h"
 
 #include <QFont>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -161,4 +162,9 @@ QImage CGraphCtrl::Render() const {
 void CGraphCtrl::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(0, 0, Render());
+}
+
+void CGraphCtrl::mousePressEvent(QMouseEvent* e) {
+    if (onClick) onClick(HitTest(e->pos()));
+    QWidget::mousePressEvent(e);
 }
