@@ -1,0 +1,54 @@
+// The gas detector's pane of the main frame: shown while a gas detector is
+// the document's detection link, sending its frames on that link.
+#include "document/CKestDoc.h"
+#include "document/GasTrackerPane.h"
+#include "fielddata/ui/CDialogBarGasTracker.h"
+#include "frame/CMainFrame.h"
+#include "instruments/CRecepThreadInfo.h"
+
+#include <QPointer>
+
+namespace {
+
+constexpr int kReplyWaitMs = 2000;
+
+} // namespace
+
+void CMainFrame::InstallGasTrackerHandler() {
+    QPointer<CMainFrame> self(this);
+    SetGasTrackerPaneHandler([self](CKestDoc& doc, bool show) {
+        if (!self) return;
+        if (show)
+            self->ShowGasTracker(doc);
+        else
+            self->HideGasTracker();
+    });
+}
+
+void CMainFrame::RemoveGasTrackerHandler() {
+    SetGasTrackerPaneHandler({});
+}
+
+void CMainFrame::ShowGasTracker(CKestDoc& doc) {
+    if (!m_pGasTrackerBar) return;
+    CGasTracker& tracker = m_pGasTrackerBar->Tracker();
+    CRecepThreadInfo* link = &doc.m_linkDetecteur;
+    // The frame outlives the document's link only while the link runs: the
+    // pane is hidden, and its hooks cleared, when the link ends.
+    tracker.send = [link](const std::string& frame) { link->SendCommand(frame); };
+    tracker.sendWait = [link](const std::string& frame) {
+        std::string reply;
+        if (!link->SendCommand(frame, nullptr, kReplyWaitMs, nullptr, &reply)) return std::string();
+        return reply;
+    };
+    m_pGasTrackerBar->show();
+    m_pGasTrackerBar->Start();
+}
+
+void CMainFrame::HideGasTracker() {
+    if (!m_pGasTrackerBar) return;
+    m_pGasTrackerBar->hide();
+    m_pGasTrackerBar->StopTimers();
+    m_pGasTrackerBar->Tracker().send = {};
+    m_pGasTrackerBar->Tracker().sendWait = {};
+}
