@@ -6,7 +6,11 @@
 #include "frame/CMainFrame.h"
 #include "instruments/CRecepThreadInfo.h"
 
+#include <QCoreApplication>
 #include <QPointer>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -42,6 +46,13 @@ void CMainFrame::ShowGasTracker(CKestDoc& doc) {
         return reply;
     };
     m_pGasTrackerBar->show();
+    // The link's thread takes a moment to start its driver, which every
+    // waited command needs: the first request would go unanswered.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReplyWaitMs);
+    while (link->m_bRunning && !link->pAppareil.load() && std::chrono::steady_clock::now() < until) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     m_pGasTrackerBar->Start();
 }
 
