@@ -38,6 +38,17 @@ std::optional<std::string> NewAlignmentName(const std::string& code,
     return std::nullopt;
 }
 
+void SelectDetectionAlignment(
+    XGeneralOptions& options, const std::string& code,
+    const std::function<void(int command, const std::string& text)>& setRibbonText) {
+    options.m_strDetectionCodeAlignement = code;
+    if (setRibbonText)
+        setRibbonText(CDetectionCommands::kCmdCodeAlignement,
+                      code.empty() ? std::string(kPlain[CDetectionCommands::kCodeAlignement])
+                                   : "Code " + code);
+    SlatevMsg("Sélection de l'alignement %s en détection", code.c_str());
+}
+
 std::string& CDetectionCommands::Code(Kind kind) const {
     switch (kind) {
     case kCodePoint:

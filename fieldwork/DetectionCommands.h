@@ -34,6 +34,11 @@ struct XOpenAlignment {
 std::optional<std::string> NewAlignmentName(const std::string& code,
                                             const std::vector<XOpenAlignment>& candidates);
 
+// The palette's choice of the alignment detections continue: the code set,
+// the ribbon's "Code alignement" button relabelled and the choice told.
+void SelectDetectionAlignment(XGeneralOptions& options, const std::string& code,
+                              const std::function<void(int command, const std::string& text)>& setRibbonText);
+
 class CDetectionCommands {
 public:
     enum Kind { kCodePoint = 0, kCodePonctuel = 1, kCodeAlignement = 2 };

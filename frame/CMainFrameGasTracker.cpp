@@ -1,6 +1,7 @@
 // The gas detector's pane of the main frame: shown while a gas detector is
 // the document's detection link, sending its frames on that link.
 #include "document/CKestDoc.h"
+#include "document/DetectionMerge.h"
 #include "document/GasTrackerPane.h"
 #include "fielddata/ui/CDialogBarGasTracker.h"
 #include "frame/CMainFrame.h"
@@ -27,10 +28,21 @@ void CMainFrame::InstallGasTrackerHandler() {
         else
             self->HideGasTracker();
     });
+    // The observation filed takes the pane's selected measure.
+    SetGasReadingSource([self]() -> std::optional<XGasReading> {
+        CDialogBarGasTracker* bar = self ? self->m_pGasTrackerBar : nullptr;
+        if (!bar) return std::nullopt;
+        const CGasTracker& tracker = bar->Tracker();
+        const int selected = bar->Selected();
+        if (selected < 0 || selected >= static_cast<int>(tracker.m_measures.size())) return std::nullopt;
+        const CGasTrackerMeasure& m = tracker.m_measures[static_cast<std::size_t>(selected)];
+        return XGasReading{m.gain, m.value, m.quality, m.saturation, tracker.m_nMode, bar->GetMeasuresText()};
+    });
 }
 
 void CMainFrame::RemoveGasTrackerHandler() {
     SetGasTrackerPaneHandler({});
+    SetGasReadingSource({});
 }
 
 void CMainFrame::ShowGasTracker(CKestDoc& doc) {

@@ -6,6 +6,7 @@
 #include "codification/CCode.h"
 #include "codification/objects/CCodeVertex.h"
 #include "document/CKestDoc.h"
+#include "document/DetectionMerge.h"
 #include "document/XAppServices.h"
 #include "document/XSaisieCode.h"
 #include "fieldbook/CVisee.h"
@@ -18,6 +19,7 @@
 #include "platform/system/WindowPost.h"
 #include "settings/XCommandRegistry.h"
 #include "settings/XGeneralOptions.h"
+#include "view/CDrawTool.h"
 
 #include <cmath>
 
@@ -116,6 +118,18 @@ void CFieldWorkPart::InstallDetection(CCadView& view, QWidget* window) {
     // new point.
     m_work.stakeOutObservation = [&d] { return d.TakeObservationToReplace(); };
     m_work.onStakeOutDetection = [&view](CVisee&) { view.Invalidate(); };
+    // The detection delay's timer lets the next position update the last
+    // detection point without asking.
+    view.m_onMeasureTimer = [&doc, before = view.m_onMeasureTimer] {
+        doc.m_bAux18 = true;
+        if (before) before();
+    };
+    SetCodeToolPlacingSource([] {
+        constexpr int kCodeTool = 15;
+        const CDrawTool* tool = CDrawTool::Current();
+        const int option = CDrawTool::State().option;
+        return tool && tool->GetShape() == kCodeTool && (option == 1 || option == 26);
+    });
     m_work.onGasTrackerData = [](const std::string& text) {
         if (CDialogBarGasTracker* bar = CDialogBarGasTracker::Current()) bar->OnDataReceived(text);
     };
@@ -124,7 +138,10 @@ void CFieldWorkPart::InstallDetection(CCadView& view, QWidget* window) {
 bool CFieldWorkPart::OnDetectionCommand(int command) {
     if (!m_detection || !kDetectionCommands.Holds(static_cast<std::uint32_t>(command))) return false;
     if (!IsDetectionCommandEnabled(command)) return true;
-    return m_detection->OnCommand(command);
+    const bool handled = m_detection->OnCommand(command);
+    // The palette and the view read the switch as the view's.
+    CCadView::s_bDetectionAlignment = DetectionSwitches().detectionActive;
+    return handled;
 }
 
 bool CFieldWorkPart::IsDetectionCommandEnabled(int command) const {

@@ -159,3 +159,20 @@ TEST_F(DetectionLinkCommands, WithoutSelectionThePointDialogDesignatesByPlace) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DetectionAlignmentFromPalette, SetsTheCodeAndRelabelsItsButton) {
+    kst::test::RecordingLinkHost host;
+    XGeneralOptions options;
+    std::map<int, std::string> texts;
+    const auto setText = [&texts](int c, const std::string& t) { texts[c] = t; };
+    SelectDetectionAlignment(options, "CB", setText);
+    EXPECT_EQ(options.m_strDetectionCodeAlignement, "CB");
+    EXPECT_EQ(texts[K::kCmdCodeAlignement], "Code CB");
+    EXPECT_EQ(host.Statuses().back(), "popup: Sélection de l'alignement CB en détection");
+    SelectDetectionAlignment(options, "", setText);
+    EXPECT_EQ(texts[K::kCmdCodeAlignement], "Code alignement");
+}
+
+} // namespace
