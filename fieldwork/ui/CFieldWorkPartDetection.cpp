@@ -136,12 +136,20 @@ void CFieldWorkPart::InstallDetection(CCadView& view, QWidget* window) {
 }
 
 bool CFieldWorkPart::OnDetectionCommand(int command) {
-    if (!m_detection || !kDetectionCommands.Holds(static_cast<std::uint32_t>(command))) return false;
-    if (!IsDetectionCommandEnabled(command)) return true;
-    const bool handled = m_detection->OnCommand(command);
+    // A greyed command is nobody's.
+    if (!m_detection || !IsDetectionCommandEnabled(command)) return false;
+    switch (kDetectionCommands.Take(static_cast<std::uint32_t>(command))) {
+    case XCommandTake::kPass:
+        return false;
+    case XCommandTake::kProbe:
+        return true;
+    case XCommandTake::kRun:
+        break;
+    }
+    m_detection->OnCommand(command);
     // The palette and the view read the switch as the view's.
     CCadView::s_bDetectionAlignment = DetectionSwitches().detectionActive;
-    return handled;
+    return true;
 }
 
 bool CFieldWorkPart::IsDetectionCommandEnabled(int command) const {
