@@ -58,6 +58,9 @@ void CMainFrame::ShowGasTracker(CKestDoc& doc) {
         return reply;
     };
     m_pGasTrackerBar->show();
+    // Docked among the other right-hand panes it would get a sliver: it
+    // takes its dialog's height, as far as the frame has room.
+    resizeDocks({m_pGasTrackerBar}, {m_pGasTrackerBar->DefaultSize().height()}, Qt::Vertical);
     // The link's thread takes a moment to start its driver, which every
     // waited command needs: the first request would go unanswered.
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReplyWaitMs);

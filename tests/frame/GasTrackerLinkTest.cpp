@@ -111,9 +111,16 @@ TEST(GasTrackerLink, TheDetectorIsPolledAndItsMeasuresListedAndDrawn) {
     link.FormatFichier = links::kFamilyGasTracker;
     link.CMDEofChar = '\n';
     link.Port.Dcb.EofChar = '\n';
+    frame.resize(1400, 1200);
+    frame.show();
     doc.ConnectDetecteur();
     ASSERT_TRUE(doc.m_pThreadDetecteur);
     EXPECT_TRUE(frame.GasTrackerPane()->isVisibleTo(&frame));
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    // Docked, it takes its dialog's height as far as the frame has room,
+    // not a sliver among the other panes (about 70 pixels otherwise).
+    EXPECT_GE(bar->height(), bar->DefaultSize().height() / 2) << bar->height();
     EXPECT_TRUE(bar->Tracker().m_bStarted);
     EXPECT_TRUE(bar->IsTimerActive(CDialogBarGasTracker::kTimerStatus));
     EXPECT_EQ(bar->Tracker().m_strVersion, "Version: 2.1");
