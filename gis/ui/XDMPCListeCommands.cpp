@@ -9,6 +9,7 @@
 #include "gis/ui/CImpressionDMPCDialog.h"
 #include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
+#include "ui/XMessageBox.h"
 #include "ui/services/CFolderDialog.h"
 
 #include <QFileDialog>
@@ -63,7 +64,8 @@ void XDMPCListeDialog::OnGenerer() {
     XDMPC* dmpc = GetSelectedDMPC();
     if (!dmpc) return;
     if (!dmpc->Members().empty() &&
-        XShowMessage(kMbYesNo | kMbIconQuestion, "Le DMPC a déjà été généré voulez vous le regénérer?") != kIdYes)
+        XMessageBox(kMbYesNo | kMbIconQuestion, "%s", "Le DMPC a déjà été généré voulez vous le regénérer?") !=
+            platform::kIdYes)
         return;
     // Even a generation stopped on a check may have fitted the
     // transformation and unified the contours' points.
