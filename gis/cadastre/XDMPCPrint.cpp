@@ -4,6 +4,7 @@
 #include "gis/cadastre/XParcelle.h"
 #include "geodesy/XMath.h"
 #include "platform/text/Text.h"
+#include "settings/Texts.h"
 
 #include <cmath>
 #include <string>
@@ -50,10 +51,10 @@ bool FeedDMPCPrint(XDMPC& dmpc, const std::function<bool(int section)>& emit) {
         ClearMother(dmpc);
         ClearDaughter(dmpc);
         if (compensated) {
-            dmpc.m_strCommentaire = "   Superficies Graph.   Comp.    Superficies Comp.";
+            dmpc.m_strCommentaire = GetString(33280);
             if (!line()) return false;
         } else if (!m.m_arrFilles.empty() && m.m_arrFilles.front()->m_dSurfaceGraphique > kAreaFloor) {
-            dmpc.m_strCommentaire = "               Superficies Graph.";
+            dmpc.m_strCommentaire = GetString(33281);
             if (!line()) return false;
         }
 
@@ -74,8 +75,8 @@ bool FeedDMPCPrint(XDMPC& dmpc, const std::function<bool(int section)>& emit) {
             dmpc.m_strPFProprietaire = f.m_strProprietaires;
             dmpc.m_nPFArpentage = f.m_pContourTerrain ? 1 : 0;
             dmpc.m_strCommentaire = f.m_dSurfaceGraphique > kAreaFloor
-                                        ? Format("Arpentage        %.0lf m²", f.m_dSurfaceGraphique)
-                                        : std::string("Arpentage");
+                                        ? Format(GetString(33282).c_str(), f.m_dSurfaceGraphique)
+                                        : GetString(33283);
             if (compensated && f.m_pContourCadastre) {
                 dmpc.m_strCommentaire = Format("%s%17.0lf m² %16.0lf %16.0lf", f.m_nArpentage ? "(A)" : "(_)",
                                                f.m_dSurfaceGraphique, f.m_dCompensation,
@@ -83,7 +84,7 @@ bool FeedDMPCPrint(XDMPC& dmpc, const std::function<bool(int section)>& emit) {
                 graphical += RoundToInt(f.m_dSurfaceGraphique);
                 compensation += RoundToInt(f.m_dCompensation);
             } else if (!f.m_pContourTerrain) {
-                dmpc.m_strCommentaire = "Règle du 10 ème";
+                dmpc.m_strCommentaire = GetString(33284);
             }
             cadastral += f.m_dSurfaceCadastre;
             if (!line()) return false;
@@ -94,10 +95,10 @@ bool FeedDMPCPrint(XDMPC& dmpc, const std::function<bool(int section)>& emit) {
         dmpc.m_strCommentaire.clear();
         if (std::fabs(compensation) > kCompensationFloor) {
             dmpc.m_strCommentaire =
-                Format("Totaux %10.0lf m² %16.0lf %16.0lf", graphical, compensation, compensation + graphical);
+                Format(GetString(33285).c_str(), graphical, compensation, compensation + graphical);
             if (!line()) return false;
         }
-        dmpc.m_strCommentaire = Format("Ecart cadastre %.0lf m²", m.m_dSurfaceCadastre - cadastral);
+        dmpc.m_strCommentaire = Format(GetString(33286).c_str(), m.m_dSurfaceCadastre - cadastral);
         if (!line()) return false;
 
         motherTotal += m.m_dSurfaceCadastre;
