@@ -10,6 +10,7 @@
 #include "gis/cadastre/XParcelle.h"
 #include "gis/ui/CImpressionDMPCDialog.h"
 #include "gis/ui/XDMPCDialogs.h"
+#include "platform/gui/Controls.h"
 #include "platform/print/PrintDevice.h"
 #include "reports/engine/XPrinter.h"
 #include "reports/engine/XReport.h"
@@ -211,7 +212,7 @@ TEST_F(DMPCListeCommandsTest, TheDAFilesGoToTheChosenFolderUnderTheFirmsName) {
     });
     OnNextModal([](platform::Dialog& entry) {
         EXPECT_EQ(entry.windowTitle().toStdString(), "Identification du cabinet");
-        qobject_cast<QLineEdit*>(entry.GetDlgItem(1106))->setText("Cabinet Orsel");
+        platform::SetControlText(entry.GetDlgItem(1106), "Cabinet Orsel\nGéomètres experts");
         Click(entry, 1);
     });
     Click(d, XDMPCListeDialog::kGenererDA);
@@ -219,7 +220,8 @@ TEST_F(DMPCListeCommandsTest, TheDAFilesGoToTheChosenFolderUnderTheFirmsName) {
     EXPECT_TRUE(shown.empty() && app.messages.empty())
         << (shown.empty() ? app.messages.front() : shown.front());
     const std::string da = ReadAll(dir.Path() / "LavaurAB12_DA.txt");
-    EXPECT_EQ(da.rfind("/* Cabinet Orsel */\r\n", 0), 0u) << da;
+    // The firm's text keeps its lines, in the file's 8-bit code page.
+    EXPECT_EQ(da.rfind("/* Cabinet Orsel */\r\n/* G\xe9om\xe8tres experts */\r\n/* Le ", 0), 0u) << da;
     EXPECT_NE(da.find("/* Commune de 81140 */\r\n"), std::string::npos) << da;
     EXPECT_NE(da.find("EOF"), std::string::npos);
     const std::string points = ReadAll(dir.Path() / "LavaurAB12_Points.txt");
