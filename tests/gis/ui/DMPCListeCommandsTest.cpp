@@ -213,6 +213,9 @@ TEST_F(DMPCListeCommandsTest, TheDAFilesGoToTheChosenFolderUnderTheFirmsName) {
     OnNextModal([](platform::Dialog& entry) {
         EXPECT_EQ(entry.windowTitle().toStdString(), "Identification du cabinet");
         platform::SetControlText(entry.GetDlgItem(1106), "Cabinet Orsel\nGéomètres experts");
+        entry.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(entry.grab().toImage().save(QString(KST_TEST_OUTPUT) + "/identification-cabinet-488.png"));
         Click(entry, 1);
     });
     Click(d, XDMPCListeDialog::kGenererDA);
@@ -265,6 +268,9 @@ TEST_F(DMPCListeCommandsTest, PrintingChecksItsFieldsThenPrintsTheTableAndCloses
     XModalDialog::SetResponder([&](XModalDialog& print) {
         auto* models = qobject_cast<QListWidget*>(print.GetDlgItem(1000));
         EXPECT_EQ(models->currentItem()->text(), "dmpc.dmp");
+        print.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(print.grab().toImage().save(QString(KST_TEST_OUTPUT) + "/impression-dmpc-589.png"));
         qobject_cast<QLineEdit*>(print.GetDlgItem(1001))->setText("0");
         print.Press(26);
         EXPECT_EQ(print.Result(), -1);
