@@ -455,6 +455,9 @@ bool XDMPCListeDialog::OnInitDialog() {
     // word..." has none.
     for (int id : {kCalculerSuperficies, kGenererDMPC, kGenererDA, kImprimer})
         if (QWidget* button = GetDlgItem(id)) button->setEnabled(false);
+    // The drawing, the DA files and the print have theirs.
+    for (int id : {kGenererDMPC, kGenererDA, kImprimer})
+        if (QWidget* button = GetDlgItem(id)) button->setEnabled(true);
     Fill();
     return result;
 }
@@ -492,6 +495,9 @@ bool XDMPCListeDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
         case kNouveau: OnNouveau(); return true;
         case kSupprimer: OnSupprimer(); return true;
         case kVoir: OnVoir(); return true;
+        case kGenererDMPC: OnGenerer(); return true;
+        case kGenererDA: OnFichiersDA(); return true;
+        case kImprimer: OnImprimer(); return true;
         case kExportWord: return true;
         default: break;
         }

@@ -170,6 +170,12 @@ public:
     void OnNouveau();
     void OnSupprimer();
     void OnVoir();
+    // The drawing of the selected document, asked again when it has one.
+    void OnGenerer();
+    // Its DA file and points file.
+    void OnFichiersDA();
+    // Its table of areas printed; the list closes after OK.
+    void OnImprimer();
 
 protected:
     bool OnInitDialog() override;

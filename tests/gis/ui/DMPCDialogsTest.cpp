@@ -199,7 +199,10 @@ TEST_F(DMPCDialogsTest, TheListDeletesTheDocumentClickedOfTwoEqualRows) {
     ASSERT_TRUE(d.Create());
     ASSERT_EQ(d.List()->count(), 3);
     EXPECT_EQ(d.Selected(), std::vector<XDMPC*>{rows[0]});
-    EXPECT_FALSE(d.GetDlgItem(XDMPCListeDialog::kGenererDA)->isEnabled());
+    // Only the cutting of the daughters' contours has no command yet.
+    EXPECT_FALSE(d.GetDlgItem(XDMPCListeDialog::kCalculerSuperficies)->isEnabled());
+    for (int id : {XDMPCListeDialog::kGenererDMPC, XDMPCListeDialog::kGenererDA, XDMPCListeDialog::kImprimer})
+        EXPECT_TRUE(d.GetDlgItem(id)->isEnabled()) << id;
     d.show();
     QApplication::processEvents();
     ASSERT_TRUE(d.grab().toImage().save(QString(KST_TEST_OUTPUT) + "/dmpc-list-423.png"));
