@@ -170,6 +170,10 @@ public:
     void OnNouveau();
     void OnSupprimer();
     void OnVoir();
+    // Cuts the selected document's mothers along its drawn division lines,
+    // each face offered as a daughter's cadastral contour; a document not
+    // drawn yet is refused with its message.
+    void OnCalculerSuperficies();
 
 protected:
     bool OnInitDialog() override;
