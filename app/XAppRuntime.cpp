@@ -80,6 +80,7 @@
 #include "view/CStationCommandsPart.h"
 #include "view/ui/CAttributExportPart.h"
 #include "view/ui/CDrawingFilesPart.h"
+#include "view/ui/CCadastreCommandsPart.h"
 #include "view/ui/CDialogNouvelleStation.h"
 #include "view/ui/LocalToolMenu.h"
 #include "view/ui/XCadViewWidget.h"
@@ -250,6 +251,7 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
         dwg->AttachPart(std::move(stations));
         dwg->AttachPart(std::make_unique<CAttributExportPart>(*doc, widget));
         dwg->AttachPart(std::make_unique<CDrawingFilesPart>(*doc, dwg, widget));
+        dwg->AttachPart(std::make_unique<CCadastreCommandsPart>(*doc, widget));
     }
     dwg->OnInitialUpdate();
     AttachPalettesOf(widget, *dwg, doc);
