@@ -33,7 +33,8 @@ protected:
         doc.OnNewDocument();
         fille.m_strSection = "AB";
         fille.m_strNumero = "13";
-        for (const auto& p : std::initializer_list<std::array<double, 2>>{{0, 0}, {10, 0}, {10, 10}, {0, 10}}) {
+        for (const auto& p :
+             std::initializer_list<std::array<double, 2>>{{0, 0}, {10, 0}, {10, 10}, {0, 10}}) {
             auto vertex = std::make_unique<XVertex>();
             vertex->m_x = p[0], vertex->m_y = p[1];
             XPolyline::AddVertex(face, std::move(vertex));

@@ -46,8 +46,9 @@ TEST_F(CadastreCommandsPartTest, EachCommandOpensItsListOverTheDocument) {
         unsigned templateId;
         int listId;
     };
-    for (const Case& c : {Case{CCadastreCommandsPart::kCmdContours, CContourDialog::kTemplateId, CContourDialog::kList},
-                          Case{CCadastreCommandsPart::kCmdDMPC, XDMPCListeDialog::kTemplateId, XDMPCListeDialog::kList}}) {
+    for (const Case& c :
+         {Case{CCadastreCommandsPart::kCmdContours, CContourDialog::kTemplateId, CContourDialog::kList},
+          Case{CCadastreCommandsPart::kCmdDMPC, XDMPCListeDialog::kTemplateId, XDMPCListeDialog::kList}}) {
         SCOPED_TRACE(c.command);
         unsigned opened = 0;
         int rows = -1;

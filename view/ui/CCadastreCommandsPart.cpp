@@ -12,7 +12,8 @@ const XCommandTable kCadastreCommands(CCadastreCommandsPart::kCommandScope, XCom
 
 } // namespace
 
-CCadastreCommandsPart::CCadastreCommandsPart(CKestDoc& doc, QWidget* window) : m_doc(doc), m_pWindow(window) {}
+CCadastreCommandsPart::CCadastreCommandsPart(CKestDoc& doc, QWidget* window)
+    : m_doc(doc), m_pWindow(window) {}
 
 bool CCadastreCommandsPart::OnViewCommand(int command) {
     switch (kCadastreCommands.Take(static_cast<std::uint32_t>(command))) {

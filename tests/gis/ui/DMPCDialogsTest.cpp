@@ -2,14 +2,14 @@
 // document: the areas of the chosen contours and their difference, the
 // checks of OK, and the points that must resolve.
 #include "document/CKestDoc.h"
+#include "document/VertexNumberDialog.h"
 #include "fieldbook/CVisee.h"
 #include "gis/cadastre/CContour.h"
 #include "gis/cadastre/XDMPC.h"
-#include "document/VertexNumberDialog.h"
-#include "settings/XMessageHook.h"
 #include "gis/ui/CPolyContourDialog.h"
 #include "gis/ui/XDMPCDialogs.h"
 #include "platform/gui/Controls.h"
+#include "settings/XMessageHook.h"
 #include "surfaces/entities/XVertex.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
@@ -18,7 +18,6 @@
 #include "ui/XMessageBox.h"
 
 #include <QComboBox>
-#include <QLineEdit>
 #include <QListWidget>
 
 #include <gtest/gtest.h>
