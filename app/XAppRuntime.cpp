@@ -83,6 +83,7 @@
 #include "view/CSelectionCommandsPart.h"
 #include "view/ui/SelectionDialogs.h"
 #include "view/ui/CAttributExportPart.h"
+#include "view/ui/CCadastreCommandsPart.h"
 #include "view/ui/CDrawingFilesPart.h"
 #include "view/ui/CDialogNouvelleStation.h"
 #include "view/ui/LocalToolMenu.h"
@@ -257,6 +258,7 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
         dwg->AttachPart(std::move(selections));
         dwg->AttachPart(std::make_unique<CAttributExportPart>(*doc, widget));
         dwg->AttachPart(std::make_unique<CDrawingFilesPart>(*doc, dwg, widget));
+        dwg->AttachPart(std::make_unique<CCadastreCommandsPart>(*doc, widget));
     }
     // The results of a rule-book run show under the drawing.
     dwg->m_showVerificationResults = [widget, doc] { return ShowVerificationResultsUnder(widget, doc); };

@@ -176,6 +176,10 @@ public:
     void OnFichiersDA();
     // Its table of areas printed; the list closes after OK.
     void OnImprimer();
+    // Cuts the selected document's mothers along its drawn division lines,
+    // each face offered as a daughter's cadastral contour; a document not
+    // drawn yet is refused with its message.
+    void OnCalculerSuperficies();
 
 protected:
     bool OnInitDialog() override;
