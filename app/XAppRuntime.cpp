@@ -3,6 +3,7 @@
 #include "app/CFichierModifierDialog.h"
 #include "app/CFichierSwitchDlg.h"
 #include "app/CKestApp.h"
+#include "app/XRuleBookCommandsPart.h"
 #include "app/XToolHooks.h"
 #include "building/ui/CDialogContrainteValeur.h"
 #include "building/ui/CMetresView.h"
@@ -259,6 +260,7 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
         dwg->AttachPart(std::make_unique<CAttributExportPart>(*doc, widget));
         dwg->AttachPart(std::make_unique<CDrawingFilesPart>(*doc, dwg, widget));
         dwg->AttachPart(std::make_unique<CCadastreCommandsPart>(*doc, widget));
+        dwg->AttachPart(std::make_unique<XRuleBookCommandsPart>(*doc, *dwg));
     }
     // The results of a rule-book run show under the drawing.
     dwg->m_showVerificationResults = [widget, doc] { return ShowVerificationResultsUnder(widget, doc); };
