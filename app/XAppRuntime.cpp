@@ -82,6 +82,7 @@
 #include "view/ui/CAttributExportPart.h"
 #include "view/ui/CDrawingFilesPart.h"
 #include "view/ui/CDialogNouvelleStation.h"
+#include "view/ui/CDialogRabattementSelection.h"
 #include "view/ui/LocalToolMenu.h"
 #include "view/ui/XCadViewWidget.h"
 
@@ -340,6 +341,7 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
     CRasterTool::RegisterInstance();
     InstallToolDialogs();
     InstallTextToolDialogs();
+    InstallFoldingPlaneDialogs();
     // The drawing's clipboard format is known before anything is copied.
     XEntityClipboard::FormatId();
     CCodeTool::s_runOperatorKeypad = &CDialogCodeSaisieOperateur::Run;

@@ -4,6 +4,7 @@
 
 #include "building/quantities/CCritere.h"
 #include "document/CKestDoc.h"
+#include "document/PlaneFolding.h"
 #include "document/XAppServices.h"
 #include "fieldbook/CListeImplantation.h"
 #include "fieldbook/CVisee.h"
@@ -295,8 +296,9 @@ bool CCarnetView::IsCommandEnabled(std::uint32_t id) const {
     case kUnlinked:
         return m_pKestDoc->m_nCodificationState != 0;
     case kAttachPlane:
-    case kFoldPlanes:
         return false;
+    case kFoldPlanes:
+        return bool(PlaneListDialogHook());
     default:
         break;
     }
