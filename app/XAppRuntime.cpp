@@ -83,6 +83,7 @@
 #include "view/ui/CDrawingFilesPart.h"
 #include "view/ui/CDialogNouvelleStation.h"
 #include "view/ui/CDialogRabattementSelection.h"
+#include "view/ui/CFoldingPlanePart.h"
 #include "view/ui/LocalToolMenu.h"
 #include "view/ui/XCadViewWidget.h"
 
@@ -252,6 +253,7 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
         dwg->AttachPart(std::move(stations));
         dwg->AttachPart(std::make_unique<CAttributExportPart>(*doc, widget));
         dwg->AttachPart(std::make_unique<CDrawingFilesPart>(*doc, dwg, widget));
+        dwg->AttachPart(std::make_unique<CFoldingPlanePart>(*doc, *dwg, widget));
     }
     // The results of a rule-book run show under the drawing.
     dwg->m_showVerificationResults = [widget, doc] { return ShowVerificationResultsUnder(widget, doc); };

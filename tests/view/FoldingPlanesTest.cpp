@@ -5,11 +5,13 @@
 #include "geodesy/CProjectionPlane.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/ui/UiTestApp.h"
+#include "tests/view/PlanViewFixture.h"
 #include "ui/GModalDialog.h"
 #include "ui/XMessageBox.h"
 #include "ui/controls/CustomControls.h"
 #include "view/ui/CDialogRabattement.h"
 #include "view/ui/CDialogRabattementSelection.h"
+#include "view/ui/CFoldingPlanePart.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -283,6 +285,41 @@ TEST_F(FoldingPlanes, TheFoldCommandFoldsTheCurrentPlaneAfterTheList) {
     EXPECT_EQ(doc.GetCurrentPlaneIndex(), 0);
     EXPECT_NEAR(std::abs(a->m_dDistPlan), 1.5, 1e-9);
     EXPECT_NEAR(a->m_dYpt, 3, 1e-9) << "up the facade";
+}
+
+// The drawing view's "Façade" command: the list on the view's site, the view
+// upright again only when a plane is chosen.
+TEST_F(FoldingPlanes, TheFacadeCommandTurnsTheViewUprightWhenAPlaneIsChosen) {
+    kst::test::PlanWindow window;
+    kst::test::PlanView view{&doc};
+    view.SetWindow(&window);
+    view.StoreExtents();
+    auto owned = std::make_unique<CFoldingPlanePart>(doc, view, nullptr);
+    CFoldingPlanePart* part = owned.get();
+    view.AttachPart(std::move(owned));
+    Plane("Façade nord", 0);
+
+    for (int item : {0, 1}) {
+        view.Transform().SetRotation(0.5);
+        const auto turned = view.Transform().m_xAxis;
+        ASSERT_GT(std::abs(turned[1]), 0.1);
+        answers[CDialogRabattementSelection::kTemplateId] = [item](GModalDialog& d) {
+            List(d)->setCurrentIndex(item);
+            d.Press(platform::kIdOk);
+        };
+        ASSERT_TRUE(view.OnCommand(CFoldingPlanePart::kCmdFacade));
+        const auto axis = view.Transform().m_xAxis;
+        if (item == 0) {
+            EXPECT_EQ(axis, turned) << "\"Aucune\" leaves the view as it is";
+            EXPECT_EQ(doc.m_pCurPlane, nullptr);
+        } else {
+            EXPECT_NEAR(axis[0], 1, 1e-9);
+            EXPECT_NEAR(axis[1], 0, 1e-9);
+            EXPECT_EQ(doc.GetCurrentPlaneIndex(), 0);
+        }
+    }
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_FALSE(part->OnViewCommand(6183)) << "not the part's command";
 }
 
 } // namespace
