@@ -13,6 +13,7 @@
 #include "view/ui/CDialogRabattementSelection.h"
 #include "view/ui/CFoldingPlanePart.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -320,6 +321,73 @@ TEST_F(FoldingPlanes, TheFacadeCommandTurnsTheViewUprightWhenAPlaneIsChosen) {
     }
     EXPECT_EQ(opened.size(), 2u);
     EXPECT_FALSE(part->OnViewCommand(6183)) << "not the part's command";
+}
+
+// One plane's definition: the checks of OK and the floor survey.
+TEST_F(FoldingPlanes, ThePlaneDialogRefusesCoincidentPointsUnlessItIsAFloorSurvey) {
+    const double p1[3] = {0, 0, 0}, p2[3] = {3, 4, 7}, p3[3] = {1, 1, 9};
+    CProjectionPlane plane(p1, p2, p3, 10, 2);
+    plane.SetName("Façade nord");
+    auto tick = [](CDialogRabattement& d, int id, bool on) {
+        qobject_cast<QCheckBox*>(d.GetDlgItem(id))->setChecked(on);
+        d.Press(id);
+    };
+    {
+        // The third point equal to the second.
+        CDialogRabattement d(doc, plane);
+        ASSERT_TRUE(d.Create());
+        EXPECT_TRUE(qobject_cast<QCheckBox*>(d.GetDlgItem(3993))->isChecked()) << "P3 differs from P1 in X";
+        SetText(d, 4826, "3");
+        SetText(d, 4825, "4");
+        SetText(d, 4827, "7");
+        d.Press(platform::kIdOk);
+        EXPECT_EQ(d.Result(), -1);
+        EXPECT_EQ(boxes, (V{"Les points doivent être distincts"}));
+        // Unticked, P3 is not asked: the vertical plane through P1 and P2.
+        tick(d, 3993, false);
+        EXPECT_FALSE(d.GetDlgItem(4826)->isEnabled());
+        d.Press(platform::kIdOk);
+        EXPECT_EQ(d.Result(), platform::kIdOk);
+        EXPECT_EQ(plane.m_P3[0], 0);
+        EXPECT_EQ(plane.m_P3[2], 5);
+    }
+    boxes.clear();
+    CDialogRabattement d(doc, plane);
+    ASSERT_TRUE(d.Create());
+    tick(d, 11145, true);
+    for (int id : {1142, 1155, 4864, 3993, 1401, 2796, 4827})
+        EXPECT_TRUE(d.GetDlgItem(id)->isHidden()) << id;
+    tick(d, 11145, false);
+    EXPECT_FALSE(d.GetDlgItem(1401)->isHidden());
+    tick(d, 11145, true);
+    for (int id : {2293, 1471, 2796})
+        SetText(d, id, "0");
+    d.Press(platform::kIdOk);
+    EXPECT_EQ(d.Result(), platform::kIdOk) << "coincident points are accepted";
+    EXPECT_TRUE(boxes.empty());
+    // The identity: only the origin and the offsets move a point.
+    double x = 5, y = 6, z = 7;
+    plane.WorldToPlane(&x, &y, &z);
+    EXPECT_NEAR(x, 15, 1e-12);
+    EXPECT_NEAR(y, 8, 1e-12);
+    EXPECT_NEAR(z, 7, 1e-12);
+}
+
+TEST_F(FoldingPlanes, ThePlaneDialogAsksForAName) {
+    const double p1[3] = {0, 0, 0}, p2[3] = {3, 4, 7};
+    CProjectionPlane plane(p1, p2, nullptr, 0, 0);
+    plane.SetName("Façade nord");
+    CDialogRabattement d(doc, plane);
+    ASSERT_TRUE(d.Create());
+    SetText(d, 1167, "   ");
+    d.Press(platform::kIdOk);
+    EXPECT_EQ(d.Result(), -1);
+    EXPECT_EQ(boxes, (V{"Vous devez donner un nom à la projection"}));
+    EXPECT_EQ(plane.GetName(), "Façade nord");
+    SetText(d, 1167, "  Pignon ");
+    d.Press(platform::kIdOk);
+    EXPECT_EQ(d.Result(), platform::kIdOk);
+    EXPECT_EQ(plane.GetName(), "Pignon");
 }
 
 } // namespace
