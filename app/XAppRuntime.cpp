@@ -78,6 +78,7 @@
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
 #include "view/CLocalTool.h"
+#include "view/CProjectionSearchPart.h"
 #include "view/CStationCommandsPart.h"
 #include "view/ui/CAttributExportPart.h"
 #include "view/ui/CDrawingFilesPart.h"
@@ -254,6 +255,7 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
         dwg->AttachPart(std::make_unique<CAttributExportPart>(*doc, widget));
         dwg->AttachPart(std::make_unique<CDrawingFilesPart>(*doc, dwg, widget));
         dwg->AttachPart(std::make_unique<CFoldingPlanePart>(*doc, *dwg, widget));
+        dwg->AttachPart(std::make_unique<CProjectionSearchPart>(*dwg));
     }
     // The results of a rule-book run show under the drawing.
     dwg->m_showVerificationResults = [widget, doc] { return ShowVerificationResultsUnder(widget, doc); };
@@ -294,6 +296,7 @@ QWidget* XAppRuntime::CreateDgnView(CKestDoc* doc) {
     if (doc) {
         dgn->AttachPart(std::make_unique<CAttributExportPart>(*doc, widget));
         dgn->AttachPart(std::make_unique<CDrawingFilesPart>(*doc, dgn, widget));
+        dgn->AttachPart(std::make_unique<CProjectionSearchPart>(*dgn));
     }
     dgn->OnInitialUpdate();
     AttachPalettesOf(widget, *dgn, doc);

@@ -1,7 +1,13 @@
-// The PGOC export's projection zone: the fixed list of zones, the zone shown
-// first, and what OK and Cancel hand back.
+// The PGOC export's projection zone (the fixed list of zones, the zone shown
+// first, what OK and Cancel hand back) and the systems whose area holds the
+// centre of the view.
+#include "document/CKestDoc.h"
+#include "geodesy/CTableParametresProjection.h"
+#include "tests/document/FakeAppServices.h"
 #include "tests/ui/UiTestApp.h"
+#include "tests/view/PlanViewFixture.h"
 #include "ui/controls/CustomControls.h"
+#include "view/CProjectionSearchPart.h"
 #include "view/ui/CDialogProjectionPGOC.h"
 
 #include <QComboBox>
@@ -52,6 +58,44 @@ TEST_F(PgocZone, CancelKeepsTheZoneAndAnUnknownZoneSelectsNothing) {
     EXPECT_EQ(List(d)->currentIndex(), -1) << "the zone is matched exactly";
     d.Press(platform::kIdOk);
     EXPECT_EQ(zone, "") << "no zone chosen: the export ends as on Cancel";
+}
+
+TEST(ProjectionSearch, ListsTheSystemsWhoseZoneHoldsThePoint) {
+    CTableParametresProjection table;
+    table.GenerateBuiltin(kRegionFrance);
+    ASSERT_FALSE(table.m_Systemes.empty());
+    EXPECT_EQ(FindProjectionsAt(table, 652000, 6862000), " - RGF93 - Lambert 93");
+    EXPECT_EQ(FindProjectionsAt(table, 0, 0), "");
+    EXPECT_EQ(ProjectionSearchText(" - A - B"), "Projection(s) possible(s)  - A - B");
+    EXPECT_EQ(ProjectionSearchText(""), "Aucune projection géodésique trouvée");
+
+    // A system without a definition zone is never offered.
+    for (auto& system : table.m_Systemes)
+        system.m_LonMin = 0;
+    EXPECT_EQ(FindProjectionsAt(table, 652000, 6862000), "");
+}
+
+TEST(ProjectionSearch, TheCommandSearchesAtTheCentreOfTheView) {
+    FakeAppServices app;
+    CKestDoc doc;
+    kst::test::PlanWindow window;
+    kst::test::PlanView view{&doc};
+    view.SetWindow(&window);
+    view.StoreExtents();
+    auto owned = std::make_unique<CProjectionSearchPart>(view);
+    CProjectionSearchPart* part = owned.get();
+    view.AttachPart(std::move(owned));
+    std::vector<std::string> shown;
+    part->m_show = [&](const std::string& text) { shown.push_back(text); };
+    part->m_loadTable = [](CTableParametresProjection&) { return false; }; // no "Gps.cfg"
+    ASSERT_TRUE(view.OnCommand(CProjectionSearchPart::kCmdProjectionSearch));
+    // The view is centred on (0, 0): inside no zone either.
+    part->m_loadTable = [](CTableParametresProjection& table) {
+        table.GenerateBuiltin(kRegionFrance);
+        return true;
+    };
+    ASSERT_TRUE(view.OnCommand(CProjectionSearchPart::kCmdProjectionSearch));
+    EXPECT_EQ(shown, (std::vector<std::string>(2, "Aucune projection géodésique trouvée")));
 }
 
 } // namespace
