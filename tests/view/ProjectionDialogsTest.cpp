@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <numbers>
+
 namespace {
 
 struct PgocZone : ::testing::Test {
@@ -73,6 +77,44 @@ TEST(ProjectionSearch, ListsTheSystemsWhoseZoneHoldsThePoint) {
     for (auto& system : table.m_Systemes)
         system.m_LonMin = 0;
     EXPECT_EQ(FindProjectionsAt(table, 652000, 6862000), "");
+}
+
+// PROJ's inverse of the point in the system of that EPSG code: latitude and
+// longitude in degrees; false when it gives none.
+bool Cs2csInverse(int code, double x, double y, double& lat, double& lon) {
+    const std::string command = "echo '" + std::to_string(x) + " " + std::to_string(y) +
+                                "' | /usr/bin/cs2cs -f %.10f EPSG:" + std::to_string(code) + " EPSG:4326 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return false;
+    const int read = std::fscanf(pipe, "%lf %lf", &lat, &lon);
+    pclose(pipe);
+    return read == 2;
+}
+
+TEST(ProjectionSearch, AgreesWithProjOnTheSystemsThatHoldTheCentre) {
+    if (!std::filesystem::exists("/usr/bin/cs2cs")) GTEST_SKIP() << "cs2cs (package proj-bin) is not installed";
+    CTableParametresProjection table;
+    table.GenerateBuiltin(kRegionFrance);
+    CTableParametresProjection withCodes;
+    for (const CAssociationEllipseProjection& s : table.m_Systemes)
+        if (s.EpsgCode() > 0 && s.m_LatMin != 0 && s.m_LatMax != 0 && s.m_LonMin != 0 && s.m_LonMax != 0)
+            withCodes.m_Systemes.push_back(s);
+    ASSERT_FALSE(withCodes.m_Systemes.empty());
+    const double deg = std::numbers::pi / 180;
+    // Paris in Lambert 93, the origin of the CC43 zone.
+    const double points[][2] = {{652000, 6862000}, {1700000, 2200000}};
+    for (const auto& p : points) {
+        std::string expected;
+        for (const CAssociationEllipseProjection& s : withCodes.m_Systemes) {
+            double lat = 0, lon = 0;
+            if (!Cs2csInverse(s.EpsgCode(), p[0], p[1], lat, lon)) continue;
+            if (lat * deg >= s.m_LatMin && lat * deg <= s.m_LatMax && lon * deg >= s.m_LonMin &&
+                lon * deg <= s.m_LonMax)
+                expected += " - " + s.m_strNom;
+        }
+        EXPECT_FALSE(expected.empty()) << p[0] << ' ' << p[1];
+        EXPECT_EQ(FindProjectionsAt(withCodes, p[0], p[1]), expected) << p[0] << ' ' << p[1];
+    }
 }
 
 TEST(ProjectionSearch, TheCommandSearchesAtTheCentreOfTheView) {
