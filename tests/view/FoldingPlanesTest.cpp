@@ -390,4 +390,35 @@ TEST_F(FoldingPlanes, ThePlaneDialogAsksForAName) {
     EXPECT_EQ(plane.GetName(), "Pignon");
 }
 
+TEST_F(FoldingPlanes, ThePlaneDialogStartsOnTheObservationsThePlaneLiesOn) {
+    Point("A", 1, 1, 1);
+    Point("B", 5, 5, 5);
+    Point("C", 9, 9, 9);
+    auto text = [](CDialogRabattement& d, int id) {
+        return qobject_cast<QLineEdit*>(d.GetDlgItem(id))->text().toStdString();
+    };
+    auto picked = [](CDialogRabattement& d, int id) {
+        return qobject_cast<QComboBox*>(d.GetDlgItem(id))->currentText().toStdString();
+    };
+    {
+        // On measured points (within 2 mm): the names shown, the coordinates kept.
+        const double p1[3] = {1.001, 0.999, 1.0015}, p2[3] = {9, 9, 9};
+        CProjectionPlane plane(p1, p2, nullptr, 0, 0);
+        CDialogRabattement d(doc, plane);
+        ASSERT_TRUE(d.Create());
+        EXPECT_EQ(picked(d, 1142), "A");
+        EXPECT_EQ(picked(d, 1155), "C");
+        EXPECT_EQ(text(d, 1401), "1.001");
+    }
+    // Elsewhere: the last two observations, their coordinates taken.
+    const double p1[3] = {0, 0, 0}, p2[3] = {3, 4, 7};
+    CProjectionPlane plane(p1, p2, nullptr, 0, 0);
+    CDialogRabattement d(doc, plane);
+    ASSERT_TRUE(d.Create());
+    EXPECT_EQ(picked(d, 1142), "B");
+    EXPECT_EQ(picked(d, 1155), "C");
+    EXPECT_EQ(text(d, 1401), "5.000");
+    EXPECT_EQ(text(d, 2796), "9.000");
+}
+
 } // namespace

@@ -57,7 +57,34 @@ bool CDialogRabattement::OnInitDialog() {
         ->setChecked(m_plane.m_P1[0] != m_plane.m_P3[0] || m_plane.m_P1[1] != m_plane.m_P3[1]);
     ShowFields();
     EnableThirdPoint();
+    if (m_pPlane) StartOnObservations();
     return result;
+}
+
+void CDialogRabattement::StartOnObservations() {
+    const std::ptrdiff_t n = m_doc.m_arrVisees.GetCount();
+    if (n < 2) return;
+    auto near = [](const CVisee& v, const double* p) {
+        return std::abs(v.m_dXpt - p[0]) <= 0.002 && std::abs(v.m_dYpt - p[1]) <= 0.002 &&
+               std::abs(v.m_dZpt - p[2]) <= 0.002;
+    };
+    const CVisee* onP1 = nullptr;
+    bool p2Measured = false;
+    for (const CVisee* v : m_doc.m_arrVisees.Items()) {
+        if (!onP1 && near(*v, m_plane.m_P1)) onP1 = v;
+        p2Measured = p2Measured || near(*v, m_plane.m_P2);
+    }
+    const CVisee& first = onP1 ? *onP1 : *m_doc.m_arrVisees[n - 2];
+    const CVisee& last = *m_doc.m_arrVisees[n - 1];
+    auto* p1 = qobject_cast<QComboBox*>(GetDlgItem(kPickers[0]));
+    auto* p2 = qobject_cast<QComboBox*>(GetDlgItem(kPickers[1]));
+    p1->setCurrentIndex(p1->findText(QString::fromStdString(first.m_strPoint), Qt::MatchExactly));
+    p2->setCurrentIndex(p2->findText(QString::fromStdString(last.m_strPoint), Qt::MatchExactly));
+    // A plane on measured points keeps its coordinates; any other starts on
+    // the names chosen.
+    if (onP1 && p2Measured) return;
+    PickPoint(0);
+    PickPoint(1);
 }
 
 void CDialogRabattement::ShowFields() {
