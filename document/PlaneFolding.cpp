@@ -99,3 +99,13 @@ bool FoldPlaneFromDialog(CKestDoc& doc) {
     if (current >= 0) FoldPlaneVisees(doc, current, doc.GetViseeOptions().m_bCalculDoRegen != 0);
     return true;
 }
+
+bool AttachSelectionToPlane(CKestDoc& doc, const std::vector<CVisee*>& selection) {
+    const PlaneListDialog& dialog = PlaneListDialogHook();
+    if (!dialog || !dialog(doc)) return false;
+    const int current = doc.GetCurrentPlaneIndex();
+    for (CVisee* v : selection)
+        v->SetNumScu(current);
+    if (!selection.empty()) doc.SetModifiedFlag(true);
+    return true;
+}

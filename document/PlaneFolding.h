@@ -6,8 +6,10 @@
 #include "geodesy/CProjectionPlane.h"
 
 #include <functional>
+#include <vector>
 
 class CKestDoc;
+class CVisee;
 
 // Every observation attached to the plane whose third plane coordinate is
 // still 0 takes it from its Z and goes through the plane into the plan;
@@ -42,3 +44,9 @@ PlaneListDialog& PlaneListDialogHook();
 // the plan (their coded objects rebuilt when the options say so). False
 // when the list was cancelled or none is installed.
 bool FoldPlaneFromDialog(CKestDoc& doc);
+
+// The plane list, then, on OK, each observation given attached to the
+// current plane (one folded through an earlier plane is unfolded first; with
+// no current plane it is attached to none). False when the list was
+// cancelled or none is installed.
+bool AttachSelectionToPlane(CKestDoc& doc, const std::vector<CVisee*>& selection);

@@ -296,7 +296,6 @@ bool CCarnetView::IsCommandEnabled(std::uint32_t id) const {
     case kUnlinked:
         return m_pKestDoc->m_nCodificationState != 0;
     case kAttachPlane:
-        return false;
     case kFoldPlanes:
         return bool(PlaneListDialogHook());
     default:

@@ -49,6 +49,7 @@ enum : std::uint32_t {
     kGeodesicProjection = 34841,
     kDoublePoints = 11416,
     kFoldPlanes = 35216,
+    kAttachPlane = 35218,
 };
 
 constexpr unsigned kLatLonQuestion = 58736;
@@ -254,6 +255,9 @@ bool CCarnetView::RunGeometryCommand(std::uint32_t id) {
     }
     case kFoldPlanes:
         if (FoldPlaneFromDialog(doc)) RedrawAll();
+        return true;
+    case kAttachPlane:
+        if (AttachSelectionToPlane(doc, GetSelectedVisees())) RedrawAll();
         return true;
     case kSendToInstrument:
         if (const CVisee* visee = GetRowVisee(GetCurrentRecord())) doc.SendViseeToInstrument(visee);

@@ -421,4 +421,27 @@ TEST_F(FoldingPlanes, ThePlaneDialogStartsOnTheObservationsThePlaneLiesOn) {
     EXPECT_EQ(text(d, 2796), "9.000");
 }
 
+TEST_F(FoldingPlanes, AttachingTheSelectionMovesItOntoTheChosenPlaneOrBackOffIt) {
+    Plane("Façade nord", 0, 50);
+    CVisee* a = Point("A", 2, 1.5, 3);
+    EXPECT_FALSE(AttachSelectionToPlane(doc, {a})) << "no list installed";
+    InstallFoldingPlaneDialogs();
+    int item = 1;
+    answers[CDialogRabattementSelection::kTemplateId] = [&item](GModalDialog& d) {
+        List(d)->setCurrentIndex(item);
+        d.Press(platform::kIdOk);
+    };
+    EXPECT_TRUE(AttachSelectionToPlane(doc, {a}));
+    EXPECT_EQ(a->m_nNumScu, 0);
+    EXPECT_NEAR(a->m_dXpt, 52, 1e-9) << "folded beside the plan as the fold command does";
+    EXPECT_NEAR(std::abs(a->m_dDistPlan), 1.5, 1e-9);
+
+    item = 0; // "Aucune": off the plane, back where it was measured
+    EXPECT_TRUE(AttachSelectionToPlane(doc, {a}));
+    EXPECT_EQ(a->m_nNumScu, -1);
+    EXPECT_NEAR(a->m_dXpt, 2, 1e-9);
+    EXPECT_NEAR(a->m_dYpt, 1.5, 1e-9);
+    EXPECT_EQ(a->m_dDistPlan, 0);
+}
+
 } // namespace
