@@ -6,6 +6,7 @@
 #include "app/XToolHooks.h"
 #include "building/ui/CDialogContrainteValeur.h"
 #include "building/ui/CMetresView.h"
+#include "building/ui/CTantiemeView.h"
 #include "cad/dgnview/CDgnViewer.h"
 #include "cad/dwgview/CDwgViewer.h"
 #include "cad/ui/XDgnViewWidget.h"
@@ -80,7 +81,10 @@
 #include "view/CLocalTool.h"
 #include "view/CProjectionSearchPart.h"
 #include "view/CStationCommandsPart.h"
+#include "view/CSelectionCommandsPart.h"
+#include "view/ui/SelectionDialogs.h"
 #include "view/ui/CAttributExportPart.h"
+#include "view/ui/CCadastreCommandsPart.h"
 #include "view/ui/CDrawingFilesPart.h"
 #include "view/ui/CDialogNouvelleStation.h"
 #include "view/ui/CDialogRabattementSelection.h"
@@ -252,8 +256,12 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
         };
         dwg->AttachPart(std::move(part));
         dwg->AttachPart(std::move(stations));
+        auto selections = std::make_unique<CSelectionCommandsPart>(*doc, *dwg);
+        InstallSelectionDialogs(*selections, *doc, *dwg, widget);
+        dwg->AttachPart(std::move(selections));
         dwg->AttachPart(std::make_unique<CAttributExportPart>(*doc, widget));
         dwg->AttachPart(std::make_unique<CDrawingFilesPart>(*doc, dwg, widget));
+        dwg->AttachPart(std::make_unique<CCadastreCommandsPart>(*doc, widget));
         dwg->AttachPart(std::make_unique<CFoldingPlanePart>(*doc, *dwg, widget));
         dwg->AttachPart(std::make_unique<CProjectionSearchPart>(*dwg));
     }
@@ -294,6 +302,9 @@ QWidget* XAppRuntime::CreateDgnView(CKestDoc* doc) {
         });
     };
     if (doc) {
+        auto selections = std::make_unique<CSelectionCommandsPart>(*doc, *dgn);
+        InstallSelectionDialogs(*selections, *doc, *dgn, widget);
+        dgn->AttachPart(std::move(selections));
         dgn->AttachPart(std::make_unique<CAttributExportPart>(*doc, widget));
         dgn->AttachPart(std::make_unique<CDrawingFilesPart>(*doc, dgn, widget));
         dgn->AttachPart(std::make_unique<CProjectionSearchPart>(*dgn));
@@ -394,6 +405,7 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
                 if (view == CCodeView::kClassName) return new CCodeView(doc);
                 if (view == CMetresView::kClassName) return new CMetresWindow(doc);
                 if (view == CVerifView::kClassName) return new CVerifView(doc);
+                if (view == CTantiemeView::kClassName) return new CTantiemeView(doc);
                 if (view == CDwgViewer::kClassName) return CreateDwgView(doc);
                 if (view == CDgnViewer::kClassName) return CreateDgnView(doc);
                 // A view BuildsView does not name.
