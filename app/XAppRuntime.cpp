@@ -80,6 +80,7 @@
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
 #include "view/CLocalTool.h"
+#include "view/CProjectionSearchPart.h"
 #include "view/CStationCommandsPart.h"
 #include "view/CSelectionCommandsPart.h"
 #include "view/ui/SelectionDialogs.h"
@@ -87,6 +88,8 @@
 #include "view/ui/CCadastreCommandsPart.h"
 #include "view/ui/CDrawingFilesPart.h"
 #include "view/ui/CDialogNouvelleStation.h"
+#include "view/ui/CDialogRabattementSelection.h"
+#include "view/ui/CFoldingPlanePart.h"
 #include "view/ui/LocalToolMenu.h"
 #include "view/ui/XCadViewWidget.h"
 
@@ -261,6 +264,8 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
         dwg->AttachPart(std::make_unique<CDrawingFilesPart>(*doc, dwg, widget));
         dwg->AttachPart(std::make_unique<CCadastreCommandsPart>(*doc, widget));
         dwg->AttachPart(std::make_unique<XRuleBookCommandsPart>(*doc, *dwg));
+        dwg->AttachPart(std::make_unique<CFoldingPlanePart>(*doc, *dwg, widget));
+        dwg->AttachPart(std::make_unique<CProjectionSearchPart>(*dwg));
     }
     // The results of a rule-book run show under the drawing.
     dwg->m_showVerificationResults = [widget, doc] { return ShowVerificationResultsUnder(widget, doc); };
@@ -304,6 +309,7 @@ QWidget* XAppRuntime::CreateDgnView(CKestDoc* doc) {
         dgn->AttachPart(std::move(selections));
         dgn->AttachPart(std::make_unique<CAttributExportPart>(*doc, widget));
         dgn->AttachPart(std::make_unique<CDrawingFilesPart>(*doc, dgn, widget));
+        dgn->AttachPart(std::make_unique<CProjectionSearchPart>(*dgn));
     }
     dgn->OnInitialUpdate();
     AttachPalettesOf(widget, *dgn, doc);
@@ -353,6 +359,7 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
     CRasterTool::RegisterInstance();
     InstallToolDialogs();
     InstallTextToolDialogs();
+    InstallFoldingPlaneDialogs();
     // The drawing's clipboard format is known before anything is copied.
     XEntityClipboard::FormatId();
     CCodeTool::s_runOperatorKeypad = &CDialogCodeSaisieOperateur::Run;

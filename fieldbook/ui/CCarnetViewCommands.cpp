@@ -4,6 +4,7 @@
 
 #include "building/quantities/CCritere.h"
 #include "document/CKestDoc.h"
+#include "document/PlaneFolding.h"
 #include "document/XAppServices.h"
 #include "fieldbook/CListeImplantation.h"
 #include "fieldbook/CVisee.h"
@@ -296,7 +297,7 @@ bool CCarnetView::IsCommandEnabled(std::uint32_t id) const {
         return m_pKestDoc->m_nCodificationState != 0;
     case kAttachPlane:
     case kFoldPlanes:
-        return false;
+        return bool(PlaneListDialogHook());
     default:
         break;
     }

@@ -9,6 +9,7 @@
 #include "compute/CCalculVavo.h"
 #include "document/CKestDoc.h"
 #include "document/ExternalPointTable.h"
+#include "document/PlaneFolding.h"
 #include "document/XAppServices.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/ViseeSystemChange.h"
@@ -47,6 +48,8 @@ enum : std::uint32_t {
     kRecompute = 34840,
     kGeodesicProjection = 34841,
     kDoublePoints = 11416,
+    kFoldPlanes = 35216,
+    kAttachPlane = 35218,
 };
 
 constexpr unsigned kLatLonQuestion = 58736;
@@ -250,6 +253,12 @@ bool CCarnetView::RunGeometryCommand(std::uint32_t id) {
         RunFieldBookComputation(id == kDoublePoints ? kTypeDoublePoints : kTypeGeodesicProjection);
         return true;
     }
+    case kFoldPlanes:
+        if (FoldPlaneFromDialog(doc)) RedrawAll();
+        return true;
+    case kAttachPlane:
+        if (AttachSelectionToPlane(doc, GetSelectedVisees())) RedrawAll();
+        return true;
     case kSendToInstrument:
         if (const CVisee* visee = GetRowVisee(GetCurrentRecord())) doc.SendViseeToInstrument(visee);
         return true;

@@ -4,6 +4,7 @@
 #include "document/CKestDoc.h"
 #include "platform/gui/Commands.h"
 #include "platform/text/Text.h"
+#include "settings/XMessageHook.h"
 #include "ui/XMessageBox.h"
 #include "view/CRabattementFormule.h"
 
@@ -12,11 +13,18 @@
 #include <QLineEdit>
 
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace {
 constexpr int kP[3][3] = {{1401, 1402, 1403}, {2293, 1471, 2796}, {4826, 4825, 4827}};
 constexpr int kPickers[3] = {1142, 1155, 4864};
-constexpr int kThird = 3993, kDx = 4385, kDy = 4386, kPoints = 1173, kName = 1167;
+constexpr int kThird = 3993, kDx = 4385, kDy = 4386, kPoints = 1173, kName = 1167, kFloor = 11145;
+
+bool IsChecked(const GDialog& d, int id) {
+    const auto* box = qobject_cast<QCheckBox*>(d.GetDlgItem(id));
+    return box && box->isChecked();
+}
 
 double Distance(const double* a, const double* b) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
@@ -49,7 +57,34 @@ bool CDialogRabattement::OnInitDialog() {
         ->setChecked(m_plane.m_P1[0] != m_plane.m_P3[0] || m_plane.m_P1[1] != m_plane.m_P3[1]);
     ShowFields();
     EnableThirdPoint();
+    if (m_pPlane) StartOnObservations();
     return result;
+}
+
+void CDialogRabattement::StartOnObservations() {
+    const std::ptrdiff_t n = m_doc.m_arrVisees.GetCount();
+    if (n < 2) return;
+    auto near = [](const CVisee& v, const double* p) {
+        return std::abs(v.m_dXpt - p[0]) <= 0.002 && std::abs(v.m_dYpt - p[1]) <= 0.002 &&
+               std::abs(v.m_dZpt - p[2]) <= 0.002;
+    };
+    const CVisee* onP1 = nullptr;
+    bool p2Measured = false;
+    for (const CVisee* v : m_doc.m_arrVisees.Items()) {
+        if (!onP1 && near(*v, m_plane.m_P1)) onP1 = v;
+        p2Measured = p2Measured || near(*v, m_plane.m_P2);
+    }
+    const CVisee& first = onP1 ? *onP1 : *m_doc.m_arrVisees[n - 2];
+    const CVisee& last = *m_doc.m_arrVisees[n - 1];
+    auto* p1 = qobject_cast<QComboBox*>(GetDlgItem(kPickers[0]));
+    auto* p2 = qobject_cast<QComboBox*>(GetDlgItem(kPickers[1]));
+    p1->setCurrentIndex(p1->findText(QString::fromStdString(first.m_strPoint), Qt::MatchExactly));
+    p2->setCurrentIndex(p2->findText(QString::fromStdString(last.m_strPoint), Qt::MatchExactly));
+    // A plane on measured points keeps its coordinates; any other starts on
+    // the names chosen.
+    if (onP1 && p2Measured) return;
+    PickPoint(0);
+    PickPoint(1);
 }
 
 void CDialogRabattement::ShowFields() {
@@ -88,6 +123,13 @@ void CDialogRabattement::EnableThirdPoint() {
     GetDlgItem(kPickers[2])->setEnabled(third);
     for (int id : kP[2])
         GetDlgItem(id)->setEnabled(third);
+    // A floor survey folds nothing: its points are not asked.
+    const bool floor = IsChecked(*this, kFloor);
+    std::vector<int> points = {kThird, kPickers[0], kPickers[1], kPickers[2]};
+    for (const auto& row : kP)
+        points.insert(points.end(), std::begin(row), std::end(row));
+    for (int id : points)
+        if (QWidget* control = GetDlgItem(id)) control->setVisible(!floor);
 }
 
 void CDialogRabattement::PickPoint(int index) {
@@ -111,7 +153,7 @@ void CDialogRabattement::PickPoint(int index) {
 bool CDialogRabattement::OnCommand(std::uint32_t wParam, QWidget* sender) {
     if (IsCreated()) {
         const int id = static_cast<int>(platform::CommandId(wParam));
-        if (id == kThird && platform::CommandCode(wParam) == platform::kNotifyClicked) {
+        if ((id == kThird || id == kFloor) && platform::CommandCode(wParam) == platform::kNotifyClicked) {
             EnableThirdPoint();
             return true;
         }
@@ -127,11 +169,19 @@ bool CDialogRabattement::OnCommand(std::uint32_t wParam, QWidget* sender) {
 void CDialogRabattement::OnOK() {
     ReadFields();
     const bool third = qobject_cast<QCheckBox*>(GetDlgItem(kThird))->isChecked();
-    if (Distance(m_plane.m_P1, m_plane.m_P2) < 1e-5 ||
-        (third &&
-         (Distance(m_plane.m_P1, m_plane.m_P3) < 1e-5 || Distance(m_plane.m_P2, m_plane.m_P3) < 1e-5))) {
+    const bool floor = IsChecked(*this, kFloor);
+    if (!floor && (Distance(m_plane.m_P1, m_plane.m_P2) < 1e-5 ||
+                   (third && (Distance(m_plane.m_P1, m_plane.m_P3) < 1e-5 ||
+                              Distance(m_plane.m_P2, m_plane.m_P3) < 1e-5)))) {
         XMessageBox(kMbIconExclamation, "%s", "Les points doivent être distincts");
         return;
+    }
+    if (GetDlgItem(kName)) {
+        m_plane.SetName(std::string(platform::text::Trim(m_plane.GetName())));
+        if (m_plane.GetName().empty()) {
+            XMessageBox(kMbIconInformation, "%s", "Vous devez donner un nom à la projection");
+            return;
+        }
     }
     EndDialog(platform::kIdOk);
     double p1[3], p2[3], p3[3];
@@ -140,13 +190,16 @@ void CDialogRabattement::OnOK() {
         p2[c] = m_plane.m_P2[c];
         p3[c] = m_plane.m_P3[c];
     }
-    if (!third) {
+    if (floor) {
+        // The plan is not folded.
+        m_plane.Clear();
+    } else if (!third) {
         // The vertical plane through P1 and P2.
         p3[0] = p1[0];
         p3[1] = p1[1];
         p3[2] = p1[2] + std::hypot(p2[0] - p1[0], p2[1] - p1[1]);
     }
-    m_plane.SetPoints(p1, p2, p3);
+    if (!floor) m_plane.SetPoints(p1, p2, p3);
     if (m_pCalcul)
         m_pCalcul->m_strFormule = MakeRabattementFormule(m_pCalcul->GetSeparator(), m_plane, m_strPoints);
     if (m_pPlane) *m_pPlane = m_plane;

@@ -33,6 +33,9 @@ private:
     void ReadFields();
     void EnableThirdPoint();
     void PickPoint(int picker);
+    // The pickers set on the observations the plane lies on, else on the
+    // last two.
+    void StartOnObservations();
 
     CKestDoc& m_doc;
     CCalculVavo* m_pCalcul = nullptr;

@@ -17,12 +17,12 @@
 #include "view/CDrawTool.h"
 #include "view/PgocExport.h"
 #include "view/RasterCalibrationPlacement.h"
+#include "view/ui/CDialogProjectionPGOC.h"
 #include "view/ui/CFondDePlanDialog.h"
 #include "view/ui/CReferenceExterneDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QThread>
 
 #include <unistd.h>
@@ -65,14 +65,6 @@ const char* const kDgnDrawingFilters[] = {
     "Cad gz2 (*.gz2 *.GZ2)", "Cad ar2 (*.ar2 *.AR2)", "Tous (*)",
 };
 
-// The projection codes dialog 11310 offers.
-QStringList ProjectionCodes() {
-    QStringList codes{"LZ1", "LZ2", "LZ3", "LZ4"};
-    for (int zone = 42; zone <= 50; ++zone)
-        codes << QStringLiteral("CC%1").arg(zone);
-    return codes;
-}
-
 } // namespace
 
 CDrawingFilesPart::CDrawingFilesPart(CKestDoc& doc, XCadView* view, QWidget* window)
@@ -103,11 +95,9 @@ CDrawingFilesPart::CDrawingFilesPart(CKestDoc& doc, XCadView* view, QWidget* win
         return path;
     };
     m_askProjection = [this]() -> std::string {
-        bool ok = false;
-        const QString code = QInputDialog::getItem(m_pWindow, QString::fromUtf8("Projection géodésique PGOC"),
-                                                   QString::fromUtf8("Projection géodésique utilisée"),
-                                                   ProjectionCodes(), 1, true, &ok);
-        return ok ? code.trimmed().toStdString() : std::string();
+        std::string zone;
+        if (CDialogProjectionPGOC(zone, m_pWindow).Run() != platform::kIdOk) return {};
+        return zone;
     };
     m_askDrawingFiles = [this](bool dwgMode) {
         QStringList filters;

@@ -1,0 +1,110 @@
+#include "view/ui/CDialogRabattementSelection.h"
+
+#include "document/CKestDoc.h"
+#include "document/PlaneFolding.h"
+#include "platform/gui/Commands.h"
+#include "settings/Texts.h"
+#include "settings/XMessageHook.h"
+#include "ui/XMessageBox.h"
+#include "view/ui/CDialogRabattement.h"
+
+#include <QComboBox>
+
+namespace {
+constexpr unsigned kAucune = 52085;
+
+QComboBox* List(const GDialog& d) {
+    return qobject_cast<QComboBox*>(d.GetDlgItem(CDialogRabattementSelection::kList));
+}
+
+int PlaneIndexOf(const CKestDoc& doc, const std::string& name) {
+    for (std::size_t i = 0; i < doc.m_arrPlanes.size(); ++i)
+        if (doc.m_arrPlanes[i]->GetName() == name) return static_cast<int>(i);
+    return -1;
+}
+} // namespace
+
+CDialogRabattementSelection::CDialogRabattementSelection(CKestDoc& doc, std::function<void()> onChoosePlane,
+                                                         QWidget* parent)
+    : GModalDialog(kTemplateId, parent), m_doc(doc), m_onChoosePlane(std::move(onChoosePlane)) {}
+
+bool CDialogRabattementSelection::OnInitDialog() {
+    const bool result = GModalDialog::OnInitDialog();
+    QComboBox* list = List(*this);
+    list->addItem(QString::fromStdString(GetString(kAucune)));
+    int selected = 0;
+    for (std::size_t i = 0; i < m_doc.m_arrPlanes.size(); ++i) {
+        list->addItem(QString::fromStdString(m_doc.m_arrPlanes[i]->GetName()));
+        if (m_doc.m_arrPlanes[i].get() == m_doc.m_pCurPlane) selected = static_cast<int>(i) + 1;
+    }
+    list->setCurrentIndex(selected);
+    return result;
+}
+
+int CDialogRabattementSelection::CurrentItem() const {
+    return List(*this)->currentIndex();
+}
+
+void CDialogRabattementSelection::OnView() {
+    if (CurrentItem() <= 0) return;
+    const int index = PlaneIndexOf(m_doc, List(*this)->currentText().toStdString());
+    if (index < 0) return;
+    CProjectionPlane copy = *m_doc.m_arrPlanes[static_cast<std::size_t>(index)];
+    if (CDialogRabattement(m_doc, copy, this).Run() != platform::kIdOk) return;
+    ReplaceFoldingPlane(m_doc, index, copy);
+    List(*this)->setItemText(CurrentItem(), QString::fromStdString(copy.GetName()));
+}
+
+void CDialogRabattementSelection::OnCreate() {
+    CProjectionPlane plane = NewFoldingPlane(m_doc);
+    if (CDialogRabattement(m_doc, plane, this).Run() != platform::kIdOk) return;
+    QComboBox* list = List(*this);
+    list->addItem(QString::fromStdString(plane.GetName()));
+    m_doc.m_arrPlanes.push_back(std::make_unique<CProjectionPlane>(plane));
+    m_doc.SetModifiedFlag(true);
+    list->setCurrentIndex(list->count() - 1);
+}
+
+void CDialogRabattementSelection::OnDelete() {
+    const int item = CurrentItem();
+    if (item <= 0) return;
+    const std::string name = List(*this)->currentText().toStdString();
+    if (XMessageBox(kMbYesNo | kMbIconQuestion, "Voulez vous supprimer le projection plane %s?", name.c_str()) !=
+        platform::kIdYes)
+        return;
+    if (!m_doc.DeletePlaneProjection(name)) return;
+    m_doc.SetModifiedFlag(true);
+    List(*this)->removeItem(item);
+}
+
+bool CDialogRabattementSelection::OnCommand(std::uint32_t wParam, QWidget* sender) {
+    if (IsCreated() && platform::CommandCode(wParam) == platform::kNotifyClicked) {
+        switch (platform::CommandId(wParam)) {
+        case kVoir:
+            OnView();
+            return true;
+        case kIdCreer:
+            OnCreate();
+            return true;
+        case kIdSup:
+            OnDelete();
+            return true;
+        default:
+            break;
+        }
+    }
+    return GModalDialog::OnCommand(wParam, sender);
+}
+
+void CDialogRabattementSelection::OnOK() {
+    const int item = CurrentItem();
+    EndDialog(platform::kIdOk);
+    if (item > 0 && m_onChoosePlane) m_onChoosePlane();
+    ChooseFoldingPlane(m_doc, item);
+}
+
+void InstallFoldingPlaneDialogs() {
+    PlaneListDialogHook() = [](CKestDoc& doc) {
+        return CDialogRabattementSelection(doc).Run() == platform::kIdOk;
+    };
+}

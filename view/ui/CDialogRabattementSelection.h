@@ -1,0 +1,38 @@
+// The list of the document's folding planes: the plane chosen on OK becomes
+// the one the next observations are measured on, "Aucune" ends the current
+// one. A plane can be seen and edited (its observations folded again through
+// it), created after the last two observations, or deleted.
+#pragma once
+
+#include "ui/GModalDialog.h"
+
+#include <functional>
+
+class CKestDoc;
+
+class CDialogRabattementSelection : public GModalDialog {
+public:
+    static constexpr unsigned kTemplateId = 11353;
+    static constexpr int kList = 4388, kVoir = 24;
+    // onChoosePlane runs before a plane is made current (the drawing view
+    // turns back to rotation 0).
+    CDialogRabattementSelection(CKestDoc& doc, std::function<void()> onChoosePlane = {},
+                                QWidget* parent = nullptr);
+    bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    int CurrentItem() const;
+    void OnView();
+    void OnCreate();
+    void OnDelete();
+
+    CKestDoc& m_doc;
+    std::function<void()> m_onChoosePlane;
+};
+
+// The plane list as the fold hook of the field book (no view to turn).
+void InstallFoldingPlaneDialogs();
