@@ -487,6 +487,66 @@ public:
     // it a chooser answers Cancel.
     std::function<bool(bool symbols, int kind, std::string& name)> m_runCodePicker;
 
+    // --- generation, clean-up and bulk edits of the drawing -------------------
+    // (CCadViewRegeneration.cpp, CCadViewBulkEdits.cpp) The regeneration,
+    // the erase commands, the undo of the last coded object, the code
+    // statistics, the stepping of the generation bar and the bulk edits of
+    // coded objects and texts; false for other ids.
+    bool OnDrawingCommand(int command);
+    bool OnBulkEditCommand(int command);
+    static constexpr int kCmdRegenerate = 6247, kCmdAfterOpening = 34731, kCmdEraseAll = 6078,
+                         kCmdEraseCoded = 6766, kCmdEraseDrawing = 6767, kCmdRemoveDuplicates = 6847,
+                         kCmdUndoLastObject = 6764, kCmdCodeStatistics = 6852, kCmdStepToEnd = 29,
+                         kCmdStepNext = 31, kCmdNullLinesToPoints = 6851, kCmdTranslateAltitudes = 6844,
+                         kCmdChangePriority = 34754, kCmdReplaceCodes = 35175, kCmdInvertDeltaZ = 34834,
+                         kCmdNotLevelled = 35173, kCmdSurface = 6281, kCmdPropertiesPane = 6380,
+                         kCmdIgnored = 2123;
+    // Dialog 484 on the two regeneration settings (it stores them on OK);
+    // true on OK. Set by the window; without it the dialog answers Cancel.
+    std::function<bool()> m_runRegenerationDialog;
+    void Regenerate();
+    // Posted once a site is open: the coded drawing rebuilt, then, on the
+    // touch layout without the automatic connection, the connection file
+    // dialog (585; its end code 3946 posts 6183), and the automatic
+    // connection (6962) posted.
+    void AfterOpening();
+    // The touch layout is on, and dialog 585 run (its end code); set by the
+    // application. Without them neither is asked.
+    std::function<bool()> m_isLargeFontLayout;
+    std::function<int()> m_runConnectionFileDialog;
+    // 6078, 6766, 6767 after their question.
+    void EraseGenerated(int command);
+    // The document's removal of the coded objects made twice (the later
+    // copies go, each reported); the command stays greyed without it.
+    static std::function<void(CKestDoc& doc)> s_removeDuplicateCodedObjects;
+    // The newest nodes of the last coded observation taken back; with an
+    // instrument linked, its code asked again and the observation handled
+    // as a new one.
+    void UndoLastCodedObject();
+    // One report line per code of the codification that has coded objects:
+    // name, label, count and the length of its alignments' polylines. The
+    // number of lines written.
+    static int WriteCodeStatistics(CKestDoc& doc);
+    // "&>": steps to the end of the generation list; a refused step asks
+    // whether to go on (No stops).
+    void StepToEnd();
+    // Every text of the layer (top level, in block references, in coded
+    // objects) that is one number takes the translation; the count changed.
+    static int TranslateAltitudes(CKestDoc& doc, const std::string& layer, double translation);
+    // Every alignment and symbol of exactly that code name takes the
+    // priority (its draw order); the count changed.
+    static int ChangePriority(CKestDoc& doc, const std::string& code, int priority);
+    // Dialog 459 on the layer name and the translation, dialog 8573 on the
+    // code and the priority, dialog 9249 on the replacement entries ("OLD >
+    // NEW"); true on OK. Set by the window; without one the command is
+    // greyed.
+    std::function<bool(std::string& layer, double& translation)> m_runAltitudeDialog;
+    std::function<bool(std::string& code, int& priority)> m_runPriorityDialog;
+    std::function<bool(std::vector<std::string>& entries)> m_runReplaceCodesDialog;
+    // The replacement entries applied to the document's objects, the
+    // entries whose new code does not exist reported; the count replaced.
+    static int ReplaceCodeEntries(CKestDoc& doc, const std::vector<std::string>& entries);
+
     // The world box the view shows goes to the document, for the next view
     // to open on: the viewers call it while their graphics view still lives.
     void StoreViewWindow();
