@@ -80,6 +80,7 @@
 #include "view/CStationCommandsPart.h"
 #include "view/ui/CAttributExportPart.h"
 #include "view/ui/CDrawingFilesPart.h"
+#include "view/ui/CDrawingCommandsPart.h"
 #include "view/ui/CDialogNouvelleStation.h"
 #include "view/ui/LocalToolMenu.h"
 #include "view/ui/XCadViewWidget.h"
@@ -250,6 +251,12 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
         dwg->AttachPart(std::move(stations));
         dwg->AttachPart(std::make_unique<CAttributExportPart>(*doc, widget));
         dwg->AttachPart(std::make_unique<CDrawingFilesPart>(*doc, dwg, widget));
+        dwg->AttachPart(std::make_unique<CDrawingCommandsPart>(*doc, *dwg, widget));
+        dwg->m_isLargeFontLayout = [] { return IsLargeFontLayout(); };
+        dwg->m_runConnectionFileDialog = [widget] {
+            CFichierConnectionDlg dialog(widget);
+            return dialog.DoModal();
+        };
     }
     dwg->OnInitialUpdate();
     AttachPalettesOf(widget, *dwg, doc);
@@ -288,6 +295,7 @@ QWidget* XAppRuntime::CreateDgnView(CKestDoc* doc) {
     if (doc) {
         dgn->AttachPart(std::make_unique<CAttributExportPart>(*doc, widget));
         dgn->AttachPart(std::make_unique<CDrawingFilesPart>(*doc, dgn, widget));
+        dgn->AttachPart(std::make_unique<CDrawingCommandsPart>(*doc, *dgn, widget));
     }
     dgn->OnInitialUpdate();
     AttachPalettesOf(widget, *dgn, doc);
