@@ -253,6 +253,17 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
         dwg->AttachPart(std::make_unique<CDrawingFilesPart>(*doc, dwg, widget));
         dwg->AttachPart(std::make_unique<CDrawingCommandsPart>(*doc, *dwg, widget));
         dwg->m_isLargeFontLayout = [] { return IsLargeFontLayout(); };
+        // An observation point goes to the command in progress as a typed entry.
+        dwg->m_chooseObservationPoint = [dwg](double point[3]) {
+            CFieldWorkPart* work = CFieldWorkPart::Of(*dwg);
+            XCoord chosen(point[0], point[1], point[2]);
+            if (!work || !work->Implantation().ImplanterPoint(nullptr, &chosen)) return false;
+            point[0] = chosen.x, point[1] = chosen.y, point[2] = chosen.z;
+            return true;
+        };
+        dwg->m_typeEntry = [dwg](const std::string& text) {
+            for (unsigned char c : text) dwg->OnChar(c, 1, 0);
+        };
         dwg->m_runConnectionFileDialog = [widget] {
             CFichierConnectionDlg dialog(widget);
             return dialog.DoModal();

@@ -497,7 +497,7 @@ public:
     static constexpr int kCmdRegenerate = 6247, kCmdAfterOpening = 34731, kCmdEraseAll = 6078,
                          kCmdEraseCoded = 6766, kCmdEraseDrawing = 6767, kCmdRemoveDuplicates = 6847,
                          kCmdUndoLastObject = 6764, kCmdCodeStatistics = 6852, kCmdStepToEnd = 29,
-                         kCmdStepNext = 31, kCmdNullLinesToPoints = 6851, kCmdTranslateAltitudes = 6844,
+                         kCmdNullLinesToPoints = 6851, kCmdTranslateAltitudes = 6844,
                          kCmdChangePriority = 34754, kCmdReplaceCodes = 35175, kCmdInvertDeltaZ = 34834,
                          kCmdNotLevelled = 35173, kCmdSurface = 6281, kCmdPropertiesPane = 6380,
                          kCmdIgnored = 2123;
@@ -543,6 +543,18 @@ public:
     std::function<bool(std::string& layer, double& translation)> m_runAltitudeDialog;
     std::function<bool(std::string& code, int& priority)> m_runPriorityDialog;
     std::function<bool(std::vector<std::string>& entries)> m_runReplaceCodesDialog;
+    // 6133 turns the traverse-leg drawing on or off (the legs rebuilt when
+    // it comes on); 6769 and 15057 set up the codification's labels with
+    // their dialog.
+    static constexpr int kCmdStationLinks = 6133, kCmdLabelSetup = 6769, kCmdLabelFormats = 15057;
+    // 32956: an observation point chosen for the command in progress, which
+    // receives it as a typed entry "X,Y,Z". The chooser (true with the point)
+    // and the view's own entry building are set by the application and the
+    // DWG viewer; without them the command is greyed.
+    static constexpr int kCmdObservationPoint = 32956;
+    std::function<bool(double point[3])> m_chooseObservationPoint;
+    std::function<void(const std::string& text)> m_typeEntry;
+    void EnterObservationPoint();
     // The replacement entries applied to the document's objects, the
     // entries whose new code does not exist reported; the count replaced.
     static int ReplaceCodeEntries(CKestDoc& doc, const std::vector<std::string>& entries);

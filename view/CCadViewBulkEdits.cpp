@@ -16,6 +16,7 @@
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/XCommandRegistry.h"
+#include "settings/XGeneralOptions.h"
 #include "view/CDrawTool.h"
 
 namespace {
@@ -33,9 +34,19 @@ int Message(CKestDoc* doc, const std::string& text, unsigned type) {
 
 const XCommandTable kBulkEditCommands(CCadView::kCommandScope, XCommandTable::kView,
                                       {CCadView::kCmdNullLinesToPoints, CCadView::kCmdInvertDeltaZ,
-                                       CCadView::kCmdNotLevelled, CCadView::kCmdSurface,
-                                       CCadView::kCmdPropertiesPane, CCadView::kCmdIgnored});
+                                       CCadView::kCmdStationLinks, CCadView::kCmdLabelSetup,
+                                       CCadView::kCmdLabelFormats, CCadView::kCmdNotLevelled,
+                                       CCadView::kCmdSurface, CCadView::kCmdPropertiesPane,
+                                       CCadView::kCmdIgnored});
 // The commands that need their dialog: a view without a window has none.
+// Without the chooser and the entry building the point has nowhere to go.
+const XCommandTable kObservationPointCommand(CCadView::kCommandScope, XCommandTable::kView,
+                                             {CCadView::kCmdObservationPoint}, {}, [](std::uint32_t) {
+                                                 auto* view =
+                                                     dynamic_cast<CCadView*>(CDrawTool::GetCurrentView());
+                                                 return view && view->m_chooseObservationPoint &&
+                                                        view->m_typeEntry;
+                                             });
 const XCommandTable kBulkDialogCommands(CCadView::kCommandScope, XCommandTable::kView,
                                         {CCadView::kCmdTranslateAltitudes, CCadView::kCmdChangePriority,
                                          CCadView::kCmdReplaceCodes});
@@ -64,6 +75,7 @@ bool CCadView::OnBulkEditCommand(int command) {
     const auto id = static_cast<std::uint32_t>(command);
     XCommandTake take = kBulkEditCommands.Take(id);
     if (take == XCommandTake::kPass) take = kBulkDialogCommands.Take(id);
+    if (take == XCommandTake::kPass) take = kObservationPointCommand.Take(id);
     switch (take) {
     case XCommandTake::kPass:
         return false;
@@ -116,6 +128,22 @@ bool CCadView::OnBulkEditCommand(int command) {
             doc->UpdateAllViews(nullptr, kHintDisplay);
         break;
     }
+    case kCmdStationLinks: {
+        XAppServices* app = GetAppServices();
+        if (!app || !doc) break;
+        std::int16_t& on = app->GetOptions().m_bDrawPolygonalDiagram;
+        on = on ? 0 : 1;
+        if (on) doc->RebuildPolygonalSegments();
+        doc->UpdateAllViews(nullptr, kHintDisplay);
+        break;
+    }
+    case kCmdLabelSetup:
+    case kCmdLabelFormats:
+        if (doc) doc->SetupCodificationLabels(true);
+        break;
+    case kCmdObservationPoint:
+        EnterObservationPoint();
+        break;
     case kCmdSurface:
         if (CDrawTool* zoom = CDrawTool::SelectTool(CDrawTool::kZoom, kSurfaceOption))
             zoom->SetStep(kSurfaceStep);
@@ -171,4 +199,12 @@ int CCadView::ReplaceCodeEntries(CKestDoc& doc, const std::vector<std::string>& 
             doc.PrintReport2(-1, "%s > %s: le code %s n'existe pas\n", from.c_str(), to.c_str(), to.c_str());
     }
     return doc.TransformCodes(entries, true);
+}
+
+void CCadView::EnterObservationPoint() {
+    double point[3] = {0, 0, 0};
+    if (!m_chooseObservationPoint || !m_typeEntry || !m_chooseObservationPoint(point)) return;
+    // The command in progress reads the point as if it had been typed.
+    CommandLine().Clear();
+    m_typeEntry(platform::text::Format("%.4lf,%.4lf,%.4lf\n", point[0], point[1], point[2]));
 }

@@ -31,11 +31,11 @@ int Ask(CKestDoc* doc, const std::string& text) {
     return app ? app->ShowMessage(text, kQuestion) : 0;
 }
 
-const XCommandTable
-    kRegenerationCommands(CCadView::kCommandScope, XCommandTable::kView,
-                          {CCadView::kCmdRegenerate, CCadView::kCmdAfterOpening, CCadView::kCmdEraseAll,
-                           CCadView::kCmdEraseCoded, CCadView::kCmdEraseDrawing, CCadView::kCmdUndoLastObject,
-                           CCadView::kCmdCodeStatistics, CCadView::kCmdStepToEnd, CCadView::kCmdStepNext});
+const XCommandTable kRegenerationCommands(CCadView::kCommandScope, XCommandTable::kView,
+                                          {CCadView::kCmdRegenerate, CCadView::kCmdAfterOpening,
+                                           CCadView::kCmdEraseAll, CCadView::kCmdEraseCoded,
+                                           CCadView::kCmdEraseDrawing, CCadView::kCmdUndoLastObject,
+                                           CCadView::kCmdCodeStatistics, CCadView::kCmdStepToEnd});
 // The document's duplicate removal is its own: without it the command is
 // greyed rather than silent.
 const XCommandTable kDuplicateCommand(CCadView::kCommandScope, XCommandTable::kView,
@@ -43,9 +43,9 @@ const XCommandTable kDuplicateCommand(CCadView::kCommandScope, XCommandTable::kV
                                           return static_cast<bool>(CCadView::s_removeDuplicateCodedObjects);
                                       });
 
-// The commands the generation bar gives only while it steps.
+// The generation bar's command runs only while the bar steps.
 bool IsBarCommand(int command) {
-    return command == CCadView::kCmdStepToEnd || command == CCadView::kCmdStepNext;
+    return command == CCadView::kCmdStepToEnd;
 }
 
 } // namespace
@@ -90,9 +90,6 @@ bool CCadView::OnDrawingCommand(int command) {
         break;
     case kCmdStepToEnd:
         StepToEnd();
-        break;
-    case kCmdStepNext:
-        StepObservation(1);
         break;
     default:
         break;

@@ -317,3 +317,36 @@ TEST_F(DrawingCommands, CodeReplacementReportsKindMismatchesAndUnknownCodes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DrawingCommands, ObservationPointIsTypedIntoTheCommandInProgress) {
+    CDrawTool::SetCurrentView(&view);
+    EXPECT_FALSE(view.OnCommand(CCadView::kCmdObservationPoint)) << "greyed without a chooser";
+    std::string typed;
+    view.m_typeEntry = [&typed](const std::string& text) { typed += text; };
+    bool choose = false;
+    view.m_chooseObservationPoint = [&choose](double point[3]) {
+        point[0] = 1000.123456, point[1] = -2.5, point[2] = 0;
+        return choose;
+    };
+    view.CommandLine().SetInput("12");
+    EXPECT_TRUE(view.OnCommand(CCadView::kCmdObservationPoint));
+    EXPECT_EQ(typed, "") << "nothing chosen, nothing typed";
+    EXPECT_EQ(view.CommandLine().GetInput(), "12");
+    choose = true;
+    EXPECT_TRUE(view.OnCommand(CCadView::kCmdObservationPoint));
+    EXPECT_EQ(typed, "1000.1235,-2.5000,0.0000\n");
+    EXPECT_EQ(view.CommandLine().GetInput(), "");
+    CDrawTool::SetCurrentView(nullptr);
+}
+
+TEST_F(DrawingCommands, StationLinksToggleAndRebuildTheLegsWhenTurnedOn) {
+    app.options.m_bDrawPolygonalDiagram = 1;
+    EXPECT_TRUE(view.OnCommand(CCadView::kCmdStationLinks));
+    EXPECT_EQ(app.options.m_bDrawPolygonalDiagram, 0);
+    EXPECT_TRUE(view.OnCommand(CCadView::kCmdStationLinks));
+    EXPECT_EQ(app.options.m_bDrawPolygonalDiagram, 1);
+}
+
+} // namespace
