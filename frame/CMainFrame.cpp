@@ -6,6 +6,7 @@
 #include "frame/CDialogBarImplantationDeportPane.h"
 #include "frame/CInfoDialog.h"
 #include "frame/CMySensorEvents.h"
+#include "frame/CommandUpdateTriggers.h"
 #include "frame/XDockablePane.h"
 #include "frame/XMDIChildWnd.h"
 #include "frame/XPaneMesureDialog.h"
@@ -129,6 +130,7 @@ bool CMainFrame::LoadFrame() {
     // that strip free.
     layout->setContentsMargins(0, 0, 0, m_pStatusBar->BarHeight());
     if (!CreatePanes()) return false;
+    InstallCommandUpdateTriggers(*this);
     LockPanes(Options().m_bVerouiller != 0);
     InstallHelpKeys();
     UpdateFrameTitle({});

@@ -6,6 +6,7 @@
 
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "frame/CommandUpdateTriggers.h"
 #include "frame/XDockablePane.h"
 #include "frame/XPaneMesureDialog.h"
 #include "frame/ribbon/CUserProfileDictionary.h"
@@ -1203,6 +1204,7 @@ void CMainFrame::UpdateCommandStates() {
     if (QMenu* menu = m_pRibbon->ApplicationMenu()) GreyUnanswered(menu, answered);
     if (platform::RibbonButton* b = m_pRibbon->FindByCommand(1376))
         b->setText(Text(platform::IsRightClickArmed() ? 57751 : 57749));
+    TickViewCommands(*m_pRibbon, view);
 }
 
 void CMainFrame::RemoveRibbonCategory(int index) {

@@ -4,6 +4,7 @@
 #include "building/sketch/XContrainte.h"
 #include "building/sketch/XSketchPlacement.h"
 #include "document/CKestDoc.h"
+#include "view/CCadViewCommandUpdate.h"
 #include "view/XCadView.h"
 
 std::function<bool(XContrainte&, int&)> CContrainteTool::s_askValue;
@@ -21,6 +22,11 @@ CContrainteTool::~CContrainteTool() = default;
 
 void CContrainteTool::RegisterInstance() {
     if (!FindTool(kShape)) Register(std::make_unique<CContrainteTool>());
+    // The view ticks "liaison" or "rattachement" by the tool's mode.
+    XCadCommandHooks::s_constraintAttachment = [](const CDrawTool& tool) {
+        const auto* constraint = dynamic_cast<const CContrainteTool*>(&tool);
+        return constraint && constraint->IsAttachment();
+    };
 }
 
 sketch::XSketchClicker* CContrainteTool::ClickerFor(CReseau* network) {

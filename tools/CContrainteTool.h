@@ -39,6 +39,7 @@ public:
 
     // The attachment mode of "Contrainte rattachement".
     void SetAttachment(bool on);
+    bool IsAttachment() const { return m_attachment; }
     sketch::XSketchClicker* Clicker() const { return m_clicker.get(); }
 
 private:

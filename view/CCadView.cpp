@@ -9,6 +9,7 @@
 #include "settings/XCommandRegistry.h"
 #include "settings/XGeneralOptions.h"
 #include "surfaces/entities/XPolyline.h"
+#include "view/CCadViewCommandUpdate.h"
 #include "view/CDrawTool.h"
 #include "view/CodeVertexEdit.h"
 #include "view/XPropertiesPane.h"
@@ -546,6 +547,7 @@ std::vector<std::string> CCadView::CommandScopes() const {
 }
 
 bool CCadView::IsCommandEnabled(int command) const {
+    if (!IsCadViewCommandEnabled(*this, static_cast<std::uint32_t>(command))) return false;
     return std::all_of(m_parts.begin(), m_parts.end(),
                        [command](const auto& part) { return part->IsCommandEnabled(command); });
 }
@@ -553,6 +555,8 @@ bool CCadView::IsCommandEnabled(int command) const {
 int CCadView::CommandCheck(int command) const {
     for (const auto& part : m_parts)
         if (const int check = part->CommandCheck(command); check >= 0) return check;
+    platform::CommandUpdate update(static_cast<std::uint32_t>(command));
+    if (UpdateCadViewCommand(*this, update) && update.Check()) return *update.Check() != 0 ? 1 : 0;
     return -1;
 }
 
@@ -567,6 +571,7 @@ bool CCadView::OnCommand(int command) {
             return true;
         }
         if (OnSnapCommand(command) || OnToolCommand(command)) return true;
+        if (OnDrawingCleanupCommand(command)) return true;
         if (OnDrawingCommand(command)) return true;
         // The parts take theirs, each through its own table.
         for (const auto& part : m_parts)

@@ -252,6 +252,15 @@ public:
     // the tools; without it nothing opens.
     std::function<bool(CCodeVertex* node, int operatorId, int sign)> m_runOperatorEntry;
 
+    // --- drawing clean-up commands (CCadViewDrawingCleanup.cpp) -----------
+    // 6847 removes the topographic objects generated twice, after 54223;
+    // 7200 cross-checks coordinate tables, vertex labels, side dimensions
+    // and the field book. False for other ids.
+    bool OnDrawingCleanupCommand(int command);
+    static constexpr int kCmdRemoveDuplicateObjects = 6847, kCmdVerifyCoordinateTables = 7200;
+    void RemoveDuplicateObjects();
+    void VerifyCoordinateTables();
+
     // --- snap commands (CCadViewSnapCommands.cpp) -------------------------
     // 6266 edits the document's standing snap kinds in dialog 9282; the
     // one-shot commands each store one kind for the next point. Hint 39
@@ -495,7 +504,7 @@ public:
     bool OnDrawingCommand(int command);
     bool OnBulkEditCommand(int command);
     static constexpr int kCmdRegenerate = 6247, kCmdAfterOpening = 34731, kCmdEraseAll = 6078,
-                         kCmdEraseCoded = 6766, kCmdEraseDrawing = 6767, kCmdRemoveDuplicates = 6847,
+                         kCmdEraseCoded = 6766, kCmdEraseDrawing = 6767,
                          kCmdUndoLastObject = 6764, kCmdCodeStatistics = 6852, kCmdStepToEnd = 29,
                          kCmdNullLinesToPoints = 6851, kCmdTranslateAltitudes = 6844,
                          kCmdChangePriority = 34754, kCmdReplaceCodes = 35175, kCmdInvertDeltaZ = 34834,
@@ -516,9 +525,6 @@ public:
     std::function<int()> m_runConnectionFileDialog;
     // 6078, 6766, 6767 after their question.
     void EraseGenerated(int command);
-    // The document's removal of the coded objects made twice (the later
-    // copies go, each reported); the command stays greyed without it.
-    static std::function<void(CKestDoc& doc)> s_removeDuplicateCodedObjects;
     // The newest nodes of the last coded observation taken back; with an
     // instrument linked, its code asked again and the observation handled
     // as a new one.

@@ -36,13 +36,6 @@ const XCommandTable kRegenerationCommands(CCadView::kCommandScope, XCommandTable
                                            CCadView::kCmdEraseAll, CCadView::kCmdEraseCoded,
                                            CCadView::kCmdEraseDrawing, CCadView::kCmdUndoLastObject,
                                            CCadView::kCmdCodeStatistics, CCadView::kCmdStepToEnd});
-// The document's duplicate removal is its own: without it the command is
-// greyed rather than silent.
-const XCommandTable kDuplicateCommand(CCadView::kCommandScope, XCommandTable::kView,
-                                      {CCadView::kCmdRemoveDuplicates}, {}, [](std::uint32_t) {
-                                          return static_cast<bool>(CCadView::s_removeDuplicateCodedObjects);
-                                      });
-
 // The generation bar's command runs only while the bar steps.
 bool IsBarCommand(int command) {
     return command == CCadView::kCmdStepToEnd;
@@ -50,13 +43,9 @@ bool IsBarCommand(int command) {
 
 } // namespace
 
-std::function<void(CKestDoc& doc)> CCadView::s_removeDuplicateCodedObjects;
-
 bool CCadView::OnDrawingCommand(int command) {
     const auto id = static_cast<std::uint32_t>(command);
-    XCommandTake take = kRegenerationCommands.Take(id);
-    if (take == XCommandTake::kPass) take = kDuplicateCommand.Take(id);
-    switch (take) {
+    switch (kRegenerationCommands.Take(id)) {
     case XCommandTake::kPass:
         return OnBulkEditCommand(command);
     case XCommandTake::kProbe:
@@ -76,11 +65,6 @@ bool CCadView::OnDrawingCommand(int command) {
     case kCmdEraseCoded:
     case kCmdEraseDrawing:
         EraseGenerated(command);
-        break;
-    case kCmdRemoveDuplicates:
-        CDrawTool::SelectTool(CDrawTool::kSelection, 0);
-        if (m_pDocument && s_removeDuplicateCodedObjects && Ask(m_pDocument, ::GetString(54223)) == kYes)
-            s_removeDuplicateCodedObjects(*m_pDocument);
         break;
     case kCmdUndoLastObject:
         UndoLastCodedObject();

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <numbers>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -371,6 +372,19 @@ void CCodeVertex::ForgetCreated() {
     auto& list = CreatedList();
     auto it = std::find(list.rbegin(), list.rend(), this);
     if (it != list.rend()) list.erase(std::next(it).base());
+}
+
+void CCodeVertex::ForgetCreated(const std::vector<CCodeVertex*>& nodes) {
+    std::unordered_set<const CCodeVertex*> forgotten;
+    forgotten.reserve(nodes.size());
+    for (CCodeVertex* node : nodes)
+        if (node && node->m_bCreated) {
+            node->m_bCreated = false;
+            forgotten.insert(node);
+        }
+    if (forgotten.empty()) return;
+    std::erase_if(CreatedList(),
+                  [&forgotten](const CCodeVertex* node) { return forgotten.count(node) != 0; });
 }
 
 // --- XViseeCodeNode ---------------------------------------------------------------

@@ -246,6 +246,9 @@ public:
     // Called by XCode::AddVertex; a node is recorded once.
     void RecordCreated();
     void ForgetCreated();
+    // Many nodes forgotten in one walk of the list, as a bulk deletion needs:
+    // one walk per node would grow with the square of the nodes.
+    static void ForgetCreated(const std::vector<CCodeVertex*>& nodes);
 
     // XViseeCodeNode
     XViseeCodedObject* GetOwnerObject() const override;

@@ -89,6 +89,24 @@ bool HasNode(const CVisee& v, const CCodeVertex* node) {
     return std::find(list.begin(), list.end(), node) != list.end();
 }
 
+// A bulk deletion forgets its nodes in one walk: the others keep their
+// order, and a node forgotten this way is not looked for again.
+TEST(XCode, ManyNodesAreForgottenAtOnceAndTheOthersKeepTheirOrder) {
+    XAlignement line;
+    const std::size_t created = CCodeVertex::GetCreatedVertices().size();
+    std::vector<CCodeVertex*> nodes;
+    for (int i = 0; i < 5; ++i)
+        nodes.push_back(Node(line, nullptr, 1));
+    CCodeVertex::ForgetCreated({nodes[0], nodes[2], nodes[4], nullptr});
+    const auto& list = CCodeVertex::GetCreatedVertices();
+    ASSERT_EQ(list.size(), created + 2);
+    EXPECT_EQ(list[created], nodes[1]);
+    EXPECT_EQ(list[created + 1], nodes[3]);
+    // Deleting the object forgets the other two the usual way.
+    line.DeleteAllVertices();
+    EXPECT_EQ(CCodeVertex::GetCreatedVertices().size(), created);
+}
+
 TEST(XCode, AddVertexAppendsPrependsOrOnlyOwns) {
     XAlignement line;
     const std::size_t created = CCodeVertex::GetCreatedVertices().size();

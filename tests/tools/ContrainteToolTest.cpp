@@ -4,7 +4,9 @@
 #include "building/sketch/XContrainte.h"
 #include "building/sketch/XSommetReseau.h"
 #include "tests/tools/ToolFixture.h"
+#include "tests/ui/UiTestApp.h"
 #include "tools/CContrainteTool.h"
+#include "view/CCadView.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +144,29 @@ TEST_F(ContrainteTool, TheValueDialogsCloseButtonClosesTheRoom) {
     ASSERT_EQ(network->m_lstContraintes.size(), 3u);
     EXPECT_EQ(network->m_lstContraintes[2]->m_lstSommets[1], network->m_lstContraintes[0]->m_lstSommets[0]);
     EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
+}
+
+} // namespace
+
+namespace {
+
+// The drawing view ticks the link kind or the attachment kind by the tool's
+// own mode, whichever the tool was given last.
+TEST_F(ContrainteTool, TheViewTicksLinkOrAttachmentByTheToolsMode) {
+    kst::test::EnsureApplication();
+    CCadView drawing(&doc);
+    CContrainteTool* tool = Select(XContrainte::kLiaison);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(drawing.CommandCheck(6272), 1);
+    EXPECT_EQ(drawing.CommandCheck(6862), 0);
+    tool->SetAttachment(true);
+    EXPECT_EQ(drawing.CommandCheck(6272), 0);
+    EXPECT_EQ(drawing.CommandCheck(6862), 1);
+    // Another kind ticks neither, whatever the mode.
+    Select(XContrainte::kDistance);
+    EXPECT_EQ(drawing.CommandCheck(6272), 0);
+    EXPECT_EQ(drawing.CommandCheck(6862), 0);
+    EXPECT_EQ(drawing.CommandCheck(1353), 1);
 }
 
 } // namespace

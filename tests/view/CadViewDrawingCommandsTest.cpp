@@ -200,21 +200,6 @@ TEST_F(DrawingCommands, EraseCommandsAskFirstAndTakeTheirKindOnly) {
     }
 }
 
-TEST_F(DrawingCommands, DuplicateRemovalIsGreyedUntilTheDocumentHasIt) {
-    CCadView::s_removeDuplicateCodedObjects = nullptr;
-    EXPECT_FALSE(view.OnCommand(CCadView::kCmdRemoveDuplicates));
-    int runs = 0;
-    CCadView::s_removeDuplicateCodedObjects = [&runs](CKestDoc&) { ++runs; };
-    app.answer = 7;
-    EXPECT_TRUE(view.OnCommand(CCadView::kCmdRemoveDuplicates));
-    EXPECT_EQ(runs, 0);
-    app.answer = 6;
-    EXPECT_TRUE(view.OnCommand(CCadView::kCmdRemoveDuplicates));
-    EXPECT_EQ(runs, 1);
-    EXPECT_EQ(app.messages.back(), GetString(54223));
-    CCadView::s_removeDuplicateCodedObjects = nullptr;
-}
-
 TEST_F(DrawingCommands, UndoTakesBackTheNewestNodesOfTheLastObservation) {
     CVisee older, newer;
     XAlignement* line = Coded<XAlignement>("BORD");

@@ -1,6 +1,7 @@
 #include "view/ui/XCadViewWidget.h"
 
 #include "view/CCadView.h"
+#include "view/CCadViewCommandUpdate.h"
 
 #include "codification/ui/CDialogSelectCode.h"
 #include "document/XAppServices.h"
@@ -165,6 +166,8 @@ bool XCadViewWidget::OnCommand(std::uint32_t wParam, QWidget*) {
     }
     // The frame hands the active view the ribbon's and the menus' commands
     // first: those the view does not answer go on to the application.
+    // One the view greys now does not run from a key or a stale button.
+    if (!IsCadViewCommandEnabled(*m_pView, static_cast<std::uint32_t>(id))) return false;
     return m_pView->OnCommand(id);
 }
 
