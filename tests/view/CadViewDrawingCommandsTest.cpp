@@ -335,3 +335,62 @@ TEST_F(DrawingCommands, StationLinksToggleAndRebuildTheLegsWhenTurnedOn) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DrawingCommands, NotLevelledFollowsYesNoAndCancel) {
+    XSymbole* tree = Coded<XSymbole>("ARB");
+    auto node = std::make_unique<CCodeVertex>();
+    CCodeVertex* kept = node.get();
+    tree->AddVertex(node, 1);
+    doc.Select(tree);
+    struct Case {
+        int answer, before, after;
+    } cases[] = {{6, 0, 1}, {2, 1, 1}, {7, 1, 0}, {2, 0, 0}};
+    for (const Case& c : cases) {
+        kept->m_nNonNivele = c.before;
+        app.messages.clear();
+        app.answer = c.answer;
+        EXPECT_TRUE(view.OnCommand(CCadView::kCmdNotLevelled));
+        ASSERT_EQ(app.messages.size(), 1u);
+        EXPECT_EQ(app.messages[0], GetString(26187));
+        EXPECT_EQ(kept->m_nNonNivele, c.after) << "answer " << c.answer;
+    }
+}
+
+// The commands the view posts to itself, kept instead of run.
+struct PostingView : PlanView {
+    using PlanView::PlanView;
+    void PostCommand(int command) override { posted.push_back(command); }
+    std::vector<int> posted;
+};
+
+TEST_F(DrawingCommands, AfterOpeningAsksTheConnectionOnlyOnTheTouchLayoutWithoutAutoConnection) {
+    struct Case {
+        bool largeFont;
+        std::int16_t autoConnection;
+        int dialogEnd;
+        bool asked;
+        std::vector<int> posted;
+    } cases[] = {
+        {true, 0, 3946, true, {6183, 6962}},
+        {true, 0, 3947, true, {6962}},
+        {true, 1, 3946, false, {6962}},
+        {false, 0, 3946, false, {6962}},
+    };
+    for (const Case& c : cases) {
+        PostingView posting(&doc);
+        app.options.m_bConnexionAuto = c.autoConnection;
+        bool asked = false;
+        posting.m_isLargeFontLayout = [&c] { return c.largeFont; };
+        posting.m_runConnectionFileDialog = [&] {
+            asked = true;
+            return c.dialogEnd;
+        };
+        EXPECT_TRUE(posting.OnCommand(CCadView::kCmdAfterOpening));
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(posting.posted, c.posted);
+    }
+}
+
+} // namespace
