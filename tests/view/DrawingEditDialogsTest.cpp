@@ -7,9 +7,12 @@
 #include "platform/gui/Controls.h"
 #include "settings/DrawingGenerationSections.h"
 #include "settings/Texts.h"
+#include "surfaces/entities/XPolyline.h"
+#include "surfaces/entities/XVertex.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/ui/UiTestApp.h"
+#include "tests/view/PlanViewFixture.h"
 #include "ui/GModalDialog.h"
 #include "ui/XMessageBox.h"
 #include "ui/controls/CustomControls.h"
@@ -21,6 +24,7 @@
 #include "view/ui/CModifierAltitudesDialog.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
 
@@ -211,6 +215,52 @@ TEST_F(EditDialogs, MeshTakesTheWholeFieldBookBelowThreeSelectedObservations) {
     EXPECT_TRUE(CDrawingCommandsPart::MeshObservations(doc).empty());
     doc.Select(visees[2]);
     EXPECT_EQ(CDrawingCommandsPart::MeshObservations(doc).size(), 3u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditDialogs, PolylineCommandHandsTheDialogsChoicesToTheCleanUp) {
+    kst::test::PlanView view(&doc);
+    CDrawingCommandsPart part(doc, view, nullptr);
+    auto twoVertices = [this] {
+        auto line = std::make_unique<XPolyline>();
+        line->AddVertex(std::make_unique<XVertex>(0, 0, 0));
+        line->AddVertex(std::make_unique<XVertex>(10, 0, 0));
+        doc.AddEntity(std::move(line));
+    };
+    auto polylines = [this] {
+        int n = 0;
+        for (XEntity* e : doc.GetEntityList().Items())
+            n += e->m_nKind == XPolyline::kKind ? 1 : 0;
+        return n;
+    };
+    twoVertices();
+    // The two-vertex pass unticked: the polyline stays.
+    GModalDialog::SetResponder([](GModalDialog& d) {
+        if (auto* box = qobject_cast<QAbstractButton*>(d.GetDlgItem(CDialogModifierEntites::kTwoVertices)))
+            box->setChecked(false);
+        d.Press(platform::kIdOk);
+        return d.Result();
+    });
+    EXPECT_TRUE(part.OnViewCommand(CDrawingCommandsPart::kCmdModifyPolylines));
+    EXPECT_EQ(polylines(), 1);
+    // Cancel: nothing runs.
+    GModalDialog::SetResponder([](GModalDialog& d) {
+        d.Press(platform::kIdCancel);
+        return d.Result();
+    });
+    EXPECT_TRUE(part.OnViewCommand(CDrawingCommandsPart::kCmdModifyPolylines));
+    EXPECT_EQ(polylines(), 1);
+    // The defaults: it becomes a line.
+    GModalDialog::SetResponder([](GModalDialog& d) {
+        d.Press(platform::kIdOk);
+        return d.Result();
+    });
+    EXPECT_TRUE(part.OnViewCommand(CDrawingCommandsPart::kCmdModifyPolylines));
+    EXPECT_EQ(polylines(), 0);
+    EXPECT_FALSE(part.OnViewCommand(6247)) << "the view's own commands are not the part's";
 }
 
 } // namespace
