@@ -553,6 +553,9 @@ CKestDoc* XAppRuntime::OpenDocumentFile(CKestApp& app, const std::string& path) 
     doc->ForgetOpeningChanges();
     m_recent.Add(sitePath);
     ShowFirstView(app, doc);
+    // Once its view shows, the drawing view finishes the opening: the coded
+    // drawing by the regeneration settings, then the instrument connection.
+    app.PostViewCommand(*doc, {CDwgViewer::kClassName, CDgnViewer::kClassName}, CCadView::kCmdAfterOpening);
     return doc;
 }
 
