@@ -504,12 +504,11 @@ public:
     bool OnDrawingCommand(int command);
     bool OnBulkEditCommand(int command);
     static constexpr int kCmdRegenerate = 6247, kCmdAfterOpening = 34731, kCmdEraseAll = 6078,
-                         kCmdEraseCoded = 6766, kCmdEraseDrawing = 6767,
-                         kCmdUndoLastObject = 6764, kCmdCodeStatistics = 6852, kCmdStepToEnd = 29,
-                         kCmdNullLinesToPoints = 6851, kCmdTranslateAltitudes = 6844,
-                         kCmdChangePriority = 34754, kCmdReplaceCodes = 35175, kCmdInvertDeltaZ = 34834,
-                         kCmdNotLevelled = 35173, kCmdSurface = 6281, kCmdPropertiesPane = 6380,
-                         kCmdIgnored = 2123;
+                         kCmdEraseCoded = 6766, kCmdEraseDrawing = 6767, kCmdUndoLastObject = 6764,
+                         kCmdCodeStatistics = 6852, kCmdStepToEnd = 29, kCmdNullLinesToPoints = 6851,
+                         kCmdTranslateAltitudes = 6844, kCmdChangePriority = 34754, kCmdReplaceCodes = 35175,
+                         kCmdInvertDeltaZ = 34834, kCmdNotLevelled = 35173, kCmdSurface = 6281,
+                         kCmdPropertiesPane = 6380, kCmdIgnored = 2123;
     // Dialog 484 on the two regeneration settings (it stores them on OK);
     // true on OK. Set by the window; without it the dialog answers Cancel.
     std::function<bool()> m_runRegenerationDialog;
