@@ -11,6 +11,7 @@
 #include "app/XScrollBarStyle.h"
 #include "app/XStartupCommandLine.h"
 #include "cad/dwgview/CDwgViewer.h"
+#include "checker/ui/CResultVerifView.h"
 #include "codification/objects/CodeVertexFormulaBinder.h"
 #include "codification/ui/CCodeDeportDialog.h"
 #include "codification/ui/CCodeLabelLineDialogs.h"
@@ -534,6 +535,13 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     rt.m_pMainFrame->m_routeCommand = [this](std::uint32_t id) {
         CMainFrame* frame = m_pRuntime ? m_pRuntime->MainFrame() : nullptr;
         QMdiSubWindow* child = frame && frame->MdiArea() ? frame->MdiArea()->currentSubWindow() : nullptr;
+        // The results pane under a drawing answers its own commands while it has the focus.
+        if (QWidget* focus = child ? QApplication::focusWidget() : nullptr)
+            for (QWidget* w = focus; w && w != child; w = w->parentWidget())
+                if (auto* results = dynamic_cast<CResultVerifView*>(w)) {
+                    if (results->OnCommand(id, nullptr)) return true;
+                    break;
+                }
         if (auto* view = child ? dynamic_cast<platform::CommandTarget*>(child->widget()) : nullptr)
             if (view->OnCommand(id, nullptr)) return true;
         if (const XCommandTake take = kArcCommand.Take(id); take != XCommandTake::kRun) {

@@ -10,6 +10,7 @@
 #include "cad/dwgview/CDwgViewer.h"
 #include "cad/ui/XDgnViewWidget.h"
 #include "cad/ui/XDwgViewWidget.h"
+#include "checker/ui/CVerifView.h"
 #include "checker/ui/RuleBookWindows.h"
 #include "codification/ui/CCodeView.h"
 #include "codification/ui/CDialogCodeSaisieParametres.h"
@@ -78,6 +79,8 @@
 #include "view/CDrawTool.h"
 #include "view/CLocalTool.h"
 #include "view/CStationCommandsPart.h"
+#include "view/CSelectionCommandsPart.h"
+#include "view/ui/SelectionDialogs.h"
 #include "view/ui/CAttributExportPart.h"
 #include "view/ui/CDrawingFilesPart.h"
 #include "view/ui/CDrawingCommandsPart.h"
@@ -249,6 +252,9 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
         };
         dwg->AttachPart(std::move(part));
         dwg->AttachPart(std::move(stations));
+        auto selections = std::make_unique<CSelectionCommandsPart>(*doc, *dwg);
+        InstallSelectionDialogs(*selections, *doc, *dwg, widget);
+        dwg->AttachPart(std::move(selections));
         dwg->AttachPart(std::make_unique<CAttributExportPart>(*doc, widget));
         dwg->AttachPart(std::make_unique<CDrawingFilesPart>(*doc, dwg, widget));
         dwg->AttachPart(std::make_unique<CDrawingCommandsPart>(*doc, *dwg, widget));
@@ -269,6 +275,8 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
             return dialog.DoModal();
         };
     }
+    // The results of a rule-book run show under the drawing.
+    dwg->m_showVerificationResults = [widget, doc] { return ShowVerificationResultsUnder(widget, doc); };
     dwg->OnInitialUpdate();
     AttachPalettesOf(widget, *dwg, doc);
     if (CKestApp* app = GetKestApp()) {
@@ -304,6 +312,9 @@ QWidget* XAppRuntime::CreateDgnView(CKestDoc* doc) {
         });
     };
     if (doc) {
+        auto selections = std::make_unique<CSelectionCommandsPart>(*doc, *dgn);
+        InstallSelectionDialogs(*selections, *doc, *dgn, widget);
+        dgn->AttachPart(std::move(selections));
         dgn->AttachPart(std::make_unique<CAttributExportPart>(*doc, widget));
         dgn->AttachPart(std::make_unique<CDrawingFilesPart>(*doc, dgn, widget));
         dgn->AttachPart(std::make_unique<CDrawingCommandsPart>(*doc, *dgn, widget));
@@ -361,6 +372,16 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
     CCodeTool::s_runOperatorKeypad = &CDialogCodeSaisieOperateur::Run;
     InstallCodeToolHooks([this] { return MainFrame(); });
     InstallRuleBookWindows([] { return XCadApp::GetBibliothequesPath(); });
+    // A run from the rule view brings the drawing forward with its results.
+    CVerifView::CommandServices().showResults = [](CKestDoc& doc) {
+        CKestApp* app = GetKestApp();
+        if (!app || !app->OpenDrawingView()) return;
+        for (XDocumentView* view : doc.GetViews())
+            if (auto* drawing = dynamic_cast<CCadView*>(view)) {
+                drawing->ShowVerificationResults();
+                return;
+            }
+    };
     CCodeTool::s_enterViseeCode = &CCadView::EnterViseeCode;
     struct Entry {
         int resource;
@@ -392,6 +413,7 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
                 if (view == CStationView::kClassName) return new CStationView(doc);
                 if (view == CCodeView::kClassName) return new CCodeView(doc);
                 if (view == CMetresView::kClassName) return new CMetresWindow(doc);
+                if (view == CVerifView::kClassName) return new CVerifView(doc);
                 if (view == CDwgViewer::kClassName) return CreateDwgView(doc);
                 if (view == CDgnViewer::kClassName) return CreateDgnView(doc);
                 // A view BuildsView does not name.

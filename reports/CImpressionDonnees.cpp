@@ -247,9 +247,30 @@ void FeedDataPrint(CKestDoc& doc, const XDataPrintRequest& request, XDataPrintFe
                 if (!feed.Emit(50)) return;
             }
         break;
+    case 8:
+        feed.Bind("CAHIERDESCHARGES", &doc.m_cahierDesCharges);
+        for (const auto& rule : doc.m_cahierDesCharges.m_regles) {
+            feed.Bind("REGLE", rule.get());
+            if (!feed.Emit(50)) return;
+        }
+        break;
+    case 9: {
+        feed.Bind("CAHIERDESCHARGES", &doc.m_cahierDesCharges);
+        XEntityRecord entity;
+        for (const auto& result : doc.m_cahierDesCharges.m_results) {
+            // A result without entity prints empty entity fields, never
+            // those of the result before it.
+            entity = XEntityRecord();
+            if (result->m_pEntity) result->m_pEntity->BindEntityRecord(nullptr, entity);
+            feed.Bind("ENTITE", &entity);
+            feed.Bind("REGLE", result->m_pRegle);
+            if (!feed.Emit(50)) return;
+        }
+        break;
+    }
     default:
-        // The drawing specification and its check, statistics and cadastral
-        // documents have no records in the document yet.
+        // Statistics and cadastral documents have no records in the
+        // document yet.
         std::cerr << "kestrane: print kind " << request.kind << " has no records to print\n";
         break;
     }
@@ -263,7 +284,9 @@ bool HasDataPrintRecords(const CKestDoc& doc, int kind) {
                                     [](const auto& row) { return row != nullptr; });
     }
     case 8:
+        return !doc.m_cahierDesCharges.m_regles.empty();
     case 9:
+        return !doc.m_cahierDesCharges.m_results.empty();
     case 10:
         return false;
     default:

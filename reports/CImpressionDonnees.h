@@ -59,8 +59,9 @@ struct XDataPrintRequest {
 // Binds the empty records and feeds the kind's records.
 void FeedDataPrint(CKestDoc& doc, const XDataPrintRequest& request, XDataPrintFeed& feed);
 // False for a kind that has nothing to print in the document: shares
-// without a row (kind 7), and the kinds whose records are not kept yet (8 to
-// 10); an empty report is then never made. True for the other kinds.
+// without a row (kind 7), a rule book without rules (8) or without results
+// (9), and statistics (10), whose records are not kept yet; an empty report
+// is then never made. True for the other kinds.
 bool HasDataPrintRecords(const CKestDoc& doc, int kind);
 
 // The stake-out observation of a point from a station: bearing, distances

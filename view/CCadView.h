@@ -15,6 +15,7 @@
 #include "view/OdEdKestManager.h"
 #include "view/TraverseRecompute.h"
 #include "view/XGenerationBar.h"
+#include "view/XOptionDialogs.h"
 
 #include <QPointF>
 
@@ -277,6 +278,17 @@ public:
     // Runs dialog 9282 on the settings; true on OK. Set by the window;
     // without it the dialog answers Cancel.
     std::function<bool(XSnapSettings&)> m_runSnapDialog;
+    // The option dialogs, run by the window (none: Cancel).
+    XOptionDialogs m_optionDialogs;
+    // 34738 the observation labels (repaints on OK), 34176 the theme and
+    // date filter of the coded objects (then the frame refreshes with
+    // 32851), 7091 the direction sliders. False for other ids.
+    bool OnOptionCommand(int command);
+    static constexpr int kCmdObservationLabels = 34738, kCmdObjectFilter = 34176, kCmdViewDirection = 7091,
+                         kCmdFrameRefresh = 32851;
+    // What the coded-object filter starts from: today from 05:00 to now,
+    // the time limit on.
+    static XObjectFilterChoice ObjectFilterStart(const platform::DateTime& now);
     static constexpr int kCmdMove = 6790, kCmdRotate = 6791, kCmdCopySelection = 6792, kCmdOffset = 6793;
     static constexpr int kCmdAdjust = 6794, kCmdCut = 6795, kCmdMirror = 6796, kCmdScale = 6797;
     static constexpr int kCmdExtractVertices = 7075, kCmdFlatten = 6258, kCmdPolylinesToObjects = 1377;
@@ -509,9 +521,8 @@ public:
                          kCmdTranslateAltitudes = 6844, kCmdChangePriority = 34754, kCmdReplaceCodes = 35175,
                          kCmdInvertDeltaZ = 34834, kCmdNotLevelled = 35173, kCmdSurface = 6281,
                          kCmdPropertiesPane = 6380, kCmdIgnored = 2123;
-    // Dialog 484 on the two regeneration settings (it stores them on OK);
-    // true on OK. Set by the window; without it the dialog answers Cancel.
-    std::function<bool()> m_runRegenerationDialog;
+    // Dialog 484 (m_optionDialogs.regeneration, which stores the two
+    // regeneration settings on OK), then the coded drawing rebuilt by them.
     void Regenerate();
     // Posted once a site is open: the coded drawing rebuilt, then, on the
     // touch layout without the automatic connection, the connection file
@@ -541,13 +552,8 @@ public:
     // Every alignment and symbol of exactly that code name takes the
     // priority (its draw order); the count changed.
     static int ChangePriority(CKestDoc& doc, const std::string& code, int priority);
-    // Dialog 459 on the layer name and the translation, dialog 8573 on the
-    // code and the priority, dialog 9249 on the replacement entries ("OLD >
-    // NEW"); true on OK. Set by the window; without one the command is
-    // greyed.
-    std::function<bool(std::string& layer, double& translation)> m_runAltitudeDialog;
-    std::function<bool(std::string& code, int& priority)> m_runPriorityDialog;
-    std::function<bool(std::vector<std::string>& entries)> m_runReplaceCodesDialog;
+    // 6844, 34754 and 35175 ask m_optionDialogs (altitudeShift, priority,
+    // codeReplacement); an unset one answers Cancel.
     // 6133 turns the traverse-leg drawing on or off (the legs rebuilt when
     // it comes on); 6769 and 15057 set up the codification's labels with
     // their dialog.

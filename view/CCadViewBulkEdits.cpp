@@ -95,7 +95,7 @@ bool CCadView::OnBulkEditCommand(int command) {
     case kCmdTranslateAltitudes: {
         std::string layer;
         double translation = 0;
-        if (!doc || !m_runAltitudeDialog || !m_runAltitudeDialog(layer, translation)) break;
+        if (!doc || !m_optionDialogs.altitudeShift || !m_optionDialogs.altitudeShift(layer, translation)) break;
         TranslateAltitudes(*doc, layer, translation);
         // Repainted even when no text moved.
         Invalidate(true);
@@ -104,15 +104,15 @@ bool CCadView::OnBulkEditCommand(int command) {
     }
     case kCmdChangePriority: {
         std::string code;
-        int priority = 0;
-        if (!doc || !m_runPriorityDialog || !m_runPriorityDialog(code, priority)) break;
+        std::int32_t priority = 0;
+        if (!doc || !m_optionDialogs.priority || !m_optionDialogs.priority(code, priority)) break;
         const int count = ChangePriority(*doc, code, priority);
         Message(doc, platform::text::Format(::GetString(25275).c_str(), count), kInformation);
         break;
     }
     case kCmdReplaceCodes: {
         std::vector<std::string> entries;
-        if (!doc || !m_runReplaceCodesDialog || !m_runReplaceCodesDialog(entries)) break;
+        if (!doc || !m_optionDialogs.codeReplacement || !m_optionDialogs.codeReplacement(entries)) break;
         if (ReplaceCodeEntries(*doc, entries) > 0) doc->UpdateAllViews(nullptr, kHintDisplay);
         break;
     }

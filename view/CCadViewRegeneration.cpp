@@ -82,7 +82,9 @@ bool CCadView::OnDrawingCommand(int command) {
 }
 
 void CCadView::Regenerate() {
-    if (!m_pDocument || !m_runRegenerationDialog || !m_runRegenerationDialog()) return;
+    std::int16_t limited = 0, count = 0;
+    // The dialog stores both settings on OK, which the rebuild reads.
+    if (!m_pDocument || !m_optionDialogs.regeneration || !m_optionDialogs.regeneration(limited, count)) return;
     if (m_pDocument->RebuildCodedObjects()) {
         Invalidate(true);
         UpdateWindow();

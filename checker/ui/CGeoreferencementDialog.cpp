@@ -25,11 +25,13 @@ constexpr unsigned kNoGrid = 53237;
 
 // "Aucune" then the geodesy folder's grids of those extensions; the grid
 // named in the settings is selected, else the first line.
-void FillGridList(QComboBox* combo, std::initializer_list<std::string_view> extensions, const std::string& chosen) {
+void FillGridList(QComboBox* combo, std::initializer_list<std::string_view> extensions,
+                  const std::string& chosen) {
     if (!combo) return;
     combo->clear();
     combo->addItem(QString::fromStdString(::GetString(kNoGrid)));
-    for (const std::string& name : ListGridFiles(extensions)) combo->addItem(QString::fromStdString(name));
+    for (const std::string& name : ListGridFiles(extensions))
+        combo->addItem(QString::fromStdString(name));
     const int i = chosen.empty() ? -1 : combo->findText(QString::fromStdString(chosen), Qt::MatchExactly);
     combo->setCurrentIndex(i >= 0 ? i : 0);
 }
@@ -60,7 +62,8 @@ bool CGeoreferencementDialog::OnInitDialog() {
     platform::EnableItem(*this, platform::kIdOk, false);
 
     for (std::ptrdiff_t i = 0, n = m_doc.m_arrVisees.GetCount(); i < n; ++i)
-        if (CVisee* v = m_doc.m_arrVisees.GetAt(i); v && EstViseeGeoreferencable(*v)) m_candidates.push_back(v);
+        if (CVisee* v = m_doc.m_arrVisees.GetAt(i); v && EstViseeGeoreferencable(*v))
+            m_candidates.push_back(v);
     m_pGrid = new CCarnetView(&m_doc, this, "CALIBRATION");
     m_pGrid->AttachToControl(GetDlgItem(kListe), &m_doc, nullptr);
     m_pGrid->ShowViseeList(&m_candidates);
@@ -72,7 +75,8 @@ bool CGeoreferencementDialog::OnInitDialog() {
         systems->clear();
         for (const CAssociationEllipseProjection& system : table.m_Systemes)
             systems->addItem(QString::fromStdString(system.m_strNom));
-        systems->setCurrentIndex(systems->findText(QString::fromStdString(m_strProjection), Qt::MatchExactly));
+        systems->setCurrentIndex(
+            systems->findText(QString::fromStdString(m_strProjection), Qt::MatchExactly));
     }
     FillGridList(qobject_cast<QComboBox*>(GetDlgItem(kGrille)), {".mnt"}, m_strGrille);
     FillGridList(qobject_cast<QComboBox*>(GetDlgItem(kGeoide)), {".geo", ".byn"}, m_strGeoide);
@@ -106,7 +110,8 @@ void CGeoreferencementDialog::OnCalculer() {
         return;
     }
     if (selected.size() < 6)
-        XMessageBox(kMbIconInformation, "Vous devez renseigner au moins 6 points homologues, vous en avez sélectionné que %d",
+        XMessageBox(kMbIconInformation,
+                    "Vous devez renseigner au moins 6 points homologues, vous en avez sélectionné que %d",
                     static_cast<int>(selected.size()));
     CalculerHelmertGeoreferencement(m_helmert, *system, selected, m_helmert.m_nEchelle != 0);
     platform::EnableItem(*this, platform::kIdOk, true);
@@ -114,7 +119,8 @@ void CGeoreferencementDialog::OnCalculer() {
 }
 
 bool CGeoreferencementDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
-    if (platform::CommandCode(wParam) == platform::kNotifyClicked && platform::CommandId(wParam) == kCalculer) {
+    if (platform::CommandCode(wParam) == platform::kNotifyClicked &&
+        platform::CommandId(wParam) == kCalculer) {
         OnCalculer();
         return true;
     }
@@ -129,9 +135,10 @@ bool RunGeoreferencement(CKestDoc& doc, platform::drawing::DgnDatabase* drawing,
         CGeoreferencementDialog dialog(helmert, doc, codeCalage, codeTransforme, parent);
         if (dialog.DoModal() != platform::kIdOk) return false;
     }
-    if (XMessageBox(kMbYesNo | kMbIconQuestion, "%s",
-                    "Voulez vous modifier le dessin avec la transformation de helmert calculée et générer les "
-                    "points homologues?") != kIdYes)
+    if (XMessageBox(
+            kMbYesNo | kMbIconQuestion, "%s",
+            "Voulez vous modifier le dessin avec la transformation de helmert calculée et générer les "
+            "points homologues?") != kIdYes)
         return false;
     if (!drawing) return false;
     if (!AppliquerHelmertAuDessin(*drawing, helmert)) {

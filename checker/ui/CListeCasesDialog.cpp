@@ -7,8 +7,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
-#include <QStringList>
 #include <QListWidget>
+#include <QStringList>
 
 #include <utility>
 

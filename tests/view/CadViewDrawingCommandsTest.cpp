@@ -256,7 +256,7 @@ TEST_F(DrawingCommands, AltitudeTranslationTakesNumericTextsOfTheLayerOnly) {
     EXPECT_EQ(CCadView::TranslateAltitudes(doc, "ABSENT", 1), 0);
 
     // The command repaints even when the layer holds no text.
-    view.m_runAltitudeDialog = [](std::string& layer, double& translation) {
+    view.m_optionDialogs.altitudeShift = [](std::string& layer, double& translation) {
         layer = "VIDE";
         translation = 1;
         return true;
@@ -279,7 +279,7 @@ TEST_F(DrawingCommands, PriorityChangeTakesAlignmentsAndSymbolsOfThatCodeExactly
     EXPECT_EQ(CCadView::ChangePriority(doc, "BORD", 9), 1);
     EXPECT_EQ(edge->m_nDrawOrder, 9);
 
-    view.m_runPriorityDialog = [](std::string& code, int& priority) {
+    view.m_optionDialogs.priority = [](std::string& code, std::int32_t& priority) {
         code = "PT";
         priority = 3;
         return true;

@@ -51,8 +51,44 @@ void CDialogJoystickAngleZ::ReadExtents() {
     m_halfSize = {std::abs(e[2] - e[0]) / 2, std::abs(e[3] - e[1]) / 2, std::abs(e[4] - e[5]) / 2};
 }
 
+bool CDialogJoystickAngleZ::InDegrees() {
+    const XAppServices* services = GetAppServices();
+    return !services || std::abs(services->AngleUnitToRadian(180) - std::numbers::pi) < 1e-9;
+}
+
+int CDialogJoystickAngleZ::AzimuthInUnit() const {
+    const XAppServices* services = GetAppServices();
+    const double a = services ? services->RadianToAngle(m_dAzimuth) : m_dAzimuth * 180 / std::numbers::pi;
+    // Truncated, but a whole unit that the trigonometry left a hair short
+    // still counts as that unit.
+    return static_cast<int>(a + 1e-9);
+}
+
+int CDialogJoystickAngleZ::ElevationInUnit() const {
+    return static_cast<int>(m_dElevation * (InDegrees() ? 180 : 200) / std::numbers::pi + 1e-9);
+}
+
+void CDialogJoystickAngleZ::WriteLabels() {
+    if (QWidget* label = GetDlgItem(kAzimuthLabel))
+        platform::SetControlText(label, QStringLiteral("H%1").arg(AzimuthInUnit()));
+    if (QWidget* label = GetDlgItem(kElevationLabel))
+        platform::SetControlText(label, QStringLiteral("V%1").arg(ElevationInUnit()));
+}
+
 bool CDialogJoystickAngleZ::OnInitDialog() {
     const bool result = GModalDialog::OnInitDialog();
+    // The ranges and positions are set before the sliders are listened to:
+    // placing a thumb must not turn the view.
+    const bool degrees = InDegrees();
+    if (auto* slider = qobject_cast<QSlider*>(GetDlgItem(kAzimuthSlider))) {
+        slider->setRange(0, degrees ? 360 : 400);
+        slider->setValue(AzimuthInUnit());
+    }
+    if (auto* slider = qobject_cast<QSlider*>(GetDlgItem(kElevationSlider))) {
+        slider->setRange(0, degrees ? 90 : 100);
+        slider->setValue(ElevationInUnit());
+    }
+    WriteLabels();
     for (int id : {kAzimuthSlider, kElevationSlider})
         if (auto* slider = qobject_cast<QSlider*>(GetDlgItem(id)))
             QObject::connect(slider, &QSlider::valueChanged, slider, [this, slider](int value) {
@@ -95,6 +131,7 @@ bool CDialogJoystickAngleZ::OnHScroll(int code, int position, int rangeMax) {
                      std::max(2 * m_halfSize[1], 1e-9));
     m_view.Invalidate(false);
     m_view.UpdateWindow();
+    WriteLabels();
     return true;
 }
 

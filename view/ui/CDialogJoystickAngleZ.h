@@ -49,10 +49,20 @@ public:
     const std::array<double, 3>& Centre() const { return m_centre; }
     const std::array<double, 3>& HalfSize() const { return m_halfSize; }
 
+    // Whether the application counts angles in degrees (else grads).
+    static bool InDegrees();
+    // The azimuth and elevation in that unit, truncated, as the sliders
+    // and their labels show them.
+    int AzimuthInUnit() const;
+    int ElevationInUnit() const;
+
 protected:
     bool OnInitDialog() override;
 
 private:
+    // "H<azimuth>" and "V<elevation>" beside the sliders.
+    void WriteLabels();
+
     // The centre and half sizes of what the view shows now.
     void ReadExtents();
 

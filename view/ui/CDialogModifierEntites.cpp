@@ -1,12 +1,17 @@
 #include "view/ui/CDialogModifierEntites.h"
 
-CDialogModifierEntites::CDialogModifierEntites(QWidget* parent) : GModalDialog(kTemplate, parent) {}
+CDialogModifierEntites::CDialogModifierEntites(XPolylineEditOptions& options, QWidget* parent)
+    : GModalDialog(kTemplate, parent), m_options(options), m_edited(options) {}
 
 bool CDialogModifierEntites::OnInitDialog() {
-    AddField(kArcs, &m_bArcs, 0, 0);
-    AddField(kChord, &m_dChord);
-    AddField(kCut, &m_bCut, 0, 0);
-    AddField(kMaxVertices, &m_nMaxVertices);
-    AddField(kTwoVertices, &m_bTwoVertices, 0, 0);
+    AddField(kArcs, &m_edited.arcsToSegments, 0, 0);
+    AddField(kChord, &m_edited.chordDistance);
+    AddField(kCut, &m_edited.cutLong, 0, 0);
+    AddField(kMaxVertices, &m_edited.maxVertices);
+    AddField(kTwoVertex, &m_edited.twoVertexToLines, 0, 0);
     return GModalDialog::OnInitDialog();
+}
+
+void CDialogModifierEntites::DoDataExchange(bool save) {
+    if (save) m_options = m_edited;
 }

@@ -1,29 +1,30 @@
 #include "view/ui/CDialogModifierPriorite.h"
 
 #include "document/CKestDoc.h"
-#include "platform/gui/Beep.h"
-#include "platform/gui/Commands.h"
-#include "platform/gui/Controls.h"
 #include "ui/XMessageBox.h"
 
-CDialogModifierPriorite::CDialogModifierPriorite(CKestDoc& doc, QWidget* parent)
-    : GModalDialog(kTemplate, parent), m_doc(doc) {}
+CDialogModifierPriorite::CDialogModifierPriorite(const CKestDoc* doc, std::string& code, std::int32_t& priority,
+                                                 Picker picker, QWidget* parent)
+    : GModalDialog(kTemplate, parent), m_pDoc(doc), m_code(code), m_priority(priority), m_picker(std::move(picker)),
+      m_strCode(code), m_nPriority(priority) {}
 
 bool CDialogModifierPriorite::OnInitDialog() {
-    AddField(kCode, m_strCode, 64);
-    AddField(kPriority, &m_nPriorite);
+    AddField(kCode, m_strCode, 32);
+    AddField(kPriority, &m_nPriority);
     return GModalDialog::OnInitDialog();
 }
 
 bool CDialogModifierPriorite::OnCommand(std::uint32_t wParam, QWidget* sender) {
-    const unsigned id = wParam & 0xFFFF;
-    if ((wParam >> 16) == 0 && (id == kPonctuel || id == kOriente || id == kAlignement)) {
-        const bool symbols = id != kAlignement;
-        const int kind = id == kPonctuel ? -1 : id == kOriente ? 1 : 2;
-        std::string name;
-        if (m_pickCode && m_pickCode(symbols, kind, name)) {
-            m_strCode = name;
-            platform::SetControlText(GetDlgItem(kCode), QString::fromStdString(name));
+    const auto id = static_cast<int>(platform::CommandId(wParam));
+    if ((id == kPunctual || id == kOriented || id == kAlignment) && platform::CommandCode(wParam) == 0) {
+        // The priority typed so far is kept when the fields show again.
+        GetFirstInvalidField();
+        std::string picked;
+        const bool symbols = id != kAlignment;
+        const int kind = id == kPunctual ? -1 : id == kOriented ? 1 : 2;
+        if (m_picker && m_picker(symbols, kind, picked)) {
+            m_strCode = picked;
+            DisplayFields(true);
         }
         return true;
     }
@@ -31,14 +32,19 @@ bool CDialogModifierPriorite::OnCommand(std::uint32_t wParam, QWidget* sender) {
 }
 
 bool CDialogModifierPriorite::ValidateData() {
-    m_strCode = platform::ControlText(GetDlgItem(kCode)).toStdString();
     if (m_strCode.empty()) {
-        platform::Beep();
+        XMessageBeep(0);
         return false;
     }
-    if (!m_doc.FindCode(m_strCode)) {
+    if (!m_pDoc || !m_pDoc->FindCode(m_strCode)) {
         XMessageBoxId(kMbIconExclamation, 53288, m_strCode.c_str());
         return false;
     }
     return true;
+}
+
+void CDialogModifierPriorite::DoDataExchange(bool save) {
+    if (!save) return;
+    m_code = m_strCode;
+    m_priority = m_nPriority;
 }

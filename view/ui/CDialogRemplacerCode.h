@@ -1,7 +1,6 @@
-// "Remplacer objets topographiques": the list of replacements "OLD > NEW"
-// the caller passes, edited with Ajouter and Supprimer, loaded from and
-// saved to the lists of the configuration folder, and copied back in list
-// order on OK.
+// "Remplacer objets topographiques": the list of "OLD > NEW" code pairs the
+// coded objects are re-coded by, built by hand or loaded from a ".cco" list
+// of the configuration folder, and saved there.
 #pragma once
 
 #include "ui/GModalDialog.h"
@@ -12,30 +11,32 @@
 #include <string>
 #include <vector>
 
-class QListWidget;
-
 class CDialogRemplacerCode : public GModalDialog {
 public:
     static constexpr unsigned kTemplate = 9249;
-    static constexpr unsigned kList = 1169, kOld = 11099, kNew = 11088, kAdd = 3578, kRemove = 3538,
-                              kLoad = 2125, kSave = 1441;
-    CDialogRemplacerCode(std::vector<std::string>& entries, QWidget* parent = nullptr);
-
-    // The list file to load, and the name to save the list as (plain, in
-    // the folder); nothing on Cancel. Without them the buttons do nothing.
-    std::function<std::optional<std::filesystem::path>()> m_askListToLoad;
-    std::function<std::optional<std::string>()> m_askListName;
-    std::filesystem::path m_folder;
+    static constexpr int kList = 1169, kOld = 11099, kNew = 11088, kAdd = 3578, kRemove = 3538, kLoad = 2125,
+                         kSave = 1441;
+    // The pairs are shown at opening and given back, in list order, on OK.
+    explicit CDialogRemplacerCode(std::vector<std::string>& pairs, QWidget* parent = nullptr);
 
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
-    QListWidget* List() const;
+
+    // The list files are asked through these (tests answer them); unset,
+    // the system's file dialogs in the configuration folder.
+    using FileAsker = std::function<std::optional<std::filesystem::path>(QWidget* parent)>;
+    static void SetFileAskers(FileAsker open, FileAsker save);
 
 protected:
     bool OnInitDialog() override;
-    bool ValidateData() override;
+    void DoDataExchange(bool save) override;
 
 private:
-    std::vector<std::string> Rows() const;
-    void Show(const std::vector<std::string>& rows);
-    std::vector<std::string>& m_entries;
+    void ShowPairs();
+    void OnAdd();
+    void OnRemove();
+    void OnLoad();
+    void OnSave();
+
+    std::vector<std::string>& m_pairs;
+    std::vector<std::string> m_edited;
 };

@@ -1,8 +1,7 @@
-// The drawing view's commands that need windows: the dialogs of the
-// regeneration and of the bulk edits (given to the view through its hooks),
-// and the one-line commands that hand a drawing product to the document:
-// the polyline clean-up, the mesh, the long and cross profiles, the block
-// changes and the purge of unused tables.
+// The drawing view's commands that hand a drawing product to the document
+// through windows of other folders: the polyline clean-up (its dialog asked
+// through the view's option dialogs), the mesh, the long and cross profiles,
+// the block changes and the purge of unused tables.
 #pragma once
 
 #include "view/CCadView.h"
@@ -18,9 +17,7 @@ public:
     static constexpr int kCmdModifyPolylines = 6103, kCmdMesh = 6154, kCmdLongProfile = 6116,
                          kCmdCrossProfile = 6084, kCmdModifyBlocks = 6135, kCmdPurge = 7201;
 
-    // The part sets the view's dialog hooks and takes them back when it goes.
     CDrawingCommandsPart(CKestDoc& doc, CCadView& view, QWidget* window);
-    ~CDrawingCommandsPart() override;
 
     bool OnViewCommand(int command) override;
     std::string CommandScope() const override { return kCommandScope; }

@@ -1,36 +1,32 @@
 #include "view/ui/CModifierAltitudesDialog.h"
 
-#include "document/CKestDoc.h"
-#include "document/ui/XDialogNameList.h"
-#include "platform/gui/Controls.h"
 #include "ui/XMessageBox.h"
+#include "view/ui/ViewOptionDialogSupport.h"
 
-#include <QComboBox>
+using namespace kst::view;
 
-namespace {
-
-constexpr unsigned kMbIconStop = 0x10;
-
-} // namespace
-
-CModifierAltitudesDialog::CModifierAltitudesDialog(CKestDoc& doc, QWidget* parent)
-    : GModalDialog(kTemplate, parent), m_doc(doc) {}
+CModifierAltitudesDialog::CModifierAltitudesDialog(const CKestDoc* doc, std::string& layer, double& shift,
+                                                   QWidget* parent)
+    : GModalDialog(kTemplate, parent), m_pDoc(doc), m_layer(layer), m_shift(shift), m_dShift(shift) {}
 
 bool CModifierAltitudesDialog::OnInitDialog() {
-    AddField(kTranslation, &m_dTranslation);
+    // Altitudes are given to the millimetre.
+    AddField(kShift, &m_dShift)->SetDigits(12, 3);
     const bool result = GModalDialog::OnInitDialog();
-    XDialogNameList layers(this, kLayer);
-    m_doc.FillLayerList(layers);
-    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(kLayer))) {
-        const int at = combo->findText(QString::fromStdString(m_strLayer));
-        if (at >= 0) combo->setCurrentIndex(at);
-    }
+    FillCodificationLayers(m_pDoc, this, kLayer);
+    ChooseComboName(this, kLayer, m_layer);
     return result;
 }
 
 bool CModifierAltitudesDialog::ValidateData() {
-    m_strLayer = platform::ControlText(GetDlgItem(kLayer)).toStdString();
-    if (m_doc.FindLayer(m_strLayer)) return true;
-    XMessageBox(kMbIconStop, "Le plan %s n'existe pas", m_strLayer.c_str());
+    const std::string name = ComboName(this, kLayer);
+    if (HasLayer(m_pDoc, name)) return true;
+    XMessageBox(kMbIconStop, "Le plan %s n'existe pas", name.c_str());
     return false;
+}
+
+void CModifierAltitudesDialog::DoDataExchange(bool save) {
+    if (!save) return;
+    m_layer = ComboName(this, kLayer);
+    m_shift = m_dShift;
 }

@@ -1,5 +1,4 @@
-// "Modifier les altitudes": the layer whose numeric texts move and the
-// translation, in metres. The layer must exist for the dialog to close.
+// "Modifier les altitudes": a shift added to every numeric text of a layer.
 #pragma once
 
 #include "ui/GModalDialog.h"
@@ -11,17 +10,19 @@ class CKestDoc;
 class CModifierAltitudesDialog : public GModalDialog {
 public:
     static constexpr unsigned kTemplate = 459;
-    static constexpr unsigned kLayer = 1173, kTranslation = 1106;
-    CModifierAltitudesDialog(CKestDoc& doc, QWidget* parent = nullptr);
-
-    std::string m_strLayer;
-    double m_dTranslation = 0;
+    static constexpr int kLayer = 1173, kShift = 1106;
+    CModifierAltitudesDialog(const CKestDoc* doc, std::string& layer, double& shift, QWidget* parent = nullptr);
 
 protected:
     bool OnInitDialog() override;
-    // "Le plan %s n'existe pas" for a name the drawing has no layer of.
+    // "Le plan %s n'existe pas" for a name the drawing has no layer of; the
+    // dialog stays.
     bool ValidateData() override;
+    void DoDataExchange(bool save) override;
 
 private:
-    CKestDoc& m_doc;
+    const CKestDoc* m_pDoc;
+    std::string& m_layer;
+    double& m_shift;
+    double m_dShift;
 };

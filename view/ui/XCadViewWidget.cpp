@@ -13,6 +13,7 @@
 #include "ui/controls/VexaButton.h"
 #include "view/ui/CDialogAccrochage.h"
 #include "view/ui/CDialogZoom.h"
+#include "view/ui/ViewOptionDialogHooks.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -101,6 +102,7 @@ XCadViewWidget::XCadViewWidget(std::unique_ptr<CCadView> view, QWidget* parent)
         CDialogAccrochage dialog(settings, this);
         return dialog.Run() == platform::kIdOk;
     };
+    InstallOptionDialogs(*m_pView, this);
     m_pView->m_runKnownPointDialog = [this](XKnownPointAnswer& a) {
         int update = a.update ? 1 : 0;
         CDialogCreerPointConnu dialog(a.point, a.code, update, this);
@@ -139,6 +141,7 @@ XCadViewWidget::~XCadViewWidget() {
     m_pView->m_runSnapDialog = nullptr;
     m_pView->m_runKnownPointDialog = nullptr;
     m_pView->m_runSightingDialog = nullptr;
+    m_pView->m_optionDialogs = {};
     m_pView->m_runCodePicker = nullptr;
     m_pView->m_runSelectionMenu = nullptr;
     if (m_bHolding) HoldMouse(false);

@@ -1,0 +1,59 @@
+#include "view/ui/SelectionDialogs.h"
+
+#include "building/quantities/CCritere.h"
+#include "building/ui/CMetresCritereDialog.h"
+#include "document/CKestDoc.h"
+#include "document/XCadDocCritere.h"
+#include "platform/gui/Dialog.h"
+#include "view/CCadView.h"
+#include "view/CSelectionCommandsPart.h"
+#include "view/ShapeCodeAssignment.h"
+#include "view/ui/CSelectionParCodeDialog.h"
+#include "view/ui/CSelectionParViseesDialog.h"
+#include "view/ui/CShapeFileAffecterCodeDialog.h"
+#include "view/ui/CShapeFileSelectionnerCodeDialog.h"
+
+#include <QPointer>
+
+namespace {
+
+// The view's pickers are those its window installs; read them when the
+// dialog asks, since the window may set them after the part.
+std::function<bool(bool, int, std::string&)> ViewPicker(CCadView& view) {
+    return [&view](bool symbols, int kind, std::string& name) {
+        return view.m_runCodePicker && view.m_runCodePicker(symbols, kind, name);
+    };
+}
+
+} // namespace
+
+void InstallSelectionDialogs(CSelectionCommandsPart& part, CKestDoc& doc, CCadView& view, QWidget* parent) {
+    QPointer<QWidget> owner(parent);
+    part.m_runCodeDialog = [owner, &view](std::string& code) {
+        CSelectionParCodeDialog dialog(code, ViewPicker(view), owner.data());
+        return dialog.Run() == platform::kIdOk;
+    };
+    part.m_runViseesDialog = [owner, &doc](std::string& text) {
+        CSelectionParViseesDialog dialog(doc, text, owner.data());
+        return dialog.Run() == platform::kIdOk;
+    };
+    part.m_runCriterionDialog = [owner, &doc](CCritere& criterion) {
+        const XCadDocCritere drawing(&doc);
+        CMetresCritereDialog dialog(drawing, criterion, true, owner.data());
+        return dialog.DoModal() == platform::kIdOk;
+    };
+    part.m_runShapeDialog = [owner](XShapeSelection& selection,
+                                    const CSelectionCommandsPart::ShapeConfirm& confirm) {
+        CShapeFileSelectionnerCodeDialog dialog(selection, confirm, owner.data());
+        return dialog.Run() == platform::kIdOk;
+    };
+    part.m_runAssignDialog = [owner, &doc, &view, &part](XShapeAssignment& assignment) {
+        CShapeFileAffecterCodeDialog dialog(
+            doc, assignment, ViewPicker(view),
+            [&part](const std::string& code, const std::vector<XShape*>& shapes) {
+                return part.m_assignShapesToCode && part.m_assignShapesToCode(code, shapes);
+            },
+            owner.data());
+        return dialog.Run() == platform::kIdOk;
+    };
+}
