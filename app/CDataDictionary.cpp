@@ -6,6 +6,7 @@
 #include "codification/objects/CCodeVertex.h"
 #include "building/quantities/CArticle.h"
 #include "building/quantities/CPiece.h"
+#include "building/shares/CTantieme.h"
 #include "checker/rulebook/CCahierDesCharges.h"
 #include "compute/CCalculVavo.h"
 #include "compute/CStationVavo.h"
@@ -487,6 +488,10 @@ void BuildDataDictionary() {
     CArticle::RegisterRecord(dico, &quoteLine);
     CPiece quote;
     CPiece::RegisterRecord(dico, &quote);
+    CTantieme shares;
+    CTantieme::BindRecord(dico, &shares);
+    CElement sharesRow;
+    CElement::BindRecord(dico, &sharesRow);
     CCahierDesCharges book;
     CCahierDesCharges::RegisterRecord(dico, &book);
     CRegle rule;
@@ -498,7 +503,8 @@ void BuildDataDictionary() {
           "STYLE",    "TYPELGN", "ENTITE",  "LINE",       "POINT",    "SYMBOLE", "TEXTE",
           "ATTRIBUT", "ARC",     "CERCLE",  "SOLIDE",     "RESULTAT", "MAILLE",  "SATELLITE",
           "GPSPARAM", "CVERTEX", "CRITERE", "GENERATRICE", "SHAPE",
-          "MULTIMEDIA", "LIGNE",   "PIECE",    "CAHIERDESCHARGES", "REGLE"})
+          "MULTIMEDIA", "LIGNE",   "PIECE",    "CAHIERDESCHARGES", "REGLE",
+          "COPROPRIETE", "TANTIEME"})
         if (XDicoCategory* category = XDico::FindCategory(name)) {
             category->m_pInstance = nullptr;
             category->m_instanceType = typeid(void);

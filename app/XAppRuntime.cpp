@@ -6,6 +6,7 @@
 #include "app/XToolHooks.h"
 #include "building/ui/CDialogContrainteValeur.h"
 #include "building/ui/CMetresView.h"
+#include "building/ui/CTantiemeView.h"
 #include "cad/dgnview/CDgnViewer.h"
 #include "cad/dwgview/CDwgViewer.h"
 #include "cad/ui/XDgnViewWidget.h"
@@ -82,6 +83,7 @@
 #include "view/CSelectionCommandsPart.h"
 #include "view/ui/SelectionDialogs.h"
 #include "view/ui/CAttributExportPart.h"
+#include "view/ui/CCadastreCommandsPart.h"
 #include "view/ui/CDrawingFilesPart.h"
 #include "view/ui/CDrawingCommandsPart.h"
 #include "view/ui/CDialogNouvelleStation.h"
@@ -274,6 +276,7 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
             CFichierConnectionDlg dialog(widget);
             return dialog.DoModal();
         };
+        dwg->AttachPart(std::make_unique<CCadastreCommandsPart>(*doc, widget));
     }
     // The results of a rule-book run show under the drawing.
     dwg->m_showVerificationResults = [widget, doc] { return ShowVerificationResultsUnder(widget, doc); };
@@ -414,6 +417,7 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
                 if (view == CCodeView::kClassName) return new CCodeView(doc);
                 if (view == CMetresView::kClassName) return new CMetresWindow(doc);
                 if (view == CVerifView::kClassName) return new CVerifView(doc);
+                if (view == CTantiemeView::kClassName) return new CTantiemeView(doc);
                 if (view == CDwgViewer::kClassName) return CreateDwgView(doc);
                 if (view == CDgnViewer::kClassName) return CreateDgnView(doc);
                 // A view BuildsView does not name.

@@ -6,7 +6,9 @@
 #include "codification/ui/CDialogSelectAlignement.h"
 #include "compute/ui/CCalculPointsAssistant.h"
 #include "document/CKestDoc.h"
+#include "document/XAppServices.h"
 #include "document/XUndoRecording.h"
+#include "fieldwork/DetectionCommands.h"
 #include "fieldwork/ui/CFieldWorkPart.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDockablePane.h"
@@ -353,6 +355,13 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
     CLevelDialog::InstallViewerHooks();
     CViewPaletteTarget::s_startCodeTool = &StartCodeTool;
     CViewPaletteTarget::s_selectObject = &SelectObject;
+    CViewPaletteTarget::s_detectionCode = [](const std::string& code) {
+        XAppServices* app = GetAppServices();
+        if (!app) return;
+        SelectDetectionAlignment(app->GetOptions(), code, [app](int command, const std::string& text) {
+            app->SetRibbonButtonText(static_cast<std::uint32_t>(command), text);
+        });
+    };
     SetSelectionShownHook([frame](XCadView* view) {
         if (CMainFrame* f = frame ? frame() : nullptr) ShowSelectionInPalette(*f, view);
     });

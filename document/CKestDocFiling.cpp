@@ -6,6 +6,7 @@
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
 
+#include "document/DetectionMerge.h"
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
 #include "document/XPointNameIndex.h"
@@ -161,6 +162,8 @@ int CKestDoc::AddStation(std::unique_ptr<CStationVavo>& station, std::ptrdiff_t 
 
 int CKestDoc::AddVisee(std::unique_ptr<CVisee>& visee, std::ptrdiff_t position, std::uint32_t mergeFlags,
                        CVisee** kept) {
+    CVisee* detectionCandidate = TakeDetectionCandidate(*this, *visee);
+    if (!detectionCandidate) ApplyGasReading(*this, *visee);
     MarkDataModified();
     if (const std::string_view point = platform::text::Trim(visee->m_strPoint);
         point.size() != visee->m_strPoint.size())
@@ -240,6 +243,11 @@ int CKestDoc::AddVisee(std::unique_ptr<CVisee>& visee, std::ptrdiff_t position, 
         }
         // No: the old measurement stays and the new one is filed beside it,
         // so that neither is lost.
+    }
+    if (detectionCandidate && m_arrVisees.Contains(detectionCandidate)) {
+        MergeIntoDetection(*this, *detectionCandidate, visee);
+        if (kept) *kept = detectionCandidate;
+        return 0;
     }
 
     visee->SetDocument(this);

@@ -1,6 +1,7 @@
 // Starting and stopping the document's four instrument links, and the
 // document's half of a reception: decoding and filing what a link received.
 #include "document/CKestDoc.h"
+#include "document/GasTrackerPane.h"
 
 #include "document/XAppServices.h"
 #include "instruments/CGPSParam.h"
@@ -245,6 +246,7 @@ void CKestDoc::ConnectDetecteur(platform::WindowHandle view) {
     link.hNotifyWnd = notify;
     Arm(link);
     SetLinkButton(34220, 58992);
+    if (m_pThreadDetecteur && link.FormatFichier == links::kFamilyGasTracker) ShowGasTrackerPane(*this, true);
 }
 
 void CKestDoc::DisconnectInstrument(bool noWait) {
@@ -292,8 +294,10 @@ void CKestDoc::DisconnectDetecteur() {
     // A thread that does not end is forgotten all the same; its line (none
     // for a link without port) is closed as it ends.
     EndLinkThread(m_pThreadDetecteur, true, kDetecteurStopWaitMs);
-    // The gas tracker's bar belongs to the main frame, which has none here.
-    if (link.FormatFichier != links::kFamilyGasTracker) SetLinkButton(34220, 58991);
+    if (link.FormatFichier == links::kFamilyGasTracker)
+        ShowGasTrackerPane(*this, false);
+    else
+        SetLinkButton(34220, 58991);
 }
 
 void CKestDoc::ConnectInstrumentToDialog(platform::WindowHandle dialog) {

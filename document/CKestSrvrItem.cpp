@@ -100,6 +100,26 @@ bool CKestSrvrItem::ReadCodes(const std::string& bytes, CKestDoc* document,
     return ReadRecords(bytes, document, nullptr, out, error);
 }
 
+bool CKestSrvrItem::ReadTantiemes(const std::string& bytes, CKestDoc* document,
+                                  std::vector<std::unique_ptr<CElement>>& out, std::string& error) {
+    out.clear();
+    try {
+        platform::Archive ar(bytes);
+        if (document) ar.SetDocument(static_cast<CStationDocument*>(document));
+        std::vector<std::unique_ptr<CElement>> read;
+        ar.ReadObjectArray(read);
+        if (ar.Remaining() != 0)
+            throw platform::ArchiveError(platform::ArchiveCause::Generic, "données en trop");
+        for (auto& row : read)
+            if (row) out.push_back(std::move(row));
+        return true;
+    } catch (const platform::ArchiveError& e) {
+        out.clear();
+        error = e.what();
+        return false;
+    }
+}
+
 bool CKestSrvrItem::ReadShapeFields(const std::string& bytes, std::vector<std::unique_ptr<CShapeAttributeDesc>>& out,
                                     std::string& error) {
     out.clear();

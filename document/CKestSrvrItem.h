@@ -16,6 +16,7 @@
 
 class CCalculVavo;
 class CCode;
+class CElement;
 class CKestDoc;
 class CStationVavo;
 
@@ -58,6 +59,11 @@ public:
     // The same for codes, read under the document's codification.
     static bool ReadCodes(const std::string& bytes, CKestDoc* document,
                           std::vector<std::unique_ptr<CCode>>& out, std::string& error);
+
+    // The same for rows of a shares table, read under the document's
+    // version: every row of the list or none.
+    static bool ReadTantiemes(const std::string& bytes, CKestDoc* document,
+                              std::vector<std::unique_ptr<CElement>>& out, std::string& error);
 
     // The same for the field descriptions of a GIS table, pasted or
     // dropped: only field descriptions, and all of them or none.

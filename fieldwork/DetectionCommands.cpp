@@ -3,10 +3,13 @@
 
 #include "codification/CCode.h"
 #include "document/CKestDoc.h"
+#include "document/GasTrackerPane.h"
+#include "fieldbook/CVisee.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkKinds.h"
 #include "instruments/StatusMessages.h"
 #include "platform/text/Text.h"
+#include "settings/CodeGenerationSections.h"
 #include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
 
@@ -33,6 +36,17 @@ std::optional<std::string> NewAlignmentName(const std::string& code,
         if (!taken) return name;
     }
     return std::nullopt;
+}
+
+void SelectDetectionAlignment(
+    XGeneralOptions& options, const std::string& code,
+    const std::function<void(int command, const std::string& text)>& setRibbonText) {
+    options.m_strDetectionCodeAlignement = code;
+    if (setRibbonText)
+        setRibbonText(CDetectionCommands::kCmdCodeAlignement,
+                      code.empty() ? std::string(kPlain[CDetectionCommands::kCodeAlignement])
+                                   : "Code " + code);
+    SlatevMsg("Sélection de l'alignement %s en détection", code.c_str());
 }
 
 std::string& CDetectionCommands::Code(Kind kind) const {
@@ -141,6 +155,12 @@ bool CDetectionCommands::OnCommand(int command) {
     case kCmdDelai:
         OnDelai();
         return true;
+    case kCmdDetection:
+        OnDetection();
+        return true;
+    case kCmdPointDesigne:
+        OnPointDesigne();
+        return true;
     case kCheckDetectionActive: {
         XDetectionSwitches& s = DetectionSwitches();
         s.detectionActive = !s.detectionActive;
@@ -161,6 +181,8 @@ bool CDetectionCommands::IsChecked(int command) const {
         return !m_options.m_strDetectionCodeAssocie.empty();
     case kCheckCodeAlignement:
         return !m_options.m_strDetectionCodeAlignement.empty();
+    case kCmdPointDesigne:
+        return ObservationToReplace() != nullptr;
     case kCheckDetectionActive:
         return DetectionSwitches().detectionActive ||
                m_doc.m_linkDetecteur.FormatFichier != links::kFamilyDetection;
@@ -173,4 +195,78 @@ bool CDetectionCommands::IsEnabled(int command) const {
     if (command == kCheckDetectionActive)
         return m_doc.m_linkDetecteur.FormatFichier == links::kFamilyDetection;
     return true;
+}
+
+void CDetectionCommands::OnDetection() {
+    CRecepThreadInfo& link = m_doc.m_linkDetecteur;
+    if (m_doc.m_pThreadDetecteur) {
+        if (LinkMessage(kMbYesNo | kMbIconQuestion, "Voulez vous arrêter la liaison avec le détecteur?") !=
+            kIdYes)
+            return;
+        ShowGasTrackerPane(m_doc, false);
+        m_doc.DisconnectDetecteur();
+        if (updateRibbon) updateRibbon();
+        return;
+    }
+    if (!linkDialog || !linkDialog(link) || link.PilotFileName.empty() || !link.ReadPilotFile(false)) {
+        link.PilotFileName.clear();
+        return;
+    }
+    if (m_doc.m_nCodificationState == 0 && m_doc.m_arrCodes.IsEmpty() && !m_doc.LoadCodification(nullptr))
+        return;
+    ReadKeyGenererForDocument(m_doc.m_nGenererFlags, m_doc.m_strPlanExclusion);
+    const std::uint16_t family = link.FormatFichier;
+    if (family != links::kFamilyDetection && family != links::kFamilySondeur &&
+        family != links::kFamilyGasTracker) {
+        LinkMessage(kMbIconInformation,
+                    "Vous devez choisir un pilote de détecteur ou de sondeur pour la liaison de détection");
+        return;
+    }
+    m_doc.ConnectDetecteur();
+    if (updateRibbon) updateRibbon();
+}
+
+CVisee* CDetectionCommands::ObservationToReplace() const {
+    if (!m_pViseeARemplacer) return nullptr;
+    // An observation deleted since it was designated is not written to.
+    for (CVisee* observation : m_doc.m_arrVisees.Items())
+        if (observation == m_pViseeARemplacer) return observation;
+    return nullptr;
+}
+
+CVisee* CDetectionCommands::TakeObservationToReplace() {
+    CVisee* observation = ObservationToReplace();
+    if (!m_pViseeARemplacer) return nullptr;
+    m_pViseeARemplacer = nullptr;
+    ShowDesignation();
+    return observation;
+}
+
+void CDetectionCommands::OnPointDesigne() {
+    if (ObservationToReplace()) {
+        m_pViseeARemplacer = nullptr;
+        ShowDesignation();
+        return;
+    }
+    CVisee* observation = selectedObservation ? selectedObservation() : nullptr;
+    if (!observation) {
+        double point[3] = {0, 0, 0};
+        if (pointDialog && pointDialog(point)) {
+            observation = observationAt ? observationAt(point) : nullptr;
+            if (!observation)
+                LinkMessage(
+                    kMbIconInformation,
+                    "Vous devez sélectionner une visée ou un noeud d'un objet topographique dans le dessin");
+        }
+    }
+    m_pViseeARemplacer = observation;
+    if (observation)
+        SlatevMsg("Lancer une détection pour modifier la visee %s", observation->m_strPoint.c_str());
+    ShowDesignation();
+}
+
+void CDetectionCommands::ShowDesignation() {
+    if (!setRibbonText) return;
+    const CVisee* observation = ObservationToReplace();
+    setRibbonText(kCmdPointDesigne, observation ? "Visee " + observation->m_strPoint : "point désigné");
 }

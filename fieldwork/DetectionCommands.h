@@ -11,6 +11,8 @@
 #include <vector>
 
 class CKestDoc;
+class CRecepThreadInfo;
+class CVisee;
 struct XGeneralOptions;
 
 // The two switches of automatic codification, for the program's run.
@@ -32,6 +34,11 @@ struct XOpenAlignment {
 std::optional<std::string> NewAlignmentName(const std::string& code,
                                             const std::vector<XOpenAlignment>& candidates);
 
+// The palette's choice of the alignment detections continue: the code set,
+// the ribbon's "Code alignement" button relabelled and the choice told.
+void SelectDetectionAlignment(XGeneralOptions& options, const std::string& code,
+                              const std::function<void(int command, const std::string& text)>& setRibbonText);
+
 class CDetectionCommands {
 public:
     enum Kind { kCodePoint = 0, kCodePonctuel = 1, kCodeAlignement = 2 };
@@ -44,6 +51,8 @@ public:
         kCheckCodeAlignement = 34452,
         kCmdDelai = 34249,
         kCheckDetectionActive = 34280,
+        kCmdDetection = 34220,
+        kCmdPointDesigne = 34663,
     };
 
     CDetectionCommands(CKestDoc& doc, XGeneralOptions& options) : m_doc(doc), m_options(options) {}
@@ -60,6 +69,16 @@ public:
     // A command posted to the view itself; the ribbon's text of an element.
     std::function<void(int command)> postCommand;
     std::function<void(int command, const std::string& text)> setRibbonText;
+    // The detection link's dialog (settings "DETECTION"): false on Cancel.
+    std::function<bool(CRecepThreadInfo& link)> linkDialog;
+    // The ribbon's categories after the link started or stopped.
+    std::function<void()> updateRibbon;
+    // The observation the selection designates (one observation, or the
+    // selected node of one coded object), none otherwise.
+    std::function<CVisee*()> selectedObservation;
+    // The point dialog: false on Cancel; and the observation at a place.
+    std::function<bool(double point[3])> pointDialog;
+    std::function<CVisee*(const double point[3])> observationAt;
 
     // True when the command is one of these.
     bool OnCommand(int command);
@@ -69,6 +88,15 @@ public:
     void ChoixAlignementDetection(bool atLeastTwo);
     // The text of a code button: "Code %s", or its plain label.
     std::string ButtonText(Kind kind) const;
+    // "DETECTION": starts the detection link, or stops it once confirmed.
+    void OnDetection();
+    // "point désigné": designates the observation whose detection the next
+    // one replaces, or clears it.
+    void OnPointDesigne();
+    // The designated observation, still in the site, handed over once: the
+    // designation ends with it.
+    CVisee* TakeObservationToReplace();
+    CVisee* ObservationToReplace() const;
 
 private:
     std::string& Code(Kind kind) const;
@@ -77,6 +105,9 @@ private:
     void OnDelai();
     void UpdateAutomatic() const;
 
+    void ShowDesignation();
+
     CKestDoc& m_doc;
     XGeneralOptions& m_options;
+    CVisee* m_pViseeARemplacer = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "fieldbook/CVisee.h"
+#include "fielddata/ui/CDialogBarGasTracker.h"
 #include "frame/CDialogBarImplantationDeportPane.h"
 #include "frame/CInfoDialog.h"
 #include "frame/CMySensorEvents.h"
@@ -90,6 +91,7 @@ CMainFrame::~CMainFrame() {
     if (m_pMdi) m_pMdi->disconnect(this);
     platform::SetRibbonCategoryHandler({});
     platform::SetPaneTextHandler({});
+    RemoveGasTrackerHandler();
 }
 
 XGeneralOptions& CMainFrame::Options() const {
@@ -166,11 +168,9 @@ bool CMainFrame::CreatePanes() {
     m_paneOrder.push_back(kPaneMesure);
 
     // The gas detector's bar, docked on the right, never floated or closed.
-    m_pGasTracker = new QDockWidget(this);
-    m_pGasTracker->setObjectName(QStringLiteral("pane%1").arg(kPaneGasTracker));
-    m_pGasTracker->setFeatures(QDockWidget::NoDockWidgetFeatures);
-    m_pGasTracker->setAllowedAreas(Qt::RightDockWidgetArea);
-    m_pGasTracker->setWidget(new QWidget(m_pGasTracker));
+    m_pGasTracker = m_pGasTrackerBar = new CDialogBarGasTracker(this);
+    if (!m_pGasTrackerBar->Create()) return false;
+    InstallGasTrackerHandler();
     m_paneOrder.push_back(kPaneGasTracker);
 
     // The popup keeps its template's size whatever the dialog scaling.

@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+class CDialogBarGasTracker;
 class CCategoryProfile;
 class CDialogBarImplantationDeportPane;
 class CInfoDialog;
@@ -86,6 +87,11 @@ public:
     std::string RibbonControlText(std::uint32_t id) const;
     XDockablePane* ProprietesPane() const { return m_pProprietes; }
     QDockWidget* GasTrackerPane() const { return m_pGasTracker; }
+    CDialogBarGasTracker* GasTrackerBar() const { return m_pGasTrackerBar; }
+    // Shows the gas detector's pane, polling the document's detection link,
+    // and hides it, its timers stopped.
+    void ShowGasTracker(CKestDoc& doc);
+    void HideGasTracker();
     // The stake-out offset pane (window 35244) and PK pane (35245).
     CDialogBarImplantationDeportPane* DeportBar(bool pk) const { return pk ? m_pDeportPK : m_pDeport; }
     // The panes' window ids in the order they were made.
@@ -311,6 +317,9 @@ private:
     platform::Ribbon* m_pRibbon = nullptr;
     XPaneMesureDialog* m_pMesure = nullptr;
     QDockWidget* m_pGasTracker = nullptr;
+    CDialogBarGasTracker* m_pGasTrackerBar = nullptr;
+    void InstallGasTrackerHandler();
+    void RemoveGasTrackerHandler();
     CInfoDialog* m_pInfo = nullptr;
     XDockablePane* m_pObjets = nullptr;
     XDockablePane* m_pPile = nullptr;

@@ -243,6 +243,7 @@ void FeedDataPrint(CKestDoc& doc, const XDataPrintRequest& request, XDataPrintFe
         if (const CTantieme* table = FirstShareTable(doc))
             for (const auto& row : table->m_arrElements) {
                 if (!row) continue;
+                feed.Bind("COPROPRIETE", const_cast<CTantieme*>(table));
                 feed.Bind("TANTIEME", row.get());
                 if (!feed.Emit(50)) return;
             }

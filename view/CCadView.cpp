@@ -570,6 +570,7 @@ bool CCadView::OnCommand(int command) {
                     target->OnCommand(command - CDrawTool::kRibbonCommandBase, 0);
             return true;
         }
+        if (OnGenerationCommand(command)) return true;
         if (OnSnapCommand(command) || OnToolCommand(command)) return true;
         if (OnDrawingCleanupCommand(command)) return true;
         if (OnDrawingCommand(command)) return true;

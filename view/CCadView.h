@@ -442,6 +442,29 @@ public:
     int StepObservation(int show);
     // List 1169 of the bar, the newest open code first.
     void FillOpenCodeList();
+    // --- the drawing generated with the review bar (CCadViewGeneration.cpp)
+    static constexpr int kCmdGenerateDrawing = 6055;
+    static constexpr unsigned kStrGoToUnknown = 54205;
+    bool OnGenerationCommand(int command);
+    // The codes interpreted (dialog 432); observations left to review open
+    // the bar in drawing state 2, none refreshes the drawing.
+    void GenerateDrawing();
+    // "Aller jusqu'à >>": the interpretation taken back when the named
+    // observation lies behind, then stepped to it, the last step shown.
+    void GoToObservation(const std::string& pointName);
+    // The bar closed, the generation list forgotten, drawing state 0.
+    void CloseDialogBar();
+    // The view centred on the observation of row 1169 (-1: nothing).
+    void CentreOnOpenCodeRow(int row);
+    // The last created node when the bar opened (none: the created list
+    // was empty); the interpretation is taken back down to it.
+    const CCodeVertex* m_pReviewStart = nullptr;
+    // The document's generation options as the bar's run took them:
+    // numbers, altitudes, codes ignored, comments.
+    int m_nGenerationOptions[4] = {0, 0, 0, 0};
+    // The owner of the parsed list (its temporary observations) while the
+    // generation list points into it.
+    std::shared_ptr<void> m_generationKeep;
     // An observation filed or completed while measuring: computed from its
     // station, then a traverse run or the station re-oriented, its codes
     // applied, the view turned and centred on it, the other views told.

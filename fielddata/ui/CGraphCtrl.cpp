@@ -2,10 +2,12 @@
 #include "fielddata/ui/CGraphCtrl.h"
 
 #include <QFont>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
+#include <limits>
 
 CGraphCtrl::CGraphCtrl(QWidget* parent) : QWidget(parent) {
     m_bars.reserve(10);
@@ -130,6 +132,53 @@ QImage CGraphCtrl::Render() const {
         }
     }
     const int n = GetBarCount();
+    const QFontMetrics metrics = dc.fontMetrics();
+    // A label that would overwrite the one before it is left out: with
+    // more bars than the width holds they would only blot each other.
+    int labelEnd = std::numeric_limits<int>::min();
+    const QBrush hatch(Qt::black, Qt::FDiagPattern);
+    // Hairline pens take the painter's quickest road.
+    const QPen whitePen(QBrush(Qt::white), 0), selectedPen(QBrush(QColor(255, 0, 255)), 0);
+    QPen colourPen(QBrush(Qt::black), 0);
+    if (n > 0 && (width() - m_nBottom) / n <= 0) {
+        // More bars than pixels: every bar stands on the same column, and
+        // each hides the earlier ones below its top. Only what shows is
+        // drawn, from the last bar back: its white left edge, and on the
+        // column before it the colour of the last bar reaching each row.
+        const int x = m_nLeft;
+        int covered = 0, tallest = 0, shownLast = -1;
+        for (int i = n - 1; i >= 0; --i) {
+            const CBarData& b = m_bars[static_cast<std::size_t>(i)];
+            const int h = static_cast<int>(static_cast<double>(b.value - m_nMin) / m_nStep * s);
+            if (h <= 0) continue;
+            if (shownLast < 0) shownLast = i;
+            tallest = std::max(tallest, h);
+            if (h <= covered) continue;
+            colourPen.setColor(b.colour);
+            dc.setPen(colourPen);
+            dc.drawLine(x - 1, base - h, x - 1, base - 1 - covered);
+            covered = h;
+        }
+        if (tallest > 0) {
+            dc.setPen(whitePen);
+            dc.drawLine(x, base - tallest, x, base - 2);
+            colourPen.setColor(m_bars[static_cast<std::size_t>(shownLast)].colour);
+            dc.setPen(colourPen);
+            dc.drawPoint(x, base - 1);
+        }
+        if (m_nSelected >= 0 && m_nSelected < n) {
+            const CBarData& b = m_bars[static_cast<std::size_t>(m_nSelected)];
+            const int h = static_cast<int>(static_cast<double>(b.value - m_nMin) / m_nStep * s);
+            dc.setPen(selectedPen);
+            if (h > 0)
+                for (int k = 0; k < 4; ++k)
+                    dc.drawRect(QRect(x, base - h, 0, h).adjusted(k, k, -k - 1, -k - 1));
+        }
+        dc.setPen(m_text);
+        if (!m_bars.front().label.empty())
+            dc.drawText(x, base + 2 + metrics.ascent(), QString::fromStdString(m_bars.front().label));
+        return image;
+    }
     for (int i = 0; i < n; ++i) {
         const CBarData& b = m_bars[static_cast<std::size_t>(i)];
         const int h = static_cast<int>(static_cast<double>(b.value - m_nMin) / m_nStep * s);
@@ -137,23 +186,32 @@ QImage CGraphCtrl::Render() const {
         const int w = (width() - m_nBottom) / n;
         if (h > 0) {
             const QRect bar(x, base - h, w, h);
-            dc.fillRect(bar, b.colour);
-            if (b.hatched) dc.fillRect(bar, QBrush(Qt::black, Qt::FDiagPattern));
+            // A bar narrower than a pixel has only its edges to show.
+            if (w > 0) {
+                dc.fillRect(bar, b.colour);
+                if (b.hatched) dc.fillRect(bar, hatch);
+            }
             if (i == m_nSelected) {
-                dc.setPen(QColor(255, 0, 255));
+                dc.setPen(selectedPen);
                 for (int k = 0; k < 4; ++k)
                     dc.drawRect(bar.adjusted(k, k, -k - 1, -k - 1));
             } else {
-                dc.setPen(Qt::white);
-                dc.drawLine(bar.topLeft(), bar.topRight());
-                dc.drawLine(bar.topLeft(), bar.bottomLeft());
-                dc.setPen(b.colour);
-                dc.drawLine(bar.bottomLeft(), bar.bottomRight());
-                dc.drawLine(bar.topRight(), bar.bottomRight());
+                // Lit from the top left: two white edges, two of the bar's colour.
+                const QLine lit[] = {{bar.topLeft(), bar.topRight()}, {bar.topLeft(), bar.bottomLeft()}};
+                const QLine shaded[] = {{bar.bottomLeft(), bar.bottomRight()},
+                                        {bar.topRight(), bar.bottomRight()}};
+                dc.setPen(whitePen);
+                dc.drawLines(lit, 2);
+                colourPen.setColor(b.colour);
+                dc.setPen(colourPen);
+                dc.drawLines(shaded, 2);
             }
-            dc.setPen(m_text);
         }
-        dc.drawText(x, base + 2 + dc.fontMetrics().ascent(), QString::fromStdString(b.label));
+        if (x < labelEnd || b.label.empty()) continue;
+        dc.setPen(m_text);
+        const QString label = QString::fromStdString(b.label);
+        dc.drawText(x, base + 2 + metrics.ascent(), label);
+        labelEnd = x + metrics.horizontalAdvance(label) + 2;
     }
     return image;
 }
@@ -161,4 +219,9 @@ QImage CGraphCtrl::Render() const {
 void CGraphCtrl::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(0, 0, Render());
+}
+
+void CGraphCtrl::mousePressEvent(QMouseEvent* e) {
+    if (onClick) onClick(HitTest(e->pos()));
+    QWidget::mousePressEvent(e);
 }

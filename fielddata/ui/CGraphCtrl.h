@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,9 +51,12 @@ public:
 
     // The picture of the control at its size.
     QImage Render() const;
+    // A click on the control, with the bar under it (-1 for none).
+    std::function<void(int index)> onClick;
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
     void Redraw() { update(); }

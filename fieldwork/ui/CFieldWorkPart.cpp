@@ -174,6 +174,7 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
     };
     InstallCodeStep(m_work, doc, view);
     m_work.onDetectionTimer = [&view](int) { view.ArmMeasureTimer(); };
+    InstallDetection(view, window);
     m_work.onVisibleBox = [&view](double box[4]) {
         platform::drawing::GsView* g = view.GetGsView();
         if (!g) return false;
@@ -377,6 +378,7 @@ const XCommandTable
 } // namespace
 
 bool CFieldWorkPart::OnViewCommand(int command) {
+    if (HoldsDetectionCommand(command)) return OnDetectionCommand(command);
     // A greyed station or GNSS command is nobody's: its table would take it.
     const auto id = static_cast<std::uint32_t>(command);
     if ((kStationCommands.Holds(id) || kGnssCommands.Holds(id)) && !IsCommandEnabled(command)) return false;
@@ -490,6 +492,7 @@ bool HasFieldRule(int command) {
 } // namespace
 
 bool CFieldWorkPart::IsCommandEnabled(int command) const {
+    if (HoldsDetectionCommand(command)) return IsDetectionCommandEnabled(command);
     if (HasFieldRule(command)) return m_work.IsCommandEnabled(command);
     if (kInstrumentRibbonCommands.Holds(static_cast<std::uint32_t>(command)))
         return m_work.IsInstrumentCommandEnabled(command);
@@ -535,6 +538,7 @@ void CFieldWorkPart::OnNumeroPoint() {
 }
 
 int CFieldWorkPart::CommandCheck(int command) const {
+    if (HoldsDetectionCommand(command)) return DetectionCommandCheck(command);
     if (HasFieldRule(command) && command != CFieldWork::kCmdCalculer &&
         command != CFieldWork::kCmdRappelAntenne)
         return m_work.IsCommandMarked(command) ? 1 : 0;

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class CDetectionCommands;
 class CFramePaneButtons;
 class CStationSetup;
 class CMesureDialog;
@@ -69,6 +70,12 @@ public:
     void SetMeasureButtonWindow(QWidget* button);
     // The field work of a view, none when it has no such part.
     static CFieldWorkPart* Of(const CCadView& view);
+    // The detection commands and their update rules.
+    CDetectionCommands* Detection() const { return m_detection.get(); }
+    bool OnDetectionCommand(int command);
+    bool IsDetectionCommandEnabled(int command) const;
+    int DetectionCommandCheck(int command) const;
+    static bool HoldsDetectionCommand(int command);
 
 private:
     // The instrument commands' tools, the companion program's selection and
@@ -80,6 +87,7 @@ private:
     // What the view's overlay shows of the field work: the measure bar's
     // place, the station and the last measurement, the stake-out.
     void FillOverlayInputs(XOverlayInputs& in);
+    void InstallDetection(CCadView& view, QWidget* window);
 
     CKestDoc& m_doc;
     CCadView* m_pView = nullptr;
@@ -95,4 +103,5 @@ private:
     std::unique_ptr<CFramePaneButtons> m_pFramePane;
     // Watches the GNSS stream for a silence (a second apart).
     std::unique_ptr<QTimer> m_streamWatch;
+    std::unique_ptr<CDetectionCommands> m_detection;
 };

@@ -2,8 +2,21 @@
 
 #include "platform/gui/Controls.h"
 
+#include "platform/gui/MultiLineEdit.h"
+
+namespace {
+
+// The text may hold several lines; the templates' EDIT holds one.
+void RegisterTextArea() {
+    platform::RegisterControlClass("KSTMULTIEDIT", [](const platform::ControlTemplate&, QWidget* parent) {
+        return static_cast<QWidget*>(new platform::MultiLineEdit(parent));
+    });
+}
+
+} // namespace
+
 CDialogSaisieTexte::CDialogSaisieTexte(std::string* text, const std::string& prompt, QWidget* parent)
-    : GDialog(kTemplateId, parent), m_pText(text), m_strPrompt(prompt) {}
+    : GDialog((RegisterTextArea(), kTemplateId), parent), m_pText(text), m_strPrompt(prompt) {}
 
 bool CDialogSaisieTexte::OnInitDialog() {
     if (m_pText) AddFieldExt(5, kEditId, m_pText, -1, -1);

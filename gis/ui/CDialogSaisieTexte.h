@@ -1,4 +1,4 @@
-// One line of text asked for under a prompt that is both the window's title
+// A text (one line or several) asked for under a prompt that is both the window's title
 // and its label, bound to the caller's string (kept on Cancel).
 #pragma once
 

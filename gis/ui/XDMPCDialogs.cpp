@@ -1,11 +1,13 @@
 #include "gis/ui/XDMPCDialogs.h"
 
 #include "document/CKestDoc.h"
+#include "document/XDaughterContour.h"
 #include "fieldbook/CVisee.h"
 #include "geodesy/XMath.h"
 #include "gis/cadastre/CContour.h"
 #include "gis/cadastre/XDMPC.h"
 #include "gis/cadastre/XParcelle.h"
+#include "gis/ui/CPolyContourDialog.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
@@ -450,11 +452,6 @@ bool XDMPCListeDialog::OnInitDialog() {
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
         connect(list, &QListWidget::itemDoubleClicked, this, [this] { OnVoir(); });
     }
-    // Their work comes with the cutting of the daughters' contours (its
-    // contour dialog), the drawing, the DA files and the print; "Export
-    // word..." has none.
-    for (int id : {kCalculerSuperficies, kGenererDMPC, kGenererDA, kImprimer})
-        if (QWidget* button = GetDlgItem(id)) button->setEnabled(false);
     Fill();
     return result;
 }
@@ -492,6 +489,10 @@ bool XDMPCListeDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
         case kNouveau: OnNouveau(); return true;
         case kSupprimer: OnSupprimer(); return true;
         case kVoir: OnVoir(); return true;
+        case kGenererDMPC: OnGenerer(); return true;
+        case kGenererDA: OnFichiersDA(); return true;
+        case kImprimer: OnImprimer(); return true;
+        case kCalculerSuperficies: OnCalculerSuperficies(); return true;
         case kExportWord: return true;
         default: break;
         }
@@ -527,6 +528,22 @@ void XDMPCListeDialog::OnVoir() {
     if (editor.DoModal() != platform::kIdOk) return;
     m_doc.MarkCadastreModified();
     Fill();
+}
+
+void XDMPCListeDialog::OnCalculerSuperficies() {
+    XDMPC* dmpc = GetSelectedDMPC();
+    if (!dmpc) return;
+    if (dmpc->Members().empty()) {
+        XMessageBox(kMbInformation, "%s",
+                    "Le DMPC doit être générer pour créer les contours des parcelles cadastrales filles");
+        return;
+    }
+    dmpc->ComputeDaughterContours(m_doc, [this](XParcelle& fille, const XPolyline& face) {
+        return MakeDaughterContour(m_doc, fille, face, [this](std::string& name, std::int16_t& colour) {
+            CPolyContourDialog dialog(name, colour, this);
+            return dialog.DoModal() == platform::kIdOk;
+        });
+    });
 }
 
 // ---- 426: the choice of one document ----

@@ -170,6 +170,16 @@ public:
     void OnNouveau();
     void OnSupprimer();
     void OnVoir();
+    // The drawing of the selected document, asked again when it has one.
+    void OnGenerer();
+    // Its DA file and points file.
+    void OnFichiersDA();
+    // Its table of areas printed; the list closes after OK.
+    void OnImprimer();
+    // Cuts the selected document's mothers along its drawn division lines,
+    // each face offered as a daughter's cadastral contour; a document not
+    // drawn yet is refused with its message.
+    void OnCalculerSuperficies();
 
 protected:
     bool OnInitDialog() override;

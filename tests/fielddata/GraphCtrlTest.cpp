@@ -68,3 +68,31 @@ TEST_F(GraphCtrl, ThePictureShowsTheBarsColours) {
 }
 
 } // namespace
+
+namespace {
+
+// More bars than pixels: they all stand on one column, and the picture shows
+// at each height the colour of the last bar reaching it.
+TEST_F(GraphCtrl, BarsNarrowerThanAPixelShowTheLastBarReachingEachRow) {
+    CGraphCtrl graph;
+    graph.resize(100, 240);
+    graph.AddBar(80, Qt::red, "1", false);
+    for (int i = 0; i < 98; ++i)
+        graph.AddBar(0, Qt::blue, std::to_string(i + 2), false);
+    graph.AddBar(40, Qt::green, "100", false);
+    graph.SetRange(0, 100);
+    graph.SetStep(10);
+    const QImage picture = graph.Render();
+    const int base = 240 - 40, left = 50;
+    const int s = (base - 5) / 10;                     // pixels per step of 10
+    const int low = base - 2 * s, high = base - 6 * s; // inside the green bar, above it
+    EXPECT_EQ(picture.pixelColor(left - 1, low), QColor(Qt::green));
+    EXPECT_EQ(picture.pixelColor(left - 1, high), QColor(Qt::red));
+    EXPECT_EQ(picture.pixelColor(left, high), QColor(Qt::white));
+    EXPECT_EQ(picture.pixelColor(left, base - 9 * s), QColor(224, 232, 240)); // above every bar
+    // The selected bar is outlined on top.
+    graph.m_nSelected = 0;
+    EXPECT_EQ(graph.Render().pixelColor(left, high), QColor(255, 0, 255));
+}
+
+} // namespace

@@ -296,6 +296,21 @@ void Sites(const kst::test::TempDir& tmp) {
         CKestSrvrItem(&doc, CKestSrvrItem::Station, {doc.m_arrStations[0], doc.m_arrStations[1]}).GetClipboardData();
     Put("stationclipboard", "two-stations.bin", stations);
     Put("stationclipboard", "truncated.bin", stations.substr(0, stations.size() - 7));
+
+    CElement room, cupboard;
+    room.m_strLot = "12";
+    room.m_strDesignation = "Séjour";
+    room.m_strBatiment = "A";
+    room.m_strEtage = "1";
+    room.m_nCouleur = 40;
+    room.m_dSurfBrute = 24.5;
+    room.m_dCoeff = 0.8;
+    cupboard.m_strLot = "12";
+    cupboard.m_strDesignation = "Placard";
+    const std::string rows =
+        CKestSrvrItem(&doc, CKestSrvrItem::Tantieme, {&room, &cupboard}).GetClipboardData();
+    Put("tantiemeclipboard", "two-rows.bin", rows);
+    Put("tantiemeclipboard", "truncated.bin", rows.substr(0, rows.size() - 5));
 }
 
 void Drawings() {

@@ -226,6 +226,30 @@ TEST_F(DataPrint, SharesPrintTheirFirstTableAndKindsWithoutRecordsPrintNothing) 
     EXPECT_EQ(printed, (std::vector<std::string>{"50:1", "50:2"}));
 }
 
+TEST_F(DataPrint, EverySharesRowIsPrintedWithItsTable) {
+    auto table = std::make_unique<CTantieme>();
+    table->m_strName = "Copropriété";
+    for (const char* lot : {"1", "1", "2"}) {
+        table->m_arrElements.push_back(std::make_unique<CElement>());
+        table->m_arrElements.back()->m_strLot = lot;
+    }
+    const CTantieme* first = doc.m_arrTantiemes.Add(std::move(table));
+    doc.m_arrTantiemes.Add(std::make_unique<CTantieme>());
+    int rows = 0;
+    XDataPrintFeed feed(nullptr);
+    feed.m_onEmit = [&](int section, const std::map<std::string, const void*>& bound) {
+        EXPECT_EQ(section, 50);
+        ASSERT_TRUE(bound.count("COPROPRIETE"));
+        EXPECT_EQ(bound.at("COPROPRIETE"), first);
+        EXPECT_EQ(bound.at("TANTIEME"), first->m_arrElements[static_cast<std::size_t>(rows)].get());
+        ++rows;
+    };
+    XDataPrintRequest r;
+    r.kind = 7;
+    FeedDataPrint(doc, r, feed);
+    EXPECT_EQ(rows, 3);
+}
+
 TEST_F(DataPrint, AKindWithNothingToPrintSaysSoAndIsNotDone) {
     WriteKeyString(".\\Config\\", (dir.Path().string() + "/"));
     std::ofstream(dir / "ccharges.cdc") << "x";

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <tuple>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -156,4 +157,47 @@ TEST_F(ReportPdf, TheFieldBookHeaderShowsTheSiteTexts) {
     EXPECT_NE(text.find("Lotissement des Pins"), std::string::npos) << text;
     EXPECT_NE(text.find("La Garenne"), std::string::npos) << text;
     EXPECT_EQ(text.find("<DOSSIER"), std::string::npos) << text;
+}
+
+// The shares table printed with the program's own model: the table's name
+// and base head the page, and every row shows its unit, room and share.
+TEST_F(ReportPdf, TheSharesTablePrintsEveryRowUnderItsTable) {
+    XDico d;
+    if (!XDico::FindCategory("COPROPRIETE")) {
+        static CTantieme table;
+        CTantieme::BindRecord(d, &table);
+    }
+    if (!XDico::FindCategory("TANTIEME")) {
+        static CElement row;
+        CElement::BindRecord(d, &row);
+    }
+    FakeAppServices app;
+    CKestDoc doc;
+    auto table = std::make_unique<CTantieme>();
+    table->m_strName = "Résidence du Parc";
+    table->m_nBase = 10000;
+    for (const auto& [lot, room, area] : {std::tuple{"L12", "Séjour", 30.0}, std::tuple{"L12", "Chambre", 12.0},
+                                          std::tuple{"L14", "Studio", 18.0}}) {
+        auto row = std::make_unique<CElement>();
+        row->m_strLot = lot;
+        row->m_strDesignation = room;
+        row->m_dSurfBrute = area;
+        row->m_dCoeff = 1.0;
+        table->m_arrElements.push_back(std::move(row));
+    }
+    table->ComputeShares();
+    doc.m_arrTantiemes.Add(std::move(table));
+    const std::string pdf = (dir / "tantiemes.pdf").string();
+    {
+        PdfPrinter printer(pdf);
+        XDataPrintRequest request;
+        request.kind = 7;
+        ASSERT_TRUE(RunDataPrint(doc, request, KST_BUILD_ROOT "/share/kestrane/config/tantieme.tan", "Tantièmes",
+                                 1, false));
+        ASSERT_TRUE(PrintNextQueued());
+    }
+    const std::string text = RunTool("/usr/bin/pdftotext -layout '" + pdf + "' - 2>/dev/null");
+    for (const char* shown : {"Résidence du Parc", "10000", "Séjour", "Chambre", "Studio", "L14", "7000", "3000"})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+    EXPECT_EQ(text.find("<TANTIEME"), std::string::npos) << text;
 }

@@ -292,7 +292,9 @@ TEST(ReportModelText, TheDefaultModelsAreBuilt) {
     for (const Case& c : {Case{"carnet.cnt", 50, "<VISEE.POINT>"}, Case{"station.stn", 50, "<STATION.NUMST>"},
                           Case{"resultat.res", 50, "<RESULTAT.LIGNE>"},
                           Case{"calcul.clc", 50, "<CALCUL.TYPE>"}, Case{"codif.cdf", 51, "<DEPORT.DEPORT>"},
-                          Case{"implan.imp", 50, "<VISEE.G>"}, Case{"cubes.cub", 50, "<MAILLE.VOLDEB>"}}) {
+                          Case{"implan.imp", 50, "<VISEE.G>"}, Case{"cubes.cub", 50, "<MAILLE.VOLDEB>"},
+                          Case{"tantieme.tan", 50, "<TANTIEME.TANTIEME>"},
+                          Case{"dmpc.dmp", 50, "<DMPC.COMMENTAIRE>"}}) {
         XReportModel m;
         std::string error;
         ASSERT_TRUE(m.Load(std::string(KST_BUILD_ROOT "/share/kestrane/config/") + c.file, error)) << error;

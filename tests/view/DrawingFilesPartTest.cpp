@@ -2,6 +2,10 @@
 // what each answer leads to, and that nothing is written on a Cancel.
 #include "view/ui/CDrawingFilesPart.h"
 
+#include "document/CFondDePlan.h"
+#include "settings/XMessageHook.h"
+#include "view/CFondDePlanManager.h"
+
 #include "codification/CCode.h"
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XCodePoint.h"
@@ -9,17 +13,19 @@
 #include "entities/XDisplaySettings.h"
 #include "entities/XLine.h"
 #include "entities/XRaster.h"
+#include "fieldbook/CVisee.h"
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DbLine.h"
 #include "platform/drawing/DxfReader.h"
 #include "platform/drawing/DxfWriter.h"
-#include "fieldbook/CVisee.h"
+#include "settings/ProgramFolders.h"
 #include "settings/XCommandRegistry.h"
 #include "tests/common/TempDir.h"
-#include "tests/platform/DrawingTestSupport.h"
-#include "view/CDrawTool.h"
 #include "tests/document/FakeAppServices.h"
+#include "tests/platform/DrawingTestSupport.h"
+#include "tests/surfaces/FakeAutocadPeer.h"
+#include "view/CDrawTool.h"
 
 #include <QImage>
 
@@ -275,16 +281,198 @@ TEST_F(DrawingFilesPartTest, TheListingNamesEntitiesParentsAndEachObservationsOb
     EXPECT_TRUE(part.OnViewCommand(CDrawingFilesPart::kCmdListDrawing));
     const std::string lineKind = XLine().GetKindText();
     // The report writes its lines CR LF.
-    EXPECT_EQ(report, "PM_DIV\r\nBORNE\r\nREGARD\r\n" + lineKind + ": Parent:BORNE\r\n"
-                      "Visée de: S1 vers %s100:\r\n    BORNE\r\n    REGARD\r\n"
-                      "Visée de: S1 vers 101:\r\n");
+    EXPECT_EQ(report, "PM_DIV\r\nBORNE\r\nREGARD\r\n" + lineKind +
+                          ": Parent:BORNE\r\n"
+                          "Visée de: S1 vers %s100:\r\n    BORNE\r\n    REGARD\r\n"
+                          "Visée de: S1 vers 101:\r\n");
+}
+
+// Every script pasted into the CAD program, in turn.
+struct PastingPeer : kst::test::FakeAutocadPeer {
+    bool WriteClipboardText(const std::string& text) override {
+        pasted.push_back(text);
+        return FakeAutocadPeer::WriteClipboardText(text);
+    }
+    std::vector<std::string> pasted;
+};
+
+TEST_F(DrawingFilesPartTest, TheTransferNeedsARunningCadProgramAndPurgesTheBlockAroundTheInsert) {
+    DwgModeGuard dwg(true);
+    const fs::path exchange = CDrawingFilesPart::ExchangeFilePath();
+    EXPECT_EQ(exchange.filename(), "acadexp.dxf");
+    std::error_code ignored;
+    fs::remove(exchange, ignored);
+    std::vector<int> pauses;
+    part.m_pause = [&pauses](int ms) { pauses.push_back(ms); };
+
+    // None runs here: the message, nothing written, nothing pasted.
+    EXPECT_TRUE(part.OnViewCommand(CDrawingFilesPart::kCmdTransferToCad));
+    EXPECT_EQ(informed, (std::vector<std::string>{
+                            "Autocad doit être lancé pour pouvoir transférer les entités dessin"}));
+    EXPECT_FALSE(fs::exists(exchange));
+
+    PastingPeer peer;
+    part.m_pAutocadPeer = &peer;
+    // Without a drawing to write nothing is pasted.
+    EXPECT_FALSE(part.TransferToCad());
+    EXPECT_TRUE(peer.pasted.empty());
+    WriteDrawing(dir / "a.dxf", 2);
+    ASSERT_TRUE(doc.ImportDwgDxf((dir / "a.dxf").string()));
+    {
+        std::ofstream old(exchange);
+        old << "an older exchange file";
+    }
+    ASSERT_TRUE(part.TransferToCad());
+    const std::string purge = "-purger\nBL\nacadexp\nN\n";
+    EXPECT_EQ(peer.pasted,
+              (std::vector<std::string>{purge, "-insérer\n" + exchange.string() + "\n0,0\n\n\n\n",
+                                        "zoom\net\n", "decompos\n0.000,0.000\n\n", purge}));
+    EXPECT_EQ(peer.commands, std::vector<int>(5, CAutocadLink::kPaste));
+    EXPECT_EQ(pauses, (std::vector<int>{2000, 2000, 500}));
+    // The old file gave way to the drawing.
+    DxfReadReport report;
+    const auto back = DxfReader::Read(exchange.string(), &report);
+    ASSERT_TRUE(back);
+    EXPECT_GE(back->Open<BlockTableRecord>(back->ModelSpaceId())->Entities().size(), 2u);
+    fs::remove(exchange, ignored);
 }
 
 TEST_F(DrawingFilesPartTest, TheCommandsAreInTheViewsCommandTable) {
-    for (std::uint32_t id : {6955u, 34306u, 6056u, 6063u, 6786u}) {
+    for (std::uint32_t id : {6955u, 34306u, 6056u, 6063u, 6786u, 6353u, 34053u, 34762u, 847u}) {
         bool found = false;
         for (const XCommandTable* table : XCommandRegistry::TablesOf(part.CommandScope()))
             if (table->Holds(id)) found = true;
         EXPECT_TRUE(found) << id;
     }
+}
+
+namespace {
+
+using Rgb = CFondDePlanManager::Rgb;
+
+struct FondDePlanManagerTest : DrawingFilesPartTest {
+    // Three maps as the list sees them, none read.
+    void ThreeMaps() {
+        CFondDePlanDictionary& maps = doc.m_fondsDePlan;
+        c = maps.GetId("/plans/c.dxf", false);
+        a = maps.GetId("/plans/a.dxf", true);
+        b = maps.GetId("/plans/b.dxf", false);
+        maps.Find(c)->m_nState = CFondDePlan::kLoaded;
+        maps.Find(a)->m_nState = CFondDePlan::kModified | CFondDePlan::kLoadAtOpening;
+        maps.Find(b)->m_nState = 0;
+    }
+    // The rows, map 0 (the site's drawing) left out.
+    std::vector<std::uint16_t> Maps(const CFondDePlanManager& m) const {
+        std::vector<std::uint16_t> rows;
+        for (std::uint16_t n : m.Rows())
+            if (n != 0) rows.push_back(n);
+        return rows;
+    }
+    std::uint16_t a = 0, b = 0, c = 0;
+};
+
+} // namespace
+
+TEST_F(FondDePlanManagerTest, EachColumnSortsItsWayAndTheRowsAlternateTheirColours) {
+    ThreeMaps();
+    CFondDePlanManager manager(doc.m_fondsDePlan);
+    EXPECT_EQ(Maps(manager), (std::vector<std::uint16_t>{c, a, b})) << "unsorted: the dictionary's order";
+    const struct {
+        int column;
+        std::vector<std::uint16_t> ascending;
+    } cases[] = {
+        {CFondDePlanManager::kColOn, {c, a, b}},       // loaded first
+        {CFondDePlanManager::kColModified, {a, c, b}}, // modified first
+        {CFondDePlanManager::kColReload, {a, c, b}},   // to be loaded again first
+        {CFondDePlanManager::kColFile, {a, b, c}},     // by name
+    };
+    for (const auto& row : cases) {
+        manager.SortBy(row.column);
+        EXPECT_EQ(Maps(manager), row.ascending) << row.column;
+        manager.SortBy(row.column);
+        EXPECT_FALSE(manager.Ascending());
+        // The one map that came first comes last (the others tie).
+        EXPECT_EQ(Maps(manager).back(), row.ascending.front()) << row.column;
+    }
+
+    // The pictures of each state.
+    const CFondDePlan& modified = *doc.m_fondsDePlan.Find(a);
+    const CFondDePlan& loaded = *doc.m_fondsDePlan.Find(c);
+    EXPECT_EQ(CFondDePlanManager::Image(loaded, 0), 2);
+    EXPECT_EQ(CFondDePlanManager::Image(modified, 0), 3);
+    EXPECT_EQ(CFondDePlanManager::Image(modified, 1), 9);
+    EXPECT_EQ(CFondDePlanManager::Image(loaded, 1), 8);
+    EXPECT_EQ(CFondDePlanManager::Image(modified, 2), 0);
+    EXPECT_EQ(CFondDePlanManager::Image(loaded, 2), 1);
+    EXPECT_EQ(CFondDePlanManager::Image(loaded, 3), -1);
+
+    // The file column is sorted now: its cells are darker.
+    EXPECT_EQ(manager.Background(0, 0), (Rgb{196, 238, 254}));
+    EXPECT_EQ(manager.Background(1, 0), (Rgb{253, 241, 249}));
+    EXPECT_EQ(manager.Background(2, 0), (Rgb{196, 238, 254}));
+    EXPECT_EQ(manager.Background(0, 3), (Rgb{176, 218, 234}));
+    EXPECT_EQ(manager.Background(1, 3), (Rgb{233, 221, 229}));
+    EXPECT_EQ(CFondDePlanManager::TextColour(0), (Rgb{0, 0, 0}));
+    EXPECT_EQ(CFondDePlanManager::TextColour(1), (Rgb{128, 37, 0}));
+}
+
+TEST_F(FondDePlanManagerTest, AClickLoadsUnloadsOrMarksTheMapAndTheButtonsAskFirst) {
+    DwgModeGuard dwg(true);
+    WriteDrawing(dir / "a.dxf", 2);
+    CFondDePlanDictionary& maps = doc.m_fondsDePlan;
+    const std::uint16_t n = maps.GetId((dir / "a.dxf").string(), false);
+    CFondDePlanManager manager(maps);
+    auto linesOf = [this](std::uint16_t map) {
+        int count = 0;
+        for (XEntity* e : doc.GetEntityList().Items())
+            if (e && e->m_nBackgroundMap == map) ++count;
+        return count;
+    };
+
+    EXPECT_TRUE(manager.Click(n, CFondDePlanManager::kColOn));
+    EXPECT_TRUE(maps.Find(n)->m_nState & CFondDePlan::kLoaded);
+    EXPECT_EQ(linesOf(n), 2);
+    EXPECT_TRUE(manager.Click(n, CFondDePlanManager::kColOn));
+    EXPECT_FALSE(maps.Find(n)->m_nState & CFondDePlan::kLoaded);
+    EXPECT_EQ(linesOf(n), 0);
+    ASSERT_TRUE(maps.Find(n)) << "unloaded, still attached";
+
+    EXPECT_TRUE(manager.Click(n, CFondDePlanManager::kColReload));
+    EXPECT_TRUE(maps.Find(n)->m_nState & CFondDePlan::kLoadAtOpening);
+    EXPECT_TRUE(manager.Click(n, CFondDePlanManager::kColReload));
+    EXPECT_FALSE(maps.Find(n)->m_nState & CFondDePlan::kLoadAtOpening);
+    EXPECT_FALSE(manager.Click(n, CFondDePlanManager::kColModified));
+    EXPECT_FALSE(manager.Click(n, CFondDePlanManager::kColFile));
+
+    // "&Décharger": No keeps the map loaded, the frame is refreshed anyway.
+    std::vector<std::string> asked;
+    int answer = kIdNo, refreshes = 0;
+    manager.ask = [&](const std::string& q) {
+        asked.push_back(q);
+        return answer;
+    };
+    manager.refreshFrame = [&] { ++refreshes; };
+    ASSERT_TRUE(maps.Load(n));
+    manager.Unload({n}, false);
+    EXPECT_EQ(asked, (std::vector<std::string>{
+                         "Voulez vous décharger l'ensemble des fonds de plans sélectionnés?"}));
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_TRUE(maps.Find(n)->m_nState & CFondDePlan::kLoaded);
+
+    // Yes on a modified map: the dictionary asks whether to save it.
+    maps.SetModified(n);
+    answer = kIdYes;
+    app.answer = kIdNo;
+    manager.Unload({n}, false);
+    ASSERT_FALSE(app.messages.empty());
+    EXPECT_EQ(app.messages.back(),
+              "Le fond de plan " + (dir / "a.dxf").string() + " a été modifié, voulez vous l'enregistrer?");
+    EXPECT_FALSE(maps.Find(n)->m_nState & CFondDePlan::kLoaded);
+    EXPECT_EQ(linesOf(n), 0);
+
+    // "&Détacher" takes it out of the dictionary.
+    manager.Unload({n}, true);
+    EXPECT_EQ(asked.back(), "Voulez vous détacher l'ensemble des fonds de plans sélectionnés?");
+    EXPECT_EQ(maps.Find(n), nullptr);
+    EXPECT_EQ(refreshes, 3);
 }

@@ -1,36 +1,48 @@
 #include "view/ui/CDrawingFilesPart.h"
 
 #include "document/CKestDoc.h"
+#include "document/XAppServices.h"
 #include "entities/XDisplaySettings.h"
 #include "entities/XRaster.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/XViseeCodeNode.h"
-#include "document/XAppServices.h"
-#include "view/CCadView.h"
-#include "view/CDrawTool.h"
 #include "platform/gui/FileDialog.h"
+#include "platform/text/Text.h"
+#include "settings/ProgramFolders.h"
 #include "settings/Texts.h"
 #include "settings/XCommandRegistry.h"
 #include "settings/XMessageHook.h"
+#include "surfaces/editing/CAutocadLink.h"
+#include "view/CCadView.h"
+#include "view/CDrawTool.h"
 #include "view/PgocExport.h"
 #include "view/RasterCalibrationPlacement.h"
+#include "view/ui/CFondDePlanDialog.h"
+#include "view/ui/CReferenceExterneDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QThread>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const XCommandTable kDrawingFilesCommands(CDrawingFilesPart::kCommandScope, XCommandTable::kView,
-                                          {CDrawingFilesPart::kCmdRasterCalibration,
-                                           CDrawingFilesPart::kCmdPgocExport,
-                                           CDrawingFilesPart::kCmdLoadDrawings,
-                                           CDrawingFilesPart::kCmdSaveDrawing,
-                                           CDrawingFilesPart::kCmdListDrawing});
+const XCommandTable
+    kDrawingFilesCommands(CDrawingFilesPart::kCommandScope, XCommandTable::kView,
+                          {CDrawingFilesPart::kCmdRasterCalibration, CDrawingFilesPart::kCmdPgocExport,
+                           CDrawingFilesPart::kCmdLoadDrawings, CDrawingFilesPart::kCmdSaveDrawing,
+                           CDrawingFilesPart::kCmdListDrawing, CDrawingFilesPart::kCmdTransferToCad,
+                           CDrawingFilesPart::kCmdFondsDePlan, CDrawingFilesPart::kCmdSaveModifiedMaps,
+                           CDrawingFilesPart::kCmdReferences});
 
 constexpr std::uint32_t kAskExportPgoc = 57760, kListParent = 33964, kListVisee = 33965;
+constexpr std::uint32_t kNoCadProgram = 54227, kExchangeFile = 54224, kInsertScript = 54226;
+// The block the exchange drawing is inserted as, purged before and after.
+constexpr const char* kPurgeScript = "-purger\nBL\nacadexp\nN\n";
 
 // A coded object is named by its code, any other entity by its kind.
 std::string ListedName(const XEntity& entity) {
@@ -121,6 +133,22 @@ CDrawingFilesPart::CDrawingFilesPart(CKestDoc& doc, XCadView* view, QWidget* win
         if (app) app->UpdateRibbonCategories(&m_doc, 0, false, cad ? cad->GetMode() : 0);
     };
     m_inform = [](const std::string& text) { XShowMessage(kMbIconInformation, text); };
+    m_runFondDePlanDialog = [this] {
+        CFondDePlanDialog dialog(m_doc, m_pWindow);
+        bool refresh = false;
+        dialog.Manager().refreshFrame = [&refresh] { refresh = true; };
+        dialog.m_attach = [this] { LoadDrawings(); };
+        dialog.Run();
+        return refresh;
+    };
+    m_runReferencesDialog = [this] {
+        CReferenceExterneDialog dialog(m_doc, m_pWindow);
+        bool refresh = false;
+        dialog.Manager().refreshFrame = [&refresh] { refresh = true; };
+        dialog.Run();
+        return refresh;
+    };
+    m_pause = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
 }
 
 bool CDrawingFilesPart::OnViewCommand(int command) {
@@ -144,6 +172,22 @@ bool CDrawingFilesPart::OnViewCommand(int command) {
         break;
     case kCmdSaveDrawing:
         SaveDrawing();
+        break;
+    case kCmdTransferToCad:
+        TransferToCad();
+        break;
+    case kCmdFondsDePlan:
+        // The views are refreshed once the dialog is over, as a posted
+        // command would be.
+        if (m_runFondDePlanDialog && m_runFondDePlanDialog())
+            if (auto* cad = dynamic_cast<CCadView*>(m_pView)) cad->OnCommand(kCmdRefreshViews);
+        break;
+    case kCmdReferences:
+        if (m_runReferencesDialog && m_runReferencesDialog())
+            if (auto* cad = dynamic_cast<CCadView*>(m_pView)) cad->OnCommand(kCmdRefreshViews);
+        break;
+    case kCmdSaveModifiedMaps:
+        m_doc.m_fondsDePlan.SaveModified(false);
         break;
     default:
         ListDrawing();
@@ -213,9 +257,51 @@ void CDrawingFilesPart::ListDrawing() {
     for (std::size_t i = 0; i < m_doc.GetViseeCount(); ++i) {
         const CVisee* visee = m_doc.GetViseeAt(i);
         if (!visee) continue;
-        m_doc.PrintReportText(0, FillMessage(GetString(kListVisee), {visee->m_strStation, visee->m_strPoint}));
+        m_doc.PrintReportText(0,
+                              FillMessage(GetString(kListVisee), {visee->m_strStation, visee->m_strPoint}));
         for (const XViseeCodeNode* node : visee->GetCodeVertices())
             if (const XViseeCodedObject* object = node ? node->GetOwnerObject() : nullptr)
                 m_doc.PrintReportText(0, "    " + object->GetCodedName() + "\n");
     }
+}
+
+std::string CDrawingFilesPart::ExchangeFilePath() {
+    // An installed program folder is read-only.
+    fs::path folder(GetModulePath());
+    std::error_code error;
+    if (folder.empty() || !fs::is_directory(folder, error) || ::access(folder.c_str(), W_OK) != 0)
+        folder = fs::temp_directory_path(error);
+    return (folder / GetString(kExchangeFile)).string();
+}
+
+bool CDrawingFilesPart::TransferToCad() {
+    CAutocadLink link;
+    InitGlobalBuffer(link, m_pAutocadPeer);
+    FindAutocadWindow(link);
+    if (!link.Peer().HasCommandWindow()) {
+        if (m_inform) m_inform(GetString(kNoCadProgram));
+        return false;
+    }
+    // The drawing is written as DXF here, so the exchange file is always
+    // the DXF one.
+    std::string path = ExchangeFilePath();
+    std::error_code ignored;
+    fs::remove(path, ignored);
+    if (!m_doc.SaveDrawingAs(path, true)) return false;
+    // The drawing is written from its own origin: the base point is 0, 0.
+    const double base[2] = {0.0, 0.0};
+    const struct {
+        std::string text;
+        int pause;
+    } scripts[] = {
+        {kPurgeScript, 2000}, {FillMessage(GetString(kInsertScript), {path}), 2000},
+        {"zoom\net\n", 500},  {platform::text::Format("decompos\n%.3lf,%.3lf\n\n", base[0], base[1]), 0},
+        {kPurgeScript, 0},
+    };
+    for (const auto& script : scripts) {
+        if (!CopyScriptToClipboard(link, script.text)) return false;
+        if (script.pause > 0 && m_pause) m_pause(script.pause);
+    }
+    FreeGlobalBuffer(link);
+    return true;
 }

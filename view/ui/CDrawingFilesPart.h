@@ -15,6 +15,7 @@
 
 class CKestDoc;
 class QWidget;
+class XAutocadPeer;
 
 class CDrawingFilesPart : public XViewPart {
 public:
@@ -24,6 +25,12 @@ public:
     static constexpr int kCmdLoadDrawings = 6056;
     static constexpr int kCmdSaveDrawing = 6063;
     static constexpr int kCmdListDrawing = 6786;
+    static constexpr int kCmdTransferToCad = 6353;
+    static constexpr int kCmdFondsDePlan = 34053;
+    static constexpr int kCmdSaveModifiedMaps = 34762;
+    static constexpr int kCmdReferences = 847;
+    // The frame's refresh of the drawing views.
+    static constexpr int kCmdRefreshViews = 32851;
 
     // view may be null (no repaint then).
     CDrawingFilesPart(CKestDoc& doc, XCadView* view, QWidget* window);
@@ -46,6 +53,15 @@ public:
     std::function<void()> m_refreshRibbon;
     // An information shown to the user.
     std::function<void(const std::string&)> m_inform;
+    // The running CAD program (none: this platform's, which finds none).
+    XAutocadPeer* m_pAutocadPeer = nullptr;
+    // Dialog 9286 on the site's background maps; true when the drawing
+    // views are to be refreshed after it.
+    std::function<bool()> m_runFondDePlanDialog;
+    // Dialog 8571 on the site's external references, the same way.
+    std::function<bool()> m_runReferencesDialog;
+    // The waits between the scripts, in milliseconds.
+    std::function<void(int)> m_pause;
 
     void PlaceCalibratedRasters();
     void ExportPgoc();
@@ -57,6 +73,13 @@ public:
     // The report lists every entity (with its parent) and every
     // observation with the coded objects it is a node of.
     void ListDrawing();
+    // The drawing handed to the running CAD program: written to the
+    // exchange file in the program folder, then inserted there exploded
+    // at its base point by pasted scripts. False when nothing was sent.
+    bool TransferToCad();
+    // The exchange drawing: "acadexp.dxf" in the program folder, or in the
+    // temporary folder when the program folder cannot be written.
+    static std::string ExchangeFilePath();
 
 private:
     CKestDoc& m_doc;

@@ -14,6 +14,7 @@
 #include "view/ui/CDialogAccrochage.h"
 #include "view/ui/CDialogZoom.h"
 #include "view/ui/ViewOptionDialogHooks.h"
+#include "view/ui/CGenerationBarPane.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -130,6 +131,7 @@ XCadViewWidget::XCadViewWidget(std::unique_ptr<CCadView> view, QWidget* parent)
         menu.AppendItem(102, ::GetString(24483));
         return menu.TrackCommand(this, mapToGlobal(QPoint(p.x, p.y)), false);
     };
+    InstallGenerationBar(*m_pView, this);
     PlaceFloatingButtons();
     RefreshFloatingButtons();
 }
@@ -144,6 +146,7 @@ XCadViewWidget::~XCadViewWidget() {
     m_pView->m_optionDialogs = {};
     m_pView->m_runCodePicker = nullptr;
     m_pView->m_runSelectionMenu = nullptr;
+    UninstallGenerationBar(*m_pView);
     if (m_bHolding) HoldMouse(false);
     m_pView->CommandLine().m_refresh = nullptr;
     m_pView->SetWindow(nullptr);

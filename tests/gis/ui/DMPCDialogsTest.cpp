@@ -2,11 +2,14 @@
 // document: the areas of the chosen contours and their difference, the
 // checks of OK, and the points that must resolve.
 #include "document/CKestDoc.h"
+#include "document/VertexNumberDialog.h"
 #include "fieldbook/CVisee.h"
 #include "gis/cadastre/CContour.h"
 #include "gis/cadastre/XDMPC.h"
+#include "gis/ui/CPolyContourDialog.h"
 #include "gis/ui/XDMPCDialogs.h"
 #include "platform/gui/Controls.h"
+#include "settings/XMessageHook.h"
 #include "surfaces/entities/XVertex.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
@@ -18,6 +21,9 @@
 #include <QListWidget>
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <deque>
 
 namespace {
 
@@ -199,7 +205,9 @@ TEST_F(DMPCDialogsTest, TheListDeletesTheDocumentClickedOfTwoEqualRows) {
     ASSERT_TRUE(d.Create());
     ASSERT_EQ(d.List()->count(), 3);
     EXPECT_EQ(d.Selected(), std::vector<XDMPC*>{rows[0]});
-    EXPECT_FALSE(d.GetDlgItem(XDMPCListeDialog::kGenererDA)->isEnabled());
+    for (int id : {XDMPCListeDialog::kCalculerSuperficies, XDMPCListeDialog::kGenererDMPC,
+                   XDMPCListeDialog::kGenererDA, XDMPCListeDialog::kImprimer})
+        EXPECT_TRUE(d.GetDlgItem(id)->isEnabled()) << id;
     d.show();
     QApplication::processEvents();
     ASSERT_TRUE(d.grab().toImage().save(QString(KST_TEST_OUTPUT) + "/dmpc-list-423.png"));
@@ -225,6 +233,101 @@ TEST_F(DMPCDialogsTest, TheListDeletesTheDocumentClickedOfTwoEqualRows) {
     });
     EXPECT_EQ(choice.DoModal(), platform::kIdOk);
     EXPECT_EQ(chosen, 1);
+}
+
+// The cut of a drawn document from its list: the face of the daughter with a
+// field contour becomes its cadastral contour through dialog 472, the face
+// left over is offered to the daughter without one.
+class DaughterCutTest : public DMPCDialogsTest {
+protected:
+    void SetUp() override {
+        DMPCDialogsTest::SetUp();
+        SetXMessageBoxResponder([this](XMessageBoxDialog& box) {
+            shown.push_back(box.Text());
+            if (answers.empty()) return platform::kIdOk;
+            const int answer = answers.front();
+            answers.pop_front();
+            return answer;
+        });
+        InstallXMessageBox();
+        SetVertexNumberDialog([](std::string&) { return true; });
+    }
+    void TearDown() override {
+        SetVertexNumberDialog({});
+        SetXMessageHandler({});
+        DMPCDialogsTest::TearDown();
+    }
+    CContour* Polygon(const std::string& name, std::initializer_list<std::array<double, 2>> points) {
+        auto contour = std::make_unique<CContour>();
+        contour->m_strName = name;
+        for (const auto& p : points)
+            contour->AddVertex(std::make_unique<XVertex>(p[0], p[1], 0));
+        contour->SetClosed(true);
+        CContour* kept = contour.get();
+        doc.AddContour(std::move(contour));
+        return kept;
+    }
+    XParcelle* Daughter(XParcelle& mother, const char* number, CContour* field) {
+        auto daughter = std::make_unique<XParcelle>();
+        daughter->m_strSection = "AB";
+        daughter->m_strNumero = number;
+        daughter->m_pContourTerrain = field;
+        mother.m_arrFilles.push_back(std::move(daughter));
+        return mother.m_arrFilles.back().get();
+    }
+    std::deque<int> answers;
+};
+
+TEST_F(DaughterCutTest, TheListCutsTheSelectedDocumentIntoTheDaughtersContours) {
+    auto owned = std::make_unique<XDMPC>();
+    XDMPC* dmpc = owned.get();
+    doc.AddDMPC(std::move(owned));
+    auto mother = std::make_unique<XParcelle>();
+    mother->m_strSection = "AB";
+    mother->m_strNumero = "12";
+    mother->m_pContourCadastre = Rectangle("M", 10, 10);
+    XParcelle* left = Daughter(*mother, "13", Polygon("T13", {{0.2, 0.2}, {3.8, 0.2}, {3.8, 9.8}, {0.2, 9.8}}));
+    XParcelle* right = Daughter(*mother, "14", nullptr);
+    dmpc->m_arrParcellesMeres.push_back(std::move(mother));
+
+    XDMPCListeDialog d(doc);
+    ASSERT_TRUE(d.Create());
+    EXPECT_TRUE(d.GetDlgItem(XDMPCListeDialog::kCalculerSuperficies)->isEnabled());
+    // Not drawn yet: no division line to cut along.
+    Click(d, XDMPCListeDialog::kCalculerSuperficies);
+    EXPECT_EQ(shown, std::vector<std::string>{
+                         "Le DMPC doit être générer pour créer les contours des parcelles cadastrales filles"});
+    EXPECT_EQ(left->m_dSurfaceGraphique, 0);
+
+    XPolyline division;
+    division.AddVertex(std::make_unique<XVertex>(4, 0, 0));
+    division.AddVertex(std::make_unique<XVertex>(4, 10, 0));
+    ASSERT_TRUE(dmpc->AddMember(&division));
+    shown.clear();
+    answers = {platform::kIdYes, platform::kIdNo};
+    std::string proposed;
+    OnNextModal([&](platform::Dialog& e) {
+        EXPECT_EQ(e.TemplateId(), CPolyContourDialog::kTemplateId);
+        EXPECT_EQ(e.windowTitle(), QString("Création de contour"));
+        proposed = platform::ControlText(e.GetDlgItem(CPolyContourDialog::kName)).toStdString();
+        Set(e, CPolyContourDialog::kColor, "3");
+        Click(e, 1);
+    });
+    Click(d, XDMPCListeDialog::kCalculerSuperficies);
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "Voulez vous créer les contours cadastres correspondant aux contours terrains",
+                         "Voulez vous créer le contour cadastre pour la parcelle fille AB 14 avec une superficie "
+                         "graphique de 60 m²"}));
+    EXPECT_EQ(proposed, "AB13-cad");
+    ASSERT_NE(left->m_pContourCadastre, nullptr);
+    EXPECT_EQ(left->m_pContourCadastre, doc.FindContour("AB13-cad"));
+    EXPECT_EQ(left->m_pContourCadastre->m_nColor, 3);
+    EXPECT_EQ(left->m_pContourCadastre->Links().size(), 4u);
+    EXPECT_EQ(left->m_dSurfaceGraphique, 40);
+    EXPECT_DOUBLE_EQ(std::fabs(left->m_pContourCadastre->ComputeSurface()), 40);
+    EXPECT_EQ(right->m_pContourCadastre, nullptr);
+    EXPECT_EQ(dmpc->m_arrParcellesMeres.front()->m_dSurfaceGraphique, 100);
+    dmpc->RemoveMember(&division);
 }
 
 } // namespace

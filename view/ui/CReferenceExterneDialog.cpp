@@ -1,0 +1,192 @@
+#include "view/ui/CReferenceExterneDialog.h"
+
+#include "document/CKestDoc.h"
+#include "entities/XRef.h"
+#include "platform/gui/Commands.h"
+#include "platform/gui/Controls.h"
+#include "settings/Texts.h"
+#include "settings/XMessageHook.h"
+#include "view/CFondDePlanManager.h"
+#include "view/ui/CChangementProjectionDialog.h"
+#include "view/ui/MapListControl.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+
+#include <QHeaderView>
+#include <QTreeWidget>
+#include <algorithm>
+
+namespace {
+
+// Each button that acts on the selection.
+constexpr int kSelectionButtons[] = {
+    CReferenceExterneDialog::kDetach,       CReferenceExterneDialog::kShow,
+    CReferenceExterneDialog::kMerge,        CReferenceExterneDialog::kSaveTransformed,
+    CReferenceExterneDialog::kExportPoints, CReferenceExterneDialog::kExportDeviations,
+    CReferenceExterneDialog::kChangeSystem, CReferenceExterneDialog::kBrowse};
+// Not built: greyed.
+constexpr int kGreyed[] = {
+    CReferenceExterneDialog::kAttach,
+    CReferenceExterneDialog::kZoom,
+    CReferenceExterneDialog::kLevels,
+    CReferenceExterneDialog::kGeoref,
+};
+
+// The wait cursor over a loop.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+CReferenceExterneDialog::CReferenceExterneDialog(CKestDoc& doc, QWidget* parent)
+    : GModalDialog((RegisterMapListClass("CReferenceListCtrl"), kTemplate), parent), m_manager(doc) {
+    m_manager.ask = [](const std::string& text) { return XShowMessage(kMbYesNo | kMbIconQuestion, text); };
+    m_askProjectionChange = [this](XProjectionChange& change) {
+        CChangementProjectionDialog dialog(change, this);
+        return dialog.Run() == platform::kIdOk;
+    };
+}
+
+QTreeWidget* CReferenceExterneDialog::List() const {
+    return qobject_cast<QTreeWidget*>(GetDlgItem(kList));
+}
+
+bool CReferenceExterneDialog::OnInitDialog() {
+    if (QTreeWidget* list = List()) {
+        list->setHeaderLabels({QString::fromStdString(::GetString(25256)),
+                               QString::fromStdString(::GetString(25257)),
+                               QString::fromStdString(::GetString(25258))});
+        QHeaderView* header = list->header();
+        header->setSectionsClickable(true);
+        header->setSortIndicatorShown(true);
+        const int unit = MapDialogRect(QRect(0, 0, 25, 0)).width();
+        list->setColumnWidth(0, unit);
+        list->setColumnWidth(1, unit);
+        QObject::connect(header, &QHeaderView::sectionClicked, list,
+                         [this](int column) { ClickHeader(column); });
+        QObject::connect(list, &QTreeWidget::itemClicked, list,
+                         [this, list](QTreeWidgetItem* item, int column) {
+                             ClickCell(list->indexOfTopLevelItem(item), column);
+                         });
+        QObject::connect(list, &QTreeWidget::itemSelectionChanged, list, [this] { UpdateButtons(); });
+    }
+    m_manager.SortBy(CReferenceManager::kColPoints);
+    Refresh();
+    return GModalDialog::OnInitDialog();
+}
+
+void CReferenceExterneDialog::Refresh() {
+    QTreeWidget* list = List();
+    if (!list) return;
+    list->clear();
+    m_rows = m_manager.Rows();
+    for (std::size_t row = 0; row < m_rows.size(); ++row) {
+        const XRef& ref = *m_rows[row];
+        auto* item = new QTreeWidgetItem(list);
+        const int image = CReferenceManager::Image(ref, 0);
+        item->setData(0, kImageRole, image);
+        item->setText(0, image == 4 ? QStringLiteral("✔") : QString());
+        item->setText(1, QString::number(static_cast<qulonglong>(ref.m_homologousPoints.size())));
+        item->setText(2, QString::fromStdString(ref.m_fileName));
+        const int r = static_cast<int>(row);
+        for (int column = 0; column < 3; ++column) {
+            item->setBackground(column, MapListColour(CFondDePlanManager::CellBackground(
+                                            r, column == m_manager.SortColumn())));
+            item->setForeground(column, MapListColour(CFondDePlanManager::TextColour(r)));
+        }
+    }
+    if (m_manager.SortColumn() >= 0)
+        list->header()->setSortIndicator(m_manager.SortColumn(),
+                                         m_manager.Ascending() ? Qt::AscendingOrder : Qt::DescendingOrder);
+    UpdateButtons();
+}
+
+void CReferenceExterneDialog::UpdateButtons() {
+    const std::vector<XRef*> selected = Selected();
+    const bool any = !selected.empty();
+    // "&Voir" while one of the selected is hidden, "&Off" when all show.
+    if (any)
+        if (QWidget* show = GetDlgItem(kShow)) {
+            const bool hidden =
+                std::any_of(selected.begin(), selected.end(), [](const XRef* r) { return !r->IsLoaded(); });
+            platform::SetControlText(show, hidden ? QStringLiteral("&Voir")
+                                                  : QString::fromStdString(::GetString(25229)));
+        }
+    for (int id : kSelectionButtons)
+        if (QWidget* button = GetDlgItem(id)) button->setEnabled(any);
+    for (int id : kGreyed)
+        if (QWidget* button = GetDlgItem(id)) button->setEnabled(false);
+}
+
+std::vector<XRef*> CReferenceExterneDialog::Selected() const {
+    std::vector<XRef*> refs;
+    if (QTreeWidget* list = List())
+        for (int i = 0; i < list->topLevelItemCount() && i < static_cast<int>(m_rows.size()); ++i)
+            if (list->topLevelItem(i)->isSelected()) refs.push_back(m_rows[static_cast<std::size_t>(i)]);
+    return refs;
+}
+
+void CReferenceExterneDialog::ClickCell(int row, int column) {
+    if (row < 0 || row >= static_cast<int>(m_rows.size())) return;
+    if (!m_manager.Click(*m_rows[static_cast<std::size_t>(row)], column)) return;
+    const std::vector<XRef*> selected = Selected();
+    Refresh();
+    if (QTreeWidget* list = List())
+        for (std::size_t i = 0; i < m_rows.size(); ++i)
+            list->topLevelItem(static_cast<int>(i))
+                ->setSelected(std::find(selected.begin(), selected.end(), m_rows[i]) != selected.end());
+}
+
+void CReferenceExterneDialog::ClickHeader(int column) {
+    m_manager.SortBy(column);
+    Refresh();
+}
+
+bool CReferenceExterneDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
+    if (platform::CommandCode(wParam) != platform::kNotifyClicked)
+        return GModalDialog::OnCommand(wParam, sender);
+    const std::vector<XRef*> selected = Selected();
+    switch (static_cast<int>(platform::CommandId(wParam))) {
+    case kDetach:
+        m_manager.Delete(selected);
+        break;
+    case kShow:
+        m_manager.Toggle(selected);
+        break;
+    case kBrowse:
+        m_manager.Browse(selected);
+        break;
+    case kExportPoints:
+        m_manager.ExportReports(selected, true);
+        break;
+    case kExportDeviations:
+        m_manager.ExportReports(selected, false);
+        break;
+    case kSaveTransformed: {
+        WaitCursor wait;
+        m_manager.WriteTransformedCopies(selected);
+        break;
+    }
+    case kChangeSystem: {
+        XProjectionChange change;
+        if (selected.empty() || !m_askProjectionChange || !m_askProjectionChange(change)) return true;
+        WaitCursor wait;
+        const std::string origin[3] = {change.projection[0], change.grid[0], change.geoid[0]};
+        const std::string destination[3] = {change.projection[1], change.grid[1], change.geoid[1]};
+        CReferenceManager::ChangeSystem(selected, origin, destination);
+        break;
+    }
+    case kMerge: {
+        WaitCursor wait;
+        m_manager.Merge(selected);
+        break;
+    }
+    default:
+        return GModalDialog::OnCommand(wParam, sender);
+    }
+    Refresh();
+    return true;
+}
