@@ -87,6 +87,7 @@
 #include "view/ui/CAttributExportPart.h"
 #include "view/ui/CCadastreCommandsPart.h"
 #include "view/ui/CDrawingFilesPart.h"
+#include "view/ui/CDrawingCommandsPart.h"
 #include "view/ui/CDialogNouvelleStation.h"
 #include "view/ui/CDialogRabattementSelection.h"
 #include "view/ui/CFoldingPlanePart.h"
@@ -262,6 +263,23 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
         dwg->AttachPart(std::move(selections));
         dwg->AttachPart(std::make_unique<CAttributExportPart>(*doc, widget));
         dwg->AttachPart(std::make_unique<CDrawingFilesPart>(*doc, dwg, widget));
+        dwg->AttachPart(std::make_unique<CDrawingCommandsPart>(*doc, *dwg, widget));
+        dwg->m_isLargeFontLayout = [] { return IsLargeFontLayout(); };
+        // An observation point goes to the command in progress as a typed entry.
+        dwg->m_chooseObservationPoint = [dwg](double point[3]) {
+            CFieldWorkPart* work = CFieldWorkPart::Of(*dwg);
+            XCoord chosen(point[0], point[1], point[2]);
+            if (!work || !work->Implantation().ImplanterPoint(nullptr, &chosen)) return false;
+            point[0] = chosen.x, point[1] = chosen.y, point[2] = chosen.z;
+            return true;
+        };
+        dwg->m_typeEntry = [dwg](const std::string& text) {
+            for (unsigned char c : text) dwg->OnChar(c, 1, 0);
+        };
+        dwg->m_runConnectionFileDialog = [widget] {
+            CFichierConnectionDlg dialog(widget);
+            return dialog.DoModal();
+        };
         dwg->AttachPart(std::make_unique<CCadastreCommandsPart>(*doc, widget));
         dwg->AttachPart(std::make_unique<XRuleBookCommandsPart>(*doc, *dwg));
         dwg->AttachPart(std::make_unique<CFoldingPlanePart>(*doc, *dwg, widget));
@@ -310,6 +328,7 @@ QWidget* XAppRuntime::CreateDgnView(CKestDoc* doc) {
         dgn->AttachPart(std::make_unique<CAttributExportPart>(*doc, widget));
         dgn->AttachPart(std::make_unique<CDrawingFilesPart>(*doc, dgn, widget));
         dgn->AttachPart(std::make_unique<CProjectionSearchPart>(*dgn));
+        dgn->AttachPart(std::make_unique<CDrawingCommandsPart>(*doc, *dgn, widget));
     }
     dgn->OnInitialUpdate();
     AttachPalettesOf(widget, *dgn, doc);
@@ -569,6 +588,9 @@ CKestDoc* XAppRuntime::OpenDocumentFile(CKestApp& app, const std::string& path) 
     doc->ForgetOpeningChanges();
     m_recent.Add(sitePath);
     ShowFirstView(app, doc);
+    // Once its view shows, the drawing view finishes the opening: the coded
+    // drawing by the regeneration settings, then the instrument connection.
+    app.PostViewCommand(*doc, {CDwgViewer::kClassName, CDgnViewer::kClassName}, CCadView::kCmdAfterOpening);
     return doc;
 }
 

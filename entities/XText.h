@@ -66,6 +66,11 @@ public:
     // returned; one without any digit is refused with '-' or '.' (the first
     // of its characters) or, when empty, with '0'.
     virtual int IncrementNumber(double delta);
+    // Adds value to a text that is one number (an optional leading "-",
+    // digits, at most one "." or "," between them) and refreshes the
+    // mirror; the text keeps its separator and its count of decimals. False,
+    // with the text left alone, for any other text.
+    bool AddToNumericValue(double value);
     // Stores the DGN justification and sets the two modes from it; the code,
     // or 0 for a code the table does not know.
     virtual std::uint32_t SetJustification(std::uint32_t code);

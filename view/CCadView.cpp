@@ -573,6 +573,7 @@ bool CCadView::OnCommand(int command) {
         if (OnGenerationCommand(command)) return true;
         if (OnSnapCommand(command) || OnToolCommand(command)) return true;
         if (OnDrawingCleanupCommand(command)) return true;
+        if (OnDrawingCommand(command)) return true;
         if (OnOptionCommand(command)) return true;
         // The parts take theirs, each through its own table.
         for (const auto& part : m_parts)

@@ -531,6 +531,68 @@ public:
     // it a chooser answers Cancel.
     std::function<bool(bool symbols, int kind, std::string& name)> m_runCodePicker;
 
+    // --- generation, clean-up and bulk edits of the drawing -------------------
+    // (CCadViewRegeneration.cpp, CCadViewBulkEdits.cpp) The regeneration,
+    // the erase commands, the undo of the last coded object, the code
+    // statistics, the stepping of the generation bar and the bulk edits of
+    // coded objects and texts; false for other ids.
+    bool OnDrawingCommand(int command);
+    bool OnBulkEditCommand(int command);
+    static constexpr int kCmdRegenerate = 6247, kCmdAfterOpening = 34731, kCmdEraseAll = 6078,
+                         kCmdEraseCoded = 6766, kCmdEraseDrawing = 6767, kCmdUndoLastObject = 6764,
+                         kCmdCodeStatistics = 6852, kCmdStepToEnd = 29, kCmdNullLinesToPoints = 6851,
+                         kCmdTranslateAltitudes = 6844, kCmdChangePriority = 34754, kCmdReplaceCodes = 35175,
+                         kCmdInvertDeltaZ = 34834, kCmdNotLevelled = 35173, kCmdSurface = 6281,
+                         kCmdPropertiesPane = 6380, kCmdIgnored = 2123;
+    // Dialog 484 (m_optionDialogs.regeneration, which stores the two
+    // regeneration settings on OK), then the coded drawing rebuilt by them.
+    void Regenerate();
+    // Posted once a site is open: the coded drawing rebuilt, then, on the
+    // touch layout without the automatic connection, the connection file
+    // dialog (585; its end code 3946 posts 6183), and the automatic
+    // connection (6962) posted.
+    void AfterOpening();
+    // The touch layout is on, and dialog 585 run (its end code); set by the
+    // application. Without them neither is asked.
+    std::function<bool()> m_isLargeFontLayout;
+    std::function<int()> m_runConnectionFileDialog;
+    // 6078, 6766, 6767 after their question.
+    void EraseGenerated(int command);
+    // The newest nodes of the last coded observation taken back; with an
+    // instrument linked, its code asked again and the observation handled
+    // as a new one.
+    void UndoLastCodedObject();
+    // One report line per code of the codification that has coded objects:
+    // name, label, count and the length of its alignments' polylines. The
+    // number of lines written.
+    static int WriteCodeStatistics(CKestDoc& doc);
+    // "&>": steps to the end of the generation list; a refused step asks
+    // whether to go on (No stops).
+    void StepToEnd();
+    // Every text of the layer (top level, in block references, in coded
+    // objects) that is one number takes the translation; the count changed.
+    static int TranslateAltitudes(CKestDoc& doc, const std::string& layer, double translation);
+    // Every alignment and symbol of exactly that code name takes the
+    // priority (its draw order); the count changed.
+    static int ChangePriority(CKestDoc& doc, const std::string& code, int priority);
+    // 6844, 34754 and 35175 ask m_optionDialogs (altitudeShift, priority,
+    // codeReplacement); an unset one answers Cancel.
+    // 6133 turns the traverse-leg drawing on or off (the legs rebuilt when
+    // it comes on); 6769 and 15057 set up the codification's labels with
+    // their dialog.
+    static constexpr int kCmdStationLinks = 6133, kCmdLabelSetup = 6769, kCmdLabelFormats = 15057;
+    // 32956: an observation point chosen for the command in progress, which
+    // receives it as a typed entry "X,Y,Z". The chooser (true with the point)
+    // and the view's own entry building are set by the application and the
+    // DWG viewer; without them the command is greyed.
+    static constexpr int kCmdObservationPoint = 32956;
+    std::function<bool(double point[3])> m_chooseObservationPoint;
+    std::function<void(const std::string& text)> m_typeEntry;
+    void EnterObservationPoint();
+    // The replacement entries applied to the document's objects, the
+    // entries whose new code does not exist reported; the count replaced.
+    static int ReplaceCodeEntries(CKestDoc& doc, const std::vector<std::string>& entries);
+
     // The world box the view shows goes to the document, for the next view
     // to open on: the viewers call it while their graphics view still lives.
     void StoreViewWindow();

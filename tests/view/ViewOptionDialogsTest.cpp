@@ -30,6 +30,7 @@
 #include "view/ui/CDialogReseau.h"
 #include "view/ui/CExtractionLotDialog.h"
 #include "view/ui/CModifierAltitudesDialog.h"
+#include "platform/gui/Beep.h"
 #include "platform/gui/Controls.h"
 
 #include <QAbstractButton>
@@ -602,6 +603,37 @@ TEST_F(OptionDialogs, RegenerationShowsTheStoredChoiceAndStoresItOnOkOnly) {
     EXPECT_EQ(storedCount, 12);
 }
 
+TEST_F(OptionDialogs, RegenerationNeedsAPositiveCountAndStoresNothingUntilThen) {
+    struct Case {
+        const char* count;
+        bool closes;
+    } cases[] = {{"0", false}, {"-3", false}, {"1", true}, {"250", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        WriteKeyRegeneration(0, 7);
+        std::int16_t limited = 0, count = 0;
+        CDialogRegenerer dialog(limited, count);
+        const int result = PressOk(dialog, [&c](GModalDialog& d) {
+            Check(d, CDialogRegenerer::kLimited, true);
+            SetText(d, CDialogRegenerer::kCount, c.count);
+        });
+        std::int16_t storedLimited = -1, storedCount = -1;
+        ReadKeyRegeneration(storedLimited, storedCount);
+        if (c.closes) {
+            EXPECT_EQ(result, platform::kIdOk);
+            EXPECT_TRUE(Shown().empty());
+            EXPECT_EQ(storedLimited, 1);
+            EXPECT_EQ(storedCount, std::stoi(c.count));
+        } else {
+            EXPECT_EQ(result, -1) << "the dialog stays open";
+            EXPECT_EQ(Shown(), std::vector<std::string>{GetString(54207)});
+            EXPECT_EQ(storedLimited, 0) << "nothing stored";
+            EXPECT_EQ(storedCount, 7);
+            EXPECT_EQ(count, 0) << "nothing given back";
+        }
+    }
+}
+
 // ---- bulk edit dialogs ----
 
 TEST_F(OptionDialogs, PolylineEditsShowTheirDefaultsAndChangeOnOkOnly) {
@@ -646,13 +678,37 @@ TEST_F(OptionDialogs, AltitudeShiftGivesTheLayerAndTheShiftToTheMillimetre) {
               platform::kIdOk);
     EXPECT_EQ(layer, "ALTI");
     EXPECT_DOUBLE_EQ(shift, -0.125);
+    EXPECT_TRUE(Shown().empty());
+
+    // A name the drawing has no layer of, or none at all, keeps it open.
+    for (const char* typed : {"ABSENT", ""}) {
+        SCOPED_TRACE(typed);
+        std::string kept = "ALTI";
+        double keptShift = 2;
+        CModifierAltitudesDialog refused(&doc, kept, keptShift);
+        EXPECT_EQ(PressOk(refused,
+                          [typed](GModalDialog& d) {
+                              auto* combo = qobject_cast<QComboBox*>(d.GetDlgItem(CModifierAltitudesDialog::kLayer));
+                              ASSERT_NE(combo, nullptr);
+                              combo->setEditable(true);
+                              combo->setEditText(QString::fromUtf8(typed));
+                              SetText(d, CModifierAltitudesDialog::kShift, "1");
+                          }),
+                  -1);
+        EXPECT_EQ(Shown(), std::vector<std::string>{std::string("Le plan ") + typed + " n'existe pas"});
+        EXPECT_EQ(kept, "ALTI");
+        EXPECT_DOUBLE_EQ(keptShift, 2);
+    }
 }
 
 TEST_F(OptionDialogs, APickedCodeFillsThePriorityDialogsCodeAndKeepsTheTypedPriority) {
+    CKestDoc doc;
+    for (const char* name : {"ARBRE", "BORDURE"})
+        doc.m_arrCodes.Add(std::make_unique<CCode>(name, CCode::kSymbol, &doc));
     std::vector<std::pair<bool, int>> asked;
     std::string code;
     std::int32_t priority = 0;
-    CDialogModifierPriorite dialog(code, priority, [&](bool symbols, int kind, std::string& name) {
+    CDialogModifierPriorite dialog(&doc, code, priority, [&](bool symbols, int kind, std::string& name) {
         asked.emplace_back(symbols, kind);
         name = kind == 2 ? "BORDURE" : "ARBRE";
         return kind != 1; // the oriented picker is cancelled
@@ -674,6 +730,33 @@ TEST_F(OptionDialogs, APickedCodeFillsThePriorityDialogsCodeAndKeepsTheTypedPrio
     EXPECT_EQ(priority, 7);
 }
 
+TEST_F(OptionDialogs, ThePriorityDialogRefusesAnEmptyOrUnknownCode) {
+    CKestDoc doc;
+    doc.m_arrCodes.Add(std::make_unique<CCode>("ARB", CCode::kSymbol, &doc));
+    struct Case {
+        const char* code;
+        int beeps;
+        std::vector<std::string> shown;
+    } cases[] = {{"", 1, {}}, {"XYZ", 0, {"Le code XYZ n'est pas défini"}}, {"ARBRE", 0, {"Le code ARBRE n'est pas défini"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        std::string code = "BORD";
+        std::int32_t priority = 3;
+        CDialogModifierPriorite dialog(&doc, code, priority, nullptr);
+        const int beeps = platform::BeepCount();
+        EXPECT_EQ(PressOk(dialog,
+                          [&c](GModalDialog& d) {
+                              SetText(d, CDialogModifierPriorite::kCode, c.code);
+                              SetText(d, CDialogModifierPriorite::kPriority, "12");
+                          }),
+                  -1);
+        EXPECT_EQ(platform::BeepCount(), beeps + c.beeps);
+        EXPECT_EQ(Shown(), c.shown);
+        EXPECT_EQ(code, "BORD");
+        EXPECT_EQ(priority, 3);
+    }
+}
+
 struct CodeReplacement : OptionDialogs {
     ~CodeReplacement() override { CDialogRemplacerCode::SetFileAskers(nullptr, nullptr); }
     kst::test::TempDir dir;
@@ -691,8 +774,11 @@ TEST_F(CodeReplacement, PairsAreAddedRemovedAndGivenBackInListOrderOnOk) {
     EXPECT_EQ(pairs, std::vector<std::string>{"A > B"});
 
     CDialogRemplacerCode dialog(pairs);
+    const int beeps = platform::BeepCount();
     ASSERT_EQ(PressOk(dialog,
                       [](GModalDialog& d) {
+                          List(d, CDialogRemplacerCode::kList)->setCurrentRow(-1);
+                          d.Press(CDialogRemplacerCode::kRemove); // none current
                           for (auto [from, to] : {std::pair{" MUR ", "MURET"}, {"ARB", "ARBRE"}, {"ARB", "ARBRE"},
                                                   {"", "VIDE"}}) {
                               SetText(d, CDialogRemplacerCode::kOld, from);
@@ -704,6 +790,7 @@ TEST_F(CodeReplacement, PairsAreAddedRemovedAndGivenBackInListOrderOnOk) {
                       }),
               platform::kIdOk);
     EXPECT_EQ(pairs, (std::vector<std::string>{"MUR > MURET", "ARB > ARBRE"}));
+    EXPECT_EQ(platform::BeepCount(), beeps + 3) << "no current row, a listed pair, an empty code";
 }
 
 TEST_F(CodeReplacement, AListIsSavedAndLoadedThroughTheChosenFiles) {

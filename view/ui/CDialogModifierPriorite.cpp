@@ -1,8 +1,11 @@
 #include "view/ui/CDialogModifierPriorite.h"
 
-CDialogModifierPriorite::CDialogModifierPriorite(std::string& code, std::int32_t& priority, Picker picker,
-                                                 QWidget* parent)
-    : GModalDialog(kTemplate, parent), m_code(code), m_priority(priority), m_picker(std::move(picker)),
+#include "document/CKestDoc.h"
+#include "ui/XMessageBox.h"
+
+CDialogModifierPriorite::CDialogModifierPriorite(const CKestDoc* doc, std::string& code, std::int32_t& priority,
+                                                 Picker picker, QWidget* parent)
+    : GModalDialog(kTemplate, parent), m_pDoc(doc), m_code(code), m_priority(priority), m_picker(std::move(picker)),
       m_strCode(code), m_nPriority(priority) {}
 
 bool CDialogModifierPriorite::OnInitDialog() {
@@ -26,6 +29,18 @@ bool CDialogModifierPriorite::OnCommand(std::uint32_t wParam, QWidget* sender) {
         return true;
     }
     return GModalDialog::OnCommand(wParam, sender);
+}
+
+bool CDialogModifierPriorite::ValidateData() {
+    if (m_strCode.empty()) {
+        XMessageBeep(0);
+        return false;
+    }
+    if (!m_pDoc || !m_pDoc->FindCode(m_strCode)) {
+        XMessageBoxId(kMbIconExclamation, 53288, m_strCode.c_str());
+        return false;
+    }
+    return true;
 }
 
 void CDialogModifierPriorite::DoDataExchange(bool save) {

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+class CKestDoc;
+
 class CDialogModifierPriorite : public GModalDialog {
 public:
     static constexpr unsigned kTemplate = 8573;
@@ -15,15 +17,21 @@ public:
     // alignment codes, of a kind (-1 punctual, 1 oriented, 2 alignment);
     // true with the picked name.
     using Picker = std::function<bool(bool symbols, int kind, std::string& name)>;
-    CDialogModifierPriorite(std::string& code, std::int32_t& priority, Picker picker, QWidget* parent = nullptr);
+    // The code is checked against the document's codification.
+    CDialogModifierPriorite(const CKestDoc* doc, std::string& code, std::int32_t& priority, Picker picker,
+                            QWidget* parent = nullptr);
 
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
 
 protected:
     bool OnInitDialog() override;
+    // An empty code beeps, one the codification lacks shows 53288; either
+    // way the dialog stays.
+    bool ValidateData() override;
     void DoDataExchange(bool save) override;
 
 private:
+    const CKestDoc* m_pDoc;
     std::string& m_code;
     std::int32_t& m_priority;
     Picker m_picker;

@@ -15,6 +15,8 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    // A count of 0 or less shows 54207 and the dialog stays, nothing stored.
+    bool ValidateData() override;
     void DoDataExchange(bool save) override;
 
 private:

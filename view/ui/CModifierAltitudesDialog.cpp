@@ -1,5 +1,6 @@
 #include "view/ui/CModifierAltitudesDialog.h"
 
+#include "ui/XMessageBox.h"
 #include "view/ui/ViewOptionDialogSupport.h"
 
 using namespace kst::view;
@@ -15,6 +16,13 @@ bool CModifierAltitudesDialog::OnInitDialog() {
     FillCodificationLayers(m_pDoc, this, kLayer);
     ChooseComboName(this, kLayer, m_layer);
     return result;
+}
+
+bool CModifierAltitudesDialog::ValidateData() {
+    const std::string name = ComboName(this, kLayer);
+    if (HasLayer(m_pDoc, name)) return true;
+    XMessageBox(kMbIconStop, "Le plan %s n'existe pas", name.c_str());
+    return false;
 }
 
 void CModifierAltitudesDialog::DoDataExchange(bool save) {

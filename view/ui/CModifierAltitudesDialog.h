@@ -15,6 +15,9 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    // "Le plan %s n'existe pas" for a name the drawing has no layer of; the
+    // dialog stays.
+    bool ValidateData() override;
     void DoDataExchange(bool save) override;
 
 private:

@@ -40,7 +40,7 @@ void InstallOptionDialogs(CCadView& view, QWidget* window) {
     };
     d.priority = [v, window](std::string& code, std::int32_t& priority) {
         CDialogModifierPriorite dialog(
-            code, priority,
+            v->GetDocument(), code, priority,
             [v](bool symbols, int kind, std::string& name) {
                 return v->m_runCodePicker && v->m_runCodePicker(symbols, kind, name);
             },
