@@ -3,11 +3,13 @@
 #include "building/CReseau.h"
 #include "building/sketch/XContrainte.h"
 #include "building/sketch/XSketchPlacement.h"
+#include "building/sketch/XSymboleAssocie.h"
 #include "document/CKestDoc.h"
 #include "view/CCadViewCommandUpdate.h"
 #include "view/XCadView.h"
 
 std::function<bool(XContrainte&, int&)> CContrainteTool::s_askValue;
+std::function<bool(XSymboleAssocie&)> CContrainteTool::s_editSymbol;
 
 CContrainteTool::CContrainteTool() : CDrawTool(kShape) {}
 
@@ -63,6 +65,23 @@ void CContrainteTool::SetPrompt(const std::string& text) {
 
 void CContrainteTool::Added(XContrainte& constraint) {
     if (XCadView* view = GetCurrentView()) view->InvalidateEntity(&constraint);
+}
+
+void CContrainteTool::OfferSymbol(XContrainte& constraint) {
+    CKestDoc* doc = GetCurrentDocument();
+    if (!doc || !s_editSymbol) return;
+    if (doc->m_nCodificationState == 0) doc->LoadCodification(nullptr);
+    XLayer* layer = doc->GetCurrentLayer();
+    if (doc->m_nCodificationState == 0 || !layer) return;
+    auto symbol = std::make_unique<XSymboleAssocie>();
+    symbol->m_pOwner = &constraint;
+    symbol->m_pDoc = doc;
+    // Cancelled, the offered symbol goes; the intermediate point stays.
+    if (!s_editSymbol(*symbol)) return;
+    // The constraint owns its symbols: the layer only takes it in.
+    layer->AddEntity(symbol.get(), false, false);
+    constraint.m_lstSymboles.push_back(std::move(symbol));
+    constraint.UpdateExtents();
 }
 
 void CContrainteTool::OnTypedInput(const std::string& text, XCadView* view) {

@@ -11,6 +11,7 @@
 #include <memory>
 
 class CReseau;
+class XSymboleAssocie;
 
 class CContrainteTool : public CDrawTool, public sketch::XSketchHost {
 public:
@@ -36,6 +37,9 @@ public:
     // false when cancelled; the direction code its buttons chose goes to
     // exitCode. Without it the drawn value is kept.
     static std::function<bool(XContrainte& constraint, int& exitCode)> s_askValue;
+    // The symbol dialog on a symbol offered to an intermediate point: false
+    // when cancelled. Without it no symbol is offered.
+    static std::function<bool(XSymboleAssocie& symbol)> s_editSymbol;
 
     // The attachment mode of "Contrainte rattachement".
     void SetAttachment(bool on);
@@ -46,6 +50,7 @@ private:
     bool AskValue(XContrainte& constraint) override;
     void SetPrompt(const std::string& text) override;
     void Added(XContrainte& constraint) override;
+    void OfferSymbol(XContrainte& constraint) override;
     // The clicker of the current network, made again when it changed.
     sketch::XSketchClicker* ClickerFor(CReseau* network);
     void Finish(sketch::ClickResult result);

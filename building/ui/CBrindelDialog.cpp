@@ -28,3 +28,14 @@ void CBrindelDialog::OnOK() {
     if (m_ppReseau && m_pDoc && row >= 0 && row < m_pDoc->m_arrReseaux.GetCount()) *m_ppReseau = m_pDoc->m_arrReseaux[row];
     GDialog::OnOK();
 }
+
+void InstallReseauChoiceDialog(CKestDoc& doc, QWidget* parent) {
+    CKestDoc* site = &doc;
+    doc.m_chooseReseau = [site, parent](CReseau* initial) -> CReseau* {
+        CReseau* chosen = initial;
+        CBrindelDialog dialog(parent);
+        dialog.m_pDoc = site;
+        dialog.m_ppReseau = &chosen;
+        return dialog.DoModal() == platform::kIdOk ? chosen : nullptr;
+    };
+}

@@ -22,3 +22,7 @@ protected:
     bool OnInitDialog() override;
     void OnOK() override;
 };
+
+// The document asks this dialog for the network a constraint moves to: the
+// chosen one, none when cancelled.
+void InstallReseauChoiceDialog(CKestDoc& doc, QWidget* parent);
