@@ -5,6 +5,7 @@
 #pragma once
 
 #include "building/sketch/XSketchClicks.h"
+#include "tools/XContrainteTracking.h"
 #include "view/CDrawTool.h"
 
 #include <functional>
@@ -28,6 +29,10 @@ public:
     void OnDistoKey(int key, double distance) override;
     void OnCommand(int index, int extra) override;
     void OnCancel() override;
+    void OnMouseMove(XCadView* view, unsigned flags, XDevicePoint p) override;
+    void SetTrackingPoint(const double world[3], bool snapped) override;
+    void DrawTracking() override;
+    void PaintTracking(QPainter& painter, XCadView& view) override;
     void SetOption(int option) override;
     bool AnswersIndex(int index) const override {
         return index == kCmdQuit || index == kCmdRectangle || index == kCmdEndAlignment;
@@ -45,6 +50,8 @@ public:
     void SetAttachment(bool on);
     bool IsAttachment() const { return m_attachment; }
     sketch::XSketchClicker* Clicker() const { return m_clicker.get(); }
+    // What is shown over the current view now; empty when nothing is.
+    XContrainteTracking Tracking() const;
 
 private:
     bool AskValue(XContrainte& constraint) override;
@@ -54,6 +61,8 @@ private:
     // The clicker of the current network, made again when it changed.
     sketch::XSketchClicker* ClickerFor(CReseau* network);
     void Finish(sketch::ClickResult result);
+    // Repaints the box of what is shown, without redrawing the drawing.
+    void InvalidateTracking() const;
 
     std::unique_ptr<sketch::XSketchClicker> m_clicker;
     CReseau* m_pNetwork = nullptr;
