@@ -80,17 +80,8 @@ void CContrainteTool::OfferSymbol(XContrainte& constraint) {
     CKestDoc* doc = GetCurrentDocument();
     if (!doc || !s_editSymbol) return;
     if (doc->m_nCodificationState == 0) doc->LoadCodification(nullptr);
-    XLayer* layer = doc->GetCurrentLayer();
-    if (doc->m_nCodificationState == 0 || !layer) return;
-    auto symbol = std::make_unique<XSymboleAssocie>();
-    symbol->m_pOwner = &constraint;
-    symbol->m_pDoc = doc;
     // Cancelled, the offered symbol goes; the intermediate point stays.
-    if (!s_editSymbol(*symbol)) return;
-    // The constraint owns its symbols: the layer only takes it in.
-    layer->AddEntity(symbol.get(), false, false);
-    constraint.m_lstSymboles.push_back(std::move(symbol));
-    constraint.UpdateExtents();
+    if (doc->m_nCodificationState != 0 && doc->GetCurrentLayer()) AttachNewSymbol(constraint);
 }
 
 void CContrainteTool::OnTypedInput(const std::string& text, XCadView* view) {
@@ -117,7 +108,9 @@ void CContrainteTool::InvalidateTracking() const {
     view->GetWindow()->InvalidateRect(&box, false);
 }
 
-void CContrainteTool::DrawTracking() { InvalidateTracking(); }
+void CContrainteTool::DrawTracking() {
+    InvalidateTracking();
+}
 
 void CContrainteTool::PaintTracking(QPainter& painter, XCadView& view) {
     if (&view == GetCurrentView()) Tracking().Paint(painter);
@@ -135,8 +128,9 @@ void CContrainteTool::OnMouseMove(XCadView* view, unsigned, XDevicePoint p) {
     CKestDoc* doc = GetCurrentDocument();
     // Angles, parallels and intermediate points are pointed on links, not
     // snapped to objects.
-    if (doc && (m_kind == XContrainte::kAngle || m_kind == XContrainte::kParallele ||
-                m_kind == XContrainte::kPointIntermediaire) &&
+    if (doc &&
+        (m_kind == XContrainte::kAngle || m_kind == XContrainte::kParallele ||
+         m_kind == XContrainte::kPointIntermediaire) &&
         doc->m_nSnapMode != CKestDoc::kSnapNone) {
         doc->m_nSnapMode = CKestDoc::kSnapNone;
         doc->UpdateAllViews(nullptr, kHintSnapModes);
@@ -148,7 +142,8 @@ void CContrainteTool::OnMouseMove(XCadView* view, unsigned, XDevicePoint p) {
     GetClickedPoint(w, p, false, false);
     w[2] = 0;
     SetTrackingPoint(w, false);
-    if (m_kind == XContrainte::kDistance || m_kind == XContrainte::kLiaison || m_kind == XContrainte::kCotation)
+    if (m_kind == XContrainte::kDistance || m_kind == XContrainte::kLiaison ||
+        m_kind == XContrainte::kCotation)
         view->CommandLine().SetPrompt(platform::text::Format(
             "%.3lf Au point: ", std::hypot(w[0] - State().last[0], w[1] - State().last[1])));
 }
@@ -205,7 +200,11 @@ void CContrainteTool::OnCommand(int index, int) {
         SelectTool(kSelection, 0, false, true);
         break;
     default:
-        // The snap submenu's "&Général..." (13) and "&Noeud" (14) do nothing here.
+        if (index >= 107 && index <= kCmdLastKind)
+            RunViewCommand(index);
+        else
+            // The snap submenu's "&Noeud" (14) and ids outside the table do nothing.
+            RunTargetCommand(index);
         break;
     }
 }

@@ -12,13 +12,17 @@
 #include <memory>
 
 class CReseau;
+class XPopupMenu;
 class XSymboleAssocie;
 
 class CContrainteTool : public CDrawTool, public sketch::XSketchHost {
 public:
     static constexpr int kShape = 11;
     // The commands that reach the tool from its menu and its ribbon.
-    static constexpr int kCmdQuit = 115, kCmdRectangle = 116, kCmdEndAlignment = 120;
+    static constexpr int kCmdValue = 100, kCmdToDistance = 101, kCmdToLink = 102, kCmdDelete = 103,
+                         kCmdCompute = 104, kCmdUndoCompute = 105, kCmdToggleFixed = 106, kCmdLastKind = 114,
+                         kCmdQuit = 115, kCmdRectangle = 116, kCmdMove = 117, kCmdEditSymbol = 118,
+                         kCmdAddSymbol = 119, kCmdEndAlignment = 120;
 
     CContrainteTool();
     ~CContrainteTool() override;
@@ -34,9 +38,13 @@ public:
     void DrawTracking() override;
     void PaintTracking(QPainter& painter, XCadView& view) override;
     void SetOption(int option) override;
-    bool AnswersIndex(int index) const override {
-        return index == kCmdQuit || index == kCmdRectangle || index == kCmdEndAlignment;
-    }
+    bool AnswersIndex(int index) const override;
+    // The menu of the right button, on the current constraint only.
+    void OnRButtonDown(XCadView* view, unsigned flags, XDevicePoint p) override;
+    void BuildContextMenu(XPopupMenu& menu, XContrainte& target);
+    // What the commands act on: the pending constraint while placing, the
+    // one the selection tool handed over, or idle the only selected one.
+    XContrainte* Target() const;
 
     // The value dialog on a pending constraint, installed by the program:
     // false when cancelled; the direction code its buttons chose goes to
@@ -61,6 +69,13 @@ private:
     // The clicker of the current network, made again when it changed.
     sketch::XSketchClicker* ClickerFor(CReseau* network);
     void Finish(sketch::ClickResult result);
+    bool IsPending(const XContrainte* constraint) const;
+    // A new symbol in the symbol dialog, kept on OK.
+    bool AttachNewSymbol(XContrainte& target);
+    // The commands 100 to 106 and 117 to 119; false for the others.
+    bool RunTargetCommand(int index);
+    // 107 to 114: the view's own commands.
+    void RunViewCommand(int index);
     // Repaints the box of what is shown, without redrawing the drawing.
     void InvalidateTracking() const;
 

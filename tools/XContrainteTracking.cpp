@@ -34,8 +34,8 @@ void Grow(XDeviceRect& box, bool& any, XDevicePoint p) {
 }
 } // namespace
 
-XContrainteTracking ContrainteTracking(const XContrainte* pending, const double last[3], const double cursor[3],
-                                       const XViewTransform& transform) {
+XContrainteTracking ContrainteTracking(const XContrainte* pending, const double last[3],
+                                       const double cursor[3], const XViewTransform& transform) {
     XContrainteTracking t;
     if (!pending) return t;
     XDevicePoint from, to;
@@ -58,7 +58,8 @@ XContrainteTracking ContrainteTracking(const XContrainte* pending, const double 
     transform.WorldToScreen(b, t.armTo);
     if (kind != XContrainte::kAngle) return t;
     const XDevicePoint centre = t.armFrom;
-    const double radius = std::hypot(static_cast<double>(from.x - centre.x), static_cast<double>(from.y - centre.y));
+    const double radius =
+        std::hypot(static_cast<double>(from.x - centre.x), static_cast<double>(from.y - centre.y));
     if (!(2 * radius < kMaxCircle) || radius < 1) return t;
     const int r = static_cast<int>(std::lround(radius));
     t.arc = true;

@@ -16,7 +16,7 @@ struct XContrainteTracking {
     bool arm = false;
     XDevicePoint armFrom, armTo;
     bool arc = false;
-    XDeviceRect circle;             // the arc's whole circle
+    XDeviceRect circle;                       // the arc's whole circle
     double startDegrees = 0, spanDegrees = 0; // counter-clockwise on the screen
 
     bool Empty() const { return !line && !arm && !arc; }
@@ -27,5 +27,5 @@ struct XContrainteTracking {
 
 // Nothing without a pending constraint or when the last point and the
 // cursor fall on one pixel.
-XContrainteTracking ContrainteTracking(const XContrainte* pending, const double last[3], const double cursor[3],
-                                       const XViewTransform& transform);
+XContrainteTracking ContrainteTracking(const XContrainte* pending, const double last[3],
+                                       const double cursor[3], const XViewTransform& transform);

@@ -25,7 +25,8 @@ bool CBrindelDialog::OnInitDialog() {
 void CBrindelDialog::OnOK() {
     auto* list = qobject_cast<QListWidget*>(GetDlgItem(kListe));
     const int row = list && !list->selectedItems().isEmpty() ? list->currentRow() : -1;
-    if (m_ppReseau && m_pDoc && row >= 0 && row < m_pDoc->m_arrReseaux.GetCount()) *m_ppReseau = m_pDoc->m_arrReseaux[row];
+    if (m_ppReseau && m_pDoc && row >= 0 && row < m_pDoc->m_arrReseaux.GetCount())
+        *m_ppReseau = m_pDoc->m_arrReseaux[row];
     GDialog::OnOK();
 }
 

@@ -25,13 +25,17 @@ constexpr int kMsgNoSymbol = 54050, kMsgNullSize = 54051, kMsgUnknownCode = 5405
 constexpr struct {
     int id;
     char key;
-} kKeys[] = {{2130, '1'}, {2101, '2'}, {2102, '3'}, {2103, '4'}, {2104, '5'}, {2105, '6'}, {2106, '7'},
+} kKeys[] = {{2130, '1'}, {2101, '2'}, {2102, '3'}, {2103, '4'}, {2104, '5'}, {2105, '6'},  {2106, '7'},
              {2107, '8'}, {2108, '9'}, {2109, '0'}, {1142, '.'}, {2111, '-'}, {2156, '\b'}, {1315, 0x7F}};
 
-double Number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+double Number(const std::string& text) {
+    return std::strtod(text.c_str(), nullptr);
+}
 
 // A scale the codification gives as a formula has no value of its own.
-double ScaleOf(double value, const std::string& text) { return value > 0 ? value : Number(text); }
+double ScaleOf(double value, const std::string& text) {
+    return value > 0 ? value : Number(text);
+}
 } // namespace
 
 bool FindSymbolSize(const CKestDoc& doc, const std::string& name, XSymbolSize& size) {
@@ -65,7 +69,9 @@ CDialogContrainteSymboleAssocie::CDialogContrainteSymboleAssocie(XSymboleAssocie
     m_strCode = m_symbol.m_strCode;
 }
 
-CDialogContrainteSymboleAssocie::~CDialogContrainteSymboleAssocie() { StopReadings(); }
+CDialogContrainteSymboleAssocie::~CDialogContrainteSymboleAssocie() {
+    StopReadings();
+}
 
 QLineEdit* CDialogContrainteSymboleAssocie::Field(int index) const {
     if (index < 0 || index >= static_cast<int>(kFields.size())) return nullptr;
@@ -75,12 +81,12 @@ QLineEdit* CDialogContrainteSymboleAssocie::Field(int index) const {
 bool CDialogContrainteSymboleAssocie::OnInitDialog() {
     m_nField = 2;
     if (m_pDoc) {
-        m_hWindow = platform::RegisterWindow([this](std::uint32_t message, std::uintptr_t wParam,
-                                                    std::intptr_t lParam) {
-            QMetaObject::invokeMethod(
-                this, [this, message, wParam, lParam] { OnPosted(message, wParam, lParam); },
-                Qt::QueuedConnection);
-        });
+        m_hWindow = platform::RegisterWindow(
+            [this](std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+                QMetaObject::invokeMethod(
+                    this, [this, message, wParam, lParam] { OnPosted(message, wParam, lParam); },
+                    Qt::QueuedConnection);
+            });
         m_pDisto = std::make_unique<CDistoNotify>(m_pDoc->m_linkDisto, m_pDoc->m_pDistoLibrary.get());
         m_pDisto->Redirect(m_hWindow);
     }
@@ -96,7 +102,8 @@ bool CDialogContrainteSymboleAssocie::OnInitDialog() {
                     XDistoReading reading;
                     std::string text = typed.toStdString();
                     if (CDistoNotify::ParseDistoReading(reading, text, false))
-                        edit->setText(QString::fromStdString(platform::text::Format("%.3lf", reading.Distance)));
+                        edit->setText(
+                            QString::fromStdString(platform::text::Format("%.3lf", reading.Distance)));
                 });
         }
     if (auto* codes = qobject_cast<QComboBox*>(GetDlgItem(kSymbole))) {
@@ -179,7 +186,8 @@ bool CDialogContrainteSymboleAssocie::OnCommand(std::uint32_t wParam, QWidget* s
 void CDialogContrainteSymboleAssocie::OnPosted(std::uint32_t message, std::uintptr_t wParam,
                                                std::intptr_t lParam) {
     if (message != kDistoReadingMessage || !m_pDisto || !m_pDoc) return;
-    if (m_pDisto->ReadDistoMeasure(m_pDoc->m_distoReading, wParam, lParam)) TakeReading(m_pDoc->m_distoReading);
+    if (m_pDisto->ReadDistoMeasure(m_pDoc->m_distoReading, wParam, lParam))
+        TakeReading(m_pDoc->m_distoReading);
 }
 
 void CDialogContrainteSymboleAssocie::TakeReading(const XDistoReading& reading) {

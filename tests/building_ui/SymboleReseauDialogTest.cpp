@@ -23,7 +23,9 @@ namespace {
 
 using Dialog = CDialogContrainteSymboleAssocie;
 
-QLineEdit* Edit(platform::Dialog& d, int id) { return qobject_cast<QLineEdit*>(d.GetDlgItem(id)); }
+QLineEdit* Edit(platform::Dialog& d, int id) {
+    return qobject_cast<QLineEdit*>(d.GetDlgItem(id));
+}
 
 class SymboleDialog : public ::testing::Test {
 protected:
@@ -142,7 +144,8 @@ TEST_F(SymboleDialog, KeypadTypesIntoTheFocusedFieldAndReadingsGoByKey) {
     along->setText("1234");
     along->setFocus();
     along->setCursorPosition(2);
-    for (int id : {int{Dialog::kBackspace}, int{Dialog::kSup}, 2105, int{Dialog::kPlusMinus}}) kst::test::PressButton(d, id);
+    for (int id : {int{Dialog::kBackspace}, int{Dialog::kSup}, 2105, int{Dialog::kPlusMinus}})
+        kst::test::PressButton(d, id);
     EXPECT_EQ(along->text(), "16-4");
 
     // A selection made before a key is pressed is replaced by the key.
@@ -182,7 +185,8 @@ TEST_F(SymboleDialog, KeypadTypesIntoTheFocusedFieldAndReadingsGoByKey) {
 TEST(BrindelDialog, TheFirstOfOneNameIsShownAndOkReturnsTheChosenPosition) {
     kst::test::EnsureApplication();
     CKestDoc doc;
-    for (const char* name : {"RDC", "ETAGE", "ETAGE"}) doc.m_arrReseaux.Add(std::make_unique<CReseau>(name));
+    for (const char* name : {"RDC", "ETAGE", "ETAGE"})
+        doc.m_arrReseaux.Add(std::make_unique<CReseau>(name));
     CReseau* chosen = doc.m_arrReseaux[2];
     CBrindelDialog d;
     d.m_pDoc = &doc;
