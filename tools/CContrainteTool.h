@@ -6,6 +6,7 @@
 
 #include "building/sketch/XSketchClicks.h"
 #include "tools/XContrainteTracking.h"
+#include "tools/XRibbonContext.h"
 #include "view/CDrawTool.h"
 
 #include <functional>
@@ -46,6 +47,11 @@ public:
     // one the selection tool handed over, or idle the only selected one.
     XContrainte* Target() const;
 
+    // The ribbon context of the tool's state; the main window shows it.
+    bool BuildRibbonContext(XRibbonContext& out);
+    void ShowRibbonContext() override;
+    static std::function<void(const XRibbonContext&)> s_showRibbonContext;
+
     // The value dialog on a pending constraint, installed by the program:
     // false when cancelled; the direction code its buttons chose goes to
     // exitCode. Without it the drawn value is kept.
@@ -82,5 +88,7 @@ private:
     std::unique_ptr<sketch::XSketchClicker> m_clicker;
     CReseau* m_pNetwork = nullptr;
     int m_kind = 0;
+    // The calls of ShowRibbonContext, 1 and 2 in turn.
+    int m_nRibbonCalls = 0;
     bool m_attachment = false;
 };

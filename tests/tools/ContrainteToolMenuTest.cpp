@@ -6,6 +6,7 @@
 #include "settings/XMessageHook.h"
 #include "tests/tools/ToolFixture.h"
 #include "tools/CContrainteTool.h"
+#include "tools/XRibbonContext.h"
 #include "ui/XPopupMenu.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,54 @@ TEST_F(ContrainteMenu, CommandsTurnToggleAndDeleteTheHandedConstraint) {
     EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
     // With nothing to act on the commands do nothing.
     tool->OnCommand(CContrainteTool::kCmdToDistance, 0);
+}
+
+// The ribbon context: the category id alternates so that the ribbon builds
+// it anew; its buttons follow the target's kind and the tool's state.
+TEST_F(ContrainteMenu, TheRibbonContextAlternatesAndFollowsTheTarget) {
+    std::vector<XRibbonContext> shownContexts;
+    CContrainteTool::s_showRibbonContext = [&](const XRibbonContext& c) { shownContexts.push_back(c); };
+    const auto commands = [](const XRibbonContext& c, std::size_t panel) {
+        std::vector<std::uint32_t> out;
+        if (panel < c.panels.size())
+            for (const auto& b : c.panels[panel].buttons)
+                out.push_back(b.command);
+        return out;
+    };
+    XContrainte* link = Link(0, 0, 40, 0);
+    CContrainteTool* tool = HandOver(link);
+    shownContexts.clear();
+    for (int i = 0; i < 3; ++i)
+        tool->ShowRibbonContext();
+    ASSERT_EQ(shownContexts.size(), 3u);
+    const std::int32_t firstId = shownContexts[0].categoryId;
+    EXPECT_TRUE(firstId == 34102 || firstId == 34218);
+    EXPECT_EQ(shownContexts[1].categoryId, firstId == 34102 ? 34218 : 34102);
+    EXPECT_EQ(shownContexts[2].categoryId, firstId);
+    const XRibbonContext& idle = shownContexts[0];
+    EXPECT_EQ(idle.profileId, 33559);
+    ASSERT_EQ(idle.panels.size(), 2u);
+    EXPECT_EQ(idle.panels[0].text, "Plan");
+    const std::vector<std::uint32_t> linkButtons = commands(idle, 0);
+    for (std::uint32_t id : {32957u, 32958u, 32961u, 32960u})
+        EXPECT_NE(std::find(linkButtons.begin(), linkButtons.end(), id), linkButtons.end()) << id;
+    EXPECT_EQ(std::find(linkButtons.begin(), linkButtons.end(), 32959u), linkButtons.end());
+    EXPECT_EQ(commands(idle, 1), (std::vector<std::uint32_t>{34313, 34314}));
+
+    // Placing an L: Quitter and Rectangle, then the snaps.
+    tool->m_pEntity = nullptr;
+    shownContexts.clear();
+    tool = Select(XContrainte::kLiaison);
+    Click(tool, 40, 0);
+    Click(tool, 40, 30);
+    tool->ShowRibbonContext();
+    ASSERT_FALSE(shownContexts.empty());
+    const XRibbonContext& placing = shownContexts.back();
+    EXPECT_TRUE(placing.categoryId == 34217 || placing.categoryId == 34219);
+    EXPECT_EQ(commands(placing, 0), (std::vector<std::uint32_t>{32972, 32973}));
+    EXPECT_EQ(commands(placing, 1), (std::vector<std::uint32_t>{6266, 11206}));
+    tool->OnCancel();
+    CContrainteTool::s_showRibbonContext = nullptr;
 }
 
 } // namespace
