@@ -76,6 +76,18 @@ void CContrainteTool::Added(XContrainte& constraint) {
     if (XCadView* view = GetCurrentView()) view->InvalidateEntity(&constraint);
 }
 
+double CContrainteTool::PeekReading() const {
+    const CKestDoc* doc = GetCurrentDocument();
+    return doc ? doc->m_distoReading.Distance : 0;
+}
+
+void CContrainteTool::ClearReading() {
+    if (CKestDoc* doc = GetCurrentDocument()) {
+        doc->m_distoReading.Distance = 0;
+        doc->m_distoReading.KeyCode = 0;
+    }
+}
+
 void CContrainteTool::OfferSymbol(XContrainte& constraint) {
     CKestDoc* doc = GetCurrentDocument();
     if (!doc || !s_editSymbol) return;

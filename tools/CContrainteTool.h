@@ -72,6 +72,9 @@ private:
     void SetPrompt(const std::string& text) override;
     void Added(XContrainte& constraint) override;
     void OfferSymbol(XContrainte& constraint) override;
+    // The document's last distance-meter reading, proposed once.
+    double PeekReading() const override;
+    void ClearReading() override;
     // The clicker of the current network, made again when it changed.
     sketch::XSketchClicker* ClickerFor(CReseau* network);
     void Finish(sketch::ClickResult result);

@@ -122,6 +122,25 @@ TEST_F(ContrainteTool, IntermediatePointsAreOfferedASymbol) {
     doc.m_nCodificationState = state;
 }
 
+// The distance meter's last reading is proposed at the next click, once;
+// a reading of 0 is none.
+TEST_F(ContrainteTool, APendingReadingIsTakenByTheNextClickOnce) {
+    CContrainteTool* tool = Select(XContrainte::kLiaison);
+    Click(tool, 0, 0);
+    doc.m_distoReading.Distance = 3.25;
+    doc.m_distoReading.KeyCode = 4;
+    Click(tool, 40, 0);
+    ASSERT_EQ(network->m_lstContraintes.size(), 1u);
+    EXPECT_DOUBLE_EQ(network->m_lstContraintes[0]->m_dValeur, 3.25);
+    EXPECT_EQ(doc.m_distoReading.Distance, 0.0);
+    EXPECT_EQ(doc.m_distoReading.KeyCode, 0);
+    Click(tool, 40, 30);
+    ASSERT_EQ(network->m_lstContraintes.size(), 2u);
+    // Taken once: the next side is its drawn length.
+    EXPECT_GT(network->m_lstContraintes[1]->m_dValeur, 30);
+    tool->OnCancel();
+}
+
 } // namespace
 
 #include "building/sketch/XSommetReseau.h"
