@@ -5,6 +5,8 @@
 #include "app/CKestApp.h"
 #include "app/XRuleBookCommandsPart.h"
 #include "app/XToolHooks.h"
+#include "building/ui/CBrindelDialog.h"
+#include "building/ui/CDialogContrainteSymboleAssocie.h"
 #include "building/ui/CDialogContrainteValeur.h"
 #include "building/ui/CMetresView.h"
 #include "building/ui/CTantiemeView.h"
@@ -358,6 +360,10 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
         exitCode = CDialogContrainteValeur::s_exitCode;
         return true;
     };
+    CContrainteTool::s_editSymbol = [](XSymboleAssocie& symbol) {
+        CDialogContrainteSymboleAssocie dialog(symbol, CDrawTool::GetCurrentDocument());
+        return dialog.DoModal() == platform::kIdOk;
+    };
     CSommetTool::RegisterInstance();
     CSelectTool::RegisterInstance();
     CLineTool::RegisterInstance();
@@ -471,6 +477,7 @@ std::unique_ptr<CKestDoc> XAppRuntime::NewDocument() {
     InstallSelectionDialogs(*doc, parent);
     InstallObservationDialogs(*doc, parent);
     InstallInsertAttributesDialog(*doc, parent);
+    InstallReseauChoiceDialog(*doc, parent);
     InstallLabelSettingsDialog(*doc, parent);
     InstallGenererDessinDialog(*doc, parent);
     InstallGlobalVariableDialogs(*doc, parent);

@@ -24,6 +24,7 @@
 #include "tools/CCircleTool.h"
 #include "tools/CCmdTool.h"
 #include "tools/CCodeTool.h"
+#include "tools/CContrainteTool.h"
 #include "tools/CLineTool.h"
 #include "tools/CMultimediaTool.h"
 #include "tools/CPointTool.h"
@@ -255,6 +256,9 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
         if (CMainFrame* f = frame ? frame() : nullptr) ShowToolRibbonContext(*f, context);
     };
     CLineTool::s_showRibbonContext = [frame](const XRibbonContext& context) {
+        if (CMainFrame* f = frame ? frame() : nullptr) ShowToolRibbonContext(*f, context);
+    };
+    CContrainteTool::s_showRibbonContext = [frame](const XRibbonContext& context) {
         if (CMainFrame* f = frame ? frame() : nullptr) ShowToolRibbonContext(*f, context);
     };
     CLineTool::s_showStakeOutCategory = [frame] {

@@ -3,11 +3,22 @@
 #include "building/CReseau.h"
 #include "building/sketch/XContrainte.h"
 #include "building/sketch/XSketchPlacement.h"
+#include "building/sketch/XSymboleAssocie.h"
 #include "document/CKestDoc.h"
+#include "platform/text/Text.h"
+#include "tools/XNoMouseConfirm.h"
 #include "view/CCadViewCommandUpdate.h"
 #include "view/XCadView.h"
 
+#include <algorithm>
+#include <cmath>
+
 std::function<bool(XContrainte&, int&)> CContrainteTool::s_askValue;
+std::function<bool(XSymboleAssocie&)> CContrainteTool::s_editSymbol;
+
+namespace {
+constexpr int kHintSnapModes = 39;
+}
 
 CContrainteTool::CContrainteTool() : CDrawTool(kShape) {}
 
@@ -65,6 +76,26 @@ void CContrainteTool::Added(XContrainte& constraint) {
     if (XCadView* view = GetCurrentView()) view->InvalidateEntity(&constraint);
 }
 
+double CContrainteTool::PeekReading() const {
+    const CKestDoc* doc = GetCurrentDocument();
+    return doc ? doc->m_distoReading.Distance : 0;
+}
+
+void CContrainteTool::ClearReading() {
+    if (CKestDoc* doc = GetCurrentDocument()) {
+        doc->m_distoReading.Distance = 0;
+        doc->m_distoReading.KeyCode = 0;
+    }
+}
+
+void CContrainteTool::OfferSymbol(XContrainte& constraint) {
+    CKestDoc* doc = GetCurrentDocument();
+    if (!doc || !s_editSymbol) return;
+    if (doc->m_nCodificationState == 0) doc->LoadCodification(nullptr);
+    // Cancelled, the offered symbol goes; the intermediate point stays.
+    if (doc->m_nCodificationState != 0 && doc->GetCurrentLayer()) AttachNewSymbol(constraint);
+}
+
 void CContrainteTool::OnTypedInput(const std::string& text, XCadView* view) {
     double p[3] = {State().tracking[0], State().tracking[1], State().tracking[2]};
     if (m_clicker) State().last[0] = m_clicker->m_last[0], State().last[1] = m_clicker->m_last[1];
@@ -72,6 +103,61 @@ void CContrainteTool::OnTypedInput(const std::string& text, XCadView* view) {
     XDevicePoint q{0, 0};
     if (view) view->Transform().WorldToScreen(p, q);
     OnPoint(p, q, false);
+}
+
+XContrainteTracking CContrainteTool::Tracking() const {
+    XCadView* view = GetCurrentView();
+    const XContrainte* pending = m_clicker ? m_clicker->Pending() : nullptr;
+    if (!view || !pending || !m_bActive || (m_nStep != 5 && m_nStep != 6)) return {};
+    return ContrainteTracking(pending, State().last, State().tracking, view->Transform());
+}
+
+void CContrainteTool::InvalidateTracking() const {
+    XCadView* view = GetCurrentView();
+    const XContrainteTracking shown = Tracking();
+    if (!view || !view->GetWindow() || shown.Empty()) return;
+    const XDeviceRect box = shown.Bounds();
+    view->GetWindow()->InvalidateRect(&box, false);
+}
+
+void CContrainteTool::DrawTracking() {
+    InvalidateTracking();
+}
+
+void CContrainteTool::PaintTracking(QPainter& painter, XCadView& view) {
+    if (&view == GetCurrentView()) Tracking().Paint(painter);
+}
+
+void CContrainteTool::SetTrackingPoint(const double world[3], bool) {
+    if (world[0] == -1 && world[1] == -1) return;
+    InvalidateTracking();
+    std::copy(world, world + 3, State().tracking);
+    InvalidateTracking();
+}
+
+void CContrainteTool::OnMouseMove(XCadView* view, unsigned, XDevicePoint p) {
+    if (!view) return;
+    CKestDoc* doc = GetCurrentDocument();
+    // Angles, parallels and intermediate points are pointed on links, not
+    // snapped to objects.
+    if (doc &&
+        (m_kind == XContrainte::kAngle || m_kind == XContrainte::kParallele ||
+         m_kind == XContrainte::kPointIntermediaire) &&
+        doc->m_nSnapMode != CKestDoc::kSnapNone) {
+        doc->m_nSnapMode = CKestDoc::kSnapNone;
+        doc->UpdateAllViews(nullptr, kHintSnapModes);
+    }
+    if (m_nStep != 5 || !m_clicker || !m_clicker->Pending()) return;
+    // A question on every move would stop the hand: only clicks confirm.
+    NoMouseConfirm quiet;
+    double w[3] = {0, 0, 0};
+    GetClickedPoint(w, p, false, false);
+    w[2] = 0;
+    SetTrackingPoint(w, false);
+    if (m_kind == XContrainte::kDistance || m_kind == XContrainte::kLiaison ||
+        m_kind == XContrainte::kCotation)
+        view->CommandLine().SetPrompt(platform::text::Format(
+            "%.3lf Au point: ", std::hypot(w[0] - State().last[0], w[1] - State().last[1])));
 }
 
 void CContrainteTool::OnPoint(const double p[3], XDevicePoint, bool fromClick) {
@@ -82,19 +168,24 @@ void CContrainteTool::OnPoint(const double p[3], XDevicePoint, bool fromClick) {
     sketch::XSketchClicker* clicker = doc ? ClickerFor(doc->GetCurReseau()) : nullptr;
     if (!clicker) return;
     const double plane[2] = {p[0], p[1]};
+    InvalidateTracking();
     Finish(clicker->OnPoint(plane, fromClick));
 }
 
 void CContrainteTool::OnDistoKey(int key, double distance) {
     CKestDoc* doc = GetCurrentDocument();
     sketch::XSketchClicker* clicker = doc ? ClickerFor(doc->GetCurReseau()) : nullptr;
-    if (clicker) Finish(clicker->OnReading(key, distance));
+    if (!clicker) return;
+    InvalidateTracking();
+    Finish(clicker->OnReading(key, distance));
 }
 
 void CContrainteTool::Finish(sketch::ClickResult result) {
     if (m_clicker) {
         State().last[0] = m_clicker->m_last[0], State().last[1] = m_clicker->m_last[1];
         m_bBusy = m_clicker->Pending() != nullptr;
+        m_bActive = m_bBusy;
+        InvalidateTracking();
     }
     if (result == sketch::ClickResult::kFinished) {
         SelectTool(kSelection, 0, false, true);
@@ -121,12 +212,18 @@ void CContrainteTool::OnCommand(int index, int) {
         SelectTool(kSelection, 0, false, true);
         break;
     default:
-        // The snap submenu's "&Général..." (13) and "&Noeud" (14) do nothing here.
+        if (index >= 107 && index <= kCmdLastKind)
+            RunViewCommand(index);
+        else
+            // The snap submenu's "&Noeud" (14) and ids outside the table do nothing.
+            RunTargetCommand(index);
         break;
     }
 }
 
 void CContrainteTool::OnCancel() {
+    InvalidateTracking();
+    m_bActive = false;
     if (m_clicker) m_clicker->Cancel();
     m_attachment = false;
     m_kind = 0;

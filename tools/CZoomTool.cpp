@@ -1,4 +1,5 @@
 #include "tools/CZoomTool.h"
+#include "tools/XNoMouseConfirm.h"
 
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
@@ -53,28 +54,6 @@ XDevicePoint ToDevice(XCadView& view, const double world[3]) {
 XCoord Coord(const double p[3]) {
     return {p[0], p[1], p[2]};
 }
-
-// The clicked points are confirmed on a click only: moving the mouse never
-// asks.
-class NoMouseConfirm {
-public:
-    NoMouseConfirm() {
-        if (XAppServices* app = GetAppServices()) {
-            m_options = &app->GetOptions();
-            m_saved = m_options->m_bMouseConfirm;
-            m_options->m_bMouseConfirm = false;
-        }
-    }
-    ~NoMouseConfirm() {
-        if (m_options) m_options->m_bMouseConfirm = m_saved;
-    }
-    NoMouseConfirm(const NoMouseConfirm&) = delete;
-    NoMouseConfirm& operator=(const NoMouseConfirm&) = delete;
-
-private:
-    XGeneralOptions* m_options = nullptr;
-    decltype(XGeneralOptions::m_bMouseConfirm) m_saved{};
-};
 } // namespace
 
 CZoomTool::CZoomTool() : CDrawTool(kShape) {}

@@ -37,7 +37,7 @@ std::string TypeKey(const std::string& text, int selStart, int selEnd, int& care
         out.erase(static_cast<std::size_t>(selStart), static_cast<std::size_t>(selEnd - selStart));
         caret = selStart;
     }
-    if ((key >= '0' && key <= '9') || key == '.') {
+    if ((key >= '0' && key <= '9') || key == '.' || key == '-') {
         out.insert(static_cast<std::size_t>(caret), 1, key);
         ++caret;
     } else if (key == '\b') {

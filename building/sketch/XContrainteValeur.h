@@ -12,7 +12,7 @@ namespace sketch {
 // degrees), any other in drawing units; "%.3lf", empty for 0.
 std::string ShownValue(const XContrainte& constraint, bool degrees);
 
-// One keypad key ('0'..'9', '.', '\b' for "<-", 0x7F for "Sup") typed into
+// One keypad key ('0'..'9', '.', '-' for "+/-", '\b' for "<-", 0x7F for "Sup") typed into
 // the text at the caret, a selection [selStart, selEnd) removed first; the
 // caret follows.
 std::string TypeKey(const std::string& text, int selStart, int selEnd, int& caret, char key);

@@ -98,6 +98,30 @@ void RegisterCaseTool(CUserProfile& p) {
               {32961, 24516, 4, 15162}});
 }
 
+// The floor-plan sketch's constraint tool ("Contraintes"): 32957 has three
+// buttons, told apart by their texts; the distance's is given twice, the
+// second only refreshing the first.
+void FillConstraintCategory(CUserProfile& p) {
+    Register(p, 33559, 34099,
+             {{32957, 55015, 0, 15158},
+              {32958, 55016, 1, 15155},
+              {32959, 55017, 2, 15154},
+              {32978, 57838, 2, 15154, -1},
+              {32975, 55018, 1, 15155},
+              {32976, 55019, 3, 15159},
+              {32957, 55020, 0, 15158},
+              {32957, 55021, 0, 15158},
+              {32957, 55015, 0, 15158},
+              {32961, 55022, 4, 56427},
+              {32962, 55023, 5, 6891},
+              {32960, 54692, 6, 15156},
+              {32974, 54852, 7, 6892},
+              {32972, 55003, 8, 15067},
+              {32977, 52051, 8, 15067},
+              {32973, 55014, 9, 15157},
+              {6266, 54835, 10, 6266}});
+}
+
 // The multimedia tool: a marker's content, its folder, its photos, its
 // place and its observation.
 void RegisterMultimediaTool(CUserProfile& p) {
@@ -525,6 +549,8 @@ void RegisterAllCategories(CUserProfile& p) {
             RegisterLocalTool(p);
         else if (id == 25217)
             RegisterCalibration(p);
+        else if (id == 33559)
+            FillConstraintCategory(p);
         else
             Register(p, id, image);
     Register(p, kCatSaisiePoint, 34154,

@@ -3,6 +3,7 @@
 #include "building/CReseau.h"
 #include "building/sketch/XContrainte.h"
 #include "building/sketch/XSommetReseau.h"
+#include "building/sketch/XSymboleAssocie.h"
 #include "tests/tools/ToolFixture.h"
 #include "tests/ui/UiTestApp.h"
 #include "tools/CContrainteTool.h"
@@ -85,9 +86,65 @@ TEST_F(ContrainteTool, TheRectangleCommandClosesAnOpenL) {
     EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
 }
 
+// Each intermediate point is offered a symbol: kept on OK, on the current
+// layer; dropped on Cancel while the point stays; none without codification.
+TEST_F(ContrainteTool, IntermediatePointsAreOfferedASymbol) {
+    CContrainteTool* tool = Select(XContrainte::kLiaison);
+    Click(tool, 0, 0);
+    Click(tool, 40, 0);
+    tool->OnCancel();
+    ASSERT_EQ(network->m_lstContraintes.size(), 1u);
+    ASSERT_NE(doc.GetCurrentLayer(), nullptr);
+
+    std::vector<bool> answers = {true, false};
+    int offered = 0;
+    CContrainteTool::s_editSymbol = [&](XSymboleAssocie& symbol) {
+        symbol.m_strCode = "PORTE";
+        return answers[static_cast<std::size_t>(offered++)];
+    };
+    const std::int16_t state = doc.m_nCodificationState;
+    doc.m_nCodificationState = 1;
+    tool = Select(XContrainte::kPointIntermediaire);
+    Click(tool, 2, 0);
+    Click(tool, 10, 0);
+    Click(tool, 25, 0);
+    ASSERT_EQ(network->m_lstContraintes.size(), 3u);
+    EXPECT_EQ(offered, 2);
+    XContrainte* first = network->m_lstContraintes[1];
+    ASSERT_EQ(first->m_lstSymboles.size(), 1u);
+    EXPECT_EQ(first->m_lstSymboles[0]->m_pOwner, first);
+    EXPECT_EQ(first->m_lstSymboles[0]->m_strCode, "PORTE");
+    EXPECT_EQ(first->m_lstSymboles[0]->m_pLayer, doc.GetCurrentLayer());
+    EXPECT_TRUE(network->m_lstContraintes[2]->m_lstSymboles.empty());
+    EXPECT_EQ(network->m_lstContraintes[2]->m_lstSommets.size(), 3u);
+    tool->OnCancel();
+    CContrainteTool::s_editSymbol = nullptr;
+    doc.m_nCodificationState = state;
+}
+
+// The distance meter's last reading is proposed at the next click, once;
+// a reading of 0 is none.
+TEST_F(ContrainteTool, APendingReadingIsTakenByTheNextClickOnce) {
+    CContrainteTool* tool = Select(XContrainte::kLiaison);
+    Click(tool, 0, 0);
+    doc.m_distoReading.Distance = 3.25;
+    doc.m_distoReading.KeyCode = 4;
+    Click(tool, 40, 0);
+    ASSERT_EQ(network->m_lstContraintes.size(), 1u);
+    EXPECT_DOUBLE_EQ(network->m_lstContraintes[0]->m_dValeur, 3.25);
+    EXPECT_EQ(doc.m_distoReading.Distance, 0.0);
+    EXPECT_EQ(doc.m_distoReading.KeyCode, 0);
+    Click(tool, 40, 30);
+    ASSERT_EQ(network->m_lstContraintes.size(), 2u);
+    // Taken once: the next side is its drawn length.
+    EXPECT_GT(network->m_lstContraintes[1]->m_dValeur, 30);
+    tool->OnCancel();
+}
+
 } // namespace
 
 #include "building/sketch/XSommetReseau.h"
+#include "building/sketch/XSymboleAssocie.h"
 #include "settings/XMessageHook.h"
 #include "tools/CSommetTool.h"
 

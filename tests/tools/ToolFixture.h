@@ -30,7 +30,10 @@ namespace kst::test {
 
 struct ToolWindow : XViewWindow {
     XDeviceRect ClientRect() const override { return {0, 0, 200, 100}; }
-    void InvalidateRect(const XDeviceRect*, bool) override { ++invalidations; }
+    void InvalidateRect(const XDeviceRect* rect, bool) override {
+        ++invalidations;
+        if (!rect) ++wholeInvalidations;
+    }
     void UpdateWindow() override {}
     void PostPaint() override { ++paints; }
     bool AskYesNo(const std::string&) override { return true; }
@@ -39,7 +42,7 @@ struct ToolWindow : XViewWindow {
         return true;
     }
     XDevicePoint cursor{0, 0};
-    int invalidations = 0, paints = 0;
+    int invalidations = 0, paints = 0, wholeInvalidations = 0;
 };
 
 struct ToolView : CKestScrollView {
