@@ -69,6 +69,8 @@ void CCadView::GenerateDrawing() {
     if (m_nDrawingState != 2) SetDrawingState(2);
     m_stepBar.SetButton(XGenerationBar::kGoTo, [this] { GoToObservation(m_stepBar.TypedName()); });
     m_stepBar.SetButton(XGenerationBar::kCancel, [this] { CloseDialogBar(); });
+    m_stepBar.SetButton(XGenerationBar::kNext, [this] { StepObservation(1); });
+    m_stepBar.SetButton(XGenerationBar::kStepQuiet, [this] { StepToEnd(); });
     m_stepBar.onSelect = [this](int row) { CentreOnOpenCodeRow(row); };
     if (!m_stepBar.Open()) {
         CloseDialogBar();

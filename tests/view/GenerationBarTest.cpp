@@ -125,6 +125,13 @@ TEST_F(GenerationBar, ABarOpensOnlyWithObservationsToReview) {
     EXPECT_TRUE(view.m_stepBar.HasButton(XGenerationBar::kGoTo));
     EXPECT_TRUE(view.m_stepBar.HasButton(XGenerationBar::kCancel));
 
+    // "&Suiv" codes one observation, "&>" the rest.
+    EXPECT_TRUE(view.m_stepBar.Press(XGenerationBar::kNext));
+    EXPECT_EQ(view.m_nGenerationPos, 1u);
+    EXPECT_TRUE(view.m_stepBar.Press(XGenerationBar::kStepQuiet));
+    EXPECT_EQ(view.m_nGenerationPos, 2u);
+    EXPECT_EQ(Nodes("PT"), (std::vector<int>{1, 1, 1, 1}));
+
     // A second generation while reviewing replaces the bar, it does not lose it.
     view.GenerateDrawing();
     EXPECT_EQ(closed, 1);
@@ -226,8 +233,8 @@ TEST_F(GenerationBar, TheCommandIsTheViewsAndAFailedFrameLeavesTheBarClosed) {
     EXPECT_EQ(view.GetDrawingState(), 0);
     EXPECT_TRUE(view.m_lstGeneration.empty());
     // A button without handler is refused.
-    EXPECT_FALSE(view.m_stepBar.HasButton(XGenerationBar::kNext));
-    EXPECT_FALSE(view.m_stepBar.Press(XGenerationBar::kNext));
+    EXPECT_FALSE(view.m_stepBar.HasButton(XGenerationBar::kOk));
+    EXPECT_FALSE(view.m_stepBar.Press(XGenerationBar::kOk));
 }
 
 } // namespace
