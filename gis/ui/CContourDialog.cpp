@@ -2,25 +2,61 @@
 
 #include "document/CKestDoc.h"
 #include "fieldbook/CVisee.h"
+#include "geodesy/CAssociationEllipseProjection.h"
 #include "gis/cadastre/CContour.h"
 #include "gis/cadastre/XParcelle.h"
+#include "gis/cadastre/XRfuExport.h"
+#include "gis/ui/CDialogOptionExportRFU.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
+#include "platform/gui/FileDialog.h"
+#include "platform/system/FileReplace.h"
+#include "settings/InstrumentSections.h"
+#include "settings/Texts.h"
+#include "settings/XMessageHook.h"
+#include "surfaces/entities/XPolyline.h"
 #include "ui/XMessageBox.h"
 
 #include <QListWidget>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 namespace {
 
-constexpr unsigned kMbYesNo = 0x04;
 constexpr unsigned kMbQuestion = 0x20;
 constexpr unsigned kMbInformation = 0x40;
 
 QString Row(const std::string& text) {
     return QString::fromStdString(text);
+}
+
+class LayerNames : public XNameList {
+public:
+    bool IsListBox() const override { return false; }
+    void AddName(const std::string& name) override { names.push_back(name); }
+    int TextWidth(const std::string&) const override { return 0; }
+    void SetDropDownWidth(int) override {}
+    std::vector<std::string> names;
+};
+
+CContourDialog::SaveFileResponder& SaveResponder() {
+    static CContourDialog::SaveFileResponder responder;
+    return responder;
+}
+
+std::optional<std::string> AskGmlFile(QWidget* parent) {
+    if (SaveResponder()) return SaveResponder()();
+    const QStringList filters = platform::NameFilters("RFU (*.gml)|*.*||");
+    std::vector<std::string> formats;
+    for (const QString& f : filters)
+        formats.push_back(f.toStdString());
+    auto chosen = platform::AskSaveFile(parent, formats, "", 0);
+    if (!chosen) return std::nullopt;
+    std::string path = chosen->first;
+    if (std::filesystem::path(path).extension().empty()) path += ".gml";
+    return path;
 }
 
 } // namespace
@@ -81,8 +117,8 @@ bool CContourDialog::OnInitDialog() {
         connect(list, &QListWidget::itemDoubleClicked, this, [this] { OnVoir(); });
     }
     // Their work comes with the tint, the dimensioned polylines, the
-    // coordinate tables and the RFU export, not built yet.
-    for (int id : {kTint, kDimension, kTable, kExportRfu})
+    // coordinate tables, not built yet.
+    for (int id : {kTint, kDimension, kTable})
         if (QWidget* button = GetDlgItem(id)) button->setEnabled(false);
     Fill();
     return result;
@@ -119,6 +155,7 @@ bool CContourDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
         case kView: OnVoir(); return true;
         case kSurface: OnSurface(); return true;
         case kGenerate: OnGenerer(); return true;
+        case kExportRfu: OnExportRFU(); return true;
         default: break;
         }
     }
@@ -200,4 +237,76 @@ void CContourDialog::OnGenerer() {
     bool assisted = false;
     m_pDoc->GenerateDessinFromCodes(all, assisted, &names);
     CKestDoc::DeleteUnattachedEntities(all);
+}
+
+// ---- the RFU export ----
+
+void CContourDialog::SetSaveFileResponder(SaveFileResponder responder) {
+    SaveResponder() = std::move(responder);
+}
+
+void CContourDialog::OnExportRFU() {
+    if (!m_pDoc) return;
+    LayerNames layers;
+    m_pDoc->FillLayerList(layers);
+    CDialogOptionExportRFU options(layers.names, this);
+    if (options.DoModal() != platform::kIdOk) return;
+
+    std::vector<const CContour*> contours;
+    for (const CContour* contour : Selected())
+        contours.push_back(contour);
+    std::vector<std::unique_ptr<CSegmentRFU>> segments;
+    if (!rfu::CollectSegments(contours, segments)) return;
+    const std::vector<CVisee*> vertices = rfu::CollectVertices(segments);
+    std::vector<std::unique_ptr<XPolyline>> polylines = rfu::ChainSegments(std::move(segments));
+    if (polylines.empty()) return;
+
+    if (options.m_nMode == CDialogOptionExportRFU::kModePreview) {
+        if (!m_pDoc->FindLayer(options.m_strLayer)) {
+            XMessageBox(kMbInformation, "Impossible de trouver le calque %s", options.m_strLayer.c_str());
+            return;
+        }
+        for (auto& polyline : polylines) {
+            polyline->SetColorIndex(options.m_nColour);
+            polyline->SetWidth(options.m_dWidth);
+            m_pDoc->AddEntityToLayer(options.m_strLayer, std::move(polyline));
+        }
+        m_pDoc->SetModifiedFlag(true);
+        return;
+    }
+
+    const std::optional<std::string> path = AskGmlFile(this);
+    if (!path) return;
+    std::string text;
+    const bool valid = WriteGmlRFU(text, vertices, polylines, options.m_strProjection, options.m_strSurveyor);
+    // An invalid file is not put in place of the one the user had.
+    if (valid) {
+        try {
+            platform::ReplaceFileContents(*path, text);
+        } catch (const std::exception&) {
+            return;
+        }
+    }
+    XMessageBox(kMbInformation, "%s",
+                valid ? "Exportation réussie" : "Exportation arrêtée, fichier non valide");
+}
+
+bool CContourDialog::WriteGmlRFU(std::string& text, const std::vector<CVisee*>& vertices,
+                                 const std::vector<std::unique_ptr<XPolyline>>& polylines,
+                                 const std::string& projection, const std::string& surveyor) {
+    std::string system, shiftGrid, geoidGrid;
+    ReadKeyGPSGrilles(system, shiftGrid, geoidGrid);
+    CAssociationEllipseProjection wgs84;
+    if (!wgs84.Load(system)) {
+        const CAssociationEllipseProjection* own = m_pDoc ? m_pDoc->GetCoordinateSystem() : nullptr;
+        XShowMessage(kMbIconInformation,
+                     FillMessage(::GetString(53001), {own ? own->m_strNom : std::string()}));
+    }
+    if (!shiftGrid.empty()) wgs84.LoadGrilleTransformation(shiftGrid);
+    if (!geoidGrid.empty()) wgs84.LoadGrilleGeoide(geoidGrid);
+    return rfu::WriteGml(text, vertices, polylines, projection, surveyor,
+                         [&wgs84](double x, double y, double z, double& longitude, double& latitude) {
+                             double height = 0;
+                             return wgs84.PlanaireToGeographiqueWGS84(x, y, z, longitude, latitude, height);
+                         });
 }

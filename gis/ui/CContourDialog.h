@@ -6,12 +6,17 @@
 #include "ui/GDialog.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class CContour;
 class CKestDoc;
+class CVisee;
 class QListWidget;
+class XPolyline;
 
 class CContourDialogDlg : public GDialog {
 public:
@@ -62,7 +67,19 @@ public:
     void OnVoir();
     void OnSurface();
     void OnGenerer();
+    // The RFU segments of the selected contours, shown as polylines or
+    // written as a GML file, as the options dialog chooses.
+    void OnExportRFU();
+    // The GML text, the points converted to WGS84 with the settings'
+    // latitude/longitude system and grids; false when it is not a valid file.
+    bool WriteGmlRFU(std::string& text, const std::vector<CVisee*>& vertices,
+                     const std::vector<std::unique_ptr<XPolyline>>& polylines, const std::string& projection,
+                     const std::string& surveyor);
     void Fill();
+
+    // Tests answer the save dialog themselves: the path, or nothing for Cancel.
+    using SaveFileResponder = std::function<std::optional<std::string>()>;
+    static void SetSaveFileResponder(SaveFileResponder responder);
 
 protected:
     bool OnInitDialog() override;

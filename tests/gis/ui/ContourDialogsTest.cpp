@@ -6,8 +6,12 @@
 #include "gis/cadastre/CContour.h"
 #include "gis/cadastre/XDMPC.h"
 #include "gis/ui/CContourDialog.h"
+#include "gis/ui/CDialogOptionExportRFU.h"
 #include "gis/ui/CDialogSaisieTexte.h"
 #include "platform/gui/Controls.h"
+#include "settings/InstrumentSections.h"
+#include "settings/XMessageHook.h"
+#include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/XVertex.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
@@ -16,9 +20,16 @@
 #include "ui/XMessageBox.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QListWidget>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <sstream>
 
 namespace {
 
@@ -204,6 +215,163 @@ TEST(CDialogSaisieTexteTest, ThePromptTitlesAndLabelsAndOkKeepsTheText) {
         EXPECT_EQ(d.DoModal(), ok ? platform::kIdOk : platform::kIdCancel);
         EXPECT_EQ(text, ok ? "Lot 12" : "DA");
     }
+}
+
+// The RFU export of the selected contours: the GML file that a GIS reader
+// takes, and the stops that leave the user's file alone.
+class ContourRfuExportTest : public ContourDialogsTest {
+protected:
+    void SetUp() override {
+        ContourDialogsTest::SetUp();
+        WriteKeyGPSGrilles("RGF93 - Lambert 93", "", "");
+        // Four corners of a 10 m square in Lambert 93, each with its measured position.
+        for (std::size_t i = 0; i < 4; ++i) {
+            CVisee* v = doc.GetViseeAt(i);
+            v->m_dXpt += 652000;
+            v->m_dYpt += 6862000;
+            v->m_dLongitude = (2.35 + 0.0001 * static_cast<double>(i)) * std::numbers::pi / 180;
+            v->m_dLatitude = (48.85 + 0.0001 * static_cast<double>(i)) * std::numbers::pi / 180;
+            v->m_nFlags |= CVisee::kRfu;
+            v->m_strAttribRfu = "borne";
+        }
+        CContourDialog::SetSaveFileResponder([this]() -> std::optional<std::string> { return gml.string(); });
+        // The messages of the cadastre logic come through the settings' box.
+        previous = SetXMessageHandler([this](unsigned int, const std::string& text) {
+            shown.push_back(text);
+            return kIdOk;
+        });
+    }
+    void TearDown() override {
+        SetXMessageHandler(previous);
+        CContourDialog::SetSaveFileResponder(nullptr);
+        ContourDialogsTest::TearDown();
+    }
+    void Export(CContourDialog& d, int button, const char* layer = nullptr) {
+        OnNextModal([&](platform::Dialog& options) {
+            if (layer)
+                qobject_cast<QComboBox*>(options.GetDlgItem(CDialogOptionExportRFU::kLayer))
+                    ->setCurrentText(layer);
+            Click(options, button);
+        });
+        Click(d, CContourDialog::kExportRfu);
+    }
+    static void WriteFile(const std::filesystem::path& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    static std::string ReadFile(const std::filesystem::path& path) {
+        std::ostringstream out;
+        out << std::ifstream(path, std::ios::binary).rdbuf();
+        return out.str();
+    }
+    static std::string Run(const std::string& command) {
+        std::string out;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[4096];
+            while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe))
+                out.append(buffer, n);
+            pclose(pipe);
+        }
+        return out;
+    }
+
+    XMessageHandler previous;
+    kst::test::TempDir dir;
+    std::filesystem::path gml = dir.Path() / "limites.gml";
+};
+
+TEST_F(ContourRfuExportTest, AClosedContourOfFourRfuLinksWritesAGmlFileThatReadsBack) {
+    Contour("A", "1 2 3 4 1");
+    CContourDialog d(&doc);
+    ASSERT_TRUE(d.Create());
+    EXPECT_TRUE(d.GetDlgItem(CContourDialog::kExportRfu)->isEnabled());
+    Select(d, {0});
+    Export(d, CDialogOptionExportRFU::kGenerateGml);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Exportation réussie"}));
+    ASSERT_TRUE(std::filesystem::exists(gml));
+    // No temporary file is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+    EXPECT_EQ(doc.GetViseeAt(0)->m_nLatitudeTag, 2);
+
+    if (Run("command -v ogrinfo").empty()) GTEST_SKIP() << "ogrinfo is not installed";
+    const std::string sommets = Run("ogrinfo -ro -al -q '" + gml.string() + "' rfu_sommets 2>&1");
+    const std::string limites = Run("ogrinfo -ro -so '" + gml.string() + "' rfu_limites 2>&1");
+    EXPECT_NE(sommets.find("som_nature (String) = borne"), std::string::npos) << sommets;
+    EXPECT_NE(sommets.find("som_representation_plane (String) = RGF93CC43"), std::string::npos) << sommets;
+    EXPECT_NE(Run("ogrinfo -ro -so '" + gml.string() + "' rfu_sommets 2>&1").find("Feature Count: 4"),
+              std::string::npos);
+    EXPECT_NE(limites.find("Feature Count: 4"), std::string::npos) << limites;
+    // The limits are in WGS84 degrees, longitude first: the square lies in Paris.
+    const std::string lines = Run("ogrinfo -ro -al -q '" + gml.string() + "' rfu_limites 2>&1");
+    const std::size_t at = lines.find("LINESTRING (");
+    ASSERT_NE(at, std::string::npos) << lines;
+    double longitude = 0, latitude = 0;
+    ASSERT_EQ(std::sscanf(lines.c_str() + at, "LINESTRING (%lf %lf", &longitude, &latitude), 2) << lines;
+    EXPECT_NEAR(longitude, 2.35, 0.05);
+    EXPECT_NEAR(latitude, 48.85, 0.05);
+}
+
+TEST_F(ContourRfuExportTest, StopsLeaveTheFileAsItWas) {
+    struct Case {
+        const char* name;
+        const char* points;
+        int button;
+        const char* layer;
+        std::vector<std::string> messages;
+    };
+    const std::vector<Case> cases = {
+        {"no position",
+         "1 2 3 4 1",
+         CDialogOptionExportRFU::kGenerateGml,
+         nullptr,
+         {"La visée 3 faisant partie du contour A qui est marquée RFU doit avoir des coordonnées "
+          "géographiques et "
+          "un identifiant RFU"}},
+        {"one segment",
+         "1 2",
+         CDialogOptionExportRFU::kGenerateGml,
+         nullptr,
+         {"Exportation arrêtée, fichier non valide"}},
+        {"no layer",
+         "1 2 4 1",
+         CDialogOptionExportRFU::kPreview,
+         "ABSENT",
+         {"Impossible de trouver le calque ABSENT"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (CContour* contour : doc.GetContours())
+            doc.RemoveContour(contour);
+        if (std::string(c.name) == "no position") doc.GetViseeAt(2)->m_dLatitude = 0;
+        Contour("A", c.points);
+        WriteFile(gml, "ancien");
+        const auto entities = doc.GetEntityList().GetCount();
+        shown.clear();
+        CContourDialog d(&doc);
+        ASSERT_TRUE(d.Create());
+        Select(d, {0});
+        Export(d, c.button, c.layer);
+        EXPECT_EQ(shown, c.messages);
+        EXPECT_EQ(ReadFile(gml), "ancien");
+        EXPECT_EQ(doc.GetEntityList().GetCount(), entities);
+        doc.GetViseeAt(2)->m_dLatitude = 48.8502 * std::numbers::pi / 180;
+    }
+}
+
+TEST_F(ContourRfuExportTest, ThePreviewPutsTheChainOnTheChosenLayer) {
+    Contour("A", "1 2 3 4 1");
+    CContourDialog d(&doc);
+    ASSERT_TRUE(d.Create());
+    Select(d, {0});
+    const auto before = doc.GetEntityList().GetCount();
+    Export(d, CDialogOptionExportRFU::kPreview, "0");
+    EXPECT_TRUE(shown.empty());
+    ASSERT_EQ(doc.GetEntityList().GetCount(), before + 1);
+    const auto* chain =
+        dynamic_cast<const XPolyline*>(doc.GetEntityList()[doc.GetEntityList().GetCount() - 1]);
+    ASSERT_NE(chain, nullptr);
+    EXPECT_EQ(chain->m_nColor, 10);
+    EXPECT_EQ(chain->GetVertexList().size(), 5u);
+    EXPECT_FALSE(std::filesystem::exists(gml));
 }
 
 } // namespace
