@@ -8,6 +8,7 @@
 #include "building/ui/CMetresPrint.h"
 #include "document/CKestDoc.h"
 #include "document/CKestSrvrItem.h"
+#include "grids/ui/ArrayClipboard.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
@@ -20,12 +21,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFileDialog>
 #include <QMdiSubWindow>
-#include <QMimeData>
 #include <QPainter>
 #include <QProgressDialog>
 #include <QVBoxLayout>
@@ -364,22 +363,16 @@ void CMetresView::CopyToClipboard(bool cut) {
         lines.push_back(m_piece.m_lignes[static_cast<std::size_t>(r)].get());
     if (lines.empty()) return;
     const CKestSrvrItem item(m_pKestDoc, CKestSrvrItem::Article, lines);
-    const std::string bytes = item.GetClipboardData();
-    auto* mime = new QMimeData;
-    mime->setData(QString::fromStdString(item.GetFormatName()), QByteArray(bytes.data(), int(bytes.size())));
-    mime->setText(QString::fromStdString(GetSelectionText()));
-    QApplication::clipboard()->setMimeData(mime);
+    PutRecordsOnClipboard(item.GetFormatName(), item.GetClipboardData(), GetSelectionText());
     if (cut) DeleteSelection(true);
 }
 
 bool CMetresView::Paste() {
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    const QString format = QString::fromStdString(CKestSrvrItem::FormatName(CKestSrvrItem::Article));
-    if (!data || !data->hasFormat(format)) return false;
-    const QByteArray raw = data->data(format);
+    std::string raw;
+    if (!ClipboardRecords(CKestSrvrItem::FormatName(CKestSrvrItem::Article), raw)) return false;
     std::vector<std::unique_ptr<CArticle>> lines;
     try {
-        lines = CPiece::ReadArticleList(std::string(raw.constData(), static_cast<std::size_t>(raw.size())));
+        lines = CPiece::ReadArticleList(raw);
     } catch (const std::exception& e) {
         // Any program may put bytes under the format: nothing half read is taken.
         XShowMessage(kMbOk | kMbIconError, e.what());

@@ -5,6 +5,7 @@
 #include "building/ui/CTantiemeDialogs.h"
 #include "document/CKestDoc.h"
 #include "document/CKestSrvrItem.h"
+#include "grids/ui/ArrayClipboard.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/ArchiveError.h"
 #include "platform/gui/Beep.h"
@@ -15,9 +16,7 @@
 #include "settings/XMessageHook.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
-#include <QMimeData>
 #include <QPainter>
 
 #include <algorithm>
@@ -293,12 +292,8 @@ std::string CTantiemeView::SelectedRowsData(const std::vector<int>& records) con
 void CTantiemeView::CopyToClipboard(bool cut) {
     const std::vector<int> records = GetSelectedRecords();
     if (records.empty()) return;
-    const std::string bytes = SelectedRowsData(records);
-    auto* mime = new QMimeData;
-    mime->setData(QString::fromStdString(CKestSrvrItem::FormatName(CKestSrvrItem::Tantieme)),
-                  QByteArray(bytes.data(), int(bytes.size())));
-    mime->setText(QString::fromStdString(GetSelectionText()));
-    QApplication::clipboard()->setMimeData(mime);
+    PutRecordsOnClipboard(CKestSrvrItem::FormatName(CKestSrvrItem::Tantieme), SelectedRowsData(records),
+                          GetSelectionText());
     if (cut) DeleteSelection(true);
 }
 
@@ -311,15 +306,12 @@ void CTantiemeView::AppendRows(std::vector<std::unique_ptr<CElement>> rows) {
 }
 
 bool CTantiemeView::PasteFromClipboard() {
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    const QString format = QString::fromStdString(CKestSrvrItem::FormatName(CKestSrvrItem::Tantieme));
-    if (!data || !data->hasFormat(format)) return false;
-    const QByteArray raw = data->data(format);
+    std::string raw;
+    if (!ClipboardRecords(CKestSrvrItem::FormatName(CKestSrvrItem::Tantieme), raw)) return false;
     std::vector<std::unique_ptr<CElement>> rows;
     std::string error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool read = CKestSrvrItem::ReadTantiemes(std::string(raw.constData(), std::size_t(raw.size())),
-                                                   m_pKestDoc, rows, error);
+    const bool read = CKestSrvrItem::ReadTantiemes(raw, m_pKestDoc, rows, error);
     QApplication::restoreOverrideCursor();
     if (!read) {
         // Any program may put bytes under the format: nothing half read is taken.

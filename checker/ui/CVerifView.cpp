@@ -8,6 +8,7 @@
 #include "document/CKestSrvrItem.h"
 #include "fieldbook/ui/CCarnetView.h"
 #include "grids/XRowArray.h"
+#include "grids/ui/ArrayClipboard.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
 #include "reports/ui/ReportCommands.h"
@@ -16,10 +17,8 @@
 #include "settings/XMessageHook.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -241,24 +240,17 @@ void CVerifView::CopyToClipboard(bool cut) {
         rules.push_back(Book().m_regles[static_cast<std::size_t>(r)].get());
     if (rules.empty()) return;
     const CKestSrvrItem item(m_pKestDoc, CKestSrvrItem::Regle, rules);
-    const std::string bytes = item.GetClipboardData();
-    auto* mime = new QMimeData;
-    mime->setData(QString::fromStdString(item.GetFormatName()), QByteArray(bytes.data(), int(bytes.size())));
-    mime->setText(QString::fromStdString(GetSelectionText()));
-    QApplication::clipboard()->setMimeData(mime);
+    PutRecordsOnClipboard(item.GetFormatName(), item.GetClipboardData(), GetSelectionText());
     if (cut) DeleteSelection(true);
 }
 
 bool CVerifView::Paste() {
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    const QString format = QString::fromStdString(CKestSrvrItem::FormatName(CKestSrvrItem::Regle));
-    if (!data || !data->hasFormat(format)) return false;
-    const QByteArray raw = data->data(format);
+    std::string raw;
+    if (!ClipboardRecords(CKestSrvrItem::FormatName(CKestSrvrItem::Regle), raw)) return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::vector<std::unique_ptr<CRegle>> rules;
     try {
-        rules = CCahierDesCharges::ReadRuleList(
-            std::string(raw.constData(), static_cast<std::size_t>(raw.size())));
+        rules = CCahierDesCharges::ReadRuleList(raw);
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         // Any program may put bytes under the format: nothing half read is taken.
