@@ -134,6 +134,7 @@ void InstallQuantitiesServices() {
     CMetresView::Services& services = CMetresView::CommandServices();
     services.modelFolder = [] { return XCadApp::GetModelesPath(); };
     services.configFolder = [] { return XCadApp::GetConfigPath(); };
+    services.searchText = [] { return CCarnetView::SearchText(); };
 }
 
 constexpr unsigned kMbError = 16;

@@ -23,6 +23,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QFileDialog>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -215,6 +217,7 @@ CMetresView::CMetresView(CKestDoc* doc, QWidget* parent)
     SetViewClassName(kClassName);
     SetCategory("LIGNE");
     SetDocument(doc);
+    SetClipboardFormat(CKestSrvrItem::FormatName(CKestSrvrItem::Article));
     BuildColumns();
     m_pLineRows = std::make_unique<LineRows>(m_piece.m_lignes);
     static const bool asker = [] {
@@ -365,6 +368,51 @@ void CMetresView::CopyToClipboard(bool cut) {
     const CKestSrvrItem item(m_pKestDoc, CKestSrvrItem::Article, lines);
     PutRecordsOnClipboard(item.GetFormatName(), item.GetClipboardData(), GetSelectionText());
     if (cut) DeleteSelection(true);
+}
+
+std::string CMetresView::GetDragBytes(int record) {
+    // A drag carries the selected lines, or the line dragged when it is not
+    // among them.
+    if (record < 0 || static_cast<std::size_t>(record) >= m_piece.m_lignes.size()) return {};
+    std::vector<int> records = GetSelectedRecords();
+    if (std::find(records.begin(), records.end(), record) == records.end()) records = {record};
+    std::vector<const platform::Serializable*> lines;
+    for (int r : records)
+        lines.push_back(m_piece.m_lignes[static_cast<std::size_t>(r)].get());
+    return CKestSrvrItem(m_pKestDoc, CKestSrvrItem::Article, lines).GetClipboardData();
+}
+
+bool CMetresView::DropRows(platform::Archive&) {
+    // Whatever the drop did elsewhere, the lines stay where they are here.
+    return false;
+}
+
+bool CMetresView::FindNext() {
+    const Services& s = CommandServices();
+    const std::string text = s.searchText ? s.searchText() : std::string();
+    const int current = GetCurrentRecord();
+    if (text.empty() || current < 0) return false;
+    for (std::size_t i = static_cast<std::size_t>(current) + 1; i < m_piece.m_lignes.size(); ++i)
+        if (m_piece.m_lignes[i]->m_strCode.compare(0, text.size(), text) == 0) {
+            m_rows.ClearMarkedRows();
+            SetFirstRecord(static_cast<int>(i));
+            SelectRow(m_rows.GetCurrentBand(), 0);
+            RefreshRows();
+            return true;
+        }
+    return false;
+}
+
+void CMetresView::ImportDrawingAndCalculate() {
+    if (XShowMessage(kMbYesNo | kMbIconQuestion, GetString(54288)) != kIdYes || !m_pKestDoc) return;
+    // The site's drawing is cleared by the transfer only once it brings one.
+    const auto& import = CommandServices().importFromAutocad;
+    if (!import) {
+        XShowMessage(kMbOk | kMbIconInformation, GetString(54227));
+        return;
+    }
+    if (!import(*m_pKestDoc)) return;
+    Calculate();
 }
 
 bool CMetresView::Paste() {
@@ -534,6 +582,19 @@ bool CMetresView::OnCommand(std::uint32_t wParam, QWidget* sender) {
             InsertLignesTypes();
             return true;
         case 6100:
+            return true;
+        case 6101:
+            FindNext();
+            return true;
+        case 6378:
+            // A line break inside the label being typed; other cells are one line.
+            if (auto* multi = qobject_cast<QPlainTextEdit*>(EditorWidget()))
+                multi->insertPlainText(QStringLiteral("\n"));
+            else if (QLineEdit* editor = Editor())
+                editor->insert(QStringLiteral("\n"));
+            return true;
+        case 6496:
+            ImportDrawingAndCalculate();
             return true;
         case 57634:
             CopyToClipboard(false);

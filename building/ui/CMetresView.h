@@ -98,6 +98,12 @@ public:
     void OpenMetres(bool fromModel);
     void Export();
     void ExportSettings();
+    // The next line after the current one whose code begins with the text
+    // last searched in the field book; false when there is none.
+    bool FindNext();
+    // The drawing of the running CAD program in place of the site's, then
+    // the quantities computed on it; nothing is cleared without a drawing.
+    void ImportDrawingAndCalculate();
 
     // Where the folders and the questions of the commands come from: the
     // model and configuration folders, and the file dialogs.
@@ -105,6 +111,10 @@ public:
         std::function<std::string()> modelFolder;
         std::function<std::string()> configFolder;
         std::function<std::string(QWidget*, const std::string& folder)> openLigneTypes;
+        // The field book's search text (the field book's windows stand above).
+        std::function<std::string()> searchText;
+        // Brings the CAD program's drawing into the site; false when none came.
+        std::function<bool(CKestDoc&)> importFromAutocad;
     };
     static Services& CommandServices();
 
@@ -116,6 +126,8 @@ public:
     void SetDocumentModified(bool modified) override;
     void OnInitialUpdate() override;
     std::string GetSelectionText() override;
+    std::string GetDragBytes(int record) override;
+    bool DropRows(platform::Archive& archive) override;
 
 private:
     void BuildColumns();

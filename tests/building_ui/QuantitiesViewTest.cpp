@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -213,6 +214,110 @@ TEST_F(QuantitiesViewTest, CalculateMeasuresTheLinesAndTotalsThem) {
     view.OnCommand(platform::MakeCommand(6379, platform::kNotifyClicked), nullptr);
     EXPECT_DOUBLE_EQ(line->m_dQuantite, 4);
     EXPECT_EQ(BarText(CMetresDialogBar::kTotalHt), "8.00");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QuantitiesViewTest, NextFindsTheFollowingCodeWithTheFieldBookText) {
+    CMetresView& view = window->View();
+    for (const char* code : {"MUR1", "SOL", "MUR2", "mur3", "MUR4"})
+        Add(view.GetPiece(), CArticle::kBitArticle, 1, 1)->m_strCode = code;
+    view.RefreshRows();
+    std::string searched = "MUR";
+    CMetresView::Services& services = CMetresView::CommandServices();
+    const auto previous = services.searchText;
+    services.searchText = [&] { return searched; };
+    const auto next = [&] { view.OnCommand(platform::MakeCommand(6101, platform::kNotifyClicked), nullptr); };
+
+    view.ClickCell(0, -1, 0, 0, nullptr);
+    next(); // after the current line: MUR1 itself is passed
+    EXPECT_EQ(view.GetCurrentRecord(), 2);
+    next(); // the case counts: "mur3" is passed over
+    EXPECT_EQ(view.GetCurrentRecord(), 4);
+    EXPECT_FALSE(view.FindNext()); // past the last match the row stays
+    EXPECT_EQ(view.GetCurrentRecord(), 4);
+    searched.clear();
+    view.ClickCell(0, -1, 0, 0, nullptr);
+    EXPECT_FALSE(view.FindNext());
+    services.searchText = previous;
+}
+
+TEST_F(QuantitiesViewTest, TheCadTransferClearsNothingWithoutADrawing) {
+    CMetresView& view = window->View();
+    CArticle* line = Add(view.GetPiece(), CArticle::kBitArticle, 7, 2);
+    line->m_criteres.push_back(std::make_unique<CCritere>("(TYPE = LIGNE)"));
+    line->m_criteres.back()->m_strFormule = "4";
+    view.RefreshRows();
+    CMetresView::Services& services = CMetresView::CommandServices();
+    const auto previous = services.importFromAutocad;
+    std::vector<std::string> asked;
+    int answer = kIdNo;
+    auto boxes = SetXMessageHandler([&](unsigned, const std::string& text) {
+        asked.push_back(text);
+        return answer;
+    });
+    const auto transfer = [&] { view.OnCommand(platform::MakeCommand(6496, platform::kNotifyClicked), nullptr); };
+
+    services.importFromAutocad = nullptr;
+    transfer(); // No: nothing asked of the CAD program
+    answer = kIdYes;
+    transfer(); // Yes, but no CAD program here
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0].rfind("Cette fonction va supprimer toutes les entités du dessin", 0), 0u);
+    EXPECT_EQ(asked[2], "Autocad doit être lancé pour pouvoir transférer les entités dessin");
+    EXPECT_DOUBLE_EQ(line->m_dQuantite, 7);
+
+    int transfers = 0;
+    bool brought = false;
+    services.importFromAutocad = [&](CKestDoc&) { return ++transfers, brought; };
+    transfer(); // the transfer brought nothing: no computation
+    EXPECT_EQ(transfers, 1);
+    EXPECT_DOUBLE_EQ(line->m_dQuantite, 7);
+    brought = true;
+    transfer();
+    EXPECT_DOUBLE_EQ(line->m_dQuantite, 4);
+    services.importFromAutocad = previous;
+    SetXMessageHandler(boxes);
+}
+
+TEST_F(QuantitiesViewTest, LineBreakGoesIntoTheLabelBeingTyped) {
+    CMetresView& view = window->View();
+    Add(view.GetPiece(), CArticle::kBitArticle, 1, 1)->m_strLibelle = "Cloison";
+    view.RefreshRows();
+    const int label = view.FindColumn("LIBELLE");
+    ASSERT_GE(label, 0);
+    view.ClickCell(0, label, 0, 0, nullptr);
+    auto* editor = qobject_cast<QPlainTextEdit*>(view.EditorWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->moveCursor(QTextCursor::End);
+    view.OnCommand(platform::MakeCommand(6378, platform::kNotifyClicked), nullptr);
+    QTest::keyClicks(editor, "BA13");
+    EXPECT_EQ(editor->toPlainText().toStdString(), "Cloison\nBA13");
+}
+
+TEST_F(QuantitiesViewTest, DraggedLinesLeaveTheQuoteAsItWas) {
+    CMetresView& view = window->View();
+    for (int i = 0; i < 3; ++i)
+        Add(view.GetPiece(), CArticle::kBitArticle, 1, 1);
+    view.RefreshRows();
+    view.ClickCell(0, -1, 0, 0, nullptr);
+    // A drag of a line outside the selection carries that line alone.
+    std::unique_ptr<QMimeData> data(view.MakeDragData(2));
+    const std::string format = CKestSrvrItem::FormatName(CKestSrvrItem::Article);
+    const QByteArray bytes = data->data(QString::fromStdString(format));
+    ASSERT_FALSE(bytes.isEmpty());
+    const auto lines = CPiece::ReadArticleList(std::string(bytes.constData(), std::size_t(bytes.size())));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]->m_strCode, "A3");
+    // Dropped back on the grid, nothing moves.
+    view.BeginRowDrag(2);
+    view.Drop(data.get(), QPoint(10, 10), Qt::NoModifier);
+    view.EndRowDrag();
+    ASSERT_EQ(view.GetPiece().m_lignes.size(), 3u);
+    EXPECT_EQ(view.GetPiece().m_lignes[0]->m_strCode, "A1");
+    EXPECT_EQ(view.GetPiece().m_lignes[2]->m_strCode, "A3");
 }
 
 } // namespace
