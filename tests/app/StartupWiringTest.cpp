@@ -2,12 +2,15 @@
 // document's opening and saving of a site, the main window's status bar, the
 // progress dialogs' cancel event and the geodesy engine's messages.
 #include "document/CKestDoc.h"
+#include "building/ui/CMetresCritereDialog.h"
+#include "building/ui/CMetresView.h"
 #include "fieldbook/ui/CCarnetView.h"
 #include "frame/CMainFrame.h"
 #include "geodesy/GeodesyServices.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/Text.h"
 #include "settings/XGeneralOptions.h"
+#include "app/XCadApp.h"
 #include "tests/app/StartupFixture.h"
 #include "ui/services/XDialogInfo.h"
 #include "ui/services/XStatusBar.h"
@@ -123,6 +126,28 @@ TEST(StartupReportFileTest, TheSitesExtensionBecomesLog) {
     };
     for (const auto& [site, report] : cases)
         EXPECT_EQ(XAppRuntime::ReportFileName(site), report) << site;
+}
+
+TEST_F(StartupTest, QuantitiesCommandsReachTheCurrentSiteAndTheProgramsFolders) {
+    CKestApp app;
+    ASSERT_TRUE(Start(app, m_site));
+    CKestDoc* doc = app.GetCurrentDocument();
+    ASSERT_NE(doc, nullptr);
+    doc->AddLayer("Murs");
+    const CMetresCritereDialog::Pickers& pickers = CMetresCritereDialog::NamePickers();
+    ASSERT_TRUE(pickers.layers);
+    const std::vector<std::string> layers = pickers.layers();
+    EXPECT_NE(std::find(layers.begin(), layers.end(), "Murs"), layers.end());
+    EXPECT_TRUE(pickers.lineTypes && pickers.block);
+    const CMetresView::Services& services = CMetresView::CommandServices();
+    ASSERT_TRUE(services.modelFolder && services.configFolder && services.searchText);
+    EXPECT_EQ(services.modelFolder(), XCadApp::GetModelesPath());
+    EXPECT_EQ(services.configFolder(), XCadApp::GetConfigPath());
+    // "Suivant" of the quantities window looks for what the field book searched.
+    CCarnetView::SetSearchText("MUR");
+    EXPECT_EQ(services.searchText(), "MUR");
+    CCarnetView::SetSearchText("");
+    app.ExitInstance();
 }
 
 TEST_F(StartupTest, ASiteWithoutPathIsSavedUnderTheNameFileNewAsks) {
