@@ -6,14 +6,13 @@
 #include "document/CKestDoc.h"
 #include "document/CKestSrvrItem.h"
 #include "document/XAppServices.h"
+#include "grids/ui/ArrayClipboard.h"
 #include "platform/gui/Beep.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "ui/XMessageBox.h"
 
 #include <QApplication>
-#include <QClipboard>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -288,25 +287,17 @@ void CCodeView::CopyToClipboard(bool cut) {
     const std::vector<CCode*> codes = GetSelectedCodes();
     if (codes.empty()) return;
     const CKestSrvrItem item(m_pKestDoc, CKestSrvrItem::Code, {codes.begin(), codes.end()});
-    const std::string bytes = item.GetClipboardData();
-    auto* mime = new QMimeData;
-    mime->setData(QString::fromStdString(m_strClipboardFormat),
-                  QByteArray(bytes.data(), static_cast<int>(bytes.size())));
-    mime->setText(QString::fromStdString(GetSelectionText()));
-    QApplication::clipboard()->setMimeData(mime);
+    PutRecordsOnClipboard(m_strClipboardFormat, item.GetClipboardData(), GetSelectionText());
     if (cut) DeleteSelection(true);
 }
 
 bool CCodeView::PasteFromClipboard() {
-    const QMimeData* mime = QApplication::clipboard()->mimeData();
-    const QString format = QString::fromStdString(m_strClipboardFormat);
-    if (!m_pKestDoc || m_pCodeList || !mime || !mime->hasFormat(format)) return false;
+    std::string bytes;
+    if (!m_pKestDoc || m_pCodeList || !ClipboardRecords(m_strClipboardFormat, bytes)) return false;
     WaitCursor wait;
-    const QByteArray data = mime->data(format);
     std::vector<std::unique_ptr<CCode>> codes;
     std::string error;
-    if (!CKestSrvrItem::ReadCodes(std::string(data.constData(), static_cast<std::size_t>(data.size())),
-                                  m_pKestDoc, codes, error)) {
+    if (!CKestSrvrItem::ReadCodes(bytes, m_pKestDoc, codes, error)) {
         XMessageBox(kMbError, "%s", error.c_str());
         return false;
     }

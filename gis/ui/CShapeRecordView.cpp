@@ -3,6 +3,7 @@
 #include "document/CKestDoc.h"
 #include "document/CKestSrvrItem.h"
 #include "gis/ui/CShapeAttributConnaissances.h"
+#include "grids/ui/ArrayClipboard.h"
 #include "grids/XWorkSheetRsc.h"
 #include "platform/gui/Beep.h"
 #include "platform/text/Text.h"
@@ -13,8 +14,6 @@
 #include <ogr_feature.h>
 
 #include <QApplication>
-#include <QClipboard>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -217,25 +216,19 @@ void CShapeRecordView::CopySelection(bool cut) {
     for (int record : SelectedRecords())
         fields.push_back(GetRowField(record));
     if (fields.empty()) return;
-    const std::string bytes = CKestSrvrItem(m_pKestDoc, CKestSrvrItem::ShapeData, fields).GetClipboardData();
-    auto* mime = new QMimeData;
-    mime->setData(QString::fromStdString(m_strClipboardFormat),
-                  QByteArray(bytes.data(), static_cast<int>(bytes.size())));
-    mime->setText(QString::fromStdString(GetSelectionText()));
-    QApplication::clipboard()->setMimeData(mime);
+    PutRecordsOnClipboard(m_strClipboardFormat,
+                          CKestSrvrItem(m_pKestDoc, CKestSrvrItem::ShapeData, fields).GetClipboardData(),
+                          GetSelectionText());
     if (cut) DeleteSelection(true);
 }
 
 bool CShapeRecordView::Paste() {
-    const QMimeData* mime = QApplication::clipboard()->mimeData();
-    const QString format = QString::fromStdString(m_strClipboardFormat);
-    if (!m_pTable || !mime || !mime->hasFormat(format)) return false;
+    std::string bytes;
+    if (!m_pTable || !ClipboardRecords(m_strClipboardFormat, bytes)) return false;
     WaitCursor wait;
-    const QByteArray data = mime->data(format);
     std::vector<std::unique_ptr<CShapeAttributeDesc>> fields;
     std::string error;
-    if (!CKestSrvrItem::ReadShapeFields(std::string(data.constData(), static_cast<std::size_t>(data.size())),
-                                        fields, error)) {
+    if (!CKestSrvrItem::ReadShapeFields(bytes, fields, error)) {
         XMessageBox(kMbError, "%s", error.c_str());
         return false;
     }
