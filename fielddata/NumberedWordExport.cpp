@@ -1,8 +1,14 @@
 #include "fielddata/FieldBookExchange.h"
 #include "fielddata/FieldBookFile.h"
 
+#include "codification/CCode.h"
+#include "codification/CDeport.h"
+#include "codification/objects/CCodeVertex.h"
+#include "codification/objects/XCode.h"
 #include "document/CKestDoc.h"
 #include "fieldbook/XViseeCodeNode.h"
+#include "surfaces/entities/XPolyline.h"
+#include "surfaces/entities/XVertex.h"
 #include "platform/system/FileReplace.h"
 #include "platform/text/Text.h"
 
@@ -174,9 +180,21 @@ void WriteKestfieldPoint(std::string& out, const CVisee& v, const CStationVavo* 
 
 namespace {
 
+// The code behind a coded object, when the object is the codification's own.
+const CCode* CodeOf(const XViseeCodedObject& owner) {
+    const auto* object = dynamic_cast<const XCode*>(&owner);
+    return object ? object->GetCCode() : nullptr;
+}
+
+// The "-" that marks a code of the alignment kind in a code word.
+std::string KindPrefix(const XViseeCodedObject& owner) {
+    const CCode* code = CodeOf(owner);
+    return code && code->m_nType == CCode::kAlignment ? "-" : "";
+}
+
 // What a coded object writes of its name and first node's parameters.
 std::string CodedObjectText(const XViseeCodedObject& owner) {
-    std::string text = ";" + owner.GetCodedName();
+    std::string text = ";" + KindPrefix(owner) + owner.GetCodedName();
     const std::vector<const XViseeCodeNode*> nodes = owner.GetCodeNodes();
     if (!nodes.empty()) {
         const XViseeCodeValues values = nodes.front()->GetCodeValues();
@@ -184,6 +202,35 @@ std::string CodedObjectText(const XViseeCodedObject& owner) {
             text += Format(".%d", values.params[static_cast<std::size_t>(i)]);
     }
     return text;
+}
+
+// The drawn line of an alignment, none before it is generated.
+const XPolyline* DrawnLine(const XViseeCodedObject& owner) {
+    const auto* object = dynamic_cast<const XCode*>(&owner);
+    if (!object || object->GetGraphics().empty()) return nullptr;
+    return dynamic_cast<const XPolyline*>(object->GetGraphics().front());
+}
+
+// Where the line carries the node: the index of its vertex, -1 when none does.
+int VertexOf(const std::unordered_map<std::uint64_t, int>& vertexAt, const XViseeCodeNode* node) {
+    const auto* vertex = dynamic_cast<const CCodeVertex*>(node);
+    if (!vertex) return -1;
+    const auto found = vertexAt.find(vertex->GetLinkId());
+    return found == vertexAt.end() ? -1 : found->second;
+}
+
+// A symbol's point moved along its direction by its code's first offset
+// (d across X, e across Y, both at the first node's scale).
+void Displace(XKestfieldPoint& p, const XViseeCodedObject& owner, const XViseeCodeNode* first, bool dBoth) {
+    const auto* node = dynamic_cast<const CCodeVertex*>(first);
+    const CCode* code = CodeOf(owner);
+    const CDeport* offset = code ? code->GetDeport(0) : nullptr;
+    if (!node || !offset || offset->m_dDeports.empty()) return;
+    const double d = offset->m_dDeports[0];
+    const double e = dBoth || offset->m_dDeports.size() < 2 ? d : offset->m_dDeports[1];
+    const double a = node->GetAngleXY(), scale = node->m_dEchelleX;
+    p.x += std::cos(a) * d * scale;
+    p.y += std::sin(a) * e * scale;
 }
 
 class XKestfieldExport {
@@ -212,6 +259,8 @@ private:
         std::vector<const XViseeCodeNode*> nodes;
         std::unordered_map<const XViseeCodeNode*, std::size_t> at;
         std::string text; // CodedObjectText
+        std::vector<const XVertex*> line; // the drawn line's vertices, alignments only
+        std::unordered_map<std::uint64_t, int> vertexAt; // a node's vertex in the line
     };
     Owner& OwnerOf(const XViseeCodedObject* owner) {
         auto [it, added] = m_owners.try_emplace(owner);
@@ -220,6 +269,12 @@ private:
             for (std::size_t i = 0; i < it->second.nodes.size(); ++i)
                 it->second.at.emplace(it->second.nodes[i], i);
             it->second.text = CodedObjectText(*owner);
+            if (const XPolyline* line = DrawnLine(*owner))
+                for (const auto& vertex : line->GetVertexList()) {
+                    if (vertex->m_codeNode)
+                        it->second.vertexAt.try_emplace(vertex->m_codeNode, static_cast<int>(it->second.line.size()));
+                    it->second.line.push_back(vertex.get());
+                }
         }
         return it->second;
     }
@@ -302,15 +357,39 @@ private:
                     break;
                 }
                 p.code = prefix + Format(".%d", n);
+                // The line's vertices since the previous node's, each where the
+                // line puts it; the node's own vertex last, with the object.
+                const std::vector<const XVertex*>& line = known.line;
+                const int own = VertexOf(known.vertexAt, node);
+                const int before = prev ? VertexOf(known.vertexAt, prev) : -1;
+                const int from = before >= 0 && before < own ? before + 1 : own;
+                for (int i = from; own >= 0 && i < own; ++i) {
+                    XKestfieldPoint between = p;
+                    between.lineEnd = false;
+                    between.x = line[static_cast<std::size_t>(i)]->m_x;
+                    between.y = line[static_cast<std::size_t>(i)]->m_y;
+                    between.z = line[static_cast<std::size_t>(i)]->m_z;
+                    Point(v, station, between);
+                }
+                if (own >= 0) {
+                    const XVertex& at = *line[static_cast<std::size_t>(own)];
+                    p.x = at.m_x, p.y = at.m_y, p.z = at.m_z;
+                }
                 if (passObject) p.codedObject = known.text;
                 Point(v, station, p);
                 if (arc) {
-                    // The line's own arc middle is not reached from the field
-                    // book: the vertex stands for it, as for a straight segment.
-                    XKestfieldPoint middle = base;
+                    // The middle of the arc the line draws from the node's
+                    // vertex; the vertex itself on a straight segment.
+                    XKestfieldPoint middle = p;
                     middle.code = Format("3.%d", n);
                     middle.lineEnd = pendingLf;
                     middle.codedObject = known.text;
+                    if (own >= 0 && static_cast<std::size_t>(own) + 1 < line.size() &&
+                        line[static_cast<std::size_t>(own)]->IsArc()) {
+                        double mid[3];
+                        if (line[static_cast<std::size_t>(own)]->GetMidPoint(line[static_cast<std::size_t>(own) + 1], mid))
+                            middle.x = mid[0], middle.y = mid[1], middle.z = mid[2];
+                    }
                     Point(v, station, middle);
                 }
                 break;
@@ -328,23 +407,26 @@ private:
                         s += Format(".%d", first.params[static_cast<std::size_t>(i)]);
                     return s;
                 };
-                const std::string name = owner->GetCodedName();
+                const std::string name = KindPrefix(*owner) + owner->GetCodedName();
+                const std::string bare = owner->GetCodedName();
                 if (owner->GetCodeInfo().firstOption) {
                     const XViseeCodeValues own = node->GetCodeValues();
-                    p.code = name;
+                    p.code = bare;
                     for (int i = 0; i < own.nbParam && i < static_cast<int>(own.params.size()); ++i)
                         p.code += Format(".%d", own.params[static_cast<std::size_t>(i)]);
                 } else if (kind == 1) {
                     p.code = name + params(1);
+                    Displace(p, *owner, all.front(), false);
                 } else if (kind == 3 || kind == 4 || kind == 6) {
                     p.code = name + params(0);
                 } else if (kind == 5 || kind == 7) {
                     p.code = name + params(isFirst ? 1 : 0);
                 } else if (kind == -5 || kind == -7) {
-                    p.code = "-" + name + params(isFirst ? 1 : 0);
+                    p.code = "-" + bare + params(isFirst ? 1 : 0);
                 }
                 if (isFirst && (kind == 5 || kind == 7 || kind == -5 || kind == -7)) {
                     XKestfieldPoint second = p;
+                    Displace(second, *owner, all.front(), true);
                     p.code.clear();
                     Point(v, station, p);
                     Point(v, station, second);
