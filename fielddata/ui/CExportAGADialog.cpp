@@ -1,6 +1,7 @@
 #include "fielddata/ui/CExportAGADialog.h"
 
 #include "document/CKestDoc.h"
+#include "ui/DialogScaling.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -14,7 +15,11 @@ bool CExportAGADialog::OnInitDialog() {
         edit->setMaxLength(kFormulaLength);
         edit->setText(QString::fromStdString(m_strFormula));
     }
-    if (auto* box = qobject_cast<QCheckBox*>(GetDlgItem(kStationsId))) box->setChecked(m_bStations);
+    if (auto* box = qobject_cast<QCheckBox*>(GetDlgItem(kStationsId))) {
+        box->setChecked(m_bStations);
+        // The touch layout's variant has no box: the preset stands.
+        box->setVisible(!IsLargeFontLayout());
+    }
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "grids/ui/XAssistantText.h"
 #include "platform/gui/FileDialog.h"
 #include "settings/XDico.h"
+#include "ui/DialogScaling.h"
 
 #include <QFileDialog>
 
@@ -143,7 +144,9 @@ int RunExport(CKestDoc& doc, const XExportCommand& command, QWidget* parent, con
     std::string formula = "-";
     bool withStations = true;
     if (command.selection) {
-        CExportAGADialog selection(doc, true, parent);
+        // The coordinate export leaves the stations out by default on the
+        // touch layout, where its dialog has no box to tick them.
+        CExportAGADialog selection(doc, command.writer != Writer::CoordAga || !IsLargeFontLayout(), parent);
         if (selection.DoModal() != platform::kIdOk) return 0;
         formula = selection.Formula();
         withStations = selection.WithStations();

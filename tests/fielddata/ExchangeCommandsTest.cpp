@@ -8,6 +8,7 @@
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/fielddata/FieldBookTestSupport.h"
+#include "ui/DialogScaling.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -86,6 +87,45 @@ TEST_F(ExchangeCommandsTest, ExportsThroughTheSelection) {
     EXPECT_EQ(RunFieldBookExchange(doc, 34748, nullptr, [] { return std::optional<std::string>(); }), 0);
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_FALSE(IsFieldBookExchangeCommand(6149)); // SDR has its own
+}
+
+TEST_F(ExchangeCommandsTest, OnTheTouchLayoutTheCoordinateExportLeavesTheStationsOut) {
+    auto station = std::make_unique<CStationVavo>(&doc);
+    station->m_strNumSt = "S1";
+    station->m_dXst = 1, station->m_dYst = 2, station->m_dZst = 3;
+    doc.AddStation(station, -1, false);
+    const std::string path = (dir / "out.imp").string();
+    auto ask = [&] { return std::optional<std::string>(path); };
+    bool boxShown = true;
+    const auto answer = [&] {
+        QTimer::singleShot(0, [&boxShown] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = dynamic_cast<CExportAGADialog*>(w)) {
+                    boxShown = !d->GetDlgItem(CExportAGADialog::kStationsId)->isHidden();
+                    d->OnCommand(1, nullptr);
+                }
+        });
+    };
+    const std::string sights = "5=1\n37=20.000\n38=10.000\n39=30.000\n5=2\n37=20.000\n38=10.000\n39=30.000\n";
+    const std::string stations = "5=S1\n37=2.000\n38=1.000\n39=3.000\n";
+    struct Case {
+        bool touch;
+        std::string content;
+    } cases[] = {{false, sights + stations}, {true, sights}};
+    for (const Case& c : cases) {
+        SetLargeFontLayout(c.touch);
+        std::filesystem::remove(path);
+        answer();
+        EXPECT_EQ(RunFieldBookExchange(doc, 6049, nullptr, ask), 1);
+        EXPECT_EQ(Read(path), c.content) << c.touch;
+        EXPECT_EQ(boxShown, !c.touch);
+    }
+    // The other exports keep the stations on the touch layout.
+    std::filesystem::remove(path);
+    answer();
+    EXPECT_EQ(RunFieldBookExchange(doc, 6156, nullptr, ask), 1);
+    EXPECT_NE(Read(path).find("S1,"), std::string::npos) << Read(path);
+    SetLargeFontLayout(false);
 }
 
 TEST_F(ExchangeCommandsTest, ListImportsRunAsTheOtherImports) {
