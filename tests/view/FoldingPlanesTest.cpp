@@ -268,6 +268,39 @@ TEST_F(FoldingPlanes, DeletingAsksFirstAndNeverTouchesAucune) {
     EXPECT_EQ(Items(d), (V{"Aucune", "Façade nord"}));
 }
 
+TEST_F(FoldingPlanes, ComputingProjectsThePlanesPointsAndCancellingGivesThemBackAfterAQuestion) {
+    Plane("Façade nord", 0, 50);
+    Plane("Pignon", 100);
+    CVisee* a = Point("A", 2, 1.5, 3, 0);
+    CVisee* other = Point("C", 107, 1, 2, 1);
+    CDialogRabattementSelection d(doc);
+    ASSERT_TRUE(d.Create());
+    List(d)->setCurrentIndex(0);
+    for (int button : {CDialogRabattementSelection::kCalculer, CDialogRabattementSelection::kAnnulerProjection})
+        d.Press(button);
+    EXPECT_TRUE(boxes.empty()) << "\"Aucune\" is no projection";
+
+    List(d)->setCurrentIndex(1);
+    boxAnswer = platform::kIdNo;
+    d.Press(CDialogRabattementSelection::kCalculer);
+    EXPECT_EQ(boxes, (V{"Voulez vous projeter tous les points associés à le projection plane Façade nord?"}));
+    EXPECT_EQ(a->m_dXpt, 2) << "No changes nothing";
+
+    boxAnswer = platform::kIdYes;
+    d.Press(CDialogRabattementSelection::kCalculer);
+    EXPECT_NEAR(a->m_dXpt, 52, 1e-9);
+    EXPECT_NEAR(std::abs(a->m_dDistPlan), 1.5, 1e-9);
+    EXPECT_EQ(other->m_dXpt, 107) << "another plane's point stays";
+
+    boxes.clear();
+    d.Press(CDialogRabattementSelection::kAnnulerProjection);
+    EXPECT_EQ(boxes,
+              (V{"Voulez vous annuler la projection tous les points associés à le projection plane Façade nord?"}));
+    EXPECT_NEAR(a->m_dXpt, 2, 1e-9);
+    EXPECT_NEAR(a->m_dYpt, 1.5, 1e-9);
+    EXPECT_EQ(d.Result(), -1) << "the list stays open";
+}
+
 TEST_F(FoldingPlanes, TheFoldCommandFoldsTheCurrentPlaneAfterTheList) {
     Plane("Façade nord", 0);
     CVisee* a = Point("A", 2, 1.5, 3, 0);
