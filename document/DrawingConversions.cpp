@@ -43,7 +43,8 @@ int DeleteAltitudes(CKestDoc& doc) {
 int ConvertLinesToPolylines(CKestDoc& doc) {
     std::vector<XLine*> lines;
     for (XEntity* e : doc.m_lstEntities.Items())
-        if (auto* line = dynamic_cast<XLine*>(e); line && line->m_nKind == XLine::kKind) lines.push_back(line);
+        if (auto* line = dynamic_cast<XLine*>(e); line && line->m_nKind == XLine::kKind)
+            lines.push_back(line);
     std::unordered_set<const XEntity*> replaced;
     for (XLine* line : lines)
         if (line->MakePolyline()) replaced.insert(line); // else the line stays

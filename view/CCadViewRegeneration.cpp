@@ -33,12 +33,11 @@ int Ask(CKestDoc* doc, const std::string& text) {
     return app ? app->ShowMessage(text, kQuestion) : 0;
 }
 
-const XCommandTable kRegenerationCommands(CCadView::kCommandScope, XCommandTable::kView,
-                                          {CCadView::kCmdRegenerate, CCadView::kCmdAfterOpening,
-                                           CCadView::kCmdEraseAll, CCadView::kCmdEraseCoded,
-                                           CCadView::kCmdEraseDrawing, CCadView::kCmdUndoLastObject,
-                                           CCadView::kCmdCodeStatistics, CCadView::kCmdStepToEnd,
-                                           kCmdDeleteAltitudes});
+const XCommandTable
+    kRegenerationCommands(CCadView::kCommandScope, XCommandTable::kView,
+                          {CCadView::kCmdRegenerate, CCadView::kCmdAfterOpening, CCadView::kCmdEraseAll,
+                           CCadView::kCmdEraseCoded, CCadView::kCmdEraseDrawing, CCadView::kCmdUndoLastObject,
+                           CCadView::kCmdCodeStatistics, CCadView::kCmdStepToEnd, kCmdDeleteAltitudes});
 // The generation bar's command runs only while the bar steps.
 bool IsBarCommand(int command) {
     return command == CCadView::kCmdStepToEnd;

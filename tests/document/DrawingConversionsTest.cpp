@@ -64,7 +64,8 @@ protected:
             CCodeVertex* kept = node.get();
             raw->AddVertex(node, static_cast<int>(i) + 1);
             kept->SetLabelText1(Text("P1", static_cast<double>(i)));
-            if (!altitudes[i].empty()) kept->SetLabelText2(Text(altitudes[i].c_str(), static_cast<double>(i)));
+            if (!altitudes[i].empty())
+                kept->SetLabelText2(Text(altitudes[i].c_str(), static_cast<double>(i)));
         }
         raw->WriteGraphicsToDatabase();
         doc.AddEntity(std::move(object));
@@ -152,8 +153,9 @@ TEST_F(DrawingConversionsTest, EachLineBecomesAPolylineWithTheSameEndsLayerAndCo
         XLayer* layer;
         int colour;
     };
-    std::vector<Expected> expected = {
-        {{0, 0, 0}, {10, 5, 0}, layer, 3}, {{1, 1, 100}, {2, 2, 101.5}, layer, -1}, {{-3, -3, 0}, {-1, -1, 0}, other, -1}};
+    std::vector<Expected> expected = {{{0, 0, 0}, {10, 5, 0}, layer, 3},
+                                      {{1, 1, 100}, {2, 2, 101.5}, layer, -1},
+                                      {{-3, -3, 0}, {-1, -1, 0}, other, -1}};
     for (XEntity* e : doc.GetEntityList().Items()) {
         auto* polyline = dynamic_cast<XPolyline*>(e);
         if (!polyline) continue;

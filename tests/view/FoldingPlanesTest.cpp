@@ -278,7 +278,8 @@ TEST_F(FoldingPlanes, ComputingProjectsThePlanesPointsAndCancellingGivesThemBack
     CDialogRabattementSelection d(doc);
     ASSERT_TRUE(d.Create());
     List(d)->setCurrentIndex(0);
-    for (int button : {CDialogRabattementSelection::kCalculer, CDialogRabattementSelection::kAnnulerProjection})
+    for (int button :
+         {CDialogRabattementSelection::kCalculer, CDialogRabattementSelection::kAnnulerProjection})
         d.Press(button);
     EXPECT_TRUE(boxes.empty()) << "\"Aucune\" is no projection";
 
@@ -296,8 +297,9 @@ TEST_F(FoldingPlanes, ComputingProjectsThePlanesPointsAndCancellingGivesThemBack
 
     boxes.clear();
     d.Press(CDialogRabattementSelection::kAnnulerProjection);
-    EXPECT_EQ(boxes,
-              (V{"Voulez vous annuler la projection tous les points associés à le projection plane Façade nord?"}));
+    EXPECT_EQ(
+        boxes,
+        (V{"Voulez vous annuler la projection tous les points associés à le projection plane Façade nord?"}));
     EXPECT_NEAR(a->m_dXpt, 2, 1e-9);
     EXPECT_NEAR(a->m_dYpt, 1.5, 1e-9);
     EXPECT_EQ(d.Result(), -1) << "the list stays open";

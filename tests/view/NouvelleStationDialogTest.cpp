@@ -105,8 +105,9 @@ TEST_F(NouvelleStation, TheKeypadEditsTheFieldThatHadTheFocusAtItsCaret) {
         Edit(c.field)->setText(c.text);
         Edit(c.field)->setCursorPosition(c.caret);
         // The field had the focus last: it is the keypad's target.
-        dialog.OnCommand(platform::MakeCommand(static_cast<std::uint32_t>(c.field), platform::kNotifySetFocus),
-                         Edit(c.field));
+        dialog.OnCommand(
+            platform::MakeCommand(static_cast<std::uint32_t>(c.field), platform::kNotifySetFocus),
+            Edit(c.field));
         ASSERT_EQ(dialog.KeypadTarget().m_nFieldId, c.field) << c.what;
         for (int button : c.buttons)
             dialog.Press(button);

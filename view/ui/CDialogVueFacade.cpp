@@ -9,7 +9,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-CDialogVueFacade::CDialogVueFacade(CKestDoc& doc, QWidget* parent) : GModalDialog(kTemplate, parent), m_doc(doc) {}
+CDialogVueFacade::CDialogVueFacade(CKestDoc& doc, QWidget* parent)
+    : GModalDialog(kTemplate, parent), m_doc(doc) {}
 
 bool CDialogVueFacade::OnInitDialog() {
     const bool result = GModalDialog::OnInitDialog();
