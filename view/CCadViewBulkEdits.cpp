@@ -9,6 +9,7 @@
 #include "codification/objects/XCode.h"
 #include "codification/objects/XSymbole.h"
 #include "document/CKestDoc.h"
+#include "document/DrawingConversions.h"
 #include "document/XAppServices.h"
 #include "document/XLayer.h"
 #include "entities/XInsert.h"
@@ -24,6 +25,7 @@ namespace {
 constexpr unsigned kInformation = 64, kQuestion = 36, kYesNoCancelQuestion = 35;
 constexpr int kYes = 6, kNo = 7;
 constexpr int kHintDisplay = 8;
+constexpr int kCmdLinesToPolylines = 6128;
 constexpr int kSurfaceOption = 10, kSurfaceStep = 5;
 
 int Message(CKestDoc* doc, const std::string& text, unsigned type) {
@@ -37,7 +39,7 @@ const XCommandTable kBulkEditCommands(CCadView::kCommandScope, XCommandTable::kV
                                        CCadView::kCmdStationLinks, CCadView::kCmdLabelSetup,
                                        CCadView::kCmdLabelFormats, CCadView::kCmdNotLevelled,
                                        CCadView::kCmdSurface, CCadView::kCmdPropertiesPane,
-                                       CCadView::kCmdIgnored});
+                                       CCadView::kCmdIgnored, kCmdLinesToPolylines});
 // The commands that need their dialog: a view without a window has none.
 // Without the chooser and the entry building the point has nowhere to go.
 const XCommandTable kObservationPointCommand(CCadView::kCommandScope, XCommandTable::kView,
@@ -90,6 +92,12 @@ bool CCadView::OnBulkEditCommand(int command) {
         if (!doc || Message(doc, ::GetString(54216), kQuestion) != kYes) break;
         Deselect(nullptr, false);
         doc->ConvertNullLines();
+        doc->UpdateAllViews(nullptr, kHintDisplay);
+        break;
+    case kCmdLinesToPolylines:
+        if (!doc || Message(doc, ::GetString(54215), kQuestion) != kYes) break;
+        Deselect(nullptr, false);
+        ConvertLinesToPolylines(*doc);
         doc->UpdateAllViews(nullptr, kHintDisplay);
         break;
     case kCmdTranslateAltitudes: {

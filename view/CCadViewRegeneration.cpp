@@ -9,6 +9,7 @@
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCode.h"
 #include "document/CKestDoc.h"
+#include "document/DrawingConversions.h"
 #include "document/XAppServices.h"
 #include "fieldbook/CVisee.h"
 #include "platform/text/Text.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr unsigned kQuestion = 36;
 constexpr int kYes = 6;
 constexpr int kHintRebuilt = 5, kHintDisplay = 8;
+constexpr int kCmdDeleteAltitudes = 6770;
 constexpr int kConnectionFileContinuous = 3946, kCmdContinuousReception = 6183, kCmdAutoConnection = 6962;
 
 int Ask(CKestDoc* doc, const std::string& text) {
@@ -31,11 +33,11 @@ int Ask(CKestDoc* doc, const std::string& text) {
     return app ? app->ShowMessage(text, kQuestion) : 0;
 }
 
-const XCommandTable kRegenerationCommands(CCadView::kCommandScope, XCommandTable::kView,
-                                          {CCadView::kCmdRegenerate, CCadView::kCmdAfterOpening,
-                                           CCadView::kCmdEraseAll, CCadView::kCmdEraseCoded,
-                                           CCadView::kCmdEraseDrawing, CCadView::kCmdUndoLastObject,
-                                           CCadView::kCmdCodeStatistics, CCadView::kCmdStepToEnd});
+const XCommandTable
+    kRegenerationCommands(CCadView::kCommandScope, XCommandTable::kView,
+                          {CCadView::kCmdRegenerate, CCadView::kCmdAfterOpening, CCadView::kCmdEraseAll,
+                           CCadView::kCmdEraseCoded, CCadView::kCmdEraseDrawing, CCadView::kCmdUndoLastObject,
+                           CCadView::kCmdCodeStatistics, CCadView::kCmdStepToEnd, kCmdDeleteAltitudes});
 // The generation bar's command runs only while the bar steps.
 bool IsBarCommand(int command) {
     return command == CCadView::kCmdStepToEnd;
@@ -68,6 +70,11 @@ bool CCadView::OnDrawingCommand(int command) {
         break;
     case kCmdUndoLastObject:
         UndoLastCodedObject();
+        break;
+    case kCmdDeleteAltitudes:
+        if (!m_pDocument || Ask(m_pDocument, ::GetString(54210)) != kYes) break;
+        DeleteAltitudes(*m_pDocument);
+        m_pDocument->UpdateAllViews(nullptr, kHintDisplay);
         break;
     case kCmdCodeStatistics:
         if (m_pDocument && Ask(m_pDocument, ::GetString(54198)) == kYes) WriteCodeStatistics(*m_pDocument);

@@ -12,6 +12,7 @@
 #include "entities/XAttDef.h"
 #include "entities/XInsert.h"
 #include "entities/XLine.h"
+#include "entities/XPolylineMaker.h"
 #include "entities/XText.h"
 #include "fieldbook/CVisee.h"
 #include "settings/Texts.h"
@@ -198,6 +199,54 @@ TEST_F(DrawingCommands, EraseCommandsAskFirstAndTakeTheirKindOnly) {
         EXPECT_EQ(count(true), c.codedGoes ? 0 : coded) << c.command;
         EXPECT_EQ(count(false), c.drawingGoes ? 0 : drawing) << c.command;
     }
+}
+
+TEST_F(DrawingCommands, AltitudeDeletionAndLineConversionAskFirstAndNoChangesNothing) {
+    XPolylineMaker* maker = XPolylineMaker::Get();
+    InstallPolylineMaker();
+    XAlignement* edge = Coded<XAlignement>("BORD");
+    auto node = std::make_unique<CCodeVertex>();
+    CCodeVertex* kept = node.get();
+    edge->AddVertex(node, 1);
+    auto* altitude = new XText();
+    altitude->m_text = "10.50";
+    kept->SetLabelText2(altitude);
+    auto* line = new XLine(XEntityExtents{0, 0, 10, 10, 0, 0}, 0);
+    line->m_pLayer = doc.FindLayer("0");
+    doc.AddEntity(std::unique_ptr<XEntity>(line));
+    auto lines = [this] {
+        int n = 0;
+        for (XEntity* e : doc.GetEntityList().Items())
+            n += e->m_nKind == XLine::kKind ? 1 : 0;
+        return n;
+    };
+    struct Case {
+        int command, question;
+    };
+    for (const Case& c : {Case{6770, 54210}, {6128, 54215}}) {
+        EXPECT_TRUE(view.IsCommandEnabled(c.command)) << c.command;
+        app.messages.clear();
+        app.answer = 7;
+        EXPECT_TRUE(view.OnCommand(c.command));
+        ASSERT_EQ(app.messages.size(), 1u) << c.command;
+        EXPECT_EQ(app.messages[0], GetString(c.question));
+        EXPECT_EQ(kept->GetLabelText(2), altitude) << c.command << ": No changes nothing";
+        EXPECT_EQ(lines(), 1) << c.command;
+    }
+    app.answer = 6;
+    EXPECT_TRUE(view.OnCommand(6770));
+    EXPECT_EQ(kept->GetLabelText(2), nullptr);
+    EXPECT_EQ(lines(), 1) << "the altitudes only";
+    view.Select(edge, true, nullptr, false);
+    ASSERT_FALSE(doc.GetSelection().IsEmpty());
+    EXPECT_TRUE(view.OnCommand(6128));
+    EXPECT_EQ(lines(), 0);
+    EXPECT_TRUE(doc.GetSelection().IsEmpty()) << "the selection is emptied first";
+    int polylines = 0;
+    for (XEntity* e : doc.GetEntityList().Items())
+        polylines += dynamic_cast<XPolyline*>(e) ? 1 : 0;
+    EXPECT_EQ(polylines, 1);
+    XPolylineMaker::Set(maker);
 }
 
 TEST_F(DrawingCommands, UndoTakesBackTheNewestNodesOfTheLastObservation) {

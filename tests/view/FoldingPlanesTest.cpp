@@ -1,5 +1,6 @@
 // The folding planes: observations folded into the plan and back, the plane
 // list's choices, and the field book's fold command through the list.
+#include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
 #include "document/PlaneFolding.h"
 #include "geodesy/CProjectionPlane.h"
@@ -11,6 +12,7 @@
 #include "ui/controls/CustomControls.h"
 #include "view/ui/CDialogRabattement.h"
 #include "view/ui/CDialogRabattementSelection.h"
+#include "view/ui/CDialogVueFacade.h"
 #include "view/ui/CFoldingPlanePart.h"
 
 #include <QCheckBox>
@@ -268,6 +270,41 @@ TEST_F(FoldingPlanes, DeletingAsksFirstAndNeverTouchesAucune) {
     EXPECT_EQ(Items(d), (V{"Aucune", "Façade nord"}));
 }
 
+TEST_F(FoldingPlanes, ComputingProjectsThePlanesPointsAndCancellingGivesThemBackAfterAQuestion) {
+    Plane("Façade nord", 0, 50);
+    Plane("Pignon", 100);
+    CVisee* a = Point("A", 2, 1.5, 3, 0);
+    CVisee* other = Point("C", 107, 1, 2, 1);
+    CDialogRabattementSelection d(doc);
+    ASSERT_TRUE(d.Create());
+    List(d)->setCurrentIndex(0);
+    for (int button :
+         {CDialogRabattementSelection::kCalculer, CDialogRabattementSelection::kAnnulerProjection})
+        d.Press(button);
+    EXPECT_TRUE(boxes.empty()) << "\"Aucune\" is no projection";
+
+    List(d)->setCurrentIndex(1);
+    boxAnswer = platform::kIdNo;
+    d.Press(CDialogRabattementSelection::kCalculer);
+    EXPECT_EQ(boxes, (V{"Voulez vous projeter tous les points associés à le projection plane Façade nord?"}));
+    EXPECT_EQ(a->m_dXpt, 2) << "No changes nothing";
+
+    boxAnswer = platform::kIdYes;
+    d.Press(CDialogRabattementSelection::kCalculer);
+    EXPECT_NEAR(a->m_dXpt, 52, 1e-9);
+    EXPECT_NEAR(std::abs(a->m_dDistPlan), 1.5, 1e-9);
+    EXPECT_EQ(other->m_dXpt, 107) << "another plane's point stays";
+
+    boxes.clear();
+    d.Press(CDialogRabattementSelection::kAnnulerProjection);
+    EXPECT_EQ(
+        boxes,
+        (V{"Voulez vous annuler la projection tous les points associés à le projection plane Façade nord?"}));
+    EXPECT_NEAR(a->m_dXpt, 2, 1e-9);
+    EXPECT_NEAR(a->m_dYpt, 1.5, 1e-9);
+    EXPECT_EQ(d.Result(), -1) << "the list stays open";
+}
+
 TEST_F(FoldingPlanes, TheFoldCommandFoldsTheCurrentPlaneAfterTheList) {
     Plane("Façade nord", 0);
     CVisee* a = Point("A", 2, 1.5, 3, 0);
@@ -445,3 +482,42 @@ TEST_F(FoldingPlanes, AttachingTheSelectionMovesItOntoTheChosenPlaneOrBackOffIt)
 }
 
 } // namespace
+
+// The facade plane: "Point 3" makes the third point's picker and fields
+// usable, and takes them away again.
+TEST_F(FoldingPlanes, TheFacadeDialogsThirdPointFollowsItsBox) {
+    Point("A", 1, 2, 3);
+    auto* station = new CStationVavo(&doc);
+    station->m_strNumSt = "S1";
+    doc.m_arrStations.Add(std::unique_ptr<CStationVavo>(station));
+    CDialogVueFacade d(doc);
+    d.m_points[1][2] = 7.25;
+    ASSERT_TRUE(d.Create());
+    EXPECT_EQ(d.windowTitle().toStdString(), "Définition du plan de la façade");
+    EXPECT_FALSE(d.m_bThird);
+    auto* picker = qobject_cast<QComboBox*>(d.GetDlgItem(1142));
+    ASSERT_EQ(picker->count(), 2);
+    EXPECT_EQ(picker->itemText(0).toStdString(), "S1");
+    EXPECT_EQ(picker->itemText(1).toStdString(), "A");
+    EXPECT_EQ(picker->currentIndex(), -1);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(d.GetDlgItem(2796))->text().toStdString(), "7.250");
+    auto third = [&d] {
+        int enabled = 0;
+        for (int id : {4864, 4826, 4825, 4827})
+            enabled += d.GetDlgItem(id)->isEnabled() ? 1 : 0;
+        return enabled;
+    };
+    EXPECT_EQ(third(), 0);
+    for (bool on : {true, false, true}) {
+        qobject_cast<QCheckBox*>(d.GetDlgItem(CDialogVueFacade::kThird))->setChecked(on);
+        d.Press(CDialogVueFacade::kThird);
+        EXPECT_EQ(d.m_bThird, on);
+        EXPECT_EQ(third(), on ? 4 : 0);
+    }
+    EXPECT_TRUE(d.GetDlgItem(1142)->isEnabled()) << "the first two points stay";
+    SetText(d, 4827, "12.5");
+    d.Press(platform::kIdOk);
+    EXPECT_EQ(d.Result(), platform::kIdOk);
+    EXPECT_EQ(d.m_points[2][2], 12.5);
+    EXPECT_EQ(d.m_points[1][2], 7.25);
+}

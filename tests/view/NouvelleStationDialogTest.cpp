@@ -85,6 +85,36 @@ TEST_F(NouvelleStation, TheKeypadTypesIntoTheHeightFirst) {
     EXPECT_EQ(Text(D::kHeight), "-1.1");
 }
 
+TEST_F(NouvelleStation, TheKeypadEditsTheFieldThatHadTheFocusAtItsCaret) {
+    ASSERT_TRUE(dialog.Create());
+    struct Case {
+        const char* what;
+        int field;
+        const char* text;
+        int caret;
+        std::vector<int> buttons;
+        const char* after;
+    } cases[] = {
+        {"\"R\" at the caret after ST1", D::kName, "ST1", 3, {3574}, "ST1R"},
+        {"\".\" and a digit in the middle", D::kHeight, "15", 1, {1142, 2103}, "1.45"},
+        {"\"<-\" at the start", D::kHeight, "1.5", 0, {2156}, "1.5"},
+        {"\"+/-\" twice", D::kHeight, "2", 1, {2111, 2111}, "2"},
+        {"\"+/-\" on a negative number", D::kHeight, "-2", 2, {2111}, "2"},
+    };
+    for (const Case& c : cases) {
+        Edit(c.field)->setText(c.text);
+        Edit(c.field)->setCursorPosition(c.caret);
+        // The field had the focus last: it is the keypad's target.
+        dialog.OnCommand(
+            platform::MakeCommand(static_cast<std::uint32_t>(c.field), platform::kNotifySetFocus),
+            Edit(c.field));
+        ASSERT_EQ(dialog.KeypadTarget().m_nFieldId, c.field) << c.what;
+        for (int button : c.buttons)
+            dialog.Press(button);
+        EXPECT_EQ(Text(c.field), c.after) << c.what;
+    }
+}
+
 TEST_F(NouvelleStation, ConfirmationRefusesATakenNameAndAHeightThatIsNotANumber) {
     ASSERT_TRUE(dialog.Create());
     Edit(D::kName)->setText("S5");

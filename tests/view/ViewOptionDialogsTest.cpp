@@ -34,6 +34,12 @@
 #include "platform/gui/Controls.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QColorDialog>
+#include <QElapsedTimer>
+#include <QFontDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -877,7 +883,8 @@ TEST_F(OptionDialogs, SketchOptionsEditTheDocumentsFlagsTolerancesAndLabelFonts)
     } sizes[] = {{12, -12}, {3, -6}, {90, -64}};
     for (const Case& c : sizes) {
         SCOPED_TRACE(c.points);
-        CContrainteOptionDialog::SetFontChooser([&](QFont& font, QWidget*) {
+        CContrainteOptionDialog::SetFontChooser([&](QFont& font, QColor& initial, QWidget*) {
+            EXPECT_EQ(initial, QColor(255, 0, 0)) << "the style's colour is offered";
             font.setFamily("DejaVu Sans");
             font.setPointSize(c.points);
             font.setBold(true);
@@ -893,14 +900,73 @@ TEST_F(OptionDialogs, SketchOptionsEditTheDocumentsFlagsTolerancesAndLabelFonts)
         EXPECT_TRUE(doc.m_bContrainteDirty);
         EXPECT_EQ(doc.m_crContrainte[CContrainteOptionDialog::kLinkStyle], colour);
     }
-    CContrainteOptionDialog::SetFontChooser([](QFont&, QWidget*) { return false; });
+    // A colour chosen with the font is stored in the document's order.
+    CContrainteOptionDialog::SetFontChooser([](QFont&, QColor& chosen, QWidget*) {
+        chosen = QColor(0x12, 0x34, 0x56);
+        return true;
+    });
+    {
+        CContrainteOptionDialog coloured(doc);
+        Press(coloured, platform::kIdCancel,
+              [](GModalDialog& d) { d.Press(CContrainteOptionDialog::kParallelFont); });
+    }
+    EXPECT_EQ(doc.m_crContrainte[CContrainteOptionDialog::kParallelStyle], 0x563412u);
+    EXPECT_EQ(doc.m_crContrainte[CContrainteOptionDialog::kLinkStyle], colour);
+    CContrainteOptionDialog::SetFontChooser([](QFont&, QColor& chosen, QWidget*) {
+        chosen = Qt::green;
+        return false;
+    });
     const XLogicalFont before = doc.m_lfContrainte[CContrainteOptionDialog::kParallelStyle];
     doc.m_bContrainteDirty = false;
     CContrainteOptionDialog refused(doc);
     Press(refused, platform::kIdCancel, [](GModalDialog& d) { d.Press(CContrainteOptionDialog::kParallelFont); });
     EXPECT_EQ(doc.m_lfContrainte[CContrainteOptionDialog::kParallelStyle].lfFaceName, before.lfFaceName);
+    EXPECT_EQ(doc.m_crContrainte[CContrainteOptionDialog::kParallelStyle], 0x563412u) << "a refusal keeps it";
     EXPECT_FALSE(doc.m_bContrainteDirty);
     CContrainteOptionDialog::SetFontChooser(nullptr);
+}
+
+TEST_F(OptionDialogs, SketchLabelFontDialogChoosesTheColourWithTheFont) {
+    CKestDoc doc;
+    doc.m_crContrainte[CContrainteOptionDialog::kLinkStyle] = 0x0000FF;
+    doc.m_bContrainteDirty = false;
+    CContrainteOptionDialog::SetFontChooser(nullptr);
+    // Answers the modal dialog of the type when it shows; gives up after 30 s.
+    auto answer = [](auto* type, auto act) {
+        using Dialog = std::remove_pointer_t<decltype(type)>;
+        auto* timer = new QTimer;
+        auto* clock = new QElapsedTimer;
+        clock->start();
+        QObject::connect(timer, &QTimer::timeout, [timer, clock, act] {
+            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            if (!dialog && clock->elapsed() < 30000) return;
+            timer->stop();
+            timer->deleteLater();
+            delete clock;
+            if (dialog) act(*dialog);
+        });
+        timer->start(10);
+    };
+    bool buttonFound = false;
+    answer(static_cast<QFontDialog*>(nullptr), [&](QFontDialog& fonts) {
+        auto* colour = fonts.findChild<QPushButton*>(QStringLiteral("colour"));
+        buttonFound = colour != nullptr;
+        if (!colour) return fonts.reject();
+        fonts.setCurrentFont(QFont(QStringLiteral("DejaVu Sans"), 20));
+        answer(static_cast<QColorDialog*>(nullptr), [&fonts](QColorDialog& colours) {
+            EXPECT_EQ(colours.currentColor(), QColor(255, 0, 0)) << "the style's colour first";
+            colours.setCurrentColor(QColor(0, 128, 255));
+            colours.accept();
+            QTimer::singleShot(0, &fonts, [&fonts] { fonts.accept(); });
+        });
+        colour->click();
+    });
+    CContrainteOptionDialog dialog(doc);
+    Press(dialog, platform::kIdCancel, [](GModalDialog& d) { d.Press(CContrainteOptionDialog::kLinkFont); });
+    EXPECT_TRUE(buttonFound);
+    EXPECT_EQ(doc.m_crContrainte[CContrainteOptionDialog::kLinkStyle], 0xFF8000u);
+    EXPECT_EQ(doc.m_lfContrainte[CContrainteOptionDialog::kLinkStyle].lfHeight, -20);
+    EXPECT_TRUE(doc.m_bContrainteDirty);
 }
 
 // ---- export version ----

@@ -2,8 +2,14 @@
 
 #include "document/CKestDoc.h"
 
+#include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QGridLayout>
+#include <QIcon>
+#include <QPixmap>
+#include <QPushButton>
 
 #include <algorithm>
 #include <cstdlib>
@@ -35,6 +41,48 @@ void TakeQtFont(const QFont& font, XLogicalFont& f) {
     f.lfUnderline = font.underline() ? 1 : 0;
     f.lfStrikeOut = font.strikeOut() ? 1 : 0;
     f.lfFaceName = font.family().toStdString().substr(0, XLogicalFont::kMaxFaceName);
+}
+// The document keeps colours as 0x00BBGGRR.
+QColor QtColourOf(std::uint32_t colour) {
+    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                  static_cast<int>((colour >> 16) & 0xFF));
+}
+
+std::uint32_t ColourOf(const QColor& colour) {
+    return static_cast<std::uint32_t>(colour.red()) | static_cast<std::uint32_t>(colour.green()) << 8 |
+           static_cast<std::uint32_t>(colour.blue()) << 16;
+}
+
+void ShowSwatch(QPushButton& button, const QColor& colour) {
+    QPixmap swatch(12, 12);
+    swatch.fill(colour);
+    button.setIcon(QIcon(swatch));
+}
+
+// Qt's font dialog has no colour of its own: a button beside OK chooses it,
+// as the colour of the system's font dialog with effects does.
+bool RunFontAndColourDialog(QFont& font, QColor& colour, QWidget* parent) {
+    QFontDialog dialog(font, parent);
+    dialog.setOptions(QFontDialog::ScalableFonts | QFontDialog::DontUseNativeDialog);
+    QColor chosen = colour;
+    auto* button = new QPushButton(QStringLiteral("&Couleur..."), &dialog);
+    button->setObjectName(QStringLiteral("colour"));
+    ShowSwatch(*button, chosen);
+    QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, button, &chosen] {
+        const QColor picked = QColorDialog::getColor(chosen, &dialog);
+        if (!picked.isValid()) return;
+        chosen = picked;
+        ShowSwatch(*button, chosen);
+    });
+    // Beside OK and Cancel, where it closes nothing.
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+        buttons->addButton(button, QDialogButtonBox::ActionRole);
+    else if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(button, grid->rowCount(), 0);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    font = dialog.selectedFont();
+    colour = chosen;
+    return true;
 }
 } // namespace
 
@@ -70,16 +118,13 @@ bool CContrainteOptionDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
 
 bool CContrainteOptionDialog::ChooseStyleFont(int style) {
     XLogicalFont& record = m_doc.m_lfContrainte[static_cast<std::size_t>(style)];
+    std::uint32_t& stored = m_doc.m_crContrainte[static_cast<std::size_t>(style)];
     QFont font = QtFontOf(record);
-    bool chosen = false;
-    if (Chooser()) {
-        chosen = Chooser()(font, this);
-    } else {
-        font = QFontDialog::getFont(&chosen, font, this, QString(), QFontDialog::ScalableFonts);
-    }
+    QColor colour = QtColourOf(stored);
+    const bool chosen = Chooser() ? Chooser()(font, colour, this) : RunFontAndColourDialog(font, colour, this);
     if (!chosen) return false;
     TakeQtFont(font, record);
-    // The style keeps its colour: the font dialog offers none to change.
+    stored = ColourOf(colour);
     m_doc.m_bContrainteDirty = true;
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "ui/GModalDialog.h"
 
+#include <QColor>
 #include <QFont>
 
 #include <cstdint>
@@ -23,8 +24,9 @@ public:
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
 
     // The font chooser (tests answer it): scalable fonts, from the style's
-    // font; true with the chosen one. Unset, the system's font dialog.
-    using FontChooser = std::function<bool(QFont& font, QWidget* parent)>;
+    // font and colour; true with the chosen ones. Unset, the font dialog
+    // with a button that chooses the colour.
+    using FontChooser = std::function<bool(QFont& font, QColor& colour, QWidget* parent)>;
     static void SetFontChooser(FontChooser chooser);
     // Chooses the font of a label style; on OK the style's font is
     // replaced (its size kept within 6 to 64 points), its colour stored and

@@ -3,7 +3,9 @@
 #include "document/CKestDoc.h"
 #include "document/PlaneFolding.h"
 #include "platform/gui/Commands.h"
+#include "platform/text/Text.h"
 #include "settings/Texts.h"
+#include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
 #include "ui/XMessageBox.h"
 #include "view/ui/CDialogRabattement.h"
@@ -12,6 +14,7 @@
 
 namespace {
 constexpr unsigned kAucune = 52085;
+constexpr unsigned kAskProject = 26423, kAskRestore = 26424;
 
 QComboBox* List(const GDialog& d) {
     return qobject_cast<QComboBox*>(d.GetDlgItem(CDialogRabattementSelection::kList));
@@ -77,6 +80,22 @@ void CDialogRabattementSelection::OnDelete() {
     List(*this)->removeItem(item);
 }
 
+void CDialogRabattementSelection::OnProject(bool back) {
+    const int item = CurrentItem();
+    if (item <= 0) return;
+    const int plane = item - 1;
+    if (plane >= static_cast<int>(m_doc.m_arrPlanes.size())) return;
+    const std::string name = List(*this)->currentText().toStdString();
+    const std::string question =
+        platform::text::Format(GetString(back ? kAskRestore : kAskProject).c_str(), name.c_str());
+    if (XMessageBox(kMbYesNo | kMbIconQuestion, "%s", question.c_str()) != platform::kIdYes) return;
+    const bool rebuild = m_doc.GetViseeOptions().m_bCalculDoRegen != 0;
+    if (back)
+        UnfoldPlaneVisees(m_doc, plane, rebuild);
+    else
+        FoldPlaneVisees(m_doc, plane, rebuild);
+}
+
 bool CDialogRabattementSelection::OnCommand(std::uint32_t wParam, QWidget* sender) {
     if (IsCreated() && platform::CommandCode(wParam) == platform::kNotifyClicked) {
         switch (platform::CommandId(wParam)) {
@@ -88,6 +107,12 @@ bool CDialogRabattementSelection::OnCommand(std::uint32_t wParam, QWidget* sende
             return true;
         case kIdSup:
             OnDelete();
+            return true;
+        case kCalculer:
+            OnProject(false);
+            return true;
+        case kAnnulerProjection:
+            OnProject(true);
             return true;
         default:
             break;
