@@ -77,13 +77,15 @@ void AddCodedObject(CKestDoc& doc, const CCode& code, std::unique_ptr<XCode> obj
 // The GIS object's record becomes the coded object's own, and the GIS
 // object leaves the drawing (its members' drawing objects with it): the
 // coded object now stands for it.
+// A record that cannot follow keeps its GIS object in the drawing, so that
+// no value is lost.
 void HandOverShape(CKestDoc& doc, XCode& object, XShape& shape) {
-    if (XShape* data = object.CreateShapeData()) {
-        CShapeRecord* to = data->GetRecord();
-        const CShapeRecord* from = shape.GetRecord();
-        if (to && from && to->m_strTable == from->m_strTable) to->m_arrFields = from->m_arrFields;
-        data->m_nGeometryType = shape.m_nGeometryType;
-    }
+    XShape* data = object.CreateShapeData();
+    CShapeRecord* to = data ? data->GetRecord() : nullptr;
+    const CShapeRecord* from = shape.GetRecord();
+    if (!to || !from || to->m_strTable != from->m_strTable) return;
+    to->m_arrFields = from->m_arrFields;
+    data->m_nGeometryType = shape.m_nGeometryType;
     if (doc.IsInEntityList(&shape)) doc.RemoveEntity(&shape);
 }
 
@@ -171,7 +173,7 @@ bool ConvertShapesToCodedObjects(CKestDoc& doc, CCode& code, const std::vector<X
                                                table.c_str(), code.m_strCode.c_str()),
                         kQuestionYesNo) != kYes)
         return false;
-    if (code.m_strTable != table) {
+    if (code.m_strTable != table || code.m_nGeometrie == 0) {
         CShapeRecordDesc* to = doc.m_shapeDirectory.Find(table);
         if (!to) return false;
         if (CShapeRecordDesc* from = doc.m_shapeDirectory.Find(code.m_strTable);

@@ -259,6 +259,27 @@ TEST_F(GisShapeConversion, RefusalsChangeNothingAndAnObjectThatCannotBeConverted
     EXPECT_EQ(Objects<XShape>().size(), 3u) << "the objects not converted stay";
 }
 
+TEST_F(GisShapeConversion, TheCodeTakesTheGeometryOfItsOwnTableAndATableOutsideTheDirectoryIsRefused) {
+    CCode& bord = *doc.FindCode("BORD");
+    bord.m_strTable = "EAU";
+    bord.m_nGeometrie = 0;
+    XShape* pipe = Shape("EAU", {"NATURE:FONTE"}, 2, {{0, 0, 0}, {1, 1, 0}});
+    ASSERT_TRUE(ConvertShapesToCodedObjects(doc, bord, {pipe}, false));
+    EXPECT_EQ(bord.m_nGeometrie, 2);
+    ASSERT_EQ(Objects<XAlignement>().size(), 1u);
+    ASSERT_NE(Objects<XAlignement>().front()->GetShapeData(), nullptr);
+    EXPECT_EQ(Objects<XAlignement>().front()->GetShapeData()->GetRecord()->Find("NATURE")->m_strText,
+              "FONTE");
+
+    CShapeRecordDesc loose("SANS");
+    loose.m_arrAttributes.push_back(std::make_unique<CShapeAttributeDesc>("NATURE", kShapeString));
+    auto stray = std::make_unique<XShape>();
+    stray->m_nGeometryType = 2;
+    stray->CreateRecord(loose);
+    EXPECT_FALSE(ConvertShapesToCodedObjects(doc, bord, {stray.get()}, false));
+    EXPECT_EQ(bord.m_strTable, "EAU");
+}
+
 TEST_F(GisShapeConversion, ACancelledProgressStopsBeforeTheNextObject) {
     CCode& bord = *doc.FindCode("BORD");
     XShape* a = Shape("EAU", {"NATURE:A"}, 2, {{0, 0, 0}, {1, 0, 0}});
