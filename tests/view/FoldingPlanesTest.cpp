@@ -3,12 +3,16 @@
 #include "document/CKestDoc.h"
 #include "document/PlaneFolding.h"
 #include "geodesy/CProjectionPlane.h"
+#include "platform/gui/Controls.h"
+#include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/ui/UiTestApp.h"
 #include "tests/view/PlanViewFixture.h"
 #include "ui/GModalDialog.h"
 #include "ui/XMessageBox.h"
+#include "ui/controls/BitmapRegistry.h"
 #include "ui/controls/CustomControls.h"
+#include "ui/controls/VexaBitmap.h"
 #include "view/ui/CDialogRabattement.h"
 #include "view/ui/CDialogRabattementSelection.h"
 #include "view/ui/CFoldingPlanePart.h"
@@ -354,11 +358,35 @@ TEST_F(FoldingPlanes, ThePlaneDialogRefusesCoincidentPointsUnlessItIsAFloorSurve
     boxes.clear();
     CDialogRabattement d(doc, plane);
     ASSERT_TRUE(d.Create());
+    // The labels of the points, without ids, go and come back with them;
+    // the picture shows the floor survey.
+    auto labels = [&d](bool hidden) {
+        int n = 0;
+        for (QWidget* w : d.findChildren<QWidget*>())
+            if (platform::ControlId(w) == -1 && w->isHidden() == hidden &&
+                QStringList{"Point 1", "Point 2", "X", "Y", "Z"}.contains(platform::ControlText(w)))
+                ++n;
+        return n;
+    };
+    kst::test::TempDir cache;
+    BitmapRegistry::setCacheFolder((cache / "bitmaps").string());
+    d.show();
+    QApplication::processEvents();
+    auto picture = [&d] { return dynamic_cast<VexaBitmap*>(d.GetDlgItem(34286)); };
+    ASSERT_NE(picture(), nullptr);
+    EXPECT_EQ(picture()->PictureId(), 34286);
+    EXPECT_TRUE(picture()->HasPicture());
+    EXPECT_EQ(labels(false), 5);
     tick(d, 11145, true);
     for (int id : {1142, 1155, 4864, 3993, 1401, 2796, 4827})
         EXPECT_TRUE(d.GetDlgItem(id)->isHidden()) << id;
+    EXPECT_EQ(labels(true), 5);
+    EXPECT_EQ(picture()->PictureId(), 2900);
+    EXPECT_TRUE(picture()->HasPicture());
     tick(d, 11145, false);
     EXPECT_FALSE(d.GetDlgItem(1401)->isHidden());
+    EXPECT_EQ(labels(false), 5);
+    EXPECT_EQ(picture()->PictureId(), 34286);
     tick(d, 11145, true);
     for (int id : {2293, 1471, 2796})
         SetText(d, id, "0");
