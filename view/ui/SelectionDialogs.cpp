@@ -14,6 +14,7 @@
 #include "view/ui/CShapeFileAffecterCodeDialog.h"
 #include "view/ui/CShapeFileSelectionnerCodeDialog.h"
 
+#include <QApplication>
 #include <QPointer>
 
 namespace {
@@ -40,6 +41,12 @@ void InstallSelectionDialogs(CSelectionCommandsPart& part, CKestDoc& doc, CCadVi
     part.m_runViseesDialog = [owner, &doc](std::string& text) {
         CSelectionParViseesDialog dialog(doc, text, owner.data());
         return dialog.Run() == platform::kIdOk;
+    };
+    part.m_showWaitCursor = [](bool on) {
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
     };
     part.m_runCriterionDialog = [owner, &doc](CCritere& criterion) {
         const XCadDocCritere drawing(&doc);
