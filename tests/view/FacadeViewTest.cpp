@@ -71,6 +71,16 @@ TEST(FacadePoints, TheFrameLooksStraightAtThePlaneWithTheFirstLineHorizontal) {
     for (int i = 0; i < 6; ++i)
         EXPECT_NEAR(f.box[i], box[i], 1e-9) << i;
 
+    // A roof through three points, its eaves horizontal: Y runs up the slope.
+    XFacadePoints roof{{0, 0, 0}, {10, 0, 0}, {0, 5, 5}, true};
+    ASSERT_TRUE(SettleFacadePoints(roof));
+    ASSERT_TRUE(ComputeFacadeFrame(roof, f));
+    const double r = std::sqrt(0.5);
+    ExpectNear(f.x, {1, 0, 0}, "roof X");
+    ExpectNear(f.z, {0, -r, r}, "roof normal");
+    ExpectNear(f.y, {0, r, r}, "roof Y");
+    EXPECT_NEAR(f.box[4], 5, 1e-12) << "z max from P3";
+
     // Three points on one line, and a second point above the first, give no plane.
     XFacadePoints line{{0, 0, 0}, {1, 1, 0}, {2, 2, 0}, true};
     XFacadePoints plumb{{0, 0, 0}, {0, 0, 3}, {0, 0, 0}, false};
