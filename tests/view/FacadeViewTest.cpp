@@ -193,6 +193,8 @@ TEST_F(FacadeView, TheDialogStartsOnTheLastTwoObservationsAndPicksStationsFirst)
     EXPECT_EQ(Text(d, 2796), "12.000");
     EXPECT_FALSE(picker3->isEnabled());
     EXPECT_FALSE(d.GetDlgItem(4827)->isEnabled());
+    d.adjustSize();
+    EXPECT_TRUE(d.grab().save(QString(KST_TEST_OUTPUT) + "/facade-510.png"));
 
     // The third point ticked, picked, then given the second's place: ignored.
     qobject_cast<QCheckBox*>(d.GetDlgItem(3993))->setChecked(true);
