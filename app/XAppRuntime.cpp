@@ -82,6 +82,7 @@
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
 #include "view/CLocalTool.h"
+#include "view/CFacadeViewPart.h"
 #include "view/CProjectionSearchPart.h"
 #include "view/CStationCommandsPart.h"
 #include "view/CSelectionCommandsPart.h"
@@ -92,6 +93,7 @@
 #include "view/ui/CDrawingCommandsPart.h"
 #include "view/ui/CDialogNouvelleStation.h"
 #include "view/ui/CDialogRabattementSelection.h"
+#include "view/ui/CDialogVueFacade.h"
 #include "view/ui/CFoldingPlanePart.h"
 #include "view/ui/LocalToolMenu.h"
 #include "view/ui/XCadViewWidget.h"
@@ -285,6 +287,12 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
         dwg->AttachPart(std::make_unique<CCadastreCommandsPart>(*doc, widget));
         dwg->AttachPart(std::make_unique<XRuleBookCommandsPart>(*doc, *dwg));
         dwg->AttachPart(std::make_unique<CFoldingPlanePart>(*doc, *dwg, widget));
+        auto facade = std::make_unique<CFacadeViewPart>(*doc, *dwg);
+        facade->m_runFacadeDialog = [widget](CKestDoc& site, XFacadePoints& points) {
+            CDialogVueFacade dialog(site, points, widget);
+            return dialog.Run() == platform::kIdOk;
+        };
+        dwg->AttachPart(std::move(facade));
         dwg->AttachPart(std::make_unique<CProjectionSearchPart>(*dwg));
     }
     // The results of a rule-book run show under the drawing.

@@ -55,3 +55,22 @@ CShapeRecordDesc* AddTextTable(CKestDoc& doc, const std::string& name, std::vect
 // within 0.00001 of the point in x and y.
 void FindOrCreateObservationAt(CKestDoc& doc, double point[3], std::vector<CVisee*>& list, bool heights,
                                bool duplicate);
+
+class CCode;
+
+// Turns the GIS objects into coded objects of the code: a symbol at the
+// first point of a point object, an alignment through the vertices of a
+// line or polygon object, each node on the observation found or made at its
+// place (DupliquerVisee makes a new one over an existing one). Each object's
+// record goes with its coded object, and the GIS object leaves the drawing.
+// A code whose table is not the objects' takes their table and geometry
+// type. False for a code with parameters to enter, an empty list, a first
+// object without record, a table the directory lacks, or when ask was
+// answered No; an object that cannot be converted asks whether to go on.
+bool ConvertShapesToCodedObjects(CKestDoc& doc, CCode& code, const std::vector<XShape*>& shapes, bool ask);
+
+// Runs every import rule in order over the drawing's GIS objects, writing
+// what it does to the report when report is set. False when a rule names a
+// code the codification lacks or a conversion returned false; true without
+// rules.
+bool ApplyShapeToObjectRules(CKestDoc& doc, bool report);

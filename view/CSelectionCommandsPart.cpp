@@ -200,7 +200,10 @@ bool CSelectionCommandsPart::OnViewCommand(int command) {
     }
     case kCmdByVisees: {
         std::string text;
-        if (m_runViseesDialog(text)) SelectByVisees(text);
+        if (!m_runViseesDialog(text)) break;
+        if (m_showWaitCursor) m_showWaitCursor(true);
+        SelectByVisees(text);
+        if (m_showWaitCursor) m_showWaitCursor(false);
         break;
     }
     case kCmdByCriterion: {

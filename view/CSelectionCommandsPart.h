@@ -110,6 +110,9 @@ public:
     std::function<bool(std::string& code)> m_runCodeDialog;
     // Dialog 347 over the text (256 characters); its OK checks the list.
     std::function<bool(std::string& text)> m_runViseesDialog;
+    // The wait cursor on (true) and off while the objects of the list are
+    // gathered; none without a window.
+    std::function<void(bool on)> m_showWaitCursor;
     // The criterion dialog on a new criterion: true on OK.
     std::function<bool(CCritere& criterion)> m_runCriterionDialog;
     // Dialog 8592 over the selection; its OK calls confirm with the objects

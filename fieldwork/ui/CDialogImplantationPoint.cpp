@@ -184,8 +184,8 @@ void InstallImplantationDialogs(CImplantation& implantation, CKestDoc& doc, QWid
         CDialogImplantationPoint dialog(doc, result, view, cursor, parent);
         return dialog.Run();
     };
-    implantation.choiceDialog = [parent] {
-        CImplantationSwitchExDialog dialog(CImplantationSwitchExDialog::kEntryTemplateId, parent);
+    implantation.choiceDialog = [parent, &doc] {
+        CImplantationSwitchExDialog dialog(CImplantationSwitchExDialog::kEntryTemplateId, parent, &doc);
         return dialog.Run();
     };
     implantation.lineChoiceDialog = [parent] {

@@ -5,12 +5,24 @@
 
 #include "ui/GModalDialog.h"
 
+class CKestDoc;
+
 class CImplantationSwitchExDialog : public GModalDialog {
 public:
     static constexpr unsigned kEntryTemplateId = 447;
     static constexpr unsigned kLineTemplateId = 8503;
 
-    explicit CImplantationSwitchExDialog(unsigned templateId, QWidget* parent = nullptr);
+    // With a document, the choices the drawing cannot serve are hidden: the
+    // terrain model without a surface, the segment choices without polylines
+    // or lines.
+    explicit CImplantationSwitchExDialog(unsigned templateId, QWidget* parent = nullptr,
+                                         const CKestDoc* doc = nullptr);
 
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    const CKestDoc* m_pDoc = nullptr;
 };

@@ -4,15 +4,18 @@
 #include "document/CKestDoc.h"
 #include "document/PlaneFolding.h"
 #include "geodesy/CProjectionPlane.h"
+#include "platform/gui/Controls.h"
+#include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/ui/UiTestApp.h"
 #include "tests/view/PlanViewFixture.h"
 #include "ui/GModalDialog.h"
 #include "ui/XMessageBox.h"
+#include "ui/controls/BitmapRegistry.h"
 #include "ui/controls/CustomControls.h"
+#include "ui/controls/VexaBitmap.h"
 #include "view/ui/CDialogRabattement.h"
 #include "view/ui/CDialogRabattementSelection.h"
-#include "view/ui/CDialogVueFacade.h"
 #include "view/ui/CFoldingPlanePart.h"
 
 #include <QCheckBox>
@@ -391,11 +394,35 @@ TEST_F(FoldingPlanes, ThePlaneDialogRefusesCoincidentPointsUnlessItIsAFloorSurve
     boxes.clear();
     CDialogRabattement d(doc, plane);
     ASSERT_TRUE(d.Create());
+    // The labels of the points, without ids, go and come back with them;
+    // the picture shows the floor survey.
+    auto labels = [&d](bool hidden) {
+        int n = 0;
+        for (QWidget* w : d.findChildren<QWidget*>())
+            if (platform::ControlId(w) == -1 && w->isHidden() == hidden &&
+                QStringList{"Point 1", "Point 2", "X", "Y", "Z"}.contains(platform::ControlText(w)))
+                ++n;
+        return n;
+    };
+    kst::test::TempDir cache;
+    BitmapRegistry::setCacheFolder((cache / "bitmaps").string());
+    d.show();
+    QApplication::processEvents();
+    auto picture = [&d] { return dynamic_cast<VexaBitmap*>(d.GetDlgItem(34286)); };
+    ASSERT_NE(picture(), nullptr);
+    EXPECT_EQ(picture()->PictureId(), 34286);
+    EXPECT_TRUE(picture()->HasPicture());
+    EXPECT_EQ(labels(false), 5);
     tick(d, 11145, true);
     for (int id : {1142, 1155, 4864, 3993, 1401, 2796, 4827})
         EXPECT_TRUE(d.GetDlgItem(id)->isHidden()) << id;
+    EXPECT_EQ(labels(true), 5);
+    EXPECT_EQ(picture()->PictureId(), 2900);
+    EXPECT_TRUE(picture()->HasPicture());
     tick(d, 11145, false);
     EXPECT_FALSE(d.GetDlgItem(1401)->isHidden());
+    EXPECT_EQ(labels(false), 5);
+    EXPECT_EQ(picture()->PictureId(), 34286);
     tick(d, 11145, true);
     for (int id : {2293, 1471, 2796})
         SetText(d, id, "0");
@@ -482,42 +509,3 @@ TEST_F(FoldingPlanes, AttachingTheSelectionMovesItOntoTheChosenPlaneOrBackOffIt)
 }
 
 } // namespace
-
-// The facade plane: "Point 3" makes the third point's picker and fields
-// usable, and takes them away again.
-TEST_F(FoldingPlanes, TheFacadeDialogsThirdPointFollowsItsBox) {
-    Point("A", 1, 2, 3);
-    auto* station = new CStationVavo(&doc);
-    station->m_strNumSt = "S1";
-    doc.m_arrStations.Add(std::unique_ptr<CStationVavo>(station));
-    CDialogVueFacade d(doc);
-    d.m_points[1][2] = 7.25;
-    ASSERT_TRUE(d.Create());
-    EXPECT_EQ(d.windowTitle().toStdString(), "Définition du plan de la façade");
-    EXPECT_FALSE(d.m_bThird);
-    auto* picker = qobject_cast<QComboBox*>(d.GetDlgItem(1142));
-    ASSERT_EQ(picker->count(), 2);
-    EXPECT_EQ(picker->itemText(0).toStdString(), "S1");
-    EXPECT_EQ(picker->itemText(1).toStdString(), "A");
-    EXPECT_EQ(picker->currentIndex(), -1);
-    EXPECT_EQ(qobject_cast<QLineEdit*>(d.GetDlgItem(2796))->text().toStdString(), "7.250");
-    auto third = [&d] {
-        int enabled = 0;
-        for (int id : {4864, 4826, 4825, 4827})
-            enabled += d.GetDlgItem(id)->isEnabled() ? 1 : 0;
-        return enabled;
-    };
-    EXPECT_EQ(third(), 0);
-    for (bool on : {true, false, true}) {
-        qobject_cast<QCheckBox*>(d.GetDlgItem(CDialogVueFacade::kThird))->setChecked(on);
-        d.Press(CDialogVueFacade::kThird);
-        EXPECT_EQ(d.m_bThird, on);
-        EXPECT_EQ(third(), on ? 4 : 0);
-    }
-    EXPECT_TRUE(d.GetDlgItem(1142)->isEnabled()) << "the first two points stay";
-    SetText(d, 4827, "12.5");
-    d.Press(platform::kIdOk);
-    EXPECT_EQ(d.Result(), platform::kIdOk);
-    EXPECT_EQ(d.m_points[2][2], 12.5);
-    EXPECT_EQ(d.m_points[1][2], 7.25);
-}

@@ -153,8 +153,12 @@ TEST_F(SelectionCommands, AListOfObservationsSelectsTheirObjectsOnceAndRefusesAP
         text = "100-104";
         return true;
     };
+    // The wait cursor stands while the objects are gathered.
+    std::vector<std::pair<bool, std::size_t>> cursor;
+    part->m_showWaitCursor = [&](bool on) { cursor.emplace_back(on, Selection().size()); };
     ASSERT_TRUE(view.OnCommand(CSelectionCommandsPart::kCmdByVisees));
     EXPECT_EQ(Selection(), (std::vector<XEntity*>{bord, mur, pt}));
+    EXPECT_EQ(cursor, (std::vector<std::pair<bool, std::size_t>>{{true, 1}, {false, 3}}));
 }
 
 TEST_F(SelectionCommands, ACriterionAddsWhatItPicksToTheSelection) {

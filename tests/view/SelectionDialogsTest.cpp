@@ -5,8 +5,12 @@
 #include "view/ui/CShapeFileAffecterCodeDialog.h"
 #include "view/ui/CShapeFileSelectionnerCodeDialog.h"
 
+#include "codification/CDeport.h"
+#include "codification/CShapeToObjectRule.h"
+#include "codification/objects/XAlignement.h"
 #include "codification/objects/XCodePoint.h"
 #include "document/CKestDoc.h"
+#include "document/GisFiles.h"
 #include "entities/XShape.h"
 #include "fieldbook/CVisee.h"
 #include "platform/gui/Dialog.h"
@@ -14,7 +18,12 @@
 #include "settings/Texts.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/ui/UiTestApp.h"
+#include "surfaces/entities/XPolyline.h"
+#include "surfaces/entities/XVertex.h"
+#include "tests/view/PlanViewFixture.h"
+#include "view/CSelectionCommandsPart.h"
 #include "view/ShapeCodeAssignment.h"
+#include "view/ui/SelectionDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -275,6 +284,55 @@ TEST_F(SelectionDialogs, TheShapefileCodingOffersThePickersOfItsGeometryAndKeeps
     dialog.Press(platform::kIdOk);
     EXPECT_EQ(dialog.Result(), platform::kIdOk);
     EXPECT_EQ(assigned.size(), 2u);
+}
+
+TEST_F(SelectionDialogs, TheInstalledConversionsTurnTheDrawingsGisObjectsIntoCodedObjects) {
+    doc.m_arrCodes.Add(std::make_unique<CCode>("BORD", CCode::kAlignment, &doc));
+    doc.FindCode("BORD")->GetDeport(0)->m_strPlan = "0";
+    auto pipe = [&](const char* nature, double y) {
+        auto s = std::make_unique<XShape>();
+        s->m_nGeometryType = 2;
+        s->CreateRecord(*table).ApplyFieldValues({std::string("NATURE:") + nature});
+        auto* line = new XPolyline();
+        line->AddVertex(std::make_unique<XVertex>(0, y, 0));
+        line->AddVertex(std::make_unique<XVertex>(5, y, 0));
+        line->UpdateExtents();
+        s->AddMember(line);
+        XShape* raw = s.get();
+        doc.AddEntity(std::move(s));
+        return raw;
+    };
+    auto alignments = [&] {
+        int n = 0;
+        for (XEntity* e : doc.GetEntityList().Items()) n += dynamic_cast<XAlignement*>(e) != nullptr;
+        return n;
+    };
+    XShape* fonte = pipe("FONTE", 0);
+    pipe("PVC", 10);
+    kst::test::PlanWindow window;
+    kst::test::PlanView view{&doc};
+    view.SetWindow(&window);
+    view.StoreExtents();
+    auto owned = std::make_unique<CSelectionCommandsPart>(doc, view);
+    CSelectionCommandsPart& part = *owned;
+    view.AttachPart(std::move(owned));
+    InstallSelectionDialogs(part, doc, view, nullptr);
+    EXPECT_TRUE(part.IsCommandEnabled(CSelectionCommandsPart::kCmdAssignShapes));
+    EXPECT_TRUE(part.IsCommandEnabled(CSelectionCommandsPart::kCmdApplyShapeRules));
+
+    app.answer = 6;
+    EXPECT_FALSE(part.m_assignShapesToCode("INCONNU", {fonte}));
+    EXPECT_TRUE(part.m_assignShapesToCode("bord", {fonte})) << "the code found regardless of case";
+    EXPECT_EQ(alignments(), 1);
+
+    CShapeToObjectRule rule;
+    rule.m_strLayer = "EAU";
+    rule.m_strCondition = "NATURE=PVC";
+    rule.m_strCode = "BORD";
+    AddShapeToObjectRule(doc, rule);
+    view.OnCommand(CSelectionCommandsPart::kCmdApplyShapeRules);
+    EXPECT_EQ(alignments(), 2);
+    for (XEntity* e : doc.GetEntityList().Items()) EXPECT_EQ(dynamic_cast<XShape*>(e), nullptr);
 }
 
 } // namespace

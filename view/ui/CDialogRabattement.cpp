@@ -3,15 +3,18 @@
 #include "compute/CCalculVavo.h"
 #include "document/CKestDoc.h"
 #include "platform/gui/Commands.h"
+#include "platform/gui/Controls.h"
 #include "platform/text/Text.h"
 #include "settings/XMessageHook.h"
 #include "ui/XMessageBox.h"
+#include "ui/controls/VexaBitmap.h"
 #include "view/CRabattementFormule.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <vector>
@@ -20,6 +23,7 @@ namespace {
 constexpr int kP[3][3] = {{1401, 1402, 1403}, {2293, 1471, 2796}, {4826, 4825, 4827}};
 constexpr int kPickers[3] = {1142, 1155, 4864};
 constexpr int kThird = 3993, kDx = 4385, kDy = 4386, kPoints = 1173, kName = 1167, kFloor = 11145;
+constexpr int kPicture = 34286, kPlanePicture = 34286, kFloorPicture = 2900;
 
 bool IsChecked(const GDialog& d, int id) {
     const auto* box = qobject_cast<QCheckBox*>(d.GetDlgItem(id));
@@ -130,6 +134,22 @@ void CDialogRabattement::EnableThirdPoint() {
         points.insert(points.end(), std::begin(row), std::end(row));
     for (int id : points)
         if (QWidget* control = GetDlgItem(id)) control->setVisible(!floor);
+    // The group and the labels of the points have no id of their own: they
+    // are known by their text.
+    static const QString kPointLabels[] = {
+        QString::fromUtf8("Définition du plan à rabattre par deux (vertical) ou trois points"),
+        "Point 1",
+        "Point 2",
+        "X",
+        "Y",
+        "Z"};
+    for (QWidget* control : findChildren<QWidget*>())
+        if (platform::ControlId(control) == -1 &&
+            std::find(std::begin(kPointLabels), std::end(kPointLabels), platform::ControlText(control)) !=
+                std::end(kPointLabels))
+            control->setVisible(!floor);
+    if (auto* picture = dynamic_cast<VexaBitmap*>(GetDlgItem(kPicture)))
+        picture->SetPicture(floor ? kFloorPicture : kPlanePicture);
 }
 
 void CDialogRabattement::PickPoint(int index) {

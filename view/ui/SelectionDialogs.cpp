@@ -3,6 +3,7 @@
 #include "building/quantities/CCritere.h"
 #include "building/ui/CMetresCritereDialog.h"
 #include "document/CKestDoc.h"
+#include "document/GisFiles.h"
 #include "document/XCadDocCritere.h"
 #include "platform/gui/Dialog.h"
 #include "view/CCadView.h"
@@ -13,9 +14,13 @@
 #include "view/ui/CShapeFileAffecterCodeDialog.h"
 #include "view/ui/CShapeFileSelectionnerCodeDialog.h"
 
+#include <QApplication>
 #include <QPointer>
 
 namespace {
+
+// Drawing content changed: repaint, refresh the properties pane.
+constexpr int kHintDrawingChanged = 7;
 
 // The view's pickers are those its window installs; read them when the
 // dialog asks, since the window may set them after the part.
@@ -37,6 +42,12 @@ void InstallSelectionDialogs(CSelectionCommandsPart& part, CKestDoc& doc, CCadVi
         CSelectionParViseesDialog dialog(doc, text, owner.data());
         return dialog.Run() == platform::kIdOk;
     };
+    part.m_showWaitCursor = [](bool on) {
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
     part.m_runCriterionDialog = [owner, &doc](CCritere& criterion) {
         const XCadDocCritere drawing(&doc);
         CMetresCritereDialog dialog(drawing, criterion, true, owner.data());
@@ -55,5 +66,18 @@ void InstallSelectionDialogs(CSelectionCommandsPart& part, CKestDoc& doc, CCadVi
             },
             owner.data());
         return dialog.Run() == platform::kIdOk;
+    };
+    // The conversions show their own questions and progress; the drawing is
+    // repainted after them, since GIS objects left it and coded objects came.
+    part.m_assignShapesToCode = [&doc](const std::string& name, const std::vector<XShape*>& shapes) {
+        CCode* code = doc.FindCode(name);
+        const bool done = code && ConvertShapesToCodedObjects(doc, *code, shapes, true);
+        doc.UpdateAllViews(nullptr, kHintDrawingChanged);
+        return done;
+    };
+    part.m_applyShapeRules = [&doc](bool report) {
+        const bool done = ApplyShapeToObjectRules(doc, report);
+        doc.UpdateAllViews(nullptr, kHintDrawingChanged);
+        return done;
     };
 }

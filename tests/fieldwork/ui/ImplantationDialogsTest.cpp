@@ -9,13 +9,18 @@
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
+#include "document/XLineType.h"
 #include "document/ui/DialogItemText.h"
+#include "entities/XLine.h"
 #include "fieldbook/CListeImplantation.h"
 #include "fieldbook/ui/CCarnetView.h"
 #include "fieldwork/CFieldWork.h"
 #include "fieldwork/Implantation.h"
 #include "geodesy/XCoord.h"
 #include "platform/text/Text.h"
+#include "surfaces/entities/XMaille.h"
+#include "surfaces/entities/XPolyline.h"
+#include "surfaces/entities/XVertex.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/instruments/LinkTestSupport.h"
@@ -67,6 +72,59 @@ TEST_F(ImplantationDialogsTest, EachChoiceAndItsDescriptionEndTheDialogWithAnId)
     EXPECT_EQ(DialogItemText(&line, 4425), "&file");
     line.Press(4434);
     EXPECT_EQ(line.Result(), 4434);
+}
+
+TEST_F(ImplantationDialogsTest, TheChoicesFollowTheSurfacesAndSegmentsOfTheDrawing) {
+    doc.m_arrLineTypes.Add(std::make_unique<XLineType>("CONTINU"));
+    for (const char* layer : {"MNT", "MNT2", "BORDS"})
+        ASSERT_TRUE(doc.AddLayer(layer));
+    auto mesh = [] {
+        auto m = std::make_unique<XPolyline>();
+        for (const auto& q : {std::array<double, 3>{0, 0, 1}, {10, 0, 2}, {0, 10, 3}})
+            m->AddVertex(std::make_unique<XVertex>(q[0], q[1], q[2]));
+        m->AddFace(std::make_unique<XMaille>(m->VertexAt(0), m->VertexAt(1), m->VertexAt(2)));
+        return m;
+    };
+    struct Shown {
+        bool surface, segments;
+        std::string mntText;
+    };
+    auto open = [&] {
+        CImplantationSwitchExDialog dialog(CImplantationSwitchExDialog::kEntryTemplateId, nullptr, &doc);
+        EXPECT_TRUE(dialog.Create());
+        const auto shown = [&](int id) { return !dialog.GetDlgItem(id)->isHidden(); };
+        for (int id : {4423, 4430, 4424, 4431})
+            EXPECT_TRUE(shown(id)) << id;
+        EXPECT_EQ(shown(4429), shown(4435));
+        for (int id : {4427, 4433, 4426, 4443, 4425, 4432, 4434})
+            EXPECT_EQ(shown(id), shown(4428)) << id;
+        return Shown{shown(4429), shown(4428), DialogItemText(&dialog, 4435)};
+    };
+    Shown empty = open();
+    EXPECT_FALSE(empty.surface);
+    EXPECT_FALSE(empty.segments) << "no polyline, no line";
+
+    auto line = std::make_unique<XLine>();
+    ASSERT_TRUE(doc.AddEntityToLayer("BORDS", std::move(line)));
+    Shown lines = open();
+    EXPECT_FALSE(lines.surface);
+    EXPECT_TRUE(lines.segments);
+
+    ASSERT_TRUE(doc.AddEntityToLayer("MNT", mesh()));
+    ASSERT_TRUE(doc.AddEntityToLayer("MNT", mesh()));
+    Shown one = open();
+    EXPECT_TRUE(one.surface);
+    EXPECT_EQ(one.mntText, "Implanter le MNT MNT") << "one surface layer, however many meshes";
+
+    ASSERT_TRUE(doc.AddEntityToLayer("MNT2", mesh()));
+    Shown two = open();
+    EXPECT_TRUE(two.surface);
+    EXPECT_EQ(two.mntText, "Désigner un MNT à l'écran afin de l'implanter");
+
+    // Without a document every choice stays.
+    CImplantationSwitchExDialog bare(CImplantationSwitchExDialog::kEntryTemplateId);
+    ASSERT_TRUE(bare.Create());
+    EXPECT_FALSE(bare.GetDlgItem(4429)->isHidden());
 }
 
 TEST_F(ImplantationDialogsTest, ChoosingAPivotEntryValidatesIt) {
