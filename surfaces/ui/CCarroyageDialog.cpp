@@ -11,7 +11,8 @@
 
 using namespace surfaces_ui;
 
-CCarroyageDialog::CCarroyageDialog(CKestDoc& doc, XCarroyageChoice& choice, QWidget* parent, XAutocadPeer* peer)
+CCarroyageDialog::CCarroyageDialog(CKestDoc& doc, XCarroyageChoice& choice, QWidget* parent,
+                                   XAutocadPeer* peer)
     : GDialog(kTemplateId, parent), m_doc(doc), m_choice(choice),
       m_reception(CPointListReception::Format::kXY, 0, peer) {}
 

@@ -16,14 +16,14 @@ class CKestDoc;
 
 struct XCarroyageChoice {
     std::string points;
-    double step = 10.0;       // paper mm
-    double crossWidth = 1.0;  // paper mm
-    double size = 0.0;        // paper mm; 0: the style's height
+    double step = 10.0;      // paper mm
+    double crossWidth = 1.0; // paper mm
+    double size = 0.0;       // paper mm; 0: the style's height
     std::int32_t inside = 1;
     std::string style;
     std::string layer;
-    std::int32_t scale = 0;   // the n of 1/n
-    double angle = 0.0;       // the text angle, in the user's angle unit
+    std::int32_t scale = 0; // the n of 1/n
+    double angle = 0.0;     // the text angle, in the user's angle unit
 };
 
 class CCarroyageDialog : public GDialog {

@@ -2,9 +2,9 @@
 
 #include "document/CKestDoc.h"
 #include "document/ui/XDialogNameList.h"
-#include "platform/gui/Controls.h"
 #include "gis/cadastre/CContour.h"
 #include "platform/gui/Commands.h"
+#include "platform/gui/Controls.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
@@ -95,7 +95,8 @@ void CTeintePerimetreDialog::Show(const XTeinteChoice& c) {
     SetInt(GetDlgItem(kScale), c.scale);
     SetInt(GetDlgItem(kColour), c.colour);
     SetReal(GetDlgItem(kAltitude), "%.2lf", c.altitude);
-    if (auto* b = qobject_cast<QAbstractButton*>(GetDlgItem(c.solids ? kSolids : kPolylines))) b->setChecked(true);
+    if (auto* b = qobject_cast<QAbstractButton*>(GetDlgItem(c.solids ? kSolids : kPolylines)))
+        b->setChecked(true);
 }
 
 CContour* CTeintePerimetreDialog::SelectedContour() const {
@@ -143,8 +144,8 @@ void CTeintePerimetreDialog::OnOK() {
     if (!LayerAndColourHold(m_doc, c)) return;
     if (CContour* contour = SelectedContour()) {
         if (!platform::text::EqualsNoCase(c.points, contour->m_strPointsDescription) &&
-            XShowMessage(kMbOkCancel | kMbIconQuestion, FillMessage(GetString(53321), {contour->m_strName})) ==
-                kIdOk) {
+            XShowMessage(kMbOkCancel | kMbIconQuestion,
+                         FillMessage(GetString(53321), {contour->m_strName})) == kIdOk) {
             contour->m_strPointsDescription = c.points;
             contour->m_nColor = c.colour;
             contour->RebuildFromPoints();

@@ -97,7 +97,9 @@ int GenerateTeintePerimetre(CKestDoc& doc, const std::vector<CContour*>* contour
     std::vector<XTintedPerimeter> perimeters;
     if (contours) {
         for (const CContour* contour : *contours)
-            if (contour) perimeters.push_back({contour->m_strName, contour->m_strPointsDescription, contour->m_nColor});
+            if (contour)
+                perimeters.push_back(
+                    {contour->m_strName, contour->m_strPointsDescription, contour->m_nColor});
     } else {
         perimeters.push_back({c.contourName, c.points, c.colour});
     }
@@ -130,7 +132,8 @@ int GenerateTeintePerimetre(CKestDoc& doc, const std::vector<CContour*>* contour
                     auto solid = std::make_unique<XSolid>();
                     for (int k = 0; k < 4; ++k)
                         for (int i = 0; i < 3; ++i)
-                            solid->m_corners[k][i] = piece.corners[static_cast<std::size_t>(k)][static_cast<std::size_t>(i)];
+                            solid->m_corners[k][i] =
+                                piece.corners[static_cast<std::size_t>(k)][static_cast<std::size_t>(i)];
                     solid->SetColorIndex(p.colour);
                     solid->UpdateExtents();
                     doc.SendToBack(Add(doc, *layer, std::move(solid)));
