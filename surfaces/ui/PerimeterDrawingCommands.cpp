@@ -3,6 +3,7 @@
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "document/XLayer.h"
+#include "document/XUndoRecording.h"
 #include "entities/XLine.h"
 #include "entities/XPoint.h"
 #include "entities/XSolid.h"
@@ -88,6 +89,7 @@ int GenerateTeintePerimetre(CKestDoc& doc, const std::vector<CContour*>* contour
         confirmed = dialog.DoModal() == platform::kIdOk;
     }
     if (!confirmed) return 0;
+    StartUndoRecord(doc);
     WriteKeyTeinte(c.layer, c.width, c.altitude);
     // The scale the user entered, not the drawing's: the field is there to be used.
     const double w = TintBandWidth(c.scale, c.width);
@@ -197,6 +199,7 @@ int GenerateCarroyage(CKestDoc& doc, QWidget* parent, const XCarroyageDialogRunn
         if (v) frame.push_back({v->m_dXpt, v->m_dYpt});
     CKestDoc::DeleteUnattachedEntities(list);
     if (!parsed || frame.size() < 3) return 0;
+    StartUndoRecord(doc);
 
     const XGridDrawing drawing = BuildGridCrosses(frame, options);
     for (const XGridSegment& s : drawing.crosses)
@@ -248,6 +251,7 @@ int InterpolatePoints(CKestDoc& doc, QWidget* parent, const XInterpolationDialog
         XShowMessage(kMbIconInformation, GetString(53326));
         return 0;
     }
+    StartUndoRecord(doc);
     XLayer* pointLayer = doc.FindLayer(c.pointLayer);
     XLayer* altitudeLayer = doc.FindLayer(c.altitudeLayer);
     XStyle* style = doc.FindStyle(c.altitudeStyle);

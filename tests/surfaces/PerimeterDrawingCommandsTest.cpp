@@ -5,6 +5,7 @@
 #include "document/CKestDoc.h"
 #include "document/XLayer.h"
 #include "document/XStyle.h"
+#include "document/XUndoRecording.h"
 #include "entities/XLine.h"
 #include "entities/XPoint.h"
 #include "entities/XSolid.h"
@@ -588,6 +589,43 @@ TEST_F(PerimeterDrawingCommandsTest, TheDialogsAppendReceivedPointsToTheirText) 
     gridDialog.Reception().Tick();
     EXPECT_EQ(platform::ControlText(gridDialog.GetDlgItem(CCarroyageDialog::kPoints)).toStdString(),
               " (7.000, 8.000)");
+}
+
+// Each command that draws opens one undo record first; one that draws
+// nothing opens none.
+TEST_F(PerimeterDrawingCommandsTest, EachDrawingOpensOneUndoRecord) {
+    struct Counter : XUndoRecording {
+        void StartUndoRecord(CKestDoc&) override { ++count; }
+        int count = 0;
+    } counter;
+    XUndoRecording* before = SetUndoRecording(&counter);
+    GenerateCarroyage(doc, nullptr, [](XCarroyageChoice& c) {
+        c.points = "(0,0) (100,0)";
+        c.layer = "GRILLE";
+        return true;
+    });
+    EXPECT_EQ(counter.count, 0);
+    GenerateCarroyage(doc, nullptr, [](XCarroyageChoice& c) {
+        c.points = "(0,0) (100,0) (100,100)";
+        c.layer = "GRILLE";
+        c.style = "COORD";
+        c.scale = 1000;
+        return true;
+    });
+    InterpolatePoints(doc, nullptr, [](XInterpolationChoice& c) {
+        c.points = "(0,0,10) (10,0,20)";
+        c.pointLayer = "POINTS";
+        c.altitudeLayer = "ALTI";
+        return true;
+    });
+    GenerateTeintePerimetre(doc, nullptr, nullptr, [](XTeinteChoice& t) {
+        t.points = "(0,0) (10,0) (10,10) (0,0)";
+        t.layer = "TEINTE";
+        t.scale = 1000;
+        return true;
+    });
+    EXPECT_EQ(counter.count, 3);
+    SetUndoRecording(before);
 }
 
 } // namespace
