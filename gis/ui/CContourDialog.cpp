@@ -15,6 +15,7 @@
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 #include "surfaces/entities/XPolyline.h"
+#include "surfaces/ui/PerimeterDrawingCommands.h"
 #include "ui/XMessageBox.h"
 
 #include <QListWidget>
@@ -116,9 +117,9 @@ bool CContourDialog::OnInitDialog() {
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
         connect(list, &QListWidget::itemDoubleClicked, this, [this] { OnVoir(); });
     }
-    // Their work comes with the tint, the dimensioned polylines, the
-    // coordinate tables, not built yet.
-    for (int id : {kTint, kDimension, kTable})
+    // Their work comes with the dimensioned polylines and the coordinate
+    // tables, not built yet.
+    for (int id : {kDimension, kTable})
         if (QWidget* button = GetDlgItem(id)) button->setEnabled(false);
     Fill();
     return result;
@@ -154,6 +155,7 @@ bool CContourDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
         case kDelete: OnSup(); return true;
         case kView: OnVoir(); return true;
         case kSurface: OnSurface(); return true;
+        case kTint: OnTeinte(); return true;
         case kGenerate: OnGenerer(); return true;
         case kExportRfu: OnExportRFU(); return true;
         default: break;
@@ -208,6 +210,13 @@ void CContourDialog::OnSurface() {
     if (!m_pDoc) return;
     for (const CContour* contour : Selected())
         m_pDoc->ReportSurface(contour->m_strPointsDescription, contour->m_strName.c_str(), true);
+}
+
+void CContourDialog::OnTeinte() {
+    if (!m_pDoc) return;
+    const std::vector<CContour*> selected = Selected();
+    if (selected.empty()) return;
+    GenerateTeintePerimetre(*m_pDoc, &selected, this);
 }
 
 void CContourDialog::OnGenerer() {

@@ -66,6 +66,8 @@ public:
     void OnSup();
     void OnVoir();
     void OnSurface();
+    // The selected contours tinted, each in its own colour.
+    void OnTeinte();
     void OnGenerer();
     // The RFU segments of the selected contours, shown as polylines or
     // written as a GML file, as the options dialog chooses.

@@ -824,6 +824,7 @@ private:
                 object->DxfInFields(in);
                 TakeFileHandle(r, object);
             } else {
+                if (r.name == "DICTIONARY" && IsSortTableDictionary(r)) return;
                 std::unique_ptr<DbObject> o = MakeObject(r.name);
                 if (!o) return;
                 DxfIn in(*this, r.tags, r.line);
@@ -837,6 +838,19 @@ private:
             m_toResolve.push_back(object);
             ApplyXData(object, r.xdata);
         }
+    }
+
+    // The draw-order table and its dictionary are not kept: the entities
+    // come in drawing order, and the writer makes the table again from it.
+    static bool IsSortTableDictionary(const Record& r) {
+        int entries = 0;
+        bool sortents = false;
+        for (const DxfTag& t : r.tags)
+            if (t.code == 3) {
+                ++entries;
+                sortents = sortents || t.value == "ACAD_SORTENTS";
+            }
+        return entries == 1 && sortents;
     }
 
     std::unique_ptr<DbObject> MakeObject(const std::string& name) {

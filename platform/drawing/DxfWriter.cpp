@@ -12,12 +12,14 @@
 #include "platform/drawing/SymbolTable.h"
 #include "platform/drawing/SymbolTableRecord.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
 #include <optional>
 #include <set>
 #include <unordered_set>
+#include <vector>
 
 namespace platform::drawing {
 
@@ -214,6 +216,7 @@ public:
         if (!m_dimStyles.IsNull() && OnlyAFreshStandardStyle()) m_dimStyles = ObjectId();
         m_next = LastHandleWritten() + 1;
         m_r12 = m_out.IsR12();
+        if (!m_r12) PlanSortTable();
         CollectSymbols();
         std::string body;
         std::swap(body, m_out.Buffer());
@@ -274,6 +277,11 @@ public:
         m_out.Raw(0, custom && !custom->isEntity ? custom->dxfName : o.DxfName());
         // A dimension style's handle has a code of its own after R12.
         m_out.HandleOf(!m_r12 && std::string_view(o.DxfName()) == "DIMSTYLE" ? 105 : 5, o.GetHandle());
+        if (m_sortDictionary && o.GetHandle() == m_db.ModelSpaceId().GetHandle()) {
+            m_out.Raw(102, "{ACAD_XDICTIONARY");
+            m_out.HandleOf(360, m_sortDictionary);
+            m_out.Raw(102, "}");
+        }
         if (!m_r12) m_out.HandleOf(330, o.OwnerId().GetHandle());
         o.DxfOutFields(m_out);
         XData(o, nullptr);
@@ -455,6 +463,7 @@ private:
         cls("RASTERVARIABLES", "AcDbRasterVariables", "ISM", 0, false);
         cls("MULTILEADER", "AcDbMLeader", "ACDB_MLEADER_CLASS", 1025, true);
         cls("MLEADERSTYLE", "AcDbMLeaderStyle", "ACDB_MLEADERSTYLE_CLASS", 4095, false);
+        if (m_sortDictionary) cls("SORTENTSTABLE", "AcDbSortentsTable", "ObjectDBX Classes", 0, false);
         for (const ClassInfo* c : ClassRegistry::All())
             if (c->filed) cls(c->dxfName, c->className, c->appName, c->proxyFlags, c->isEntity);
         m_out.Raw(0, "ENDSEC");
@@ -657,7 +666,53 @@ private:
         // records may refer to them by handle.
         for (Handle h : m_db.Handles())
             if (!m_objectsWritten.count(h)) ObjectTree(*m_db.Lookup(h));
+        SortTable();
         m_out.Raw(0, "ENDSEC");
+    }
+
+    // The model space's entities are written in their drawing order, which
+    // other programs read from handles unless a sort table says otherwise:
+    // when the order is not that of the handles, the k-th entity drawn gets
+    // the k-th smallest handle as its sort handle.
+    void PlanSortTable() {
+        auto* space = static_cast<BlockTableRecord*>(m_db.Lookup(m_db.ModelSpaceId().GetHandle()));
+        if (!space) return;
+        m_sortOrder.clear();
+        for (ObjectId e : space->Entities()) {
+            const auto* entity = static_cast<const DbEntity*>(m_db.Lookup(e.GetHandle()));
+            if (!entity || entity->IsErased() || !IsFiled(*entity) || (m_keep && !m_keep(*entity))) continue;
+            m_sortOrder.push_back(entity->GetHandle());
+        }
+        if (std::is_sorted(m_sortOrder.begin(), m_sortOrder.end())) {
+            m_sortOrder.clear();
+            return;
+        }
+        m_sortDictionary = NewHandle();
+        m_sortTable = NewHandle();
+    }
+
+    void SortTable() {
+        if (!m_sortDictionary) return;
+        const Handle space = m_db.ModelSpaceId().GetHandle();
+        Head("DICTIONARY", m_sortDictionary, space);
+        m_out.Subclass("AcDbDictionary");
+        m_out.Int(281, 1);
+        m_out.Str(3, "ACAD_SORTENTS");
+        m_out.HandleOf(360, m_sortTable);
+        m_out.Raw(0, "SORTENTSTABLE");
+        m_out.HandleOf(5, m_sortTable);
+        m_out.Raw(102, "{ACAD_REACTORS");
+        m_out.HandleOf(330, m_sortDictionary);
+        m_out.Raw(102, "}");
+        m_out.HandleOf(330, m_sortDictionary);
+        m_out.Subclass("AcDbSortentsTable");
+        m_out.HandleOf(330, space);
+        std::vector<Handle> sortHandles = m_sortOrder;
+        std::sort(sortHandles.begin(), sortHandles.end());
+        for (std::size_t k = 0; k < m_sortOrder.size(); ++k) {
+            m_out.HandleOf(331, m_sortOrder[k]);
+            m_out.HandleOf(5, sortHandles[k]);
+        }
     }
 
     Database& m_db;
@@ -668,6 +723,8 @@ private:
     bool m_r12 = false;
     ObjectId m_dimStyles; // the dimension style table written as the database's, null for none
     std::unordered_set<Handle> m_objectsWritten;
+    std::vector<Handle> m_sortOrder; // the model space's drawing order when it is not the handles'
+    Handle m_sortDictionary = 0, m_sortTable = 0;
     double m_viewDensity = 0;
     FileViewportDrawer::Symbols m_symbols;         // the symbols this file defines
     std::map<std::string, Handle> m_symbolRecords; // their block records

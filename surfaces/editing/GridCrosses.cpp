@@ -31,8 +31,7 @@ std::string Format2(double value) {
 
 double IntoTurn(double a) {
     a = std::fmod(a, 2.0 * kPi);
-    if (a < 0.0)
-        a += 2.0 * kPi;
+    if (a < 0.0) a += 2.0 * kPi;
     return a;
 }
 
@@ -72,11 +71,32 @@ XGridLabel MakeLabel(std::string text, XGridPoint anchor, double rotation, bool 
     return label;
 }
 
-}  // namespace
+// The ordinates at x of the sides whose ends lie strictly on either side of
+// x, sorted: what IsPointInPointList counts for every point of that vertical.
+void SideCrossings(const std::vector<XGridPoint>& points, double x, std::vector<double>& ordinates) {
+    ordinates.clear();
+    if (points.size() < 3) return;
+    const XGridPoint* a = &points.back();
+    for (const XGridPoint& b : points) {
+        if ((a->x < x && x < b.x) || (b.x < x && x < a->x))
+            ordinates.push_back(a->y + (x - a->x) * (b.y - a->y) / (b.x - a->x));
+        a = &b;
+    }
+    std::sort(ordinates.begin(), ordinates.end());
+}
+
+// The sides below the point add one and the others take one away: inside
+// when they balance, as IsPointInPointList decides.
+bool InsideAt(const std::vector<double>& ordinates, double y) {
+    if (ordinates.empty()) return false;
+    const auto below = std::lower_bound(ordinates.begin(), ordinates.end(), y) - ordinates.begin();
+    return 2 * static_cast<std::size_t>(below) == ordinates.size();
+}
+
+} // namespace
 
 bool IsPointInPointList(double x, double y, const std::vector<XGridPoint>& points) {
-    if (points.size() < 3)
-        return false;
+    if (points.size() < 3) return false;
     int sum = 0;
     bool counted = false;
     const XGridPoint* a = &points.back();
@@ -94,8 +114,7 @@ bool IsPointInPointList(double x, double y, const std::vector<XGridPoint>& point
 XGridDrawing BuildGridCrosses(const std::vector<XGridPoint>& frameIn, const XGridOptions& options) {
     XGridDrawing out;
     const double s = options.step, w = options.crossWidth;
-    if (frameIn.size() < 3 || !(s > 0.0) || !(w > 0.0))
-        return out;
+    if (frameIn.size() < 3 || !(s > 0.0) || !(w > 0.0)) return out;
     std::vector<XGridPoint> frame = frameIn;
 
     double xmin = frame[0].x, xmax = xmin, ymin = frame[0].y, ymax = ymin;
@@ -113,16 +132,21 @@ XGridDrawing BuildGridCrosses(const std::vector<XGridPoint>& frameIn, const XGri
     const double m = static_cast<double>(chars + 1) * h + w;
 
     // Counting the steps rather than adding them keeps long rows on the grid.
+    // The four probes of a node stand on two verticals, x - m and x + m:
+    // each column meets the sides once, and every node of it is then a
+    // search among those crossings.
+    std::vector<double> left, right;
     for (long i = 0;; ++i) {
         const double x = x0 + static_cast<double>(i) * s;
-        if (!(x < xmax))
-            break;
+        if (!(x < xmax)) break;
+        SideCrossings(frame, x - m, left);
+        SideCrossings(frame, x + m, right);
+        if (left.empty() || right.empty()) continue;
         for (long j = 0;; ++j) {
             const double y = y0 + static_cast<double>(j) * s;
-            if (!(y < ymax))
-                break;
-            if (IsPointInPointList(x - m, y - m, frame) && IsPointInPointList(x - m, y + m, frame) &&
-                IsPointInPointList(x + m, y - m, frame) && IsPointInPointList(x + m, y + m, frame)) {
+            if (!(y < ymax)) break;
+            if (InsideAt(left, y - m) && InsideAt(left, y + m) && InsideAt(right, y - m) &&
+                InsideAt(right, y + m)) {
                 out.crosses.push_back({{x - w / 2.0, y}, {x + w / 2.0, y}});
                 out.crosses.push_back({{x, y - w / 2.0}, {x, y + w / 2.0}});
             }
@@ -130,23 +154,21 @@ XGridDrawing BuildGridCrosses(const std::vector<XGridPoint>& frameIn, const XGri
     }
 
     const bool ccw = RunsCounterClockwise(frame);
-    if (ccw != options.interieur)
-        std::reverse(frame.begin(), frame.end());
+    if (ccw != options.interieur) std::reverse(frame.begin(), frame.end());
 
     for (std::size_t k = 0; k < frame.size(); ++k) {
         const XGridPoint& a = frame[k == 0 ? frame.size() - 1 : k - 1];
         const XGridPoint& b = frame[k];
         const double bearing = std::atan2(b.y - a.y, b.x - a.x);
-        const bool horizontal = (-kPi / 4 < bearing && bearing < kPi / 4) || bearing > 3 * kPi / 4 ||
-                                bearing < -3 * kPi / 4;
+        const bool horizontal =
+            (-kPi / 4 < bearing && bearing < kPi / 4) || bearing > 3 * kPi / 4 || bearing < -3 * kPi / 4;
         if (horizontal) {
             const double sigma = (-kPi / 4 < bearing && bearing < kPi / 4) ? 1.0 : -1.0;
             const double lo = std::min(a.x, b.x), hi = std::max(a.x, b.x);
             const double first = FloorStep(lo, s) + s;
             for (long i = 0;; ++i) {
                 const double x = first + static_cast<double>(i) * s;
-                if (!(x < hi))
-                    break;
+                if (!(x < hi)) break;
                 const double y = a.y + (x - a.x) * (b.y - a.y) / (b.x - a.x);
                 out.ticks.push_back({{x, y}, {x, y + sigma * w / 2.0}});
                 const double ya = y + sigma * (w / 2.0 + h);
@@ -155,8 +177,8 @@ XGridDrawing BuildGridCrosses(const std::vector<XGridPoint>& frameIn, const XGri
                     out.labels.push_back(MakeLabel(Format2(x), {x + sigma * h / 2.0, ya}, sigma * kPi / 2,
                                                    false, h, textHeight));
                 else
-                    out.labels.push_back(MakeLabel(Format2(x), {x - sigma * h / 2.0, ya},
-                                                   3 * sigma * kPi / 2, true, h, textHeight));
+                    out.labels.push_back(MakeLabel(Format2(x), {x - sigma * h / 2.0, ya}, 3 * sigma * kPi / 2,
+                                                   true, h, textHeight));
             }
         } else {
             const double sigma = (-3 * kPi / 4 < bearing && bearing < -kPi / 4) ? 1.0 : -1.0;
@@ -164,16 +186,17 @@ XGridDrawing BuildGridCrosses(const std::vector<XGridPoint>& frameIn, const XGri
             const double first = FloorStep(lo, s) + s;
             for (long j = 0;; ++j) {
                 const double y = first + static_cast<double>(j) * s;
-                if (!(y < hi))
-                    break;
+                if (!(y < hi)) break;
                 const double x = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
                 out.ticks.push_back({{x, y}, {x + sigma * w / 2.0, y}});
                 const double xa = x + sigma * (w / 2.0 + h);
                 const double theta = IntoTurn(-options.textAngle);
                 if (theta < kPi / 2 || theta > 3 * kPi / 2)
-                    out.labels.push_back(MakeLabel(Format2(y), {xa, y - h / 2.0}, 0.0, sigma < 0, h, textHeight));
+                    out.labels.push_back(
+                        MakeLabel(Format2(y), {xa, y - h / 2.0}, 0.0, sigma < 0, h, textHeight));
                 else
-                    out.labels.push_back(MakeLabel(Format2(y), {xa, y + h / 2.0}, kPi, sigma > 0, h, textHeight));
+                    out.labels.push_back(
+                        MakeLabel(Format2(y), {xa, y + h / 2.0}, kPi, sigma > 0, h, textHeight));
             }
         }
     }

@@ -6,6 +6,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 
+#include <climits>
+#include <cstdlib>
+
 namespace surfaces_ui {
 
 std::string LayerName(const std::string& text) {
@@ -33,6 +36,18 @@ double ReadReal(const QWidget* control) {
 void SetReal(QWidget* control, const char* format, double value) {
     if (control)
         platform::SetControlText(control, QString::fromStdString(platform::text::Format(format, value)));
+}
+
+int ReadInt(const QWidget* control) {
+    if (!control) return 0;
+    const std::string text = platform::ControlText(control).toStdString();
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    return value > INT_MAX || value < INT_MIN ? 0 : static_cast<int>(value);
+}
+
+void SetInt(QWidget* control, int value) {
+    if (control) platform::SetControlText(control, QString::number(value));
 }
 
 bool IsChecked(const QWidget* control) {

@@ -15,6 +15,9 @@ std::string LayerText(const QWidget* control);
 void SetText(QWidget* control, const std::string& text);
 double ReadReal(const QWidget* control);
 void SetReal(QWidget* control, const char* format, double value);
+// A whole number as the dialogs' integer fields read it (0 when none).
+int ReadInt(const QWidget* control);
+void SetInt(QWidget* control, int value);
 bool IsChecked(const QWidget* control);
 void SetChecked(QWidget* control, bool on);
 

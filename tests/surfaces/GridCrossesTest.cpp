@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -36,8 +37,7 @@ std::set<std::pair<double, double>> CrossCentres(const XGridDrawing& d) {
 TEST(GridCrosses, SquareFrameGetsTheNodesClearOfItsSidesAndNineTicksASide) {
     for (const bool ccwInput : {true, false}) {
         std::vector<XGridPoint> frame = kSquare;
-        if (!ccwInput)
-            std::reverse(frame.begin(), frame.end());
+        if (!ccwInput) std::reverse(frame.begin(), frame.end());
         const XGridDrawing d = BuildGridCrosses(frame, SquareOptions(true));
         std::set<std::pair<double, double>> expected;
         for (int x = 20; x <= 80; x += 10)
@@ -75,8 +75,7 @@ TEST(GridCrosses, OutsideTicksPointAwayAndLabelsCarryTheirCoordinate) {
     int bottom = 0;
     for (std::size_t i = 0; i < d.ticks.size(); ++i) {
         const XGridSegment& t = d.ticks[i];
-        if (t.from.y != 0.0)
-            continue;
+        if (t.from.y != 0.0) continue;
         ++bottom;
         EXPECT_NEAR(t.to.y, -0.5, 1e-12);
         const XGridLabel& label = d.labels[i];
@@ -148,4 +147,29 @@ TEST(GridCrosses, ASideAtAQuarterTurnIsVertical) {
     }
 }
 
-}  // namespace
+// The crosses are found a column at a time; they must be the nodes whose
+// four clearance corners the point-by-point rule puts inside, on a frame
+// with notches, vertices on grid abscissas and a side on a grid row.
+TEST(GridCrosses, ColumnSearchFindsTheNodesThePointRuleFinds) {
+    const std::vector<XGridPoint> frame = {{0, 0},   {60, 0},   {60, 30}, {40, 30}, {40, 50},
+                                           {75, 45}, {90, 90},  {50, 70}, {20, 95}, {25, 40},
+                                           {5, 60},  {-13, 33}, {-20, 10}};
+    XGridOptions options;
+    options.step = 5;
+    options.crossWidth = 0.5;
+    options.styleHeight = 0.5;
+    const XGridDrawing drawing = BuildGridCrosses(frame, options);
+    const double h = 0.4, m = (std::string("90.00").size() + 1) * h + 0.5;
+    std::set<std::pair<double, double>> expected, found;
+    for (double x = -20; x < 90; x += 5)
+        for (double y = 0; y < 95; y += 5)
+            if (IsPointInPointList(x - m, y - m, frame) && IsPointInPointList(x - m, y + m, frame) &&
+                IsPointInPointList(x + m, y - m, frame) && IsPointInPointList(x + m, y + m, frame))
+                expected.insert({x, y});
+    for (std::size_t k = 0; k < drawing.crosses.size(); k += 2)
+        found.insert({(drawing.crosses[k].from.x + drawing.crosses[k].to.x) / 2, drawing.crosses[k].from.y});
+    EXPECT_GT(expected.size(), 50u);
+    EXPECT_EQ(found, expected);
+}
+
+} // namespace

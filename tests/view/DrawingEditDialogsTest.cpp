@@ -4,6 +4,7 @@
 #include "document/CKestDoc.h"
 #include "fieldbook/CVisee.h"
 #include "platform/gui/Controls.h"
+#include "settings/XCommandRegistry.h"
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/XVertex.h"
 #include "tests/common/TempDir.h"
@@ -124,6 +125,33 @@ TEST_F(EditDialogs, PolylineCommandHandsTheDialogsChoicesToTheCleanUp) {
     EXPECT_TRUE(part.OnViewCommand(CDrawingCommandsPart::kCmdModifyPolylines));
     EXPECT_EQ(polylines(), 0);
     EXPECT_FALSE(part.OnViewCommand(6247)) << "the view's own commands are not the part's";
+}
+
+} // namespace
+
+namespace {
+
+// The interpolation, grid and tint commands are the part's: clickable, and
+// without a codification they end before any dialog.
+TEST_F(EditDialogs, InterpolationGridAndTintAreAnsweredAndNeedACodification) {
+    kst::test::PlanView view(&doc);
+    CDrawingCommandsPart part(doc, view, nullptr);
+    int asked = 0;
+    doc.m_loadCodification = [&asked] {
+        ++asked;
+        return false;
+    };
+    for (int id : {CDrawingCommandsPart::kCmdInterpolation, CDrawingCommandsPart::kCmdGrid,
+                   CDrawingCommandsPart::kCmdTint}) {
+        XCommandRegistry::SetProbing(true);
+        const std::uint64_t before = XCommandRegistry::TakenCount(static_cast<std::uint32_t>(id));
+        EXPECT_TRUE(part.OnViewCommand(id)) << id;
+        XCommandRegistry::SetProbing(false);
+        EXPECT_EQ(XCommandRegistry::TakenCount(static_cast<std::uint32_t>(id)), before + 1) << id;
+        EXPECT_TRUE(part.OnViewCommand(id)) << id;
+    }
+    EXPECT_EQ(asked, 3);
+    EXPECT_TRUE(doc.GetEntityList().Items().empty());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "settings/XCommandRegistry.h"
 #include "surfaces/ui/DrawingCleanupCommands.h"
 #include "surfaces/ui/MeshCommand.h"
+#include "surfaces/ui/PerimeterDrawingCommands.h"
 #include "surfaces/ui/ProfilDrawingCommands.h"
 
 namespace {
@@ -12,7 +13,9 @@ const XCommandTable
     kDrawingCommands(CDrawingCommandsPart::kCommandScope, XCommandTable::kView,
                      {CDrawingCommandsPart::kCmdModifyPolylines, CDrawingCommandsPart::kCmdMesh,
                       CDrawingCommandsPart::kCmdLongProfile, CDrawingCommandsPart::kCmdCrossProfile,
-                      CDrawingCommandsPart::kCmdModifyBlocks, CDrawingCommandsPart::kCmdPurge});
+                      CDrawingCommandsPart::kCmdModifyBlocks, CDrawingCommandsPart::kCmdPurge,
+                      CDrawingCommandsPart::kCmdInterpolation, CDrawingCommandsPart::kCmdGrid,
+                      CDrawingCommandsPart::kCmdTint});
 
 } // namespace
 
@@ -63,6 +66,15 @@ bool CDrawingCommandsPart::OnViewCommand(int command) {
         break;
     case kCmdPurge:
         PurgeDrawingTables(m_doc);
+        break;
+    case kCmdInterpolation:
+        InterpolatePoints(m_doc, m_pWindow);
+        break;
+    case kCmdGrid:
+        GenerateCarroyage(m_doc, m_pWindow);
+        break;
+    case kCmdTint:
+        GenerateTeintePerimetre(m_doc, nullptr, m_pWindow);
         break;
     default:
         break;

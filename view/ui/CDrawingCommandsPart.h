@@ -1,7 +1,8 @@
 // The drawing view's commands that hand a drawing product to the document
 // through windows of other folders: the polyline clean-up (its dialog asked
 // through the view's option dialogs), the mesh, the long and cross profiles,
-// the block changes and the purge of unused tables.
+// the block changes, the purge of unused tables, the interpolation of
+// points at round altitudes, the grid crosses and the tint of a perimeter.
 #pragma once
 
 #include "view/CCadView.h"
@@ -15,7 +16,8 @@ class CDrawingCommandsPart : public XViewPart {
 public:
     static constexpr const char* kCommandScope = "DrawingCommands";
     static constexpr int kCmdModifyPolylines = 6103, kCmdMesh = 6154, kCmdLongProfile = 6116,
-                         kCmdCrossProfile = 6084, kCmdModifyBlocks = 6135, kCmdPurge = 7201;
+                         kCmdCrossProfile = 6084, kCmdModifyBlocks = 6135, kCmdPurge = 7201,
+                         kCmdInterpolation = 6109, kCmdGrid = 6110, kCmdTint = 6111;
 
     CDrawingCommandsPart(CKestDoc& doc, CCadView& view, QWidget* window);
 

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -105,7 +106,8 @@ TEST_F(ContourDialogsTest, DeletionStopsAtAContourAParcelUsesThoseBeforeItGone) 
     ASSERT_EQ(d.List()->count(), 3);
     EXPECT_EQ(d.List()->item(1)->text(), QString("B\t7\t 1 3 4 1"));
     // The buttons whose work is not built are shown greyed.
-    EXPECT_FALSE(d.GetDlgItem(CContourDialog::kTint)->isEnabled());
+    EXPECT_FALSE(d.GetDlgItem(CContourDialog::kDimension)->isEnabled());
+    EXPECT_TRUE(d.GetDlgItem(CContourDialog::kTint)->isEnabled());
     EXPECT_TRUE(d.GetDlgItem(CContourDialog::kSurface)->isEnabled());
     d.show();
     QApplication::processEvents();
@@ -115,8 +117,8 @@ TEST_F(ContourDialogsTest, DeletionStopsAtAContourAParcelUsesThoseBeforeItGone) 
     Click(d, CContourDialog::kDelete);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0], "Voulez vous supprimer les contours sélectionnés");
-    EXPECT_EQ(shown[1],
-              "Le contour est référencé dans la parcelle AB 12 supprimez cette référence pour pouvoir le supprimer");
+    EXPECT_EQ(shown[1], "Le contour est référencé dans la parcelle AB 12 supprimez cette référence pour "
+                        "pouvoir le supprimer");
     EXPECT_EQ(doc.GetContours(), (std::vector<CContour*>{used, after}));
     EXPECT_FALSE(doc.IsInEntityList(free));
     EXPECT_EQ(d.List()->count(), 2);
@@ -178,8 +180,9 @@ TEST_F(ContourDialogsTest, AChangedFormulaRebuildsOnlyWhenTheUserAgrees) {
         });
         EXPECT_EQ(editor.DoModal(), platform::kIdOk) << c.typed;
         ASSERT_EQ(shown.size(), 1u) << c.typed;
-        EXPECT_EQ(shown[0], "Vous avez modifié la formule si vous continuez les informations sur les liaisons "
-                            "seront perdues: voulez vous continuer?");
+        EXPECT_EQ(shown[0],
+                  "Vous avez modifié la formule si vous continuez les informations sur les liaisons "
+                  "seront perdues: voulez vous continuer?");
         EXPECT_EQ(contour->m_strPointsDescription, c.kept) << c.typed;
         EXPECT_EQ(contour->Links().size(), c.links) << c.typed;
     }
@@ -207,7 +210,8 @@ TEST(CDialogSaisieTexteTest, ThePromptTitlesAndLabelsAndOkKeepsTheText) {
         CDialogSaisieTexte d(&text, "Nom du fichier DA");
         OnNextModal([&](platform::Dialog& e) {
             EXPECT_EQ(e.windowTitle(), QString("Nom du fichier DA"));
-            EXPECT_EQ(platform::ControlText(e.GetDlgItem(CDialogSaisieTexte::kPromptId)), QString("Nom du fichier DA"));
+            EXPECT_EQ(platform::ControlText(e.GetDlgItem(CDialogSaisieTexte::kPromptId)),
+                      QString("Nom du fichier DA"));
             EXPECT_EQ(platform::ControlText(e.GetDlgItem(CDialogSaisieTexte::kEditId)), QString("DA"));
             Set(e, CDialogSaisieTexte::kEditId, "Lot 12");
             Click(e, ok ? 1 : 2);
@@ -219,6 +223,31 @@ TEST(CDialogSaisieTexteTest, ThePromptTitlesAndLabelsAndOkKeepsTheText) {
 
 // The RFU export of the selected contours: the GML file that a GIS reader
 // takes, and the stops that leave the user's file alone.
+// "&Teinte" hands the selected contours to the tint, each in its colour.
+TEST_F(ContourDialogsTest, TintDrawsABandAlongEachSelectedContourInItsColour) {
+    doc.m_nCodificationState = 1;
+    doc.AddLayer("TEINTE");
+    Contour("A", "1 2 3 1")->m_nColor = 3;
+    Contour("B", "1 3 4 1")->m_nColor = 5;
+    Contour("C", "2 3 4 2")->m_nColor = 6;
+    CContourDialog d(&doc);
+    ASSERT_TRUE(d.Create());
+    Select(d, {0, 2});
+    int dialog = 0;
+    OnNextModal([&](platform::Dialog& tint) {
+        dialog = static_cast<int>(tint.TemplateId());
+        kst::test::Set(tint, 1440, "TEINTE");
+        Click(tint, 1);
+    });
+    Click(d, CContourDialog::kTint);
+    EXPECT_EQ(dialog, 498);
+    std::vector<int> colours;
+    for (XEntity* e : doc.GetEntityList().Items())
+        if (e->m_pLayer == doc.FindLayer("TEINTE")) colours.push_back(e->m_nColor);
+    std::sort(colours.begin(), colours.end());
+    EXPECT_EQ(colours, (std::vector<int>{3, 6}));
+}
+
 class ContourRfuExportTest : public ContourDialogsTest {
 protected:
     void SetUp() override {
