@@ -2,17 +2,22 @@
 
 #include "document/CKestDoc.h"
 #include "settings/XCommandRegistry.h"
+#include "surfaces/entities/XPolyline.h"
+#include "surfaces/ui/CoordinateTableCommand.h"
 #include "surfaces/ui/DrawingCleanupCommands.h"
 #include "surfaces/ui/MeshCommand.h"
+#include "surfaces/ui/PolyligneCoteeCommand.h"
 #include "surfaces/ui/ProfilDrawingCommands.h"
 
 namespace {
 
-const XCommandTable
-    kDrawingCommands(CDrawingCommandsPart::kCommandScope, XCommandTable::kView,
-                     {CDrawingCommandsPart::kCmdModifyPolylines, CDrawingCommandsPart::kCmdMesh,
-                      CDrawingCommandsPart::kCmdLongProfile, CDrawingCommandsPart::kCmdCrossProfile,
-                      CDrawingCommandsPart::kCmdModifyBlocks, CDrawingCommandsPart::kCmdPurge});
+const XCommandTable kDrawingCommands(CDrawingCommandsPart::kCommandScope, XCommandTable::kView,
+                                     {CDrawingCommandsPart::kCmdModifyPolylines,
+                                      CDrawingCommandsPart::kCmdMesh, CDrawingCommandsPart::kCmdLongProfile,
+                                      CDrawingCommandsPart::kCmdCrossProfile,
+                                      CDrawingCommandsPart::kCmdModifyBlocks, CDrawingCommandsPart::kCmdPurge,
+                                      CDrawingCommandsPart::kCmdDimensionPerimeter,
+                                      CDrawingCommandsPart::kCmdCoordinateTable});
 
 } // namespace
 
@@ -63,6 +68,16 @@ bool CDrawingCommandsPart::OnViewCommand(int command) {
         break;
     case kCmdPurge:
         PurgeDrawingTables(m_doc);
+        break;
+    case kCmdDimensionPerimeter: {
+        XPolyline* selected = nullptr;
+        if (m_doc.GetSelection().GetCount() == 1)
+            selected = dynamic_cast<XPolyline*>(m_doc.GetSelection()[0]);
+        GeneratePolyligneCotee(m_doc, nullptr, selected, m_pWindow);
+        break;
+    }
+    case kCmdCoordinateTable:
+        GenerateTableauCoordonnees(m_doc, "", nullptr, m_pWindow);
         break;
     default:
         break;

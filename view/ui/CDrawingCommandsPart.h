@@ -1,7 +1,8 @@
 // The drawing view's commands that hand a drawing product to the document
 // through windows of other folders: the polyline clean-up (its dialog asked
 // through the view's option dialogs), the mesh, the long and cross profiles,
-// the block changes and the purge of unused tables.
+// the block changes, the purge of unused tables, the dimensioned perimeter
+// (over the one selected polyline, if any) and the coordinate table.
 #pragma once
 
 #include "view/CCadView.h"
@@ -15,7 +16,8 @@ class CDrawingCommandsPart : public XViewPart {
 public:
     static constexpr const char* kCommandScope = "DrawingCommands";
     static constexpr int kCmdModifyPolylines = 6103, kCmdMesh = 6154, kCmdLongProfile = 6116,
-                         kCmdCrossProfile = 6084, kCmdModifyBlocks = 6135, kCmdPurge = 7201;
+                         kCmdCrossProfile = 6084, kCmdModifyBlocks = 6135, kCmdPurge = 7201,
+                         kCmdDimensionPerimeter = 6108, kCmdCoordinateTable = 6104;
 
     CDrawingCommandsPart(CKestDoc& doc, CCadView& view, QWidget* window);
 
