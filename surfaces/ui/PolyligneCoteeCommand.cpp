@@ -60,6 +60,23 @@ bool DrawOne(CKestDoc& doc, const std::string& text, const XPolyCoteChoice& c, X
 
 } // namespace
 
+bool DrawPolyligneCotee(CKestDoc& doc, const std::vector<std::string>& texts, const XPolyCoteChoice& c) {
+    XLayer* polylineLayer = doc.FindLayer(c.planPolyligne);
+    XLayer* textLayer = doc.FindLayer(c.planDistance);
+    XLayer* arrowLayer = doc.FindLayer(c.planFleches);
+    XStyle* style = doc.FindStyle(c.style);
+    const double scale = doc.GetScaleDenominator();
+    XDimensionSides sides;
+    for (const std::string& text : texts)
+        if (!DrawOne(doc, text, c, polylineLayer, sides)) return false;
+    double height = scale * c.taille / 1000;
+    if (!(height > 0)) height = style ? style->GetScaledHeight() : 0;
+    for (std::unique_ptr<XPolyline>& side : sides.Sides())
+        side->DrawDimensions(textLayer, arrowLayer, style, height, c.flecheGauche, c.flecheDroite,
+                             scale * c.deport / 1000, c.distance, c.arrows, doc.m_header.m_dAngleDessin);
+    return true;
+}
+
 void GeneratePolyligneCotee(CKestDoc& doc, const std::vector<CContour*>* contours, XPolyline* polyline,
                             QWidget* parent) {
     if (!EnsureCodification(doc)) return;
@@ -79,27 +96,13 @@ void GeneratePolyligneCotee(CKestDoc& doc, const std::vector<CContour*>* contour
     WriteKeyPolyCote(c.style, c.planPolyligne, c.planFleches, c.planDistance, c.flecheGauche, c.flecheDroite,
                      c.deport, c.epaisseur, c.taille);
     doc.m_header.m_dAngleDessin = ToRadian(c.angle);
-    XLayer* polylineLayer = doc.FindLayer(c.planPolyligne);
-    XLayer* textLayer = doc.FindLayer(c.planDistance);
-    XLayer* arrowLayer = doc.FindLayer(c.planFleches);
-    XStyle* style = doc.FindStyle(c.style);
-    const double scale = doc.GetScaleDenominator();
-
-    XDimensionSides sides;
-    bool drawn = true;
+    std::vector<std::string> texts;
     if (contours) {
         for (const CContour* contour : *contours)
-            if (contour && !(drawn = DrawOne(doc, contour->m_strPointsDescription, c, polylineLayer, sides)))
-                break;
+            if (contour) texts.push_back(contour->m_strPointsDescription);
     } else {
-        drawn = DrawOne(doc, c.points, c, polylineLayer, sides);
+        texts.push_back(c.points);
     }
-    if (drawn) {
-        double height = scale * c.taille / 1000;
-        if (!(height > 0)) height = style ? style->GetScaledHeight() : 0;
-        for (std::unique_ptr<XPolyline>& side : sides.Sides())
-            side->DrawDimensions(textLayer, arrowLayer, style, height, c.flecheGauche, c.flecheDroite,
-                                 scale * c.deport / 1000, c.distance, c.arrows, doc.m_header.m_dAngleDessin);
-    }
+    DrawPolyligneCotee(doc, texts, c);
     doc.UpdateAllViews(nullptr, kHintDrawing);
 }
