@@ -113,8 +113,9 @@ void SetTablePointPicker(XTablePointPicker picker) {
     Picker() = std::move(picker);
 }
 
-bool HasTablePointPicker() {
-    return static_cast<bool>(Picker());
+bool HasTablePointPicker(const CKestDoc& doc) {
+    const XTablePointPicker& p = Picker();
+    return p.pick && (!p.available || p.available(doc));
 }
 
 bool DrawTableauCoordonnees(CKestDoc& doc, const std::vector<CVisee*>& points, const XTableauChoice& c,
@@ -228,12 +229,12 @@ void GenerateTableauCoordonnees(CKestDoc& doc, const std::string& pointText, con
     const int stored = c.saisieDessin;
     int result = 0;
     {
-        CTableauDeCoordonneesDialog dialog(doc, c, HasTablePointPicker(), parent);
+        CTableauDeCoordonneesDialog dialog(doc, c, HasTablePointPicker(doc), parent);
         result = dialog.DoModal();
     }
     if (result != platform::kIdOk && result != CTableauDeCoordonneesDialog::kPickInDrawing) return;
     // Greyed, the switch keeps the stored choice.
-    if (!HasTablePointPicker()) c.saisieDessin = stored;
+    if (!HasTablePointPicker(doc)) c.saisieDessin = stored;
     WriteKeyCoordonnees(c.largeur, c.hauteur, c.stNumero, c.stCoordonnees, c.stTitres, c.numero, c.x, c.y,
                         c.z, c.plan, c.titreEntete, c.titrePied, c.tailleNumpt, c.tailleCoord, c.tailleCol,
                         c.tailleTEntete, c.tailleTPied, c.nbChiffre, c.saisieDessin);
@@ -250,8 +251,8 @@ void GenerateTableauCoordonnees(CKestDoc& doc, const std::string& pointText, con
     }
     double x0 = 0, y0 = 0;
     bool placed = false;
-    if (result == CTableauDeCoordonneesDialog::kPickInDrawing && HasTablePointPicker())
-        placed = Picker()(GetString(58906), x0, y0);
+    if (result == CTableauDeCoordonneesDialog::kPickInDrawing && HasTablePointPicker(doc))
+        placed = Picker().pick(doc, GetString(58906), x0, y0);
     else
         placed = doc.GetPointCoordXY(x0, y0, c.insertion);
     if (placed) DrawTableauCoordonnees(doc, list.points, c, x0, y0, title);

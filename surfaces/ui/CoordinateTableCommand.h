@@ -32,12 +32,16 @@ struct XTableauChoice {
     int saisieDessin = 1;
 };
 
-// Asks the user for a point in the drawing; false when none was given.
-using XTablePointPicker = std::function<bool(const std::string& prompt, double& x, double& y)>;
-// The drawing's point input, installed by the view; none: "Saisie dans le
-// dessin" is greyed and the typed insertion point serves.
+// The drawing's point input, installed by the application: pick asks the
+// user for a point in one of the document's drawing windows (false when
+// cancelled), available says whether the document has one open. Without
+// it "Saisie dans le dessin" is greyed and the typed insertion point serves.
+struct XTablePointPicker {
+    std::function<bool(CKestDoc& doc, const std::string& prompt, double& x, double& y)> pick;
+    std::function<bool(const CKestDoc& doc)> available;
+};
 void SetTablePointPicker(XTablePointPicker picker);
-bool HasTablePointPicker();
+bool HasTablePointPicker(const CKestDoc& doc);
 
 // title: drawn above the table, or null. Nothing when cancelled or when no
 // codification gets loaded; 53317 for a list without points.

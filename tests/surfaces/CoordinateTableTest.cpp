@@ -350,11 +350,18 @@ TEST_F(CoordinateTableTest, PointsReceivedAreAppendedAndThePointCanBePickedInThe
         EXPECT_TRUE(dialog.GetDlgItem(T::kSaisieDessin)->isEnabled());
     }
     std::string asked;
-    SetTablePointPicker([&](const std::string& prompt, double& x, double& y) {
-        asked = prompt;
-        x = 50, y = 60;
-        return true;
+    bool open = false;
+    SetTablePointPicker({[&](CKestDoc&, const std::string& prompt, double& x, double& y) {
+                             asked = prompt;
+                             x = 50, y = 60;
+                             return true;
+                         },
+                         [&](const CKestDoc&) { return open; }});
+    Run([](platform::Dialog& d) {
+        EXPECT_FALSE(d.GetDlgItem(T::kSaisieDessin)->isEnabled()) << "no drawing window open";
+        Click(d, 2);
     });
+    open = true;
     Run([](platform::Dialog& d) {
         Choose(d);
         SetBox(d, T::kUseBlock, false);
