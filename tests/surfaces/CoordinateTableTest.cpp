@@ -455,3 +455,30 @@ print("audit", len(auditor.errors))
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CoordinateTableTest, TheChoicesAreKeptForTheNextTable) {
+    Populate();
+    Run([](platform::Dialog& d) {
+        Choose(d);
+        Set(d, T::kNbChiffre, "3");
+        Set(d, T::kNumero, "Point");
+        Set(d, T::kLargeur, "3");
+        Set(d, T::kTailleNumpt, "4");
+        SetBox(d, T::kUseBlock, false);
+        Click(d, 1);
+    });
+    Run([](platform::Dialog& d) {
+        EXPECT_EQ(platform::ControlText(d.GetDlgItem(T::kNbChiffre)), QString("3"));
+        EXPECT_EQ(platform::ControlText(d.GetDlgItem(T::kNumero)), QString("Point"));
+        EXPECT_EQ(platform::ControlText(d.GetDlgItem(T::kLargeur)), QString("3.00"));
+        EXPECT_EQ(platform::ControlText(d.GetDlgItem(T::kTailleNumpt)), QString("4.00"));
+        EXPECT_EQ(platform::ControlText(d.GetDlgItem(T::kPlan)), QString("TABLE"));
+        EXPECT_EQ(platform::ControlText(d.GetDlgItem(T::kStTitres)), QString("TIT"));
+        EXPECT_TRUE(qobject_cast<QCheckBox*>(d.GetDlgItem(T::kUseBlock))->isChecked()) << "not stored";
+        Click(d, 2);
+    });
+}
+
+} // namespace

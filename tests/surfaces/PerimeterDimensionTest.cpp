@@ -11,6 +11,7 @@
 #include "entities/XText.h"
 #include "fieldbook/CVisee.h"
 #include "gis/cadastre/CContour.h"
+#include "settings/DimensionedDrawingSections.h"
 #include "settings/XMessageHook.h"
 #include "surfaces/editing/DimensionSides.h"
 #include "surfaces/entities/XPolyline.h"
@@ -393,6 +394,40 @@ TEST_F(PerimeterDimensionTest, PointsIdentifiedInTheProgramBesideAreAppendedToTh
     CPolyligneCoteeDialog plain(doc, alone);
     plain.Create();
     EXPECT_EQ(plain.Reception().TimerId(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PerimeterDimensionTest, TheChoicesAreKeptAndTheTextAngleGoesToTheDocument) {
+    OnNextModal([](platform::Dialog& d) {
+        Set(d, P::kPoints, "1 2");
+        Choose(d);
+        Set(d, B::kAngle, "0.5");
+        Set(d, B::kTaille, "3");
+        Set(d, B::kDeport, "0");
+        Click(d, 1);
+    });
+    GeneratePolyligneCotee(doc, nullptr, nullptr);
+    EXPECT_DOUBLE_EQ(doc.m_header.m_dAngleDessin, 0.5);
+    std::string style, polyline, arrows, distance, left, right;
+    double offset = 0, thickness = 0, size = 0;
+    ReadKeyPolyCote(style, polyline, arrows, distance, left, right, offset, thickness, size);
+    EXPECT_EQ((std::vector<std::string>{style, polyline, arrows, distance, left, right}),
+              (std::vector<std::string>{"COTE", "POLY", "FLECHES", "COTES", "FG", "FD"}));
+    EXPECT_DOUBLE_EQ(size, 3);
+    EXPECT_DOUBLE_EQ(offset, 2.5) << "0 or less reads as 2.5";
+    // 3 paper mm at 1/500.
+    ASSERT_EQ(Lengths().size(), 1u);
+    EXPECT_DOUBLE_EQ(OnLayer<XText>("COTES")[0]->m_height, 1.5);
+    QString shownOffset;
+    OnNextModal([&](platform::Dialog& d) {
+        shownOffset = platform::ControlText(d.GetDlgItem(B::kDeport));
+        Click(d, 2);
+    });
+    GeneratePolyligneCotee(doc, nullptr, nullptr);
+    EXPECT_EQ(shownOffset, QString("2.50"));
 }
 
 } // namespace
