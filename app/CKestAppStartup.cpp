@@ -10,6 +10,7 @@
 #include "app/XScriptProgress.h"
 #include "app/XScrollBarStyle.h"
 #include "app/XStartupCommandLine.h"
+#include "cad/dgnview/CDgnViewer.h"
 #include "cad/dwgview/CDwgViewer.h"
 #include "checker/ui/CResultVerifView.h"
 #include "codification/objects/CodeVertexFormulaBinder.h"
@@ -73,6 +74,7 @@
 #include "settings/XFormatStore.h"
 #include "settings/XGeneralOptions.h"
 #include "surfaces/entities/XPolyline.h"
+#include "surfaces/ui/CoordinateTableCommand.h"
 #include "surfaces/ui/SurfaceCommands.h"
 #include "ui/DialogScaling.h"
 #include "ui/QtTranslations.h"
@@ -258,6 +260,29 @@ private:
 
 std::unique_ptr<AppLinkHost> g_linkHost;
 
+// The coordinate table's insertion point, picked in the site's drawing
+// window (the DWG one, else the DGN one); Escape or a typed text cancels it.
+void InstallTablePointPicker() {
+    XTablePointPicker picker;
+    picker.pick = [](CKestDoc& doc, const std::string& prompt, double& x, double& y) {
+        try {
+            platform::drawing::Point3d p(0, 0, 0);
+            if (CDwgViewer* dwg = doc.GetDwgViewer())
+                p = dwg->GetPoint(prompt, 0, nullptr);
+            else if (CDgnViewer* dgn = doc.GetDgnViewer())
+                p = dgn->GetPoint(prompt, 0, nullptr);
+            else
+                return false;
+            x = p.x(), y = p.y();
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    picker.available = [](const CKestDoc& doc) { return doc.GetDwgViewer() || doc.GetDgnViewer(); };
+    SetTablePointPicker(std::move(picker));
+}
+
 // The arcs of the site's drawing, routed by the application itself.
 const XCommandTable kArcCommand("CKestApp", XCommandTable::kProgram, {6126}, {},
                                 [](std::uint32_t) { return CurrentDocument() != nullptr; });
@@ -307,6 +332,7 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     InstallGeodesyHooks();
     InstallCheckerCommands();
     InstallExchangeHooks();
+    InstallTablePointPicker();
     InstallFieldBookGeodesyDialogs();
     fielddata::InstallReceivedLineDecoders();
     InstallTrimbleLink();

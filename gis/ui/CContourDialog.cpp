@@ -15,7 +15,9 @@
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 #include "surfaces/entities/XPolyline.h"
+#include "surfaces/ui/CoordinateTableCommand.h"
 #include "surfaces/ui/PerimeterDrawingCommands.h"
+#include "surfaces/ui/PolyligneCoteeCommand.h"
 #include "ui/XMessageBox.h"
 
 #include <QListWidget>
@@ -117,10 +119,6 @@ bool CContourDialog::OnInitDialog() {
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
         connect(list, &QListWidget::itemDoubleClicked, this, [this] { OnVoir(); });
     }
-    // Their work comes with the dimensioned polylines and the coordinate
-    // tables, not built yet.
-    for (int id : {kDimension, kTable})
-        if (QWidget* button = GetDlgItem(id)) button->setEnabled(false);
     Fill();
     return result;
 }
@@ -157,6 +155,8 @@ bool CContourDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
         case kSurface: OnSurface(); return true;
         case kTint: OnTeinte(); return true;
         case kGenerate: OnGenerer(); return true;
+        case kDimension: OnCotation(); return true;
+        case kTable: OnTableau(); return true;
         case kExportRfu: OnExportRFU(); return true;
         default: break;
         }
@@ -246,6 +246,55 @@ void CContourDialog::OnGenerer() {
     bool assisted = false;
     m_pDoc->GenerateDessinFromCodes(all, assisted, &names);
     CKestDoc::DeleteUnattachedEntities(all);
+}
+
+namespace {
+
+// The names of the contours' points, each once and after a blank, in order
+// of appearance; false when a point list does not parse (its message).
+bool GatherPointNames(const CKestDoc& doc, const std::vector<CContour*>& contours, std::string& names) {
+    std::vector<std::string> seen;
+    for (const CContour* contour : contours) {
+        CKestDoc::XPointList one;
+        const bool parsed = doc.ParsePointFormula(contour->m_strPointsDescription, one) != 0;
+        if (parsed)
+            for (const CVisee* point : one.points) {
+                if (std::find(seen.begin(), seen.end(), point->m_strPoint) != seen.end()) continue;
+                seen.push_back(point->m_strPoint);
+                names += " " + point->m_strPoint;
+            }
+        CKestDoc::DeleteUnattachedEntities(one);
+        if (!parsed) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void CContourDialog::OnCotation() {
+    if (!m_pDoc) return;
+    const std::vector<CContour*> selected = Selected();
+    GeneratePolyligneCotee(*m_pDoc, &selected, nullptr, this);
+}
+
+void CContourDialog::OnTableau() {
+    if (!m_pDoc) return;
+    const std::vector<CContour*> selected = Selected();
+    const bool single =
+        selected.size() <= 1 ||
+        XMessageBox(kMbYesNo | kMbQuestion, "%s",
+                    "Voulez vous un seul tableau pour l'ensemble des contours?") != platform::kIdNo;
+    if (single) {
+        std::string names;
+        if (!GatherPointNames(*m_pDoc, selected, names)) return;
+        GenerateTableauCoordonnees(*m_pDoc, names, nullptr, this);
+        return;
+    }
+    for (CContour* contour : selected) {
+        std::string names;
+        if (!GatherPointNames(*m_pDoc, {contour}, names)) return;
+        GenerateTableauCoordonnees(*m_pDoc, names, &contour->m_strName, this);
+    }
 }
 
 // ---- the RFU export ----

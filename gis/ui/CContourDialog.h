@@ -69,6 +69,11 @@ public:
     // The selected contours tinted, each in its own colour.
     void OnTeinte();
     void OnGenerer();
+    // The selected contours dimensioned together, a shared side once.
+    void OnCotation();
+    // One coordinate table of the points of all the selected contours, or,
+    // when the user prefers, one per contour under its name.
+    void OnTableau();
     // The RFU segments of the selected contours, shown as polylines or
     // written as a GML file, as the options dialog chooses.
     void OnExportRFU();

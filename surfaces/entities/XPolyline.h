@@ -26,6 +26,7 @@ class XFormuleContext;
 class XContourPolyline;
 class XDico;
 class XEntityLayer;
+class XEntityStyle;
 class XSolid;
 struct XMailleRecord;
 
@@ -365,6 +366,19 @@ public:
     std::unique_ptr<XPolyline> DivideByPivotLine(const XVertex* vertex, const XVertex* otherEnd, double area,
                                                  std::unique_ptr<XPolyline>& remainder,
                                                  bool* missed = nullptr) const;
+
+    // The annotations of the sides (surfaces/editing, library kst_surfaces):
+    // coincident vertices removed first; on each side A to B, with
+    // drawArrows, a reference of startBlock at A along the side and one of
+    // endBlock at B facing back, both scaled by the drawing scale over the
+    // reference scale; with writeLengths, the plane length ("%.2lf", and
+    // " R=%.2lf" with the radius of an arc) centred at offset on its left,
+    // turned over (and one style height further out) when it would read
+    // upside down against textAngle. Everything goes through the polyline's
+    // document onto the two layers.
+    void DrawDimensions(XEntityLayer* textLayer, XEntityLayer* arrowLayer, XEntityStyle* style,
+                        double textHeight, const std::string& endBlock, const std::string& startBlock,
+                        double offset, bool writeLengths, bool drawArrows, double textAngle);
 
     // Cuts of surfaces (surfaces/terrain, library kst_surfaces).
     //

@@ -2,9 +2,12 @@
 
 #include "document/CKestDoc.h"
 #include "settings/XCommandRegistry.h"
+#include "surfaces/entities/XPolyline.h"
+#include "surfaces/ui/CoordinateTableCommand.h"
 #include "surfaces/ui/DrawingCleanupCommands.h"
 #include "surfaces/ui/MeshCommand.h"
 #include "surfaces/ui/PerimeterDrawingCommands.h"
+#include "surfaces/ui/PolyligneCoteeCommand.h"
 #include "surfaces/ui/ProfilDrawingCommands.h"
 
 namespace {
@@ -15,7 +18,8 @@ const XCommandTable
                       CDrawingCommandsPart::kCmdLongProfile, CDrawingCommandsPart::kCmdCrossProfile,
                       CDrawingCommandsPart::kCmdModifyBlocks, CDrawingCommandsPart::kCmdPurge,
                       CDrawingCommandsPart::kCmdInterpolation, CDrawingCommandsPart::kCmdGrid,
-                      CDrawingCommandsPart::kCmdTint});
+                      CDrawingCommandsPart::kCmdTint, CDrawingCommandsPart::kCmdDimensionPerimeter,
+                      CDrawingCommandsPart::kCmdCoordinateTable});
 
 } // namespace
 
@@ -75,6 +79,16 @@ bool CDrawingCommandsPart::OnViewCommand(int command) {
         break;
     case kCmdTint:
         GenerateTeintePerimetre(m_doc, nullptr, m_pWindow);
+        break;
+    case kCmdDimensionPerimeter: {
+        XPolyline* selected = nullptr;
+        if (m_doc.GetSelection().GetCount() == 1)
+            selected = dynamic_cast<XPolyline*>(m_doc.GetSelection()[0]);
+        GeneratePolyligneCotee(m_doc, nullptr, selected, m_pWindow);
+        break;
+    }
+    case kCmdCoordinateTable:
+        GenerateTableauCoordonnees(m_doc, "", nullptr, m_pWindow);
         break;
     default:
         break;

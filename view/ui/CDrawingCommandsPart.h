@@ -2,7 +2,9 @@
 // through windows of other folders: the polyline clean-up (its dialog asked
 // through the view's option dialogs), the mesh, the long and cross profiles,
 // the block changes, the purge of unused tables, the interpolation of
-// points at round altitudes, the grid crosses and the tint of a perimeter.
+// points at round altitudes, the grid crosses, the tint of a perimeter, the
+// dimensioned perimeter (over the one selected polyline, if any) and the
+// coordinate table.
 #pragma once
 
 #include "view/CCadView.h"
@@ -17,7 +19,8 @@ public:
     static constexpr const char* kCommandScope = "DrawingCommands";
     static constexpr int kCmdModifyPolylines = 6103, kCmdMesh = 6154, kCmdLongProfile = 6116,
                          kCmdCrossProfile = 6084, kCmdModifyBlocks = 6135, kCmdPurge = 7201,
-                         kCmdInterpolation = 6109, kCmdGrid = 6110, kCmdTint = 6111;
+                         kCmdInterpolation = 6109, kCmdGrid = 6110, kCmdTint = 6111,
+                         kCmdDimensionPerimeter = 6108, kCmdCoordinateTable = 6104;
 
     CDrawingCommandsPart(CKestDoc& doc, CCadView& view, QWidget* window);
 
