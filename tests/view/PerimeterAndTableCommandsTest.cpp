@@ -145,7 +145,6 @@ TEST_F(PerimeterAndTableCommandsTest, TheContourListTablesItsContoursTogetherOrO
     list.Create();
     EXPECT_TRUE(list.GetDlgItem(CContourDialog::kDimension)->isEnabled());
     EXPECT_TRUE(list.GetDlgItem(CContourDialog::kTable)->isEnabled());
-    EXPECT_FALSE(list.GetDlgItem(CContourDialog::kTint)->isEnabled());
     list.List()->selectAll();
 
     std::vector<QString> given;

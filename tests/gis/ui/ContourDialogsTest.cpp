@@ -105,10 +105,9 @@ TEST_F(ContourDialogsTest, DeletionStopsAtAContourAParcelUsesThoseBeforeItGone) 
     ASSERT_TRUE(d.Create());
     ASSERT_EQ(d.List()->count(), 3);
     EXPECT_EQ(d.List()->item(1)->text(), QString("B\t7\t 1 3 4 1"));
-    // The buttons whose work is not built are shown greyed.
-    EXPECT_FALSE(d.GetDlgItem(CContourDialog::kDimension)->isEnabled());
-    EXPECT_TRUE(d.GetDlgItem(CContourDialog::kTint)->isEnabled());
-    EXPECT_TRUE(d.GetDlgItem(CContourDialog::kSurface)->isEnabled());
+    for (int id : {CContourDialog::kDimension, CContourDialog::kTable, CContourDialog::kTint,
+                   CContourDialog::kSurface})
+        EXPECT_TRUE(d.GetDlgItem(id)->isEnabled()) << id;
     d.show();
     QApplication::processEvents();
     ASSERT_TRUE(d.grab().toImage().save(QString(KST_TEST_OUTPUT) + "/contours-334.png"));
