@@ -5,6 +5,8 @@
 #include "entities/XDisplaySettings.h"
 #include "entities/XRaster.h"
 #include "fieldbook/CVisee.h"
+#include "instruments/CRecepThreadInfo.h"
+#include "platform/system/Waits.h"
 #include "fieldbook/XViseeCodeNode.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/text/Text.h"
@@ -135,6 +137,9 @@ CDrawingFilesPart::CDrawingFilesPart(CKestDoc& doc, XCadView* view, QWidget* win
         CReferenceExterneDialog dialog(m_doc, m_pWindow);
         bool refresh = false;
         dialog.Manager().refreshFrame = [&refresh] { refresh = true; };
+        dialog.m_site = [this] { return ReferenceSite(); };
+        if (m_pView)
+            dialog.m_centreView = [this](const double world[3]) { m_pView->ZoomAtWorldPoint(world, 1.0); };
         dialog.Run();
         return refresh;
     };
@@ -294,4 +299,28 @@ bool CDrawingFilesPart::TransferToCad() {
     }
     FreeGlobalBuffer(link);
     return true;
+}
+
+XReferenceSite CDrawingFilesPart::ReferenceSite() const {
+    XReferenceSite site;
+    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    site.hasLink = link.m_bRunning;
+    if (const std::uint64_t at = link.LastReplyTicks; at != 0) {
+        site.measurementAgeMs = static_cast<std::int64_t>(platform::TickCount() - at);
+        CVisee last;
+        if (link.CopyVisee(last)) {
+            site.lastPosition[0] = last.m_dXpt;
+            site.lastPosition[1] = last.m_dYpt;
+        } else {
+            site.measurementAgeMs = -1;
+        }
+    }
+    if (m_pView) {
+        const XDeviceRect r = m_pView->ClientRect();
+        double world[3] = {0, 0, 0};
+        m_pView->Transform().ScreenToWorld(world, XDevicePoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        site.screenCentre[0] = world[0];
+        site.screenCentre[1] = world[1];
+    }
+    return site;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "view/CCadView.h"
+#include "view/ReferencePlacement.h"
 
 #include <filesystem>
 #include <functional>
@@ -80,6 +81,9 @@ public:
     // The exchange drawing: "acadexp.dxf" in the program folder, or in the
     // temporary folder when the program folder cannot be written.
     static std::string ExchangeFilePath();
+    // Where the surveyor is (the link's last observation and its age) and
+    // the world point at the centre of the view, for a plan just attached.
+    XReferenceSite ReferenceSite() const;
 
 private:
     CKestDoc& m_doc;
