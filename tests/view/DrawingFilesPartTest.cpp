@@ -2,6 +2,10 @@
 // what each answer leads to, and that nothing is written on a Cancel.
 #include "view/ui/CDrawingFilesPart.h"
 
+#include "instruments/CRecepThreadInfo.h"
+#include "platform/system/Waits.h"
+#include "tests/view/PlanViewFixture.h"
+
 #include "document/CFondDePlan.h"
 #include "settings/XMessageHook.h"
 #include "view/CFondDePlanManager.h"
@@ -335,6 +339,37 @@ TEST_F(DrawingFilesPartTest, TheTransferNeedsARunningCadProgramAndPurgesTheBlock
     ASSERT_TRUE(back);
     EXPECT_GE(back->Open<BlockTableRecord>(back->ModelSpaceId())->Entities().size(), 2u);
     fs::remove(exchange, ignored);
+}
+
+TEST_F(DrawingFilesPartTest, APlanJustAttachedIsOfferedTheLastObservationOrTheMiddleOfTheView) {
+    kst::test::PlanWindow window;
+    kst::test::PlanView view{&doc};
+    view.SetWindow(&window);
+    view.StoreExtents();
+    const double middle[3] = {123, 456, 0};
+    view.ZoomAtWorldPoint(middle, 1.0);
+    CDrawingFilesPart withView(doc, &view, nullptr);
+
+    // The link just started, no observation: no measurement.
+    CRecepThreadInfo& link = doc.m_linkInstrument;
+    link.m_bRunning = true;
+    XReferenceSite site = withView.ReferenceSite();
+    EXPECT_TRUE(site.hasLink);
+    EXPECT_EQ(site.measurementAgeMs, -1);
+    EXPECT_NEAR(site.screenCentre[0], 123, 1e-6);
+    EXPECT_NEAR(site.screenCentre[1], 456, 1e-6);
+
+    CVisee last;
+    last.m_dXpt = 10, last.m_dYpt = 20;
+    ASSERT_TRUE(link.SetVisee(last));
+    link.LastReplyTicks = platform::TickCount() - 2000;
+    site = withView.ReferenceSite();
+    link.m_bRunning = false;
+    EXPECT_GE(site.measurementAgeMs, 2000);
+    EXPECT_LT(site.measurementAgeMs, kRecentMeasurementMs);
+    EXPECT_DOUBLE_EQ(site.lastPosition[0], 10);
+    EXPECT_DOUBLE_EQ(site.lastPosition[1], 20);
+    EXPECT_FALSE(part.ReferenceSite().hasLink) << "the link stopped";
 }
 
 TEST_F(DrawingFilesPartTest, TheCommandsAreInTheViewsCommandTable) {

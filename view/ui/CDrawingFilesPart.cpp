@@ -305,15 +305,14 @@ XReferenceSite CDrawingFilesPart::ReferenceSite() const {
     XReferenceSite site;
     CRecepThreadInfo& link = m_doc.m_linkInstrument;
     site.hasLink = link.m_bRunning;
-    if (const std::uint64_t at = link.LastReplyTicks; at != 0) {
+    // The tick is also set when the link starts: only an observation with a
+    // position makes it a measurement.
+    CVisee last;
+    if (const std::uint64_t at = link.LastReplyTicks;
+        at != 0 && link.CopyVisee(last) && (last.m_dXpt != 0 || last.m_dYpt != 0)) {
         site.measurementAgeMs = static_cast<std::int64_t>(platform::TickCount() - at);
-        CVisee last;
-        if (link.CopyVisee(last)) {
-            site.lastPosition[0] = last.m_dXpt;
-            site.lastPosition[1] = last.m_dYpt;
-        } else {
-            site.measurementAgeMs = -1;
-        }
+        site.lastPosition[0] = last.m_dXpt;
+        site.lastPosition[1] = last.m_dYpt;
     }
     if (m_pView) {
         const XDeviceRect r = m_pView->ClientRect();
