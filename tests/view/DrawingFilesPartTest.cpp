@@ -372,8 +372,46 @@ TEST_F(DrawingFilesPartTest, APlanJustAttachedIsOfferedTheLastObservationOrTheMi
     EXPECT_FALSE(part.ReferenceSite().hasLink) << "the link stopped";
 }
 
+TEST_F(DrawingFilesPartTest, ImportingADrawingAsksTheSiteForTheFileAndMakesItAMap) {
+    const fs::path plan = dir / "voisin.dxf";
+    {
+        platform::drawing::Database db;
+        auto space = db.Open<platform::drawing::BlockTableRecord>(db.ModelSpaceId(),
+                                                                  platform::drawing::OpenMode::ForWrite);
+        space->AppendEntity(std::make_unique<platform::drawing::DbLine>(platform::drawing::Point3d(0, 0, 0),
+                                                                        platform::drawing::Point3d(10, 0, 0)));
+        space.Close();
+        platform::drawing::DxfWriter::Write(db, plan);
+    }
+    app.currentDoc = &doc;
+    const std::size_t before = doc.GetEntityList().Items().size();
+    // Cancel: nothing read, no map.
+    app.promptAnswer.clear();
+    EXPECT_TRUE(part.OnViewCommand(CDrawingFilesPart::kCmdImportDrawing));
+    EXPECT_EQ(doc.GetEntityList().Items().size(), before);
+    app.promptAnswer = plan.string();
+    app.promptLinked = true;
+    EXPECT_TRUE(part.OnViewCommand(CDrawingFilesPart::kCmdImportDrawing));
+    EXPECT_GT(doc.GetEntityList().Items().size(), before);
+    bool mapped = false;
+    for (const CFondDePlan* map : doc.m_fondsDePlan.m_arrFonds.Items())
+        if (map->m_strPath == plan.string()) mapped = (map->m_nState & CFondDePlan::kLoadAtOpening) != 0;
+    EXPECT_TRUE(mapped) << "linked: loaded again at opening";
+}
+
+TEST_F(DrawingFilesPartTest, TheMediaExplorerSaysWhenTheSiteHasNoMedia) {
+    std::vector<std::string> shown;
+    const XMessageHandler previous = SetXMessageHandler([&](unsigned, const std::string& text) {
+        shown.push_back(text);
+        return kIdOk;
+    });
+    EXPECT_TRUE(part.OnViewCommand(CDrawingFilesPart::kCmdMultimediaExplorer));
+    SetXMessageHandler(previous);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Aucune donnée Multimédia"}));
+}
+
 TEST_F(DrawingFilesPartTest, TheCommandsAreInTheViewsCommandTable) {
-    for (std::uint32_t id : {6955u, 34306u, 6056u, 6063u, 6786u, 6353u, 34053u, 34762u, 847u}) {
+    for (std::uint32_t id : {6955u, 34306u, 6056u, 6063u, 6786u, 6353u, 34053u, 34762u, 847u, 6064u, 34701u}) {
         bool found = false;
         for (const XCommandTable* table : XCommandRegistry::TablesOf(part.CommandScope()))
             if (table->Holds(id)) found = true;

@@ -6,6 +6,7 @@
 #include "entities/XRaster.h"
 #include "fieldbook/CVisee.h"
 #include "instruments/CRecepThreadInfo.h"
+#include "media/multimedia/XMultimedia.h"
 #include "platform/system/Waits.h"
 #include "fieldbook/XViseeCodeNode.h"
 #include "platform/gui/FileDialog.h"
@@ -39,7 +40,8 @@ const XCommandTable
                            CDrawingFilesPart::kCmdLoadDrawings, CDrawingFilesPart::kCmdSaveDrawing,
                            CDrawingFilesPart::kCmdListDrawing, CDrawingFilesPart::kCmdTransferToCad,
                            CDrawingFilesPart::kCmdFondsDePlan, CDrawingFilesPart::kCmdSaveModifiedMaps,
-                           CDrawingFilesPart::kCmdReferences});
+                           CDrawingFilesPart::kCmdReferences, CDrawingFilesPart::kCmdImportDrawing,
+                           CDrawingFilesPart::kCmdMultimediaExplorer});
 
 constexpr std::uint32_t kAskExportPgoc = 57760, kListParent = 33964, kListVisee = 33965;
 constexpr std::uint32_t kNoCadProgram = 54227, kExchangeFile = 54224, kInsertScript = 54226;
@@ -183,6 +185,14 @@ bool CDrawingFilesPart::OnViewCommand(int command) {
         break;
     case kCmdSaveModifiedMaps:
         m_doc.m_fondsDePlan.SaveModified(false);
+        break;
+    case kCmdImportDrawing:
+        // The site asks for the file, which becomes one of its maps.
+        if (m_doc.ImportDwgDxf(std::string()) && m_refreshRibbon) m_refreshRibbon();
+        break;
+    case kCmdMultimediaExplorer:
+        // Only browsed: the file chosen there is not used further.
+        ShowMultimediaExplorer(&m_doc, std::string());
         break;
     default:
         ListDrawing();

@@ -1,6 +1,6 @@
 // The drawing view's commands that load drawings as background maps, save
-// the drawing, list it to the report, bring scanned maps in from their calibration files and write
-// the PGOC file of the surveyed networks. Each
+// the drawing, list it to the report, bring scanned maps in from their calibration files, write
+// the PGOC file of the surveyed networks and open the site's media. Each
 // runs its dialogs through the hooks below, set to the real ones by the
 // constructor and replaced by tests.
 #pragma once
@@ -30,6 +30,8 @@ public:
     static constexpr int kCmdFondsDePlan = 34053;
     static constexpr int kCmdSaveModifiedMaps = 34762;
     static constexpr int kCmdReferences = 847;
+    static constexpr int kCmdImportDrawing = 6064;
+    static constexpr int kCmdMultimediaExplorer = 34701;
     // The frame's refresh of the drawing views.
     static constexpr int kCmdRefreshViews = 32851;
 
