@@ -410,8 +410,65 @@ TEST_F(DrawingFilesPartTest, TheMediaExplorerSaysWhenTheSiteHasNoMedia) {
     EXPECT_EQ(shown, (std::vector<std::string>{"Aucune donnée Multimédia"}));
 }
 
+TEST_F(DrawingFilesPartTest, TheCadProgramsDrawingIsReadOnceItsFileStopsGrowing) {
+    DwgModeGuard dwg(true);
+    const fs::path exchange = CDrawingFilesPart::ExchangeFilePath();
+    std::error_code ignored;
+    fs::remove(exchange, ignored);
+    int dialogs = 0;
+    bool version2000 = false, accept = false;
+    part.m_askImportFromCad = [&](bool& autocad2000) {
+        ++dialogs;
+        autocad2000 = version2000;
+        return accept;
+    };
+    int polls = 0, writeAt = 3;
+    part.m_pause = [&](int ms) {
+        EXPECT_EQ(ms, 2000);
+        if (++polls == writeAt) WriteDrawing(exchange, 2);
+    };
+
+    // None runs here: the message, no dialog.
+    EXPECT_TRUE(part.OnViewCommand(CDrawingFilesPart::kCmdImportFromCad));
+    EXPECT_EQ(informed, (std::vector<std::string>{
+                            "Autocad doit être lancé pour pouvoir transférer les entités dessin"}));
+    EXPECT_EQ(dialogs, 0);
+
+    PastingPeer peer;
+    part.m_pAutocadPeer = &peer;
+    // Cancel: nothing asked of the program.
+    EXPECT_FALSE(part.ImportFromCad());
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(peer.pasted.empty());
+
+    // The file appears at the third poll and is read at the fourth.
+    accept = true;
+    {
+        std::ofstream old(exchange);
+        old << "an older exchange file";
+    }
+    const std::size_t before = doc.GetEntityList().Items().size();
+    ASSERT_TRUE(part.ImportFromCad());
+    EXPECT_EQ(peer.pasted, (std::vector<std::string>{"FILEDIA 0 SAUVEDXF " + exchange.string() +
+                                                     "\n6\nFILEDIA 1 "}));
+    EXPECT_EQ(polls, 4);
+    EXPECT_EQ(doc.GetEntityList().Items().size(), before + 2);
+
+    // The 2000 form writes a block; no file at all gives up after 26 polls, with a beep.
+    fs::remove(exchange, ignored);
+    peer.pasted.clear();
+    version2000 = true;
+    polls = 0, writeAt = -1;
+    EXPECT_FALSE(part.ImportFromCad());
+    EXPECT_EQ(peer.pasted, (std::vector<std::string>{"FILEDIA 0 -wbloc " + exchange.string() +
+                                                     "\n6\n*\nFILEDIA 1 "}));
+    EXPECT_EQ(polls, 26);
+    EXPECT_EQ(app.beeps, 1);
+    EXPECT_EQ(doc.GetEntityList().Items().size(), before + 2);
+}
+
 TEST_F(DrawingFilesPartTest, TheCommandsAreInTheViewsCommandTable) {
-    for (std::uint32_t id : {6955u, 34306u, 6056u, 6063u, 6786u, 6353u, 34053u, 34762u, 847u, 6064u, 34701u}) {
+    for (std::uint32_t id : {6955u, 34306u, 6056u, 6063u, 6786u, 6353u, 34053u, 34762u, 847u, 6064u, 34701u, 6354u}) {
         bool found = false;
         for (const XCommandTable* table : XCommandRegistry::TablesOf(part.CommandScope()))
             if (table->Holds(id)) found = true;
