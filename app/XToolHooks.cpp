@@ -36,6 +36,7 @@
 #include "tools/CViseeTool.h"
 #include "tools/CZoomTool.h"
 #include "ui/XPopupMenu.h"
+#include "view/ui/CReferenceExterneDialog.h"
 #include "view/ui/LocalToolMenu.h"
 #include "tools/XRibbonContext.h"
 #include "view/CCadView.h"
@@ -357,6 +358,16 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
         return ChooseAlignementCode(doc, link, frame ? frame() : nullptr);
     };
     CLevelDialog::InstallViewerHooks();
+    // The references dialog of the drawing view reaches the tools' fit
+    // dialog and the level dialog through these.
+    CReferenceExterneDialog::Others().georef = [](XRef& reference, CKestDoc& doc, QWidget*) {
+        return CRefTool::s_runGeolocation && CRefTool::s_runGeolocation(doc, reference);
+    };
+    CReferenceExterneDialog::Others().levels = [](platform::drawing::DgnDatabase& plan, CKestDoc&,
+                                                  QWidget* parent) {
+        CLevelDialog dialog(&plan, {}, parent);
+        dialog.DoModal();
+    };
     CViewPaletteTarget::s_startCodeTool = &StartCodeTool;
     CViewPaletteTarget::s_selectObject = &SelectObject;
     CViewPaletteTarget::s_detectionCode = [](const std::string& code) {

@@ -1,6 +1,7 @@
 // "Interprétation de la géocodification": the codes of a list of
 // observations applied in one pass, then the stations' own codes.
 #include "document/CKestDoc.h"
+#include "document/InterpretViseeList.h"
 
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
@@ -109,6 +110,10 @@ int GenerateFromList(CKestDoc& doc, const std::vector<CVisee*>& points, bool wit
 }
 
 } // namespace
+
+int InterpretViseeList(CKestDoc& doc, const std::vector<CVisee*>& list) {
+    return GenerateFromList(doc, list, true);
+}
 
 void CKestDoc::GetGenererDessinFlags(int& numbers, int& altitudes, int& ignore, int& comments) {
     numbers = m_nGenererFlags & 0x8;

@@ -482,7 +482,6 @@ const XCommandTable kCadViewCommands(CCadView::kCommandScope, XCommandTable::kVi
                                       CCadView::kCmdGlobalVariables,
                                       CCadView::kCmdCodeMeasure,
                                       CCadView::kCmdDelete,
-                                      CCadView::kCmdDeleteSelection,
                                       CCadView::kCmdLayerOff,
                                       CCadView::kCmdCopy,
                                       CCadView::kCmdPaste,
@@ -593,8 +592,9 @@ bool CCadView::OnCommand(int command) {
         return true;
     }
     switch (command) {
+    // 34828 is also the ribbon's "Charger données SIG": it never deletes.
+    // It stays greyed until the GIS import is reachable from the view.
     case kCmdDelete:
-    case kCmdDeleteSelection:
         DeleteSelection(0, 0, 0);
         return true;
     case kCmdLayerOff:

@@ -456,6 +456,14 @@ public:
     void CloseDialogBar();
     // The view centred on the observation of row 1169 (-1: nothing).
     void CentreOnOpenCodeRow(int row);
+    // "&Ok": with Enter held a step as "&Suiv"; otherwise the rest of the
+    // list interpreted with the bar's options (what the review drew stays
+    // as it is), the generation flags set from them, the bar closed.
+    void FinishGeneration();
+    // Button 30: the nodes the current observation made taken back and the
+    // previous observation shown; a beep without a current observation or
+    // at the end of the list.
+    void TakeStepBack();
     // The last created node when the bar opened (none: the created list
     // was empty); the interpretation is taken back down to it.
     const CCodeVertex* m_pReviewStart = nullptr;

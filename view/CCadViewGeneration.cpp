@@ -1,12 +1,13 @@
 // The drawing generated from the codes, and the review bar the surveyor
-// then walks the observations with: "Aller jusqu'à >>", Cancel and the
-// open-code list that centres the view.
+// then walks the observations with: "Aller jusqu'à >>", "&Ok", a step
+// taken back, Cancel and the open-code list that centres the view.
 #include "view/CCadView.h"
 
 #include "codification/CCode.h"
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XCode.h"
 #include "document/CKestDoc.h"
+#include "document/InterpretViseeList.h"
 #include "document/XAppServices.h"
 #include "fieldbook/CVisee.h"
 #include "settings/Texts.h"
@@ -14,12 +15,18 @@
 #include "settings/XMessageHook.h"
 #include "view/CDrawTool.h"
 
+#include <algorithm>
+
 namespace {
 
 const XCommandTable kGenerationCommands(CCadView::kCommandScope, XCommandTable::kView,
                                         {CCadView::kCmdGenerateDrawing});
 
 constexpr unsigned kInformation = 64;
+// The generation bits the bar's options stand for, as the document hands
+// them over: numbers, altitudes, codes ignored, comments.
+constexpr std::int32_t kOptionNumbers = 0x8, kOptionAltitudes = 0x10, kOptionIgnore = 0x2,
+                       kOptionComments = 0x2000;
 
 } // namespace
 
@@ -71,6 +78,8 @@ void CCadView::GenerateDrawing() {
     m_stepBar.SetButton(XGenerationBar::kCancel, [this] { CloseDialogBar(); });
     m_stepBar.SetButton(XGenerationBar::kNext, [this] { StepObservation(1); });
     m_stepBar.SetButton(XGenerationBar::kStepQuiet, [this] { StepToEnd(); });
+    m_stepBar.SetButton(XGenerationBar::kOk, [this] { FinishGeneration(); });
+    m_stepBar.SetButton(XGenerationBar::kStepBack, [this] { TakeStepBack(); });
     m_stepBar.onSelect = [this](int row) { CentreOnOpenCodeRow(row); };
     if (!m_stepBar.Open()) {
         CloseDialogBar();
@@ -146,4 +155,70 @@ void CCadView::CentreOnOpenCodeRow(int row) {
     XDevicePoint p{0, 0};
     m_transform.WorldToScreen(world, p);
     ZoomAtDevicePoint(p, 1.0);
+}
+
+void CCadView::FinishGeneration() {
+    if (m_stepBar.EnterDown() && !m_lstGeneration.empty()) {
+        StepObservation(1);
+        return;
+    }
+    if (m_pDocument) {
+        CKestDoc& doc = *m_pDocument;
+        // The run goes on as the review stepped, the texts left to later
+        // passes still left out; the options the bar took when it opened
+        // come back afterwards.
+        const int* o = m_nGenerationOptions;
+        // Only what the review has not stepped: the rest of the document's
+        // own interpretation would draw the reviewed objects again.
+        const std::size_t from = std::min(m_nGenerationPos, m_lstGeneration.size());
+        const std::vector<CVisee*> rest(m_lstGeneration.begin() + static_cast<std::ptrdiff_t>(from),
+                                        m_lstGeneration.end());
+        m_nGenerationPos = m_lstGeneration.size();
+        if (InterpretViseeList(doc, rest)) {
+            if (o[1]) doc.m_nGenererFlags |= kOptionAltitudes;
+            if (o[0]) doc.m_nGenererFlags |= kOptionNumbers;
+            if (o[3]) doc.m_nGenererFlags |= kOptionComments;
+            if (!o[2]) doc.m_nGenererFlags &= ~kOptionIgnore;
+        }
+    }
+    CloseDialogBar();
+    Invalidate(true);
+    UpdateWindow();
+}
+
+void CCadView::TakeStepBack() {
+    // The current observation is the entry just before the position.
+    if (!m_pCurrentVisee || m_nGenerationPos == 0 || m_nGenerationPos >= m_lstGeneration.size() ||
+        m_lstGeneration[m_nGenerationPos - 1] != m_pCurrentVisee) {
+        if (XAppServices* app = GetAppServices()) app->Beep();
+        return;
+    }
+    const CVisee* visee = m_pCurrentVisee;
+    // Its nodes are the newest ones, made after the review began.
+    const auto& created = CCodeVertex::GetCreatedVertices();
+    std::size_t first = created.size();
+    while (first > 0 && created[first - 1] != m_pReviewStart && created[first - 1]->GetVisee() == visee)
+        --first;
+    if (first < created.size()) XCode::UndoLastVertices(created[first], true);
+
+    // The step is made again by the next "&Suiv"; the one before shows.
+    m_nGenerationPos -= 1;
+    CVisee* previous = nullptr;
+    for (std::size_t i = m_nGenerationPos; i-- > 0;)
+        if (CVisee* v = m_lstGeneration[i]; v && !v->IsAngleOnly()) {
+            previous = v;
+            break;
+        }
+    m_pCurrentVisee = previous;
+    m_stepBar.SetVisee(previous ? ::GetString(52132) + previous->m_strStation + " -> " + previous->m_strPoint
+                                : std::string());
+    m_stepBar.SetCode(previous ? previous->m_strCode : std::string());
+    FillOpenCodeList();
+    Invalidate(true);
+    if (previous) {
+        const double world[3] = {previous->m_dXpt, previous->m_dYpt, previous->m_dZpt};
+        XDevicePoint p{0, 0};
+        m_transform.WorldToScreen(world, p);
+        ZoomAtDevicePoint(p, 1.0);
+    }
 }

@@ -1,6 +1,8 @@
 #include "view/CFondDePlanManager.h"
 
 #include "document/CFondDePlan.h"
+#include "document/CKestDoc.h"
+#include "instruments/LinkKinds.h"
 
 #include <algorithm>
 
@@ -110,4 +112,39 @@ void CFondDePlanManager::Save(const std::vector<std::uint16_t>& selected) {
     if (ask && ask("Voulez vous enregistrer l'ensemble des fonds de plans sélectionnées?") == kIdNo) return;
     for (std::uint16_t number : selected)
         m_maps.Save(number);
+}
+
+void CFondDePlanManager::Reload(const std::vector<std::uint16_t>& selected) {
+    if (!selected.empty() && ask &&
+        ask("Voulez vous recharger l'ensemble des fonds de plans sélectionnés?") == kIdYes)
+        for (std::uint16_t number : selected) {
+            const CFondDePlan* map = m_maps.Find(number);
+            if (!map) continue;
+            if (Has(*map, CFondDePlan::kLoaded)) {
+                m_maps.Unload(number, false);
+                // Kept (map 0, or its saving question cancelled): not read twice.
+                map = m_maps.Find(number);
+                if (!map || Has(*map, CFondDePlan::kLoaded)) continue;
+            }
+            m_maps.Load(number);
+        }
+    if (refreshFrame) refreshFrame();
+}
+
+bool CFondDePlanManager::HasCompanionLink() const {
+    return m_maps.m_pDoc && m_maps.m_pDoc->m_linkInstrument.FormatFichier == links::kFamilyPendrake;
+}
+
+bool CFondDePlanManager::SendToCompanion(const std::vector<std::uint16_t>& selected,
+                                         const std::function<void(const std::string&)>& send) {
+    if (!HasCompanionLink()) return false;
+    for (std::uint16_t number : selected)
+        if (m_maps.BuildXRefJson(number))
+            if (const CFondDePlan* map = m_maps.Find(number); map && send) send(map->m_strJson);
+    return true;
+}
+
+void CFondDePlanManager::MarkFirstLoaded() {
+    if (!m_maps.m_arrFonds.IsEmpty())
+        if (CFondDePlan* first = m_maps.m_arrFonds[0]) first->SetState(0, true);
 }

@@ -48,6 +48,21 @@ public:
     void Unload(const std::vector<std::uint16_t>& selected, bool detach);
     // "&Enregistrer": anything but No writes each selected map.
     void Save(const std::vector<std::uint16_t>& selected);
+    // "&Recharger": on Yes each selected map read again from its file (a
+    // modified one asked about first, as its unloading does; the site's
+    // own drawing, which never unloads, stays); the frame is refreshed
+    // whatever the answer.
+    void Reload(const std::vector<std::uint16_t>& selected);
+    // "&Pendrake": each selected map that has shown entities sent to the
+    // companion map program through send; false, nothing sent, when the
+    // site's link is not that program's.
+    bool SendToCompanion(const std::vector<std::uint16_t>& selected,
+                         const std::function<void(const std::string&)>& send);
+    // The site's link is the companion map program's (its device family):
+    // the dialog shows "&Pendrake" only then.
+    bool HasCompanionLink() const;
+    // The refresh's first step: the first map marked loaded.
+    void MarkFirstLoaded();
 
     // Yes/No question: the system's answer id (6 Yes, 7 No).
     std::function<int(const std::string&)> ask;

@@ -1,5 +1,7 @@
 #include "view/CReferenceManager.h"
 
+#include "view/ReferencePlacement.h"
+
 #include "document/CFondDePlan.h"
 #include "document/CKestDoc.h"
 #include "entities/XBlock.h"
@@ -130,10 +132,9 @@ void CReferenceManager::Merge(const std::vector<XRef*>& selected) {
 }
 
 std::vector<XRef*> CReferenceManager::Rows() const {
-    std::vector<XRef*> rows;
-    for (XEntity* e : m_doc.GetEntityList().Items())
-        if (e && e->m_nKind == XRef::kKind)
-            if (auto* ref = dynamic_cast<XRef*>(e)) rows.push_back(ref);
+    // Each reference put at the top as the drawing lists it: a tie in the
+    // sorted column shows the newest first.
+    std::vector<XRef*> rows = ReferenceListOrder(m_doc);
     if (m_nSortColumn < 0) return rows;
     const int column = m_nSortColumn;
     auto before = [column](const XRef* a, const XRef* b) {

@@ -18,7 +18,7 @@ class XGenerationBar {
 public:
     static constexpr int kBar = 464, kVisee = 3485, kCode = 1432, kOpenCodes = 1169;
     // The bar's buttons and its name field.
-    static constexpr int kOk = 1, kCancel = 2, kStepQuiet = 29, kNext = 31, kGoTo = 2128, kName = 1104;
+    static constexpr int kOk = 1, kCancel = 2, kStepQuiet = 29, kStepBack = 30, kNext = 31, kGoTo = 2128, kName = 1104;
     // The control id the bar takes in its frame.
     static constexpr int kWindowId = 299;
 
@@ -61,6 +61,9 @@ public:
     }
     // A choice in list 1169 (-1 for none).
     std::function<void(int row)> onSelect;
+    // Whether Enter is held in the bar's window (none: never).
+    std::function<bool()> enterDown;
+    bool EnterDown() const { return enterDown && enterDown(); }
 
     // Shown in the frame; false when the frame could not take it (it
     // stays closed).

@@ -11,6 +11,7 @@
 #include "settings/Texts.h"
 #include "surfaces/entities/XPolyline.h"
 #include "tests/document/FakeAppServices.h"
+#include "settings/XCommandRegistry.h"
 #include "tests/view/PlanViewFixture.h"
 #include "view/CDrawTool.h"
 
@@ -231,6 +232,22 @@ TEST_F(CadViewSelection, DeleteAsksOnceAndSparesTheFieldBook) {
         EXPECT_EQ(s.doc.GetEntityList().GetCount(), yes ? 0 : 1);
         EXPECT_EQ(s.Selection().size(), yes ? 0u : 3u);
     }
+}
+
+TEST_F(CadViewSelection, TheGisLoadButtonNeverDeletesTheSelection) {
+    // 34828 is the ribbon's "Charger données SIG".
+    constexpr int kLoadGisData = 34828;
+    Site s;
+    XLine* l = s.Line(0, 0, 0.3, 0.3);
+    s.doc.Select(l);
+    s.window.yes = true;
+    // No table of the view holds it: the button is greyed.
+    for (const XCommandTable* table : XCommandRegistry::TablesOf(CCadView::kCommandScope))
+        EXPECT_FALSE(table->Holds(kLoadGisData));
+    s.view.OnCommand(kLoadGisData);
+    EXPECT_TRUE(s.window.questions.empty());
+    EXPECT_EQ(s.doc.GetEntityList().GetCount(), 1);
+    EXPECT_EQ(s.Selection().size(), 1u);
 }
 
 TEST_F(CadViewSelection, EntitiesCopiedToAnotherSiteKeepGeometryAndLayers) {

@@ -2,6 +2,10 @@
 // what each answer leads to, and that nothing is written on a Cancel.
 #include "view/ui/CDrawingFilesPart.h"
 
+#include "instruments/CRecepThreadInfo.h"
+#include "platform/system/Waits.h"
+#include "tests/view/PlanViewFixture.h"
+
 #include "document/CFondDePlan.h"
 #include "settings/XMessageHook.h"
 #include "view/CFondDePlanManager.h"
@@ -337,8 +341,134 @@ TEST_F(DrawingFilesPartTest, TheTransferNeedsARunningCadProgramAndPurgesTheBlock
     fs::remove(exchange, ignored);
 }
 
+TEST_F(DrawingFilesPartTest, APlanJustAttachedIsOfferedTheLastObservationOrTheMiddleOfTheView) {
+    kst::test::PlanWindow window;
+    kst::test::PlanView view{&doc};
+    view.SetWindow(&window);
+    view.StoreExtents();
+    const double middle[3] = {123, 456, 0};
+    view.ZoomAtWorldPoint(middle, 1.0);
+    CDrawingFilesPart withView(doc, &view, nullptr);
+
+    // The link just started, no observation: no measurement.
+    CRecepThreadInfo& link = doc.m_linkInstrument;
+    link.m_bRunning = true;
+    XReferenceSite site = withView.ReferenceSite();
+    EXPECT_TRUE(site.hasLink);
+    EXPECT_EQ(site.measurementAgeMs, -1);
+    EXPECT_NEAR(site.screenCentre[0], 123, 1e-6);
+    EXPECT_NEAR(site.screenCentre[1], 456, 1e-6);
+
+    CVisee last;
+    last.m_dXpt = 10, last.m_dYpt = 20;
+    ASSERT_TRUE(link.SetVisee(last));
+    link.LastReplyTicks = platform::TickCount() - 2000;
+    site = withView.ReferenceSite();
+    link.m_bRunning = false;
+    EXPECT_GE(site.measurementAgeMs, 2000);
+    EXPECT_LT(site.measurementAgeMs, kRecentMeasurementMs);
+    EXPECT_DOUBLE_EQ(site.lastPosition[0], 10);
+    EXPECT_DOUBLE_EQ(site.lastPosition[1], 20);
+    EXPECT_FALSE(part.ReferenceSite().hasLink) << "the link stopped";
+}
+
+TEST_F(DrawingFilesPartTest, ImportingADrawingAsksTheSiteForTheFileAndMakesItAMap) {
+    const fs::path plan = dir / "voisin.dxf";
+    {
+        platform::drawing::Database db;
+        auto space = db.Open<platform::drawing::BlockTableRecord>(db.ModelSpaceId(),
+                                                                  platform::drawing::OpenMode::ForWrite);
+        space->AppendEntity(std::make_unique<platform::drawing::DbLine>(platform::drawing::Point3d(0, 0, 0),
+                                                                        platform::drawing::Point3d(10, 0, 0)));
+        space.Close();
+        platform::drawing::DxfWriter::Write(db, plan);
+    }
+    app.currentDoc = &doc;
+    const std::size_t before = doc.GetEntityList().Items().size();
+    // Cancel: nothing read, no map.
+    app.promptAnswer.clear();
+    EXPECT_TRUE(part.OnViewCommand(CDrawingFilesPart::kCmdImportDrawing));
+    EXPECT_EQ(doc.GetEntityList().Items().size(), before);
+    app.promptAnswer = plan.string();
+    app.promptLinked = true;
+    EXPECT_TRUE(part.OnViewCommand(CDrawingFilesPart::kCmdImportDrawing));
+    EXPECT_GT(doc.GetEntityList().Items().size(), before);
+    bool mapped = false;
+    for (const CFondDePlan* map : doc.m_fondsDePlan.m_arrFonds.Items())
+        if (map->m_strPath == plan.string()) mapped = (map->m_nState & CFondDePlan::kLoadAtOpening) != 0;
+    EXPECT_TRUE(mapped) << "linked: loaded again at opening";
+}
+
+TEST_F(DrawingFilesPartTest, TheMediaExplorerSaysWhenTheSiteHasNoMedia) {
+    std::vector<std::string> shown;
+    const XMessageHandler previous = SetXMessageHandler([&](unsigned, const std::string& text) {
+        shown.push_back(text);
+        return kIdOk;
+    });
+    EXPECT_TRUE(part.OnViewCommand(CDrawingFilesPart::kCmdMultimediaExplorer));
+    SetXMessageHandler(previous);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Aucune donnée Multimédia"}));
+}
+
+TEST_F(DrawingFilesPartTest, TheCadProgramsDrawingIsReadOnceItsFileStopsGrowing) {
+    DwgModeGuard dwg(true);
+    const fs::path exchange = CDrawingFilesPart::ExchangeFilePath();
+    std::error_code ignored;
+    fs::remove(exchange, ignored);
+    int dialogs = 0;
+    bool version2000 = false, accept = false;
+    part.m_askImportFromCad = [&](bool& autocad2000) {
+        ++dialogs;
+        autocad2000 = version2000;
+        return accept;
+    };
+    int polls = 0, writeAt = 3;
+    part.m_pause = [&](int ms) {
+        EXPECT_EQ(ms, 2000);
+        if (++polls == writeAt) WriteDrawing(exchange, 2);
+    };
+
+    // None runs here: the message, no dialog.
+    EXPECT_TRUE(part.OnViewCommand(CDrawingFilesPart::kCmdImportFromCad));
+    EXPECT_EQ(informed, (std::vector<std::string>{
+                            "Autocad doit être lancé pour pouvoir transférer les entités dessin"}));
+    EXPECT_EQ(dialogs, 0);
+
+    PastingPeer peer;
+    part.m_pAutocadPeer = &peer;
+    // Cancel: nothing asked of the program.
+    EXPECT_FALSE(part.ImportFromCad());
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(peer.pasted.empty());
+
+    // The file appears at the third poll and is read at the fourth.
+    accept = true;
+    {
+        std::ofstream old(exchange);
+        old << "an older exchange file";
+    }
+    const std::size_t before = doc.GetEntityList().Items().size();
+    ASSERT_TRUE(part.ImportFromCad());
+    EXPECT_EQ(peer.pasted, (std::vector<std::string>{"FILEDIA 0 SAUVEDXF " + exchange.string() +
+                                                     "\n6\nFILEDIA 1 "}));
+    EXPECT_EQ(polls, 4);
+    EXPECT_EQ(doc.GetEntityList().Items().size(), before + 2);
+
+    // The 2000 form writes a block; no file at all gives up after 26 polls, with a beep.
+    fs::remove(exchange, ignored);
+    peer.pasted.clear();
+    version2000 = true;
+    polls = 0, writeAt = -1;
+    EXPECT_FALSE(part.ImportFromCad());
+    EXPECT_EQ(peer.pasted, (std::vector<std::string>{"FILEDIA 0 -wbloc " + exchange.string() +
+                                                     "\n6\n*\nFILEDIA 1 "}));
+    EXPECT_EQ(polls, 26);
+    EXPECT_EQ(app.beeps, 1);
+    EXPECT_EQ(doc.GetEntityList().Items().size(), before + 2);
+}
+
 TEST_F(DrawingFilesPartTest, TheCommandsAreInTheViewsCommandTable) {
-    for (std::uint32_t id : {6955u, 34306u, 6056u, 6063u, 6786u, 6353u, 34053u, 34762u, 847u}) {
+    for (std::uint32_t id : {6955u, 34306u, 6056u, 6063u, 6786u, 6353u, 34053u, 34762u, 847u, 6064u, 34701u, 6354u}) {
         bool found = false;
         for (const XCommandTable* table : XCommandRegistry::TablesOf(part.CommandScope()))
             if (table->Holds(id)) found = true;

@@ -2,11 +2,14 @@
 // header and cell clicks, and the buttons over the selection.
 #include "document/CFondDePlan.h"
 #include "document/CKestDoc.h"
+#include "entities/XLine.h"
+#include "instruments/LinkKinds.h"
 #include "platform/gui/Commands.h"
 #include "settings/XMessageHook.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/ui/UiTestApp.h"
+#include "ui/DialogScaling.h"
 #include "ui/controls/CustomControls.h"
 #include "view/ui/CFondDePlanDialog.h"
 
@@ -112,7 +115,8 @@ TEST_F(FondDePlanDialog, ClicksMarkTheMapAndTheButtonsActOnTheSelection) {
     for (int id : {CFondDePlanDialog::kDetach, CFondDePlanDialog::kUnload, CFondDePlanDialog::kSave})
         EXPECT_TRUE(d.GetDlgItem(id)->isEnabled()) << id;
     EXPECT_FALSE(d.GetDlgItem(CFondDePlanDialog::kAttach)->isEnabled()) << "no load given: greyed";
-    EXPECT_FALSE(d.GetDlgItem(CFondDePlanDialog::kReload)->isEnabled()) << "not built: greyed";
+    for (int id : {CFondDePlanDialog::kReload, CFondDePlanDialog::kPendrake})
+        EXPECT_TRUE(d.GetDlgItem(id)->isEnabled()) << id;
 
     // "&Attacher" runs the view's load, then the frame and the list are refreshed.
     int attached = 0;
@@ -140,6 +144,108 @@ TEST_F(FondDePlanDialog, ClicksMarkTheMapAndTheButtonsActOnTheSelection) {
     EXPECT_TRUE(refreshed);
     EXPECT_TRUE(doc.m_fondsDePlan.Find(b));
     EXPECT_TRUE(doc.m_fondsDePlan.Find(c));
+}
+
+TEST_F(FondDePlanDialog, ReloadReadsEachSelectedMapAgainUnlessItsSavingIsCancelled) {
+    CFondDePlanDictionary& maps = doc.m_fondsDePlan;
+    maps.Find(a)->m_nState = CFondDePlan::kLoaded | CFondDePlan::kModified;
+    maps.Find(b)->m_nState = CFondDePlan::kLoaded;
+    // Yes to reload; the site's own questions (saving the modified map,
+    // detaching a missing file) answered Cancel.
+    SetXMessageHandler([this](unsigned, const std::string& text) {
+        asked.push_back(text);
+        return kIdYes;
+    });
+    app.answer = kIdCancel;
+    int refreshes = 0;
+    CFondDePlanManager manager(maps);
+    manager.ask = [](const std::string& text) { return XShowMessage(kMbYesNo | kMbIconQuestion, text); };
+    manager.refreshFrame = [&] { ++refreshes; };
+
+    manager.Reload({a, b, c});
+    EXPECT_EQ(asked, (std::vector<std::string>{"Voulez vous recharger l'ensemble des fonds de plans sélectionnés?"}));
+    // a kept as it was, not looked for; b unloaded then looked for; c,
+    // unloaded, looked for.
+    ASSERT_EQ(app.messages.size(), 3u);
+    EXPECT_NE(app.messages[0].find("/plans/a.dxf"), std::string::npos);
+    EXPECT_EQ(app.messages[1], "Le fichier attaché /plans/b.dxf est introuvable, voulez vous le détacher?");
+    EXPECT_EQ(app.messages[2], "Le fichier attaché /plans/c.dxf est introuvable, voulez vous le détacher?");
+    EXPECT_EQ(maps.Find(a)->m_nState, CFondDePlan::kLoaded | CFondDePlan::kModified);
+    EXPECT_FALSE(maps.Find(b)->m_nState & CFondDePlan::kLoaded) << "its file is missing";
+    EXPECT_EQ(refreshes, 1);
+
+    // No: nothing read; nothing selected: no question. The frame is refreshed both times.
+    asked.clear();
+    SetXMessageHandler([this](unsigned, const std::string& text) {
+        asked.push_back(text);
+        return kIdNo;
+    });
+    manager.Reload({b});
+    manager.Reload({});
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(app.messages.size(), 3u);
+    EXPECT_EQ(refreshes, 3);
+}
+
+TEST_F(FondDePlanDialog, PendrakeShowsOnlyWithTheCompanionLinkAndSendsTheShownMaps) {
+    {
+        CFondDePlanDialog d(doc);
+        ASSERT_TRUE(d.Create());
+        EXPECT_TRUE(d.GetDlgItem(CFondDePlanDialog::kPendrake)->isHidden());
+        // Clicked all the same (a key): a beep, nothing sent.
+        Click(d, CFondDePlanDialog::kPendrake);
+        EXPECT_EQ(app.beeps, 1);
+    }
+    CRecepThreadInfo& link = doc.m_linkInstrument;
+    link.FormatFichier = links::kFamilyPendrake;
+    CFondDePlanDialog d(doc);
+    ASSERT_TRUE(d.Create());
+    EXPECT_FALSE(d.GetDlgItem(CFondDePlanDialog::kPendrake)->isHidden());
+
+    // Map a shows a line; b shows nothing. Only a goes, as the map's XRef object.
+    XEntityDocument::SetCurrent(&doc);
+    auto line = std::make_unique<XLine>(XEntityExtents{0, 0, 10, 10, 0, 0}, 1);
+    line->m_nBackgroundMap = static_cast<std::int16_t>(a);
+    XLine* drawn = line.get();
+    doc.AddEntity(std::move(line));
+    if (!drawn->m_pLayer) drawn->m_pLayer = doc.FindLayer("0");
+    std::vector<std::string> sent;
+    auto send = [&](const std::string& text) { sent.push_back(text); };
+    // The exchange closed: nothing to send, though the link is the program's.
+    EXPECT_TRUE(d.Manager().SendToCompanion({a, b}, send));
+    EXPECT_TRUE(sent.empty());
+    link.m_bRunning = true;
+    link.FluxProtocol = links::kProtocolSocket;
+    link.m_bConnected = true;
+    EXPECT_TRUE(d.Manager().SendToCompanion({a, b}, send));
+    link.m_bRunning = false;
+    XEntityDocument::SetCurrent(nullptr);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].rfind("{\n\"type\":\"XRef\",\n", 0), 0u);
+    EXPECT_NE(sent[0].find("\"type\":\"XLine\""), std::string::npos);
+    EXPECT_EQ(app.beeps, 1);
+}
+
+TEST_F(FondDePlanDialog, TheRefreshMarksTheFirstMapLoadedAndTheLargeFontLayoutEnlargesTheList) {
+    ASSERT_FALSE(doc.m_fondsDePlan.m_arrFonds.IsEmpty());
+    CFondDePlan* first = doc.m_fondsDePlan.m_arrFonds[0];
+    first->m_nState = 0;
+    {
+        CFondDePlanDialog d(doc);
+        ASSERT_TRUE(d.Create());
+        EXPECT_TRUE(first->m_nState & CFondDePlan::kLoaded);
+        EXPECT_NE(d.List()->font().family(), QStringLiteral("Arial Black"));
+    }
+    SetLargeFontLayout(true);
+    CFondDePlanDialog d(doc);
+    const bool created = d.Create();
+    SetLargeFontLayout(false);
+    ASSERT_TRUE(created);
+    const QFont font = d.List()->font();
+    EXPECT_EQ(font.family(), QStringLiteral("Arial Black"));
+    EXPECT_EQ(font.pixelSize(), 28);
+    EXPECT_EQ(font.weight(), QFont::Bold);
+    EXPECT_EQ(d.List()->iconSize(), QSize(24, 24));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -127,6 +128,37 @@ TEST_F(GenerationBarPane, ClicksAndChoicesGoToTheViewAndCancelTakesThePaneAway) 
     UninstallGenerationBar(view);
     Flush();
     EXPECT_FALSE(Pane());
+}
+
+TEST_F(GenerationBarPane, EnterHeldInTheBarIsWhatOkSeesAndTheStepBackButtonAnswers) {
+    std::vector<bool> enter;
+    int back = 0;
+    view.m_stepBar.SetButton(XGenerationBar::kOk, [&] { enter.push_back(view.m_stepBar.EnterDown()); });
+    view.m_stepBar.SetButton(XGenerationBar::kStepBack, [&] { ++back; });
+    ASSERT_TRUE(view.m_stepBar.Open());
+    CGenerationBarPane* pane = Pane();
+    ASSERT_TRUE(pane);
+    QWidget* stepBack = pane->GetDlgItem(XGenerationBar::kStepBack);
+    ASSERT_TRUE(stepBack);
+    EXPECT_TRUE(stepBack->isEnabled());
+    Click(XGenerationBar::kStepBack);
+    EXPECT_EQ(back, 1);
+
+    QWidget* name = pane->GetDlgItem(XGenerationBar::kName);
+    ASSERT_TRUE(name);
+    Click(XGenerationBar::kOk);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(name, &press);
+    Click(XGenerationBar::kOk);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(name, &release);
+    Click(XGenerationBar::kOk);
+    EXPECT_EQ(enter, (std::vector<bool>{false, true, false}));
+
+    // Without the window, Enter is never held.
+    view.m_stepBar.Close();
+    Flush();
+    EXPECT_FALSE(view.m_stepBar.EnterDown());
 }
 
 } // namespace

@@ -233,8 +233,121 @@ TEST_F(GenerationBar, TheCommandIsTheViewsAndAFailedFrameLeavesTheBarClosed) {
     EXPECT_EQ(view.GetDrawingState(), 0);
     EXPECT_TRUE(view.m_lstGeneration.empty());
     // A button without handler is refused.
-    EXPECT_FALSE(view.m_stepBar.HasButton(XGenerationBar::kOk));
-    EXPECT_FALSE(view.m_stepBar.Press(XGenerationBar::kOk));
+    constexpr int kNoSuchButton = 42;
+    EXPECT_FALSE(view.m_stepBar.HasButton(kNoSuchButton));
+    EXPECT_FALSE(view.m_stepBar.Press(kNoSuchButton));
+}
+
+TEST_F(GenerationBar, OkInterpretsOnlyWhatTheReviewLeftSoNothingIsDrawnTwice) {
+    StartWall();
+    EXPECT_TRUE(view.m_stepBar.HasButton(XGenerationBar::kOk));
+    ASSERT_TRUE(view.m_stepBar.Press(XGenerationBar::kNext));
+    ASSERT_EQ(Nodes("BORD"), (std::vector<int>{1}));
+
+    EXPECT_TRUE(view.m_stepBar.Press(XGenerationBar::kOk));
+    // One wall of three nodes, the point coded before the review once.
+    EXPECT_EQ(Nodes("BORD"), (std::vector<int>{3}));
+    EXPECT_EQ(Nodes("PT"), (std::vector<int>{1}));
+    EXPECT_EQ(doc.GetOpenCodeCount(), 0u);
+    EXPECT_FALSE(view.m_stepBar.IsOpen());
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(view.GetDrawingState(), 0);
+    EXPECT_TRUE(view.m_lstGeneration.empty());
+    EXPECT_GT(window.erased, 0);
+}
+
+TEST_F(GenerationBar, OkWithEveryObservationSteppedAddsNothing) {
+    StartWall();
+    ASSERT_TRUE(view.m_stepBar.Press(XGenerationBar::kStepQuiet));
+    ASSERT_EQ(Nodes("BORD"), (std::vector<int>{3}));
+    EXPECT_TRUE(view.m_stepBar.Press(XGenerationBar::kOk));
+    EXPECT_EQ(Nodes("BORD"), (std::vector<int>{3}));
+    EXPECT_EQ(Nodes("PT"), (std::vector<int>{1}));
+    EXPECT_FALSE(view.m_stepBar.IsOpen());
+}
+
+TEST_F(GenerationBar, OkGivesTheGenerationFlagsTheOptionsTheBarTook) {
+    // The opening clears the numbers and altitudes when they are left to
+    // later passes; "&Ok" gives them back, whatever the run did.
+    struct Case {
+        std::int32_t flags, expectSet, expectClear;
+    } const cases[] = {
+        {0x8 | 0x10 | 0x800, 0x8 | 0x10, 0x2},
+        {0x8 | 0x400 | 0x2000, 0x8 | 0x2000, 0x10 | 0x2},
+        {0x10 | 0x1000, 0x10, 0x8 | 0x2000},
+        {0x2 | 0x2000, 0x2000, 0x8 | 0x10},
+    };
+    int point = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        doc.m_nGenererFlags = c.flags;
+        listText = std::to_string(point++);
+        Add(listText, "PT", point, 1);
+        view.GenerateDrawing();
+        ASSERT_TRUE(view.m_stepBar.IsOpen());
+        EXPECT_TRUE(view.m_stepBar.Press(XGenerationBar::kOk));
+        EXPECT_EQ(doc.m_nGenererFlags & c.expectSet, c.expectSet);
+        EXPECT_EQ(doc.m_nGenererFlags & c.expectClear, 0);
+        EXPECT_FALSE(view.m_stepBar.IsOpen());
+    }
+}
+
+TEST_F(GenerationBar, OkWithEnterHeldIsOneStep) {
+    StartWall();
+    view.m_stepBar.enterDown = [] { return true; };
+    EXPECT_TRUE(view.m_stepBar.Press(XGenerationBar::kOk));
+    EXPECT_EQ(view.m_nGenerationPos, 1u);
+    EXPECT_EQ(Nodes("BORD"), (std::vector<int>{1}));
+    EXPECT_TRUE(view.m_stepBar.IsOpen());
+    EXPECT_EQ(view.GetDrawingState(), 2);
+}
+
+TEST_F(GenerationBar, StepBackTakesTheCurrentObservationsNodesAndShowsThePreviousOne) {
+    StartWall();
+    // Nothing stepped yet: only a beep.
+    EXPECT_TRUE(view.m_stepBar.Press(XGenerationBar::kStepBack));
+    EXPECT_EQ(app.beeps, 1);
+
+    view.m_stepBar.Press(XGenerationBar::kNext);
+    view.m_stepBar.Press(XGenerationBar::kNext);
+    ASSERT_EQ(Nodes("BORD"), (std::vector<int>{2}));
+
+    view.m_stepBar.Press(XGenerationBar::kStepBack);
+    EXPECT_EQ(Nodes("BORD"), (std::vector<int>{1}));
+    EXPECT_EQ(view.m_nGenerationPos, 1u);
+    ASSERT_TRUE(view.m_pCurrentVisee);
+    EXPECT_EQ(view.m_pCurrentVisee->m_strPoint, "1");
+    EXPECT_EQ(view.m_stepBar.Visee(), "Visée de S1 -> 1");
+    EXPECT_EQ(view.m_stepBar.Code(), "BORD.1");
+    EXPECT_NEAR(view.gs.Target().x(), 10, 1e-6);
+    EXPECT_NEAR(view.gs.Target().y(), 0, 1e-6);
+
+    // The next step makes it again.
+    view.m_stepBar.Press(XGenerationBar::kNext);
+    EXPECT_EQ(Nodes("BORD"), (std::vector<int>{2}));
+    view.m_stepBar.Press(XGenerationBar::kStepBack);
+    view.m_stepBar.Press(XGenerationBar::kStepBack);
+    // Back to the head: no wall node left, no current observation; the
+    // point coded before the review is untouched.
+    EXPECT_EQ(view.m_nGenerationPos, 0u);
+    EXPECT_EQ(view.m_pCurrentVisee, nullptr);
+    EXPECT_EQ(view.m_stepBar.Visee(), "");
+    int wallNodes = 0;
+    for (int n : Nodes("BORD")) wallNodes += n;
+    EXPECT_EQ(wallNodes, 0);
+    EXPECT_EQ(Nodes("PT"), (std::vector<int>{1}));
+    view.m_stepBar.Press(XGenerationBar::kStepBack);
+    EXPECT_EQ(app.beeps, 2);
+}
+
+TEST_F(GenerationBar, StepBackAtTheEndOfTheListOnlyBeeps) {
+    StartWall();
+    view.m_stepBar.Press(XGenerationBar::kStepQuiet);
+    ASSERT_EQ(view.m_nGenerationPos, 3u);
+    view.m_stepBar.Press(XGenerationBar::kStepBack);
+    EXPECT_EQ(app.beeps, 1);
+    EXPECT_EQ(Nodes("BORD"), (std::vector<int>{3}));
+    EXPECT_EQ(view.m_nGenerationPos, 3u);
 }
 
 } // namespace

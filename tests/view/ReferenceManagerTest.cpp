@@ -9,6 +9,7 @@
 #include "platform/drawing/DbLine.h"
 #include "platform/drawing/DxfWriter.h"
 #include "platform/gui/Controls.h"
+#include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -31,6 +33,12 @@ namespace fs = std::filesystem;
 using namespace platform::drawing;
 
 namespace {
+
+// The application's dialogs of the references dialog, put back after a test.
+struct CReferenceExterneOthersGuard {
+    CReferenceExterneDialog::OtherDialogs saved = CReferenceExterneDialog::Others();
+    ~CReferenceExterneOthersGuard() { CReferenceExterneDialog::Others() = saved; }
+};
 
 void WritePlan(const fs::path& path) {
     Database db;
@@ -208,9 +216,10 @@ TEST_F(ReferenceManagerTest, TheDialogListsSortsAndActsOnTheSelection) {
     d.ClickHeader(CReferenceManager::kColFile);
     EXPECT_EQ(list->topLevelItem(0)->text(2).toStdString(), b->m_fileName) << "by name, turned over";
 
-    for (int id : {CReferenceExterneDialog::kDetach, CReferenceExterneDialog::kAttach,
-                   CReferenceExterneDialog::kChangeSystem, CReferenceExterneDialog::kGeoref})
+    for (int id : {CReferenceExterneDialog::kDetach, CReferenceExterneDialog::kChangeSystem,
+                   CReferenceExterneDialog::kGeoref, CReferenceExterneDialog::kZoom})
         EXPECT_FALSE(d.GetDlgItem(id)->isEnabled()) << id;
+    EXPECT_TRUE(d.GetDlgItem(CReferenceExterneDialog::kAttach)->isEnabled()) << "without a selection";
     list->topLevelItem(1)->setSelected(true);
     ASSERT_EQ(d.Selected(), (std::vector<XRef*>{a}));
     EXPECT_TRUE(d.GetDlgItem(CReferenceExterneDialog::kDetach)->isEnabled());
@@ -224,7 +233,7 @@ TEST_F(ReferenceManagerTest, TheDialogListsSortsAndActsOnTheSelection) {
     EXPECT_EQ(platform::ControlText(d.GetDlgItem(CReferenceExterneDialog::kShow)).toStdString(), "&Voir");
     d.ClickCell(1, CReferenceManager::kColOn);
     ASSERT_TRUE(a->IsLoaded());
-    EXPECT_FALSE(d.GetDlgItem(CReferenceExterneDialog::kGeoref)->isEnabled()) << "not built: greyed";
+    EXPECT_FALSE(d.GetDlgItem(CReferenceExterneDialog::kGeoref)->isEnabled()) << "no fit dialog given: greyed";
     EXPECT_TRUE(d.GetDlgItem(CReferenceExterneDialog::kChangeSystem)->isEnabled());
     // Cancel of the change of system carries nothing.
     int changes = 0;
@@ -262,4 +271,121 @@ TEST_F(ReferenceManagerTest, BrowsingBindsTheFirstSelectedReferenceToTheChosenFi
     EXPECT_EQ(first->m_fileName, (dir / "new.dxf").string());
     EXPECT_EQ(second->m_fileName, (dir / "old.dxf").string());
     EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(ReferenceManagerTest, AttachingPlansLoadsEachOneOffersToMoveItAndDropsWhatCannotBeRead) {
+    kst::test::EnsureApplication();
+    RegisterCustomControls();
+    WritePlan(dir / "p1.dxf");
+    WritePlan(dir / "p2.dxf");
+    CReferenceExterneDialog d(*doc);
+    ASSERT_TRUE(d.Create());
+    d.Manager().refreshFrame = [this] { ++refreshes; };
+    std::vector<bool> modes;
+    std::vector<std::string> files;
+    d.m_askReferenceFiles = [&](bool dwgMode) {
+        modes.push_back(dwgMode);
+        return files;
+    };
+    // The plans are 10 m wide about (5, 2.5): the screen looks 1 km away.
+    d.m_site = [] {
+        XReferenceSite site;
+        site.screenCentre[0] = 1000, site.screenCentre[1] = 2.5;
+        return site;
+    };
+
+    // Cancel: nothing attached, nothing refreshed.
+    d.Press(CReferenceExterneDialog::kAttach);
+    EXPECT_EQ(modes, (std::vector<bool>{true}));
+    EXPECT_EQ(References(), 0);
+    EXPECT_EQ(refreshes, 0);
+
+    files = {(dir / "p1.dxf").string(), (dir / "missing.dxf").string(), (dir / "p2.dxf").string()};
+    app.answer = kIdNo;
+    d.Press(CReferenceExterneDialog::kAttach);
+    EXPECT_EQ(References(), 2) << "the missing plan is dropped";
+    EXPECT_EQ(d.List()->topLevelItemCount(), 2);
+    EXPECT_EQ(refreshes, 1) << "once, after the last file";
+    const std::string question = GetString(61963);
+    EXPECT_EQ(std::count(app.messages.begin(), app.messages.end(), question), 2);
+
+    // Yes moves the next one onto the screen centre.
+    app.answer = kIdYes;
+    files = {(dir / "p1.dxf").string()};
+    d.Press(CReferenceExterneDialog::kAttach);
+    ASSERT_EQ(References(), 3);
+    XRef* moved = nullptr;
+    for (XEntity* e : doc->m_lstEntities.Items())
+        if (e && e->m_nKind == XRef::kKind) moved = static_cast<XRef*>(e);
+    ASSERT_TRUE(moved);
+    const XEntityExtents& box = moved->GetExtents();
+    EXPECT_NEAR((box.xmin + box.xmax) / 2, 1000, 1e-6);
+    EXPECT_NEAR((box.ymin + box.ymax) / 2, 2.5, 1e-6);
+}
+
+TEST_F(ReferenceManagerTest, ZoomCentresOnTheFirstSelectedAndTheFitAndLevelsGoThroughTheirDialogs) {
+    kst::test::EnsureApplication();
+    RegisterCustomControls();
+    WritePlan(dir / "a.dxf");
+    XRef* a = Attach(dir / "a.dxf");
+    CReferenceExterneOthersGuard guard;
+    int fits = 0, levels = 0;
+    bool fitAnswer = false;
+    CReferenceExterneDialog::Others().georef = [&](XRef& ref, CKestDoc&, QWidget*) {
+        EXPECT_EQ(&ref, a);
+        ++fits;
+        return fitAnswer;
+    };
+    CReferenceExterneDialog::Others().levels = [&](platform::drawing::DgnDatabase&, CKestDoc&, QWidget*) {
+        ++levels;
+    };
+
+    CReferenceExterneDialog d(*doc);
+    std::vector<double> centred;
+    d.m_centreView = [&](const double world[3]) { centred = {world[0], world[1], world[2]}; };
+    ASSERT_TRUE(d.Create());
+    d.Manager().refreshFrame = [this] { ++refreshes; };
+    EXPECT_TRUE(d.GetDlgItem(CReferenceExterneDialog::kLevels)->isHidden()) << "DWG mode";
+    EXPECT_FALSE(d.GetDlgItem(CReferenceExterneDialog::kZoom)->isEnabled()) << "nothing selected";
+    d.List()->topLevelItem(0)->setSelected(true);
+    for (int id : {CReferenceExterneDialog::kZoom, CReferenceExterneDialog::kGeoref})
+        EXPECT_TRUE(d.GetDlgItem(id)->isEnabled()) << id;
+
+    // No to the question: the view stays, the dialog too.
+    std::vector<std::string> questions;
+    int reply = kIdNo;
+    SetXMessageHandler([&](unsigned, const std::string& text) {
+        questions.push_back(text);
+        return reply;
+    });
+    d.Press(CReferenceExterneDialog::kZoom);
+    EXPECT_TRUE(centred.empty());
+    EXPECT_EQ(d.Result(), -1);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], "Voulez vous zoomer sur la première référence externe sélectionnée dans la liste?");
+
+    // The fit dialog: Cancel refreshes nothing, OK the frame.
+    d.Press(CReferenceExterneDialog::kGeoref);
+    EXPECT_EQ(fits, 1);
+    EXPECT_EQ(refreshes, 0);
+    fitAnswer = true;
+    // The refresh after a button rebuilds the rows: chosen again.
+    d.List()->topLevelItem(0)->setSelected(true);
+    d.Press(CReferenceExterneDialog::kGeoref);
+    EXPECT_EQ(fits, 2);
+    EXPECT_EQ(refreshes, 1);
+    d.List()->topLevelItem(0)->setSelected(true);
+
+    // A DWG plan has no attachment to take levels from.
+    d.ShowLevels(d.Selected());
+    EXPECT_EQ(levels, 0);
+
+    // Yes: centred on the middle of its extents, the dialog closed as cancelled.
+    reply = kIdYes;
+    d.Press(CReferenceExterneDialog::kZoom);
+    const XEntityExtents& box = a->GetExtents();
+    ASSERT_EQ(centred.size(), 3u);
+    EXPECT_DOUBLE_EQ(centred[0], (box.xmin + box.xmax) / 2);
+    EXPECT_DOUBLE_EQ(centred[1], (box.ymin + box.ymax) / 2);
+    EXPECT_EQ(d.Result(), platform::kIdCancel);
 }

@@ -10,7 +10,11 @@
 #include "settings/XMessageHook.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
+#include "platform/drawing/DgnDatabase.h"
 #include "tests/platform/DrawingTestSupport.h"
+#include "tests/ui/UiTestApp.h"
+#include "ui/controls/CustomControls.h"
+#include "view/ui/CReferenceExterneDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -219,6 +223,28 @@ TEST_F(AttachReference, ADgnPlanFromGdalIsAttachedWithTheExtentsOgrinfoGives) {
     EXPECT_NEAR(ref->m_extents.ymin, peer.ymin, 0.01);
     EXPECT_NEAR(ref->m_extents.xmax, peer.xmax, 0.01);
     EXPECT_NEAR(ref->m_extents.ymax, peer.ymax, 0.01);
+
+    // "&Niveaux" of the references dialog hands the plan's own database,
+    // with its levels, to the level dialog.
+    kst::test::EnsureApplication();
+    RegisterCustomControls();
+    const CReferenceExterneDialog::OtherDialogs saved = CReferenceExterneDialog::Others();
+    std::vector<std::size_t> levelCounts;
+    platform::drawing::DgnDatabase* shown = nullptr;
+    CReferenceExterneDialog::Others().levels = [&](platform::drawing::DgnDatabase& plan, CKestDoc&, QWidget*) {
+        shown = &plan;
+        levelCounts.push_back(plan.Levels().size());
+    };
+    {
+        CReferenceExterneDialog dialog(*doc);
+        ASSERT_TRUE(dialog.Create());
+        EXPECT_FALSE(dialog.GetDlgItem(CReferenceExterneDialog::kLevels)->isHidden()) << "DGN mode";
+        dialog.ShowLevels({ref});
+    }
+    CReferenceExterneDialog::Others() = saved;
+    ASSERT_EQ(levelCounts.size(), 1u);
+    EXPECT_NE(shown, doc->m_pDgnDatabase.get()) << "the plan's, not the site's";
+    EXPECT_GE(levelCounts[0], 1u);
 }
 
 } // namespace

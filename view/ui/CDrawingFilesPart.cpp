@@ -5,10 +5,14 @@
 #include "entities/XDisplaySettings.h"
 #include "entities/XRaster.h"
 #include "fieldbook/CVisee.h"
+#include "instruments/CRecepThreadInfo.h"
+#include "media/multimedia/XMultimedia.h"
+#include "platform/system/Waits.h"
 #include "fieldbook/XViseeCodeNode.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/text/Text.h"
 #include "settings/ProgramFolders.h"
+#include "settings/SectionValues.h"
 #include "settings/Texts.h"
 #include "settings/XCommandRegistry.h"
 #include "settings/XMessageHook.h"
@@ -17,6 +21,7 @@
 #include "view/CDrawTool.h"
 #include "view/PgocExport.h"
 #include "view/RasterCalibrationPlacement.h"
+#include "view/ui/CDialogImportAutocad.h"
 #include "view/ui/CDialogProjectionPGOC.h"
 #include "view/ui/CFondDePlanDialog.h"
 #include "view/ui/CReferenceExterneDialog.h"
@@ -37,10 +42,13 @@ const XCommandTable
                            CDrawingFilesPart::kCmdLoadDrawings, CDrawingFilesPart::kCmdSaveDrawing,
                            CDrawingFilesPart::kCmdListDrawing, CDrawingFilesPart::kCmdTransferToCad,
                            CDrawingFilesPart::kCmdFondsDePlan, CDrawingFilesPart::kCmdSaveModifiedMaps,
-                           CDrawingFilesPart::kCmdReferences});
+                           CDrawingFilesPart::kCmdReferences, CDrawingFilesPart::kCmdImportDrawing,
+                           CDrawingFilesPart::kCmdMultimediaExplorer, CDrawingFilesPart::kCmdImportFromCad});
 
 constexpr std::uint32_t kAskExportPgoc = 57760, kListParent = 33964, kListVisee = 33965;
 constexpr std::uint32_t kNoCadProgram = 54227, kExchangeFile = 54224, kInsertScript = 54226;
+constexpr std::uint32_t kSaveDxfScript = 54228, kWriteBlockScript = 54229;
+constexpr int kImportPollMs = 2000;
 // The block the exchange drawing is inserted as, purged before and after.
 constexpr const char* kPurgeScript = "-purger\nBL\nacadexp\nN\n";
 
@@ -135,10 +143,19 @@ CDrawingFilesPart::CDrawingFilesPart(CKestDoc& doc, XCadView* view, QWidget* win
         CReferenceExterneDialog dialog(m_doc, m_pWindow);
         bool refresh = false;
         dialog.Manager().refreshFrame = [&refresh] { refresh = true; };
+        dialog.m_site = [this] { return ReferenceSite(); };
+        if (m_pView)
+            dialog.m_centreView = [this](const double world[3]) { m_pView->ZoomAtWorldPoint(world, 1.0); };
         dialog.Run();
         return refresh;
     };
     m_pause = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+    m_askImportFromCad = [this](bool& autocad2000) {
+        CDialogImportAutocad dialog(m_pWindow);
+        if (dialog.Run() != platform::kIdOk) return false;
+        autocad2000 = (settings::ReadSectionLong(CDialogImportAutocad::kSetting, 0) & 1) != 0;
+        return true;
+    };
 }
 
 bool CDrawingFilesPart::OnViewCommand(int command) {
@@ -178,6 +195,21 @@ bool CDrawingFilesPart::OnViewCommand(int command) {
         break;
     case kCmdSaveModifiedMaps:
         m_doc.m_fondsDePlan.SaveModified(false);
+        break;
+    case kCmdImportDrawing:
+        // The site asks for the file, which becomes one of its maps.
+        if (m_doc.ImportDwgDxf(std::string()) && m_refreshRibbon) m_refreshRibbon();
+        break;
+    case kCmdImportFromCad:
+        if (ImportFromCad())
+            if (auto* cad = dynamic_cast<CCadView*>(m_pView)) {
+                cad->Invalidate(true);
+                cad->UpdateWindow();
+            }
+        break;
+    case kCmdMultimediaExplorer:
+        // Only browsed: the file chosen there is not used further.
+        ShowMultimediaExplorer(&m_doc, std::string());
         break;
     default:
         ListDrawing();
@@ -293,5 +325,70 @@ bool CDrawingFilesPart::TransferToCad() {
         if (script.pause > 0 && m_pause) m_pause(script.pause);
     }
     FreeGlobalBuffer(link);
+    return true;
+}
+
+XReferenceSite CDrawingFilesPart::ReferenceSite() const {
+    XReferenceSite site;
+    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    site.hasLink = link.m_bRunning;
+    // The tick is also set when the link starts: only an observation with a
+    // position makes it a measurement.
+    CVisee last;
+    if (const std::uint64_t at = link.LastReplyTicks;
+        at != 0 && link.CopyVisee(last) && (last.m_dXpt != 0 || last.m_dYpt != 0)) {
+        site.measurementAgeMs = static_cast<std::int64_t>(platform::TickCount() - at);
+        site.lastPosition[0] = last.m_dXpt;
+        site.lastPosition[1] = last.m_dYpt;
+    }
+    if (m_pView) {
+        const XDeviceRect r = m_pView->ClientRect();
+        double world[3] = {0, 0, 0};
+        m_pView->Transform().ScreenToWorld(world, XDevicePoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        site.screenCentre[0] = world[0];
+        site.screenCentre[1] = world[1];
+    }
+    return site;
+}
+
+bool CDrawingFilesPart::ImportFromCad() {
+    CAutocadLink link;
+    InitGlobalBuffer(link, m_pAutocadPeer);
+    FindAutocadWindow(link);
+    if (!link.Peer().HasCommandWindow()) {
+        if (m_inform) m_inform(GetString(kNoCadProgram));
+        return false;
+    }
+    bool autocad2000 = false;
+    if (!m_askImportFromCad || !m_askImportFromCad(autocad2000)) return false;
+    const std::string path = ExchangeFilePath();
+    std::error_code error;
+    fs::remove(path, error);
+    const std::string script = FillMessage(GetString(autocad2000 ? kWriteBlockScript : kSaveDxfScript), {path});
+    if (!CopyScriptToClipboard(link, script)) return false;
+    FreeGlobalBuffer(link);
+
+    // The program writes at its own pace: the file is whole when two polls
+    // see the same size; about 52 s without any data gives up.
+    std::uintmax_t lastSize = 0;
+    int waited = 0;
+    for (;;) {
+        if (m_pause) m_pause(kImportPollMs);
+        const std::uintmax_t size = fs::exists(path, error) ? fs::file_size(path, error) : 0;
+        if (error || size == 0) {
+            waited += 2;
+            if (waited > 50) {
+                if (XAppServices* app = GetAppServices()) app->Beep();
+                return false;
+            }
+            continue;
+        }
+        if (size == lastSize) break;
+        lastSize = size;
+        waited = 1;
+    }
+    // The program's drawing joins the site's own.
+    m_doc.m_fondsDePlan.m_nCurrentId = 0;
+    m_doc.ImportDwgDxf(path);
     return true;
 }

@@ -1,11 +1,12 @@
 // The drawing view's commands that load drawings as background maps, save
-// the drawing, list it to the report, bring scanned maps in from their calibration files and write
-// the PGOC file of the surveyed networks. Each
+// the drawing, list it to the report, bring scanned maps in from their calibration files, write
+// the PGOC file of the surveyed networks and open the site's media. Each
 // runs its dialogs through the hooks below, set to the real ones by the
 // constructor and replaced by tests.
 #pragma once
 
 #include "view/CCadView.h"
+#include "view/ReferencePlacement.h"
 
 #include <filesystem>
 #include <functional>
@@ -29,6 +30,9 @@ public:
     static constexpr int kCmdFondsDePlan = 34053;
     static constexpr int kCmdSaveModifiedMaps = 34762;
     static constexpr int kCmdReferences = 847;
+    static constexpr int kCmdImportDrawing = 6064;
+    static constexpr int kCmdMultimediaExplorer = 34701;
+    static constexpr int kCmdImportFromCad = 6354;
     // The frame's refresh of the drawing views.
     static constexpr int kCmdRefreshViews = 32851;
 
@@ -62,6 +66,9 @@ public:
     std::function<bool()> m_runReferencesDialog;
     // The waits between the scripts, in milliseconds.
     std::function<void(int)> m_pause;
+    // Dialog 448 before the drawing of the CAD program is taken: false on
+    // Cancel; autocad2000 is its "Autocad 2000" box.
+    std::function<bool(bool& autocad2000)> m_askImportFromCad;
 
     void PlaceCalibratedRasters();
     void ExportPgoc();
@@ -80,6 +87,15 @@ public:
     // The exchange drawing: "acadexp.dxf" in the program folder, or in the
     // temporary folder when the program folder cannot be written.
     static std::string ExchangeFilePath();
+    // The drawing open in the running CAD program brought into the site:
+    // the program writes it to the exchange file (pasted script), which is
+    // read once two polls 2 s apart see the same size. False when no
+    // program runs, on Cancel, or when no file came within about 52 s
+    // (a beep).
+    bool ImportFromCad();
+    // Where the surveyor is (the link's last observation and its age) and
+    // the world point at the centre of the view, for a plan just attached.
+    XReferenceSite ReferenceSite() const;
 
 private:
     CKestDoc& m_doc;

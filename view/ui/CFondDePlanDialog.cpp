@@ -2,10 +2,13 @@
 
 #include "document/CFondDePlan.h"
 #include "document/CKestDoc.h"
+#include "document/XAppServices.h"
+#include "instruments/CRecepThreadInfo.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
+#include "ui/DialogScaling.h"
 #include "view/ui/MapListControl.h"
 
 #include <QApplication>
@@ -62,6 +65,9 @@ bool CFondDePlanDialog::OnInitDialog() {
                          });
         QObject::connect(list, &QTreeWidget::itemSelectionChanged, list, [this] { UpdateButtons(); });
     }
+    ApplyMapListLook(List(), IsLargeFontLayout());
+    // The companion map program's button, only with its link.
+    if (QWidget* pendrake = GetDlgItem(kPendrake)) pendrake->setVisible(m_manager.HasCompanionLink());
     m_manager.SortBy(CFondDePlanManager::kColModified);
     Refresh();
     return GModalDialog::OnInitDialog();
@@ -71,6 +77,7 @@ void CFondDePlanDialog::Refresh() {
     QTreeWidget* list = List();
     if (!list) return;
     list->clear();
+    m_manager.MarkFirstLoaded();
     int row = 0;
     for (std::uint16_t number : m_manager.Rows()) {
         const CFondDePlan* map = m_doc.m_fondsDePlan.Find(number);
@@ -96,12 +103,9 @@ void CFondDePlanDialog::Refresh() {
 
 void CFondDePlanDialog::UpdateButtons() {
     const bool any = !Selected().empty();
-    for (int id : {kDetach, kUnload, kSave})
+    for (int id : {kDetach, kUnload, kSave, kReload, kPendrake})
         if (QWidget* button = GetDlgItem(id)) button->setEnabled(any);
     if (QWidget* attach = GetDlgItem(kAttach)) attach->setEnabled(static_cast<bool>(m_attach));
-    // Reloading and sending to the map program are not built.
-    for (int id : {kReload, kPendrake})
-        if (QWidget* button = GetDlgItem(id)) button->setEnabled(false);
 }
 
 std::vector<std::uint16_t> CFondDePlanDialog::Selected() const {
@@ -148,6 +152,20 @@ bool CFondDePlanDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
             m_manager.Unload(Selected(), id == kDetach);
             Refresh();
             return true;
+        case kReload:
+            m_manager.Reload(Selected());
+            Refresh();
+            return true;
+        case kPendrake: {
+            const std::vector<std::uint16_t> selected = Selected();
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const bool sent = m_manager.SendToCompanion(
+                selected, [this](const std::string& text) { m_doc.m_linkInstrument.SendCommandText(text); });
+            QApplication::restoreOverrideCursor();
+            if (!sent)
+                if (XAppServices* app = GetAppServices()) app->Beep();
+            return true;
+        }
         case kSave: {
             const std::vector<std::uint16_t> selected = Selected();
             QApplication::setOverrideCursor(Qt::WaitCursor);

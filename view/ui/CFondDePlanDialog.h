@@ -1,8 +1,7 @@
 // Dialog 9286 "Fond de plan": the site's background maps in a list sorted
 // by a header click, a click on a row's state to load, unload or mark it,
-// the buttons that unload, detach or save the selected maps, and attach,
-// which loads new ones. Reloading and sending to the map program stay
-// greyed here.
+// the buttons that unload, detach, reload, save or send the selected maps
+// to the companion map program, and attach, which loads new ones.
 #pragma once
 
 #include "ui/GModalDialog.h"

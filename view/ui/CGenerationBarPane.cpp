@@ -6,6 +6,7 @@
 #include "view/CCadView.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPointer>
@@ -14,8 +15,13 @@
 
 namespace {
 
-constexpr int kButtons[] = {XGenerationBar::kNext, XGenerationBar::kStepQuiet, XGenerationBar::kOk,
-                            XGenerationBar::kCancel, XGenerationBar::kGoTo};
+constexpr int kButtons[] = {XGenerationBar::kNext,   XGenerationBar::kStepQuiet, XGenerationBar::kStepBack,
+                            XGenerationBar::kOk,     XGenerationBar::kCancel,    XGenerationBar::kGoTo};
+
+bool IsEnterKey(const QEvent* event) {
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
 
 QString Text(const std::string& s) {
     return QString::fromStdString(s);
@@ -36,7 +42,10 @@ CGenerationBarPane::CGenerationBarPane(CCadView& view, QWidget* parent)
 CGenerationBarPane::~CGenerationBarPane() = default;
 
 void CGenerationBarPane::Detach() {
-    if (m_pView) m_pView->m_stepBar.onChange = nullptr;
+    if (m_pView) {
+        m_pView->m_stepBar.onChange = nullptr;
+        m_pView->m_stepBar.enterDown = nullptr;
+    }
     m_pView = nullptr;
 }
 
@@ -49,6 +58,12 @@ void CGenerationBarPane::OnInitPane() {
         platform::SetListTabStops(list, std::move(stops));
     }
     m_pView->m_stepBar.onChange = [this](int control) { Refresh(control); };
+    // Enter held in the bar makes "&Ok" a step: its state is watched on
+    // every control, the one with the focus getting the keys.
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+    m_pView->m_stepBar.enterDown = [this] { return m_bEnterDown; };
     Refresh(0);
 }
 
@@ -70,6 +85,17 @@ void CGenerationBarPane::Refresh(int control) {
     if (control == 0)
         for (int id : kButtons)
             if (QWidget* button = GetDlgItem(id)) button->setEnabled(bar.HasButton(id));
+}
+
+bool CGenerationBarPane::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && IsEnterKey(event)) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (!key->isAutoRepeat()) m_bEnterDown = event->type() == QEvent::KeyPress;
+    } else if (event->type() == QEvent::FocusOut) {
+        // A release the bar never sees must not leave Enter held.
+        m_bEnterDown = false;
+    }
+    return XPaneDialog::eventFilter(watched, event);
 }
 
 bool CGenerationBarPane::OnCommand(std::uint32_t wParam, QWidget*) {

@@ -25,10 +25,12 @@ public:
 
 protected:
     void OnInitPane() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     CCadView* m_pView;
     bool m_bFilling = false;
+    bool m_bEnterDown = false;
 };
 
 // The view's bar gets its window: opened docked at the bottom of the main

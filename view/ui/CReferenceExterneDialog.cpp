@@ -1,17 +1,21 @@
 #include "view/ui/CReferenceExterneDialog.h"
 
 #include "document/CKestDoc.h"
+#include "entities/XDisplaySettings.h"
 #include "entities/XRef.h"
+#include "platform/drawing/DgElements.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 #include "view/CFondDePlanManager.h"
 #include "view/ui/CChangementProjectionDialog.h"
+#include "ui/DialogScaling.h"
 #include "view/ui/MapListControl.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -25,12 +29,12 @@ constexpr int kSelectionButtons[] = {
     CReferenceExterneDialog::kMerge,        CReferenceExterneDialog::kSaveTransformed,
     CReferenceExterneDialog::kExportPoints, CReferenceExterneDialog::kExportDeviations,
     CReferenceExterneDialog::kChangeSystem, CReferenceExterneDialog::kBrowse};
-// Not built: greyed.
-constexpr int kGreyed[] = {
-    CReferenceExterneDialog::kAttach,
-    CReferenceExterneDialog::kZoom,
-    CReferenceExterneDialog::kLevels,
-    CReferenceExterneDialog::kGeoref,
+
+// The plan filters of each mode, in the dialog's order.
+const char* const kDwgReferenceFilters[] = {"Cad dwg (*.dwg *.DWG)", "Cad dxf (*.dxf *.DXF)", "Tous (*)"};
+const char* const kDgnReferenceFilters[] = {
+    "Cad dgn (*.dgn *.DGN)", "Cad fp2 (*.fp2 *.FP2)", "Cad el2 (*.el2 *.EL2)",
+    "Cad gz2 (*.gz2 *.GZ2)", "Cad ar2 (*.ar2 *.AR2)", "Tous (*)",
 };
 
 // The wait cursor over a loop.
@@ -42,12 +46,35 @@ struct WaitCursor {
 } // namespace
 
 CReferenceExterneDialog::CReferenceExterneDialog(CKestDoc& doc, QWidget* parent)
-    : GModalDialog((RegisterMapListClass("CReferenceListCtrl"), kTemplate), parent), m_manager(doc) {
+    : GModalDialog((RegisterMapListClass("CReferenceListCtrl"), kTemplate), parent), m_doc(doc), m_manager(doc) {
     m_manager.ask = [](const std::string& text) { return XShowMessage(kMbYesNo | kMbIconQuestion, text); };
     m_askProjectionChange = [this](XProjectionChange& change) {
         CChangementProjectionDialog dialog(change, this);
         return dialog.Run() == platform::kIdOk;
     };
+    m_askReferenceFiles = [this](bool dwgMode) {
+        QStringList filters;
+        if (dwgMode)
+            for (const char* f : kDwgReferenceFilters)
+                filters << QString::fromUtf8(f);
+        else
+            for (const char* f : kDgnReferenceFilters)
+                filters << QString::fromUtf8(f);
+        QFileDialog dialog(this);
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        dialog.setNameFilters(filters);
+        dialog.setDefaultSuffix(QString::fromUtf8(dwgMode ? "dwg" : "dgn"));
+        std::vector<std::string> files;
+        if (dialog.exec() == QDialog::Accepted)
+            for (const QString& f : dialog.selectedFiles())
+                files.push_back(f.toStdString());
+        return files;
+    };
+}
+
+CReferenceExterneDialog::OtherDialogs& CReferenceExterneDialog::Others() {
+    static OtherDialogs dialogs;
+    return dialogs;
 }
 
 QTreeWidget* CReferenceExterneDialog::List() const {
@@ -73,6 +100,9 @@ bool CReferenceExterneDialog::OnInitDialog() {
                          });
         QObject::connect(list, &QTreeWidget::itemSelectionChanged, list, [this] { UpdateButtons(); });
     }
+    ApplyMapListLook(List(), IsLargeFontLayout());
+    // The levels are the DGN attachments' only.
+    if (QWidget* levels = GetDlgItem(kLevels)) levels->setVisible(!XDisplaySettings::Current().dwgBackEnd);
     m_manager.SortBy(CReferenceManager::kColPoints);
     Refresh();
     return GModalDialog::OnInitDialog();
@@ -117,8 +147,62 @@ void CReferenceExterneDialog::UpdateButtons() {
         }
     for (int id : kSelectionButtons)
         if (QWidget* button = GetDlgItem(id)) button->setEnabled(any);
-    for (int id : kGreyed)
-        if (QWidget* button = GetDlgItem(id)) button->setEnabled(false);
+    // A window this dialog has not been given stays greyed.
+    const std::pair<int, bool> given[] = {{kZoom, static_cast<bool>(m_centreView)},
+                                          {kLevels, static_cast<bool>(Others().levels)},
+                                          {kGeoref, static_cast<bool>(Others().georef)}};
+    for (const auto& entry : given)
+        if (QWidget* button = GetDlgItem(entry.first)) button->setEnabled(any && entry.second);
+    if (QWidget* attach = GetDlgItem(kAttach)) attach->setEnabled(static_cast<bool>(m_askReferenceFiles));
+}
+
+void CReferenceExterneDialog::Attach() {
+    if (!m_askReferenceFiles) return;
+    const std::vector<std::string> files = m_askReferenceFiles(XDisplaySettings::Current().dwgBackEnd);
+    if (files.empty()) return;
+    for (const std::string& file : files) {
+        const XReferenceSite site = m_site ? m_site() : XReferenceSite{};
+        // One that cannot be read leaves nothing (its loader told why).
+        if (AttachReferenceFile(m_doc, file, site)) Refresh();
+    }
+    if (m_manager.refreshFrame) m_manager.refreshFrame();
+}
+
+bool CReferenceExterneDialog::Zoom(const std::vector<XRef*>& selected) {
+    if (selected.empty() || !selected.front() || !m_centreView) return false;
+    if (XShowMessage(kMbYesNo | kMbIconQuestion,
+                     "Voulez vous zoomer sur la première référence externe sélectionnée dans la liste?") != kIdYes)
+        return false;
+    const XEntityExtents& box = selected.front()->GetExtents();
+    const double middle[3] = {(box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2, 0};
+    m_centreView(middle);
+    return true;
+}
+
+void CReferenceExterneDialog::ShowLevels(const std::vector<XRef*>& selected) {
+    if (!Others().levels) return;
+    for (XRef* ref : selected) {
+        if (!ref || !ref->HasDgnAttachment()) continue;
+        std::shared_ptr<platform::drawing::DgnDatabase> plan;
+        try {
+            auto attachment = ref->m_attachmentId.Open<platform::drawing::DgReferenceAttachmentHeader>(
+                platform::drawing::DgOpenMode::ForRead);
+            if (attachment) plan = attachment->m_referenced;
+        } catch (const std::exception&) {
+            // A damaged attachment: nothing to show, nothing to say.
+            return;
+        }
+        if (plan) Others().levels(*plan, m_doc, this);
+        return;
+    }
+}
+
+bool CReferenceExterneDialog::Georeference(const std::vector<XRef*>& selected) {
+    if (!Others().georef) return false;
+    bool applied = false;
+    for (XRef* ref : selected)
+        if (ref && Others().georef(*ref, m_doc, this)) applied = true;
+    return applied;
 }
 
 std::vector<XRef*> CReferenceExterneDialog::Selected() const {
@@ -150,6 +234,18 @@ bool CReferenceExterneDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
         return GModalDialog::OnCommand(wParam, sender);
     const std::vector<XRef*> selected = Selected();
     switch (static_cast<int>(platform::CommandId(wParam))) {
+    case kAttach:
+        Attach();
+        break;
+    case kZoom:
+        if (Zoom(selected)) EndDialog(platform::kIdCancel);
+        return true;
+    case kLevels:
+        ShowLevels(selected);
+        return true;
+    case kGeoref:
+        if (Georeference(selected) && m_manager.refreshFrame) m_manager.refreshFrame();
+        break;
     case kDetach:
         m_manager.Delete(selected);
         break;

@@ -1,17 +1,23 @@
 // Dialog 8571 "Références externes": the site's plans shown as external
 // references, sorted by a header click; a click in the first column shows
-// or hides one; the buttons delete, show, merge, copy or report the
-// selected ones, bind the first to another file, or carry them to another
-// coordinate system. Attaching, zooming, levels and the georeferencing
-// stay greyed here.
+// or hides one; the buttons attach new plans, delete, show, merge, copy or
+// report the selected ones, centre the view on the first, bind it to
+// another file, show its levels, fit it again on its pairs, or carry them
+// to another coordinate system.
 #pragma once
 
 #include "ui/GModalDialog.h"
 #include "view/CReferenceManager.h"
+#include "view/ReferencePlacement.h"
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
+
+namespace platform::drawing {
+class DgnDatabase;
+}
 
 struct XProjectionChange;
 
@@ -32,6 +38,33 @@ public:
     CReferenceManager& Manager() { return m_manager; }
     // Dialog 11313 on the change; false on Cancel.
     std::function<bool(XProjectionChange&)> m_askProjectionChange;
+    // "&Attacher": the plans chosen (DWG-style filter when dwgMode, else
+    // DGN), in the dialog's order; empty on Cancel.
+    std::function<std::vector<std::string>(bool dwgMode)> m_askReferenceFiles;
+    // Where the surveyor is and where the screen looks, for the offer to
+    // move a plan just attached.
+    std::function<XReferenceSite()> m_site;
+    // "&Zoom": the view centred on the world point, its scale kept (none:
+    // the button is greyed).
+    std::function<void(const double world[3])> m_centreView;
+
+    // The windows of later folders the dialog opens, set once by the
+    // application: dialog 866 on a reference (true on its OK) and the
+    // level dialog on a plan's own levels. Either missing greys its button.
+    struct OtherDialogs {
+        std::function<bool(XRef&, CKestDoc&, QWidget* parent)> georef;
+        std::function<void(platform::drawing::DgnDatabase&, CKestDoc&, QWidget* parent)> levels;
+    };
+    static OtherDialogs& Others();
+
+    void Attach();
+    // True when the view was centred (the dialog then closes as cancelled).
+    bool Zoom(const std::vector<XRef*>& selected);
+    // The levels of the first selected reference that has its attachment.
+    void ShowLevels(const std::vector<XRef*>& selected);
+    // Dialog 866 on each selected reference; true when one of them ended
+    // with OK.
+    bool Georeference(const std::vector<XRef*>& selected);
     QTreeWidget* List() const;
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
     void Refresh();
@@ -45,6 +78,7 @@ protected:
 private:
     void UpdateButtons();
 
+    CKestDoc& m_doc;
     CReferenceManager m_manager;
     std::vector<XRef*> m_rows;
 };

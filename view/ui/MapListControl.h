@@ -7,7 +7,13 @@
 
 #include <QColor>
 
+class QTreeWidget;
+
 void RegisterMapListClass(const char* className);
+// The list's font and state pictures: in the large-font layout "Arial
+// Black" of 28 pixels, bold, with pictures of 24 pixels on rows of 26 at
+// least; otherwise the dialog's own.
+void ApplyMapListLook(QTreeWidget* list, bool largeFont);
 
 inline QColor MapListColour(CFondDePlanManager::Rgb c) {
     return QColor(c.r, c.g, c.b);
