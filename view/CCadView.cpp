@@ -575,6 +575,7 @@ bool CCadView::OnCommand(int command) {
         if (OnDrawingCleanupCommand(command)) return true;
         if (OnDrawingCommand(command)) return true;
         if (OnOptionCommand(command)) return true;
+        if (OnTerrainCommand(command)) return true;
         // The parts take theirs, each through its own table.
         for (const auto& part : m_parts)
             if (part->OnViewCommand(command)) return true;
