@@ -1,11 +1,17 @@
 // The links panel's window: each link key sends its code to the command
 // target only while a node is edited, the keys are placed as the pad lays
 // them out, and the panel hides when no coded node is edited.
+#include "codification/CCode.h"
 #include "codification/objects/CCodeVertex.h"
+#include "codification/objects/XAlignement.h"
+#include "codification/objects/XSymbole.h"
+#include "fieldbook/CVisee.h"
 #include "platform/gui/Commands.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/ui/UiTestApp.h"
+#include "tools/CPointIntersection.h"
+#include "tools/CViseeTool.h"
 #include "tools/XLiaisonsPad.h"
 #include "tools/ui/CLiaisonsDialog.h"
 #include "view/CDrawTool.h"
@@ -13,6 +19,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -88,6 +95,95 @@ TEST_F(LiaisonsDialog, WithoutACodeToolThePanelHides) {
     EXPECT_TRUE(panel.isHidden());
     EXPECT_EQ(panel.Target(), nullptr);
     EXPECT_EQ(panel.Node(), nullptr);
+}
+
+// The node of an observation, in an object of the kind given.
+struct ObservationKeys : LiaisonsDialog {
+    ObservationKeys() {
+        visee.m_strPoint = "12";
+        node.SetVisee(&visee);
+        panel.SetTarget(&target, &node);
+    }
+    ~ObservationKeys() override {
+        node.SetVisee(nullptr);
+        CDrawTool::ClearRegistry();
+    }
+    bool Shown(int id) {
+        const QWidget* key = panel.GetDlgItem(static_cast<unsigned>(id));
+        return key && !key->isHidden();
+    }
+    void Tilted() { visee.m_dLatitude = 0.8, visee.m_dLongitude = 0.05, visee.m_dTangage = 5; }
+    CVisee visee;
+};
+
+TEST_F(ObservationKeys, TheOtherSetShowsTheObservationKeysAndTheTiltKeyOnlyWhenItApplies) {
+    for (const bool tilt : {false, true}) {
+        if (tilt) Tilted();
+        Press(XLiaisonsPad::kOtherSet);
+        for (int id : {35167, 4951, 4953})
+            EXPECT_TRUE(Shown(id)) << id;
+        EXPECT_EQ(Shown(35174), tilt);
+        for (int id : {2161, 2166, 34871})
+            EXPECT_FALSE(Shown(id)) << id;
+    }
+    // Without a target the key does nothing.
+    panel.SetTarget(nullptr, &node);
+    panel.GetDlgItem(2161)->show();
+    Press(XLiaisonsPad::kOtherSet);
+    EXPECT_TRUE(Shown(2161));
+}
+
+TEST_F(ObservationKeys, EachObservationKeyStartsTheObservationToolOnTheNodesObservation) {
+    // Without the observation tool nothing happens.
+    CDrawTool::ClearRegistry();
+    Press(35167);
+    EXPECT_EQ(CDrawTool::FindTool(CViseeTool::kShape), nullptr);
+    CViseeTool::RegisterInstance();
+    // The intersection asks its first distance.
+    const auto askEntry = CViseeTool::s_askEntry;
+    CViseeTool::s_askEntry = [](CPointIntersection& entry) {
+        entry.m_dDistance = 4;
+        return true;
+    };
+    auto* tool = dynamic_cast<CViseeTool*>(CDrawTool::FindTool(CViseeTool::kShape));
+    ASSERT_TRUE(tool);
+    const struct { int key, mode; } cases[] = {{35167, 1}, {4951, 2}, {4953, 3}};
+    for (const auto& c : cases) {
+        Press(c.key);
+        EXPECT_EQ(CDrawTool::GetCurrentId(), CViseeTool::kShape) << c.key;
+        EXPECT_EQ(CDrawTool::State().option, c.mode) << c.key;
+        EXPECT_EQ(tool->Edited(), &visee) << c.key;
+    }
+    // The tilt intersection needs a tilted pole, and starts with its offset.
+    Press(35174);
+    EXPECT_EQ(CDrawTool::State().option, 3) << "refused without tilt";
+    Tilted();
+    visee.m_dHp = 2;
+    Press(35174);
+    EXPECT_EQ(CDrawTool::State().option, 4);
+    ASSERT_EQ(tool->m_arrDistances.size(), 1u);
+    EXPECT_DOUBLE_EQ(tool->m_arrDistances[0]->m_dDistance, visee.GetCanneOffset());
+    EXPECT_GT(visee.GetCanneOffset(), 0);
+    CViseeTool::s_askEntry = askEntry;
+}
+
+TEST_F(ObservationKeys, InverserTurnsTheAlignmentsOffsetsOrTheSymbolRound) {
+    XAlignement alignment;
+    node.m_pObject = &alignment;
+    Press(34871);
+    EXPECT_EQ(alignment.m_nGenerationFlags & XAlignement::kOtherSide, XAlignement::kOtherSide);
+    Press(34871);
+    EXPECT_EQ(alignment.m_nGenerationFlags & XAlignement::kOtherSide, 0);
+    XSymbole symbol;
+    node.m_pObject = &symbol;
+    const auto reversed = symbol.m_nReversed;
+    Press(34871);
+    EXPECT_NE(symbol.m_nReversed, reversed);
+    // Without a target nothing turns.
+    panel.SetTarget(nullptr, &node);
+    Press(34871);
+    EXPECT_NE(symbol.m_nReversed, reversed);
+    node.m_pObject = nullptr;
 }
 
 } // namespace
