@@ -337,8 +337,97 @@ TEST_F(DrawingFilesPartTest, TheTransferNeedsARunningCadProgramAndPurgesTheBlock
     fs::remove(exchange, ignored);
 }
 
+TEST(TransferFileWait, AGrowingFileIsWaitedForAndOneNeverWrittenGivesUpAfter26Polls) {
+    struct Case {
+        const char* what;
+        std::vector<std::int64_t> sizes; // the last one repeats
+        bool complete;
+        int polls;
+    };
+    std::vector<std::int64_t> growing;
+    for (int i = 1; i <= 40; ++i)
+        growing.push_back(i * 100);
+    growing.push_back(4000);
+    std::vector<std::int64_t> lateStart(25, 0);
+    lateStart.push_back(7);
+    lateStart.push_back(7);
+    const std::vector<Case> cases = {
+        {"never written", {-1}, false, 26},           {"empty file", {0}, false, 26},
+        {"growing at every poll", growing, true, 41}, {"written after 25 empty polls", lateStart, true, 27},
+        {"stable at once", {12, 12}, true, 2},
+    };
+    for (const Case& c : cases) {
+        int polls = 0;
+        std::vector<int> pauses;
+        const bool complete = CDrawingFilesPart::WaitForTransferFile(
+            [&] {
+                const std::size_t i = static_cast<std::size_t>(polls++);
+                return c.sizes[std::min(i, c.sizes.size() - 1)];
+            },
+            [&pauses](int ms) { pauses.push_back(ms); });
+        EXPECT_EQ(complete, c.complete) << c.what;
+        EXPECT_EQ(polls, c.polls) << c.what;
+        EXPECT_EQ(pauses, std::vector<int>(static_cast<std::size_t>(c.polls), 2000)) << c.what;
+    }
+}
+
+TEST_F(DrawingFilesPartTest, TheImportAsksTheCadProgramForItsDrawingAndImportsWhatItWrites) {
+    DwgModeGuard dwg(true);
+    const fs::path exchange = CDrawingFilesPart::ExchangeFilePath();
+    std::error_code ignored;
+    fs::remove(exchange, ignored);
+    part.m_pause = [](int) {};
+    int beeps = 0, asked = 0;
+    bool confirm = true, version2000 = false;
+    part.m_beep = [&beeps] { ++beeps; };
+    part.m_askImportVersion = [&](bool& v2000) {
+        ++asked;
+        v2000 = version2000;
+        return confirm;
+    };
+    // None runs here.
+    EXPECT_TRUE(part.OnViewCommand(CDrawingFilesPart::kCmdImportFromCad));
+    EXPECT_EQ(informed, (std::vector<std::string>{
+                            "Autocad doit être lancé pour pouvoir transférer les entités dessin"}));
+    EXPECT_EQ(asked, 0);
+
+    PastingPeer peer;
+    part.m_pAutocadPeer = &peer;
+    confirm = false;
+    EXPECT_FALSE(part.ImportFromCad());
+    EXPECT_TRUE(peer.pasted.empty()) << "Cancel sends nothing";
+
+    // The program writes the drawing on the third poll.
+    confirm = true;
+    int polls = 0;
+    part.m_fileSize = [&](const std::string& path) -> std::int64_t {
+        if (++polls == 3) WriteDrawing(path, 3);
+        std::error_code error;
+        const auto size = fs::file_size(path, error);
+        return error ? -1 : static_cast<std::int64_t>(size);
+    };
+    const std::size_t before = doc.GetEntityList().GetCount();
+    ASSERT_TRUE(part.ImportFromCad());
+    EXPECT_EQ(peer.pasted,
+              (std::vector<std::string>{"FILEDIA 0 SAUVEDXF " + exchange.string() + "\n6\nFILEDIA 1 "}));
+    EXPECT_EQ(doc.GetEntityList().GetCount(), before + 3);
+    EXPECT_EQ(beeps, 0);
+
+    // The block form for the 2000 version; a file that never comes beeps
+    // and imports nothing.
+    version2000 = true;
+    peer.pasted.clear();
+    part.m_fileSize = [](const std::string&) -> std::int64_t { return -1; };
+    EXPECT_FALSE(part.ImportFromCad());
+    EXPECT_EQ(peer.pasted,
+              (std::vector<std::string>{"FILEDIA 0 -wbloc " + exchange.string() + "\n6\n*\nFILEDIA 1 "}));
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(doc.GetEntityList().GetCount(), before + 3);
+    fs::remove(exchange, ignored);
+}
+
 TEST_F(DrawingFilesPartTest, TheCommandsAreInTheViewsCommandTable) {
-    for (std::uint32_t id : {6955u, 34306u, 6056u, 6063u, 6786u, 6353u, 34053u, 34762u, 847u}) {
+    for (std::uint32_t id : {6955u, 34306u, 6056u, 6063u, 6786u, 6353u, 6354u, 34053u, 34762u, 847u}) {
         bool found = false;
         for (const XCommandTable* table : XCommandRegistry::TablesOf(part.CommandScope()))
             if (table->Holds(id)) found = true;

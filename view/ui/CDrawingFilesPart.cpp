@@ -9,14 +9,17 @@
 #include "platform/gui/FileDialog.h"
 #include "platform/text/Text.h"
 #include "settings/ProgramFolders.h"
+#include "settings/SectionValues.h"
 #include "settings/Texts.h"
 #include "settings/XCommandRegistry.h"
 #include "settings/XMessageHook.h"
 #include "surfaces/editing/CAutocadLink.h"
+#include "ui/XMessageBox.h"
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
 #include "view/PgocExport.h"
 #include "view/RasterCalibrationPlacement.h"
+#include "view/ui/CDialogImportAutocad.h"
 #include "view/ui/CDialogProjectionPGOC.h"
 #include "view/ui/CFondDePlanDialog.h"
 #include "view/ui/CReferenceExterneDialog.h"
@@ -36,11 +39,13 @@ const XCommandTable
                           {CDrawingFilesPart::kCmdRasterCalibration, CDrawingFilesPart::kCmdPgocExport,
                            CDrawingFilesPart::kCmdLoadDrawings, CDrawingFilesPart::kCmdSaveDrawing,
                            CDrawingFilesPart::kCmdListDrawing, CDrawingFilesPart::kCmdTransferToCad,
-                           CDrawingFilesPart::kCmdFondsDePlan, CDrawingFilesPart::kCmdSaveModifiedMaps,
-                           CDrawingFilesPart::kCmdReferences});
+                           CDrawingFilesPart::kCmdImportFromCad, CDrawingFilesPart::kCmdFondsDePlan,
+                           CDrawingFilesPart::kCmdSaveModifiedMaps, CDrawingFilesPart::kCmdReferences});
 
 constexpr std::uint32_t kAskExportPgoc = 57760, kListParent = 33964, kListVisee = 33965;
 constexpr std::uint32_t kNoCadProgram = 54227, kExchangeFile = 54224, kInsertScript = 54226;
+constexpr std::uint32_t kSaveDxfScript = 54228, kWriteBlockScript = 54229;
+constexpr int kPollMs = 2000, kPollLimit = 50;
 // The block the exchange drawing is inserted as, purged before and after.
 constexpr const char* kPurgeScript = "-purger\nBL\nacadexp\nN\n";
 
@@ -139,6 +144,18 @@ CDrawingFilesPart::CDrawingFilesPart(CKestDoc& doc, XCadView* view, QWidget* win
         return refresh;
     };
     m_pause = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+    m_askImportVersion = [this](bool& version2000) {
+        CDialogImportAutocad dialog(m_pWindow);
+        if (dialog.Run() != platform::kIdOk) return false;
+        version2000 = (settings::ReadSectionLong(CDialogImportAutocad::kSetting, 0) & 1) != 0;
+        return true;
+    };
+    m_fileSize = [](const std::string& path) -> std::int64_t {
+        std::error_code error;
+        const auto size = fs::file_size(path, error);
+        return error ? -1 : static_cast<std::int64_t>(size);
+    };
+    m_beep = [] { XMessageBeep(0); };
 }
 
 bool CDrawingFilesPart::OnViewCommand(int command) {
@@ -165,6 +182,10 @@ bool CDrawingFilesPart::OnViewCommand(int command) {
         break;
     case kCmdTransferToCad:
         TransferToCad();
+        break;
+    case kCmdImportFromCad:
+        if (ImportFromCad())
+            if (auto* cad = dynamic_cast<CCadView*>(m_pView)) cad->OnCommand(kCmdRefreshViews);
         break;
     case kCmdFondsDePlan:
         // The views are refreshed once the dialog is over, as a posted
@@ -294,4 +315,50 @@ bool CDrawingFilesPart::TransferToCad() {
     }
     FreeGlobalBuffer(link);
     return true;
+}
+
+bool CDrawingFilesPart::WaitForTransferFile(const std::function<std::int64_t()>& size,
+                                            const std::function<void(int)>& pause) {
+    int count = 0;
+    std::int64_t last = 0;
+    for (;;) {
+        if (pause) pause(kPollMs);
+        const std::int64_t now = size();
+        if (now <= 0) {
+            count += 2;
+            if (count > kPollLimit) return false;
+        } else if (now == last) {
+            return true;
+        } else {
+            last = now;
+            count = 1;
+        }
+    }
+}
+
+bool CDrawingFilesPart::ImportFromCad() {
+    CAutocadLink link;
+    InitGlobalBuffer(link, m_pAutocadPeer);
+    FindAutocadWindow(link);
+    if (!link.Peer().HasCommandWindow()) {
+        if (m_inform) m_inform(GetString(kNoCadProgram));
+        return false;
+    }
+    bool version2000 = false;
+    if (!m_askImportVersion || !m_askImportVersion(version2000)) return false;
+    const std::string path = ExchangeFilePath();
+    std::error_code ignored;
+    fs::remove(path, ignored);
+    const std::string script =
+        FillMessage(GetString(version2000 ? kWriteBlockScript : kSaveDxfScript), {path});
+    const bool sent = CopyScriptToClipboard(link, script);
+    FreeGlobalBuffer(link);
+    if (!sent) return false;
+    const bool written =
+        WaitForTransferFile([this, &path] { return m_fileSize ? m_fileSize(path) : -1; }, m_pause);
+    if (!written) {
+        if (m_beep) m_beep();
+        return false;
+    }
+    return m_doc.ImportDwgDxf(path);
 }

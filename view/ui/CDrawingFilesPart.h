@@ -26,6 +26,7 @@ public:
     static constexpr int kCmdSaveDrawing = 6063;
     static constexpr int kCmdListDrawing = 6786;
     static constexpr int kCmdTransferToCad = 6353;
+    static constexpr int kCmdImportFromCad = 6354;
     static constexpr int kCmdFondsDePlan = 34053;
     static constexpr int kCmdSaveModifiedMaps = 34762;
     static constexpr int kCmdReferences = 847;
@@ -62,6 +63,12 @@ public:
     std::function<bool()> m_runReferencesDialog;
     // The waits between the scripts, in milliseconds.
     std::function<void(int)> m_pause;
+    // Dialog 448: false on Cancel; true when the "Autocad 2000" form is
+    // asked for.
+    std::function<bool(bool& version2000)> m_askImportVersion;
+    // The size of a file, -1 when there is none.
+    std::function<std::int64_t(const std::string& path)> m_fileSize;
+    std::function<void()> m_beep;
 
     void PlaceCalibratedRasters();
     void ExportPgoc();
@@ -80,6 +87,16 @@ public:
     // The exchange drawing: "acadexp.dxf" in the program folder, or in the
     // temporary folder when the program folder cannot be written.
     static std::string ExchangeFilePath();
+    // The drawing open in the running CAD program brought in: the program
+    // is asked to write it to the exchange file, which is imported once two
+    // polls see the same size. False (and a beep) when nothing came after
+    // about 26 polls, or when no program runs (54227).
+    bool ImportFromCad();
+    // Polls every 2 s until two polls in a row see the same size above 0;
+    // false once polls without any data pushed the count past 50 (2 each,
+    // a new size setting it to 1).
+    static bool WaitForTransferFile(const std::function<std::int64_t()>& size,
+                                    const std::function<void(int)>& pause);
 
 private:
     CKestDoc& m_doc;
