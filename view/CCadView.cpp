@@ -35,6 +35,7 @@ using platform::drawing::Vector3d;
 
 bool CCadView::s_bDetectionAlignment = false;
 std::function<void(int kind)> CCadView::s_applyLiaisonCommand;
+const QImage* CCadView::s_pCaretBitmap = nullptr;
 bool CCadView::s_bSelectionAddLatch = false;
 double CCadView::s_dCompassHeading = 0;
 

@@ -428,6 +428,16 @@ public:
     const XSnapPointList* m_pSnapMarkers = nullptr;
     XDevicePoint m_ptCaret{0, 0};
     bool m_bCaretShown = false;
+    // The caret's picture (bitmap 34072), loaded once by the windows for the
+    // whole run; without it the caret is a plain bar.
+    static const QImage* s_pCaretBitmap;
+    // Shows or hides the view's links panel (none: the view has no panel).
+    std::function<void(bool shown)> m_showLinksPanel;
+    // The panel stays while the view is inactive only in field work with a
+    // companion map link (driver kind 18 in state 16) on the main link.
+    bool KeepsLinksPanelInactive() const;
+    bool IsCaretShown() const { return m_bCaretShown; }
+    XDevicePoint CaretPosition() const { return m_ptCaret; }
     // UpdateCaret without the repaint, for the drawing itself: true when
     // the caret moved, showed or went.
     bool PlaceCaret();

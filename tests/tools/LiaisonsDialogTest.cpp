@@ -5,17 +5,25 @@
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XSymbole.h"
+#include "document/CKestDoc.h"
 #include "fieldbook/CVisee.h"
 #include "platform/gui/Commands.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
+#include "tests/tools/ToolFixture.h"
 #include "tests/ui/UiTestApp.h"
 #include "tools/CPointIntersection.h"
 #include "tools/CViseeTool.h"
 #include "tools/XLiaisonsPad.h"
 #include "tools/ui/CLiaisonsDialog.h"
+#include "ui/controls/BitmapRegistry.h"
+#include "ui/controls/CustomControls.h"
+#include "view/CCadView.h"
 #include "view/CDrawTool.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -184,6 +192,51 @@ TEST_F(ObservationKeys, InverserTurnsTheAlignmentsOffsetsOrTheSymbolRound) {
     Press(34871);
     EXPECT_NE(symbol.m_nReversed, reversed);
     node.m_pObject = nullptr;
+}
+
+// The picture of what the view shows while a link is open and a coded node
+// is edited: the caret of bitmap 34072 over the drawing and the links panel
+// at the right edge, every caption French.
+TEST(LinksPanelPicture, TheCaretAndThePanelOffscreen) {
+    kst::test::EnsureApplication();
+    LoadUiResources();
+    RegisterCustomControls();
+    kst::test::IsolatedUserFolders folders;
+    FakeAppServices app;
+    BitmapRegistry::setCacheFolder((folders.Root() / "bitmaps").string());
+    BitmapRegistry* registry = BitmapRegistry::getInstance();
+    ASSERT_TRUE(registry);
+    const QImage caret = registry->getResourceBitmap(34072, 0);
+    ASSERT_FALSE(caret.isNull());
+    CCadView::s_pCaretBitmap = &caret;
+
+    CKestDoc doc;
+    CCadView view(&doc);
+    view.m_bCaretShown = true;
+    view.m_ptCaret = {300, 250};
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setPen(QPen(QColor(0, 90, 160), 2));
+        painter.drawPolyline(QPolygon({QPoint(80, 420), QPoint(301, 283), QPoint(520, 330)}));
+        view.DrawSnapMarkers(painter);
+    }
+    CCadView::s_pCaretBitmap = nullptr;
+    // The caret's flag stands above its tip.
+    EXPECT_EQ(image.pixelColor(300 + 4, 250 + 5), QColor(0xd4, 0x20, 0x20));
+
+    CLiaisonsDialog panel;
+    panel.Create();
+    const std::vector<int> keys = {2161, 2162, 2163, 2166, 2167, 32916, 2170, 34871, 35165};
+    panel.LayoutButtons(keys, XLiaisonsPad::AllButtons(), false, {0, 0, 800, 600});
+    for (int id : {2161, 2162, 2163, 2166})
+        EXPECT_FALSE(panel.GetDlgItem(static_cast<unsigned>(id))->isHidden()) << id;
+    {
+        QPainter painter(&image);
+        painter.drawPixmap(panel.x(), panel.y(), panel.grab());
+    }
+    EXPECT_TRUE(image.save(QString::fromStdString(std::string(KST_TEST_OUTPUT) + "/links-panel-caret.png")));
 }
 
 } // namespace
