@@ -73,9 +73,11 @@
 #include "tools/ui/CDialogCodeSaisieOperateur.h"
 #include "tools/ui/CViseeToolDialogs.h"
 #include "tools/ui/CDialogSaisieDonnee.h"
+#include "tools/ui/CLiaisonsDialog.h"
 #include "tools/ui/CTexteDialog.h"
 #include "ui/DialogScaling.h"
 #include "ui/XMessageBox.h"
+#include "ui/controls/BitmapRegistry.h"
 #include "ui/services/CFileNewDialog.h"
 #include "ui/services/CFileOpenDialog.h"
 #include "ui/services/XPaneDialog.h"
@@ -215,7 +217,39 @@ XAppRuntime::~XAppRuntime() {
     m_pDoc.reset();
 }
 
+namespace {
+// The drawing views' caret picture, loaded once and held for the whole run.
+void InstallCaretBitmap() {
+    static QImage caret;
+    if (caret.isNull())
+        if (BitmapRegistry* registry = BitmapRegistry::getInstance())
+            caret = registry->getResourceBitmap(34072, 0);
+    CCadView::s_pCaretBitmap = caret.isNull() ? nullptr : &caret;
+}
+
+// The links panel of a drawing view: laid out over the view's window while
+// the code tool edits a coded node, hidden otherwise.
+void AttachLinksPanel(CCadView& view, QWidget* window) {
+    auto* panel = new CLiaisonsDialog(window);
+    panel->Create();
+    // A pane inside the view, not a window of its own.
+    panel->setWindowFlags(Qt::Widget);
+    panel->hide();
+    QPointer<CLiaisonsDialog> guard(panel);
+    view.m_showLinksPanel = [guard, window](bool shown) {
+        if (!guard) return;
+        if (!shown) {
+            guard->SetTarget(nullptr, nullptr);
+            guard->hide();
+            return;
+        }
+        guard->UpdateButtons({0, 0, window->width(), window->height()});
+    };
+}
+} // namespace
+
 QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
+    InstallCaretBitmap();
     XDwgDisplaySettings settings;
     if (CKestApp* app = GetKestApp()) {
         FillDisplaySettings(settings, *app);
@@ -227,6 +261,8 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
     // handlers: point requests, picking, the long press and the wheel zoom.
     auto* widget = new XDwgViewWidget(std::move(viewer));
     dwg->m_postRedraw = [widget] { widget->update(); };
+    CCodeTool::InstallOperatorEntry(*dwg);
+    AttachLinksPanel(*dwg, widget);
     // The view drives the instrument links: their messages, the measure bar.
     if (doc) {
         auto part = std::make_unique<CFieldWorkPart>(*doc, *dwg, widget);
@@ -340,6 +376,9 @@ QWidget* XAppRuntime::CreateDgnView(CKestDoc* doc) {
         dgn->AttachPart(std::make_unique<CProjectionSearchPart>(*dgn));
         dgn->AttachPart(std::make_unique<CDrawingCommandsPart>(*doc, *dgn, widget));
     }
+    CCodeTool::InstallOperatorEntry(*dgn);
+    AttachLinksPanel(*dgn, widget);
+    InstallCaretBitmap();
     dgn->OnInitialUpdate();
     AttachPalettesOf(widget, *dgn, doc);
     return widget;

@@ -14,6 +14,7 @@
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
+#include "view/CCadView.h"
 #include "view/XCadView.h"
 
 #include <cmath>
@@ -132,6 +133,9 @@ void CCodeTool::OnCancel() {
     if (XCadView* view = GetCurrentView()) view->CommandLine().Clear();
     SetBusy(false);
     CDrawTool::OnCancel();
+    // No node is edited any more: the links panel goes.
+    if (auto* cad = dynamic_cast<CCadView*>(GetCurrentView()); cad && cad->m_showLinksPanel)
+        cad->m_showLinksPanel(false);
     m_strCode.clear();
     m_strLiaison1.clear();
     m_strLiaison2.clear();

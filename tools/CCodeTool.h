@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 
+class CCadView;
 class CCode;
 class CCodeVertex;
 class CKestDoc;
@@ -59,8 +60,11 @@ public:
     static bool CanSetLiaison(const XCode* object, const CCodeVertex* node, int kind);
     static bool IsClosingLiaison(int kind);
     // The operator keypad for the node; true when confirmed (the node then
-    // holds the values).
-    bool EditOperators(CCodeVertex* node, int focusControl);
+    // holds the values). negative: the focused field is entered negative.
+    bool EditOperators(CCodeVertex* node, int focusControl, bool negative = false);
+    // The drawing view's handles around an edited node open this keypad on
+    // the handle's operator (the code tool's, when it is registered).
+    static void InstallOperatorEntry(CCadView& view);
     void OnPoint(const double p[3], XDevicePoint q, bool fromClick) override;
     // The grip drag that puts another point of a selected symbol's block on
     // one of its nodes: the press at the point takes the node there and

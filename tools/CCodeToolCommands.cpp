@@ -15,6 +15,7 @@
 #include "settings/Texts.h"
 #include "tools/XOperatorKeypad.h"
 #include "tools/XToolMenus.h"
+#include "view/CCadView.h"
 #include "view/XCadView.h"
 
 #include <algorithm>
@@ -181,14 +182,21 @@ bool CCodeTool::ApplyLiaison(int index, int kind) {
     return true;
 }
 
-bool CCodeTool::EditOperators(CCodeVertex* node, int focusControl) {
+bool CCodeTool::EditOperators(CCodeVertex* node, int focusControl, bool negative) {
     if (!node) return false;
-    XOperatorKeypad keypad(*node, focusControl, false);
+    XOperatorKeypad keypad(*node, focusControl, negative);
     keypad.Load();
     // The window stays open until its values can be stored or it is cancelled.
     while (s_runOperatorKeypad && s_runOperatorKeypad(keypad))
         if (keypad.Store()) return true;
     return false;
+}
+
+void CCodeTool::InstallOperatorEntry(CCadView& view) {
+    view.m_runOperatorEntry = [](CCodeVertex* node, int operatorId, int sign) {
+        auto* tool = dynamic_cast<CCodeTool*>(FindTool(kCode));
+        return tool && tool->EditOperators(node, operatorId, sign != 0);
+    };
 }
 
 bool CCodeTool::OrientationKind(int command, int kind) {

@@ -13,6 +13,7 @@
 #include "fieldbook/CVisee.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
+#include "view/CCadView.h"
 #include "view/XCadView.h"
 
 #include <cmath>
@@ -183,9 +184,11 @@ bool CCodeTool::BuildRibbonContext(XRibbonContext& out) {
 
 void CCodeTool::ShowRibbonContext() {
     XRibbonContext context;
-    if (!BuildRibbonContext(context) || !s_showRibbonContext) {
+    if (!BuildRibbonContext(context) || !s_showRibbonContext)
         CDrawTool::ShowRibbonContext();
-        return;
-    }
-    s_showRibbonContext(context);
+    else
+        s_showRibbonContext(context);
+    // The view's links panel follows the node the tool now edits.
+    if (auto* cad = dynamic_cast<CCadView*>(GetCurrentView()); cad && cad->m_showLinksPanel)
+        cad->m_showLinksPanel(true);
 }

@@ -35,6 +35,7 @@ using platform::drawing::Vector3d;
 
 bool CCadView::s_bDetectionAlignment = false;
 std::function<void(int kind)> CCadView::s_applyLiaisonCommand;
+const QImage* CCadView::s_pCaretBitmap = nullptr;
 bool CCadView::s_bSelectionAddLatch = false;
 double CCadView::s_dCompassHeading = 0;
 
@@ -574,6 +575,7 @@ bool CCadView::OnCommand(int command) {
         if (OnDrawingCleanupCommand(command)) return true;
         if (OnDrawingCommand(command)) return true;
         if (OnOptionCommand(command)) return true;
+        if (OnTerrainCommand(command)) return true;
         // The parts take theirs, each through its own table.
         for (const auto& part : m_parts)
             if (part->OnViewCommand(command)) return true;

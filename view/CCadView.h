@@ -289,6 +289,33 @@ public:
     // What the coded-object filter starts from: today from 05:00 to now,
     // the time limit on.
     static XObjectFilterChoice ObjectFilterStart(const platform::DateTime& now);
+
+    // --- terrain and distance-meter commands (CCadViewTerrainCommands.cpp)
+    // 6771 places the altitude texts (dialog 380), 6108 the dimensioned
+    // perimeter of the selection, 6274 the distance measure (the zoom tool in
+    // step 5, the tool at work suspended), 6904 the field-book observations
+    // of the selected objects' nodes after 54220, 6772 the distance-meter
+    // link as a toggle. False for other ids.
+    bool OnTerrainCommand(int command);
+    static constexpr int kCmdAltitudeTexts = 6771, kCmdDimensionedPerimeter = 6108, kCmdDistance = 6274,
+                         kCmdNodesToObservations = 6904, kCmdDistoLink = 6772;
+    // The altitude text of the first node of every observation tied to a
+    // coded object, in field-book order, made with mode; the further nodes
+    // get theirs too when bit 4 of the generation flags is set, else lose
+    // it. A first node that cannot be placed stops the pass; what was placed
+    // stays.
+    void PlaceAltitudeTexts(int mode);
+    // What 6108 hands over: one selected polyline as the entity, one
+    // selected cadastral outline alone in the list, anything else neither.
+    static void DimensionedPerimeterInputs(const std::vector<XEntity*>& selection, std::vector<XPolyline*>& contours,
+                                           XPolyline*& polyline);
+    // The document's dimensioned-polyline command (dialog 475), installed by
+    // the program; 6108 is greyed while it is not.
+    static std::function<void(CKestDoc& doc, const std::vector<XPolyline*>* contours, XPolyline* polyline)>
+        s_generatePolyligneCotee;
+    // Dialog 9288 on the distance-meter link ("DISTO"); false on Cancel.
+    std::function<bool()> m_runDistoConnectionDialog;
+    void ToggleDistoLink();
     static constexpr int kCmdMove = 6790, kCmdRotate = 6791, kCmdCopySelection = 6792, kCmdOffset = 6793;
     static constexpr int kCmdAdjust = 6794, kCmdCut = 6795, kCmdMirror = 6796, kCmdScale = 6797;
     static constexpr int kCmdExtractVertices = 7075, kCmdFlatten = 6258, kCmdPolylinesToObjects = 1377;
@@ -401,6 +428,16 @@ public:
     const XSnapPointList* m_pSnapMarkers = nullptr;
     XDevicePoint m_ptCaret{0, 0};
     bool m_bCaretShown = false;
+    // The caret's picture (bitmap 34072), loaded once by the windows for the
+    // whole run; without it the caret is a plain bar.
+    static const QImage* s_pCaretBitmap;
+    // Shows or hides the view's links panel (none: the view has no panel).
+    std::function<void(bool shown)> m_showLinksPanel;
+    // The panel stays while the view is inactive only in field work with a
+    // companion map link (driver kind 18 in state 16) on the main link.
+    bool KeepsLinksPanelInactive() const;
+    bool IsCaretShown() const { return m_bCaretShown; }
+    XDevicePoint CaretPosition() const { return m_ptCaret; }
     // UpdateCaret without the repaint, for the drawing itself: true when
     // the caret moved, showed or went.
     bool PlaceCaret();

@@ -360,8 +360,12 @@ void CCadView::DrawSnapMarkers(QPainter& painter) {
             DrawSnapMarker(painter, s.kind, QPointF(at.x, at.y), d);
         }
     if (m_bCaretShown) {
-        painter.setPen(QPen(QColor(0, 0, 0), 2));
-        painter.drawLine(QPointF(m_ptCaret.x, m_ptCaret.y - d), QPointF(m_ptCaret.x, m_ptCaret.y + d));
+        if (s_pCaretBitmap && !s_pCaretBitmap->isNull()) {
+            painter.drawImage(QPointF(m_ptCaret.x, m_ptCaret.y), *s_pCaretBitmap);
+        } else {
+            painter.setPen(QPen(QColor(0, 0, 0), 2));
+            painter.drawLine(QPointF(m_ptCaret.x, m_ptCaret.y - d), QPointF(m_ptCaret.x, m_ptCaret.y + d));
+        }
     }
     painter.restore();
 }

@@ -107,7 +107,21 @@ void CCadView::FillNetworkCombo() {
 
 void CCadView::OnActivateView(bool activate) {
     XCadView::OnActivateView(activate);
-    if (activate) FillNetworkCombo();
+    if (activate) {
+        FillNetworkCombo();
+        // The caret starts at the corner until a link places it.
+        m_ptCaret = {0, 0};
+        return;
+    }
+    m_bCaretShown = false;
+    if (m_showLinksPanel && !KeepsLinksPanelInactive()) m_showLinksPanel(false);
+}
+
+bool CCadView::KeepsLinksPanelInactive() const {
+    constexpr std::uint16_t kCompanionMap = 18, kCompanionState = 16;
+    const CKestDoc* doc = m_pDocument;
+    return doc && m_nMode == 5 && doc->m_linkInstrument.FormatFichier == kCompanionMap &&
+           doc->m_linkInstrument.FluxProtocol == kCompanionState;
 }
 
 bool CCadView::ShowVerificationResults() {

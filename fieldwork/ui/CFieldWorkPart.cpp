@@ -192,6 +192,10 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
         return ShowLinkSettingsDialog(link, settingsName, 0, window);
     };
     m_work.onConnectToggle = [this](bool quiet) { m_work.ConnecterAppareil(quiet); };
+    // The distance meter's link is the document's third, under "DISTO".
+    view.m_runDistoConnectionDialog = [&doc, window] {
+        return ShowLinkSettingsDialog(doc.m_linkDisto, "DISTO", 0, window);
+    };
     // A staked point leads to the next one, the choice of what to stake out,
     // or out of stake-out; commands of the dialogs run once they closed.
     m_work.onStakeOutChoice = [this] { m_implantation.ShowImplantationChoice(); };

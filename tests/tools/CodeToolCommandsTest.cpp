@@ -15,6 +15,7 @@
 #include "tools/ui/CDialogCodeSaisieOperateur.h"
 #include "ui/XPopupMenu.h"
 #include "ui/controls/CustomControls.h"
+#include "view/CCadView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -267,6 +268,27 @@ TEST_F(Commands, TheOperatorKeypadStoresCentimetres) {
     EXPECT_DOUBLE_EQ(node.m_distances.excLigne, 0.15);
     CCodeTool::s_runOperatorKeypad = nullptr;
     EXPECT_FALSE(tool->EditOperators(&node, -1));
+
+    // A drawing view's handle opens the same keypad on its operator, with
+    // its sign.
+    CCadView cad(&doc);
+    CCodeTool::InstallOperatorEntry(cad);
+    int focus = -2;
+    bool negative = false;
+    CCodeTool::s_runOperatorKeypad = [&](XOperatorKeypad& k) {
+        focus = k.m_nFocus;
+        negative = k.NegativeEntry();
+        if (k.m_nFocus >= 0) k.m_texts[static_cast<std::size_t>(k.m_nFocus)] = "5";
+        return true;
+    };
+    ASSERT_TRUE(cad.m_runOperatorEntry);
+    EXPECT_TRUE(cad.m_runOperatorEntry(&node, 2205, 1));
+    EXPECT_EQ(focus, XOperatorKeypad::kP);
+    EXPECT_TRUE(negative);
+    EXPECT_TRUE(cad.m_runOperatorEntry(&node, 4963, 0));
+    EXPECT_EQ(focus, XOperatorKeypad::kHeight);
+    EXPECT_FALSE(negative);
+    CCodeTool::s_runOperatorKeypad = nullptr;
 }
 
 TEST_F(Commands, TheKeypadWindowTypesAtTheSavedSelectionAndHandsItsTextsOver) {

@@ -410,61 +410,93 @@ TEST_F(DrawingFilesPartTest, TheMediaExplorerSaysWhenTheSiteHasNoMedia) {
     EXPECT_EQ(shown, (std::vector<std::string>{"Aucune donnée Multimédia"}));
 }
 
-TEST_F(DrawingFilesPartTest, TheCadProgramsDrawingIsReadOnceItsFileStopsGrowing) {
+TEST(TransferFileWait, AGrowingFileIsWaitedForAndOneNeverWrittenGivesUpAfter26Polls) {
+    struct Case {
+        const char* what;
+        std::vector<std::int64_t> sizes; // the last one repeats
+        bool complete;
+        int polls;
+    };
+    std::vector<std::int64_t> growing;
+    for (int i = 1; i <= 40; ++i)
+        growing.push_back(i * 100);
+    growing.push_back(4000);
+    std::vector<std::int64_t> lateStart(25, 0);
+    lateStart.push_back(7);
+    lateStart.push_back(7);
+    const std::vector<Case> cases = {
+        {"never written", {-1}, false, 26},           {"empty file", {0}, false, 26},
+        {"growing at every poll", growing, true, 41}, {"written after 25 empty polls", lateStart, true, 27},
+        {"stable at once", {12, 12}, true, 2},
+    };
+    for (const Case& c : cases) {
+        int polls = 0;
+        std::vector<int> pauses;
+        const bool complete = CDrawingFilesPart::WaitForTransferFile(
+            [&] {
+                const std::size_t i = static_cast<std::size_t>(polls++);
+                return c.sizes[std::min(i, c.sizes.size() - 1)];
+            },
+            [&pauses](int ms) { pauses.push_back(ms); });
+        EXPECT_EQ(complete, c.complete) << c.what;
+        EXPECT_EQ(polls, c.polls) << c.what;
+        EXPECT_EQ(pauses, std::vector<int>(static_cast<std::size_t>(c.polls), 2000)) << c.what;
+    }
+}
+
+TEST_F(DrawingFilesPartTest, TheImportAsksTheCadProgramForItsDrawingAndImportsWhatItWrites) {
     DwgModeGuard dwg(true);
     const fs::path exchange = CDrawingFilesPart::ExchangeFilePath();
     std::error_code ignored;
     fs::remove(exchange, ignored);
-    int dialogs = 0;
-    bool version2000 = false, accept = false;
-    part.m_askImportFromCad = [&](bool& autocad2000) {
-        ++dialogs;
-        autocad2000 = version2000;
-        return accept;
+    part.m_pause = [](int) {};
+    int beeps = 0, asked = 0;
+    bool confirm = true, version2000 = false;
+    part.m_beep = [&beeps] { ++beeps; };
+    part.m_askImportVersion = [&](bool& v2000) {
+        ++asked;
+        v2000 = version2000;
+        return confirm;
     };
-    int polls = 0, writeAt = 3;
-    part.m_pause = [&](int ms) {
-        EXPECT_EQ(ms, 2000);
-        if (++polls == writeAt) WriteDrawing(exchange, 2);
-    };
-
-    // None runs here: the message, no dialog.
+    // None runs here.
     EXPECT_TRUE(part.OnViewCommand(CDrawingFilesPart::kCmdImportFromCad));
     EXPECT_EQ(informed, (std::vector<std::string>{
                             "Autocad doit être lancé pour pouvoir transférer les entités dessin"}));
-    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(asked, 0);
 
     PastingPeer peer;
     part.m_pAutocadPeer = &peer;
-    // Cancel: nothing asked of the program.
+    confirm = false;
     EXPECT_FALSE(part.ImportFromCad());
-    EXPECT_EQ(dialogs, 1);
-    EXPECT_TRUE(peer.pasted.empty());
+    EXPECT_TRUE(peer.pasted.empty()) << "Cancel sends nothing";
 
-    // The file appears at the third poll and is read at the fourth.
-    accept = true;
-    {
-        std::ofstream old(exchange);
-        old << "an older exchange file";
-    }
-    const std::size_t before = doc.GetEntityList().Items().size();
+    // The program writes the drawing on the third poll.
+    confirm = true;
+    int polls = 0;
+    part.m_fileSize = [&](const std::string& path) -> std::int64_t {
+        if (++polls == 3) WriteDrawing(path, 3);
+        std::error_code error;
+        const auto size = fs::file_size(path, error);
+        return error ? -1 : static_cast<std::int64_t>(size);
+    };
+    const std::size_t before = doc.GetEntityList().GetCount();
     ASSERT_TRUE(part.ImportFromCad());
-    EXPECT_EQ(peer.pasted, (std::vector<std::string>{"FILEDIA 0 SAUVEDXF " + exchange.string() +
-                                                     "\n6\nFILEDIA 1 "}));
-    EXPECT_EQ(polls, 4);
-    EXPECT_EQ(doc.GetEntityList().Items().size(), before + 2);
+    EXPECT_EQ(peer.pasted,
+              (std::vector<std::string>{"FILEDIA 0 SAUVEDXF " + exchange.string() + "\n6\nFILEDIA 1 "}));
+    EXPECT_EQ(doc.GetEntityList().GetCount(), before + 3);
+    EXPECT_EQ(beeps, 0);
 
-    // The 2000 form writes a block; no file at all gives up after 26 polls, with a beep.
-    fs::remove(exchange, ignored);
-    peer.pasted.clear();
+    // The block form for the 2000 version; a file that never comes beeps
+    // and imports nothing.
     version2000 = true;
-    polls = 0, writeAt = -1;
+    peer.pasted.clear();
+    part.m_fileSize = [](const std::string&) -> std::int64_t { return -1; };
     EXPECT_FALSE(part.ImportFromCad());
-    EXPECT_EQ(peer.pasted, (std::vector<std::string>{"FILEDIA 0 -wbloc " + exchange.string() +
-                                                     "\n6\n*\nFILEDIA 1 "}));
-    EXPECT_EQ(polls, 26);
-    EXPECT_EQ(app.beeps, 1);
-    EXPECT_EQ(doc.GetEntityList().Items().size(), before + 2);
+    EXPECT_EQ(peer.pasted,
+              (std::vector<std::string>{"FILEDIA 0 -wbloc " + exchange.string() + "\n6\n*\nFILEDIA 1 "}));
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(doc.GetEntityList().GetCount(), before + 3);
+    fs::remove(exchange, ignored);
 }
 
 TEST_F(DrawingFilesPartTest, TheCommandsAreInTheViewsCommandTable) {

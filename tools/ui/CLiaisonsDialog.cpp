@@ -3,11 +3,14 @@
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCode.h"
+#include "codification/objects/XSymbole.h"
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "fieldbook/CVisee.h"
 #include "platform/gui/Commands.h"
 #include "settings/XGeneralOptions.h"
 #include "tools/CCodeTool.h"
+#include "tools/CViseeTool.h"
 #include "tools/XLiaisonsPad.h"
 #include "ui/controls/VexaButton.h"
 
@@ -24,6 +27,7 @@ constexpr struct {
                   {35263, 121}, {3489, 124},  {3490, 125},  {2172, 129}, {2280, 130}};
 
 constexpr int kKeyOfSize = 2163, kInverser = 34871;
+constexpr int kMilieu = 35167, kCentre = 4951, kIntersection = 4953, kTiltIntersection = 35174;
 
 } // namespace
 
@@ -49,10 +53,73 @@ bool CLiaisonsDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
         if (m_pTarget && m_pNode) m_pTarget->OnCommand(code, 0);
         return true;
     }
-    return GDialog::OnCommand(wParam, sender);
+    switch (id) {
+    case XLiaisonsPad::kOtherSet:
+        ShowObservationSet();
+        return true;
+    case kMilieu:
+    case kCentre:
+    case kIntersection:
+    case kTiltIntersection:
+        StartObservationTool(id);
+        return true;
+    case kInverser:
+        Inverser();
+        return true;
+    default:
+        return GDialog::OnCommand(wParam, sender);
+    }
+}
+
+void CLiaisonsDialog::ObservationGroups(bool tilt, std::vector<int>& shown, std::vector<int>& hidden) {
+    shown = {kMilieu, kCentre, kIntersection};
+    hidden = {2166, 2167, 844,  34716, 34717, 34718, 2164, 2165, 32916, 2161, 2162,  2163,  2170,
+              968,  2168, 2169, 2173,  2281,  2171,  2172, 2280, 3489,  3490, 35263, 35264, kInverser};
+    (tilt ? shown : hidden).push_back(kTiltIntersection);
+}
+
+void CLiaisonsDialog::ShowObservationSet() {
+    CVisee* visee = m_pNode ? m_pNode->GetVisee() : nullptr;
+    if (!m_pTarget || !visee) return;
+    std::vector<int> shown, hidden;
+    ObservationGroups(CViseeTool::IsTiltCandidate(*visee), shown, hidden);
+    const XCode* object = m_pNode->m_pObject;
+    LayoutButtons(shown, hidden, object && object->m_nSens != 0, m_area);
+}
+
+void CLiaisonsDialog::StartObservationTool(int id) {
+    CVisee* visee = m_pNode ? m_pNode->GetVisee() : nullptr;
+    auto* tool = dynamic_cast<CViseeTool*>(CDrawTool::FindTool(CViseeTool::kShape));
+    if (!visee || !tool) return;
+    const bool tilt = id == kTiltIntersection;
+    if (tilt && !CViseeTool::IsTiltCandidate(*visee)) return;
+    const int mode = id == kMilieu         ? CViseeTool::kMilieu
+                     : id == kCentre       ? CViseeTool::kCentre
+                     : id == kIntersection ? CViseeTool::kIntersection
+                                           : CViseeTool::kBulle;
+    tool->OnCancel();
+    CDrawTool::SelectTool(CViseeTool::kShape, mode);
+    tool->SetEdited(visee);
+    // The pole tip's offset from the tilt is the intersection's first
+    // distance.
+    if (tilt) tool->AddPointIntersection(visee->GetCanneOffset());
+}
+
+void CLiaisonsDialog::Inverser() {
+    XCode* object = m_pTarget && m_pNode ? m_pNode->m_pObject : nullptr;
+    if (!object) return;
+    if (auto* alignment = dynamic_cast<XAlignement*>(object))
+        alignment->m_nGenerationFlags ^= XAlignement::kOtherSide;
+    else if (dynamic_cast<XSymbole*>(object))
+        object->ToggleSens();
+    else
+        return;
+    object->Regenerate(true);
+    if (QWidget* view = parentWidget()) view->update();
 }
 
 void CLiaisonsDialog::UpdateButtons(const XDeviceRect& area) {
+    m_area = area;
     m_pTarget = nullptr;
     m_pNode = nullptr;
     XAppServices* app = GetAppServices();

@@ -39,10 +39,24 @@ public:
 
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
 
+    // The two key groups of the observation set (35165): the observation
+    // keys shown, the link keys hidden; 35174 goes with the first when the
+    // node's observation can be tilt-corrected, else with the second.
+    static void ObservationGroups(bool tilt, std::vector<int>& shown, std::vector<int>& hidden);
+
 protected:
     bool OnInitDialog() override;
 
 private:
+    void ShowObservationSet();
+    // 35167, 4951, 4953 and 35174: the observation tool on the node's
+    // observation with the key's mode.
+    void StartObservationTool(int id);
+    // 34871: the offsets of an alignment to the other side, or a symbol
+    // turned round, then the object regenerated.
+    void Inverser();
+
+    XDeviceRect m_area{};           // where the pad was last laid out
     CDrawTool* m_pTarget = nullptr; // not owned; null while hidden
     CCodeVertex* m_pNode = nullptr; // not owned; null while hidden
     XDeviceRect m_key{};            // the client rectangle of key 2163

@@ -17,6 +17,7 @@
 #include "settings/XCommandRegistry.h"
 #include "settings/XMessageHook.h"
 #include "surfaces/editing/CAutocadLink.h"
+#include "ui/XMessageBox.h"
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
 #include "view/PgocExport.h"
@@ -48,7 +49,7 @@ const XCommandTable
 constexpr std::uint32_t kAskExportPgoc = 57760, kListParent = 33964, kListVisee = 33965;
 constexpr std::uint32_t kNoCadProgram = 54227, kExchangeFile = 54224, kInsertScript = 54226;
 constexpr std::uint32_t kSaveDxfScript = 54228, kWriteBlockScript = 54229;
-constexpr int kImportPollMs = 2000;
+constexpr int kPollMs = 2000, kPollLimit = 50;
 // The block the exchange drawing is inserted as, purged before and after.
 constexpr const char* kPurgeScript = "-purger\nBL\nacadexp\nN\n";
 
@@ -150,12 +151,18 @@ CDrawingFilesPart::CDrawingFilesPart(CKestDoc& doc, XCadView* view, QWidget* win
         return refresh;
     };
     m_pause = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
-    m_askImportFromCad = [this](bool& autocad2000) {
+    m_askImportVersion = [this](bool& version2000) {
         CDialogImportAutocad dialog(m_pWindow);
         if (dialog.Run() != platform::kIdOk) return false;
-        autocad2000 = (settings::ReadSectionLong(CDialogImportAutocad::kSetting, 0) & 1) != 0;
+        version2000 = (settings::ReadSectionLong(CDialogImportAutocad::kSetting, 0) & 1) != 0;
         return true;
     };
+    m_fileSize = [](const std::string& path) -> std::int64_t {
+        std::error_code error;
+        const auto size = fs::file_size(path, error);
+        return error ? -1 : static_cast<std::int64_t>(size);
+    };
+    m_beep = [] { XMessageBeep(0); };
 }
 
 bool CDrawingFilesPart::OnViewCommand(int command) {
@@ -182,6 +189,10 @@ bool CDrawingFilesPart::OnViewCommand(int command) {
         break;
     case kCmdTransferToCad:
         TransferToCad();
+        break;
+    case kCmdImportFromCad:
+        if (ImportFromCad())
+            if (auto* cad = dynamic_cast<CCadView*>(m_pView)) cad->OnCommand(kCmdRefreshViews);
         break;
     case kCmdFondsDePlan:
         // The views are refreshed once the dialog is over, as a posted
@@ -351,6 +362,25 @@ XReferenceSite CDrawingFilesPart::ReferenceSite() const {
     return site;
 }
 
+bool CDrawingFilesPart::WaitForTransferFile(const std::function<std::int64_t()>& size,
+                                            const std::function<void(int)>& pause) {
+    int count = 0;
+    std::int64_t last = 0;
+    for (;;) {
+        if (pause) pause(kPollMs);
+        const std::int64_t now = size();
+        if (now <= 0) {
+            count += 2;
+            if (count > kPollLimit) return false;
+        } else if (now == last) {
+            return true;
+        } else {
+            last = now;
+            count = 1;
+        }
+    }
+}
+
 bool CDrawingFilesPart::ImportFromCad() {
     CAutocadLink link;
     InitGlobalBuffer(link, m_pAutocadPeer);
@@ -359,36 +389,23 @@ bool CDrawingFilesPart::ImportFromCad() {
         if (m_inform) m_inform(GetString(kNoCadProgram));
         return false;
     }
-    bool autocad2000 = false;
-    if (!m_askImportFromCad || !m_askImportFromCad(autocad2000)) return false;
+    bool version2000 = false;
+    if (!m_askImportVersion || !m_askImportVersion(version2000)) return false;
     const std::string path = ExchangeFilePath();
-    std::error_code error;
-    fs::remove(path, error);
-    const std::string script = FillMessage(GetString(autocad2000 ? kWriteBlockScript : kSaveDxfScript), {path});
-    if (!CopyScriptToClipboard(link, script)) return false;
+    std::error_code ignored;
+    fs::remove(path, ignored);
+    const std::string script =
+        FillMessage(GetString(version2000 ? kWriteBlockScript : kSaveDxfScript), {path});
+    const bool sent = CopyScriptToClipboard(link, script);
     FreeGlobalBuffer(link);
-
-    // The program writes at its own pace: the file is whole when two polls
-    // see the same size; about 52 s without any data gives up.
-    std::uintmax_t lastSize = 0;
-    int waited = 0;
-    for (;;) {
-        if (m_pause) m_pause(kImportPollMs);
-        const std::uintmax_t size = fs::exists(path, error) ? fs::file_size(path, error) : 0;
-        if (error || size == 0) {
-            waited += 2;
-            if (waited > 50) {
-                if (XAppServices* app = GetAppServices()) app->Beep();
-                return false;
-            }
-            continue;
-        }
-        if (size == lastSize) break;
-        lastSize = size;
-        waited = 1;
+    if (!sent) return false;
+    const bool written =
+        WaitForTransferFile([this, &path] { return m_fileSize ? m_fileSize(path) : -1; }, m_pause);
+    if (!written) {
+        if (m_beep) m_beep();
+        return false;
     }
-    // The program's drawing joins the site's own.
+    // The program's drawing joins the site's own, not a map.
     m_doc.m_fondsDePlan.m_nCurrentId = 0;
-    m_doc.ImportDwgDxf(path);
-    return true;
+    return m_doc.ImportDwgDxf(path);
 }

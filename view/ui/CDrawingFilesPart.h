@@ -27,12 +27,12 @@ public:
     static constexpr int kCmdSaveDrawing = 6063;
     static constexpr int kCmdListDrawing = 6786;
     static constexpr int kCmdTransferToCad = 6353;
+    static constexpr int kCmdImportFromCad = 6354;
     static constexpr int kCmdFondsDePlan = 34053;
     static constexpr int kCmdSaveModifiedMaps = 34762;
     static constexpr int kCmdReferences = 847;
     static constexpr int kCmdImportDrawing = 6064;
     static constexpr int kCmdMultimediaExplorer = 34701;
-    static constexpr int kCmdImportFromCad = 6354;
     // The frame's refresh of the drawing views.
     static constexpr int kCmdRefreshViews = 32851;
 
@@ -66,9 +66,12 @@ public:
     std::function<bool()> m_runReferencesDialog;
     // The waits between the scripts, in milliseconds.
     std::function<void(int)> m_pause;
-    // Dialog 448 before the drawing of the CAD program is taken: false on
-    // Cancel; autocad2000 is its "Autocad 2000" box.
-    std::function<bool(bool& autocad2000)> m_askImportFromCad;
+    // Dialog 448: false on Cancel; true when the "Autocad 2000" form is
+    // asked for.
+    std::function<bool(bool& version2000)> m_askImportVersion;
+    // The size of a file, -1 when there is none.
+    std::function<std::int64_t(const std::string& path)> m_fileSize;
+    std::function<void()> m_beep;
 
     void PlaceCalibratedRasters();
     void ExportPgoc();
@@ -87,12 +90,16 @@ public:
     // The exchange drawing: "acadexp.dxf" in the program folder, or in the
     // temporary folder when the program folder cannot be written.
     static std::string ExchangeFilePath();
-    // The drawing open in the running CAD program brought into the site:
-    // the program writes it to the exchange file (pasted script), which is
-    // read once two polls 2 s apart see the same size. False when no
-    // program runs, on Cancel, or when no file came within about 52 s
-    // (a beep).
+    // The drawing open in the running CAD program brought in: the program
+    // is asked to write it to the exchange file, which is imported once two
+    // polls see the same size. False (and a beep) when nothing came after
+    // about 26 polls, or when no program runs (54227).
     bool ImportFromCad();
+    // Polls every 2 s until two polls in a row see the same size above 0;
+    // false once polls without any data pushed the count past 50 (2 each,
+    // a new size setting it to 1).
+    static bool WaitForTransferFile(const std::function<std::int64_t()>& size,
+                                    const std::function<void(int)>& pause);
     // Where the surveyor is (the link's last observation and its age) and
     // the world point at the centre of the view, for a plan just attached.
     XReferenceSite ReferenceSite() const;
