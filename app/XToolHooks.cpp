@@ -28,6 +28,7 @@
 #include "tools/CLineTool.h"
 #include "tools/CMultimediaTool.h"
 #include "tools/CPointTool.h"
+#include "tools/CPolyTool.h"
 #include "tools/CRasterTool.h"
 #include "tools/CRefTool.h"
 #include "tools/CSelectTool.h"
@@ -300,6 +301,7 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
     CStationTool::s_showRibbonContext = showContext;
     CPointTool::s_showRibbonContext = showContext;
     CPointTool::s_showStakeOutCategory = showStakeOut;
+    CPolyTool::s_showStakeOutCategory = showStakeOut;
     CRefTool::s_showRibbonContext = showContext;
     CZoomTool::s_showRibbonContext = showContext;
     CCircleTool::s_showRibbonContext = showContext;
