@@ -153,6 +153,7 @@ void ShowToolRibbonContext(CMainFrame& frame, const XRibbonContext& context) {
         context.categoryId, GetString(static_cast<std::uint32_t>(context.captionId)), context.contextId,
         kContextColour, profile, true);
     if (!category) return;
+    if (!context.categoryName.empty()) category->SetName(QString::fromStdString(context.categoryName));
     for (const XRibbonContext::Panel& p : context.panels) {
         // A command's text names a panel by its part before the tooltip.
         const std::string& name = GetString(static_cast<std::uint32_t>(p.nameId));
@@ -302,6 +303,7 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
     CPointTool::s_showRibbonContext = showContext;
     CPointTool::s_showStakeOutCategory = showStakeOut;
     CPolyTool::s_showStakeOutCategory = showStakeOut;
+    CPolyTool::s_showRibbonContext = showContext;
     CRefTool::s_showRibbonContext = showContext;
     CZoomTool::s_showRibbonContext = showContext;
     CCircleTool::s_showRibbonContext = showContext;

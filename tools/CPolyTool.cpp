@@ -126,6 +126,7 @@ void CPolyTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
     m_bActive = true;
     CDrawTool::InvalidateSnapIndex();
     CDrawTool::OnPoint(placed, q, fromClick);
+    ShowRibbonContext();
 }
 
 void CPolyTool::PlaceVertex(const double p[3], XDevicePoint) {
@@ -429,8 +430,10 @@ void CPolyTool::OnCommand(int index, int) {
         break;
     default:
         OnSelectedCommand(index);
-        break;
+        return;
     }
+    // The buttons follow the segment mode and the assist label.
+    if (m_nStep == 5 && index != kCmdQuit && index != kCmdClose) ShowRibbonContext();
 }
 
 void CPolyTool::BuildContextMenu(XPopupMenu& menu) const {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "surfaces/entities/XPolylineDrawing.h"
+#include "tools/XRibbonContext.h"
 #include "view/CDrawTool.h"
 
 #include <array>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+class CContour;
 class CKestDoc;
 class XCadView;
 class XPolyline;
@@ -92,6 +94,13 @@ public:
     CPolyTool();
     static void RegisterInstance();
 
+    // The ribbon context of the situation at hand (CPolyToolRibbon.cpp);
+    // with one polyline selected and the tool current, asks whether to go
+    // on drawing it. False when no category applies.
+    bool BuildRibbonContext(XRibbonContext& out);
+    void ShowRibbonContext() override;
+    static std::function<void(const XRibbonContext&)> s_showRibbonContext;
+
     void OnRButtonDown(XCadView* view, unsigned flags, XDevicePoint p) override;
     // The context menu of the tool's state.
     void BuildContextMenu(XPopupMenu& menu) const;
@@ -133,6 +142,9 @@ public:
     static std::function<bool(std::string& name, std::string& code)> s_askKnownPoint;
 
 private:
+    void DrawingContext(XRibbonContext& out) const;
+    void PolylineContext(XRibbonContext& out, const XPolyline& polyline) const;
+    bool ContourContext(XRibbonContext& out, CContour& contour);
     // Places a vertex of the polyline being drawn (steps other than 6).
     void PlaceVertex(const double p[3], XDevicePoint q);
     // The click of a grip move; false when nothing is to be done.
