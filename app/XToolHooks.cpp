@@ -29,6 +29,7 @@
 #include "tools/CMultimediaTool.h"
 #include "tools/CPointTool.h"
 #include "tools/CPolyTool.h"
+#include "tools/CProfilTool.h"
 #include "tools/CRasterTool.h"
 #include "tools/CRefTool.h"
 #include "tools/CSelectTool.h"
@@ -304,6 +305,7 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
     CPointTool::s_showStakeOutCategory = showStakeOut;
     CPolyTool::s_showStakeOutCategory = showStakeOut;
     CPolyTool::s_showRibbonContext = showContext;
+    CProfilTool::s_showProfilContext = showContext;
     CRefTool::s_showRibbonContext = showContext;
     CZoomTool::s_showRibbonContext = showContext;
     CCircleTool::s_showRibbonContext = showContext;

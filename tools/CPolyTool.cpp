@@ -45,7 +45,9 @@ XDeviceRect DeviceBox(XCadView& view, double x0, double y0, double x1, double y1
 std::function<bool(const CPolyTool::ValueRequest&, double&, double&)> CPolyTool::s_askValue;
 std::function<bool(std::string&, std::string&)> CPolyTool::s_askKnownPoint;
 
-CPolyTool::CPolyTool() : CDrawTool(kShape) {
+CPolyTool::CPolyTool() : CPolyTool(kShape) {}
+
+CPolyTool::CPolyTool(int shape) : CDrawTool(shape) {
     m_nTrackingShape = kTrackStraight;
 }
 

@@ -26,6 +26,7 @@ class CKestDoc;
 class XCadView;
 class XPolyline;
 class XPopupMenu;
+class XProfil;
 class XVertex;
 
 class CPolyTool : public CDrawTool {
@@ -140,6 +141,10 @@ public:
     // The known-point dialog for the observation a moved vertex gets
     // instead of its own: name (proposed) and code; false on Cancel.
     static std::function<bool(std::string& name, std::string& code)> s_askKnownPoint;
+
+protected:
+    // A tool that stands for another kind of entity and draws as this one.
+    explicit CPolyTool(int shape);
 
 private:
     void DrawingContext(XRibbonContext& out) const;
