@@ -311,6 +311,18 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
     CCircleTool::s_showRibbonContext = showContext;
     CCaseTool::s_showRibbonContext = showContext;
     CMultimediaTool::s_showRibbonContext = showContext;
+    CPolyTool::s_choosePoint = [](double point[3]) {
+        return CCmdTool::s_choosePoint && CCmdTool::s_choosePoint(point);
+    };
+    CPolyTool::s_setAltimetricReference = [](const XPolyline& surface) {
+        auto* cad = dynamic_cast<CCadView*>(CDrawTool::GetCurrentView());
+        CFieldWorkPart* part = cad ? CFieldWorkPart::Of(*cad) : nullptr;
+        if (!part) return;
+        CReferenceAltimetrique& reference = part->Implantation().m_reference;
+        std::erase(reference.mnts, &surface);
+        reference.mnts.insert(reference.mnts.begin(), &surface);
+        reference.mode = 2;
+    };
     // "Visée": the marker's observation chosen as the command tool's point is.
     CMultimediaTool::s_choosePoint = [](double point[3]) {
         return CCmdTool::s_choosePoint && CCmdTool::s_choosePoint(point);

@@ -61,7 +61,7 @@ XPolyline* CPolyTool::Polyline() const {
 
 bool CPolyTool::AnswersIndex(int index) const {
     return (index >= kCmdQuit && index <= kCmdThreePointArc) || index == kCmdAssist ||
-           IsSelectedCommandBuilt(index);
+           index == kCmdStakeOutPoint || IsSelectedCommandBuilt(index);
 }
 
 void CPolyTool::OnActivate() {
@@ -430,6 +430,16 @@ void CPolyTool::OnCommand(int index, int) {
     case kCmdAssist:
         m_bAssist = !m_bAssist;
         break;
+    case kCmdStakeOutPoint: {
+        // A point of the stake-out list, placed as a typed point is.
+        double p[3] = {State().tracking[0], State().tracking[1], State().tracking[2]};
+        if (!s_choosePoint || !s_choosePoint(p)) return;
+        XDevicePoint q{0, 0};
+        if (XCadView* view = GetCurrentView()) view->Transform().WorldToScreen(p, q);
+        if (m_nStep == 0 && Polyline()) m_pEntity = nullptr;
+        OnPoint(p, q, false);
+        return;
+    }
     default:
         OnSelectedCommand(index);
         return;

@@ -79,6 +79,11 @@ public:
     static SurfaceOperations s_surface;
     // Shows the main window's stake-out category (command 125).
     static std::function<void()> s_showStakeOutCategory;
+    // A point of the stake-out list (command 138), the next vertex; false on Cancel.
+    static std::function<bool(double point[3])> s_choosePoint;
+    // The surface put at the head of the stake-out height references, heights
+    // then taken from the surfaces (command 144).
+    static std::function<void(const XPolyline& surface)> s_setAltimetricReference;
     // Whether the command of a selected polyline is wired (the others show greyed).
     static bool IsSelectedCommandBuilt(int index);
     // The context menu of a selected polyline or surface (CPolyToolCommands.cpp).

@@ -21,10 +21,12 @@
 
 CPolyTool::SurfaceOperations CPolyTool::s_surface;
 std::function<void()> CPolyTool::s_showStakeOutCategory;
+std::function<bool(double[3])> CPolyTool::s_choosePoint;
+std::function<void(const XPolyline&)> CPolyTool::s_setAltimetricReference;
 
 namespace {
 constexpr std::uint32_t kAskContour = 54093, kAskProfile = 54097, kAskCut = 54095, kAskIntersect = 54094,
-                        kAskMergeLayer = 25435, kEmptyContourName = 54099;
+                        kAskMergeLayer = 25435, kAskReference = 25019, kEmptyContourName = 54099;
 constexpr int kHintDrawing = 8, kHintSnap = 39;
 // The shapes the offset, parallel and slide commands hand the polyline to.
 constexpr int kOptionOffset = 7, kOptionParallel = 11, kOptionSlide = 12;
@@ -88,6 +90,7 @@ bool CPolyTool::IsSurfaceCommandBuilt(int index) {
     case kCmdMeshIntersections:
     case kCmdGreyLevels:
     case kCmdRemoveFromDmpc:
+    case kCmdAltimetricReference:
         return true;
     default:
         return false;
@@ -314,6 +317,13 @@ bool CPolyTool::OnSurfaceCommand(int index) {
         doc->SetModifiedFlag(true);
         repaint(p);
         break;
+    case kCmdAltimetricReference: {
+        if (!p->HasFaces() || !s_setAltimetricReference) break;
+        const std::string text =
+            platform::text::Format(::GetString(kAskReference).c_str(), LayerName(*p).c_str());
+        if (doc->ShowMessage(text, kMbYesNo | kMbIconQuestion) == kIdYes) s_setAltimetricReference(*p);
+        break;
+    }
     case kCmdRemoveFromDmpc:
         if (auto* dmpc = dynamic_cast<XDMPC*>(p->m_pParent); dmpc && dmpc->RemoveEntity(p)) {
             doc->SetModifiedFlag(true);

@@ -262,4 +262,39 @@ TEST_F(PolyToolSurface, RemoveFromItsCadastralDocument) {
     EXPECT_EQ(Count(false), 1);
 }
 
+TEST_F(PolyToolSurface, AltimetricReferenceAsksWithTheLayerName) {
+    XPolyline* m = Add(MakeMesh({{0, 0, 10, 0, 0, 10}}));
+    const XPolyline* given = nullptr;
+    CPolyTool::s_setAltimetricReference = [&](const XPolyline& surface) { given = &surface; };
+    Pick(m, 1, 1);
+    app.answer = kIdNo;
+    poly->OnCommand(CPolyTool::kCmdAltimetricReference, 0);
+    EXPECT_EQ(given, nullptr);
+    ASSERT_FALSE(app.messages.empty());
+    EXPECT_NE(app.messages.back().find(" 0 "), std::string::npos) << app.messages.back();
+    app.answer = kIdYes;
+    poly->OnCommand(CPolyTool::kCmdAltimetricReference, 0);
+    EXPECT_EQ(given, m);
+    CPolyTool::s_setAltimetricReference = nullptr;
+}
+
+TEST_F(PolyToolSurface, AStakeOutPointIsTheNextVertex) {
+    CDrawTool::SelectTool(CPolyTool::kShape);
+    Click(0, 0);
+    ASSERT_NE(poly->Polyline(), nullptr);
+    bool cancel = true;
+    CPolyTool::s_choosePoint = [&](double p[3]) {
+        p[0] = 7, p[1] = 3, p[2] = 2;
+        return !cancel;
+    };
+    poly->OnCommand(CDrawTool::kRibbonCommandBase + CPolyTool::kCmdStakeOutPoint, 0);
+    EXPECT_EQ(poly->Polyline()->GetVertexList().size(), 1u) << "Cancel places nothing";
+    cancel = false;
+    poly->OnCommand(CDrawTool::kRibbonCommandBase + CPolyTool::kCmdStakeOutPoint, 0);
+    ASSERT_EQ(poly->Polyline()->GetVertexList().size(), 2u);
+    EXPECT_EQ(poly->Polyline()->LastVertex()->m_x, 7);
+    EXPECT_EQ(poly->Polyline()->LastVertex()->m_z, 2);
+    CPolyTool::s_choosePoint = nullptr;
+}
+
 } // namespace
