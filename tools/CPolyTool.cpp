@@ -1,10 +1,10 @@
 #include "tools/CPolyTool.h"
 
-#include "gis/cadastre/CContour.h"
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "document/XLayer.h"
 #include "fieldbook/CVisee.h"
+#include "gis/cadastre/CContour.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"

@@ -10,6 +10,7 @@
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/profiles/XProfil.h"
 #include "tests/tools/ToolFixture.h"
+#include "tools/CCmdTool.h"
 #include "tools/CPolyTool.h"
 #include "tools/ui/CPolyToolHooks.h"
 #include "ui/XPopupMenu.h"
@@ -295,6 +296,29 @@ TEST_F(PolyToolSurface, AStakeOutPointIsTheNextVertex) {
     EXPECT_EQ(poly->Polyline()->LastVertex()->m_x, 7);
     EXPECT_EQ(poly->Polyline()->LastVertex()->m_z, 2);
     CPolyTool::s_choosePoint = nullptr;
+}
+
+TEST_F(PolyToolSurface, OffsetParallelAndSlideHandThePolylineToTheCommandTool) {
+    CCmdTool::RegisterInstance();
+    XPolyline* p = Add(MakePolyline({{0, 0}, {10, 0}}, false));
+    const struct {
+        int command, option;
+        bool noSnap;
+    } cases[] = {{CPolyTool::kCmdOffset, 7, false},
+                 {CPolyTool::kCmdParallel, 11, true},
+                 {CPolyTool::kCmdSlide, 12, true}};
+    for (const auto& c : cases) {
+        CDrawTool::SelectTool(CDrawTool::kSelection);
+        doc.ClearSelection();
+        doc.m_nSnapOnce = 0;
+        Pick(p, 5, 0);
+        poly->OnCommand(c.command, 0);
+        EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kCommand) << c.command;
+        EXPECT_EQ(CDrawTool::State().option, c.option) << c.command;
+        ASSERT_EQ(doc.GetSelection().GetCount(), 1) << c.command;
+        EXPECT_EQ(doc.GetSelection().GetAt(0), p);
+        EXPECT_EQ(doc.m_nSnapOnce, c.noSnap ? 1u << 12 : 0u) << c.command;
+    }
 }
 
 } // namespace
