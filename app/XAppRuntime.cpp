@@ -62,6 +62,7 @@
 #include "tools/CLineTool.h"
 #include "tools/CMultimediaTool.h"
 #include "tools/CPolyTool.h"
+#include "tools/CProfilTool.h"
 #include "tools/CPointTool.h"
 #include "tools/CRasterTool.h"
 #include "tools/CRefTool.h"
@@ -415,6 +416,7 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
     CSelectTool::RegisterInstance();
     CLineTool::RegisterInstance();
     CPolyTool::RegisterInstance();
+    CProfilTool::RegisterInstance();
     CViseeTool::RegisterInstance();
     CStationTool::RegisterInstance();
     CPointTool::RegisterInstance();

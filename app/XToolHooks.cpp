@@ -28,6 +28,8 @@
 #include "tools/CLineTool.h"
 #include "tools/CMultimediaTool.h"
 #include "tools/CPointTool.h"
+#include "tools/CPolyTool.h"
+#include "tools/CProfilTool.h"
 #include "tools/CRasterTool.h"
 #include "tools/CRefTool.h"
 #include "tools/CSelectTool.h"
@@ -153,6 +155,7 @@ void ShowToolRibbonContext(CMainFrame& frame, const XRibbonContext& context) {
         context.categoryId, GetString(static_cast<std::uint32_t>(context.captionId)), context.contextId,
         kContextColour, profile, true);
     if (!category) return;
+    if (!context.categoryName.empty()) category->SetName(QString::fromStdString(context.categoryName));
     for (const XRibbonContext::Panel& p : context.panels) {
         // A command's text names a panel by its part before the tooltip.
         const std::string& name = GetString(static_cast<std::uint32_t>(p.nameId));
@@ -301,11 +304,26 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
     CStationTool::s_showRibbonContext = showContext;
     CPointTool::s_showRibbonContext = showContext;
     CPointTool::s_showStakeOutCategory = showStakeOut;
+    CPolyTool::s_showStakeOutCategory = showStakeOut;
+    CPolyTool::s_showRibbonContext = showContext;
+    CProfilTool::s_showProfilContext = showContext;
     CRefTool::s_showRibbonContext = showContext;
     CZoomTool::s_showRibbonContext = showContext;
     CCircleTool::s_showRibbonContext = showContext;
     CCaseTool::s_showRibbonContext = showContext;
     CMultimediaTool::s_showRibbonContext = showContext;
+    CPolyTool::s_choosePoint = [](double point[3]) {
+        return CCmdTool::s_choosePoint && CCmdTool::s_choosePoint(point);
+    };
+    CPolyTool::s_setAltimetricReference = [](const XPolyline& surface) {
+        auto* cad = dynamic_cast<CCadView*>(CDrawTool::GetCurrentView());
+        CFieldWorkPart* part = cad ? CFieldWorkPart::Of(*cad) : nullptr;
+        if (!part) return;
+        CReferenceAltimetrique& reference = part->Implantation().m_reference;
+        std::erase(reference.mnts, &surface);
+        reference.mnts.insert(reference.mnts.begin(), &surface);
+        reference.mode = 2;
+    };
     // "Visée": the marker's observation chosen as the command tool's point is.
     CMultimediaTool::s_choosePoint = [](double point[3]) {
         return CCmdTool::s_choosePoint && CCmdTool::s_choosePoint(point);

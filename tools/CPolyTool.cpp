@@ -1,10 +1,10 @@
 #include "tools/CPolyTool.h"
 
-#include "gis/cadastre/CContour.h"
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "document/XLayer.h"
 #include "fieldbook/CVisee.h"
+#include "gis/cadastre/CContour.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
@@ -45,7 +45,9 @@ XDeviceRect DeviceBox(XCadView& view, double x0, double y0, double x1, double y1
 std::function<bool(const CPolyTool::ValueRequest&, double&, double&)> CPolyTool::s_askValue;
 std::function<bool(std::string&, std::string&)> CPolyTool::s_askKnownPoint;
 
-CPolyTool::CPolyTool() : CDrawTool(kShape) {
+CPolyTool::CPolyTool() : CPolyTool(kShape) {}
+
+CPolyTool::CPolyTool(int shape) : CDrawTool(shape) {
     m_nTrackingShape = kTrackStraight;
 }
 
@@ -59,7 +61,7 @@ XPolyline* CPolyTool::Polyline() const {
 
 bool CPolyTool::AnswersIndex(int index) const {
     return (index >= kCmdQuit && index <= kCmdThreePointArc) || index == kCmdAssist ||
-           IsSelectedCommandBuilt(index);
+           index == kCmdStakeOutPoint || IsSelectedCommandBuilt(index);
 }
 
 void CPolyTool::OnActivate() {
@@ -126,6 +128,7 @@ void CPolyTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
     m_bActive = true;
     CDrawTool::InvalidateSnapIndex();
     CDrawTool::OnPoint(placed, q, fromClick);
+    ShowRibbonContext();
 }
 
 void CPolyTool::PlaceVertex(const double p[3], XDevicePoint) {
@@ -427,10 +430,22 @@ void CPolyTool::OnCommand(int index, int) {
     case kCmdAssist:
         m_bAssist = !m_bAssist;
         break;
+    case kCmdStakeOutPoint: {
+        // A point of the stake-out list, placed as a typed point is.
+        double p[3] = {State().tracking[0], State().tracking[1], State().tracking[2]};
+        if (!s_choosePoint || !s_choosePoint(p)) return;
+        XDevicePoint q{0, 0};
+        if (XCadView* view = GetCurrentView()) view->Transform().WorldToScreen(p, q);
+        if (m_nStep == 0 && Polyline()) m_pEntity = nullptr;
+        OnPoint(p, q, false);
+        return;
+    }
     default:
         OnSelectedCommand(index);
-        break;
+        return;
     }
+    // The buttons follow the segment mode and the assist label.
+    if (m_nStep == 5 && index != kCmdQuit && index != kCmdClose) ShowRibbonContext();
 }
 
 void CPolyTool::BuildContextMenu(XPopupMenu& menu) const {

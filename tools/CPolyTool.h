@@ -12,15 +12,21 @@
 #pragma once
 
 #include "surfaces/entities/XPolylineDrawing.h"
+#include "tools/XRibbonContext.h"
 #include "view/CDrawTool.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+class CContour;
+class CKestDoc;
+class XCadView;
 class XPolyline;
 class XPopupMenu;
+class XProfil;
 class XVertex;
 
 class CPolyTool : public CDrawTool {
@@ -34,6 +40,50 @@ public:
     static constexpr int kCmdAddVertex = 108, kCmdDeleteVertex = 109, kCmdMoveVertex = 110,
                          kCmdConstrain = 111, kCmdExtract = 113, kCmdSmooth = 127, kCmdSegmentLength = 140,
                          kCmdReverse = 143;
+    // Commands of a selected polyline or surface handed to other operations
+    // (CPolyToolSurface.cpp).
+    static constexpr int kCmdCreateContour = 112, kCmdProfile = 114, kCmdProject = 115, kCmdProperties = 116,
+                         kCmdThreshold = 117, kCmdCutMesh = 118, kCmdContourLines = 119, kCmdDivision = 120,
+                         kCmdDeleteLink = 121, kCmdFlipLink = 122, kCmdMeshArea = 123, kCmdMeshPolyline = 124,
+                         kCmdStakeOut = 125, kCmdOffset = 126, kCmdParallel = 128, kCmdSlide = 129,
+                         kCmdCodedObject = 130, kCmdDissociate = 131, kCmdMergeMeshes = 132,
+                         kCmdVolumeLevel = 133, kCmdVolumeTwo = 134, kCmdVolumeHeap = 135,
+                         kCmdMeshIntersections = 136, kCmdGreyLevels = 137, kCmdStakeOutPoint = 138,
+                         kCmdAddToDmpc = 141, kCmdRemoveFromDmpc = 142, kCmdAltimetricReference = 144;
+    static bool IsSurfaceCommandBuilt(int index);
+    // The polyline's flag that offers it as a threshold of a surface, and
+    // the view's instrument mode of stake-out.
+    static constexpr std::uint16_t kThresholdFlag = 8;
+    static constexpr int kModeStakeOut = 5;
+    // False when the index is not one of those commands.
+    bool OnSurfaceCommand(int index);
+    // Command 112 past its question: the contour of the polyline's points; true when made.
+    bool CreateContour(XPolyline& polyline);
+    // Command 114 past its question.
+    void CreateProfile(XPolyline& polyline);
+    // The windows and document commands the surface commands open, set by
+    // the program (tools/ui); a command whose entry is unset does nothing.
+    struct SurfaceOperations {
+        // Dialog 472 on the contour's name and colour; false on Cancel.
+        std::function<bool(std::string& name, std::int16_t& colour)> askContour;
+        // The long profile from the surfaces (dialog 478) along the polyline; above 0 when drawn.
+        std::function<int(CKestDoc&, XPolyline&)> longProfile;
+        // The contour lines of a surface; above 0 when some were drawn.
+        std::function<int(CKestDoc&, XPolyline&)> contourLines;
+        std::function<void(CKestDoc&, XCadView*, XPolyline&, const double pick[3])> divide;
+        // The observations inside the closed polyline meshed; the surface or null.
+        std::function<XPolyline*(CKestDoc&, const XPolyline&)> meshInside;
+        std::function<bool(CKestDoc&, XPolyline*)> cubatureSeuil, cubatureTas;
+        std::function<bool(CKestDoc&, XPolyline*, XPolyline*)> cubature2;
+    };
+    static SurfaceOperations s_surface;
+    // Shows the main window's stake-out category (command 125).
+    static std::function<void()> s_showStakeOutCategory;
+    // A point of the stake-out list (command 138), the next vertex; false on Cancel.
+    static std::function<bool(double point[3])> s_choosePoint;
+    // The surface put at the head of the stake-out height references, heights
+    // then taken from the surfaces (command 144).
+    static std::function<void(const XPolyline& surface)> s_setAltimetricReference;
     // Whether the command of a selected polyline is wired (the others show greyed).
     static bool IsSelectedCommandBuilt(int index);
     // The context menu of a selected polyline or surface (CPolyToolCommands.cpp).
@@ -49,6 +99,13 @@ public:
 
     CPolyTool();
     static void RegisterInstance();
+
+    // The ribbon context of the situation at hand (CPolyToolRibbon.cpp);
+    // with one polyline selected and the tool current, asks whether to go
+    // on drawing it. False when no category applies.
+    bool BuildRibbonContext(XRibbonContext& out);
+    void ShowRibbonContext() override;
+    static std::function<void(const XRibbonContext&)> s_showRibbonContext;
 
     void OnRButtonDown(XCadView* view, unsigned flags, XDevicePoint p) override;
     // The context menu of the tool's state.
@@ -90,7 +147,14 @@ public:
     // instead of its own: name (proposed) and code; false on Cancel.
     static std::function<bool(std::string& name, std::string& code)> s_askKnownPoint;
 
+protected:
+    // A tool that stands for another kind of entity and draws as this one.
+    explicit CPolyTool(int shape);
+
 private:
+    void DrawingContext(XRibbonContext& out) const;
+    void PolylineContext(XRibbonContext& out, const XPolyline& polyline) const;
+    bool ContourContext(XRibbonContext& out, CContour& contour);
     // Places a vertex of the polyline being drawn (steps other than 6).
     void PlaceVertex(const double p[3], XDevicePoint q);
     // The click of a grip move; false when nothing is to be done.

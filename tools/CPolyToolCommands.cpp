@@ -12,6 +12,7 @@
 #include "tools/CPolyTool.h"
 #include "tools/XToolMenus.h"
 #include "ui/XPopupMenu.h"
+#include "view/CCadView.h"
 #include "view/XCadView.h"
 
 #include <cmath>
@@ -49,15 +50,24 @@ bool CPolyTool::IsSelectedCommandBuilt(int index) {
     case kCmdReverse:
         return true;
     default:
-        return false;
+        return IsSurfaceCommandBuilt(index);
     }
 }
 
 void CPolyTool::BuildSelectedMenu(XPopupMenu& menu) const {
     const XPolyline* p = Polyline();
     if (!p) return;
+    CKestDoc* doc = GetCurrentDocument();
+    auto* cad = dynamic_cast<CCadView*>(GetCurrentView());
     auto add = [&](int id, const char* text) { menu.AppendItem(id, text, IsSelectedCommandBuilt(id)); };
     const bool mesh = p->HasFaces();
+    const auto selectedMesh = [&](std::ptrdiff_t i) {
+        const auto* e = doc ? dynamic_cast<const XPolyline*>(doc->GetSelection().GetAt(i)) : nullptr;
+        return e && e->HasFaces();
+    };
+    const std::ptrdiff_t selected = doc ? doc->GetSelection().GetCount() : 0;
+    const bool linkOpen = doc && doc->m_linkInstrument.m_bRunning.load();
+    const bool stakeOutMode = cad && cad->GetMode() == kModeStakeOut;
     if (!mesh) {
         add(108, "&Ajouter vertex...");
         add(110, "&Déplacer vertex...");
@@ -82,13 +92,30 @@ void CPolyTool::BuildSelectedMenu(XPopupMenu& menu) const {
         add(133, "&Cubature sur seuil...");
         add(135, "Cubature du tas");
         add(137, "&Niveaux de gris...");
+        if (selected > 1 && selectedMesh(1)) {
+            add(132, "&Fusionner les maillages...");
+            add(134, "&Cubature 2 MNT...");
+            add(136, "&Intersections des MNT...");
+        }
+        if (linkOpen && stakeOutMode) add(144, "Sur MNT");
     }
     if (!mesh) {
         add(113, "&Extraire sommets...");
         add(112, "&Créer un contour...");
+        bool meshSelected = false;
+        for (std::ptrdiff_t i = 0; i < selected; ++i)
+            meshSelected = meshSelected || selectedMesh(i);
+        if (meshSelected) {
+            menu.AppendSeparator();
+            add(115, "&Projeter sur le maillage...");
+            if (p->m_flags & kThresholdFlag) add(117, "&Appliquer un seuil au maillage...");
+            add(118, "&Découper le maillage...");
+            menu.AppendSeparator();
+        }
         add(116, "&Propriété...");
         add(111, "&Contraindre...");
     }
+    if (cad && cad->GetDrawingState() == 3 && stakeOutMode) add(125, "&Implanter...");
 }
 
 void CPolyTool::OnSelectedCommand(int index) {
@@ -190,6 +217,7 @@ void CPolyTool::OnSelectedCommand(int index) {
         }
         break;
     default:
+        OnSurfaceCommand(index);
         break;
     }
 }

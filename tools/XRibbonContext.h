@@ -30,6 +30,9 @@ struct XRibbonContext {
     // without it in the profile no context shows.
     std::int32_t profileId = 0;
     std::int32_t categoryId = 0;
+    // When set, the name the category shows in place of its id's text (a
+    // category named after the entity it stands for).
+    std::string categoryName;
     std::int32_t captionId = 0;
     std::uint32_t contextId = 0;
     bool activate = false;

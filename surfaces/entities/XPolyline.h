@@ -156,6 +156,10 @@ public:
     void RemoveCoincidentVertices();
     // Removes the vertex between its neighbours, the edge before it running on to the next.
     void DeleteMiddleVertex(const XVertex* vertex);
+    // Removes the nearer end of the edge under the point (within the
+    // tolerance), the edge's start on a tie; nothing on a surface, under
+    // three vertices, off every edge or within 0.00001 of an end.
+    bool DeleteNearestVertex(const double point[3], double tolerance);
     // The copy whose arcs are chords within the sagitta. When an arc would
     // need more than kMaxChordsPerArc chords, message 54327 is shown, the
     // copy stops at that arc's start vertex and truncated is set: such a

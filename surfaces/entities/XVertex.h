@@ -57,6 +57,16 @@ public:
     // through the new position, and both edges' boxes follow. The owner's
     // own box is the owner's to update.
     void MoveTo(double x, double y, double z);
+    // The edge to the next vertex becomes the minor arc of that radius,
+    // turning left for a positive radius and right for a negative one; 0
+    // straightens it. False, nothing changed, without an owner or a next
+    // vertex, or when the chord is at least twice the radius.
+    bool SetArcRadius(double radius);
+    // A constant slope (height per plan length) from this vertex to the end
+    // vertex along the owner; the vertices after the end follow the end's
+    // change of height. A vertex at the same abscissa as the one after it
+    // goes. Stops without the end vertex in the owner.
+    void ApplySlope(double slope, const XVertex* end);
 
     double m_x = 0, m_y = 0, m_z = 0;
     double m_arcCentre[3] = {0, 0, 0};

@@ -671,17 +671,19 @@ TEST_F(PolyToolSelected, VertexEditsAskFirst) {
     EXPECT_EQ(p->VertexAt(1)->m_x, 4);
     poly->OnCommand(CPolyTool::kCmdReverse, 0);
     EXPECT_EQ(p->FirstVertex()->m_x, 20);
-    // A command not wired yet shows greyed.
+    // Every item of an open polyline's menu is wired; a command not wired
+    // yet is not answered.
     XPopupMenu menu;
     poly->BuildContextMenu(menu);
-    bool reverseOn = false, profileOff = false;
+    bool reverseOn = false;
     for (const auto& item : menu.Items()) {
         if (item.command == 143) reverseOn = item.enabled;
-        if (item.command == 114) profileOff = !item.enabled;
+        if (item.command) {
+            EXPECT_TRUE(item.enabled) << item.command;
+        }
     }
     EXPECT_TRUE(reverseOn);
-    EXPECT_TRUE(profileOff);
-    EXPECT_FALSE(poly->AnswersIndex(114));
+    EXPECT_FALSE(poly->AnswersIndex(CPolyTool::kCmdAddToDmpc));
 }
 
 // The drawing's peer reads the arcs drawn with the tool as the bulges we gave them.

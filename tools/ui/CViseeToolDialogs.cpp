@@ -1,3 +1,4 @@
+#include "tools/ui/CPolyToolHooks.h"
 #include "tools/ui/CViseeToolDialogs.h"
 
 #include "tools/CCircleTool.h"
@@ -427,6 +428,7 @@ bool CChangementSCUDialog::Run(CKestDoc& doc, XRef& reference) {
 // --- hooks ------------------------------------------------------------------
 
 void InstallToolDialogs() {
+    InstallPolyToolDialogs();
     CPolyTool::s_askValue = &CDialogPolyValeur::Run;
     CPolyTool::s_askKnownPoint = [](std::string& name, std::string& code) {
         int update = 0;
