@@ -200,15 +200,17 @@ void CWebInterfaceDialog::OnOK() {
 
 // ---------------------------------------------------------------------------
 
+bool ShowHiTargetToolbox(CAppareil& driver) {
+    // The toolbox opens without a parent window.
+    return RunForDriver(driver, [&] {
+        CDialogHiTargetToolbox dialog(driver);
+        return dialog.Run() == platform::kIdOk;
+    });
+}
+
 void InstallReceiverDialogs() {
     XInstrumentDialogs dialogs = InstrumentDialogs();
-    // The toolbox opens without a parent window.
-    dialogs.hiTargetToolbox = [](CAppareil& d) {
-        return RunForDriver(d, [&] {
-            CDialogHiTargetToolbox dialog(d);
-            return dialog.Run() == platform::kIdOk;
-        });
-    };
+    dialogs.hiTargetToolbox = ShowHiTargetToolbox;
     dialogs.hiTargetFileRecord = [](CAppareil& d) { return RunDialog<CHiTargetFileRecordDialog>(d, d); };
     dialogs.stonexSettings = [](CAppareil& d) { return RunDialog<CParametreGPSSTONEXDialog>(d, d); };
     dialogs.webInterface = [](CAppareil& d, const std::vector<std::string>& networks,

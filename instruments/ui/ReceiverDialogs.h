@@ -101,4 +101,8 @@ private:
 
 // Installs these dialogs, and the recording manager, where the driver
 // routines open them.
+// Shows the toolbox for a driver object, on the interface thread; true when
+// it was closed with OK.
+bool ShowHiTargetToolbox(CAppareil& driver);
+
 void InstallReceiverDialogs();

@@ -17,6 +17,7 @@
 #include "tests/common/TempDir.h"
 #include "tests/instruments/LinkTestSupport.h"
 #include "ui/XMessageBox.h"
+#include "ui/controls/BitmapRegistry.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -108,6 +109,8 @@ class InstrumentFieldDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(pty.Ready()) << "socat could not make a pseudo-terminal pair";
+        // Pictures as the program draws them, so screenshots show the faces.
+        BitmapRegistry::setCacheFolder(std::string(KST_TEST_OUTPUT) + "/bitmaps");
         WriteKeyString(".\\Initialisation\\Ports\\COM7", pty.Near());
         link.CreateEvents(kAllEvents, false);
         link.Port.PortName = "COM7";
@@ -222,6 +225,43 @@ TEST_F(InstrumentFieldDialogsTest, TheLevelOfASokkiaAndOfAGeotronics) {
         d.Press(platform::kIdOk);
     });
     EXPECT_EQ(Sent(), "");
+}
+
+// Each bubble shows its vial: the face is drawn where the ball is not, the
+// control keeps to the dialog after taking its picture's height, and the
+// ball stays whole inside it.
+TEST_F(InstrumentFieldDialogsTest, TheLevelBubblesShowTheirVials) {
+    link.FormatFichier = 2;
+    answers.Set({{"%R1Q,2003", "%R1P,0,0:0,1.5,1.6,0,0,0.0001,-0.0002,0,0\r\n"}});
+    CNivelleDialog level(Driver());
+    Run(level, [&](GModalDialog& d) {
+        d.show();
+        QApplication::processEvents();
+        struct Face {
+            int id;
+            double fx, fy;  // a point of the vial, as fractions of the control
+        };
+        const Face faces[] = {{CNivelleDialog::kTwoAxisId, 0.5, 0.12},
+                              {CNivelleDialog::kHorizontalId, 0.15, 0.5},
+                              {CNivelleDialog::kVerticalId, 0.5, 0.15}};
+        std::vector<QRect> placed;
+        for (const Face& f : faces) {
+            SCOPED_TRACE(f.id);
+            auto* bubble = dynamic_cast<BubbleCtrl*>(d.GetDlgItem(f.id));
+            ASSERT_NE(bubble, nullptr);
+            const QRect r = bubble->geometry();
+            EXPECT_TRUE(d.rect().contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+            for (const QRect& other : placed)
+                EXPECT_FALSE(r.intersects(other));
+            placed.push_back(r);
+            const QImage shot = bubble->grab().toImage();
+            const QPoint face(static_cast<int>(f.fx * r.width()), static_cast<int>(f.fy * r.height()));
+            EXPECT_NE(shot.pixelColor(face).rgb(), bubble->palette().button().color().rgb());
+            const QPoint c = bubble->BallCentre();
+            EXPECT_TRUE(bubble->rect().contains(QRect(c.x() - 20, c.y() - 20, 40, 40)));
+        }
+        d.Press(platform::kIdOk);
+    });
 }
 
 TEST_F(InstrumentFieldDialogsTest, TheRemoteControlTurnsWhileAnArrowKeyIsHeld) {

@@ -191,6 +191,15 @@ TEST_F(ReceiverDialogsTest, TheToolboxCalibratesAndGivesTheReceptionBackOnClosin
     EXPECT_EQ(Run(dialog, [](GModalDialog& d) { d.Press(platform::kIdOk); }), platform::kIdOk);
     ASSERT_TRUE(kst::test::PumpUntil([&] { return window.Posts().size() > posted; }, 30s));
     EXPECT_EQ(window.Posts().back().wParam, CDialogHiTargetToolbox::kCmdReception);
+
+    // Shown for a driver object from the interface thread, it tells how it closed.
+    for (const int press : {platform::kIdOk, platform::kIdCancel}) {
+        GModalDialog::SetResponder([&](GModalDialog& d) {
+            if (d.Result() < 0) d.Press(press);
+            return d.Result();
+        });
+        EXPECT_EQ(ShowHiTargetToolbox(Driver()), press == platform::kIdOk);
+    }
 }
 
 TEST_F(ReceiverDialogsTest, TheRecordingManagerStartsARecordingAndFormatsTheCard) {
