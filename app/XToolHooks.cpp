@@ -1,4 +1,5 @@
 #include "app/XToolHooks.h"
+#include "view/InstrumentKeys.h"
 
 #include "app/XUndoController.h"
 #include "codification/CCode.h"
@@ -298,6 +299,19 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
     };
     CLocalTool::s_pointTo = [workOfCurrentView](const double world[3]) {
         if (CFieldWork* work = workOfCurrentView()) work->PointTo(world[0], world[1], world[2]);
+    };
+    // The arrows of a view whose document has its instrument connected turn
+    // the instrument; a turn is running until its release stops it.
+    instrument_keys::Get().connected = [](XCadView* view) {
+        auto* cad = dynamic_cast<CCadView*>(view);
+        CFieldWorkPart* part = cad ? CFieldWorkPart::Of(*cad) : nullptr;
+        return part && part->Work().Document().m_linkInstrument.m_bRunning;
+    };
+    instrument_keys::Get().motionRunning = [](XCadView* view) {
+        auto* cad = dynamic_cast<CCadView*>(view);
+        CFieldWorkPart* part = cad ? CFieldWorkPart::Of(*cad) : nullptr;
+        const XLinkView* linkView = part ? part->Work().Document().m_linkInstrument.pCadView.load() : nullptr;
+        return linkView && linkView->IsRotationRunning();
     };
     CViseeTool::s_showRibbonContext = showContext;
     CViseeTool::s_showStakeOutCategory = showStakeOut;

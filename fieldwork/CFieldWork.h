@@ -211,6 +211,9 @@ public:
     // The measure pane's buttons and commands: true when handled; the
     // pane's commands are checked against the view's own update rules.
     bool OnCommand(int command);
+    // The arrow keys' commands: turn the connected instrument at the saved
+    // speed (2314 right, 2315 left, 2316 down, 2317 up), 7029 stops it.
+    bool OnArrowCommand(int command);
     bool IsCommandEnabled(int command) const;
     // The tick of the field commands (the instrument ribbon's, the station
     // set-up's, averaging, caster stream and tracing).

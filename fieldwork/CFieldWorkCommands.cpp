@@ -15,6 +15,7 @@
 #include "instruments/NtripClient.h"
 #include "instruments/StatusMessages.h"
 #include "platform/text/Text.h"
+#include "settings/InstrumentSections.h"
 #include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
 
@@ -365,7 +366,49 @@ bool CFieldWork::IsCommandMarked(int command) const {
     }
 }
 
+namespace {
+// The view commands of the arrow keys (view/InstrumentKeys.h): each names
+// the way the instrument turns.
+constexpr int kCmdRotDroite = 2314, kCmdRotGauche = 2315, kCmdRotBas = 2316, kCmdRotHaut = 2317;
+constexpr int kCmdStopRotation = 7029;
+} // namespace
+
+bool CFieldWork::OnArrowCommand(int command) {
+    CAppareil::XArrow arrow;
+    switch (command) {
+    case kCmdRotDroite:
+        arrow = CAppareil::kArrowRight;
+        break;
+    case kCmdRotGauche:
+        arrow = CAppareil::kArrowLeft;
+        break;
+    case kCmdRotBas:
+        arrow = CAppareil::kArrowDown;
+        break;
+    case kCmdRotHaut:
+        arrow = CAppareil::kArrowUp;
+        break;
+    case kCmdStopRotation: {
+        CRecepThreadInfo& link = m_doc.m_linkInstrument;
+        CAppareil* driver = link.pAppareil.load();
+        const XLinkView* view = link.pCadView.load();
+        if (link.m_bRunning && driver && (!view || view->IsRotationRunning())) driver->StopRotation();
+        return true;
+    }
+    default:
+        return false;
+    }
+    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CAppareil* driver = link.pAppareil.load();
+    if (!link.m_bRunning || !driver) return true;
+    std::int32_t speed = 70;
+    ReadKeyVitesseRotation(speed);
+    driver->RotationArrow(arrow, speed);
+    return true;
+}
+
 bool CFieldWork::OnCommand(int command) {
+    if (OnArrowCommand(command)) return true;
     switch (command) {
     case kCmdDemandeMesure:
         if (IsCommandEnabled(command)) OnDemandeMesure();

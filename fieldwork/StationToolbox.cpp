@@ -159,3 +159,7 @@ XToolboxPage BuildToolboxPage(int page, const CRecepThreadInfo& link, const XToo
         TotalStationPage1(filler, link, context);
     return slots;
 }
+
+bool IsTiltDataRecent(std::uint64_t tick, std::uint64_t now) {
+    return now <= tick || now - tick <= 2000;
+}

@@ -3,6 +3,8 @@
 // defines gets a button; the rest are hidden.
 #pragma once
 
+#include <cstdint>
+
 #include <array>
 #include <string>
 
@@ -32,6 +34,11 @@ struct XToolboxContext {
     bool tiltWord = false;         // the document's tilt-sensor word is set
     bool averaging = false;        // the averaging option
 };
+
+// Whether the document's last tilt-sensor data (its bubble's tick) is at
+// most 2000 ms old at now; a tick taken just after now, on the link's
+// thread, is fresh.
+bool IsTiltDataRecent(std::uint64_t tick, std::uint64_t now);
 
 // Page 1 or 2 for the link's device family.
 XToolboxPage BuildToolboxPage(int page, const CRecepThreadInfo& link, const XToolboxContext& context);

@@ -1,6 +1,7 @@
 #include "view/CDrawTool.h"
 #include "instruments/CDistoNotify.h"
 
+#include "view/InstrumentKeys.h"
 #include "view/XCadView.h"
 
 #include <algorithm>
@@ -34,8 +35,40 @@ CDrawTool::ToolState& CDrawTool::State() {
     return state;
 }
 
+instrument_keys::Hooks& instrument_keys::Get() {
+    static Hooks hooks;
+    return hooks;
+}
+
+int instrument_keys::CommandOfArrow(unsigned key) {
+    switch (key) {
+    case 37:
+        return kCmdGauche;
+    case 38:
+        return kCmdBas;
+    case 39:
+        return kCmdDroite;
+    case 40:
+        return kCmdHaut;
+    default:
+        return 0;
+    }
+}
+
 void CDrawTool::OnKeyDown(XCadView* view, unsigned key, unsigned repeat, unsigned flags) {
     constexpr unsigned kEscape = 27, kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
+    const instrument_keys::Hooks& instrument = instrument_keys::Get();
+    if (view && GetCurrentDocument() && instrument.connected && instrument.connected(view)) {
+        const int command = instrument_keys::CommandOfArrow(key);
+        // A held arrow repeats: the motion its first press started runs on
+        // until the release stops it, and the drawing does not pan meanwhile.
+        if (instrument.motionRunning && instrument.motionRunning(view)) {
+            if (command) return;
+        } else {
+            if (command) view->PostCommand(command);
+            return;
+        }
+    }
     if (key == kEscape) {
         OnCancel();
         return;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "view/CDrawTool.h"
+#include "view/InstrumentKeys.h"
 
 XCadView::~XCadView() {
     if (CDrawTool::GetCurrentView() == this) CDrawTool::SetCurrentView(nullptr);
@@ -111,6 +112,12 @@ void XCadView::OnKeyDown(unsigned key, unsigned repeat, unsigned flags) {
 }
 
 void XCadView::OnKeyUp(unsigned key, unsigned repeat, unsigned flags) {
+    // Releasing an arrow stops the motion its press started; no tool keeps
+    // the release for itself.
+    const instrument_keys::Hooks& instrument = instrument_keys::Get();
+    if (instrument_keys::CommandOfArrow(key) && CDrawTool::GetCurrentDocument() && instrument.connected &&
+        instrument.connected(this))
+        PostCommand(instrument_keys::kCmdAnnuler);
     if (CDrawTool* tool = CDrawTool::Current()) tool->OnKeyUp(this, key, repeat, flags);
 }
 

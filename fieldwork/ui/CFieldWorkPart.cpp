@@ -31,6 +31,7 @@
 #include "platform/drawing/GsView.h"
 #include "platform/drawing/UserInput.h"
 #include "platform/system/Event.h"
+#include "platform/system/Waits.h"
 #include "platform/text/Text.h"
 #include "settings/ProgramFolders.h"
 #include "settings/SectionValues.h"
@@ -158,6 +159,7 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
         context.stakeOut = m_work.m_nMode == CFieldWork::kModeStakeOut;
         context.localisationLink = m_doc.m_linkGpsAntenne.m_bRunning;
         context.modemMethodZero = settings::ReadSectionLong(".\\Initialisation\\GPS\\METHODE", 0) == 0;
+        context.tiltRecent = IsTiltDataRecent(m_doc.m_Bubble.m_nTick, platform::TickCount());
         context.tiltWord = m_work.m_imu.m_nStatus != 0;
         context.averaging = settings::ReadSectionLong(".\\Initialisation\\Visees\\Moyennage", 0) != 0;
         const platform::WindowHandle view = m_hWnd;

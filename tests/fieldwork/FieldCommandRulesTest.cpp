@@ -4,11 +4,14 @@
 #include "fieldwork/CFieldWork.h"
 
 #include "document/CKestDoc.h"
+#include "entities/XLine.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/instruments/LinkTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -94,6 +97,21 @@ TEST_F(FieldCommandRulesTest, ConfigGpsNeedsDriverVariables) {
     doc.m_linkInstrument.LocalVariables.push_back(std::make_unique<CLocalVariables>());
     work.OnCommand(CFieldWork::kCmdConfigGps);
     EXPECT_EQ(opened, 1);
+}
+
+// The computation runs on a selection, in mode 4 only.
+TEST_F(FieldCommandRulesTest, TheComputationNeedsModeFourAndASelection) {
+    auto owned = std::make_unique<XLine>(XEntityExtents{0, 0, 10, 10, 0, 0}, 0);
+    XLine* line = owned.get();
+    doc.AddEntity(std::move(owned));
+    const double pick[3] = {5, 5, 0};
+    doc.AddToSelection(line, pick, false, 0);
+    ASSERT_EQ(doc.GetSelection().GetCount(), 1);
+    for (int mode : {CFieldWork::kModeResection, CFieldWork::kModeStakeOut, CFieldWork::kModeSurvey, CFieldWork::Mode(0)}) {
+        SCOPED_TRACE(mode);
+        work.m_nMode = mode;
+        EXPECT_EQ(work.IsCommandEnabled(CFieldWork::kCmdCalculer), mode == CFieldWork::kModeResection);
+    }
 }
 
 } // namespace

@@ -121,4 +121,36 @@ TEST_F(StationToolboxTest, AReceiversPageFollowsItsOrder) {
     EXPECT_EQ(BuildToolboxPage(1, link, context)[2].command, 34442);
 }
 
+// The pole bubble's buttons follow the age of the document's last tilt data.
+TEST(StationToolboxTilt, TiltDataCountsWhileAtMostTwoSecondsOld) {
+    struct Case {
+        std::uint64_t tick, now;
+        bool recent;
+    };
+    for (const Case& c : {Case{10000, 10000, true}, Case{10000, 12000, true}, Case{10000, 12001, false},
+                          Case{10000, 9000, true}, Case{0, 3000, false}}) {
+        SCOPED_TRACE(c.now);
+        EXPECT_EQ(IsTiltDataRecent(c.tick, c.now), c.recent);
+    }
+}
+
+TEST_F(StationToolboxTest, TheBubbleButtonsNeedRecentTiltDataAndCalibrationTheSensorWord) {
+    link.FormatFichier = links::kFamilyGps;
+    const auto has = [&](int command) {
+        for (int p : {1, 2})
+            for (const XToolboxSlot& slot : BuildToolboxPage(p, link, context))
+                if (slot.command == command) return true;
+        return false;
+    };
+    context.tiltWord = true;
+    EXPECT_FALSE(has(34659));
+    EXPECT_FALSE(has(9407));
+    context.tiltRecent = IsTiltDataRecent(10000, 11500);
+    EXPECT_TRUE(has(34659));
+    EXPECT_TRUE(has(9407));
+    context.tiltWord = false;
+    EXPECT_TRUE(has(34659));
+    EXPECT_FALSE(has(9407));
+}
+
 } // namespace

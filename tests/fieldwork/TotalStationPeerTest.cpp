@@ -175,4 +175,70 @@ TEST_F(TotalStationPeerTest, TheStationReadBackTheRadioAndTheSearchCommandsReach
     EXPECT_EQ(link.ErrorPending, 1u);
 }
 
+// The arrow keys' commands turn the instrument by its driver's lines, a
+// second press of a running motion stops it, and 7029 stops it as well.
+TEST_F(TotalStationPeerTest, TheArrowCommandsTurnTheInstrumentAndTheReleaseStopsIt) {
+    kst::test::InstrumentEmulator instrument(pty.Far());
+    ASSERT_TRUE(instrument.IsOpen());
+    CRecepThreadInfo& link = doc.m_linkInstrument;
+    // Without a link nothing is sent, and the commands are still the view's.
+    EXPECT_TRUE(work.OnCommand(2315));
+    EXPECT_FALSE(work.IsRotationRunning());
+    link.FormatFichier = 0;
+    link.Command(106) = "STOP0xDH";
+    link.Command(107) = "DROITE0xDH";
+    link.Command(108) = "GAUCHE0xDH";
+    link.Command(109) = "HAUT0xDH";
+    link.Command(110) = "BAS0xDH";
+    Connect();
+    struct Case {
+        int command;
+        const char* sent;
+    };
+    for (const Case& c : {Case{2314, "DROITE\r"}, Case{2315, "GAUCHE\r"}, Case{2316, "BAS\r"}, Case{2317, "HAUT\r"}}) {
+        SCOPED_TRACE(c.command);
+        const std::size_t before = instrument.Received().size();
+        EXPECT_TRUE(work.OnCommand(c.command));
+        ASSERT_TRUE(kst::test::PumpUntil(
+            [&] { return instrument.Received().find(c.sent, before) != std::string::npos; }, 30s))
+            << instrument.Received();
+        EXPECT_TRUE(work.IsRotationRunning());
+        EXPECT_TRUE(work.OnCommand(7029));
+        ASSERT_TRUE(kst::test::PumpUntil(
+            [&] { return instrument.Received().find("STOP\r", before) != std::string::npos; }, 30s))
+            << instrument.Received();
+        EXPECT_FALSE(work.IsRotationRunning());
+    }
+    // Pressed again while it turns, the arrow stops the motion.
+    work.OnCommand(2314);
+    ASSERT_TRUE(work.IsRotationRunning());
+    const std::size_t before = instrument.Received().size();
+    work.OnCommand(2314);
+    EXPECT_FALSE(work.IsRotationRunning());
+    ASSERT_TRUE(kst::test::PumpUntil(
+        [&] { return instrument.Received().find("STOP\r", before) != std::string::npos; }, 30s))
+        << instrument.Received();
+}
+
+// With the main link's thread running, the station set-up and the pivot are
+// enabled in every mode and ticked in mode 4 only; stopped, greyed again.
+TEST_F(TotalStationPeerTest, StationSetUpAndPivotFollowTheRunningLink) {
+    kst::test::InstrumentEmulator instrument(pty.Far());
+    ASSERT_TRUE(instrument.IsOpen());
+    doc.m_linkInstrument.FormatFichier = 0;
+    Connect();
+    for (int mode : {CFieldWork::kModeResection, CFieldWork::kModeStakeOut, CFieldWork::kModeSurvey}) {
+        SCOPED_TRACE(mode);
+        work.m_nMode = mode;
+        for (int command : {CFieldWork::kCmdMiseEnStation, CFieldWork::kCmdPivot}) {
+            EXPECT_TRUE(work.IsCommandEnabled(command));
+            EXPECT_EQ(work.IsCommandMarked(command), mode == CFieldWork::kModeResection);
+        }
+    }
+    doc.StopAllLinks();
+    work.m_nMode = CFieldWork::kModeResection;
+    EXPECT_FALSE(work.IsCommandEnabled(CFieldWork::kCmdMiseEnStation));
+    EXPECT_FALSE(work.IsCommandMarked(CFieldWork::kCmdPivot));
+}
+
 } // namespace

@@ -5,7 +5,10 @@
 #include "instruments/CRecepThreadInfo.h"
 #include "platform/gui/Commands.h"
 #include "platform/system/WindowPost.h"
+#include "document/CKestDoc.h"
 #include "tests/common/TempDir.h"
+#include "tests/document/DataCollectorStub.h"
+#include "tests/document/FakeAppServices.h"
 #include "tests/instruments/LinkTestSupport.h"
 #include "tests/instruments/SensorPostLog.h"
 
@@ -15,6 +18,11 @@
 #include <QString>
 
 #include <sys/socket.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -73,6 +81,56 @@ TEST_F(TsmParametersDialogTest, TheSettingsButtonsSendTheirCommandsToTheLinksWin
     EXPECT_LT(d.Result(), 0);
     close(fds[0][1]);
     close(fds[1][1]);
+}
+
+// The window buttons against the data collector's stub on a running link:
+// each asks the data collector for its window, in the order pressed.
+TEST_F(TsmParametersDialogTest, TheWindowButtonsAskTheDataCollectorForItsWindows) {
+    kst::test::TempDir runtime;
+    const char* old = std::getenv("XDG_RUNTIME_DIR");
+    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+    ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    {
+        kst::test::RecordingWindow window;
+        FakeAppServices app;
+        CKestDoc doc;
+        doc.m_hLinkNotifyWnd = window.Handle();
+        doc.m_linkInstrument.Port.PortName = "TSMPIPE";
+        doc.m_linkInstrument.FormatFichier = 12;
+        app.currentDoc = &doc;
+        // Every command accepted; the project query tells of an open one.
+        kst::test::DataCollectorStub tsm([](const std::string& command) -> std::string {
+            if (command.rfind("$PKVX,CMD,PRJ,Morrune,6,", 0) == 0)
+                return "$PKVX,MSG,STA,TSM,1,0*00\r\n$PKVX,MSG,STA,TSM,6,[Site]*00\r\n";
+            return "$PKVX,MSG,STA,TSM,1,0*00\r\n";
+        });
+        ASSERT_TRUE(tsm.Ready());
+        doc.ConnectInstrument();
+        ASSERT_TRUE(doc.m_pThreadInstrument);
+        ASSERT_TRUE(doc.m_linkInstrument.Tsm.IsOpen());
+        const std::size_t before = tsm.Commands().size();
+        CParametreTSMDialog d(doc.m_linkInstrument);
+        ASSERT_TRUE(d.Create());
+        d.Press(CParametreTSMDialog::kStationTotaleId);
+        d.Press(CParametreTSMDialog::kGpsId);
+        d.Press(CParametreTSMDialog::kSenseursId);
+        ASSERT_TRUE(kst::test::PumpUntil([&] { return tsm.Commands().size() >= before + 6; }, 30s));
+        std::vector<std::string> bodies;
+        for (std::size_t i = before; i < tsm.Commands().size(); ++i) {
+            const std::string c = tsm.Commands()[i];
+            bodies.push_back(c.substr(0, c.find('*')));
+        }
+        EXPECT_EQ(bodies, (std::vector<std::string>{
+                              "$PKVX,CMD,APP,Morrune,TAC_STATUS,1,,", "$PKVX,CMD,PRJ,Morrune,15,1",
+                              "$PKVX,CMD,APP,Morrune,GPS_STATUS,1,,", "$PKVX,CMD,PRJ,Morrune,14,1",
+                              "$PKVX,CMD,APP,Morrune,TB_DEV,1,,", "$PKVX,CMD,PRJ,Morrune,22,1"}));
+        EXPECT_LT(d.Result(), 0);
+        doc.StopAllLinks();
+    }
+    if (saved)
+        ::setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
+    else
+        ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 } // namespace
