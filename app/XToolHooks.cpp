@@ -1,5 +1,4 @@
 #include "app/XToolHooks.h"
-#include "view/InstrumentKeys.h"
 
 #include "app/XUndoController.h"
 #include "codification/CCode.h"
@@ -38,15 +37,17 @@
 #include "tools/CTextTool.h"
 #include "tools/CViseeTool.h"
 #include "tools/CZoomTool.h"
-#include "ui/XPopupMenu.h"
-#include "view/ui/CReferenceExterneDialog.h"
-#include "view/ui/LocalToolMenu.h"
 #include "tools/XRibbonContext.h"
+#include "ui/XPopupMenu.h"
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
 #include "view/CLocalTool.h"
+#include "view/InstrumentKeys.h"
 #include "view/XCadView.h"
 #include "view/XPropertiesPane.h"
+#include "view/ui/CDrawingCommandsPart.h"
+#include "view/ui/CReferenceExterneDialog.h"
+#include "view/ui/LocalToolMenu.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -254,6 +255,7 @@ void InstallCommandToolHooks(const std::function<CMainFrame*()>& frame) {
 
 void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
     InstallCommandToolHooks(frame);
+    InstallDimensionedPerimeterCommand();
     CCadView::s_applyLiaisonCommand = [](int kind) {
         if (CCodeTool* tool = CodeTool()) tool->ApplyLiaisonCommand(kind);
     };

@@ -105,8 +105,10 @@ protected:
 TEST_F(PerimeterAndTableCommandsTest, TheViewAnswersBothCommandsTheOneSelectedPolylineGivingThePoints) {
     ScopesOf holding;
     holding.scopes = {CDrawingCommandsPart::kCommandScope};
-    for (std::uint32_t id : {6104u, 6108u})
-        EXPECT_TRUE(XCommandRegistry::IsAnswered(id, &holding)) << id;
+    EXPECT_TRUE(XCommandRegistry::IsAnswered(6104u, &holding));
+    // 6108 is the view's: the program gives it the document's command.
+    const auto previous = CCadView::s_generatePolyligneCotee;
+    InstallDimensionedPerimeterCommand();
 
     auto* line = new XPolyline();
     line->m_pDoc = &doc;
@@ -124,7 +126,8 @@ TEST_F(PerimeterAndTableCommandsTest, TheViewAnswersBothCommandsTheOneSelectedPo
         points = platform::ControlText(d.GetDlgItem(CPolyligneCoteeDialog::kPoints));
         Click(d, 2);
     });
-    EXPECT_TRUE(part.OnViewCommand(CDrawingCommandsPart::kCmdDimensionPerimeter));
+    EXPECT_TRUE(view.OnCommand(CCadView::kCmdDimensionedPerimeter));
+    CCadView::s_generatePolyligneCotee = previous;
     EXPECT_EQ(opened, CPolyligneCoteeDialog::kTemplateId);
     EXPECT_EQ(points.trimmed(), QString("1 2 3"));
 

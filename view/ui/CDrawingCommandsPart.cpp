@@ -1,14 +1,16 @@
 #include "view/ui/CDrawingCommandsPart.h"
 
 #include "document/CKestDoc.h"
+#include "gis/cadastre/CContour.h"
 #include "settings/XCommandRegistry.h"
-#include "surfaces/entities/XPolyline.h"
 #include "surfaces/ui/CoordinateTableCommand.h"
 #include "surfaces/ui/DrawingCleanupCommands.h"
 #include "surfaces/ui/MeshCommand.h"
 #include "surfaces/ui/PerimeterDrawingCommands.h"
 #include "surfaces/ui/PolyligneCoteeCommand.h"
 #include "surfaces/ui/ProfilDrawingCommands.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -18,8 +20,7 @@ const XCommandTable
                       CDrawingCommandsPart::kCmdLongProfile, CDrawingCommandsPart::kCmdCrossProfile,
                       CDrawingCommandsPart::kCmdModifyBlocks, CDrawingCommandsPart::kCmdPurge,
                       CDrawingCommandsPart::kCmdInterpolation, CDrawingCommandsPart::kCmdGrid,
-                      CDrawingCommandsPart::kCmdTint, CDrawingCommandsPart::kCmdDimensionPerimeter,
-                      CDrawingCommandsPart::kCmdCoordinateTable});
+                      CDrawingCommandsPart::kCmdTint, CDrawingCommandsPart::kCmdCoordinateTable});
 
 } // namespace
 
@@ -80,13 +81,6 @@ bool CDrawingCommandsPart::OnViewCommand(int command) {
     case kCmdTint:
         GenerateTeintePerimetre(m_doc, nullptr, m_pWindow);
         break;
-    case kCmdDimensionPerimeter: {
-        XPolyline* selected = nullptr;
-        if (m_doc.GetSelection().GetCount() == 1)
-            selected = dynamic_cast<XPolyline*>(m_doc.GetSelection()[0]);
-        GeneratePolyligneCotee(m_doc, nullptr, selected, m_pWindow);
-        break;
-    }
     case kCmdCoordinateTable:
         GenerateTableauCoordonnees(m_doc, "", nullptr, m_pWindow);
         break;
@@ -94,4 +88,15 @@ bool CDrawingCommandsPart::OnViewCommand(int command) {
         break;
     }
     return true;
+}
+
+void InstallDimensionedPerimeterCommand() {
+    CCadView::s_generatePolyligneCotee = [](CKestDoc& doc, const std::vector<XPolyline*>* outlines,
+                                            XPolyline* polyline) {
+        std::vector<CContour*> contours;
+        if (outlines)
+            for (XPolyline* outline : *outlines)
+                if (auto* contour = dynamic_cast<CContour*>(outline)) contours.push_back(contour);
+        GeneratePolyligneCotee(doc, contours.empty() ? nullptr : &contours, polyline, QApplication::activeWindow());
+    };
 }
