@@ -35,14 +35,14 @@
 #include "tools/CTextTool.h"
 #include "tools/CViseeTool.h"
 #include "tools/CZoomTool.h"
-#include "ui/XPopupMenu.h"
-#include "view/ui/LocalToolMenu.h"
 #include "tools/XRibbonContext.h"
+#include "ui/XPopupMenu.h"
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
 #include "view/CLocalTool.h"
 #include "view/XCadView.h"
 #include "view/XPropertiesPane.h"
+#include "view/ui/LocalToolMenu.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -185,8 +185,29 @@ public:
         if (!undo) undo = std::make_unique<XUndoController>();
         undo->StartUndoRecord();
     }
+    bool CanUndo(const CKestDoc& doc) const override {
+        const XUndoController* undo = Of(doc);
+        return undo && undo->CanUndo();
+    }
+    bool CanRedo(const CKestDoc& doc) const override {
+        const XUndoController* undo = Of(doc);
+        return undo && undo->CanRedo();
+    }
+    bool Undo(CKestDoc& doc) override {
+        XUndoController* undo = Of(doc);
+        return undo && undo->UndoLastChange();
+    }
+    bool Redo(CKestDoc& doc) override {
+        XUndoController* undo = Of(doc);
+        return undo && undo->Redo();
+    }
 
 private:
+    XUndoController* Of(const CKestDoc& doc) const {
+        const auto it = m_controllers.find(&doc);
+        return it == m_controllers.end() ? nullptr : it->second.get();
+    }
+
     std::map<const CKestDoc*, std::unique_ptr<XUndoController>> m_controllers;
 };
 
