@@ -25,6 +25,7 @@
 #include "surfaces/ui/GenericEntry.h"
 #include "ui/CCommentContainer.h"
 #include "ui/XMessageBox.h"
+#include "view/CCadView.h"
 #include "view/ui/XCadViewWidget.h"
 
 #include <QAction>
@@ -299,6 +300,34 @@ bool CKestApp::ActivateViewOfClass(const std::string& viewClass) {
     return false;
 }
 
+std::string CKestApp::ViewClassOf(const XDocumentView& view) const {
+    if (const auto* cad = dynamic_cast<const CCadView*>(&view)) return cad->ViewClassName();
+    if (const auto* frameView = dynamic_cast<const platform::FrameView*>(&view))
+        return frameView->ViewClassName();
+    return {};
+}
+
+bool CKestApp::DestroyViewFrame(XDocumentView& view) {
+    CMainFrame* frame = m_pRuntime ? m_pRuntime->MainFrame() : nullptr;
+    if (!frame || !frame->MdiArea()) return false;
+    for (QMdiSubWindow* child : frame->MdiArea()->subWindowList()) {
+        // The sub-window holds the view's widget: a drawing view's wrapper,
+        // or the list view itself.
+        auto* widget = dynamic_cast<XCadViewWidget*>(child->widget());
+        XDocumentView* held = widget ? widget->View() : dynamic_cast<XDocumentView*>(child->widget());
+        if (held != &view) continue;
+        // Destroyed, not closed: the questions of a close were asked.
+        child->hide();
+        child->deleteLater();
+        return true;
+    }
+    return false;
+}
+
+bool CKestApp::OpenDocumentView(CKestDoc& doc, const std::string& viewClass) {
+    return &doc == GetCurrentDocument() && OpenViewOfClass(viewClass);
+}
+
 bool CKestApp::OpenViewOfClass(const std::string& viewClass) {
     CKestDoc* doc = GetCurrentDocument();
     CMainFrame* frame = m_pRuntime ? m_pRuntime->MainFrame() : nullptr;
@@ -433,13 +462,22 @@ const XCommandTable kUpdateCommand("CKestApp", XCommandTable::kProgram, {34838})
 const XCommandTable kCompanionCommands("CKestApp", XCommandTable::kProgram,
                                        {4894, 34862, 34665, 34733, 57606});
 
-// "Copier dwg" and "Coller dwg" of the open site's drawing.
-const XCommandTable kDrawingClipboardCommands("CKestApp", XCommandTable::kProgram, {4239, 4240}, {},
-                                              [](std::uint32_t) {
-                                                  CKestApp* app = GetKestApp();
-                                                  CKestDoc* doc = app ? app->GetCurrentDocument() : nullptr;
-                                                  return doc && doc->GetDwgDatabase();
-                                              });
+// "Copier dwg" with objects in the working set, "Coller dwg" with a record
+// on the clipboard, in the open site's drawing.
+const XCommandTable
+    kDrawingClipboardCommands("CKestApp", XCommandTable::kProgram, {4239, 4240}, {}, [](std::uint32_t id) {
+        CKestApp* app = GetKestApp();
+        CKestDoc* doc = app ? app->GetCurrentDocument() : nullptr;
+        return doc && doc->GetDwgDatabase() && (id == 4239 ? doc->OnUpdateCopy() : doc->OnUpdatePaste());
+    });
+
+// "Annuler" and "Rétablir" of the open site's drawing.
+const XCommandTable
+    kDrawingUndoCommands("CKestApp", XCommandTable::kProgram, {34159, 34160}, {}, [](std::uint32_t id) {
+        CKestApp* app = GetKestApp();
+        CKestDoc* doc = app ? app->GetCurrentDocument() : nullptr;
+        return doc && (id == 34159 ? doc->OnUpdateUndo() : doc->OnUpdateRedo());
+    });
 
 // "Module linéaire" over the open site.
 const XCommandTable kLinearModuleCommand("CKestApp", XCommandTable::kProgram, {34818}, {}, [](std::uint32_t) {
@@ -480,6 +518,11 @@ bool RunCompanionCommand(std::uint32_t id, QWidget* parent) {
 } // namespace
 
 bool CKestApp::RunAppCommand(std::uint32_t id) {
+    if (const XCommandTake take = kDrawingUndoCommands.Take(id); take != XCommandTake::kPass) {
+        if (take == XCommandTake::kRun)
+            id == 34159 ? GetCurrentDocument()->OnUndo() : GetCurrentDocument()->OnRedo();
+        return true;
+    }
     if (const XCommandTake take = kDrawingClipboardCommands.Take(id); take != XCommandTake::kPass) {
         if (take == XCommandTake::kRun)
             id == 4239 ? GetCurrentDocument()->OnCopyDwg() : GetCurrentDocument()->OnPasteDwg();

@@ -61,6 +61,11 @@ public:
     void PostUpdateCodes(std::uint64_t viseeIdentity) override;
     bool PostViewCommand(CKestDoc& doc, const std::vector<std::string>& viewClasses, int command) override;
     bool ActivateViewOfClass(const std::string& viewClass) override;
+    std::string ViewClassOf(const XDocumentView& view) const override;
+    bool DestroyViewFrame(XDocumentView& view) override;
+    // The current site only: its view of that class brought forward, or a
+    // new frame.
+    bool OpenDocumentView(CKestDoc& doc, const std::string& viewClass) override;
     // On the drawing back-end's stack, with the document's DWG view as the
     // console; false before the back-end started.
     bool ExecuteCommand(CKestDoc& doc, const std::string& text, bool echo) override;
@@ -128,7 +133,7 @@ public:
     // True when the operator selector radius is at least 1.
     bool IsFeatureActive() const;
 
-    std::string GetRecentGsModule() const { return m_strRecentGs; }
+    std::string GetRecentGsModule() const override { return m_strRecentGs; }
     void SetRecentGsModule(const std::string& name) override;
     // Keeps and stores a new, non-empty command; the same command again
     // writes nothing.

@@ -191,8 +191,29 @@ public:
         if (!undo) undo = std::make_unique<XUndoController>();
         undo->StartUndoRecord();
     }
+    bool CanUndo(const CKestDoc& doc) const override {
+        const XUndoController* undo = Of(doc);
+        return undo && undo->CanUndo();
+    }
+    bool CanRedo(const CKestDoc& doc) const override {
+        const XUndoController* undo = Of(doc);
+        return undo && undo->CanRedo();
+    }
+    bool Undo(CKestDoc& doc) override {
+        XUndoController* undo = Of(doc);
+        return undo && undo->UndoLastChange();
+    }
+    bool Redo(CKestDoc& doc) override {
+        XUndoController* undo = Of(doc);
+        return undo && undo->Redo();
+    }
 
 private:
+    XUndoController* Of(const CKestDoc& doc) const {
+        const auto it = m_controllers.find(&doc);
+        return it == m_controllers.end() ? nullptr : it->second.get();
+    }
+
     std::map<const CKestDoc*, std::unique_ptr<XUndoController>> m_controllers;
 };
 

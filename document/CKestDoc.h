@@ -632,6 +632,34 @@ public:
     void ListDimensionStyles(std::vector<std::string>& names) const;
     // A closing DWG view is forgotten.
     void ForgetDwgViewer() { m_pDwgViewer = nullptr; }
+    // A drawing view with that graphics module (kept as the recent one), or
+    // with the recent module; false when no frame could be made.
+    bool OpenDwgViewer(const std::string& gsModule);
+    bool OpenDwgViewerRecent();
+    // The first of the document's views that shows the drawing (DWG or
+    // DGN), null when none does.
+    XDocumentView* FindFirstDrawingView() const;
+    // Closes the frames of the document's other views, each after the
+    // document's own checks; false, with the rest left open, when a frame
+    // could not be closed.
+    bool CloseOtherFrames(const XDocumentView* keep);
+
+    // Commands 34159 and 34160 on the drawing of the current mode, and the
+    // enabling of undo, redo, copy (4239) and paste (4240). The DGN drawing
+    // keeps no undo records: there is nothing to undo or redo in it.
+    void OnUndo();
+    void OnRedo();
+    bool OnUpdateUndo() const;
+    bool OnUpdateRedo() const;
+    bool OnUpdateCopy();
+    bool OnUpdatePaste() const;
+
+    // The drawing's entity at the point (XCadDoc::PickEntity), else the first
+    // observation, then station, there. With a list, every hit is appended
+    // to it and the answer is null.
+    XEntity* PickEntity(const double point[3], double tolerance, int vertexTest, bool all = false) override;
+    XEntity* PickEntity(const double point[3], double tolerance, std::vector<XEntity*>* list, int vertexTest,
+                        bool all = false);
 
     // The drawing in DGN mode. ImportDgnDrawing reads a DGN file into the
     // document's DGN database (merging it into the one there, InsertDgnFile)

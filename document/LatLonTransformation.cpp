@@ -1,9 +1,13 @@
 #include "document/LatLonTransformation.h"
 
 #include "document/CKestDoc.h"
+#include "document/DocumentMessages.h"
 #include "fieldbook/CVisee.h"
 #include "geodesy/CAssociationEllipseProjection.h"
+#include "geodesy/CTableParametresProjection.h"
+#include "platform/text/Text.h"
 #include "settings/InstrumentSections.h"
+#include "settings/Texts.h"
 
 #include <memory>
 #include <string>
@@ -12,6 +16,8 @@ namespace {
 
 // Attribute D of a GNSS point: the name of the system it was converted in.
 constexpr std::size_t kAttribSystem = 3;
+// "Mise en oeuvre de la transformation latitude longitude: %s"
+constexpr std::uint32_t kLoadedOtherSystem = 53001;
 
 } // namespace
 
@@ -23,9 +29,19 @@ bool SetupLatLonTransformation(CKestDoc& doc) {
         // projected in whatever system the table lists first.
         if (name.empty()) return false;
         auto system = std::make_unique<CAssociationEllipseProjection>();
+        // A table that could not be read gives no system at all (Load
+        // answers false for an unknown name too, the first system loaded).
         system->Load(name);
-        // A table that could not be read gives no system at all.
         if (system->m_strNom != name) return false;
+        // A name the table does not hold loads the table's first system:
+        // the site works in that one, under its own name, and says so.
+        CTableParametresProjection table;
+        if (LoadCurrentTable(table) && !table.m_Systemes.empty() && table.FindSysteme(name) < 0) {
+            system->m_strNom = table.m_Systemes.front().m_strNom;
+            kst::document::TellUser(
+                platform::text::Format(GetString(kLoadedOtherSystem).c_str(), system->m_strNom.c_str()),
+                kst::document::kIconInformation);
+        }
         doc.m_pCoordinateSystem = std::move(system);
     }
     doc.m_pCoordinateSystem->LoadGrilleTransformation(shiftGrid);

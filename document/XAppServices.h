@@ -13,6 +13,7 @@
 #include <vector>
 
 class CKestDoc;
+class XDocumentView;
 struct XCommandContext;
 struct XGeneralOptions;
 
@@ -131,6 +132,17 @@ public:
     // Brings the first open view of that run-time class of the current
     // document to the front; false when none is open.
     virtual bool ActivateViewOfClass(const std::string& viewClass) { return false; }
+    // The run-time class of one of the document's views ("CDwgViewer", ...),
+    // empty when the application does not know it.
+    virtual std::string ViewClassOf(const XDocumentView& view) const { return {}; }
+    // Destroys the frame that holds the view (its questions already asked);
+    // false when no frame holds it.
+    virtual bool DestroyViewFrame(XDocumentView& view) { return false; }
+    // A new frame of that view class for the document, its first update run;
+    // false when none could be made.
+    virtual bool OpenDocumentView(CKestDoc& doc, const std::string& viewClass) { return false; }
+    // The graphics-system module last stored (SetRecentGsModule).
+    virtual std::string GetRecentGsModule() const { return {}; }
     // An entry of the program's resource container, read whole or written
     // whole (replacing one of the same name and type); false when the
     // container or the entry cannot be read or written.

@@ -11,6 +11,13 @@ public:
     // Opens a record in the document's drawing database: the changes that
     // follow undo together.
     virtual void StartUndoRecord(CKestDoc& doc) = 0;
+    // Whether the document's drawing database has a change to undo, or an
+    // undone one to do again.
+    virtual bool CanUndo(const CKestDoc& doc) const { return false; }
+    virtual bool CanRedo(const CKestDoc& doc) const { return false; }
+    // False when there was nothing to undo or redo.
+    virtual bool Undo(CKestDoc& doc) { return false; }
+    virtual bool Redo(CKestDoc& doc) { return false; }
 };
 
 // Installs the recorder (null: none); returns the one installed before.

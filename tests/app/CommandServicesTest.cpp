@@ -189,4 +189,72 @@ TEST(CommandStackTest, SelectWithoutViewIsCancelled) {
     EXPECT_EQ(undo.RecordCount(), 1u);
 }
 
+TEST(UndoControllerTest, AnUndoneChangeIsDoneAgainUntilANewChange) {
+    XUndoController undo;
+    int value = 0;
+    auto set = [&](int to) {
+        const int old = value;
+        value = to;
+        undo.Record([&value, old] { value = old; }, [&value, to] { value = to; });
+    };
+    EXPECT_FALSE(undo.CanUndo());
+    undo.StartUndoRecord();
+    set(1);
+    set(2);
+    undo.StartUndoRecord();
+    set(3);
+    undo.StartUndoRecord(); // a command that changed nothing
+    EXPECT_TRUE(undo.CanUndo());
+    EXPECT_FALSE(undo.CanRedo());
+
+    // The empty record is passed over: the user's undo takes back the 3.
+    ASSERT_TRUE(undo.UndoLastChange());
+    EXPECT_EQ(value, 2);
+    ASSERT_TRUE(undo.UndoLastChange());
+    EXPECT_EQ(value, 0);
+    EXPECT_FALSE(undo.CanUndo());
+    EXPECT_FALSE(undo.UndoLastChange());
+    // Done again in their order, last undone first.
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(value, 2);
+    EXPECT_TRUE(undo.CanRedo());
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(value, 3);
+    EXPECT_FALSE(undo.Redo());
+    ASSERT_TRUE(undo.UndoLastChange());
+    EXPECT_EQ(value, 2);
+
+    // A command undoing its own empty record keeps what can be redone; a
+    // new change ends it.
+    undo.StartUndoRecord();
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_TRUE(undo.CanRedo());
+    undo.StartUndoRecord();
+    set(7);
+    EXPECT_FALSE(undo.CanRedo());
+    EXPECT_FALSE(undo.Redo());
+    EXPECT_EQ(value, 7);
+}
+
+TEST(UndoControllerTest, AChangeThatCannotBeDoneAgainEndsTheRedoChain) {
+    XUndoController undo;
+    int a = 0, b = 0;
+    undo.StartUndoRecord();
+    a = 1;
+    undo.Record([&] { a = 0; }, [&] { a = 1; });
+    undo.StartUndoRecord();
+    b = 1;
+    undo.Record([&] { b = 0; }); // no way to do it again
+    ASSERT_TRUE(undo.UndoLastChange());
+    EXPECT_FALSE(undo.CanRedo());
+    ASSERT_TRUE(undo.UndoLastChange());
+    EXPECT_EQ(a, 0);
+    EXPECT_TRUE(undo.CanRedo());
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(a, 1);
+    // b's change is not replayed behind the user's back.
+    EXPECT_EQ(b, 0);
+    EXPECT_FALSE(undo.CanRedo());
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,20 @@ public:
         posted.push_back({viewClasses, command});
         return true;
     }
+    std::string ViewClassOf(const XDocumentView& view) const override {
+        const auto it = viewClasses.find(&view);
+        return it == viewClasses.end() ? std::string() : it->second;
+    }
+    bool DestroyViewFrame(XDocumentView& view) override {
+        destroyed.push_back(&view);
+        return !destroyRefused.count(&view);
+    }
+    bool OpenDocumentView(CKestDoc&, const std::string& viewClass) override {
+        opened.push_back(viewClass);
+        return true;
+    }
+    void SetRecentGsModule(const std::string& name) override { recentGs = name; }
+    std::string GetRecentGsModule() const override { return recentGs; }
     bool GetDefaultPaperSize(int& w, int& h) const override {
         if (!hasPrinter) return false;
         w = 216;
@@ -81,4 +96,9 @@ public:
         int command;
     };
     std::vector<Post> posted;
+    std::map<const XDocumentView*, std::string> viewClasses; // what ViewClassOf answers
+    std::vector<const XDocumentView*> destroyed;
+    std::set<const XDocumentView*> destroyRefused;
+    std::vector<std::string> opened;
+    std::string recentGs;
 };

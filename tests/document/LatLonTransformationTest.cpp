@@ -6,6 +6,7 @@
 #include "document/CKestDoc.h"
 #include "fieldbook/CVisee.h"
 #include "geodesy/CAssociationEllipseProjection.h"
+#include "geodesy/CTableParametresProjection.h"
 #include "settings/InstrumentSections.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
@@ -58,6 +59,27 @@ TEST_F(LatLonTransformationTest, TheSettingsSystemIsMadeOnceAndNoneWhenTheyNameN
     ASSERT_TRUE(SetupLatLonTransformation(doc));
     EXPECT_EQ(doc.m_pCoordinateSystem.get(), first);
     EXPECT_EQ(doc.m_pCoordinateSystem->m_strNom, "RGF93 - Lambert 93");
+}
+
+TEST_F(LatLonTransformationTest, ANameTheTableLacksWorksInItsFirstSystemAndSaysSo) {
+    CTableParametresProjection table;
+    ASSERT_TRUE(LoadCurrentTable(table));
+    ASSERT_FALSE(table.m_Systemes.empty());
+    const std::string first = table.m_Systemes.front().m_strNom;
+    WriteKeyGPSGrilles("Système inconnu", "", "");
+    ASSERT_TRUE(SetupLatLonTransformation(doc));
+    ASSERT_NE(doc.m_pCoordinateSystem, nullptr);
+    EXPECT_EQ(doc.m_pCoordinateSystem->m_strNom, first);
+    ASSERT_FALSE(app.messages.empty());
+    EXPECT_EQ(app.messages.back(), "Mise en oeuvre de la transformation latitude longitude: " + first);
+    EXPECT_EQ(app.types.back(), 64u); // information
+
+    // A name it holds says nothing.
+    CKestDoc other;
+    app.messages.clear();
+    WriteKeyGPSGrilles(first, "", "");
+    ASSERT_TRUE(SetupLatLonTransformation(other));
+    EXPECT_TRUE(app.messages.empty());
 }
 
 TEST_F(LatLonTransformationTest, TheSitesLastGnssSystemBecomesTheSettingsOne) {
