@@ -43,6 +43,7 @@
 #include "view/CLocalTool.h"
 #include "view/XCadView.h"
 #include "view/XPropertiesPane.h"
+#include "view/SketchCommands.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -349,6 +350,11 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
         for (const std::string& name : names)
             combo->addItem(QString::fromStdString(name));
         combo->setCurrentIndex(current);
+    };
+    XSketchCommandHooks::s_networkComboPosition = [frame] {
+        CMainFrame* f = frame ? frame() : nullptr;
+        auto* combo = f ? f->findChild<QComboBox*>(QStringLiteral("34195")) : nullptr;
+        return combo ? combo->currentIndex() : -1;
     };
     CDrawTool::s_hideContextCategories = [frame] {
         if (CMainFrame* f = frame ? frame() : nullptr) f->HideContextCategories();

@@ -8,6 +8,7 @@
 #include "platform/text/Text.h"
 #include "tools/XNoMouseConfirm.h"
 #include "view/CCadViewCommandUpdate.h"
+#include "view/SketchCommands.h"
 #include "view/XCadView.h"
 
 #include <algorithm>
@@ -37,6 +38,9 @@ void CContrainteTool::RegisterInstance() {
     XCadCommandHooks::s_constraintAttachment = [](const CDrawTool& tool) {
         const auto* constraint = dynamic_cast<const CContrainteTool*>(&tool);
         return constraint && constraint->IsAttachment();
+    };
+    XSketchCommandHooks::s_switchAttachmentOn = [](CDrawTool& tool) {
+        if (auto* constraint = dynamic_cast<CContrainteTool*>(&tool)) constraint->SetAttachment(true);
     };
 }
 
