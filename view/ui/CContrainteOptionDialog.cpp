@@ -2,6 +2,7 @@
 
 #include "document/CKestDoc.h"
 
+#include <QColorDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
 
@@ -14,7 +15,22 @@ CContrainteOptionDialog::FontChooser& Chooser() {
     return chooser;
 }
 
+CContrainteOptionDialog::ColourChooser& ColourChooserHook() {
+    static CContrainteOptionDialog::ColourChooser chooser;
+    return chooser;
+}
+
 constexpr int kMinPoints = 6, kMaxPoints = 64;
+
+bool ChooseColour(std::uint32_t& colour, QWidget* parent) {
+    if (ColourChooserHook()) return ColourChooserHook()(colour, parent);
+    const QColor initial(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+    const QColor picked = QColorDialog::getColor(initial, parent);
+    if (!picked.isValid()) return false;
+    colour =
+        std::uint32_t(picked.red()) | std::uint32_t(picked.green()) << 8 | std::uint32_t(picked.blue()) << 16;
+    return true;
+}
 
 QFont QtFontOf(const XLogicalFont& f) {
     QFont font(QString::fromStdString(f.lfFaceName.empty() ? std::string("Arial") : f.lfFaceName));
@@ -47,12 +63,17 @@ void CContrainteOptionDialog::SetFontChooser(FontChooser chooser) {
     Chooser() = std::move(chooser);
 }
 
+void CContrainteOptionDialog::SetColourChooser(ColourChooser chooser) {
+    ColourChooserHook() = std::move(chooser);
+}
+
 bool CContrainteOptionDialog::OnInitDialog() {
     static constexpr struct {
         unsigned id;
         int bit;
     } kBits[] = {{3805, 0}, {2339, 1}, {2824, 2}, {2340, 3}, {2341, 5}, {2821, 6}, {2362, 7}};
-    for (const auto& b : kBits) AddField(b.id, &m_nFlag, b.bit, 0);
+    for (const auto& b : kBits)
+        AddField(b.id, &m_nFlag, b.bit, 0);
     AddField(3531, &m_dDistance);
     AddField(2358, &m_dAngle);
     AddField(2643, &m_dThreshold)->SetDigits(15, 4)->SetPicture("*15.4");
@@ -61,9 +82,28 @@ bool CContrainteOptionDialog::OnInitDialog() {
 
 bool CContrainteOptionDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
     const auto id = static_cast<int>(platform::CommandId(wParam));
-    if ((id == kLinkFont || id == kParallelFont) && platform::CommandCode(wParam) == 0) {
-        ChooseStyleFont(id == kLinkFont ? kLinkStyle : kParallelStyle);
-        return true;
+    if (platform::CommandCode(wParam) == 0) {
+        static constexpr struct {
+            int button;
+            Style style;
+        } kStyleButtons[] = {{kDistanceFont, kDistanceLabels},
+                             {kAngleFont, kAngleLabels},
+                             {kPerpendicularFont, kPerpendicularLabels},
+                             {kGapFont, kGapLabels},
+                             {kOutOfToleranceFont, kOutOfToleranceLabels}};
+        if (id == kLinkFont || id == kParallelFont) {
+            ChooseStyleFont(id == kLinkFont ? kLinkStyle : kParallelStyle);
+            return true;
+        }
+        for (const auto& b : kStyleButtons)
+            if (b.button == id) {
+                ChooseStyleFontAndColour(b.style);
+                return true;
+            }
+        if (id == kAlignmentColour) {
+            ChooseAlignmentColour();
+            return true;
+        }
     }
     return GModalDialog::OnCommand(wParam, sender);
 }
@@ -80,6 +120,30 @@ bool CContrainteOptionDialog::ChooseStyleFont(int style) {
     if (!chosen) return false;
     TakeQtFont(font, record);
     // The style keeps its colour: the font dialog offers none to change.
+    m_doc.m_bContrainteDirty = true;
+    return true;
+}
+
+bool CContrainteOptionDialog::ChooseStyleFontAndColour(Style style) {
+    const auto i = static_cast<std::size_t>(style.font), c = static_cast<std::size_t>(style.colour);
+    QFont font = QtFontOf(m_doc.m_lfContrainte[i]);
+    bool chosen = false;
+    if (Chooser())
+        chosen = Chooser()(font, this);
+    else
+        font = QFontDialog::getFont(&chosen, font, this, QString(), QFontDialog::ScalableFonts);
+    std::uint32_t colour = m_doc.m_crContrainte[c];
+    if (!chosen || !ChooseColour(colour, this)) return false;
+    TakeQtFont(font, m_doc.m_lfContrainte[i]);
+    m_doc.m_crContrainte[c] = colour;
+    m_doc.m_bContrainteDirty = true;
+    return true;
+}
+
+bool CContrainteOptionDialog::ChooseAlignmentColour() {
+    std::uint32_t colour = m_doc.m_crContrainte[kAlignmentColourSlot];
+    if (!ChooseColour(colour, this)) return false;
+    m_doc.m_crContrainte[kAlignmentColourSlot] = colour;
     m_doc.m_bContrainteDirty = true;
     return true;
 }
