@@ -71,6 +71,19 @@ void AddButton(CMainFrame& frame, const CCategoryProfile* profile, platform::Rib
         panel->AddEdit(b.command, QString::fromStdString(b.label), b.editWidth);
         return;
     }
+    if (b.comboWidth > 0) {
+        auto* combo = qobject_cast<QComboBox*>(panel->AddCombo(b.command, QString(), b.comboWidth));
+        if (!combo) return;
+        combo->setEditable(false);
+        for (const XRibbonContext::Button& s : b.subItems)
+            combo->addItem(QString::fromStdString(s.label));
+        combo->setCurrentIndex(combo->findText(QString::fromStdString(b.label)));
+        const std::uint32_t command = b.command;
+        QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), &frame, [&frame, command](int) {
+            frame.OnCommand(platform::MakeCommand(command, platform::kNotifySelChange), nullptr);
+        });
+        return;
+    }
     platform::RibbonButton* button = frame.AddRibbonButton(profile, panel, b.command);
     if (!button) return;
     if (!b.label.empty()) button->setText(QString::fromStdString(b.label));
@@ -350,6 +363,13 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
         for (const std::string& name : names)
             combo->addItem(QString::fromStdString(name));
         combo->setCurrentIndex(current);
+    };
+    XSketchCommandHooks::s_dimensionStyleChoice = [frame](std::string& style) {
+        CMainFrame* f = frame ? frame() : nullptr;
+        auto* combo = f ? f->findChild<QComboBox*>(QStringLiteral("34312")) : nullptr;
+        if (!combo || combo->currentIndex() < 0) return false;
+        style = combo->currentText().toStdString();
+        return true;
     };
     XSketchCommandHooks::s_networkComboPosition = [frame] {
         CMainFrame* f = frame ? frame() : nullptr;

@@ -39,6 +39,10 @@ void CContrainteTool::RegisterInstance() {
         const auto* constraint = dynamic_cast<const CContrainteTool*>(&tool);
         return constraint && constraint->IsAttachment();
     };
+    XSketchCommandHooks::s_applyToolDimensionStyle = [](const std::string& style) {
+        auto* tool = dynamic_cast<CContrainteTool*>(FindTool(kShape));
+        return tool && tool->ApplyDimensionStyle(style);
+    };
     XSketchCommandHooks::s_switchAttachmentOn = [](CDrawTool& tool) {
         if (auto* constraint = dynamic_cast<CContrainteTool*>(&tool)) constraint->SetAttachment(true);
     };
@@ -210,6 +214,9 @@ void CContrainteTool::OnCommand(int index, int) {
             if (XCadView* view = GetCurrentView()) view->Invalidate(false);
             SelectTool(kSelection, 0, false, true);
         }
+        break;
+    case kCmdStyleToAll:
+        ApplyStyleToAllDimensions();
         break;
     case kCmdQuit:
         if (m_nStep == 5) OnCancel();

@@ -30,7 +30,9 @@ Button StyleCombo(const CKestDoc* doc, const std::string& chosen) {
     for (const std::string& name : names)
         items.emplace_back(kStyleCombo, name);
     items.emplace_back(kStyleCombo, ::GetString(kNone));
-    return Button(kStyleCombo, chosen, std::move(items));
+    Button combo(kStyleCombo, chosen, std::move(items));
+    combo.comboWidth = 94;
+    return combo;
 }
 } // namespace
 

@@ -18,6 +18,8 @@
 
 std::function<int()> XSketchCommandHooks::s_networkComboPosition;
 std::function<void(CDrawTool&)> XSketchCommandHooks::s_switchAttachmentOn;
+std::function<bool(std::string&)> XSketchCommandHooks::s_dimensionStyleChoice;
+std::function<bool(const std::string&)> XSketchCommandHooks::s_applyToolDimensionStyle;
 
 namespace {
 
@@ -50,6 +52,7 @@ enum : int {
     kCmdLots = 7199,
     kCmdFirstEnd = 34313,
     kCmdSecondEnd = 34314,
+    kCmdDimensionStyle = 34312,
     // The selection notifications of the network controls: only the
     // middle one chooses.
     kCmdSetControlA = 1275,
@@ -86,7 +89,8 @@ const XCommandTable kSketchCommands(CCadView::kCommandScope, XCommandTable::kVie
                                      kCmdSecondEnd,
                                      kCmdSetControlA,
                                      kCmdSetControl,
-                                     kCmdSetControlB});
+                                     kCmdSetControlB,
+                                     kCmdDimensionStyle});
 
 int Message(const std::string& text, unsigned type) {
     XAppServices* app = GetAppServices();
@@ -205,6 +209,26 @@ void ToggleEndVertex(CCadView& view, CKestDoc& doc, int end) {
     if (view.GetWindow()) view.GetWindow()->PostPaint();
 }
 
+// The chosen style to the constraint tool's dimension, else to the one
+// selected dimension; the choice becomes the default style.
+void ApplyChosenStyle(CCadView& view, CKestDoc* doc) {
+    std::string style;
+    const auto& choice = XSketchCommandHooks::s_dimensionStyleChoice;
+    if (!choice || !choice(style)) return;
+    const auto& tool = XSketchCommandHooks::s_applyToolDimensionStyle;
+    if (!tool || !tool(style)) {
+        XContrainte* selected =
+            doc && doc->GetSelection().GetCount() == 1 ? FirstSelectedConstraint(*doc) : nullptr;
+        if (!selected || selected->m_nType != XContrainte::kCotation) return;
+        selected->SetDimensionStyle(style.c_str());
+        view.InvalidateEntity(selected);
+        // A mirror already made would keep the old style.
+        XEntity::EraseDrawingObject(selected);
+        selected->AddToDatabase();
+    }
+    WriteKeyContrainte(style);
+}
+
 } // namespace
 
 bool RunSketchCommand(CCadView& view, int command) {
@@ -230,6 +254,10 @@ bool RunSketchCommand(CCadView& view, int command) {
         return true;
     }
     CKestDoc* doc = view.GetDocument();
+    if (command == kCmdDimensionStyle) {
+        ApplyChosenStyle(view, doc);
+        return true;
+    }
     if (command == kCmdSetControl || command == kCmdSetCombo) {
         ChooseReseauByPosition(doc);
         return true;

@@ -317,4 +317,57 @@ TEST_F(SketchCommands, TheLotExtractionNeedsItsLayersButTheRoomOutlines) {
     EXPECT_EQ(doc.m_arrTantiemes.GetCount(), 0);
 }
 
+// The ribbon's style list: the constraint tool's own dimension first, else
+// the one selected dimension; the choice becomes the default style only
+// when something took it.
+TEST_F(SketchCommands, TheStyleListGoesToTheToolsDimensionOrTheSelectedOne) {
+    CReseau& network = *doc.GetCurReseau();
+    XContrainte* dimension = Constraint(network, XContrainte::kCotation, 0, 1);
+    XContrainte* link = Constraint(network, XContrainte::kLiaison, 1, 2);
+    dimension->SetDimensionStyle("STANDARD");
+    WriteKeyContrainte("STANDARD");
+    std::string choice = "COTES";
+    bool toolTakes = true;
+    std::vector<std::string> toTool;
+    XSketchCommandHooks::s_dimensionStyleChoice = [&](std::string& style) {
+        style = choice;
+        return !choice.empty();
+    };
+    XSketchCommandHooks::s_applyToolDimensionStyle = [&](const std::string& style) {
+        toTool.push_back(style);
+        return toolTakes;
+    };
+    std::string stored;
+    doc.AddToSelection(dimension, nullptr, false, 0);
+    view.OnCommand(34312);
+    EXPECT_EQ(toTool, (std::vector<std::string>{"COTES"}));
+    EXPECT_EQ(dimension->m_strDimStyle, "STANDARD") << "the tool's object took it";
+    ReadKeyContrainte(stored);
+    EXPECT_EQ(stored, "COTES");
+
+    toolTakes = false;
+    choice = "Aucun";
+    view.OnCommand(34312);
+    EXPECT_EQ(dimension->m_strDimStyle, "Aucun");
+    ReadKeyContrainte(stored);
+    EXPECT_EQ(stored, "Aucun");
+
+    const struct {
+        const char* why;
+        XContrainte* selected;
+        std::string choice;
+    } refused[] = {{"a link", link, "COTES"}, {"nothing", nullptr, "COTES"}, {"no choice", dimension, ""}};
+    for (const auto& r : refused) {
+        doc.ClearSelection();
+        if (r.selected) doc.AddToSelection(r.selected, nullptr, false, 0);
+        choice = r.choice;
+        view.OnCommand(34312);
+        ReadKeyContrainte(stored);
+        EXPECT_EQ(stored, "Aucun") << r.why;
+        EXPECT_EQ(dimension->m_strDimStyle, "Aucun") << r.why;
+    }
+    XSketchCommandHooks::s_dimensionStyleChoice = nullptr;
+    XSketchCommandHooks::s_applyToolDimensionStyle = nullptr;
+}
+
 } // namespace
