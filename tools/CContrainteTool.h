@@ -92,6 +92,11 @@ private:
     bool RunTargetCommand(int index);
     // 107 to 114: the view's own commands.
     void RunViewCommand(int index);
+    // Step 6: the selection tool hands over the grip of an angle or a
+    // parallel being dragged (m_pEntity, m_nVertex); a move shows where it
+    // would go, the click drops it.
+    void TrackGrip(XDevicePoint p);
+    void DropGrip(const double p[3]);
     // Repaints the box of what is shown, without redrawing the drawing.
     void InvalidateTracking() const;
 
