@@ -35,15 +35,15 @@
 #include "tools/CTextTool.h"
 #include "tools/CViseeTool.h"
 #include "tools/CZoomTool.h"
-#include "ui/XPopupMenu.h"
-#include "view/ui/LocalToolMenu.h"
 #include "tools/XRibbonContext.h"
+#include "ui/XPopupMenu.h"
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
 #include "view/CLocalTool.h"
+#include "view/SketchCommands.h"
 #include "view/XCadView.h"
 #include "view/XPropertiesPane.h"
-#include "view/SketchCommands.h"
+#include "view/ui/LocalToolMenu.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -69,6 +69,10 @@ void AddButton(CMainFrame& frame, const CCategoryProfile* profile, platform::Rib
                const XRibbonContext::Button& b) {
     if (b.editWidth > 0) {
         panel->AddEdit(b.command, QString::fromStdString(b.label), b.editWidth);
+        return;
+    }
+    if (b.check) {
+        panel->AddCheck(b.command, QString::fromStdString(b.label));
         return;
     }
     if (b.comboWidth > 0) {
