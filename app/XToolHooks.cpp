@@ -71,6 +71,11 @@ void AddButton(CMainFrame& frame, const CCategoryProfile* profile, platform::Rib
         panel->AddEdit(b.command, QString::fromStdString(b.label), b.editWidth);
         return;
     }
+    if (b.command == 0) {
+        // A caption beside the element that follows it.
+        if (!b.label.empty()) panel->AddLabel(QString::fromStdString(b.label));
+        return;
+    }
     if (b.check) {
         panel->AddCheck(b.command, QString::fromStdString(b.label));
         return;

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,10 @@ TEST_F(ConstraintToolContext, AHandedDimensionShowsItsStyleListAndItsEnds) {
     EXPECT_EQ(styles->itemText(styles->count() - 1), "Aucun");
     EXPECT_EQ(styles->currentText(), "Aucun") << "the dimension's own style";
     EXPECT_EQ(styles->width(), 94);
+    bool captioned = false;
+    for (const QLabel* label : shown->findChildren<QLabel*>())
+        captioned = captioned || label->text() == "Style cotation";
+    EXPECT_TRUE(captioned);
     const auto* first = shown->findChild<QCheckBox*>(QStringLiteral("34313"));
     const auto* second = shown->findChild<QCheckBox*>(QStringLiteral("34314"));
     ASSERT_NE(first, nullptr);

@@ -18,6 +18,8 @@
 
 #include <QApplication>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,6 +49,10 @@ TEST(SketchRoomPicture, ThreeWallsAndTheRubberLineToTheCursor) {
     v->GetGsView()->SetView({2, 1.5, 100}, {2, 1.5, 0}, {0, 1, 0}, 8, 5);
     CDrawTool::ClearRegistry();
     CContrainteTool::RegisterInstance();
+    // The walls keep the drawn lengths: no value dialog is asked.
+    const auto askValue = std::exchange(CContrainteTool::s_askValue, nullptr);
+    const auto editSymbol = std::exchange(CContrainteTool::s_editSymbol, nullptr);
+    const auto showContext = std::exchange(CContrainteTool::s_showRibbonContext, nullptr);
     CDrawTool::SetCurrentView(v);
     auto* tool =
         static_cast<CContrainteTool*>(CDrawTool::SelectTool(CContrainteTool::kShape, 1, false, false));
@@ -74,6 +80,9 @@ TEST(SketchRoomPicture, ThreeWallsAndTheRubberLineToTheCursor) {
     CDrawTool::ClearRegistry();
     XEntityDocument::SetCurrent(nullptr);
     if (registered) ExContrainte::UnregisterClass();
+    CContrainteTool::s_askValue = askValue;
+    CContrainteTool::s_editSymbol = editSymbol;
+    CContrainteTool::s_showRibbonContext = showContext;
 }
 
 } // namespace
