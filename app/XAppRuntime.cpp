@@ -403,7 +403,7 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
         CKestDoc* doc = CDrawTool::GetCurrentDocument();
         const bool degrees = doc && doc->GetContrainteLabels().degrees;
         CDialogContrainteValeur::s_exitCode = exitCode;
-        CDialogContrainteValeur dialog(constraint, degrees);
+        CDialogContrainteValeur dialog(constraint, degrees, nullptr, doc);
         if (dialog.DoModal() != platform::kIdOk) return false;
         exitCode = CDialogContrainteValeur::s_exitCode;
         return true;

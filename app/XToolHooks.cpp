@@ -43,6 +43,7 @@
 #include "view/CDrawTool.h"
 #include "view/CLocalTool.h"
 #include "view/InstrumentKeys.h"
+#include "view/SketchCommands.h"
 #include "view/XCadView.h"
 #include "view/XPropertiesPane.h"
 #include "view/ui/CDrawingCommandsPart.h"
@@ -73,6 +74,28 @@ void AddButton(CMainFrame& frame, const CCategoryProfile* profile, platform::Rib
                const XRibbonContext::Button& b) {
     if (b.editWidth > 0) {
         panel->AddEdit(b.command, QString::fromStdString(b.label), b.editWidth);
+        return;
+    }
+    if (b.command == 0) {
+        // A caption beside the element that follows it.
+        if (!b.label.empty()) panel->AddLabel(QString::fromStdString(b.label));
+        return;
+    }
+    if (b.check) {
+        panel->AddCheck(b.command, QString::fromStdString(b.label));
+        return;
+    }
+    if (b.comboWidth > 0) {
+        auto* combo = qobject_cast<QComboBox*>(panel->AddCombo(b.command, QString(), b.comboWidth));
+        if (!combo) return;
+        combo->setEditable(false);
+        for (const XRibbonContext::Button& s : b.subItems)
+            combo->addItem(QString::fromStdString(s.label));
+        combo->setCurrentIndex(combo->findText(QString::fromStdString(b.label)));
+        const std::uint32_t command = b.command;
+        QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), &frame, [&frame, command](int) {
+            frame.OnCommand(platform::MakeCommand(command, platform::kNotifySelChange), nullptr);
+        });
         return;
     }
     platform::RibbonButton* button = frame.AddRibbonButton(profile, panel, b.command);
@@ -405,6 +428,18 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
         for (const std::string& name : names)
             combo->addItem(QString::fromStdString(name));
         combo->setCurrentIndex(current);
+    };
+    XSketchCommandHooks::s_dimensionStyleChoice = [frame](std::string& style) {
+        CMainFrame* f = frame ? frame() : nullptr;
+        auto* combo = f ? f->findChild<QComboBox*>(QStringLiteral("34312")) : nullptr;
+        if (!combo || combo->currentIndex() < 0) return false;
+        style = combo->currentText().toStdString();
+        return true;
+    };
+    XSketchCommandHooks::s_networkComboPosition = [frame] {
+        CMainFrame* f = frame ? frame() : nullptr;
+        auto* combo = f ? f->findChild<QComboBox*>(QStringLiteral("34195")) : nullptr;
+        return combo ? combo->currentIndex() : -1;
     };
     CDrawTool::s_hideContextCategories = [frame] {
         if (CMainFrame* f = frame ? frame() : nullptr) f->HideContextCategories();

@@ -17,6 +17,7 @@
 #include "platform/text/Text.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <unordered_set>
 
@@ -184,7 +185,9 @@ void CKestDoc::GetLabelFontMargins(std::int32_t margins[4], const XEntity* entit
     std::int32_t m = 0;
     bool first = true;
     for (int font : {0, 1, 2, 3, 5, 6, 7}) {
-        const std::int32_t height = -m_lfContrainte[static_cast<std::size_t>(font)].lfHeight;
+        // A positive height is the cell's, a negative one the character's:
+        // either way the label needs that much room.
+        const std::int32_t height = std::abs(m_lfContrainte[static_cast<std::size_t>(font)].lfHeight);
         m = first ? height : std::max(m, height);
         first = false;
     }

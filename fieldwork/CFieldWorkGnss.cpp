@@ -438,9 +438,6 @@ bool CFieldWork::QueryLockState() {
 // ---- the commands ----------------------------------------------------------------
 
 bool CFieldWork::IsGnssCommandEnabled(int command) const {
-    // The dimension styles belong to the constraint tool, which this
-    // program does not have yet.
-    if (command == kCmdStyleCotation) return false;
     // The computation needs a resection and a selection.
     if (command == kCmdCalculer) return IsCommandEnabled(command);
     return true;
@@ -501,8 +498,6 @@ bool CFieldWork::OnGnssCommand(int command) {
         return true;
     case kCmdCalculer:
         LinkMessage(kMbIconInformation, "Calcul orientation");
-        return true;
-    case kCmdStyleCotation:
         return true;
     default:
         return false;

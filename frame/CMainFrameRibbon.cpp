@@ -833,6 +833,11 @@ int CMainFrame::BuildPanelsCategory(std::int32_t categoryId, const std::vector<X
                     for (const std::string& item : e.items)
                         combo->addItem(QString::fromStdString(item));
                     combo->setCurrentIndex(e.current);
+                    // A choice is the list's command, as the fixed lists send theirs.
+                    const std::uint32_t id = e.id;
+                    connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this, id](int) {
+                        OnCommand(platform::MakeCommand(id, platform::kNotifySelChange), nullptr);
+                    });
                 }
                 break;
             case XRibbonElement::kButton: {

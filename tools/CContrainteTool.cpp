@@ -8,6 +8,7 @@
 #include "platform/text/Text.h"
 #include "tools/XNoMouseConfirm.h"
 #include "view/CCadViewCommandUpdate.h"
+#include "view/SketchCommands.h"
 #include "view/XCadView.h"
 
 #include <algorithm>
@@ -37,6 +38,13 @@ void CContrainteTool::RegisterInstance() {
     XCadCommandHooks::s_constraintAttachment = [](const CDrawTool& tool) {
         const auto* constraint = dynamic_cast<const CContrainteTool*>(&tool);
         return constraint && constraint->IsAttachment();
+    };
+    XSketchCommandHooks::s_applyToolDimensionStyle = [](const std::string& style) {
+        auto* tool = dynamic_cast<CContrainteTool*>(FindTool(kShape));
+        return tool && tool->ApplyDimensionStyle(style);
+    };
+    XSketchCommandHooks::s_switchAttachmentOn = [](CDrawTool& tool) {
+        if (auto* constraint = dynamic_cast<CContrainteTool*>(&tool)) constraint->SetAttachment(true);
     };
 }
 
@@ -108,6 +116,8 @@ void CContrainteTool::OnTypedInput(const std::string& text, XCadView* view) {
 XContrainteTracking CContrainteTool::Tracking() const {
     XCadView* view = GetCurrentView();
     const XContrainte* pending = m_clicker ? m_clicker->Pending() : nullptr;
+    // A dragged grip shows the constraint the selection tool handed over.
+    if (!pending && m_nStep == 6) pending = dynamic_cast<const XContrainte*>(m_pEntity);
     if (!view || !pending || !m_bActive || (m_nStep != 5 && m_nStep != 6)) return {};
     return ContrainteTracking(pending, State().last, State().tracking, view->Transform());
 }
@@ -147,6 +157,10 @@ void CContrainteTool::OnMouseMove(XCadView* view, unsigned, XDevicePoint p) {
         doc->m_nSnapMode = CKestDoc::kSnapNone;
         doc->UpdateAllViews(nullptr, kHintSnapModes);
     }
+    if (m_nStep == 6) {
+        TrackGrip(p);
+        return;
+    }
     if (m_nStep != 5 || !m_clicker || !m_clicker->Pending()) return;
     // A question on every move would stop the hand: only clicks confirm.
     NoMouseConfirm quiet;
@@ -160,7 +174,60 @@ void CContrainteTool::OnMouseMove(XCadView* view, unsigned, XDevicePoint p) {
             "%.3lf Au point: ", std::hypot(w[0] - State().last[0], w[1] - State().last[1])));
 }
 
+void CContrainteTool::TrackGrip(XDevicePoint p) {
+    const auto* dragged = dynamic_cast<const XContrainte*>(m_pEntity);
+    if (!dragged || m_nVertex >= 3) return;
+    NoMouseConfirm quiet;
+    double w[3] = {0, 0, 0};
+    GetClickedPoint(w, p, false, false);
+    const double plane[2] = {w[0], w[1]};
+    double from[2], to[2];
+    if (dragged->m_nType == XContrainte::kAngle) {
+        double ratios[2];
+        if (!sketch::AngleGripPoints(*dragged, plane, from, to, ratios)) return;
+    } else if (dragged->m_nType == XContrainte::kParallele) {
+        // From the other foot to where this one would drop.
+        const double* other = m_nVertex == 1 ? dragged->m_pt2 : dragged->m_pt1;
+        from[0] = other[0], from[1] = other[1];
+        double ratio = 0;
+        if (!sketch::ParallelGripFoot(*dragged, m_nVertex, plane, to, ratio)) return;
+    } else {
+        return;
+    }
+    InvalidateTracking();
+    m_bActive = true;
+    State().last[0] = from[0], State().last[1] = from[1], State().last[2] = 0;
+    State().tracking[0] = to[0], State().tracking[1] = to[1], State().tracking[2] = 0;
+    InvalidateTracking();
+}
+
+void CContrainteTool::DropGrip(const double p[3]) {
+    auto* dragged = dynamic_cast<XContrainte*>(m_pEntity);
+    if (!dragged) return;
+    const auto kind = dragged->m_nType;
+    if (kind != XContrainte::kAngle && kind != XContrainte::kParallele) return;
+    m_kind = static_cast<int>(kind);
+    State().option = m_kind;
+    XCadView* view = GetCurrentView();
+    if (view) view->InvalidateEntity(dragged);
+    InvalidateTracking();
+    const double plane[2] = {p[0], p[1]};
+    if (kind == XContrainte::kAngle)
+        sketch::DropAngleGrip(*dragged, plane);
+    else
+        sketch::DropParallelGrip(*dragged, m_nVertex, plane);
+    if (view) view->InvalidateEntity(dragged);
+    if (CKestDoc* doc = GetCurrentDocument()) doc->SetModifiedFlag(true);
+    m_bActive = false;
+    m_pEntity = nullptr;
+    if (kind == XContrainte::kParallele) SelectTool(kSelection, 0, false, true);
+}
+
 void CContrainteTool::OnPoint(const double p[3], XDevicePoint, bool fromClick) {
+    if (m_nStep == 6) {
+        DropGrip(p);
+        return;
+    }
     if (m_nStep == 0) m_nStep = 5;
     if (XCadView* view = GetCurrentView()) view->CommandLine().Clear();
     if (m_nStep != 5) return;
@@ -206,6 +273,9 @@ void CContrainteTool::OnCommand(int index, int) {
             if (XCadView* view = GetCurrentView()) view->Invalidate(false);
             SelectTool(kSelection, 0, false, true);
         }
+        break;
+    case kCmdStyleToAll:
+        ApplyStyleToAllDimensions();
         break;
     case kCmdQuit:
         if (m_nStep == 5) OnCancel();

@@ -23,7 +23,7 @@ public:
     static constexpr int kCmdValue = 100, kCmdToDistance = 101, kCmdToLink = 102, kCmdDelete = 103,
                          kCmdCompute = 104, kCmdUndoCompute = 105, kCmdToggleFixed = 106, kCmdLastKind = 114,
                          kCmdQuit = 115, kCmdRectangle = 116, kCmdMove = 117, kCmdEditSymbol = 118,
-                         kCmdAddSymbol = 119, kCmdEndAlignment = 120;
+                         kCmdAddSymbol = 119, kCmdEndAlignment = 120, kCmdStyleToAll = 121;
 
     CContrainteTool();
     ~CContrainteTool() override;
@@ -60,6 +60,13 @@ public:
     // when cancelled. Without it no symbol is offered.
     static std::function<bool(XSymboleAssocie& symbol)> s_editSymbol;
 
+    // 121: after a question, the settings' dimension style to every
+    // dimension of the document, each mirrored again.
+    void ApplyStyleToAllDimensions();
+    // The ribbon's style choice for the tool's own object (pending or
+    // handed over) when it is a dimension; false otherwise.
+    bool ApplyDimensionStyle(const std::string& style);
+
     // The attachment mode of "Contrainte rattachement".
     void SetAttachment(bool on);
     bool IsAttachment() const { return m_attachment; }
@@ -85,6 +92,11 @@ private:
     bool RunTargetCommand(int index);
     // 107 to 114: the view's own commands.
     void RunViewCommand(int index);
+    // Step 6: the selection tool hands over the grip of an angle or a
+    // parallel being dragged (m_pEntity, m_nVertex); a move shows where it
+    // would go, the click drops it.
+    void TrackGrip(XDevicePoint p);
+    void DropGrip(const double p[3]);
     // Repaints the box of what is shown, without redrawing the drawing.
     void InvalidateTracking() const;
 

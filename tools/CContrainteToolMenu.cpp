@@ -9,6 +9,8 @@
 #include "building/sketch/XSommetReseau.h"
 #include "building/sketch/XSymboleAssocie.h"
 #include "document/CKestDoc.h"
+#include "platform/text/Text.h"
+#include "settings/FloorPlanSections.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 #include "tools/XToolMenus.h"
@@ -20,7 +22,7 @@
 namespace {
 constexpr int kHintSnapModes = 39;
 constexpr int kCmdSnapSettings = 6266;
-constexpr std::uint32_t kMsgDelete = 54053;
+constexpr std::uint32_t kMsgDelete = 54053, kMsgStyleToAll = 54022;
 
 // The view commands that select this tool with each kind, by tool command.
 constexpr struct {
@@ -42,7 +44,35 @@ CReseau* NetworkOf(const XContrainte& c) {
 bool CContrainteTool::AnswersIndex(int index) const {
     return (index >= kCmdValue && index <= kCmdLastKind) || index == kCmdQuit || index == kCmdRectangle ||
            index == kCmdMove || index == kCmdEditSymbol || index == kCmdAddSymbol ||
-           index == kCmdEndAlignment;
+           index == kCmdEndAlignment || index == kCmdStyleToAll;
+}
+
+void CContrainteTool::ApplyStyleToAllDimensions() {
+    CKestDoc* doc = GetCurrentDocument();
+    if (!doc) return;
+    std::string style;
+    ReadKeyContrainte(style);
+    const std::string question = platform::text::Format(::GetString(kMsgStyleToAll).c_str(), style.c_str());
+    if (XShowMessage(kMbYesNo | kMbIconQuestion, question) != kIdYes) return;
+    for (XEntity* entity : doc->GetEntityList().Items()) {
+        auto* dimension =
+            entity && entity->m_nKind == XContrainte::kKind ? dynamic_cast<XContrainte*>(entity) : nullptr;
+        if (!dimension || dimension->m_nType != XContrainte::kCotation) continue;
+        dimension->SetDimensionStyle(style.c_str());
+        // The mirror is made again with the new style.
+        XEntity::EraseDrawingObject(dimension);
+        dimension->AddToDatabase();
+    }
+    if (XCadView* view = GetCurrentView()) view->Invalidate(false);
+}
+
+bool CContrainteTool::ApplyDimensionStyle(const std::string& style) {
+    XContrainte* current = m_clicker ? m_clicker->Pending() : nullptr;
+    if (!current) current = dynamic_cast<XContrainte*>(m_pEntity);
+    if (!current || current->m_nType != XContrainte::kCotation) return false;
+    current->SetDimensionStyle(style.c_str());
+    current->UpdateOdaObject();
+    return true;
 }
 
 XContrainte* CContrainteTool::Target() const {

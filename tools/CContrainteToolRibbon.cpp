@@ -21,6 +21,14 @@ constexpr std::int32_t kShortNames = 54054; // then one a kind, 0 to 8
 constexpr std::int32_t kVertices = 54030, kStyleLabel = 54031, kSnaps = 33154, kNone = 33270;
 constexpr std::uint32_t kSnapToolbar = 11206, kSnapSettings = 6266, kStyleCombo = 34312;
 constexpr std::uint32_t kBase = CDrawTool::kRibbonCommandBase;
+constexpr std::uint32_t kFirstEnd = 54023, kSecondEnd = 54028; // "Sommet 1 connu", "Sommet 2 connu"
+
+// The view's toggle of an end vertex's known mark, as a check box.
+Button EndMark(std::uint32_t command, std::uint32_t text) {
+    Button box(command, ::GetString(text));
+    box.check = true;
+    return box;
+}
 
 // The styles of the document and "Aucun", the chosen one as the label.
 Button StyleCombo(const CKestDoc* doc, const std::string& chosen) {
@@ -30,7 +38,9 @@ Button StyleCombo(const CKestDoc* doc, const std::string& chosen) {
     for (const std::string& name : names)
         items.emplace_back(kStyleCombo, name);
     items.emplace_back(kStyleCombo, ::GetString(kNone));
-    return Button(kStyleCombo, chosen, std::move(items));
+    Button combo(kStyleCombo, chosen, std::move(items));
+    combo.comboWidth = 94;
+    return combo;
 }
 } // namespace
 
@@ -94,7 +104,7 @@ bool CContrainteTool::BuildRibbonContext(XRibbonContext& out) {
         out.panels.push_back(std::move(title));
         if (target->m_nType == XContrainte::kDistance || target->m_nType == XContrainte::kLiaison ||
             target->m_nType == XContrainte::kCotation)
-            out.panels.push_back(Panel(kVertices, {Button(34313), Button(34314)}));
+            out.panels.push_back(Panel(kVertices, {EndMark(34313, kFirstEnd), EndMark(34314, kSecondEnd)}));
         return true;
     }
     if (placing || (m_nStep == 0 && !target)) {

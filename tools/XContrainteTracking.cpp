@@ -82,16 +82,19 @@ XDeviceRect XContrainteTracking::Bounds() const {
 void XContrainteTracking::Paint(QPainter& painter) const {
     if (Empty()) return;
     painter.save();
-    if (line) {
-        painter.setPen(QPen(Qt::black, 1));
-        painter.drawLine(lineFrom.x, lineFrom.y, lineTo.x, lineTo.y);
-    }
     if (arm) {
         painter.setPen(QPen(QColor(255, 255, 0), 2, Qt::DashLine));
         painter.drawLine(armFrom.x, armFrom.y, armTo.x, armTo.y);
     }
+    // White inverting what lies under it: seen on the white plan and on the
+    // black drawing alike.
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    if (line) {
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawLine(lineFrom.x, lineFrom.y, lineTo.x, lineTo.y);
+    }
     if (arc) {
-        painter.setPen(QPen(Qt::black, 1));
+        painter.setPen(QPen(Qt::white, 1));
         painter.drawArc(QRect(QPoint(circle.left, circle.top), QPoint(circle.right, circle.bottom)),
                         static_cast<int>(std::lround(startDegrees * 16)),
                         static_cast<int>(std::lround(spanDegrees * 16)));

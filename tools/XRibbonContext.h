@@ -18,6 +18,11 @@ struct XRibbonContext {
         // Above 0: an edit box of that width in pixels, captioned by the
         // label, in place of a button.
         int editWidth = 0;
+        // Above 0: a list of that width in pixels in place of a button,
+        // listing the sub-items' labels, the label's item chosen.
+        int comboWidth = 0;
+        // A check box captioned by the label, ticked by the view's state.
+        bool check = false;
     };
     struct Panel {
         Panel(std::int32_t n = 0, std::vector<Button> b = {}, std::string t = {})

@@ -22,7 +22,9 @@ void PaintRubberLine(QPainter& painter, XCadView& view, const double a[3], const
     view.Transform().WorldToScreen(a, pa);
     view.Transform().WorldToScreen(b, pb);
     painter.save();
-    painter.setPen(QPen(Qt::black, 1));
+    // White inverting what lies under it: seen on any background.
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.setPen(QPen(Qt::white, 1));
     painter.drawLine(pa.x, pa.y, pb.x, pb.y);
     painter.restore();
 }

@@ -1,4 +1,5 @@
 #include "view/CCadView.h"
+#include "view/SketchCommands.h"
 
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
@@ -572,6 +573,7 @@ bool CCadView::OnCommand(int command) {
         }
         if (OnGenerationCommand(command)) return true;
         if (OnSnapCommand(command) || OnToolCommand(command)) return true;
+        if (RunSketchCommand(*this, command)) return true;
         if (OnDrawingCleanupCommand(command)) return true;
         if (OnDrawingCommand(command)) return true;
         if (OnOptionCommand(command)) return true;

@@ -42,8 +42,12 @@ XContrainte* OnlyLinkAt(const CReseau& network, const XSommetReseau* vertex, con
     return found;
 }
 
-double Distance(const XSommetReseau& a, const XSommetReseau& b) { return std::hypot(b.m_x - a.m_x, b.m_y - a.m_y); }
-double Distance(const XSommetReseau& a, const double p[2]) { return std::hypot(p[0] - a.m_x, p[1] - a.m_y); }
+double Distance(const XSommetReseau& a, const XSommetReseau& b) {
+    return std::hypot(b.m_x - a.m_x, b.m_y - a.m_y);
+}
+double Distance(const XSommetReseau& a, const double p[2]) {
+    return std::hypot(p[0] - a.m_x, p[1] - a.m_y);
+}
 
 // The foot of p on the line through a and b (a itself for a degenerate line).
 void Foot(const XSommetReseau& a, const XSommetReseau& b, const double p[2], double out[2]) {
@@ -72,7 +76,8 @@ XContrainte* XContrainte::FindNextLink(const XSommetReseau* vertex, XSommetResea
 namespace sketch {
 
 bool IsDirectionCode(int code) {
-    return code == kDirectionClose || code == kDirectionAhead || code == kDirectionLeft || code == kDirectionRight;
+    return code == kDirectionClose || code == kDirectionAhead || code == kDirectionLeft ||
+           code == kDirectionRight;
 }
 
 RoomWalk WalkRoomBack(const CReseau& network, XSommetReseau* start) {
@@ -122,7 +127,8 @@ bool PlaceByDirection(const CReseau& network, int code, double value, const doub
         point[0] = walk.first->m_x, point[1] = walk.first->m_y;
         return true;
     }
-    const double a0 = walk.previous ? std::atan2(s->m_y - walk.previous->m_y, s->m_x - walk.previous->m_x) : 0.0;
+    const double a0 =
+        walk.previous ? std::atan2(s->m_y - walk.previous->m_y, s->m_x - walk.previous->m_x) : 0.0;
     const double a = DirectionBearing(code, walk.previous != nullptr, a0);
     point[0] = last[0] + value * std::cos(a);
     point[1] = last[1] + value * std::sin(a);
@@ -169,30 +175,37 @@ XContrainte* MakeCornerAngle(CReseau& network, const double p[2]) {
     return angle;
 }
 
-void DropAngleGrip(XContrainte& angle, const double p[2]) {
+bool AngleGripPoints(const XContrainte& angle, const double p[2], double first[2], double second[2],
+                     double ratios[2]) {
     XSommetReseau *c = nullptr, *a = nullptr, *b = nullptr;
-    if (angle.m_nType != XContrainte::kAngle || !angle.GetSommets(c, a, b)) return;
+    if (angle.m_nType != XContrainte::kAngle || !angle.GetSommets(c, a, b)) return false;
     const double ca = Distance(*c, *a), cb = Distance(*c, *b);
-    if (ca > kExactTolerance && cb > kExactTolerance) {
-        const double r = std::min({ca, cb, Distance(*c, p)});
-        angle.m_pt1[0] = c->m_x + (a->m_x - c->m_x) * r / ca;
-        angle.m_pt1[1] = c->m_y + (a->m_y - c->m_y) * r / ca;
-        angle.m_pt2[0] = c->m_x + (b->m_x - c->m_x) * r / cb;
-        angle.m_pt2[1] = c->m_y + (b->m_y - c->m_y) * r / cb;
-        angle.m_dRatio1 = r > kExactTolerance ? r / ca : 0.5;
-        angle.m_dRatio2 = r > kExactTolerance ? r / cb : 0.5;
-    }
+    if (ca <= kExactTolerance || cb <= kExactTolerance) return false;
+    const double r = std::min({ca, cb, Distance(*c, p)});
+    first[0] = c->m_x + (a->m_x - c->m_x) * r / ca;
+    first[1] = c->m_y + (a->m_y - c->m_y) * r / ca;
+    second[0] = c->m_x + (b->m_x - c->m_x) * r / cb;
+    second[1] = c->m_y + (b->m_y - c->m_y) * r / cb;
+    ratios[0] = r > kExactTolerance ? r / ca : 0.5;
+    ratios[1] = r > kExactTolerance ? r / cb : 0.5;
+    return true;
+}
+
+void DropAngleGrip(XContrainte& angle, const double p[2]) {
+    if (angle.m_nType != XContrainte::kAngle) return;
+    double ratios[2];
+    if (AngleGripPoints(angle, p, angle.m_pt1, angle.m_pt2, ratios))
+        angle.m_dRatio1 = ratios[0], angle.m_dRatio2 = ratios[1];
     angle.UpdateExtents();
     if (angle.m_pReseau) angle.m_pReseau->MarkModified();
 }
 
-void DropParallelGrip(XContrainte& parallel, int grip, const double p[2]) {
+bool ParallelGripFoot(const XContrainte& parallel, int grip, const double p[2], double foot[2],
+                      double& ratio) {
     XSommetReseau *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr;
-    if (parallel.m_nType != XContrainte::kParallele || !parallel.GetSommets(a, b, c, d)) return;
+    if (parallel.m_nType != XContrainte::kParallele || !parallel.GetSommets(a, b, c, d)) return false;
     XSommetReseau* from = grip == 1 ? a : c;
     XSommetReseau* to = grip == 1 ? b : d;
-    double* foot = grip == 1 ? parallel.m_pt1 : parallel.m_pt2;
-    double& ratio = grip == 1 ? parallel.m_dRatio1 : parallel.m_dRatio2;
     const double length = Distance(*from, *to);
     double f[2];
     Foot(*from, *to, p, f);
@@ -200,6 +213,13 @@ void DropParallelGrip(XContrainte& parallel, int grip, const double p[2]) {
     if (Distance(*to, f) > length) f[0] = from->m_x, f[1] = from->m_y;
     foot[0] = f[0], foot[1] = f[1];
     ratio = length == 0 ? 0.5 : Distance(*from, f) / length;
+    return true;
+}
+
+void DropParallelGrip(XContrainte& parallel, int grip, const double p[2]) {
+    double* foot = grip == 1 ? parallel.m_pt1 : parallel.m_pt2;
+    double& ratio = grip == 1 ? parallel.m_dRatio1 : parallel.m_dRatio2;
+    if (!ParallelGripFoot(parallel, grip, p, foot, ratio)) return;
     parallel.UpdateExtents();
     if (parallel.m_pReseau) parallel.m_pReseau->MarkModified();
 }
@@ -213,9 +233,9 @@ bool FindRectangleChain(const CReseau& network, const XContrainte* target, const
     XSommetReseau* q = nullptr;
     for (XContrainte* l : network.m_lstContraintes) {
         if (l == target || !IsLink(l)) continue;
-        XSommetReseau* atLast = near(l->m_lstSommets[0]) ? l->m_lstSommets[0]
+        XSommetReseau* atLast = near(l->m_lstSommets[0])   ? l->m_lstSommets[0]
                                 : near(l->m_lstSommets[1]) ? l->m_lstSommets[1]
-                                                            : nullptr;
+                                                           : nullptr;
         if (!atLast) continue;
         if (A) return false;
         A = l, q = OtherEnd(*l, atLast);

@@ -56,9 +56,17 @@ XContrainte* MakeCornerAngle(CReseau& network, const double point[2]);
 // The drop of an angle's arc grip: the arc's radius follows the point, but
 // never beyond the shorter arm.
 void DropAngleGrip(XContrainte& angle, const double point[2]);
+// Where a drop at the point would put the angle's two arc ends and their
+// ratios, the constraint unchanged; false when an arm is too short.
+bool AngleGripPoints(const XContrainte& angle, const double point[2], double first[2], double second[2],
+                     double ratios[2]);
 // The drop of a parallel's grip (1 the first link's foot, any other the
 // second's): the foot of the point on its link, kept between the link's ends.
 void DropParallelGrip(XContrainte& parallel, int grip, const double point[2]);
+// Where a drop at the point would put that foot and its ratio, the
+// constraint unchanged; false for another kind.
+bool ParallelGripFoot(const XContrainte& parallel, int grip, const double point[2], double foot[2],
+                      double& ratio);
 
 // The chain ending at the last point is an open L of exactly two links:
 // lastLink ends at the last point, earlier before it. The pending

@@ -3,7 +3,9 @@
 #include "building/sketch/XContrainte.h"
 #include "building/sketch/XContrainteValeur.h"
 #include "building/sketch/XSketchPlacement.h"
+#include "document/CKestDoc.h"
 #include "platform/gui/Controls.h"
+#include "platform/system/WindowPost.h"
 #include "platform/text/Text.h"
 
 #include <QLineEdit>
@@ -17,7 +19,7 @@ namespace {
 constexpr struct {
     int id;
     char key;
-} kKeys[] = {{2130, '1'}, {2101, '2'}, {2102, '3'}, {2103, '4'}, {2104, '5'}, {2105, '6'}, {2106, '7'},
+} kKeys[] = {{2130, '1'}, {2101, '2'}, {2102, '3'}, {2103, '4'}, {2104, '5'},  {2105, '6'}, {2106, '7'},
              {2107, '8'}, {2108, '9'}, {2109, '0'}, {1142, '.'}, {2156, '\b'}, {1315, 0x7F}};
 constexpr struct {
     int id;
@@ -28,8 +30,13 @@ constexpr struct {
                    {1623, sketch::kDirectionRight}};
 } // namespace
 
-CDialogContrainteValeur::CDialogContrainteValeur(XContrainte& constraint, bool degrees, QWidget* parent)
-    : GDialog(kTemplateId, parent), m_constraint(constraint), m_bDegrees(degrees) {}
+CDialogContrainteValeur::CDialogContrainteValeur(XContrainte& constraint, bool degrees, QWidget* parent,
+                                                 CKestDoc* doc)
+    : GDialog(kTemplateId, parent), m_constraint(constraint), m_bDegrees(degrees), m_pDoc(doc) {}
+
+CDialogContrainteValeur::~CDialogContrainteValeur() {
+    StopReadings();
+}
 
 bool CDialogContrainteValeur::OnInitDialog() {
     const bool result = GDialog::OnInitDialog();
@@ -45,8 +52,49 @@ bool CDialogContrainteValeur::OnInitDialog() {
         } else {
             SetFocusField(kValeur, true);
         }
+        // A meter that types its readings as a keyboard does: the bracketed
+        // reading becomes its horizontal distance.
+        QObject::connect(value, &QLineEdit::textEdited, this, [value](const QString& typed) {
+            XDistoReading reading;
+            std::string text = typed.toStdString();
+            if (CDistoNotify::ParseDistoReading(reading, text, false))
+                value->setText(QString::fromStdString(platform::text::Format("%.3lf", reading.Distance)));
+        });
+    }
+    if (m_pDoc) {
+        m_hWindow = platform::RegisterWindow(
+            [this](std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+                QMetaObject::invokeMethod(
+                    this, [this, message, wParam, lParam] { OnPosted(message, wParam, lParam); },
+                    Qt::QueuedConnection);
+            });
+        m_pDisto = std::make_unique<CDistoNotify>(m_pDoc->m_linkDisto, m_pDoc->m_pDistoLibrary.get());
+        m_pDisto->Redirect(m_hWindow);
     }
     return result;
+}
+
+void CDialogContrainteValeur::OnPosted(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (message != kDistoReadingMessage || !m_pDisto || !m_pDoc) return;
+    if (m_pDisto->ReadDistoMeasure(m_pDoc->m_distoReading, wParam, lParam))
+        TakeReading(m_pDoc->m_distoReading);
+}
+
+void CDialogContrainteValeur::TakeReading(const XDistoReading& reading) {
+    platform::SetControlText(GetDlgItem(kValeur),
+                             QString::fromStdString(platform::text::Format("%.3lf", reading.Distance)));
+}
+
+void CDialogContrainteValeur::StopReadings() {
+    // The meter's receiver before this dialog gets the readings again.
+    m_pDisto.reset();
+    if (m_hWindow) platform::UnregisterWindow(m_hWindow);
+    m_hWindow = 0;
+}
+
+void CDialogContrainteValeur::OnCancel() {
+    StopReadings();
+    GDialog::OnCancel();
 }
 
 void CDialogContrainteValeur::TypeKey(char key) {
@@ -56,7 +104,8 @@ void CDialogContrainteValeur::TypeKey(char key) {
     // The line edit keeps its caret when it loses the focus to a key.
     m_nCaret = value->cursorPosition();
     const int start = value->hasSelectedText() ? value->selectionStart() : m_nCaret;
-    const int end = value->hasSelectedText() ? start + static_cast<int>(value->selectedText().size()) : m_nCaret;
+    const int end =
+        value->hasSelectedText() ? start + static_cast<int>(value->selectedText().size()) : m_nCaret;
     int caret = m_nCaret;
     const std::string typed = sketch::TypeKey(text, start, end, caret, key);
     value->setText(QString::fromStdString(typed));
@@ -86,10 +135,12 @@ bool CDialogContrainteValeur::OnCommand(std::uint32_t wParam, QWidget* sender) {
 
 void CDialogContrainteValeur::OnOK() {
     const std::string text = platform::ControlText(GetDlgItem(kValeur)).toStdString();
-    const double weight = std::strtod(platform::ControlText(GetDlgItem(kPoids)).toStdString().c_str(), nullptr);
+    const double weight =
+        std::strtod(platform::ControlText(GetDlgItem(kPoids)).toStdString().c_str(), nullptr);
     if (!sketch::AcceptValue(m_constraint, text, weight, m_bDegrees)) {
         s_exitCode = 0;
         return;
     }
+    StopReadings();
     GDialog::OnOK();
 }

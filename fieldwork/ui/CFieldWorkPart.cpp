@@ -378,7 +378,7 @@ const XCommandTable
                    CFieldWork::kCmdConnecterCasterRecepteur, CFieldWork::kCmdDeconnecterCasterRecepteur,
                    CFieldWork::kCmdInitMobile, CFieldWork::kCmdInitRtk, CFieldWork::kCmdScanBluetooth,
                    CFieldWork::kCmdFichiers, CFieldWork::kCmdMesureGps, CFieldWork::kCmdLockStatePoll,
-                   CFieldWork::kCmdSortir, CFieldWork::kCmdCalculer, CFieldWork::kCmdStyleCotation,
+                   CFieldWork::kCmdSortir, CFieldWork::kCmdCalculer,
                    CFieldWork::kCmdLocalisation});
 
 } // namespace

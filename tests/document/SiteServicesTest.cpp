@@ -334,6 +334,11 @@ TEST_F(SiteServicesTest, ConstraintLabelsTakeTheRoomOfTheTallestFontWhenShown) {
     std::int32_t margins[4] = {1, 2, 3, 4};
     doc.GetLabelFontMargins(margins, nullptr);
     EXPECT_EQ(std::vector<std::int32_t>(margins, margins + 4), std::vector<std::int32_t>(4, 17));
+    // A cell height (positive, as the default font's) is room all the same.
+    doc.m_lfContrainte[7].lfHeight = 21;
+    doc.GetLabelFontMargins(margins, nullptr);
+    EXPECT_EQ(margins[0], 21);
+    doc.m_lfContrainte[7].lfHeight = -17;
 
     CReseau& network = *doc.m_pCurReseau;
     XContrainte* wall = Wall(network, 0, 0, 4, 0);

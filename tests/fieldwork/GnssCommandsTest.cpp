@@ -191,7 +191,9 @@ TEST_F(GnssCommandsTest, TheRecordingDialogRefusesLongNamesAndShortPeriods) {
     EXPECT_STREQ(CFieldWork::CheckRecording("ABCDE", 1.0), "Le nom du site doit avoir 4 caractères");
     EXPECT_STREQ(CFieldWork::CheckRecording("AB", 0.05), "La période d'enregistrement doit être positive");
     EXPECT_TRUE(work.IsGnssCommandEnabled(CFieldWork::kCmdMesureGps));
-    EXPECT_FALSE(work.IsGnssCommandEnabled(CFieldWork::kCmdStyleCotation));
+    // The dimension-style list is the drawing view's sketch command: the
+    // field work leaves it alone.
+    EXPECT_TRUE(work.IsGnssCommandEnabled(CFieldWork::kCmdStyleCotation));
 }
 
 TEST_F(GnssCommandsTest, TheBaseIsRefusedFarFromTheReceiverAndStoredAsProjSeesIt) {

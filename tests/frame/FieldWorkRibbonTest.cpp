@@ -324,6 +324,20 @@ TEST_F(FieldWorkRibbonTest, DrawingToolCategoriesFollowTheBackEndAndTheNetworks)
     app.dwgMode = true;
 }
 
+// Choosing in the ribbon's network list sends its command to the view.
+TEST_F(FieldWorkRibbonTest, ChoosingANetworkSendsTheListsCommand) {
+    doc.m_arrReseaux.Add(std::make_unique<CReseau>("Brindel"));
+    doc.m_arrReseaux.Add(std::make_unique<CReseau>("Lot B"));
+    frame.RebuildRibbon();
+    auto* networks = Category(kCatBrindel)->findChild<QComboBox*>("34195");
+    ASSERT_NE(networks, nullptr);
+    routed.clear();
+    networks->setCurrentIndex(1);
+    EXPECT_TRUE(routed.empty()) << "only the user's choice sends it";
+    emit networks->activated(1);
+    EXPECT_EQ(routed, (std::vector<std::uint32_t>{34195}));
+}
+
 TEST_F(FieldWorkRibbonTest, PictureOfTheAppareilCategory) {
     Driver("0 2\n2 2\n52 CLEAR\n104 SEARCH\n168 LASER\n169 LASEROFF\n173 ATR0\n176 ATR3\n56 INT\n");
     frame.resize(1400, 700);

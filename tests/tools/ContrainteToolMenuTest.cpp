@@ -237,3 +237,79 @@ TEST_F(ContrainteMenu, TheRibbonContextAlternatesAndFollowsTheTarget) {
 }
 
 } // namespace
+
+#include "settings/FloorPlanSections.h"
+#include "view/SketchCommands.h"
+
+namespace {
+
+XContrainte* Dimension(CReseau& network, double x0, double x1, const char* style) {
+    double a[2] = {x0, 0}, b[2] = {x1, 0};
+    std::vector<XSommetReseau*> ends{network.GetOrCreateSommet(a, false, true),
+                                     network.GetOrCreateSommet(b, false, true)};
+    auto* c = new XContrainte(XContrainte::kCotation, &ends, &network);
+    c->SetDimensionStyle(style);
+    network.AddContrainte(c);
+    return c;
+}
+
+// 121 asks first, then gives the settings' style to every dimension, none
+// other; the ribbon shows a dimension's style in a list of 94 pixels.
+TEST_F(ContrainteMenu, TheDefaultStyleGoesToEveryDimensionAfterAQuestion) {
+    XContrainte* first = Dimension(*network, 0, 10, "STANDARD");
+    XContrainte* second = Dimension(*network, 10, 25, "Aucun");
+    XContrainte* link = Link(0, 20, 30, 20);
+    WriteKeyContrainte("COTES");
+    int reply = kIdNo;
+    std::vector<std::string> asked;
+    auto previous = SetXMessageHandler([&](unsigned, const std::string& text) {
+        asked.push_back(text);
+        return reply;
+    });
+    auto* tool = Select(XContrainte::kLiaison);
+    EXPECT_TRUE(tool->AnswersIndex(CContrainteTool::kCmdStyleToAll));
+    tool->OnCommand(CContrainteTool::kCmdStyleToAll, 0);
+    EXPECT_EQ(first->m_strDimStyle, "STANDARD");
+    EXPECT_EQ(second->m_strDimStyle, "Aucun");
+    reply = kIdYes;
+    tool->OnCommand(CContrainteTool::kCmdStyleToAll, 0);
+    SetXMessageHandler(previous);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0],
+              "Voulez vous appliquer le style de cotation COTES à toutes les cotations de l'étude?");
+    EXPECT_EQ(first->m_strDimStyle, "COTES");
+    EXPECT_EQ(second->m_strDimStyle, "COTES");
+    EXPECT_EQ(link->m_nType, XContrainte::kLiaison);
+
+    CContrainteTool* handed = HandOver(second);
+    XRibbonContext context;
+    ASSERT_TRUE(handed->BuildRibbonContext(context));
+    const XRibbonContext::Button* combo = nullptr;
+    for (const auto& panel : context.panels)
+        for (const auto& b : panel.buttons)
+            if (b.command == 34312) combo = &b;
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->comboWidth, 94);
+    EXPECT_EQ(combo->label, "COTES");
+    ASSERT_FALSE(combo->subItems.empty());
+    EXPECT_EQ(combo->subItems.back().label, "Aucun");
+}
+
+// The ribbon's style list reaches the tool's own dimension (pending or
+// handed over) through the view's hook, and nothing else of the tool's.
+TEST_F(ContrainteMenu, TheRibbonStyleListGoesToTheToolsOwnDimension) {
+    XContrainte* handedOver = Dimension(*network, 0, 10, "STANDARD");
+    const auto& apply = XSketchCommandHooks::s_applyToolDimensionStyle;
+    ASSERT_TRUE(apply);
+    HandOver(handedOver);
+    EXPECT_TRUE(apply("Aucun"));
+    EXPECT_EQ(handedOver->m_strDimStyle, "Aucun");
+    XContrainte* link = Link(0, 20, 30, 20);
+    HandOver(link);
+    EXPECT_FALSE(apply("STANDARD"));
+    HandOver(nullptr);
+    EXPECT_FALSE(apply("STANDARD"));
+    EXPECT_EQ(handedOver->m_strDimStyle, "Aucun");
+}
+
+} // namespace

@@ -227,3 +227,184 @@ TEST_F(ContrainteTool, TheViewTicksLinkOrAttachmentByTheToolsMode) {
 }
 
 } // namespace
+
+namespace {
+
+// The selection tool hands a dragged grip over as it does for every kind:
+// the entity, the grip, step 6, the moves, then the click that drops it.
+TEST_F(ContrainteTool, ADraggedAngleArcStopsAtTheShorterArmAndTheToolStays) {
+    double pc[2] = {0, 0}, pa[2] = {10, 0}, pb[2] = {0, 5};
+    std::vector<XSommetReseau*> corner{network->GetOrCreateSommet(pc, false, true),
+                                       network->GetOrCreateSommet(pa, false, true),
+                                       network->GetOrCreateSommet(pb, false, true)};
+    auto* angle = new XContrainte(XContrainte::kAngle, &corner, network);
+    network->AddContrainte(angle);
+    doc.m_nSnapMode = CKestDoc::kSnapNone;
+    auto* tool = static_cast<CContrainteTool*>(CDrawTool::SelectTool(CContrainteTool::kShape, 0));
+    tool->m_pEntity = angle;
+    tool->m_nVertex = 1;
+    tool->SetStep(6);
+    // Past both arms: the arc's ends show at the shorter arm's length.
+    tool->OnMouseMove(&view, 1, XDevicePoint{50 + 20, 100 - 20});
+    EXPECT_NEAR(CDrawTool::State().last[0], 5, 1e-9);
+    EXPECT_NEAR(CDrawTool::State().last[1], 0, 1e-9);
+    EXPECT_NEAR(CDrawTool::State().tracking[0], 0, 1e-9);
+    EXPECT_NEAR(CDrawTool::State().tracking[1], 5, 1e-9);
+    EXPECT_FALSE(tool->Tracking().Empty());
+    EXPECT_EQ(angle->m_dRatio1, 0.5) << "a move changes nothing";
+
+    Click(tool, 20, 20);
+    EXPECT_NEAR(angle->m_pt1[0], 5, 1e-9);
+    EXPECT_NEAR(angle->m_dRatio1, 0.5, 1e-9);
+    EXPECT_EQ(tool->m_pEntity, nullptr);
+    EXPECT_TRUE(tool->Tracking().Empty());
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CContrainteTool::kShape);
+    EXPECT_EQ(CDrawTool::State().option, XContrainte::kAngle);
+
+    // A nearer drop: the radius follows the point.
+    tool->m_pEntity = angle;
+    tool->m_nVertex = 1;
+    tool->SetStep(6);
+    Click(tool, 2, 0);
+    EXPECT_NEAR(angle->m_pt1[0], 2, 1e-9);
+    EXPECT_NEAR(angle->m_dRatio1, 0.2, 1e-9);
+}
+
+TEST_F(ContrainteTool, AParallelFootStopsAtItsLinksEndAndTheSelectionToolComesBack) {
+    double p[4][2] = {{0, 0}, {10, 0}, {0, 5}, {10, 5}};
+    std::vector<XSommetReseau*> ends;
+    for (auto& q : p)
+        ends.push_back(network->GetOrCreateSommet(q, false, true));
+    auto* parallel = new XContrainte(XContrainte::kParallele, &ends, network);
+    network->AddContrainte(parallel);
+    doc.m_nSnapMode = CKestDoc::kSnapNone;
+    const double otherFoot[2] = {parallel->m_pt1[0], parallel->m_pt1[1]};
+    auto* tool = static_cast<CContrainteTool*>(CDrawTool::SelectTool(CContrainteTool::kShape, 0));
+    tool->m_pEntity = parallel;
+    tool->m_nVertex = 2;
+    tool->SetStep(6);
+    // The second link's foot, from the first foot, follows the cursor.
+    tool->OnMouseMove(&view, 1, XDevicePoint{50 + 4, 100 - 9});
+    EXPECT_NEAR(CDrawTool::State().last[0], otherFoot[0], 1e-9);
+    EXPECT_NEAR(CDrawTool::State().last[1], otherFoot[1], 1e-9);
+    EXPECT_NEAR(CDrawTool::State().tracking[0], 4, 1e-9);
+    EXPECT_NEAR(CDrawTool::State().tracking[1], 5, 1e-9);
+
+    // Dropped beyond the link's end: the foot stops on it.
+    Click(tool, 17, 3);
+    EXPECT_NEAR(parallel->m_pt2[0], 10, 1e-9);
+    EXPECT_NEAR(parallel->m_pt2[1], 5, 1e-9);
+    EXPECT_NEAR(parallel->m_dRatio2, 1.0, 1e-9);
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
+}
+
+TEST_F(ContrainteTool, TheGripOfAnotherKindChangesNothing) {
+    double pa[2] = {0, 0}, pb[2] = {10, 0};
+    std::vector<XSommetReseau*> ends{network->GetOrCreateSommet(pa, false, true),
+                                     network->GetOrCreateSommet(pb, false, true)};
+    auto* link = new XContrainte(XContrainte::kLiaison, &ends, network);
+    network->AddContrainte(link);
+    auto* tool = static_cast<CContrainteTool*>(CDrawTool::SelectTool(CContrainteTool::kShape, 0));
+    tool->m_pEntity = link;
+    tool->m_nVertex = 1;
+    tool->SetStep(6);
+    tool->OnMouseMove(&view, 1, XDevicePoint{50 + 4, 100 - 9});
+    EXPECT_TRUE(tool->Tracking().Empty());
+    Click(tool, 4, 9);
+    EXPECT_EQ(ends[0]->m_x, 0.0);
+    EXPECT_EQ(ends[1]->m_x, 10.0);
+    EXPECT_EQ(network->m_lstContraintes.size(), 1u);
+    tool->m_pEntity = nullptr;
+}
+
+} // namespace
+
+#include "ui/XPopupMenu.h"
+
+namespace {
+
+// The selection tool hands a vertex over as every entity: m_pEntity, the
+// grip, step 6; moves show the rubber line, the click drops it.
+TEST_F(ContrainteTool, AVertexHandedOverByItsGripIsDraggedAndDropped) {
+    CSommetTool::RegisterInstance();
+    auto* tool = static_cast<CSommetTool*>(CDrawTool::FindTool(CSommetTool::kShape));
+    double pa[2] = {0, 0}, pb[2] = {10, 0};
+    XSommetReseau* a = network->GetOrCreateSommet(pa, false, true);
+    XSommetReseau* b = network->GetOrCreateSommet(pb, false, true);
+    std::vector<XSommetReseau*> ends{a, b};
+    network->AddContrainte(new XContrainte(XContrainte::kLiaison, &ends, network));
+    doc.m_nSnapMode = CKestDoc::kSnapNone;
+    tool->m_pEntity = b;
+    tool->m_nVertex = 1;
+    tool->SetStep(6);
+    EXPECT_EQ(tool->GetCurrentSommet(), b);
+    const int before = view.window.invalidations;
+    tool->OnMouseMove(&view, 1, XDevicePoint{50 + 12, 100 - 5});
+    EXPECT_GT(view.window.invalidations, before) << "the rubber line's box is repainted";
+    EXPECT_EQ(view.window.wholeInvalidations, 0) << "a move never redraws the drawing";
+    EXPECT_EQ(CDrawTool::State().last[0], 10.0);
+    EXPECT_NEAR(CDrawTool::State().tracking[0], 12, 1e-9);
+    EXPECT_NEAR(CDrawTool::State().tracking[1], 5, 1e-9);
+    EXPECT_EQ(b->m_x, 10.0) << "a move moves nothing";
+
+    const double drop[3] = {12, 5, 0};
+    tool->OnPoint(drop, XDevicePoint{0, 0}, true);
+    EXPECT_EQ(b->m_x, 12.0);
+    EXPECT_EQ(b->m_y, 5.0);
+    EXPECT_EQ(tool->GetCurrentSommet(), nullptr);
+    EXPECT_NEAR(network->m_lstContraintes[0]->m_dMesure, 13.0, 1e-9);
+
+    // A known vertex without observation refuses: no line, it stays current.
+    a->m_bFixed = 1;
+    tool->SetCurrentSommet(a, 6);
+    CDrawTool::State().tracking[0] = -7;
+    tool->OnMouseMove(&view, 1, XDevicePoint{50 + 3, 100 - 3});
+    EXPECT_EQ(CDrawTool::State().tracking[0], -7);
+    tool->OnCancel();
+    EXPECT_EQ(tool->GetCurrentSommet(), nullptr);
+}
+
+TEST_F(ContrainteTool, TheVertexMenuAndCommandsReachTheCurrentOrTheSelectedVertex) {
+    CSommetTool::RegisterInstance();
+    auto* tool = static_cast<CSommetTool*>(CDrawTool::FindTool(CSommetTool::kShape));
+    double pa[2] = {0, 0};
+    XSommetReseau* a = network->GetOrCreateSommet(pa, false, true);
+    std::vector<int> offered;
+    int answer = 0;
+    XPopupMenu::SetResponder([&](const XPopupMenu& menu) {
+        offered.clear();
+        for (const auto& item : menu.Items())
+            if (item.command) offered.push_back(item.command);
+        return answer;
+    });
+    tool->SetCurrentSommet(a, 0);
+    doc.m_nSnapMode = 0;
+    tool->OnRButtonDown(&view, 0, XDevicePoint{50, 100});
+    EXPECT_EQ(offered,
+              (std::vector<int>{CSommetTool::kCmdConnu, CSommetTool::kCmdDelete, CSommetTool::kCmdCompute}));
+    EXPECT_EQ(doc.m_nSnapMode, 1) << "closed without a choice";
+    answer = CSommetTool::kCmdConnu;
+    tool->OnRButtonDown(&view, 0, XDevicePoint{50, 100});
+    EXPECT_TRUE(a->m_bFixed);
+
+    // During a drag the right button cancels it, without a menu.
+    offered.clear();
+    tool->SetCurrentSommet(a, 6);
+    tool->OnRButtonDown(&view, 0, XDevicePoint{50, 100});
+    EXPECT_TRUE(offered.empty());
+    EXPECT_EQ(tool->GetCurrentSommet(), nullptr);
+    XPopupMenu::SetResponder(nullptr);
+
+    // Nothing current: the only selected vertex; two selected: nothing.
+    doc.AddToSelection(a, nullptr, false, 0);
+    tool->OnCommand(CSommetTool::kCmdConnu, 0);
+    EXPECT_FALSE(a->m_bFixed);
+    double pb[2] = {3, 0};
+    XSommetReseau* b = network->GetOrCreateSommet(pb, false, true);
+    doc.AddToSelection(b, nullptr, false, 0);
+    tool->OnCommand(CSommetTool::kCmdConnu, 0);
+    EXPECT_FALSE(a->m_bFixed);
+    EXPECT_FALSE(b->m_bFixed);
+}
+
+} // namespace

@@ -126,6 +126,14 @@ TEST_F(TrackingTool, TheMouseMovesTheRubberLineWithoutRedrawingTheDrawing) {
     }
     EXPECT_NE(image.pixel(At(15, 20).x, At(15, 20).y), QColor(Qt::white).rgb());
     EXPECT_EQ(image.pixel(At(40, 20).x, At(40, 20).y), QColor(Qt::white).rgb());
+    // On the black drawing of the viewers it shows as well.
+    image.fill(Qt::black);
+    {
+        QPainter painter(&image);
+        tool->PaintTracking(painter, view);
+    }
+    EXPECT_NE(image.pixel(At(15, 20).x, At(15, 20).y), QColor(Qt::black).rgb());
+    EXPECT_EQ(image.pixel(At(40, 20).x, At(40, 20).y), QColor(Qt::black).rgb());
 
     // Hidden while suspended, and gone once cancelled.
     tool->Suspend(false);

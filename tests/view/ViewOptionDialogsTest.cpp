@@ -3,6 +3,8 @@
 // or store, and that Cancel leaves everything as it was.
 #include "codification/CCode.h"
 #include "document/CKestDoc.h"
+#include "platform/gui/Beep.h"
+#include "platform/gui/Controls.h"
 #include "settings/CodeGenerationSections.h"
 #include "settings/DrawingGenerationSections.h"
 #include "settings/FloorPlanSections.h"
@@ -30,16 +32,8 @@
 #include "view/ui/CDialogReseau.h"
 #include "view/ui/CExtractionLotDialog.h"
 #include "view/ui/CModifierAltitudesDialog.h"
-#include "platform/gui/Beep.h"
-#include "platform/gui/Controls.h"
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QColorDialog>
-#include <QElapsedTimer>
-#include <QFontDialog>
-#include <QPushButton>
-#include <QTimer>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -142,7 +136,8 @@ void AddLayer(CKestDoc& doc, const char* name) {
 
 struct TextOverlap : OptionDialogs {
     TextOverlap() {
-        for (const char* name : {"VOIRIE", "POUB", "BATI", "ALTI"}) AddLayer(doc, name);
+        for (const char* name : {"VOIRIE", "POUB", "BATI", "ALTI"})
+            AddLayer(doc, name);
     }
     CKestDoc doc;
 };
@@ -294,7 +289,8 @@ TEST_F(ObjectFilter, AStartAfterTheEndIsRefusedEqualDatesPass) {
             EXPECT_EQ(choice.limited, 1);
         } else {
             EXPECT_EQ(result, -1);
-            EXPECT_EQ(Shown(), std::vector<std::string>{"La date de début doit être antérieure à la date de fin"});
+            EXPECT_EQ(Shown(),
+                      std::vector<std::string>{"La date de début doit être antérieure à la date de fin"});
             EXPECT_TRUE(choice.themes.empty()) << "a refused OK hands nothing over";
         }
     }
@@ -341,10 +337,9 @@ TEST_F(ObjectFilter, ThePickersStartAtTheCallersDatesAndWorkOnlyWithTheLimitSet)
 }
 
 TEST(ObjectFilterDates, GoToTheCalendarAndBackToTheSameSecond) {
-    const QDateTime moments[] = {QDateTime(QDate(2021, 1, 1), QTime(10, 0)),
-                                 QDateTime(QDate(1899, 12, 30), QTime(0, 0)),
-                                 QDateTime(QDate(1850, 3, 4), QTime(23, 59, 59)),
-                                 QDateTime(QDate(2024, 2, 29), QTime(12, 34, 56))};
+    const QDateTime moments[] = {
+        QDateTime(QDate(2021, 1, 1), QTime(10, 0)), QDateTime(QDate(1899, 12, 30), QTime(0, 0)),
+        QDateTime(QDate(1850, 3, 4), QTime(23, 59, 59)), QDateTime(QDate(2024, 2, 29), QTime(12, 34, 56))};
     for (const QDateTime& when : moments) {
         SCOPED_TRACE(when.toString().toStdString());
         const platform::DateTime value = CDialogFiltreObjets::FromQt(when);
@@ -373,8 +368,10 @@ struct DirectionSliders : OptionDialogs {
     DirectionSliders() { view.SetWindow(&window); }
     ~DirectionSliders() override { view.SetWindow(nullptr); }
     void Look(double a, double e) {
-        const platform::drawing::Vector3d d(std::sin(a) * std::cos(e), -std::cos(a) * std::cos(e), std::sin(e));
-        const platform::drawing::Vector3d up(-std::sin(a) * std::sin(e), std::cos(a) * std::sin(e), std::cos(e));
+        const platform::drawing::Vector3d d(std::sin(a) * std::cos(e), -std::cos(a) * std::cos(e),
+                                            std::sin(e));
+        const platform::drawing::Vector3d up(-std::sin(a) * std::sin(e), std::cos(a) * std::sin(e),
+                                             std::cos(e));
         const platform::drawing::Point3d target(0, 0, 0);
         view.SetCamera(target + 50 * d, target, up, 2, 1);
     }
@@ -406,14 +403,17 @@ TEST_F(DirectionSliders, RunInTheApplicationsAngleUnit) {
             EXPECT_EQ(elevation->maximum(), c.elevationMax);
             EXPECT_EQ(azimuth->value(), std::stoi(c.h + 1));
             EXPECT_EQ(elevation->value(), std::stoi(c.v + 1));
-            EXPECT_EQ(platform::ControlText(d.GetDlgItem(CDialogJoystickAngleZ::kAzimuthLabel)).toStdString(), c.h);
-            EXPECT_EQ(platform::ControlText(d.GetDlgItem(CDialogJoystickAngleZ::kElevationLabel)).toStdString(),
-                      c.v);
+            EXPECT_EQ(platform::ControlText(d.GetDlgItem(CDialogJoystickAngleZ::kAzimuthLabel)).toStdString(),
+                      c.h);
+            EXPECT_EQ(
+                platform::ControlText(d.GetDlgItem(CDialogJoystickAngleZ::kElevationLabel)).toStdString(),
+                c.v);
             EXPECT_NEAR((view.gs.Position() - eye).norm(), 0, 1e-9) << "placing the thumbs turns nothing";
             // A move turns the view and rewrites its label.
             elevation->setValue(c.elevationMax / 2);
-            EXPECT_EQ(platform::ControlText(d.GetDlgItem(CDialogJoystickAngleZ::kElevationLabel)).toStdString(),
-                      "V" + std::to_string(c.elevationMax / 2));
+            EXPECT_EQ(
+                platform::ControlText(d.GetDlgItem(CDialogJoystickAngleZ::kElevationLabel)).toStdString(),
+                "V" + std::to_string(c.elevationMax / 2));
             EXPECT_NEAR(dialog.Elevation(), kPi / 4, 1e-12);
         });
     }
@@ -526,9 +526,10 @@ TEST_F(OptionDialogs, ASetNameIsTrimmedAndMayNotBeEmpty) {
 
 TEST_F(OptionDialogs, LotLayersAreCheckedInTheirOrderAndStoredOnceAllExist) {
     CKestDoc doc;
-    for (const char* name : {"LOTS", "NOMS_LOTS", "PIECES", "NOMS_PIECES"}) AddLayer(doc, name);
-    const int ids[] = {CExtractionLotDialog::kLots, CExtractionLotDialog::kLotNames, CExtractionLotDialog::kRooms,
-                       CExtractionLotDialog::kRoomNames};
+    for (const char* name : {"LOTS", "NOMS_LOTS", "PIECES", "NOMS_PIECES"})
+        AddLayer(doc, name);
+    const int ids[] = {CExtractionLotDialog::kLots, CExtractionLotDialog::kLotNames,
+                       CExtractionLotDialog::kRooms, CExtractionLotDialog::kRoomNames};
     const char* names[] = {"LOTS", "NOMS_LOTS", "PIECES", "NOMS_PIECES"};
     struct Case {
         std::vector<int> missing; // indexes into ids
@@ -646,7 +647,8 @@ TEST_F(OptionDialogs, PolylineEditsShowTheirDefaultsAndChangeOnOkOnly) {
     XPolylineEditOptions options;
     CDialogModifierEntites cancelled(options);
     Press(cancelled, platform::kIdCancel, [](GModalDialog& d) {
-        for (int id : {CDialogModifierEntites::kArcs, CDialogModifierEntites::kCut, CDialogModifierEntites::kTwoVertex})
+        for (int id : {CDialogModifierEntites::kArcs, CDialogModifierEntites::kCut,
+                       CDialogModifierEntites::kTwoVertex})
             EXPECT_TRUE(IsChecked(d, id)) << id;
         EXPECT_DOUBLE_EQ(std::stod(TextOf(d, CDialogModifierEntites::kChord)), 0.05);
         EXPECT_EQ(TextOf(d, CDialogModifierEntites::kMaxVertices), "48");
@@ -694,7 +696,8 @@ TEST_F(OptionDialogs, AltitudeShiftGivesTheLayerAndTheShiftToTheMillimetre) {
         CModifierAltitudesDialog refused(&doc, kept, keptShift);
         EXPECT_EQ(PressOk(refused,
                           [typed](GModalDialog& d) {
-                              auto* combo = qobject_cast<QComboBox*>(d.GetDlgItem(CModifierAltitudesDialog::kLayer));
+                              auto* combo =
+                                  qobject_cast<QComboBox*>(d.GetDlgItem(CModifierAltitudesDialog::kLayer));
                               ASSERT_NE(combo, nullptr);
                               combo->setEditable(true);
                               combo->setEditText(QString::fromUtf8(typed));
@@ -743,7 +746,9 @@ TEST_F(OptionDialogs, ThePriorityDialogRefusesAnEmptyOrUnknownCode) {
         const char* code;
         int beeps;
         std::vector<std::string> shown;
-    } cases[] = {{"", 1, {}}, {"XYZ", 0, {"Le code XYZ n'est pas défini"}}, {"ARBRE", 0, {"Le code ARBRE n'est pas défini"}}};
+    } cases[] = {{"", 1, {}},
+                 {"XYZ", 0, {"Le code XYZ n'est pas défini"}},
+                 {"ARBRE", 0, {"Le code ARBRE n'est pas défini"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         std::string code = "BORD";
@@ -781,20 +786,21 @@ TEST_F(CodeReplacement, PairsAreAddedRemovedAndGivenBackInListOrderOnOk) {
 
     CDialogRemplacerCode dialog(pairs);
     const int beeps = platform::BeepCount();
-    ASSERT_EQ(PressOk(dialog,
-                      [](GModalDialog& d) {
-                          List(d, CDialogRemplacerCode::kList)->setCurrentRow(-1);
-                          d.Press(CDialogRemplacerCode::kRemove); // none current
-                          for (auto [from, to] : {std::pair{" MUR ", "MURET"}, {"ARB", "ARBRE"}, {"ARB", "ARBRE"},
-                                                  {"", "VIDE"}}) {
-                              SetText(d, CDialogRemplacerCode::kOld, from);
-                              SetText(d, CDialogRemplacerCode::kNew, to);
-                              d.Press(CDialogRemplacerCode::kAdd);
-                          }
-                          List(d, CDialogRemplacerCode::kList)->setCurrentRow(0);
-                          d.Press(CDialogRemplacerCode::kRemove);
-                      }),
-              platform::kIdOk);
+    ASSERT_EQ(
+        PressOk(dialog,
+                [](GModalDialog& d) {
+                    List(d, CDialogRemplacerCode::kList)->setCurrentRow(-1);
+                    d.Press(CDialogRemplacerCode::kRemove); // none current
+                    for (auto [from, to] :
+                         {std::pair{" MUR ", "MURET"}, {"ARB", "ARBRE"}, {"ARB", "ARBRE"}, {"", "VIDE"}}) {
+                        SetText(d, CDialogRemplacerCode::kOld, from);
+                        SetText(d, CDialogRemplacerCode::kNew, to);
+                        d.Press(CDialogRemplacerCode::kAdd);
+                    }
+                    List(d, CDialogRemplacerCode::kList)->setCurrentRow(0);
+                    d.Press(CDialogRemplacerCode::kRemove);
+                }),
+        platform::kIdOk);
     EXPECT_EQ(pairs, (std::vector<std::string>{"MUR > MURET", "ARB > ARBRE"}));
     EXPECT_EQ(platform::BeepCount(), beeps + 3) << "no current row, a listed pair, an empty code";
 }
@@ -810,7 +816,8 @@ TEST_F(CodeReplacement, AListIsSavedAndLoadedThroughTheChosenFiles) {
 
     std::vector<std::string> loaded{"E > F"};
     CDialogRemplacerCode loading(loaded);
-    ASSERT_EQ(PressOk(loading, [](GModalDialog& d) { d.Press(CDialogRemplacerCode::kLoad); }), platform::kIdOk);
+    ASSERT_EQ(PressOk(loading, [](GModalDialog& d) { d.Press(CDialogRemplacerCode::kLoad); }),
+              platform::kIdOk);
     EXPECT_EQ(loaded, (std::vector<std::string>{"E > F", "A > B", "C > D"})) << "a loaded list is appended";
 
     // A file that cannot be read says so and keeps the list.
@@ -818,7 +825,8 @@ TEST_F(CodeReplacement, AListIsSavedAndLoadedThroughTheChosenFiles) {
                                         nullptr);
     std::vector<std::string> kept{"G > H"};
     CDialogRemplacerCode failing(kept);
-    ASSERT_EQ(PressOk(failing, [](GModalDialog& d) { d.Press(CDialogRemplacerCode::kLoad); }), platform::kIdOk);
+    ASSERT_EQ(PressOk(failing, [](GModalDialog& d) { d.Press(CDialogRemplacerCode::kLoad); }),
+              platform::kIdOk);
     EXPECT_EQ(kept, std::vector<std::string>{"G > H"});
     EXPECT_EQ(Shown().size(), 1u);
 }
@@ -833,7 +841,8 @@ TEST_F(OptionDialogs, EachObservationLabelBoxIsItsViewSwitch) {
         std::int32_t* switches[] = {&fields.m_bNumptVisee, &fields.m_bNumptPoint, &fields.m_bNumptStation,
                                     &fields.m_bAltiVisee,  &fields.m_bAltiPoint,  &fields.m_bAltiStation,
                                     &fields.m_bCodeVisee};
-        for (std::int32_t* s : switches) *s = 1;
+        for (std::int32_t* s : switches)
+            *s = 1;
         *switches[i] = 0;
         CDialogFiltreAffichageVisees dialog(fields);
         const int box = boxes[i];
@@ -844,7 +853,8 @@ TEST_F(OptionDialogs, EachObservationLabelBoxIsItsViewSwitch) {
                               Check(d, box, true);
                           }),
                   platform::kIdOk);
-        for (std::int32_t* s : switches) EXPECT_EQ(*s, 1);
+        for (std::int32_t* s : switches)
+            EXPECT_EQ(*s, 1);
     }
 }
 
@@ -863,7 +873,8 @@ TEST_F(OptionDialogs, SketchOptionsEditTheDocumentsFlagsTolerancesAndLabelFonts)
     ASSERT_EQ(PressOk(dialog,
                       [](GModalDialog& d) {
                           EXPECT_DOUBLE_EQ(std::stod(TextOf(d, 2643)), 0.0025);
-                          for (int id : {2339, 2341, 2362}) Check(d, id, true);
+                          for (int id : {2339, 2341, 2362})
+                              Check(d, id, true);
                           SetText(d, 3531, "0.03");
                           SetText(d, 2358, "0.5");
                           SetText(d, 2643, "0.0001");
@@ -919,54 +930,73 @@ TEST_F(OptionDialogs, SketchOptionsEditTheDocumentsFlagsTolerancesAndLabelFonts)
     const XLogicalFont before = doc.m_lfContrainte[CContrainteOptionDialog::kParallelStyle];
     doc.m_bContrainteDirty = false;
     CContrainteOptionDialog refused(doc);
-    Press(refused, platform::kIdCancel, [](GModalDialog& d) { d.Press(CContrainteOptionDialog::kParallelFont); });
+    Press(refused, platform::kIdCancel,
+          [](GModalDialog& d) { d.Press(CContrainteOptionDialog::kParallelFont); });
     EXPECT_EQ(doc.m_lfContrainte[CContrainteOptionDialog::kParallelStyle].lfFaceName, before.lfFaceName);
     EXPECT_EQ(doc.m_crContrainte[CContrainteOptionDialog::kParallelStyle], 0x563412u) << "a refusal keeps it";
     EXPECT_FALSE(doc.m_bContrainteDirty);
     CContrainteOptionDialog::SetFontChooser(nullptr);
 }
 
-TEST_F(OptionDialogs, SketchLabelFontDialogChoosesTheColourWithTheFont) {
+// Each ">>" takes a font and a colour: the font goes to the slot the drawing
+// reads for that kind of label, the colour to the slot of the kind's colour.
+TEST_F(OptionDialogs, SketchLabelButtonsStoreAFontAndAColourOrNothing) {
     CKestDoc doc;
-    doc.m_crContrainte[CContrainteOptionDialog::kLinkStyle] = 0x0000FF;
-    doc.m_bContrainteDirty = false;
-    CContrainteOptionDialog::SetFontChooser(nullptr);
-    // Answers the modal dialog of the type when it shows; gives up after 30 s.
-    auto answer = [](auto* type, auto act) {
-        using Dialog = std::remove_pointer_t<decltype(type)>;
-        auto* timer = new QTimer;
-        auto* clock = new QElapsedTimer;
-        clock->start();
-        QObject::connect(timer, &QTimer::timeout, [timer, clock, act] {
-            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-            if (!dialog && clock->elapsed() < 30000) return;
-            timer->stop();
-            timer->deleteLater();
-            delete clock;
-            if (dialog) act(*dialog);
-        });
-        timer->start(10);
-    };
-    bool buttonFound = false;
-    answer(static_cast<QFontDialog*>(nullptr), [&](QFontDialog& fonts) {
-        auto* colour = fonts.findChild<QPushButton*>(QStringLiteral("colour"));
-        buttonFound = colour != nullptr;
-        if (!colour) return fonts.reject();
-        fonts.setCurrentFont(QFont(QStringLiteral("DejaVu Sans"), 20));
-        answer(static_cast<QColorDialog*>(nullptr), [&fonts](QColorDialog& colours) {
-            EXPECT_EQ(colours.currentColor(), QColor(255, 0, 0)) << "the style's colour first";
-            colours.setCurrentColor(QColor(0, 128, 255));
-            colours.accept();
-            QTimer::singleShot(0, &fonts, [&fonts] { fonts.accept(); });
-        });
-        colour->click();
+    using D = CContrainteOptionDialog;
+    const struct {
+        int button;
+        std::size_t font, colour;
+    } cases[] = {{D::kDistanceFont, 0, 0},
+                 {D::kAngleFont, 2, 5},
+                 {D::kPerpendicularFont, 3, 3},
+                 {D::kGapFont, 6, 6},
+                 {D::kOutOfToleranceFont, 7, 7}};
+    bool colourOk = true;
+    D::SetFontChooser([](QFont& font, QWidget*) {
+        font.setFamily("DejaVu Serif");
+        font.setPointSize(20);
+        return true;
     });
-    CContrainteOptionDialog dialog(doc);
-    Press(dialog, platform::kIdCancel, [](GModalDialog& d) { d.Press(CContrainteOptionDialog::kLinkFont); });
-    EXPECT_TRUE(buttonFound);
-    EXPECT_EQ(doc.m_crContrainte[CContrainteOptionDialog::kLinkStyle], 0xFF8000u);
-    EXPECT_EQ(doc.m_lfContrainte[CContrainteOptionDialog::kLinkStyle].lfHeight, -20);
+    D::SetColourChooser([&](std::uint32_t& colour, QWidget*) {
+        colour = 0x123456;
+        return colourOk;
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        const auto fonts = doc.m_lfContrainte;
+        const auto colours = doc.m_crContrainte;
+        doc.m_bContrainteDirty = false;
+        colourOk = false;
+        D refused(doc);
+        Press(refused, platform::kIdCancel, [&](GModalDialog& d) { d.Press(c.button); });
+        EXPECT_EQ(doc.m_lfContrainte[c.font].lfFaceName, fonts[c.font].lfFaceName)
+            << "a cancelled colour keeps the font";
+        EXPECT_EQ(doc.m_crContrainte, colours);
+        EXPECT_FALSE(doc.m_bContrainteDirty);
+
+        colourOk = true;
+        D dialog(doc);
+        Press(dialog, platform::kIdCancel, [&](GModalDialog& d) { d.Press(c.button); });
+        for (std::size_t i = 0; i < fonts.size(); ++i) {
+            EXPECT_EQ(doc.m_lfContrainte[i].lfFaceName, i == c.font ? "DejaVu Serif" : fonts[i].lfFaceName)
+                << i;
+            EXPECT_EQ(doc.m_crContrainte[i], i == c.colour ? 0x123456u : colours[i]) << i;
+        }
+        EXPECT_EQ(doc.m_lfContrainte[c.font].lfHeight, -20);
+        EXPECT_TRUE(doc.m_bContrainteDirty);
+        doc.m_lfContrainte = fonts;
+        doc.m_crContrainte = colours;
+    }
+    // The alignments' colour alone.
+    const auto fonts = doc.m_lfContrainte;
+    doc.m_bContrainteDirty = false;
+    D alignments(doc);
+    Press(alignments, platform::kIdCancel, [](GModalDialog& d) { d.Press(D::kAlignmentColour); });
+    EXPECT_EQ(doc.m_crContrainte[4], 0x123456u);
+    EXPECT_EQ(doc.m_lfContrainte[4].lfFaceName, fonts[4].lfFaceName);
     EXPECT_TRUE(doc.m_bContrainteDirty);
+    D::SetFontChooser(nullptr);
+    D::SetColourChooser(nullptr);
 }
 
 // ---- export version ----
@@ -984,7 +1014,8 @@ TEST_F(OptionDialogs, TheExportVersionIsBitZeroOfItsSetting) {
     CDialogImportAutocad stored;
     ASSERT_EQ(PressOk(stored,
                       [](GModalDialog& d) {
-                          EXPECT_FALSE(IsChecked(d, CDialogImportAutocad::kVersion2000)) << "6 has bit 0 clear";
+                          EXPECT_FALSE(IsChecked(d, CDialogImportAutocad::kVersion2000))
+                              << "6 has bit 0 clear";
                           Check(d, CDialogImportAutocad::kVersion2000, true);
                       }),
               platform::kIdOk);
@@ -1000,7 +1031,8 @@ TEST_F(TextOverlap, PicturesOfTheOverlapAndObjectFilterDialogs) {
     ASSERT_TRUE(overlap.Create());
     SelectRows(overlap, CDialogChevauchementTexte::kLayers, {"BATI", "VOIRIE"});
     kst::test::ShowActive(overlap);
-    EXPECT_TRUE(overlap.grab().save(QString::fromStdString(std::string(KST_TEST_OUTPUT) + "/text-overlap-398.png")));
+    EXPECT_TRUE(
+        overlap.grab().save(QString::fromStdString(std::string(KST_TEST_OUTPUT) + "/text-overlap-398.png")));
 
     auto code = std::make_unique<CCode>("ARBRE", CCode::kPoint, &doc);
     code->m_strTheme = "Végétal|Mobilier urbain";
@@ -1012,7 +1044,8 @@ TEST_F(TextOverlap, PicturesOfTheOverlapAndObjectFilterDialogs) {
     CDialogFiltreObjets filter(&doc, choice);
     ASSERT_TRUE(filter.Create());
     kst::test::ShowActive(filter);
-    EXPECT_TRUE(filter.grab().save(QString::fromStdString(std::string(KST_TEST_OUTPUT) + "/object-filter-6007.png")));
+    EXPECT_TRUE(
+        filter.grab().save(QString::fromStdString(std::string(KST_TEST_OUTPUT) + "/object-filter-6007.png")));
 }
 
 } // namespace

@@ -3,13 +3,8 @@
 #include "document/CKestDoc.h"
 
 #include <QColorDialog>
-#include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontDialog>
-#include <QGridLayout>
-#include <QIcon>
-#include <QPixmap>
-#include <QPushButton>
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,7 +15,22 @@ CContrainteOptionDialog::FontChooser& Chooser() {
     return chooser;
 }
 
+CContrainteOptionDialog::ColourChooser& ColourChooserHook() {
+    static CContrainteOptionDialog::ColourChooser chooser;
+    return chooser;
+}
+
 constexpr int kMinPoints = 6, kMaxPoints = 64;
+
+bool ChooseColour(std::uint32_t& colour, QWidget* parent) {
+    if (ColourChooserHook()) return ColourChooserHook()(colour, parent);
+    const QColor initial(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+    const QColor picked = QColorDialog::getColor(initial, parent);
+    if (!picked.isValid()) return false;
+    colour =
+        std::uint32_t(picked.red()) | std::uint32_t(picked.green()) << 8 | std::uint32_t(picked.blue()) << 16;
+    return true;
+}
 
 QFont QtFontOf(const XLogicalFont& f) {
     QFont font(QString::fromStdString(f.lfFaceName.empty() ? std::string("Arial") : f.lfFaceName));
@@ -42,48 +52,6 @@ void TakeQtFont(const QFont& font, XLogicalFont& f) {
     f.lfStrikeOut = font.strikeOut() ? 1 : 0;
     f.lfFaceName = font.family().toStdString().substr(0, XLogicalFont::kMaxFaceName);
 }
-// The document keeps colours as 0x00BBGGRR.
-QColor QtColourOf(std::uint32_t colour) {
-    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-                  static_cast<int>((colour >> 16) & 0xFF));
-}
-
-std::uint32_t ColourOf(const QColor& colour) {
-    return static_cast<std::uint32_t>(colour.red()) | static_cast<std::uint32_t>(colour.green()) << 8 |
-           static_cast<std::uint32_t>(colour.blue()) << 16;
-}
-
-void ShowSwatch(QPushButton& button, const QColor& colour) {
-    QPixmap swatch(12, 12);
-    swatch.fill(colour);
-    button.setIcon(QIcon(swatch));
-}
-
-// Qt's font dialog has no colour of its own: a button beside OK chooses it,
-// as the colour of the system's font dialog with effects does.
-bool RunFontAndColourDialog(QFont& font, QColor& colour, QWidget* parent) {
-    QFontDialog dialog(font, parent);
-    dialog.setOptions(QFontDialog::ScalableFonts | QFontDialog::DontUseNativeDialog);
-    QColor chosen = colour;
-    auto* button = new QPushButton(QStringLiteral("&Couleur..."), &dialog);
-    button->setObjectName(QStringLiteral("colour"));
-    ShowSwatch(*button, chosen);
-    QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, button, &chosen] {
-        const QColor picked = QColorDialog::getColor(chosen, &dialog);
-        if (!picked.isValid()) return;
-        chosen = picked;
-        ShowSwatch(*button, chosen);
-    });
-    // Beside OK and Cancel, where it closes nothing.
-    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
-        buttons->addButton(button, QDialogButtonBox::ActionRole);
-    else if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
-        grid->addWidget(button, grid->rowCount(), 0);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    font = dialog.selectedFont();
-    colour = chosen;
-    return true;
-}
 } // namespace
 
 CContrainteOptionDialog::CContrainteOptionDialog(CKestDoc& doc, QWidget* parent)
@@ -95,12 +63,17 @@ void CContrainteOptionDialog::SetFontChooser(FontChooser chooser) {
     Chooser() = std::move(chooser);
 }
 
+void CContrainteOptionDialog::SetColourChooser(ColourChooser chooser) {
+    ColourChooserHook() = std::move(chooser);
+}
+
 bool CContrainteOptionDialog::OnInitDialog() {
     static constexpr struct {
         unsigned id;
         int bit;
     } kBits[] = {{3805, 0}, {2339, 1}, {2824, 2}, {2340, 3}, {2341, 5}, {2821, 6}, {2362, 7}};
-    for (const auto& b : kBits) AddField(b.id, &m_nFlag, b.bit, 0);
+    for (const auto& b : kBits)
+        AddField(b.id, &m_nFlag, b.bit, 0);
     AddField(3531, &m_dDistance);
     AddField(2358, &m_dAngle);
     AddField(2643, &m_dThreshold)->SetDigits(15, 4)->SetPicture("*15.4");
@@ -109,22 +82,68 @@ bool CContrainteOptionDialog::OnInitDialog() {
 
 bool CContrainteOptionDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
     const auto id = static_cast<int>(platform::CommandId(wParam));
-    if ((id == kLinkFont || id == kParallelFont) && platform::CommandCode(wParam) == 0) {
-        ChooseStyleFont(id == kLinkFont ? kLinkStyle : kParallelStyle);
-        return true;
+    if (platform::CommandCode(wParam) == 0) {
+        static constexpr struct {
+            int button;
+            Style style;
+        } kStyleButtons[] = {{kDistanceFont, kDistanceLabels},
+                             {kAngleFont, kAngleLabels},
+                             {kPerpendicularFont, kPerpendicularLabels},
+                             {kGapFont, kGapLabels},
+                             {kOutOfToleranceFont, kOutOfToleranceLabels}};
+        if (id == kLinkFont || id == kParallelFont) {
+            ChooseStyleFont(id == kLinkFont ? kLinkStyle : kParallelStyle);
+            return true;
+        }
+        for (const auto& b : kStyleButtons)
+            if (b.button == id) {
+                ChooseStyleFontAndColour(b.style);
+                return true;
+            }
+        if (id == kAlignmentColour) {
+            ChooseAlignmentColour();
+            return true;
+        }
     }
     return GModalDialog::OnCommand(wParam, sender);
 }
 
 bool CContrainteOptionDialog::ChooseStyleFont(int style) {
     XLogicalFont& record = m_doc.m_lfContrainte[static_cast<std::size_t>(style)];
-    std::uint32_t& stored = m_doc.m_crContrainte[static_cast<std::size_t>(style)];
     QFont font = QtFontOf(record);
-    QColor colour = QtColourOf(stored);
-    const bool chosen = Chooser() ? Chooser()(font, colour, this) : RunFontAndColourDialog(font, colour, this);
+    bool chosen = false;
+    if (Chooser()) {
+        chosen = Chooser()(font, this);
+    } else {
+        font = QFontDialog::getFont(&chosen, font, this, QString(), QFontDialog::ScalableFonts);
+    }
     if (!chosen) return false;
     TakeQtFont(font, record);
-    stored = ColourOf(colour);
+    // The style keeps its colour: the font dialog offers none to change.
+    m_doc.m_bContrainteDirty = true;
+    return true;
+}
+
+bool CContrainteOptionDialog::ChooseStyleFontAndColour(Style style) {
+    const auto i = static_cast<std::size_t>(style.font), c = static_cast<std::size_t>(style.colour);
+    QFont font = QtFontOf(m_doc.m_lfContrainte[i]);
+    bool chosen = false;
+    if (Chooser())
+        chosen = Chooser()(font, this);
+    else
+        font = QFontDialog::getFont(&chosen, font, this, QString(), QFontDialog::ScalableFonts);
+    std::uint32_t colour = m_doc.m_crContrainte[c];
+    if (!chosen || !ChooseColour(colour, this)) return false;
+    TakeQtFont(font, m_doc.m_lfContrainte[i]);
+    m_doc.m_crContrainte[c] = colour;
+    m_doc.m_bContrainteDirty = true;
+    return true;
+}
+
+bool CContrainteOptionDialog::ChooseAlignmentColour() {
+    std::uint32_t colour = m_doc.m_crContrainte[kAlignmentColourSlot];
+    if (!ChooseColour(colour, this)) return false;
+    m_doc.m_crContrainte[kAlignmentColourSlot] = colour;
     m_doc.m_bContrainteDirty = true;
     return true;
 }
