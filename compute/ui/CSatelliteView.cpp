@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include <mutex>
+
 namespace {
 
 // The document's satellites, owned by its vector of unique pointers.
@@ -73,6 +75,12 @@ void CSatelliteView::OnInitialUpdate() {
 }
 
 std::uint32_t CSatelliteView::GetRowColor(int record) const {
+    if (!m_pKestDoc) return 0xFFFFFF;
+    std::lock_guard lock(m_pKestDoc->m_gnssLock);
+    return RowColorLocked(record);
+}
+
+std::uint32_t CSatelliteView::RowColorLocked(int record) const {
     if (!m_pKestDoc || !GetArray() || record < 0 ||
         static_cast<std::size_t>(record) >= m_pKestDoc->m_arSatellites.size())
         return 0xFFFFFF;
@@ -83,7 +91,22 @@ std::uint32_t CSatelliteView::GetRowColor(int record) const {
 
 void CSatelliteView::BeginDrawRow(QPainter& dc, int pane, int row) {
     KestArrayView::BeginDrawRow(dc, pane, row);
-    dc.setBackground(FromColourRef(GetRowColor(m_rows.GetFirstRecord(pane >= 2 ? 2 : 0) + row)));
+    dc.setBackground(FromColourRef(RowColorLocked(m_rows.GetFirstRecord(pane >= 2 ? 2 : 0) + row)));
+}
+
+void CSatelliteView::paintEvent(QPaintEvent* event) {
+    if (!m_pKestDoc) {
+        KestArrayView::paintEvent(event);
+        return;
+    }
+    std::lock_guard lock(m_pKestDoc->m_gnssLock);
+    KestArrayView::paintEvent(event);
+}
+
+bool CSatelliteView::Sort() {
+    if (!m_pKestDoc) return KestArrayView::Sort();
+    std::lock_guard lock(m_pKestDoc->m_gnssLock);
+    return KestArrayView::Sort();
 }
 
 void CSatelliteView::SetDocumentModified(bool modified) {

@@ -31,8 +31,16 @@ public:
     std::uint32_t GetRowColor(int record) const;
     bool InsertRowAt(int) override { return false; }
     void SetDocumentModified(bool modified) override;
+    bool Sort() override;
+
+protected:
+    // The receiver threads empty and refill the document's satellites under
+    // m_gnssLock; painting and sorting them hold it too.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    std::uint32_t RowColorLocked(int record) const;
+
     CKestDoc* m_pKestDoc;
     std::unique_ptr<XRowArray> m_pSatelliteRows;
 };

@@ -30,6 +30,7 @@
 #include "instruments/ui/LinkSubDialogs.h"
 #include "platform/drawing/GsView.h"
 #include "platform/drawing/UserInput.h"
+#include "platform/gui/FrameView.h"
 #include "platform/system/Event.h"
 #include "platform/system/Waits.h"
 #include "platform/text/Text.h"
@@ -176,6 +177,8 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
     };
     InstallCodeStep(m_work, doc, view);
     m_work.onDetectionTimer = [&view](int) { view.ArmMeasureTimer(); };
+    // The antenna link's messages go to the frame's message pane (id 0).
+    m_work.onStatusPane = [](const std::string& text) { platform::SetFramePaneText(0, text); };
     InstallDetection(view, window);
     m_work.onVisibleBox = [&view](double box[4]) {
         platform::drawing::GsView* g = view.GetGsView();

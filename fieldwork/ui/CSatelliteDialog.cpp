@@ -1,14 +1,13 @@
 #include "fieldwork/ui/CSatelliteDialog.h"
 
+#include "compute/ui/CSatelliteView.h"
 #include "document/CKestDoc.h"
 #include "document/CSatellite.h"
 #include "fieldwork/CFieldWork.h"
 #include "fieldwork/ui/CSatelliteLookup.h"
 #include "fieldwork/ui/StationDialogFields.h"
 
-#include <QHeaderView>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include <mutex>
 
@@ -38,9 +37,11 @@ bool CSatelliteDialog::OnInitDialog() {
     m_bGps = m_doc.m_nNbSatGps > 0;
     m_bGlonass = m_doc.m_nNbSatGlonass > 0;
     m_pLookup = Replace(this, GetDlgItem(kSkyPlot), new CSatelliteLookup(&m_doc, this));
-    m_pList = Replace(this, GetDlgItem(kListe), new QTreeWidget(this));
-    m_pList->setRootIsDecorated(false);
-    m_pList->setHeaderLabels({"SATELLITE", "ELEV", "CA/L1", "CA/L2", "STATUS"});
+    // The grid takes the place of the template's list frame, over the
+    // document's satellites.
+    QWidget* frame = GetDlgItem(kListe);
+    m_pList = new CSatelliteView(&m_doc, this);
+    if (frame) m_pList->AttachToControl(frame, &m_doc, nullptr);
     m_pTimer = new QTimer(this);
     m_pTimer->setInterval(kTimerMs);
     connect(m_pTimer, &QTimer::timeout, this, [this] { OnTimer(); });
@@ -67,19 +68,13 @@ void CSatelliteDialog::ShowFields() {
 
 void CSatelliteDialog::FillList() {
     if (!m_pList) return;
-    m_pList->clear();
-    std::lock_guard lock(m_doc.m_gnssLock);
-    for (const auto& s : m_doc.m_arSatellites) {
-        if (!s) continue;
-        // The constellations the dialog opened without stay out of the list.
-        if ((s->m_nSysteme == 0 && !m_bGps) || (s->m_nSysteme == 1 && !m_bGlonass)) continue;
-        auto* row = new QTreeWidgetItem(m_pList);
-        row->setText(0, QString::number(s->m_nPRN));
-        row->setText(1, QString::number(s->m_nElevation));
-        row->setText(2, QString::number(s->m_nSNR1 ? s->m_nSNR1 : s->m_nSNR));
-        row->setText(3, QString::number(s->m_nSNR2));
-        row->setText(4, QString::number(s->m_bUtilise));
+    // The row count is read under the receiver's lock; the paint that
+    // follows takes it again.
+    {
+        std::lock_guard lock(m_doc.m_gnssLock);
+        m_pList->UpdateRowCounts();
     }
+    m_pList->update();
 }
 
 void CSatelliteDialog::OnTimer() {

@@ -9,7 +9,7 @@ class CFieldWork;
 class CKestDoc;
 class CSatelliteLookup;
 class QTimer;
-class QTreeWidget;
+class CSatelliteView;
 
 class CSatelliteDialog : public GModalDialog {
 public:
@@ -38,7 +38,7 @@ public:
     // The timer's work: the plot and the list repainted, the fields shown.
     void OnTimer();
     CSatelliteLookup* SkyPlot() const { return m_pLookup; }
-    QTreeWidget* List() const { return m_pList; }
+    CSatelliteView* List() const { return m_pList; }
     QTimer* Timer() const { return m_pTimer; }
 
 protected:
@@ -52,7 +52,7 @@ private:
     CKestDoc& m_doc;
     const CFieldWork* m_pWork;
     CSatelliteLookup* m_pLookup = nullptr;
-    QTreeWidget* m_pList = nullptr;
+    CSatelliteView* m_pList = nullptr;
     QTimer* m_pTimer = nullptr;
     bool m_bGps = false, m_bGlonass = false;
 };

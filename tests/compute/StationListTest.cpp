@@ -47,6 +47,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -848,4 +854,77 @@ TEST_F(StationListTest, SatelliteListIsColouredByTypeAndReadOnly) {
     EXPECT_FALSE(list->InsertRowAfterCurrent());
     EXPECT_EQ(doc.m_arSatellites.size(), 3u);
     SaveShot(bare, "satellite-list.png");
+}
+
+// A receiver thread empties and refills the satellites while the list
+// paints: the paint must wait for the thread's lock, never read a freed one.
+TEST_F(StationListTest, SatelliteListPaintsUnderTheReceiverLock) {
+    QDialog bare;
+    bare.resize(500, 300);
+    auto* area = new QWidget(&bare);
+    area->setGeometry(0, 0, 500, 300);
+    auto* list = new CSatelliteView(&doc, &bare);
+    list->AttachToControl(area, &doc, nullptr);
+    bare.show();
+    auto refill = [this](int count) {
+        doc.FlushSatellites();
+        for (int i = 0; i < count; ++i) {
+            auto s = std::make_unique<CSatellite>();
+            s->m_nPRN = i + 1;
+            s->m_nSysteme = i % 3;
+            doc.m_arSatellites.push_back(std::move(s));
+        }
+    };
+    {
+        std::lock_guard lock(doc.m_gnssLock);
+        refill(12);
+    }
+    list->UpdateRowCounts();
+
+    // While the thread holds the lock, a paint does not return.
+    std::mutex m;
+    std::condition_variable cv;
+    bool held = false;
+    std::atomic<bool> released{false};
+    std::thread holder([&] {
+        std::unique_lock gnss(doc.m_gnssLock);
+        {
+            std::lock_guard g(m);
+            held = true;
+        }
+        cv.notify_one();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        refill(3);
+        released = true;
+    });
+    {
+        std::unique_lock g(m);
+        ASSERT_TRUE(cv.wait_for(g, std::chrono::seconds(30), [&] { return held; }));
+    }
+    EXPECT_FALSE(list->grab().isNull());
+    EXPECT_TRUE(released.load());
+    holder.join();
+    EXPECT_EQ(list->GetRowColor(0), 0x00FF00u);
+    EXPECT_EQ(list->GetRowColor(3), 0xFFFFFFu);
+
+    // Rows the thread erased under a stale row count paint as empty ones.
+    std::atomic<bool> stop{false};
+    std::thread receiver([&] {
+        int n = 0;
+        while (!stop) {
+            std::lock_guard gnss(doc.m_gnssLock);
+            refill(n++ % 2 ? 20 : 1);
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        if (i % 10 == 0) {
+            std::lock_guard gnss(doc.m_gnssLock);
+            refill(20);
+            list->UpdateRowCounts();
+        }
+        list->grab();
+    }
+    stop = true;
+    receiver.join();
+    SUCCEED();
 }

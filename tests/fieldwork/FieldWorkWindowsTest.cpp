@@ -16,6 +16,7 @@
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkHooks.h"
 #include "platform/drawing/GsView.h"
+#include "platform/gui/FrameView.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/instruments/LinkTestSupport.h"
@@ -35,6 +36,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <thread>
 
 namespace {
@@ -253,6 +255,26 @@ TEST_F(MesurePaneTest, ThePicturesFollowTheInstrumentAndTheButtonsGoToTheView) {
     const QString png = QString::fromStdString(std::string(KST_TEST_OUTPUT) + "/mesure-pane.png");
     EXPECT_TRUE(window.grab().save(png));
     link.m_bRunning = false;
+}
+
+// The antenna link's status texts reach the frame's message pane.
+TEST(FieldWorkViewTest, AntennaStatusTextsGoToTheMessagePane) {
+    kst::test::EnsureApplication();
+    FakeAppServices app;
+    CKestDoc doc;
+    app.currentDoc = &doc;
+    auto owned = std::make_unique<CDwgViewer>(&doc);
+    CDwgViewer* viewer = owned.get();
+    XCadViewWidget window(std::move(owned));
+    viewer->OnInitialUpdate();
+    viewer->AttachPart(std::make_unique<CFieldWorkPart>(doc, *viewer, &window));
+    CFieldWorkPart* part = CFieldWorkPart::Of(*viewer);
+    ASSERT_TRUE(part);
+    std::map<std::uint32_t, std::string> panes;
+    platform::SetPaneTextHandler([&](std::uint32_t pane, const std::string& t) { panes[pane] = t; });
+    part->Work().ShowStatusPane("Connexion Caster terminée");
+    platform::SetPaneTextHandler({});
+    EXPECT_EQ(panes[0], "Connexion Caster terminée");
 }
 
 // A drawing view that owns its field work: the instrument's lines reach it

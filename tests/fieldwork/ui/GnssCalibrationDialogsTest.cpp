@@ -7,6 +7,7 @@
 #include "fieldwork/ui/CSatelliteDialog.h"
 #include "fieldwork/ui/CSatelliteLookup.h"
 
+#include "compute/ui/CSatelliteView.h"
 #include "document/CCalibrationGNSS.h"
 #include "document/CKestDoc.h"
 #include "document/CSatellite.h"
@@ -17,6 +18,7 @@
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/CHelmert.h"
 #include "platform/gui/Commands.h"
+#include "platform/gui/Controls.h"
 #include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
 #include "tests/common/TempDir.h"
@@ -291,7 +293,15 @@ TEST_F(GnssCalibrationDialogsTest, TheSkyPlotPlacesEachSatelliteByTheFormula) {
     EXPECT_TRUE(dialog.Timer()->isActive());
     EXPECT_EQ(dialog.Timer()->interval(), 1000);
     EXPECT_EQ(DialogItemText(&dialog, CSatelliteDialog::kPdop), "1.23");
+    // The list is the coloured satellite grid over the document's array,
+    // in the place of the template's frame; the timer takes new rows in.
+    ASSERT_NE(dialog.List(), nullptr);
+    EXPECT_EQ(dialog.List()->GetArray()->GetCount(), 2u);
+    EXPECT_EQ(dialog.List()->GetRowColor(1), 0x0000FFu);
+    EXPECT_EQ(platform::ControlId(dialog.List()), CSatelliteDialog::kListe);
+    doc.m_arSatellites.push_back(sat(25, 2, 90, 10));
     dialog.OnTimer();
+    EXPECT_EQ(dialog.List()->GetRowColor(2), 0xFF0000u);
     Save(dialog, "648-satellites.png");
     dialog.Press(platform::kIdCancel);
     EXPECT_FALSE(dialog.Timer()->isActive());
