@@ -26,6 +26,10 @@ private:
         const XVertex* b;
         std::uint32_t polyline;
     };
+    struct Best {
+        bool found = false;
+        double d = 0, x = 0, y = 0;
+    };
     void Build();
     bool Everywhere(double x, double y, double bearing, double hit[3], const XPolyline** on);
 
@@ -36,6 +40,8 @@ private:
     std::vector<std::uint32_t> m_cellStart;  // m_cellSegments[m_cellStart[c] .. m_cellStart[c + 1]]
     std::vector<std::uint32_t> m_cellSegments;
     std::vector<std::uint32_t> m_seen;
+    std::vector<std::uint32_t> m_candidates;  // kept from ray to ray
+    std::vector<Best> m_best;
     std::uint32_t m_stamp = 0;
     double m_box[4] = {0, 0, 0, 0};
     double m_cell = 1;

@@ -155,12 +155,9 @@ bool RayCrossings::Nearest(double x, double y, double bearing, double hit[3], co
     if (!m_built) Build();
     if (m_segments.size() < 32 || m_columns == 0) return Everywhere(x, y, bearing, hit, on);
     const double origin[2] = {x + 0.0001 * std::cos(bearing), y + 0.0001 * std::sin(bearing)};
-    struct Best {
-        bool found = false;
-        double d = 0, x = 0, y = 0;
-    };
-    std::vector<Best> best(m_polylines.size());
-    std::vector<std::uint32_t> candidates;
+    std::vector<Best>& best = m_best;
+    best.resize(m_polylines.size());
+    std::vector<std::uint32_t>& candidates = m_candidates;
     for (double r = m_cell;; r *= 2) {
         const double reach = r + 1e-6;
         const double q[4] = {origin[0] - reach, origin[1] - reach, origin[0] + reach, origin[1] + reach};
