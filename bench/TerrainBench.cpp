@@ -1,4 +1,4 @@
-// Terrain models at survey scale: 1,000,000 points of a smooth synthetic
+// Terrain models at survey scale: 100,000 and 1,000,000 points of a smooth synthetic
 // terrain in the Lambert-93 range. The Delaunay library timed alone on the
 // points (the peer), then our Delaunay step on the same points, the whole
 // triangulation of a polyline (duplicates, faces), 1 m contour lines, and
@@ -17,17 +17,17 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kPoints = 1000000;
-
 struct Terrain {
     std::vector<std::array<double, 3>> points;
-    Terrain() {
+    explicit Terrain(int kPoints) {
         std::mt19937_64 random(2026);
         std::uniform_real_distribution<double> x(652000, 653000), y(6862000, 6863000);
         points.reserve(kPoints);
@@ -39,22 +39,25 @@ struct Terrain {
     }
 };
 
-const Terrain& Points() {
-    static const Terrain terrain;
-    return terrain;
+// The same site at 100,000 and at 1,000,000 points: the growth of each step.
+const Terrain& Points(int n) {
+    static std::map<int, std::unique_ptr<Terrain>> terrains;
+    auto& t = terrains[n];
+    if (!t) t = std::make_unique<Terrain>(n);
+    return *t;
 }
 
-std::vector<std::array<double, 2>> Plan() {
+std::vector<std::array<double, 2>> Plan(int n) {
     std::vector<std::array<double, 2>> plan;
-    plan.reserve(kPoints);
-    for (const auto& p : Points().points)
+    plan.reserve(static_cast<std::size_t>(n));
+    for (const auto& p : Points(n).points)
         plan.push_back({p[0], p[1]});
     return plan;
 }
 
-std::unique_ptr<XPolyline> Polyline() {
+std::unique_ptr<XPolyline> Polyline(int n) {
     auto p = std::make_unique<XPolyline>();
-    for (const auto& q : Points().points)
+    for (const auto& q : Points(n).points)
         p->AddVertex(std::make_unique<XVertex>(q[0], q[1], q[2]));
     return p;
 }
@@ -72,7 +75,7 @@ void Library(benchmark::State& state) {
     using Vb = CGAL::Triangulation_vertex_base_with_info_2<std::uint32_t, Kernel>;
     using Tds = CGAL::Triangulation_data_structure_2<Vb>;
     using Triangulation = CGAL::Delaunay_triangulation_2<Kernel, Tds>;
-    const auto plan = Plan();
+    const auto plan = Plan(static_cast<int>(state.range(0)));
     std::size_t faces = 0;
     for (auto _ : state) {
         // From the same coordinates as our step: the points with their positions.
@@ -89,7 +92,7 @@ void Library(benchmark::State& state) {
 }
 
 void DelaunayStep(benchmark::State& state) {
-    const auto plan = Plan();
+    const auto plan = Plan(static_cast<int>(state.range(0)));
     std::size_t faces = 0;
     for (auto _ : state) {
         faces = DelaunayTriangles(plan).size();
@@ -103,7 +106,7 @@ void TriangulateWhole(benchmark::State& state) {
     std::size_t faces = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto p = Polyline();
+        auto p = Polyline(static_cast<int>(state.range(0)));
         state.ResumeTiming();
         p->Triangulate();
         faces = p->GetFaceList().size();
@@ -115,17 +118,18 @@ void TriangulateWhole(benchmark::State& state) {
     state.counters["peak_MB"] = PeakMegabytes();
 }
 
-XPolyline& Surface() {
-    static std::unique_ptr<XPolyline> surface = [] {
-        auto p = Polyline();
-        p->Triangulate();
-        return p;
-    }();
+XPolyline& Surface(int n) {
+    static std::map<int, std::unique_ptr<XPolyline>> surfaces;
+    auto& surface = surfaces[n];
+    if (!surface) {
+        surface = Polyline(n);
+        surface->Triangulate();
+    }
     return *surface;
 }
 
 void Contours(benchmark::State& state) {
-    XPolyline& surface = Surface();
+    XPolyline& surface = Surface(static_cast<int>(state.range(0)));
     std::size_t lines = 0, vertices = 0;
     for (auto _ : state) {
         lines = vertices = 0;
@@ -140,7 +144,7 @@ void Contours(benchmark::State& state) {
 }
 
 void CutAndFill(benchmark::State& state) {
-    XPolyline& surface = Surface();
+    XPolyline& surface = Surface(static_cast<int>(state.range(0)));
     double e[6] = {0, 0, 0, 0, 0, 0};
     surface.GetMeshExtents(e);
     XPolyline level;
@@ -158,8 +162,8 @@ void CutAndFill(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(Library)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(DelaunayStep)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(TriangulateWhole)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(Contours)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(CutAndFill)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Library)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(100000)->Arg(1000000);
+BENCHMARK(DelaunayStep)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(100000)->Arg(1000000);
+BENCHMARK(TriangulateWhole)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(100000)->Arg(1000000);
+BENCHMARK(Contours)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(100000)->Arg(1000000);
+BENCHMARK(CutAndFill)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(1000000);

@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <unordered_set>
 
 namespace {
 
@@ -67,20 +69,49 @@ void Mark3D(XPolyline& polyline) {
     for (const auto& v : polyline.GetVertexList()) v->m_flags |= 0x20;
 }
 
-bool IsDecoration(const XCode& object, const XEntity* entity) {
-    for (const auto& node : object.m_vertices)
-        if (entity == node->GetLabelText(1) || entity == node->GetLabelText(2) || entity == node->GetLabelText(3) ||
-            entity == node->GetSymbolInsert() || entity == node->GetPointMarker())
-            return true;
-    return false;
-}
-
 void DeleteGraphic(XCode& object, XEntity* entity) {
     object.RemoveGraphic(entity);
     XEntity::EraseDrawingObject(entity);
     if (entity->m_pLayer) entity->m_pLayer->AddEntityCount(-1);
     entity->m_pLayer = nullptr;
     delete entity;
+}
+
+// The graphics after the first, but the line and the nodes' labels, symbols
+// and markers, deleted last first, as DeleteGraphic one by one would; taken
+// out of the object's list in one pass, so that a long alignment's offsets
+// do not cost a search of the list and of the nodes for each.
+void DeleteOffsetGraphics(XCode& object, const XPolyline* line) {
+    std::unordered_set<const XEntity*> decorations;
+    for (const auto& node : object.m_vertices)
+        for (const XEntity* e : std::initializer_list<const XEntity*>{
+                 node->GetLabelText(1), node->GetLabelText(2), node->GetLabelText(3), node->GetSymbolInsert(),
+                 node->GetPointMarker()})
+            if (e) decorations.insert(e);
+    const std::vector<XEntity*> graphics = object.GetGraphics();
+    std::vector<XEntity*> going;
+    for (std::size_t i = graphics.size(); i-- > 1;)
+        if (graphics[i] != line && !decorations.count(graphics[i])) going.push_back(graphics[i]);
+    if (going.empty()) return;
+    const std::unordered_set<const XEntity*> gone(going.begin(), going.end());
+    // An outline among them leaves the outlines too, through the plain path.
+    const std::unordered_set<const XEntity*> outlines(object.GetOutlines().begin(), object.GetOutlines().end());
+    for (XEntity* e : going)
+        if (outlines.count(e)) object.RemoveGraphic(e);
+    std::vector<XEntity*>& list = *object.GetChildList();
+    list.erase(std::remove_if(list.begin() + 1, list.end(), [&](XEntity* e) { return gone.count(e) != 0; }),
+               list.end());
+    if (auto* self = dynamic_cast<XAlignement*>(&object)) {
+        if (gone.count(self->m_pStartGraphic)) self->m_pStartGraphic = nullptr;
+        if (gone.count(self->m_pEndGraphic)) self->m_pEndGraphic = nullptr;
+    }
+    for (XEntity* e : going) {
+        e->m_pParent = nullptr;
+        XEntity::EraseDrawingObject(e);
+        if (e->m_pLayer) e->m_pLayer->AddEntityCount(-1);
+        e->m_pLayer = nullptr;
+        delete e;
+    }
 }
 
 void Give(XCode& object, XEntityDocument& drawing, XEntityLayer* layer, XEntity* entity) {
@@ -132,9 +163,7 @@ int CCode::BuildDeports(bool finalize) {
     if (!alignment) return true;
     // 3-5. The offsets are built again from the line alone.
     Mark3D(*polyline);
-    const std::vector<XEntity*> graphics = alignment->GetGraphics();
-    for (std::size_t i = graphics.size(); i-- > 1;)
-        if (graphics[i] != polyline && !IsDecoration(*alignment, graphics[i])) DeleteGraphic(*alignment, graphics[i]);
+    DeleteOffsetGraphics(*alignment, polyline);
     alignment->m_pStartGraphic = alignment->m_pEndGraphic = nullptr;
     alignment->m_nSpare = 0;
     polyline->m_dLineTypeScale = main->m_dEchelleX > 0 ? main->m_dEchelleX : 1.0;

@@ -15,9 +15,12 @@
 #include "settings/Texts.h"
 #include "settings/XFormuleContext.h"
 #include "surfaces/entities/XPolyline.h"
+#include "surfaces/entities/PointsAlong.h"
 #include "surfaces/entities/XVertex.h"
+#include "surfaces/entities/terrain/RayCrossings.h"
 
 #include <cmath>
+#include <unordered_map>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -87,28 +90,6 @@ XLine* MakeLine(double x1, double y1, double z1, double x2, double y2, double z2
     return line;
 }
 
-// The nearest crossing, more than 0.0001 along, of the ray with the
-// polylines; false when none.
-bool RayOnPolylines(const std::vector<XPolyline*>& boundary, double x, double y, double bearing, double hit[3],
-                    const XPolyline** on = nullptr) {
-    bool found = false;
-    double best = 0;
-    const double ox = x + 0.0001 * std::cos(bearing), oy = y + 0.0001 * std::sin(bearing);
-    for (XPolyline* p : boundary) {
-        const double origin[2] = {ox, oy};
-        double result[3];
-        if (!p->IntersectRayNearest(origin, bearing, result)) continue;
-        const double d = std::hypot(result[0] - x, result[1] - y);
-        if (!found || d < best) {
-            found = true;
-            best = d;
-            hit[0] = result[0], hit[1] = result[1], hit[2] = result[2];
-            if (on) *on = p;
-        }
-    }
-    return found;
-}
-
 std::unique_ptr<XPolyline> TwoPointLine(const XVertex& a, const XVertex& b) {
     auto p = std::make_unique<XPolyline>(XEntityExtents{});
     p->AddVertex(std::make_unique<XVertex>(a.m_x, a.m_y, a.m_z));
@@ -118,9 +99,49 @@ std::unique_ptr<XPolyline> TwoPointLine(const XVertex& a, const XVertex& b) {
 
 } // namespace
 
-void ComputeSegmentCuts(SegmentCuts& cuts, const XVertex& v) {
+namespace {
+
+// The vertices of one polyline with their places, so that a walk along it
+// finds a vertex's neighbours without searching the list.
+class Neighbours {
+public:
+    explicit Neighbours(const XPolyline& line) : m_line(&line), m_closed(line.IsClosed()) {
+        for (const auto& v : line.GetVertexList()) {
+            m_place.emplace(v.get(), m_order.size());
+            m_order.push_back(v.get());
+        }
+    }
+    // As XPolyline::GetFollowingVertex and GetPreviousVertex.
+    XVertex* Following(const XVertex* v, bool wrap) const {
+        const auto at = m_place.find(v);
+        if (at == m_place.end()) return nullptr;
+        if (at->second + 1 < m_order.size()) return m_order[at->second + 1];
+        return wrap ? m_order.front() : nullptr;
+    }
+    // Where v stands in the list (v is one of its vertices).
+    std::size_t Place(const XVertex* v) const { return m_place.at(v); }
+    const XPolyline* Line() const { return m_line; }
+    XVertex* Previous(const XVertex* v) const {
+        const auto at = m_place.find(v);
+        if (at == m_place.end()) return nullptr;
+        if (at->second > 0) return m_order[at->second - 1];
+        return m_closed ? m_order.back() : nullptr;
+    }
+
+private:
+    const XPolyline* m_line;
+    bool m_closed;
+    std::vector<XVertex*> m_order;
+    std::unordered_map<const XVertex*, std::size_t> m_place;
+};
+
+void ComputeSegmentCuts(SegmentCuts& cuts, const XVertex& v, const Neighbours* near) {
     const XPolyline* owner = v.m_pOwner;
-    const XVertex* w = owner ? owner->GetFollowingVertex(&v, true) : nullptr;
+    if (near && near->Line() != owner) near = nullptr;
+    auto following = [&](const XVertex* u, bool wrap) {
+        return near ? near->Following(u, wrap) : owner->GetFollowingVertex(u, wrap);
+    };
+    const XVertex* w = owner ? following(&v, true) : nullptr;
     cuts = SegmentCuts();
     if (!w) return;
     cuts.count = 2;
@@ -136,7 +157,7 @@ void ComputeSegmentCuts(SegmentCuts& cuts, const XVertex& v) {
         cuts.angles[0] = std::atan2(v.m_arcCentre[1] - v.m_y, v.m_arcCentre[0] - v.m_x) + flip;
         cuts.angles[1] = std::atan2(v.m_arcCentre[1] - w->m_y, v.m_arcCentre[0] - w->m_x) + flip;
     }
-    if (const XVertex* u = owner->GetPreviousVertex(&v)) {
+    if (const XVertex* u = near ? near->Previous(&v) : owner->GetPreviousVertex(&v)) {
         if (u->m_bulge == 0) {
             cuts.angles[0] = (std::atan2(v.m_y - u->m_y, v.m_x - u->m_x) + cuts.angles[0] + kPi / 2) / 2;
         } else {
@@ -149,11 +170,15 @@ void ComputeSegmentCuts(SegmentCuts& cuts, const XVertex& v) {
         cuts.angles[1] = (std::atan2(w->m_arcCentre[1] - w->m_y, w->m_arcCentre[0] - w->m_x) + cuts.angles[1] +
                           (w->m_bulge < 0 ? kPi : 0.0)) /
                          2;
-    } else if (const XVertex* x = owner->GetFollowingVertex(w, owner->IsClosed())) {
+    } else if (const XVertex* x = following(w, owner->IsClosed())) {
         if (x != &v || owner->IsClosed())
             cuts.angles[1] = (std::atan2(x->m_y - w->m_y, x->m_x - w->m_x) + along) / 2 + kPi / 2;
     }
 }
+
+} // namespace
+
+void ComputeSegmentCuts(SegmentCuts& cuts, const XVertex& v) { ComputeSegmentCuts(cuts, v, nullptr); }
 
 void ClipLineToSegmentCuts(const SegmentCuts& cuts, XLine& line) {
     for (int i = 0; i < cuts.count && i < 4; ++i) {
@@ -197,9 +222,9 @@ int CDeport::GenerateRepeated(XPolyline& line, CCode& code, double& firstOffset,
         };
         scales();
         XBlock* block = drawing->FindBlock(m_strBlock);
-        auto place = [&](const XPolyline& p, double s) {
+        auto place = [&](PointsAlong& p, double s) {
             double point[3] = {}, t = 0, z = 0;
-            if (!p.GetPointAtDistance(s, point, t, z)) return false;
+            if (!p.At(s, point, t, z)) return false;
             XEntityExtents box{point[0], point[1], point[0], point[1], z, z};
             auto* insert = new XInsert(box);
             insert->m_pDoc = drawing;
@@ -238,14 +263,15 @@ int CDeport::GenerateRepeated(XPolyline& line, CCode& code, double& firstOffset,
             double n = FirstOf(context, m_strEspacement, 1.0, false);
             double s0 = 0;
             bool firstSegment = true;
+            PointsAlong along(*p);
             for (const auto& v : p->GetVertexList()) {
                 if (v.get() == p->FirstVertex()) continue;
                 const double s1 = p->GetLengthToVertex(v.get(), false);
                 if (n == 1.0) {
-                    place(*p, (s0 + s1) / 2);
+                    place(along, (s0 + s1) / 2);
                 } else if (n > 0) {
                     for (int i = firstSegment ? 0 : 1; firstSegment ? i < n : i < n + 1; ++i)
-                        place(*p, s0 + i * (s1 - s0) / (firstSegment ? n - 1 : n));
+                        place(along, s0 + i * (s1 - s0) / (firstSegment ? n - 1 : n));
                 }
                 if (v->m_paramCount > 0) {
                     context.SetParametres(v->m_params, static_cast<std::uint32_t>(v->m_paramCount));
@@ -270,8 +296,9 @@ int CDeport::GenerateRepeated(XPolyline& line, CCode& code, double& firstOffset,
             Tell(code, 53242, {});
             return 0;
         }
+        PointsAlong along(*p);
         for (double s = m_dMarge; lmax - s + m_dEspacement >= 0; s += m_dEspacement) {
-            if (!place(*p, s)) break;
+            if (!place(along, s)) break;
             // Juxtaposed at spacing 0 or less the row cannot advance: one block.
             if (m_dEspacement <= 0) break;
         }
@@ -337,9 +364,13 @@ int CDeport::GenerateRepeated(XPolyline& line, CCode& code, double& firstOffset,
             // Slope hatching: rungs at the vertices, then lines across the strip.
             if (!p) return 1;
             const XVertex* previous = line.IsClosed() ? line.LastVertex() : nullptr;
-            for (const auto& vp : line.GetVertexList()) {
-                const XVertex& v = *vp;
-                const XVertex* w = line.GetFollowingVertex(&v, line.IsClosed());
+            RayCrossings onP({p.get()});
+            const auto& vertices = line.GetVertexList();
+            for (auto vp = vertices.begin(); vp != vertices.end(); ++vp) {
+                const XVertex& v = **vp;
+                const XVertex* w = std::next(vp) != vertices.end() ? std::next(vp)->get()
+                                   : line.IsClosed()               ? vertices.front().get()
+                                                                   : nullptr;
                 if (!w) break;
                 double direction = std::atan2(w->m_y - v.m_y, w->m_x - v.m_x);
                 if (previous) {
@@ -347,10 +378,9 @@ int CDeport::GenerateRepeated(XPolyline& line, CCode& code, double& firstOffset,
                     direction = std::atan2(std::sin(direction) + std::sin(incoming),
                                            std::cos(direction) + std::cos(incoming));
                 }
-                const std::vector<XPolyline*> onP{p.get()};
                 double hit[3];
                 for (double turn : {kPi / 2, -kPi / 2})
-                    if (RayOnPolylines(onP, v.m_x, v.m_y, direction + turn, hit)) {
+                    if (onP.Nearest(v.m_x, v.m_y, direction + turn, hit)) {
                         auto rung = TwoPointLine(v, v);
                         rung->LastVertex()->m_x = hit[0], rung->LastVertex()->m_y = hit[1];
                         boundary.push_back(rung.get());
@@ -361,15 +391,16 @@ int CDeport::GenerateRepeated(XPolyline& line, CCode& code, double& firstOffset,
             }
             double s = m_dMarge, point[3] = {}, t = 0, z = 0;
             int made = 0;
-            for (bool at = line.GetPointAtDistance(s, point, t, z); at && made < kMaxHatchLines;
-                 at = line.GetPointAtDistance(s, point, t, z)) {
+            RayCrossings crossings(boundary);
+            PointsAlong along(line);
+            for (bool at = along.At(s, point, t, z); at && made < kMaxHatchLines; at = along.At(s, point, t, z)) {
                 s += m_dEspacement;
                 double direction = t + a;
                 if (a > kPi) direction += kPi;
                 if (d < 0) direction += kPi;
                 double hit[3];
                 const XPolyline* on = nullptr;
-                if (RayOnPolylines(boundary, point[0], point[1], direction, hit, &on) &&
+                if (crossings.Nearest(point[0], point[1], direction, hit, &on) &&
                     std::hypot(hit[0] - point[0], hit[1] - point[1]) < 10 * std::fabs(d)) {
                     double endZ = z;
                     if (on == p.get()) p->GetDistanceAtPoint(endZ, hit[0], hit[1]);
@@ -452,7 +483,9 @@ int CDeport::GenerateRepeated(XPolyline& line, CCode& code, double& firstOffset,
         return 0;
     }
     SegmentCuts cuts;
-    ComputeSegmentCuts(cuts, *line.FirstVertex());
+    const Neighbours near(line);
+    const std::vector<double> lengthsTo = line.GetCumulativeLengths(false);
+    ComputeSegmentCuts(cuts, *line.FirstVertex(), &near);
     std::vector<XEntity*> ticks;
     double point[3] = {}, t = 0, z = 0;
     std::size_t k = 0;
@@ -461,21 +494,22 @@ int CDeport::GenerateRepeated(XPolyline& line, CCode& code, double& firstOffset,
         return list.empty() ? 1.0 : list[std::min(i, list.size() - 1)];
     };
     const XVertex* segmentEnd = endVertex;
-    for (bool found = line.GetPointAtDistance(s, point, t, z); found && ticks.size() < kMaxTicks;
-         found = line.GetPointAtDistance(s, point, t, z)) {
+    RayCrossings onAssociated(associatedLine ? std::vector<XPolyline*>{associatedLine} : std::vector<XPolyline*>{});
+    PointsAlong along(line);
+    for (bool found = along.At(s, point, t, z); found && ticks.size() < kMaxTicks; found = along.At(s, point, t, z)) {
         s += m_dEspacement;
         t += m_dAngle;
         bool last = false;
         if (s > s1) {
             if (std::fabs(s - s1 - m_dEspacement) < 1e-5) s -= m_dEspacement;
             s0 = s1;
-            ComputeSegmentCuts(cuts, *segmentEnd);
-            const XVertex* next = line.GetFollowingVertex(segmentEnd, false);
+            ComputeSegmentCuts(cuts, *segmentEnd, &near);
+            const XVertex* next = near.Following(segmentEnd, false);
             // Past the end of the line (or, closed, of its closing edge) this
             // tick is the last: the abscissa would not grow any more.
             if (segmentEnd == line.FirstVertex() || (!next && !line.IsClosed())) last = true;
             if (!next) next = line.FirstVertex();
-            s1 = next == line.FirstVertex() ? PlanLength(line) : line.GetLengthToVertex(next, false);
+            s1 = next == line.FirstVertex() ? PlanLength(line) : lengthsTo[near.Place(next)];
             segmentEnd = next;
             if (TestOption(kNombre)) {
                 bool got = false;
@@ -493,9 +527,8 @@ int CDeport::GenerateRepeated(XPolyline& line, CCode& code, double& firstOffset,
         const double m = withPattern ? (s1 > s0 ? at(b, k) + (at(b2, k) - at(b, k)) * f : at(b, k)) : 1.0;
         double ex = point[0] + l * std::cos(t), ey = point[1] + l * std::sin(t);
         if (associatedLine) {
-            const std::vector<XPolyline*> on{associatedLine};
             double hit[3];
-            if (RayOnPolylines(on, point[0], point[1], l < 1e-5 ? t + kPi : t, hit)) ex = hit[0], ey = hit[1];
+            if (onAssociated.Nearest(point[0], point[1], l < 1e-5 ? t + kPi : t, hit)) ex = hit[0], ey = hit[1];
         }
         XLine* tick = MakeLine(point[0], point[1], z, ex, ey, z);
         tick->SetColorIndex(m_nCouleur);

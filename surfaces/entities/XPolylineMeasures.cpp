@@ -1,6 +1,7 @@
 // Lengths, abscissae, areas and end directions of a polyline. Plane unless
 // 3D is asked for; an arc's plane length is 4 atan(|bulge|) times its radius.
 #include "surfaces/entities/XPolyline.h"
+#include "surfaces/entities/PointsAlong.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -112,6 +113,30 @@ double XPolyline::GetDistanceAtPoint(double& z, double x, double y) const {
     return result;
 }
 
+namespace {
+
+// The point at along from a on the segment from a to b.
+void PointOnSegment(const XVertex& a, const XVertex& b, double along, double point[3], double& direction,
+                    double& z) {
+    if (a.m_bulge == 0) {
+        direction = std::atan2(b.m_y - a.m_y, b.m_x - a.m_x);
+        point[0] = a.m_x + along * std::cos(direction);
+        point[1] = a.m_y + along * std::sin(direction);
+        const double L = std::hypot(b.m_x - a.m_x, b.m_y - a.m_y);
+        z = along == 0 ? a.m_z : a.m_z + std::hypot(point[0] - a.m_x, point[1] - a.m_y) * (b.m_z - a.m_z) / L;
+        point[2] = z;
+    } else {
+        const double phi = (a.m_bulge < 0 ? -along : along) / a.m_radius;
+        const double theta = std::atan2(a.m_y - a.m_arcCentre[1], a.m_x - a.m_arcCentre[0]) + phi;
+        point[0] = a.m_arcCentre[0] + a.m_radius * std::cos(theta);
+        point[1] = a.m_arcCentre[1] + a.m_radius * std::sin(theta);
+        direction = a.m_bulge >= 0 ? theta + M_PI / 2 : theta - M_PI / 2;
+        z = a.m_z;
+    }
+}
+
+} // namespace
+
 int XPolyline::GetPointAtDistance(double distance, double point[3], double& direction, double& z) const {
     double s = 0;
     int found = 0;
@@ -121,27 +146,37 @@ int XPolyline::GetPointAtDistance(double distance, double point[3], double& dire
             s = end;
             return true;
         }
-        const double along = distance - s;
-        if (a.m_bulge == 0) {
-            direction = std::atan2(b.m_y - a.m_y, b.m_x - a.m_x);
-            point[0] = a.m_x + along * std::cos(direction);
-            point[1] = a.m_y + along * std::sin(direction);
-            const double L = std::hypot(b.m_x - a.m_x, b.m_y - a.m_y);
-            z = along == 0 ? a.m_z
-                           : a.m_z + std::hypot(point[0] - a.m_x, point[1] - a.m_y) * (b.m_z - a.m_z) / L;
-            point[2] = z;
-        } else {
-            const double phi = (a.m_bulge < 0 ? -along : along) / a.m_radius;
-            const double theta = std::atan2(a.m_y - a.m_arcCentre[1], a.m_x - a.m_arcCentre[0]) + phi;
-            point[0] = a.m_arcCentre[0] + a.m_radius * std::cos(theta);
-            point[1] = a.m_arcCentre[1] + a.m_radius * std::sin(theta);
-            direction = a.m_bulge >= 0 ? theta + M_PI / 2 : theta - M_PI / 2;
-            z = a.m_z;
-        }
+        PointOnSegment(a, b, distance - s, point, direction, z);
         found = 1;
         return false;
     });
     return found;
+}
+
+int PointsAlong::At(double distance, double point[3], double& direction, double& z) {
+    const auto& list = m_line.GetVertexList();
+    if (list.size() < 2) return 0;
+    // The segments before the last point's ended short of it, so of this one too.
+    auto it = list.begin();
+    double s = 0;
+    if (m_found && distance >= m_last) it = m_at, s = m_start;
+    for (; it != list.end(); ++it) {
+        auto next = std::next(it);
+        if (next == list.end()) {
+            if (!m_line.IsClosed()) break;
+            next = list.begin();
+        }
+        const XVertex &a = **it, &b = **next;
+        const double end = s + PlaneLength(a, b);
+        if (!(s <= distance && distance <= end)) {
+            s = end;
+            continue;
+        }
+        PointOnSegment(a, b, distance - s, point, direction, z);
+        m_found = true, m_at = it, m_start = s, m_last = distance;
+        return 1;
+    }
+    return 0;
 }
 
 double XPolyline::ComputeSurface() const {
