@@ -211,13 +211,6 @@ bool CDrawingFilesPart::OnViewCommand(int command) {
         // The site asks for the file, which becomes one of its maps.
         if (m_doc.ImportDwgDxf(std::string()) && m_refreshRibbon) m_refreshRibbon();
         break;
-    case kCmdImportFromCad:
-        if (ImportFromCad())
-            if (auto* cad = dynamic_cast<CCadView*>(m_pView)) {
-                cad->Invalidate(true);
-                cad->UpdateWindow();
-            }
-        break;
     case kCmdMultimediaExplorer:
         // Only browsed: the file chosen there is not used further.
         ShowMultimediaExplorer(&m_doc, std::string());
