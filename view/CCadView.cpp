@@ -1,6 +1,7 @@
 #include "view/CCadView.h"
 #include "view/SketchCommands.h"
 
+#include "codification/objects/CCodeVertex.h"
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "fieldbook/CVisee.h"
@@ -709,12 +710,24 @@ void CCadView::SetDrawingState(int state) {
     XAppServices* app = GetAppServices();
     if (app && app->GetOptions().m_bAutoSaveBureau && m_saveFrameLayout) m_saveFrameLayout();
     m_nDrawingState = state;
-    if (state == 0 || state == 3) {
+    if (state == 2) {
+        // A new review always gets a bar of its own, docked at the bottom.
+        DockStepBar();
+    } else if (state == 0 || state == 3) {
         m_nRibbonContext = state == 3 ? kRibbonDrawingConnected : kRibbonDrawing;
         RefreshRibbonContext();
         if (m_recalcFrameLayout) m_recalcFrameLayout();
     }
     CDrawTool::SelectTool(CDrawTool::kSelection);
+}
+
+bool CCadView::DockStepBar() {
+    m_stepBar.Close();
+    if (!m_stepBar.Open()) return false;
+    // Stepping back never undoes nodes made before the review began.
+    const auto& created = CCodeVertex::GetCreatedVertices();
+    m_pReviewStart = created.empty() ? nullptr : created.back();
+    return true;
 }
 
 void CCadView::CheckLinkStatus() {

@@ -747,6 +747,9 @@ public:
     // companion program's link, not followed, is left so. The buttons are
     // refreshed then.
     void CheckLinkStatus();
+    // The step bar (re)opened in the frame, the review starting after the
+    // newest node made so far; false when the frame could not take it.
+    bool DockStepBar();
 
     // The outline of a handle of the code vertex under edit: an arrow from
     // distance size (2 size when doubled) to 2 size (3 size) from the point,

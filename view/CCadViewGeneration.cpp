@@ -72,8 +72,6 @@ void CCadView::GenerateDrawing() {
 
     // A bar already open goes; the new one is made in its place, whether
     // the view was reviewing already or not.
-    m_stepBar.Close();
-    if (m_nDrawingState != 2) SetDrawingState(2);
     m_stepBar.SetButton(XGenerationBar::kGoTo, [this] { GoToObservation(m_stepBar.TypedName()); });
     m_stepBar.SetButton(XGenerationBar::kCancel, [this] { CloseDialogBar(); });
     m_stepBar.SetButton(XGenerationBar::kNext, [this] { StepObservation(1); });
@@ -81,12 +79,15 @@ void CCadView::GenerateDrawing() {
     m_stepBar.SetButton(XGenerationBar::kOk, [this] { FinishGeneration(); });
     m_stepBar.SetButton(XGenerationBar::kStepBack, [this] { TakeStepBack(); });
     m_stepBar.onSelect = [this](int row) { CentreOnOpenCodeRow(row); };
-    if (!m_stepBar.Open()) {
+    // The buttons are known before the bar opens, so none shows greyed.
+    if (m_nDrawingState != 2)
+        SetDrawingState(2);
+    else
+        DockStepBar();
+    if (!m_stepBar.IsOpen()) {
         CloseDialogBar();
         return;
     }
-    const auto& created = CCodeVertex::GetCreatedVertices();
-    m_pReviewStart = created.empty() ? nullptr : created.back();
     CDrawTool::SelectTool(CDrawTool::kSelection, 0);
 
     m_lstGeneration = list->points;

@@ -106,6 +106,8 @@ bool CDwgViewer::RunCommand(int id) {
         RunCommandText(text, true);
         SyncViewportFromView(true);
         StoreExtents();
+        // The position may have left the central zone the view follows.
+        CheckLinkStatus();
     };
     switch (id) {
     case 34615:
@@ -145,6 +147,8 @@ bool CDwgViewer::RunCommand(int id) {
     case 34161:
     case 818:
         viewZoom("zoom 2x ");
+        // The on-screen controls follow even without a link.
+        UpdateLinkStatus();
         return true;
     case 34168:
         viewZoom("zoom 4x ");
@@ -152,6 +156,7 @@ bool CDwgViewer::RunCommand(int id) {
     case 34162:
     case 820:
         viewZoom("zoom .5 ");
+        UpdateLinkStatus();
         return true;
     case 34169:
         viewZoom("zoom .25 ");
@@ -368,6 +373,7 @@ void CDwgViewer::ZoomExtentsOrBlocks() {
                 ++s_nZoomCycle;
                 StoreExtents();
                 RequestRedraw();
+                CheckLinkStatus();
                 return;
             }
         }
@@ -380,6 +386,7 @@ void CDwgViewer::ZoomExtentsOrBlocks() {
     }
     StoreExtents();
     RequestRedraw();
+    CheckLinkStatus();
 }
 
 void CDwgViewer::SetRenderMode(int command) {

@@ -335,6 +335,7 @@ bool CDwgViewer::OnMouseWheel(unsigned flags, int delta, XDevicePoint p) {
         RequestRedraw();
         SyncViewportFromView(false);
         StoreExtents();
+        CheckLinkStatus();
     });
     return changed;
 }
@@ -348,6 +349,7 @@ bool CDwgViewer::OnGesturePan(XDevicePoint from, XDevicePoint to) {
         view->Dolly(eye.x(), eye.y(), 0);
         RequestRedraw();
         StoreExtents();
+        CheckLinkStatus();
     });
     return true;
 }
@@ -372,6 +374,7 @@ int CDwgViewer::OnPinchZoom(XDevicePoint p, int change) {
         RequestRedraw();
         SyncViewportFromView(false);
         StoreExtents();
+        CheckLinkStatus();
     });
     return 1;
 }

@@ -1,5 +1,6 @@
 #include "fieldwork/ui/CPrismHeightDialogs.h"
 
+#include "fieldwork/ui/TargetIcons.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/CTarget.h"
 #include "platform/gui/Commands.h"
@@ -9,11 +10,16 @@
 #include "settings/XMessageHook.h"
 #include "ui/KeypadKey.h"
 #include "ui/XMessageBox.h"
+#include "ui/controls/XFont.h"
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFont>
 #include <QLineEdit>
 #include <QListWidget>
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -76,6 +82,8 @@ void FillUsualHeights(const GDialog& d, int id) {
     XLogicalFont font;
     std::string choices;
     ReadKeyHpFont(font, choices);
+    // Large enough to read and touch on the field tablet.
+    list->setFont(PrismHeightFont(font));
     std::size_t start = 0;
     while (start <= choices.size()) {
         const auto bar = choices.find('|', start);
@@ -88,6 +96,21 @@ void FillUsualHeights(const GDialog& d, int id) {
 }
 
 } // namespace
+
+QFont PrismHeightFont(const XLogicalFont& stored) {
+    XLogFont d;
+    d.lfHeight = stored.lfHeight;
+    d.lfWidth = stored.lfWidth;
+    d.lfWeight = stored.lfWeight;
+    d.lfItalic = stored.lfItalic;
+    d.lfUnderline = stored.lfUnderline;
+    d.lfStrikeOut = stored.lfStrikeOut;
+    d.lfCharSet = stored.lfCharSet;
+    d.lfPitchAndFamily = stored.lfPitchAndFamily;
+    const std::size_t n = std::min(stored.lfFaceName.size(), sizeof d.lfFaceName - 1);
+    std::memcpy(d.lfFaceName, stored.lfFaceName.data(), n);
+    return XFont::MakeFont(d);
+}
 
 bool PrismKeypadKeyOf(int id, char& key) {
     for (const KeypadButton& b : kKeypad)
@@ -232,8 +255,9 @@ bool CConfigureTargetDialog::OnInitDialog() {
         o->setText(Q(platform::text::Format("%.3lf", m_target.gnssOffset)));
     if (auto* icons = qobject_cast<QComboBox*>(GetDlgItem(kIcone))) {
         // The last icon first; each entry keeps its index.
+        icons->setIconSize(QSize(32, 32));
         for (int i = m_nIcons - 1; i >= 0; --i)
-            icons->addItem(QString::number(i), i);
+            icons->addItem(TargetIcon(i), QString::number(i), i);
         icons->setCurrentIndex(icons->findData(m_target.type));
     }
     if (auto* type = qobject_cast<QComboBox*>(GetDlgItem(kType))) {
@@ -268,8 +292,6 @@ void CConfigureTargetDialog::OnOK() {
 
 namespace {
 
-// The target icons the chooser knows (Trimble's target types).
-constexpr int kTargetIcons = 8;
 
 int SelectedRow(const GDialog& d, int id) {
     const auto* list = qobject_cast<QListWidget*>(d.GetDlgItem(id));
@@ -289,8 +311,10 @@ void CChoixTargetDialog::FillTargets() {
     auto* list = qobject_cast<QListWidget*>(GetDlgItem(kTargets));
     if (!list) return;
     list->clear();
+    list->setIconSize(QSize(32, 32));
     for (const auto& target : m_link.Targets)
-        list->addItem(Q(target ? target->nom : std::string()));
+        list->addItem(new QListWidgetItem(TargetIcon(target ? target->type : -1),
+                                          Q(target ? target->nom : std::string())));
     if (m_link.CurTargetIndex >= 0 && m_link.CurTargetIndex < list->count())
         list->setCurrentRow(m_link.CurTargetIndex);
 }
@@ -342,7 +366,7 @@ void CChoixTargetDialog::Configure() {
         XMessageBox(kMbIconInformation, "%s", GetString(33128).c_str());
         return;
     }
-    CConfigureTargetDialog dialog(*m_link.Targets[row], kTargetIcons, m_link.FormatFichier == 1, this);
+    CConfigureTargetDialog dialog(*m_link.Targets[row], kTargetIconCount, m_link.FormatFichier == 1, this);
     if (dialog.Run() != 1) return;
     m_link.WritePilotFile();
     FillTargets();

@@ -12,6 +12,11 @@
 class CRecepThreadInfo;
 class QLineEdit;
 class CTarget;
+class QFont;
+struct XLogicalFont;
+
+// The stored prism-height font as the usual-heights lists draw it.
+QFont PrismHeightFont(const XLogicalFont& stored);
 
 // The keypad key of a button of these dialogs; false for another button.
 bool PrismKeypadKeyOf(int id, char& key);

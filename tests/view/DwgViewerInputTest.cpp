@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <array>
 #include <cmath>
 #include <deque>
@@ -773,5 +775,51 @@ TEST_F(Console, TheCaretStandsAboveThePositionWhileTheMainLinkRuns) {
     viewer->UpdateCaret();
     EXPECT_FALSE(viewer->m_bCaretShown);
     EXPECT_EQ(window.paints, 1);
+    viewer->m_currentPositionOfParts = {};
+}
+
+TEST_F(Console, MovingTheViewTellsWhetherTheInstrumentStaysFollowed) {
+    app.hasStack = false; // the view runs its own ZOOM
+    bool centred = true;
+    viewer->m_currentPositionOfParts = [&](double xy[2]) {
+        // Either the middle of whatever the view now shows, or far outside.
+        const auto target = viewer->GetGsView()->Target();
+        xy[0] = centred ? target.x() : 1e6, xy[1] = centred ? target.y() : 1e6;
+        return true;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> move;
+        int refreshesWithoutLink; // the ×2 and ÷2 zooms refresh the buttons all the same
+    } cases[] = {
+        {"zoom x2", [&] { viewer->OnCommand(34161); }, 1},
+        {"zoom /2", [&] { viewer->OnCommand(820); }, 1},
+        {"zoom x4", [&] { viewer->OnCommand(34168); }, 0},
+        {"zoom /4", [&] { viewer->OnCommand(34169); }, 0},
+        {"extents", [&] { viewer->OnCommand(6050); }, 0},
+        {"wheel", [&] { viewer->OnMouseWheel(0, 120, {100, 80}); }, 0},
+        {"pan", [&] { viewer->OnGesturePan({100, 100}, {150, 120}); }, 0},
+        {"pinch", [&] { viewer->OnPinchZoom({200, 150}, 20); }, 0},
+    };
+    auto& autoCentre = app.options.m_bAutoCentrage;
+    for (const auto& c : cases) {
+        doc.m_linkInstrument.m_bRunning = false;
+        centred = false;
+        autoCentre = 1;
+        int before = viewer->m_nLinkStatusUpdates;
+        c.move();
+        EXPECT_EQ(autoCentre, 1) << c.name << ": no link, nothing followed";
+        EXPECT_EQ(viewer->m_nLinkStatusUpdates - before, c.refreshesWithoutLink) << c.name;
+
+        doc.m_linkInstrument.m_bRunning = true;
+        before = viewer->m_nLinkStatusUpdates;
+        c.move();
+        EXPECT_EQ(autoCentre, 0) << c.name << ": the position left the view";
+        EXPECT_GE(viewer->m_nLinkStatusUpdates - before, 1) << c.name;
+        centred = true;
+        c.move();
+        EXPECT_EQ(autoCentre, 1) << c.name << ": the position back in the middle";
+    }
+    doc.m_linkInstrument.m_bRunning = false;
     viewer->m_currentPositionOfParts = {};
 }

@@ -351,3 +351,39 @@ TEST_F(GenerationBar, StepBackAtTheEndOfTheListOnlyBeeps) {
 }
 
 } // namespace
+
+TEST_F(GenerationBar, TheStepStateDocksAFreshBarStartingAfterTheNewestNode) {
+    // Nothing coded yet: the review starts from no node.
+    view.SetDrawingState(2);
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(view.m_stepBar.IsOpen());
+    EXPECT_EQ(view.m_pReviewStart, nullptr);
+    // The same state again leaves the bar as it is.
+    view.SetDrawingState(2);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(closed, 0);
+    view.CloseDialogBar();
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(view.GetDrawingState(), 0);
+
+    ASSERT_TRUE(doc.ApplyObservationCodes(Add("0", "PT", 5, 5), nullptr, false));
+    ASSERT_FALSE(CCodeVertex::GetCreatedVertices().empty());
+    view.SetDrawingState(2);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(view.m_pReviewStart, CCodeVertex::GetCreatedVertices().back());
+
+    // A generation while reviewing replaces the bar by a new one.
+    Add("1", "PT", 10, 0);
+    listText = "1";
+    view.GenerateDrawing();
+    EXPECT_EQ(closed, 2);
+    EXPECT_EQ(opened, 3);
+    EXPECT_TRUE(view.m_stepBar.IsOpen());
+    EXPECT_EQ(view.GetDrawingState(), 2);
+    view.CloseDialogBar();
+
+    // A frame refusing the bar leaves it closed.
+    view.m_stepBar.open = [] { return false; };
+    view.SetDrawingState(2);
+    EXPECT_FALSE(view.m_stepBar.IsOpen());
+}

@@ -2,18 +2,27 @@
 // the driver's measure modes and its keypad, the next point number, and one
 // target of the driver.
 #include "fieldwork/ui/CPrismHeightDialogs.h"
+#include "fieldwork/ui/TargetIcons.h"
 
 #include "document/ui/DialogItemText.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/CTarget.h"
+#include "settings/MeasuringAidSections.h"
+#include "settings/XLogicalFont.h"
 #include "tests/common/TempDir.h"
 #include "tests/instruments/LinkTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFont>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -78,6 +87,72 @@ TEST_F(PrismHeightDialogsTest, AMeasureModeIsAskedOfTheViewThenConfirmed) {
     EXPECT_EQ(posted, std::vector<int>{CDialogHt::kReflecteurOn});
     EXPECT_EQ(d.Result(), 1);
     EXPECT_DOUBLE_EQ(height, 1.8);
+}
+
+TEST_F(PrismHeightDialogsTest, TheUsualHeightsAreDrawnInThePrismHeightFont) {
+    const struct {
+        const char* name;
+        bool stored;
+        int pixels;
+        int rows;
+    } cases[] = {{"default", false, 38, 17}, {"stored", true, 24, 2}};
+    for (const auto& c : cases) {
+        if (c.stored) WriteKeyHpFont(XLogicalFont::Regular(-24, "DejaVu Sans"), "1.10|2.20");
+        double height = 1.5;
+        CDialogHt ht(link, height);
+        ASSERT_TRUE(ht.Create());
+        CChoixTargetDialog chooser(link, height);
+        ASSERT_TRUE(chooser.Create());
+        for (const GDialog* d : {static_cast<const GDialog*>(&ht), static_cast<const GDialog*>(&chooser)}) {
+            auto* usual = qobject_cast<QListWidget*>(d->GetDlgItem(CDialogHt::kUsualId));
+            ASSERT_TRUE(usual) << c.name;
+            EXPECT_EQ(usual->count(), c.rows) << c.name;
+            EXPECT_EQ(usual->font().pixelSize(), c.pixels) << c.name;
+        }
+    }
+}
+
+namespace {
+QImage Picture(const QIcon& icon) {
+    return icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+} // namespace
+
+TEST_F(PrismHeightDialogsTest, EachTargetKindHasItsOwnPictureAndAnUnknownOneTheQuestion) {
+    std::vector<QImage> pictures;
+    for (int type = 0; type < kTargetIconCount; ++type) {
+        const QImage image = Picture(TargetIcon(type));
+        ASSERT_EQ(image.size(), QSize(32, 32)) << type;
+        for (std::size_t other = 0; other < pictures.size(); ++other)
+            EXPECT_NE(image, pictures[other]) << type << " looks like " << other;
+        pictures.push_back(image);
+    }
+    const QImage unknown = Picture(TargetIcon(-1));
+    EXPECT_EQ(Picture(TargetIcon(kTargetIconCount)), unknown);
+    for (const QImage& known : pictures)
+        EXPECT_NE(known, unknown);
+
+    // The chooser's rows and the configuration's choices show them.
+    for (int type : {1, 3, 99}) {
+        auto target = std::make_unique<CTarget>();
+        target->nom = "T" + std::to_string(type);
+        target->type = type;
+        link.Targets.push_back(std::move(target));
+    }
+    double height = 1.6;
+    CChoixTargetDialog chooser(link, height);
+    ASSERT_TRUE(chooser.Create());
+    auto* rows = qobject_cast<QListWidget*>(chooser.GetDlgItem(CChoixTargetDialog::kTargets));
+    ASSERT_EQ(rows->count(), 3);
+    EXPECT_EQ(Picture(rows->item(0)->icon()), pictures[1]);
+    EXPECT_EQ(Picture(rows->item(1)->icon()), pictures[3]);
+    EXPECT_EQ(Picture(rows->item(2)->icon()), unknown);
+    EXPECT_TRUE(chooser.grab().save(QString(KST_TEST_OUTPUT) + "/684-choix-cible-icones.png"));
+    CConfigureTargetDialog configure(*link.Targets[0], kTargetIconCount, false);
+    ASSERT_TRUE(configure.Create());
+    auto* icons = qobject_cast<QComboBox*>(configure.GetDlgItem(CConfigureTargetDialog::kIcone));
+    ASSERT_EQ(icons->count(), kTargetIconCount);
+    EXPECT_EQ(Picture(icons->itemIcon(0)), pictures[kTargetIconCount - 1]);
 }
 
 TEST_F(PrismHeightDialogsTest, TheNextPointNumber) {
