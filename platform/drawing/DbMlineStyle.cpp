@@ -6,6 +6,14 @@
 
 namespace platform::drawing {
 
+namespace {
+// A colour index outside the palette reads as by layer.
+int ColourOf(const DxfTag& tag) {
+    const long colour = DxfIn::IntOf(tag);
+    return colour >= 0 && colour <= 257 ? int(colour) : 256;
+}
+} // namespace
+
 void DbMlineStyle::SetName(const std::string& name) {
     AssertWriteEnabled();
     m_name = name;
@@ -61,10 +69,10 @@ void DbMlineStyle::DxfInFields(DxfIn& in) {
             e.offset = DxfIn::RealOf(t);
             m_elements.push_back(e);
         } else if (t.code == 62 && !inElements && !fillSeen) {
-            m_fillColour = int(DxfIn::IntOf(t));
+            m_fillColour = ColourOf(t);
             fillSeen = true;
         } else if (t.code == 62 && inElements) {
-            m_elements.back().colour = int(DxfIn::IntOf(t));
+            m_elements.back().colour = ColourOf(t);
         } else if (t.code == 6 && inElements) {
             m_elements.back().linetype = DxfIn::Text(t);
         }

@@ -547,3 +547,20 @@ new.saveas(sys.argv[2])
     const std::vector<DbMlineStyle::Element> expected = {{0.3, 2, "BYLAYER"}, {-0.3, 4, "BYLAYER"}};
     EXPECT_EQ(styles.at("TROTTOIR"), expected);
 }
+
+TEST(DrawingDxfTest, AMultilineStyleColourOutsideThePaletteReadsByLayer) {
+    Database db;
+    AddMlineStyle(db, "BORDURE", {{0.5, 7, "BYLAYER"}});
+    std::string bytes = DxfWriter::WriteToString(db);
+    const std::size_t style = bytes.find("AcDbMlineStyle");
+    ASSERT_NE(style, std::string::npos);
+    const std::size_t offset = bytes.find("0.5", style);
+    const std::size_t colour = bytes.find("\n7\n", offset);
+    ASSERT_NE(colour, std::string::npos);
+    bytes.replace(colour, 3, "\n999\n");
+    std::unique_ptr<Database> back = DxfReader::ReadFromString(bytes);
+    const auto styles = MlineStyles(*back);
+    ASSERT_EQ(styles.count("BORDURE"), 1u);
+    ASSERT_EQ(styles.at("BORDURE").size(), 1u);
+    EXPECT_EQ(styles.at("BORDURE")[0].colour, 256);
+}
