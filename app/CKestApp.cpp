@@ -486,7 +486,7 @@ const XCommandTable kLinearModuleCommand("CKestApp", XCommandTable::kProgram, {3
 });
 // "Calques..." (a drawing view answers it first) and "Couleur de fond..." of
 // the open site.
-const XCommandTable kDrawingFormatCommands("CKestApp", XCommandTable::kProgram, {32853, 32856}, {},
+const XCommandTable kDrawingFormatCommands("CKestApp", XCommandTable::kProgram, {32853, 32854, 32855, 32856, 32857}, {},
                                            [](std::uint32_t id) {
                                                CKestApp* app = GetKestApp();
                                                CKestDoc* doc = app ? app->GetCurrentDocument() : nullptr;
@@ -538,7 +538,13 @@ bool CKestApp::RunAppCommand(std::uint32_t id) {
     }
     if (const XCommandTake take = kDrawingFormatCommands.Take(id); take != XCommandTake::kPass) {
         if (take == XCommandTake::kRun)
-            id == 32853 ? GetCurrentDocument()->OnFormatLayers() : GetCurrentDocument()->OnBackgroundColour();
+            switch (id) {
+            case 32853: GetCurrentDocument()->OnFormatLayers(); break;
+            case 32854: GetCurrentDocument()->OnFormatLinetypes(); break;
+            case 32855: GetCurrentDocument()->OnFormatMultilineStyles(); break;
+            case 32857: GetCurrentDocument()->OnFormatLineweights(); break;
+            default: GetCurrentDocument()->OnBackgroundColour(); break;
+            }
         return true;
     }
     if (const XCommandTake take = kUpdateCommand.Take(id); take != XCommandTake::kPass) {

@@ -191,6 +191,8 @@ private:
     std::vector<XAppReactor*> m_appReactors;
     CKestDoc* m_pCurrentDoc = nullptr;
     int m_nDefaultLineWeight = 0;
+    // The line-weight display scale of the drawing views.
+    double m_lineweightScale = 0.55;
     std::map<std::uint32_t, std::string> m_ribbonButtonTexts;
 };
 

@@ -42,6 +42,7 @@
 #include "frame/CDialogFiltreGenererObjets.h"
 #include "frame/CMainFrame.h"
 #include "properties/ui/CLevelDialog.h"
+#include "document/ui/CDrawingFormatDialogs.h"
 #include "frame/ribbon/CUserProfileDictionary.h"
 #include "geodesy/EpsgConversion.h"
 #include "gis/streets/XStreetDirectory.h"
@@ -556,6 +557,27 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
         if (CKestDoc* doc = CurrentDocument())
             for (XDocumentView* view : doc->GetViews())
                 if (auto* dwg = dynamic_cast<CDwgViewer*>(view)) dwg->Settings().background = colour;
+    };
+    // The line types, line weights and multiline styles of the DWG drawing.
+    DrawingFormatHooks().chooseLinetype = [this](platform::drawing::Database& db,
+                                                 platform::drawing::ObjectId& linetype) {
+        CLineTypeDialog dialog(db, linetype, m_pRuntime ? m_pRuntime->MainFrame() : nullptr);
+        if (dialog.exec() != QDialog::Accepted || dialog.Chosen().IsNull()) return false;
+        linetype = dialog.Chosen();
+        return true;
+    };
+    DrawingFormatHooks().lineweightDialog = [this](XLineweightSettings& settings) {
+        CLwSettingsDlg dialog(settings, m_pRuntime ? m_pRuntime->MainFrame() : nullptr);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        settings = dialog.Settings();
+        return true;
+    };
+    DrawingFormatHooks().defaultLineweight = [this] { return GetDefaultLineWeight(); };
+    DrawingFormatHooks().lineweightScale = [this] { return m_lineweightScale; };
+    DrawingFormatHooks().setLineweightScale = [this](double scale) { m_lineweightScale = scale; };
+    DrawingFormatHooks().multilineStyleDialog = [this](platform::drawing::Database& db) {
+        CMultiLineStyleDlg dialog(db, m_pRuntime ? m_pRuntime->MainFrame() : nullptr);
+        return dialog.exec() == QDialog::Accepted;
     };
     // The active view answers its own commands first; then the
     // application's, which open the site's views.

@@ -1264,6 +1264,20 @@ public:
     // views take black or white instead while the display asks for a black
     // background or black and white, and get hint 41.
     void OnBackgroundColour();
+    // "Types de lignes...": the line type chosen becomes the DWG database's
+    // current one ($CELTYPE of the next save).
+    void OnFormatLinetypes();
+    // "Epaisseur des lignes...": the database's display flag and current
+    // weight, the default weight and the display scale; the flag and the
+    // default are remembered for the next drawing save.
+    void OnFormatLineweights();
+    // "Styles de lignes de repères multiples...": the multiline styles of
+    // the DWG database.
+    void OnFormatMultilineStyles();
+    // The selected entities' handles, then the insertion marker of each
+    // symbol shown as a block insert and the constraints and network
+    // vertices drawn again, highlighted.
+    void DrawSelectionHandles(XDeviceContext& dc, const XEntityView& view) override;
     // The block that stands for a DGN model (a cell of the library): the one
     // linked to it, else the first not linked yet of its name, which is
     // linked to it from now on; none.

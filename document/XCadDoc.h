@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -260,6 +261,13 @@ public:
     void ClearSelection() { m_lstSelection.RemoveAll(); }
     bool IsSelected(const XEntity* entity) const { return m_lstSelection.Contains(entity); }
     const XRefArray<XEntity>& GetSelection() const { return m_lstSelection; }
+    // The handles of the selected entities on a drawing view: with exactly
+    // one selected, the vertex the drawing tool of its kind is at shown
+    // active; else none active. The survey document adds its overlays.
+    virtual void DrawSelectionHandles(XDeviceContext& dc, const XEntityView& view);
+    // The current vertex of the drawing tool registered for a kind code,
+    // none without such a tool: set by the tools, which live above.
+    static std::function<std::optional<int>(int kind)>& ToolVertexHook();
 
     // The views that show the document, told of its changes by hints. A view
     // adds itself when built and removes itself before it is destroyed.

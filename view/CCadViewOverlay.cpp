@@ -5,6 +5,7 @@
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "entities/XPainterDevice.h"
 #include "fieldbook/CVisee.h"
 #include "platform/drawing/SpatialIndex.h"
 #include "settings/XGeneralOptions.h"
@@ -295,6 +296,10 @@ void CCadView::DrawOverlay(QPainter& painter) {
             if (labels) DrawViseeLabels(painter);
             if (m_bNumptStation) DrawStations(painter);
         }
+    }
+    if (m_pDocument && m_transform.GetGsView()) {
+        XPainterDevice device(painter);
+        m_pDocument->DrawSelectionHandles(device, m_transform);
     }
     // The caret follows the view's own zoom and pan without a measurement.
     PlaceCaret();

@@ -1,4 +1,6 @@
 #include "view/CDrawTool.h"
+
+#include "document/XCadDoc.h"
 #include "instruments/CDistoNotify.h"
 
 #include "view/InstrumentKeys.h"
@@ -173,6 +175,12 @@ void CDrawTool::Register(std::unique_ptr<CDrawTool> tool) {
         std::remove_if(tools.begin(), tools.end(), [&](const auto& t) { return t->GetShape() == shape; }),
         tools.end());
     tools.push_back(std::move(tool));
+    // The document shows the vertex the tool of a selected entity's kind is at.
+    if (!XCadDoc::ToolVertexHook())
+        XCadDoc::ToolVertexHook() = [](int kind) -> std::optional<int> {
+            const CDrawTool* found = FindTool(kind);
+            return found ? std::optional<int>(found->GetCurrentVertex()) : std::nullopt;
+        };
 }
 
 CDrawTool* CDrawTool::FindTool(int shape) {

@@ -8,6 +8,7 @@
 #include "platform/drawing/DbEntity.h"
 #include "platform/drawing/DbMLeader.h"
 #include "platform/drawing/DbRasterImage.h"
+#include "platform/drawing/DbMlineStyle.h"
 #include "platform/drawing/Dictionary.h"
 #include "platform/drawing/Layout.h"
 #include "platform/drawing/ObjectReactor.h"
@@ -23,6 +24,7 @@ constexpr const char* kGroupDictionary = "ACAD_GROUP";
 constexpr const char* kLayoutDictionary = "ACAD_LAYOUT";
 constexpr const char* kImageDictionary = "ACAD_IMAGE_DICT";
 constexpr const char* kRasterVariables = "ACAD_IMAGE_VARS";
+constexpr const char* kMlineStyleDictionary = "ACAD_MLINESTYLE";
 constexpr const char* kMLeaderStyleDictionary = "ACAD_MLEADERSTYLE";
 
 template <class T> T* As(DbObject* o) {
@@ -286,6 +288,23 @@ void Database::SetClayer(ObjectId layer) {
     if (!As<LayerTableRecord>(Lookup(layer.GetHandle())) || layer.GetDatabase() != this)
         throw DrawingError(ErrorCode::InvalidObjectId, "calque inconnu");
     m_clayer = layer.GetHandle();
+}
+
+void Database::SetCeltype(ObjectId linetype) {
+    if (!As<LinetypeTableRecord>(Lookup(linetype.GetHandle())) || linetype.GetDatabase() != this)
+        throw DrawingError(ErrorCode::InvalidObjectId, "type de ligne inconnu");
+    m_celtype = linetype.GetHandle();
+}
+
+ObjectId Database::MlineStyleDictionaryId(bool create) {
+    ObjectId id = static_cast<Dictionary*>(Lookup(m_namedObjects))->GetAt(kMlineStyleDictionary);
+    if (id.IsNull() && create) {
+        id = EnsureDictionary(kMlineStyleDictionary);
+        auto dict = Open<Dictionary>(id, OpenMode::ForWrite);
+        const ObjectId standard = dict->SetAt("Standard", std::make_unique<DbMlineStyle>());
+        Open<DbMlineStyle>(standard, OpenMode::ForWrite)->SetName("Standard");
+    }
+    return id;
 }
 
 void Database::SetTextstyle(ObjectId style) {

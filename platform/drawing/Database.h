@@ -105,6 +105,22 @@ public:
     void SetInsUnits(int units) { m_insUnits = units; }
     double Ltscale() const { return m_ltscale; }
     void SetLtscale(double scale) { m_ltscale = scale; }
+    // The line type new objects take ($CELTYPE): by layer until one is set.
+    ObjectId Celtype() const { return m_celtype ? Id(m_celtype) : LinetypeByLayerId(); }
+    void SetCeltype(ObjectId linetype);
+    // The line weight new objects take ($CELWEIGHT, hundredths of a
+    // millimetre; -1 by layer, -2 by block, -3 the default).
+    int Celweight() const { return m_celweight; }
+    void SetCelweight(int weight) { m_celweight = weight; }
+    // Whether line weights are shown ($LWDISPLAY).
+    bool LwDisplay() const { return m_lwDisplay; }
+    void SetLwDisplay(bool shown) { m_lwDisplay = shown; }
+    // The current multiline style, by name ($CMLSTYLE).
+    const std::string& Cmlstyle() const { return m_cmlstyle; }
+    void SetCmlstyle(const std::string& name) { m_cmlstyle = name; }
+    // The dictionary "ACAD_MLINESTYLE" of the named objects, made with its
+    // style "Standard" when create is set; null when absent.
+    ObjectId MlineStyleDictionaryId(bool create = false);
     // The model space's drawing limits ($LIMMIN, $LIMMAX).
     const Point2d& LimMin() const { return m_limMin; }
     const Point2d& LimMax() const { return m_limMax; }
@@ -188,7 +204,10 @@ private:
            m_viewportTable = 0, m_namedObjects = 0, m_dimStyleTable = 0, m_viewTable = 0;
     Handle m_modelSpace = 0, m_paperSpace = 0, m_layer0 = 0, m_ltByLayer = 0, m_ltByBlock = 0,
            m_ltContinuous = 0, m_styleStandard = 0, m_activeViewport = 0;
-    Handle m_clayer = 0, m_textstyle = 0;
+    Handle m_clayer = 0, m_textstyle = 0, m_celtype = 0;
+    int m_celweight = -1;
+    bool m_lwDisplay = false;
+    std::string m_cmlstyle = "Standard";
     Point3d m_insBase{0, 0, 0};
     int m_insUnits = 6; // metres
     double m_ltscale = 1.0;

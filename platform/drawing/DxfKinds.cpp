@@ -7,6 +7,7 @@
 #include "platform/drawing/DbHatch.h"
 #include "platform/drawing/DbLine.h"
 #include "platform/drawing/DbMLeader.h"
+#include "platform/drawing/DbMlineStyle.h"
 #include "platform/drawing/DbMText.h"
 #include "platform/drawing/DbPoint.h"
 #include "platform/drawing/DbPolyline.h"
@@ -87,6 +88,7 @@ std::unique_ptr<DbObject> CreateStandardObject(std::string_view dxfName) {
         {"IMAGEDEF", &MakeObject<DbRasterImageDef>},
         {"RASTERVARIABLES", &MakeObject<DbRasterVariables>},
         {"MLEADERSTYLE", &MakeObject<DbMLeaderStyle>},
+        {"MLINESTYLE", &MakeObject<DbMlineStyle>},
     };
     auto it = kinds.find(dxfName);
     return it == kinds.end() ? nullptr : it->second();

@@ -473,6 +473,15 @@ private:
             m_clayer = in.Str(8);
         } else if (var == "$TEXTSTYLE") {
             m_textstyle = in.Str(7);
+        } else if (var == "$CELTYPE") {
+            m_celtype = in.Str(6);
+        } else if (var == "$CELWEIGHT") {
+            const long weight = in.Int(370, -1);
+            if (!m_merge && weight >= -3 && weight <= 211) m_db->SetCelweight(int(weight));
+        } else if (var == "$LWDISPLAY") {
+            if (!m_merge) m_db->SetLwDisplay(in.Int(290) != 0);
+        } else if (var == "$CMLSTYLE") {
+            if (!m_merge) m_db->SetCmlstyle(in.Str(2, "Standard"));
         } else if (var == "$INSUNITS") {
             if (!m_merge) m_db->SetInsUnits(int(in.Int(70)));
         } else if (var == "$LTSCALE") {
@@ -946,6 +955,10 @@ private:
         if (m_merge) return;
         if (!m_clayer.empty()) m_db->SetClayer(LayerByName(m_clayer, 0));
         if (!m_textstyle.empty()) m_db->SetTextstyle(TextStyleByName(m_textstyle, 0));
+        // A current line type the tables do not hold leaves new objects by layer.
+        if (!m_celtype.empty())
+            if (const ObjectId linetype = m_db->LinetypeId(m_celtype); !linetype.IsNull())
+                m_db->SetCeltype(linetype);
         if (m_extMin.x() <= m_extMax.x() && m_extMin.y() <= m_extMax.y() && m_extMin.z() <= m_extMax.z())
             m_db->SetExtents(Extents3d(m_extMin, m_extMax));
     }
@@ -1064,7 +1077,7 @@ private:
     std::unordered_map<const DbObject*, long> m_lines;
     std::vector<DbObject*> m_toResolve, m_xdataHandles;
     std::vector<std::pair<DbEntity*, Handle>> m_graphics;
-    std::string m_clayer, m_textstyle;
+    std::string m_clayer, m_textstyle, m_celtype;
     DxfReadReport m_report;
     Point3d m_extMin{1, 1, 1}, m_extMax{0, 0, 0};
 };

@@ -425,6 +425,11 @@ private:
         o.Str(8, o.NameOf(m_db.Clayer()));
         o.Raw(9, "$TEXTSTYLE");
         o.Str(7, o.NameOf(m_db.Textstyle()));
+        o.Raw(9, "$CELTYPE");
+        {
+            const std::string linetype = o.NameOf(m_db.Celtype());
+            o.Str(6, linetype.empty() ? std::string("ByLayer") : linetype);
+        }
         o.Raw(9, "$TILEMODE");
         o.Int(70, m_db.TileMode() ? 1 : 0);
         o.Raw(9, "$UCSXDIR");
@@ -436,6 +441,12 @@ private:
             o.Int(70, m_db.InsUnits());
             o.Raw(9, "$MEASUREMENT");
             o.Int(70, 1);
+            o.Raw(9, "$CELWEIGHT");
+            o.Int(370, m_db.Celweight());
+            o.Raw(9, "$LWDISPLAY");
+            o.Int(290, m_db.LwDisplay() ? 1 : 0);
+            o.Raw(9, "$CMLSTYLE");
+            o.Str(2, m_db.Cmlstyle());
         } else {
             o.Raw(9, "$HANDLING");
             o.Int(70, 1);

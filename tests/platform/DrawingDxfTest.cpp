@@ -7,6 +7,7 @@
 #include "platform/drawing/DbHatch.h"
 #include "platform/drawing/DbLine.h"
 #include "platform/drawing/DbMLeader.h"
+#include "platform/drawing/DbMlineStyle.h"
 #include "platform/drawing/DbMText.h"
 #include "platform/drawing/DbPoint.h"
 #include "platform/drawing/DbPolyline.h"
@@ -430,4 +431,136 @@ TEST(DrawingDxfTest, AStyleOfItsOwnSizesAndTheDimensionUsingItComeBack) {
     EXPECT_DOUBLE_EQ(releve.Open<DimStyleTableRecord>()->ArrowSize(), 0.25);
     EXPECT_FALSE(styles->GetAt("Standard").IsNull());
     EXPECT_EQ(DxfWriter::WriteToString(*back), first);
+}
+
+namespace {
+
+ObjectId AddDashed(Database& db) {
+    auto table = db.Open<SymbolTable>(db.LinetypeTableId(), OpenMode::ForWrite);
+    auto record = std::make_unique<LinetypeTableRecord>();
+    record->SetName("TIRETS");
+    record->SetDashes({1.0, -0.5});
+    return table->Add(std::move(record));
+}
+
+void AddMlineStyle(Database& db, const std::string& name, std::vector<DbMlineStyle::Element> elements) {
+    auto dict = db.Open<Dictionary>(db.MlineStyleDictionaryId(true), OpenMode::ForWrite);
+    const ObjectId id = dict->SetAt(name, std::make_unique<DbMlineStyle>());
+    auto style = db.Open<DbMlineStyle>(id, OpenMode::ForWrite);
+    style->SetName(name);
+    style->SetDescription("bordure");
+    style->SetElements(std::move(elements));
+}
+
+std::map<std::string, std::vector<DbMlineStyle::Element>> MlineStyles(Database& db) {
+    std::map<std::string, std::vector<DbMlineStyle::Element>> out;
+    const ObjectId dictId = db.MlineStyleDictionaryId();
+    if (dictId.IsNull()) return out;
+    for (const auto& [name, id] : dictId.Open<Dictionary>()->Entries())
+        out[name] = id.Open<DbMlineStyle>()->Elements();
+    return out;
+}
+
+const std::vector<DbMlineStyle::Element> kKerb = {{0.15, 1, "TIRETS"}, {0.0, 256, "BYLAYER"}, {-0.15, 3, "CONTINUOUS"}};
+
+} // namespace
+
+TEST(DrawingDxfTest, CurrentLinetypeLineweightsAndMultilineStylesRoundTrip) {
+    Database db;
+    const ObjectId dashed = AddDashed(db);
+    EXPECT_EQ(db.Celtype(), db.LinetypeByLayerId()) << "by layer until one is chosen";
+    db.SetCeltype(dashed);
+    db.SetCelweight(35);
+    db.SetLwDisplay(true);
+    AddMlineStyle(db, "BORDURE", kKerb);
+    db.SetCmlstyle("BORDURE");
+    const std::string bytes = DxfWriter::WriteToString(db);
+    std::unique_ptr<Database> back = DxfReader::ReadFromString(bytes);
+    EXPECT_EQ(back->Celtype(), back->LinetypeId("TIRETS"));
+    EXPECT_EQ(back->Celweight(), 35);
+    EXPECT_TRUE(back->LwDisplay());
+    EXPECT_EQ(back->Cmlstyle(), "BORDURE");
+    const auto styles = MlineStyles(*back);
+    ASSERT_EQ(styles.count("BORDURE"), 1u);
+    EXPECT_EQ(styles.at("BORDURE"), kKerb);
+    EXPECT_EQ(styles.count("Standard"), 1u) << "made with the dictionary";
+    EXPECT_EQ(kst::test::NormalizedDxf(bytes), kst::test::NormalizedDxf(DxfWriter::WriteToString(*back)));
+
+    // A line type of another database is refused, the current one kept.
+    Database other;
+    EXPECT_THROW(back->SetCeltype(AddDashed(other)), DrawingError);
+    EXPECT_EQ(back->Celtype(), back->LinetypeId("TIRETS"));
+}
+
+TEST(DrawingDxfTest, HeaderNamingAMissingLinetypeLeavesNewObjectsByLayer) {
+    Database db;
+    db.SetCeltype(AddDashed(db));
+    std::string bytes = DxfWriter::WriteToString(db);
+    const std::size_t at = bytes.find("$CELTYPE");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_LT(bytes.find("TIRETS", at), at + 20) << bytes.substr(at, 40);
+    bytes.replace(bytes.find("TIRETS", at), 6, "ABSENT");
+    std::unique_ptr<Database> back = DxfReader::ReadFromString(bytes);
+    EXPECT_EQ(back->Celtype(), back->LinetypeByLayerId());
+}
+
+TEST(DrawingDxfTest, EzdxfReadsTheHeaderAndMultilineStylesAndWritesOnesWeRead) {
+    if (!kst::test::HasEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    TempDir dir;
+    Database db;
+    db.SetCeltype(AddDashed(db));
+    db.SetLwDisplay(false);
+    db.SetCelweight(50);
+    AddMlineStyle(db, "BORDURE", kKerb);
+    DxfWriter::Write(db, dir / "ours.dxf");
+    const char* script = R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+print("CELTYPE", doc.header.get("$CELTYPE"))
+print("LWDISPLAY", doc.header.get("$LWDISPLAY"))
+print("CELWEIGHT", doc.header.get("$CELWEIGHT"))
+s = doc.mline_styles.get("BORDURE")
+print("STYLE", s is not None)
+for e in s.elements:
+    print("ELEMENT %g %d %s" % (e.offset, e.color, e.linetype))
+print("ERRORS", len(doc.audit().errors))
+new = ezdxf.new("R2000")
+m = new.mline_styles.new("TROTTOIR")
+m.elements.append(0.3, 2, "BYLAYER")
+m.elements.append(-0.3, 4, "BYLAYER")
+new.header["$CMLSTYLE"] = "TROTTOIR"
+new.header["$LWDISPLAY"] = 1
+new.saveas(sys.argv[2])
+)";
+    auto r = kst::test::RunPython(dir.Path(), script,
+                                  "'" + (dir / "ours.dxf").string() + "' '" + (dir / "theirs.dxf").string() + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    for (const char* line : {"CELTYPE TIRETS", "LWDISPLAY 0", "CELWEIGHT 50", "STYLE True", "ELEMENT 0.15 1 TIRETS",
+                             "ELEMENT 0 256 BYLAYER", "ELEMENT -0.15 3 CONTINUOUS", "ERRORS 0"})
+        EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+
+    std::unique_ptr<Database> theirs = DxfReader::Read(dir / "theirs.dxf");
+    EXPECT_EQ(theirs->Cmlstyle(), "TROTTOIR");
+    EXPECT_TRUE(theirs->LwDisplay());
+    const auto styles = MlineStyles(*theirs);
+    ASSERT_EQ(styles.count("TROTTOIR"), 1u);
+    const std::vector<DbMlineStyle::Element> expected = {{0.3, 2, "BYLAYER"}, {-0.3, 4, "BYLAYER"}};
+    EXPECT_EQ(styles.at("TROTTOIR"), expected);
+}
+
+TEST(DrawingDxfTest, AMultilineStyleColourOutsideThePaletteReadsByLayer) {
+    Database db;
+    AddMlineStyle(db, "BORDURE", {{0.5, 7, "BYLAYER"}});
+    std::string bytes = DxfWriter::WriteToString(db);
+    const std::size_t style = bytes.find("AcDbMlineStyle");
+    ASSERT_NE(style, std::string::npos);
+    const std::size_t offset = bytes.find("0.5", style);
+    const std::size_t colour = bytes.find("\n7\n", offset);
+    ASSERT_NE(colour, std::string::npos);
+    bytes.replace(colour, 3, "\n999\n");
+    std::unique_ptr<Database> back = DxfReader::ReadFromString(bytes);
+    const auto styles = MlineStyles(*back);
+    ASSERT_EQ(styles.count("BORDURE"), 1u);
+    ASSERT_EQ(styles.at("BORDURE").size(), 1u);
+    EXPECT_EQ(styles.at("BORDURE")[0].colour, 256);
 }
