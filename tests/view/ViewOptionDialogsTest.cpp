@@ -894,8 +894,7 @@ TEST_F(OptionDialogs, SketchOptionsEditTheDocumentsFlagsTolerancesAndLabelFonts)
     } sizes[] = {{12, -12}, {3, -6}, {90, -64}};
     for (const Case& c : sizes) {
         SCOPED_TRACE(c.points);
-        CContrainteOptionDialog::SetFontChooser([&](QFont& font, QColor& initial, QWidget*) {
-            EXPECT_EQ(initial, QColor(255, 0, 0)) << "the style's colour is offered";
+        CContrainteOptionDialog::SetFontChooser([&](QFont& font, QWidget*) {
             font.setFamily("DejaVu Sans");
             font.setPointSize(c.points);
             font.setBold(true);
@@ -911,29 +910,13 @@ TEST_F(OptionDialogs, SketchOptionsEditTheDocumentsFlagsTolerancesAndLabelFonts)
         EXPECT_TRUE(doc.m_bContrainteDirty);
         EXPECT_EQ(doc.m_crContrainte[CContrainteOptionDialog::kLinkStyle], colour);
     }
-    // A colour chosen with the font is stored in the document's order.
-    CContrainteOptionDialog::SetFontChooser([](QFont&, QColor& chosen, QWidget*) {
-        chosen = QColor(0x12, 0x34, 0x56);
-        return true;
-    });
-    {
-        CContrainteOptionDialog coloured(doc);
-        Press(coloured, platform::kIdCancel,
-              [](GModalDialog& d) { d.Press(CContrainteOptionDialog::kParallelFont); });
-    }
-    EXPECT_EQ(doc.m_crContrainte[CContrainteOptionDialog::kParallelStyle], 0x563412u);
-    EXPECT_EQ(doc.m_crContrainte[CContrainteOptionDialog::kLinkStyle], colour);
-    CContrainteOptionDialog::SetFontChooser([](QFont&, QColor& chosen, QWidget*) {
-        chosen = Qt::green;
-        return false;
-    });
+    CContrainteOptionDialog::SetFontChooser([](QFont&, QWidget*) { return false; });
     const XLogicalFont before = doc.m_lfContrainte[CContrainteOptionDialog::kParallelStyle];
     doc.m_bContrainteDirty = false;
     CContrainteOptionDialog refused(doc);
     Press(refused, platform::kIdCancel,
           [](GModalDialog& d) { d.Press(CContrainteOptionDialog::kParallelFont); });
     EXPECT_EQ(doc.m_lfContrainte[CContrainteOptionDialog::kParallelStyle].lfFaceName, before.lfFaceName);
-    EXPECT_EQ(doc.m_crContrainte[CContrainteOptionDialog::kParallelStyle], 0x563412u) << "a refusal keeps it";
     EXPECT_FALSE(doc.m_bContrainteDirty);
     CContrainteOptionDialog::SetFontChooser(nullptr);
 }
