@@ -537,6 +537,10 @@ void CTrimbleSensor::RunOrder(int code) {
         if (const auto& dialog = TrimbleDialogs().receiverFiles)
             RunOnInterfaceThread([&] { dialog(*this); }, m_pRecepInfo->hStopEvent);
         break;
+    case 304:
+        if (const auto& dialog = TrimbleDialogs().dataLogging)
+            RunOnInterfaceThread([&] { dialog(*this); }, m_pRecepInfo->hStopEvent);
+        break;
     case 165:
         if (const auto& dialog = TrimbleDialogs().chooseTarget)
             RunOnInterfaceThread([&] { dialog(*this); }, m_pRecepInfo->hStopEvent);
@@ -563,7 +567,7 @@ void CTrimbleSensor::RunOrder(int code) {
     default:
         // The orders of the joystick, vision and GNSS base windows have no
         // window here yet; others are not this link's.
-        if (code == 124 || code == 126 || code == 301 || code == 304)
+        if (code == 124 || code == 126 || code == 301)
             std::fprintf(stderr, "kestrane: order %d of the sensor link has no window here\n", code);
         break;
     }

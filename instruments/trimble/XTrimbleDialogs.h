@@ -31,6 +31,9 @@ struct XTrimbleDialogs {
     std::function<void(CTrimbleSensor& sensor)> radioRover;
     // "Gestionnaire de fichiers" (command 312): the GNSS receiver's files.
     std::function<void(CTrimbleSensor& sensor)> receiverFiles;
+    // "Enregistrer position" (command 304): the GNSS receiver logs for
+    // post-processing.
+    std::function<void(CTrimbleSensor& sensor)> dataLogging;
     // "Angle horizontal Appareil": true on OK with the value.
     std::function<bool(CKestDoc& doc, double& value)> setAz;
     // "Plage de recherche" (command 105): the stored search window, edited

@@ -12,6 +12,7 @@
 
 #include "platform/sensor/Signal.h"
 
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -379,6 +380,30 @@ public:
     Signal<int> DatumRTCMParametersUpdate;
 };
 
+// A receiver logging its raw observations for post-processing.
+enum class DataLogParameter { AntennaHeight, Duration, StartTime, PointName, PointCode, FastStaticDelays };
+struct DataLogSettings {
+    int loggingType = 0;  // 0 static, 1 scheduled static; 3 and 4 log nothing
+    double interval = 1;  // s
+    std::optional<double> antennaHeight; // m, to the antenna's phase centre
+    std::optional<std::uint32_t> duration; // s
+    std::optional<std::int64_t> startTime; // UTC, seconds since 1970
+    std::optional<std::string> pointName, pointCode;
+    // With 4, 5, and 6 or more satellites, s.
+    std::optional<std::array<std::uint32_t, 3>> fastStaticDelays;
+};
+class DataLogSurvey {
+public:
+    virtual ~DataLogSurvey() = default;
+    virtual bool SupportsParameter(int loggingType, DataLogParameter parameter) = 0;
+    // What the receiver logs now, if it logs.
+    virtual std::optional<DataLogSettings> CurrentSettings() = 0;
+    virtual void BeginStartSurvey(const DataLogSettings& settings, Completion done) = 0;
+    virtual void EndStartSurvey(const AsyncResult& result) = 0;
+    virtual void BeginEndSurvey(Completion done) = 0;
+    virtual void EndEndSurvey(const AsyncResult& result) = 0;
+};
+
 // The compensator calibration some stations run when they connect.
 class Calibration {
 public:
@@ -485,6 +510,7 @@ public:
     virtual ElectronicBubble* GetElectronicBubble() { return nullptr; }
     virtual InertialNavigation* GetInertialNavigation() { return nullptr; }
     virtual RtkSurvey* GetRtkSurvey() { return nullptr; }
+    virtual DataLogSurvey* GetDataLogSurvey() { return nullptr; }
     virtual Calibration* GetCalibration() { return nullptr; }
     virtual Search* GetSearch() { return nullptr; }
     virtual ReceiverFiles* GetReceiverFiles() { return nullptr; }

@@ -272,9 +272,38 @@ struct FakeSensor::Parts {
         void StopStreamingTiltValues() override { s.Record("StopStreamingTiltValues"); }
     } compensator;
 
+    struct FakeDataLog : DataLogSurvey {
+        FakeSensor& s;
+        explicit FakeDataLog(FakeSensor& sensor) : s(sensor) {}
+        bool SupportsParameter(int, DataLogParameter parameter) override {
+            const auto& taken = s.script.logParameters;
+            return taken.empty() || std::find(taken.begin(), taken.end(), parameter) != taken.end();
+        }
+        std::optional<DataLogSettings> CurrentSettings() override { return s.script.currentLog; }
+        void BeginStartSurvey(const DataLogSettings& settings, Completion done) override {
+            s.Record("BeginStartLog");
+            s.lastLog = settings;
+            Complete(std::move(done));
+        }
+        void EndStartSurvey(const AsyncResult& result) override { ThrowIfFailed(result); }
+        void BeginEndSurvey(Completion done) override {
+            s.Record("BeginEndLog");
+            Complete(std::move(done));
+        }
+        void EndEndSurvey(const AsyncResult& result) override { ThrowIfFailed(result); }
+        void Complete(Completion done) {
+            const std::exception_ptr error = s.script.logError;
+            s.Later([done, error] {
+                AsyncResult r;
+                r.error = error;
+                done(r);
+            });
+        }
+    } dataLog;
+
     explicit Parts(FakeSensor& s)
         : targets(s), measurement(s), idle(s), tracking(s), servo(s), face(s), light(s), power(s), aiming(s),
-          properties(s), positioning(s), satellites(s), bubble(s), rtk(s), calibration(s), search(s), receiverFiles(s), radio(s), compensator(s) {}
+          properties(s), positioning(s), satellites(s), bubble(s), rtk(s), calibration(s), search(s), receiverFiles(s), radio(s), compensator(s), dataLog(s) {}
 };
 
 FakeSensor::FakeSensor() : parts(std::make_unique<Parts>(*this)) {
@@ -495,6 +524,9 @@ void FakeSensor::FinishSearch(std::exception_ptr error) {
         r.error = error;
         done(r);
     });
+}
+DataLogSurvey* FakeSensor::GetDataLogSurvey() {
+    return script.dataLog ? &parts->dataLog : nullptr;
 }
 RtkSurvey* FakeSensor::GetRtkSurvey() {
     return script.rtk ? &parts->rtk : nullptr;

@@ -58,6 +58,13 @@ public:
         bool compensator = false, compensatorEnabled = true;
         platform::sensor::TiltReading tilt;
         std::exception_ptr tiltError;
+        // Post-processing logging: what the receiver logs now, the
+        // parameters it takes (none taken when empty: all), the error its
+        // completions report.
+        bool dataLog = false;
+        std::optional<platform::sensor::DataLogSettings> currentLog;
+        std::vector<platform::sensor::DataLogParameter> logParameters;
+        std::exception_ptr logError;
     };
 
     FakeSensor();
@@ -73,6 +80,7 @@ public:
     std::vector<platform::sensor::Target> targetsSet;
     platform::sensor::SurveySettings lastSurvey;
     platform::sensor::SearchWindow lastSearch;
+    platform::sensor::DataLogSettings lastLog;
     // Completes a held search on the fake's thread.
     void FinishSearch(std::exception_ptr error = {});
     double followTimeSet = -1;
@@ -114,6 +122,7 @@ public:
     platform::sensor::ReceiverFiles* GetReceiverFiles() override;
     platform::sensor::RadioChannels* GetRadioChannels() override;
     platform::sensor::TiltCompensator* GetTiltCompensator() override;
+    platform::sensor::DataLogSurvey* GetDataLogSurvey() override;
     // Raises a tilt report on the fake's thread.
     void RaiseTilt(const platform::sensor::TiltReading& tilt);
 

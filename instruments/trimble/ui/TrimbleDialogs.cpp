@@ -6,6 +6,7 @@
 #include "instruments/trimble/TrimbleTargets.h"
 #include "instruments/trimble/XTrimbleDialogs.h"
 #include "instruments/trimble/ui/CDialogPlageDeRecherche.h"
+#include "instruments/trimble/ui/CGPSTrimbleEnregistrerPosDialog.h"
 #include "instruments/trimble/ui/CGPSTrimbleFileSystemDialog.h"
 #include "instruments/trimble/ui/CGPSTrimbleRTKDialog.h"
 #include "instruments/trimble/ui/CNivelleTrimbleDialog.h"
@@ -466,6 +467,10 @@ void InstallTrimbleDialogs() {
     };
     dialogs.receiverFiles = [](CTrimbleSensor& sensor) {
         CGPSTrimbleFileSystemDialog dialog(sensor.getSensorInterface(), QApplication::activeWindow());
+        dialog.Run();
+    };
+    dialogs.dataLogging = [](CTrimbleSensor& sensor) {
+        CGPSTrimbleEnregistrerPosDialog dialog(sensor.getSensorInterface(), QApplication::activeWindow());
         dialog.Run();
     };
     dialogs.setAz = [](CKestDoc&, double& value) {
