@@ -51,6 +51,10 @@ std::uint16_t ReadKeyJoystickTrimbleDialog(std::uint16_t& speed) {
     return speed;
 }
 
+void WriteKeyJoystickTrimbleDialog(std::uint16_t speed) {
+    WriteKeyLong(kJoystickSpeed, speed);
+}
+
 void ReadKeyDisto(double& height) {
     height = settings::ReadSectionPositive(kHtDisto, 1.0);
 }

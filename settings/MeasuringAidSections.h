@@ -17,8 +17,9 @@ void WriteKeyPlageRechercheAppareil(std::int32_t horizontal, std::int32_t vertic
 void ReadKeyPlageRecherche(std::int32_t& horizontal, std::int32_t& vertical, std::int32_t& centre);
 void WriteKeyPlageRecherche(std::int32_t horizontal, std::int32_t vertical, std::int32_t centre);
 
-// Percent, 1 to 100; anything else (or nothing) gives 70. Never written.
+// Percent, 1 to 100; anything else (or nothing) gives 70.
 std::uint16_t ReadKeyJoystickTrimbleDialog(std::uint16_t& speed);
+void WriteKeyJoystickTrimbleDialog(std::uint16_t speed);
 
 // Metres above the point; 1.0 when missing, 0 or less.
 void ReadKeyDisto(double& height);

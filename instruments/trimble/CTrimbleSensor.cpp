@@ -537,6 +537,10 @@ void CTrimbleSensor::RunOrder(int code) {
         if (const auto& dialog = TrimbleDialogs().receiverFiles)
             RunOnInterfaceThread([&] { dialog(*this); }, m_pRecepInfo->hStopEvent);
         break;
+    case 124:
+        if (const auto& dialog = TrimbleDialogs().joystick)
+            RunOnInterfaceThread([&] { dialog(*this); }, m_pRecepInfo->hStopEvent);
+        break;
     case 304:
         if (const auto& dialog = TrimbleDialogs().dataLogging)
             RunOnInterfaceThread([&] { dialog(*this); }, m_pRecepInfo->hStopEvent);
@@ -565,9 +569,9 @@ void CTrimbleSensor::RunOrder(int code) {
         OnInitRTK();
         break;
     default:
-        // The orders of the joystick, vision and GNSS base windows have no
+        // The orders of the vision and GNSS base windows have no
         // window here yet; others are not this link's.
-        if (code == 124 || code == 126 || code == 301)
+        if (code == 126 || code == 301)
             std::fprintf(stderr, "kestrane: order %d of the sensor link has no window here\n", code);
         break;
     }

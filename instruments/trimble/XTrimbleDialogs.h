@@ -31,6 +31,9 @@ struct XTrimbleDialogs {
     std::function<void(CTrimbleSensor& sensor)> radioRover;
     // "Gestionnaire de fichiers" (command 312): the GNSS receiver's files.
     std::function<void(CTrimbleSensor& sensor)> receiverFiles;
+    // "Joystick" (command 124): the station turned by hand, then the prism
+    // search when its search button closed it.
+    std::function<void(CTrimbleSensor& sensor)> joystick;
     // "Enregistrer position" (command 304): the GNSS receiver logs for
     // post-processing.
     std::function<void(CTrimbleSensor& sensor)> dataLogging;

@@ -139,15 +139,14 @@ void KeepCaretOnFocusOut(QLineEdit& field, int& caret) {
     field.installEventFilter(new CaretKeeper(field, caret));
 }
 
-// The trackbar of the templates, a plain horizontal slider.
+} // namespace
+
 void RegisterSliderClass() {
     platform::RegisterControlClass("msctls_trackbar32",
                                    [](const platform::ControlTemplate&, QWidget* parent) {
                                        return static_cast<QWidget*>(new QSlider(Qt::Horizontal, parent));
                                    });
 }
-
-} // namespace
 
 bool RunForDriver(CAppareil& driver, const std::function<bool()>& dialog) {
     const std::thread::id caller = std::this_thread::get_id();

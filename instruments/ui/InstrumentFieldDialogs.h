@@ -60,6 +60,10 @@ private:
     unsigned m_nIcon = 0;
 };
 
+// The trackbar of the templates, a plain horizontal slider; registered
+// once by the windows that hold one.
+void RegisterSliderClass();
+
 // "Joystick": four arrows turning the instrument at the slider's speed.
 class CAppareilJoystickDialog : public GModalDialog {
 public:

@@ -227,13 +227,26 @@ public:
 };
 
 struct TurnParameter {
-    int kind = 0; // 0 both angles, 2 vertical angle only
+    int kind = 0; // 0 both angles, 1 a preset direction, 2 vertical angle only
     double horizontal = 0, vertical = 0;
+    int direction = 0; // preset: 0 up, then clockwise by eighths to 7 up-left
+    double speed = 0;  // rad/s, for a preset direction
 };
 class Servo {
 public:
     virtual ~Servo() = default;
     virtual void TurnTo(const TurnParameter& parameter) = 0;
+    virtual void CancelTurnTo() = 0;
+};
+
+// A robotic station driven by hand: it turns in a preset direction until
+// told to stop.
+class Joystick {
+public:
+    virtual ~Joystick() = default;
+    virtual double MaximumSpeed() = 0; // rad/s
+    virtual void StartJoystick(const TurnParameter& turn) = 0;
+    virtual void StopJoystick() = 0;
 };
 
 class Face {
@@ -248,6 +261,7 @@ class TrackLight {
 public:
     virtual ~TrackLight() = default;
     virtual void SetTrackLightState(int state) = 0;
+    virtual int TrackLightState() = 0;
 };
 
 struct PowerSource {
@@ -497,6 +511,7 @@ public:
     virtual IdleAngles* GetIdleAngles() { return nullptr; }
     virtual Tracking* GetTracking() { return nullptr; }
     virtual Servo* GetServo() { return nullptr; }
+    virtual Joystick* GetJoystick() { return nullptr; }
     virtual Face* GetFace() { return nullptr; }
     virtual TrackLight* GetTrackLight() { return nullptr; }
     virtual Power* GetPower() { return nullptr; }

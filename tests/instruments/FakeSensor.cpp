@@ -107,7 +107,25 @@ struct FakeSensor::Parts {
             s.lastTurn = parameter;
             if (s.script.turnError) std::rethrow_exception(s.script.turnError);
         }
+        void CancelTurnTo() override {
+            s.Record("CancelTurnTo");
+            if (s.script.turnError) std::rethrow_exception(s.script.turnError);
+        }
     } servo;
+    struct FakeJoystick : Joystick {
+        FakeSensor& s;
+        explicit FakeJoystick(FakeSensor& sensor) : s(sensor) {}
+        double MaximumSpeed() override { return s.script.joystickMaximumSpeed; }
+        void StartJoystick(const TurnParameter& turn) override {
+            s.Record("StartJoystick:" + std::to_string(turn.direction));
+            s.lastTurn = turn;
+            if (s.script.turnError) std::rethrow_exception(s.script.turnError);
+        }
+        void StopJoystick() override {
+            s.Record("StopJoystick");
+            if (s.script.stopError) std::rethrow_exception(s.script.stopError);
+        }
+    } joystick;
     struct FakeFace : Face {
         FakeSensor& s;
         explicit FakeFace(FakeSensor& sensor) : s(sensor) {}
@@ -128,7 +146,11 @@ struct FakeSensor::Parts {
     struct FakeLight : TrackLight {
         FakeSensor& s;
         explicit FakeLight(FakeSensor& sensor) : s(sensor) {}
-        void SetTrackLightState(int state) override { s.Record("TrackLight:" + std::to_string(state)); }
+        void SetTrackLightState(int state) override {
+            s.Record("TrackLight:" + std::to_string(state));
+            s.script.trackLightState = state;
+        }
+        int TrackLightState() override { return s.script.trackLightState; }
     } light;
     struct FakePower : Power {
         FakeSensor& s;
@@ -302,7 +324,7 @@ struct FakeSensor::Parts {
     } dataLog;
 
     explicit Parts(FakeSensor& s)
-        : targets(s), measurement(s), idle(s), tracking(s), servo(s), face(s), light(s), power(s), aiming(s),
+        : targets(s), measurement(s), idle(s), tracking(s), servo(s), joystick(s), face(s), light(s), power(s), aiming(s),
           properties(s), positioning(s), satellites(s), bubble(s), rtk(s), calibration(s), search(s), receiverFiles(s), radio(s), compensator(s), dataLog(s) {}
 };
 
@@ -524,6 +546,9 @@ void FakeSensor::FinishSearch(std::exception_ptr error) {
         r.error = error;
         done(r);
     });
+}
+Joystick* FakeSensor::GetJoystick() {
+    return script.joystick ? &parts->joystick : nullptr;
 }
 DataLogSurvey* FakeSensor::GetDataLogSurvey() {
     return script.dataLog ? &parts->dataLog : nullptr;

@@ -61,6 +61,12 @@ public:
         // Post-processing logging: what the receiver logs now, the
         // parameters it takes (none taken when empty: all), the error its
         // completions report.
+        // The joystick, its top speed (rad/s) and the error its stop throws;
+        // turnError is thrown by its start too.
+        bool joystick = false;
+        double joystickMaximumSpeed = 1.0;
+        std::exception_ptr stopError;
+        int trackLightState = 1;
         bool dataLog = false;
         std::optional<platform::sensor::DataLogSettings> currentLog;
         std::vector<platform::sensor::DataLogParameter> logParameters;
@@ -123,6 +129,7 @@ public:
     platform::sensor::RadioChannels* GetRadioChannels() override;
     platform::sensor::TiltCompensator* GetTiltCompensator() override;
     platform::sensor::DataLogSurvey* GetDataLogSurvey() override;
+    platform::sensor::Joystick* GetJoystick() override;
     // Raises a tilt report on the fake's thread.
     void RaiseTilt(const platform::sensor::TiltReading& tilt);
 

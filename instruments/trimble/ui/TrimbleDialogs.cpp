@@ -7,6 +7,7 @@
 #include "instruments/trimble/XTrimbleDialogs.h"
 #include "instruments/trimble/ui/CDialogPlageDeRecherche.h"
 #include "instruments/trimble/ui/CGPSTrimbleEnregistrerPosDialog.h"
+#include "instruments/trimble/ui/CJoystickTrimbleDialog.h"
 #include "instruments/trimble/ui/CGPSTrimbleFileSystemDialog.h"
 #include "instruments/trimble/ui/CGPSTrimbleRTKDialog.h"
 #include "instruments/trimble/ui/CNivelleTrimbleDialog.h"
@@ -468,6 +469,18 @@ void InstallTrimbleDialogs() {
     dialogs.receiverFiles = [](CTrimbleSensor& sensor) {
         CGPSTrimbleFileSystemDialog dialog(sensor.getSensorInterface(), QApplication::activeWindow());
         dialog.Run();
+    };
+    dialogs.joystick = [](CTrimbleSensor& sensor) {
+        const CRecepThreadInfo* link = sensor.GetRecepInfo();
+        int result = platform::kIdCancel;
+        if (link && trimble::IsJoystick5600(link->CMDassembly)) {
+            CJoystickTrimble5600Dialog dialog(&sensor, sensor.getSensorInterface(), QApplication::activeWindow());
+            result = dialog.Run();
+        } else {
+            CJoystickTrimbleDialog dialog(&sensor, sensor.getSensorInterface(), QApplication::activeWindow());
+            result = dialog.Run();
+        }
+        if (result == CJoystickTrimbleBase::kIdSearch && TrimbleDialogs().search) TrimbleDialogs().search(sensor);
     };
     dialogs.dataLogging = [](CTrimbleSensor& sensor) {
         CGPSTrimbleEnregistrerPosDialog dialog(sensor.getSensorInterface(), QApplication::activeWindow());
