@@ -14,6 +14,13 @@
 
 bool XMDIChildWnd::s_bActivationSuppressed = false;
 
+namespace {
+CCadView* DrawingViewOf(QWidget* widget) {
+    const auto* drawing = dynamic_cast<const XCadViewWidget*>(widget);
+    return drawing ? drawing->View() : nullptr;
+}
+} // namespace
+
 XMDIChildWnd::XMDIChildWnd(const XDocTemplate* docTemplate) : m_pTemplate(docTemplate) {
     setWindowTitle(QString::fromStdString(docTemplate->GetDocString(1)));
 }
@@ -35,6 +42,8 @@ void XMDIChildWnd::OnMDIActivate(CMainFrame& frame, QMdiSubWindow* activated, QM
     QMdiSubWindow* from = deactivated;
     QMdiSubWindow* to = activated;
     if (from && to) frame.SetRedraw(false);
+    // A drawing view that is left lets go of its caret and links panel.
+    if (CCadView* left = from ? DrawingViewOf(from->widget()) : nullptr) left->OnActivateView(false);
     // Leaving a view for another one: its layout, when asked, and its
     // category. The last window closing does neither.
     if (from && activated && !s_bActivationSuppressed && from->widget()) {
@@ -64,6 +73,9 @@ void XMDIChildWnd::ActivateView(CMainFrame& frame, QWidget* view) {
     s_bActivationSuppressed = true;
     frame.SetRedraw(false);
     frame.OnViewActivated(view);
+    // The view's own activation comes after the frame's layout, so that its
+    // ribbon refresh has the last word.
+    if (CCadView* drawing = DrawingViewOf(view)) drawing->OnActivateView(true);
     view->setUpdatesEnabled(true);
     s_bActivationSuppressed = false;
     frame.SetRedraw(true);

@@ -137,6 +137,8 @@ XCadViewWidget::XCadViewWidget(std::unique_ptr<CCadView> view, QWidget* parent)
 }
 
 XCadViewWidget::~XCadViewWidget() {
+    // The window's destruction: the view's panes go while the view is whole.
+    m_pView->OnDestroy();
     if (m_pPickLoop) m_pPickLoop->exit(0);
     m_pView->m_onFloatingButtons = nullptr;
     m_pView->m_runZoomPad = nullptr;
