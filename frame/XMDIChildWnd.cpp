@@ -10,6 +10,7 @@
 #include "view/ui/XCadViewWidget.h"
 
 #include <QCloseEvent>
+#include <QMdiArea>
 #include <QPointer>
 
 bool XMDIChildWnd::s_bActivationSuppressed = false;
@@ -52,6 +53,8 @@ void XMDIChildWnd::OnMDIActivate(CMainFrame& frame, QMdiSubWindow* activated, QM
     }
     if (!to || s_bActivationSuppressed || !to->widget()) {
         if (!to) frame.SetRedraw(true);
+        // The frame's layout step is skipped, but the view is the active one.
+        if (CCadView* entered = to ? DrawingViewOf(to->widget()) : nullptr) entered->OnActivateView(true);
         return;
     }
     QWidget* view = to->widget();
@@ -74,8 +77,10 @@ void XMDIChildWnd::ActivateView(CMainFrame& frame, QWidget* view) {
     frame.SetRedraw(false);
     frame.OnViewActivated(view);
     // The view's own activation comes after the frame's layout, so that its
-    // ribbon refresh has the last word.
-    if (CCadView* drawing = DrawingViewOf(view)) drawing->OnActivateView(true);
+    // ribbon refresh has the last word; a view left meanwhile stays left.
+    CCadView* drawing = DrawingViewOf(view);
+    const QMdiArea* area = frame.MdiArea();
+    if (drawing && area && area->currentSubWindow() == view->parentWidget()) drawing->OnActivateView(true);
     view->setUpdatesEnabled(true);
     s_bActivationSuppressed = false;
     frame.SetRedraw(true);

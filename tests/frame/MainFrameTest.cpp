@@ -671,6 +671,15 @@ TEST_F(MainFrameTest, SwitchingDrawingWindowsDeactivatesTheOneLeftAndActivatesTh
     EXPECT_FALSE(second.view->IsCaretShown()) << "the caret goes with the view left";
     EXPECT_EQ(first.view->CaretPosition(), (XDevicePoint{0, 0})) << "the view entered starts at the corner";
     EXPECT_EQ(CDrawTool::GetCurrentView(), first.view) << "the tools work on the view entered";
+    // Entered and left again before the deferred step ran: not activated.
+    second.view->m_ptCaret = {40, 50};
+    first.view->m_ptCaret = {40, 50};
+    f.MdiArea()->setActiveSubWindow(second.child);
+    f.MdiArea()->setActiveSubWindow(first.child);
+    Pump();
+    EXPECT_EQ(second.view->CaretPosition(), (XDevicePoint{40, 50})) << "the window passed through";
+    EXPECT_EQ(first.view->CaretPosition(), (XDevicePoint{0, 0}));
+    EXPECT_EQ(CDrawTool::GetCurrentView(), first.view);
     for (Drawing* d : {&second, &first}) {
         d->view->m_showLinksPanel = nullptr;
         d->child->close();
