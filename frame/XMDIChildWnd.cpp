@@ -10,9 +10,17 @@
 #include "view/ui/XCadViewWidget.h"
 
 #include <QCloseEvent>
+#include <QMdiArea>
 #include <QPointer>
 
 bool XMDIChildWnd::s_bActivationSuppressed = false;
+
+namespace {
+CCadView* DrawingViewOf(QWidget* widget) {
+    const auto* drawing = dynamic_cast<const XCadViewWidget*>(widget);
+    return drawing ? drawing->View() : nullptr;
+}
+} // namespace
 
 XMDIChildWnd::XMDIChildWnd(const XDocTemplate* docTemplate) : m_pTemplate(docTemplate) {
     setWindowTitle(QString::fromStdString(docTemplate->GetDocString(1)));
@@ -35,6 +43,8 @@ void XMDIChildWnd::OnMDIActivate(CMainFrame& frame, QMdiSubWindow* activated, QM
     QMdiSubWindow* from = deactivated;
     QMdiSubWindow* to = activated;
     if (from && to) frame.SetRedraw(false);
+    // A drawing view that is left lets go of its caret and links panel.
+    if (CCadView* left = from ? DrawingViewOf(from->widget()) : nullptr) left->OnActivateView(false);
     // Leaving a view for another one: its layout, when asked, and its
     // category. The last window closing does neither.
     if (from && activated && !s_bActivationSuppressed && from->widget()) {
@@ -43,6 +53,8 @@ void XMDIChildWnd::OnMDIActivate(CMainFrame& frame, QMdiSubWindow* activated, QM
     }
     if (!to || s_bActivationSuppressed || !to->widget()) {
         if (!to) frame.SetRedraw(true);
+        // The frame's layout step is skipped, but the view is the active one.
+        if (CCadView* entered = to ? DrawingViewOf(to->widget()) : nullptr) entered->OnActivateView(true);
         return;
     }
     QWidget* view = to->widget();
@@ -64,6 +76,11 @@ void XMDIChildWnd::ActivateView(CMainFrame& frame, QWidget* view) {
     s_bActivationSuppressed = true;
     frame.SetRedraw(false);
     frame.OnViewActivated(view);
+    // The view's own activation comes after the frame's layout, so that its
+    // ribbon refresh has the last word; a view left meanwhile stays left.
+    CCadView* drawing = DrawingViewOf(view);
+    const QMdiArea* area = frame.MdiArea();
+    if (drawing && area && area->currentSubWindow() == view->parentWidget()) drawing->OnActivateView(true);
     view->setUpdatesEnabled(true);
     s_bActivationSuppressed = false;
     frame.SetRedraw(true);

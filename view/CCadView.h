@@ -190,8 +190,22 @@ public:
     // document's sketch networks, the current one chosen (0 without one);
     // set by the main frame, which owns the combo box.
     void FillNetworkCombo();
-    // An activated view fills the network selector for its document.
+    // An activated view fills the network selector for its document, starts
+    // its caret at the corner and shows its command line again; outside
+    // field work (mode 5) it also refreshes the ribbon for its document. A
+    // view left drops its caret and hides its links panel (see
+    // KeepsLinksPanelInactive).
     void OnActivateView(bool activate) override;
+    // The palette message, with the window whose palette changed (none:
+    // nothing happens): the document's palette is realised on the screen,
+    // behind the foreground one unless that window is this view's own; when
+    // entries changed every view of the document redraws (hint 8). The
+    // answer is always 0.
+    int OnPaletteMessage(const XViewWindow* source);
+    // The window goes: the panes the view owns (the selection manager here,
+    // the layer dialog in the viewers) are hidden and deleted while the view
+    // is still whole, and the view no longer reaches them.
+    virtual void OnDestroy();
     static std::function<void(const std::vector<std::string>& names, int current)> s_fillNetworkCombo;
     // The drawing check's results in a pane under the view, replacing the
     // last ones (set by the window); false when the pane cannot be made,

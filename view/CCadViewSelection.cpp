@@ -105,25 +105,6 @@ void CCadView::FillNetworkCombo() {
     s_fillNetworkCombo(names, current);
 }
 
-void CCadView::OnActivateView(bool activate) {
-    XCadView::OnActivateView(activate);
-    if (activate) {
-        FillNetworkCombo();
-        // The caret starts at the corner until a link places it.
-        m_ptCaret = {0, 0};
-        return;
-    }
-    m_bCaretShown = false;
-    if (m_showLinksPanel && !KeepsLinksPanelInactive()) m_showLinksPanel(false);
-}
-
-bool CCadView::KeepsLinksPanelInactive() const {
-    constexpr std::uint16_t kCompanionMap = 18, kCompanionState = 16;
-    const CKestDoc* doc = m_pDocument;
-    return doc && m_nMode == 5 && doc->m_linkInstrument.FormatFichier == kCompanionMap &&
-           doc->m_linkInstrument.FluxProtocol == kCompanionState;
-}
-
 bool CCadView::ShowVerificationResults() {
     if (m_showVerificationResults && m_showVerificationResults()) return true;
     if (m_pDocument) m_pDocument->ShowMessage(::GetString(33949), kMessageInformation);

@@ -23,6 +23,8 @@ public:
 
     // Shows the box with the text, or hides it for an empty text.
     std::function<void(const std::string& text)> m_refresh;
+    // The box shown again as it stands (an activated view's).
+    void Show() { Refresh(); }
 
 private:
     void Refresh();

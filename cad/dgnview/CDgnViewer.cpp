@@ -100,6 +100,12 @@ CDgnViewer::~CDgnViewer() {
     m_pDevice.reset();
 }
 
+void CDgnViewer::OnDestroy() {
+    // The hooks own the dialog: dropping them deletes it.
+    m_layerDialog = {};
+    CCadView::OnDestroy();
+}
+
 DgnDatabase* CDgnViewer::Database() const {
     return m_pDocument ? m_pDocument->GetDgnDatabase() : nullptr;
 }

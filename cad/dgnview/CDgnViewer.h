@@ -64,6 +64,8 @@ public:
 
     explicit CDgnViewer(CKestDoc* doc, XDgnDisplaySettings settings = {});
     ~CDgnViewer() override;
+    // The layer dialog goes with the window, then the drawing view's panes.
+    void OnDestroy() override;
 
     std::string ViewClassName() const override { return kClassName; }
     std::vector<std::string> CommandScopes() const override;

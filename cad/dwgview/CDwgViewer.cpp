@@ -37,6 +37,12 @@ CDwgViewer::~CDwgViewer() {
     }
 }
 
+void CDwgViewer::OnDestroy() {
+    // The hooks own the dialog: dropping them deletes it.
+    m_layerDialog = {};
+    CCadView::OnDestroy();
+}
+
 bool CDwgViewer::InitGraphics() {
     if (!m_pDocument) return false;
     // Until codifications load their own drawing, a site without one gets

@@ -91,6 +91,8 @@ public:
 
     explicit CDwgViewer(CKestDoc* doc, XDwgDisplaySettings settings = {});
     ~CDwgViewer() override;
+    // The layer dialog goes with the window, then the drawing view's panes.
+    void OnDestroy() override;
 
     // The run-time class name the frame and the ribbon know the view by.
     static constexpr const char* kClassName = "CDwgViewer";

@@ -21,6 +21,9 @@
 #include "tests/ui/UiTestApp.h"
 #include "ui/XMessageBox.h"
 #include "ui/services/XStatusBar.h"
+#include "view/CCadView.h"
+#include "view/CDrawTool.h"
+#include "view/ui/XCadViewWidget.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -631,6 +634,57 @@ TEST_F(MainFrameTest, LayoutsAreKeptPerViewKind) {
     EXPECT_TRUE(stored("CSlatevView"));
     EXPECT_FALSE(stored("CDwgViewer"));
     f.m_linkState = nullptr;
+    app.currentDoc = nullptr;
+}
+
+TEST_F(MainFrameTest, SwitchingDrawingWindowsDeactivatesTheOneLeftAndActivatesTheOneEntered) {
+    CMainFrame& f = Build();
+    CKestDoc doc;
+    doc.SetPathName("/chantiers/a.kst");
+    app.currentDoc = &doc;
+    kst::test::ShowActive(f);
+    struct Drawing {
+        CCadView* view = nullptr;
+        QMdiSubWindow* child = nullptr;
+        std::vector<bool> panel;
+    } first, second;
+    for (Drawing* d : {&first, &second}) {
+        auto* widget = new XCadViewWidget(std::make_unique<CCadView>(&doc));
+        d->view = widget->View();
+        d->view->m_showLinksPanel = [d](bool shown) { d->panel.push_back(shown); };
+        d->child = new QMdiSubWindow;
+        d->child->setWidget(widget);
+        d->child->setAttribute(Qt::WA_DeleteOnClose);
+        f.MdiArea()->addSubWindow(d->child);
+        d->child->show();
+        f.MdiArea()->setActiveSubWindow(d->child);
+        Pump();
+    }
+    EXPECT_EQ(first.panel, std::vector<bool>{false}) << "the first was left for the second";
+    EXPECT_TRUE(second.panel.empty());
+    first.view->m_bCaretShown = true;
+    first.view->m_ptCaret = {40, 50};
+    second.view->m_bCaretShown = true;
+    f.MdiArea()->setActiveSubWindow(first.child);
+    Pump();
+    EXPECT_EQ(second.panel, std::vector<bool>{false});
+    EXPECT_FALSE(second.view->IsCaretShown()) << "the caret goes with the view left";
+    EXPECT_EQ(first.view->CaretPosition(), (XDevicePoint{0, 0})) << "the view entered starts at the corner";
+    EXPECT_EQ(CDrawTool::GetCurrentView(), first.view) << "the tools work on the view entered";
+    // Entered and left again before the deferred step ran: not activated.
+    second.view->m_ptCaret = {40, 50};
+    first.view->m_ptCaret = {40, 50};
+    f.MdiArea()->setActiveSubWindow(second.child);
+    f.MdiArea()->setActiveSubWindow(first.child);
+    Pump();
+    EXPECT_EQ(second.view->CaretPosition(), (XDevicePoint{40, 50})) << "the window passed through";
+    EXPECT_EQ(first.view->CaretPosition(), (XDevicePoint{0, 0}));
+    EXPECT_EQ(CDrawTool::GetCurrentView(), first.view);
+    for (Drawing* d : {&second, &first}) {
+        d->view->m_showLinksPanel = nullptr;
+        d->child->close();
+        Pump();
+    }
     app.currentDoc = nullptr;
 }
 

@@ -1,7 +1,7 @@
 // The selection manager each drawing viewer gets with its layer dialog:
 // shown by the view's ambiguous picks, hidden by hints 5 and 40, selecting
 // through its own viewer; and where the list windows open beside the main
-// window.
+// window. Both companions go when the viewer's window is destroyed.
 #include "cad/dgnview/CDgnViewer.h"
 #include "cad/dwgview/CDwgViewer.h"
 #include "document/CKestDoc.h"
@@ -117,6 +117,61 @@ TEST_F(ViewerManagerTest, TheDgnViewerHasItsOwnManager) {
     Check(*viewer, manager);
     viewer.reset();
     EXPECT_TRUE(manager.isNull()) << "the manager goes with its view";
+}
+
+// The viewer's new layer dialog among the top-level windows.
+CLevelDialog* NewLayerDialog(const std::vector<QPointer<QWidget>>& before) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* dialog = dynamic_cast<CLevelDialog*>(w);
+        if (!dialog) continue;
+        bool old = false;
+        for (const auto& b : before)
+            old = old || b == w;
+        if (!old) return dialog;
+    }
+    return nullptr;
+}
+
+TEST_F(ViewerManagerTest, DestroyingTheWindowDeletesBothCompanionsAndTheViewNoLongerReachesThem) {
+    for (const bool dwg : {true, false}) {
+        SCOPED_TRACE(dwg ? "DWG" : "DGN");
+        XDisplaySettings::Current().dwgBackEnd = dwg;
+        app.dwgMode = dwg;
+        const auto before = TopLevels();
+        std::unique_ptr<CCadView> viewer;
+        if (dwg) {
+            doc.m_pDwgDatabase = std::make_shared<platform::drawing::Database>();
+            auto v = std::make_unique<CDwgViewer>(&doc);
+            v->m_postRedraw = [] {};
+            v->OnInitialUpdate();
+            viewer = std::move(v);
+        } else {
+            doc.m_pDgnDatabase = std::make_shared<platform::drawing::DgnDatabase>();
+            auto v = std::make_unique<CDgnViewer>(&doc);
+            v->m_postRedraw = [] {};
+            ASSERT_TRUE(v->OnInitialUpdate());
+            viewer = std::move(v);
+        }
+        QPointer<CSelectionListDialog> manager = NewManager(before);
+        QPointer<CLevelDialog> layers = NewLayerDialog(before);
+        ASSERT_FALSE(manager.isNull());
+        ASSERT_FALSE(layers.isNull());
+        XLine* a = Line();
+        viewer->ShowSelectionList({a});
+        viewer->OnCommand(32853);
+        ASSERT_TRUE(manager->isVisible());
+        ASSERT_TRUE(layers->isVisible());
+        viewer->OnDestroy();
+        EXPECT_TRUE(manager.isNull()) << "the manager goes with the window";
+        EXPECT_TRUE(layers.isNull()) << "the layer dialog goes with the window";
+        // What reached them before now does nothing.
+        viewer->ShowSelectionList({a});
+        viewer->OnCommand(32853);
+        doc.UpdateAllViews(nullptr, 5);
+        doc.UpdateAllViews(nullptr, 47);
+        EXPECT_EQ(NewManager(before), nullptr);
+        EXPECT_EQ(NewLayerDialog(before), nullptr);
+    }
 }
 
 TEST_F(ViewerManagerTest, ListWindowsOpenAlongTheMainWindowsRightEdge) {

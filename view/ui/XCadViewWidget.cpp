@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPointer>
 #include <QWheelEvent>
@@ -137,6 +138,8 @@ XCadViewWidget::XCadViewWidget(std::unique_ptr<CCadView> view, QWidget* parent)
 }
 
 XCadViewWidget::~XCadViewWidget() {
+    // The window's destruction: the view's panes go while the view is whole.
+    m_pView->OnDestroy();
     if (m_pPickLoop) m_pPickLoop->exit(0);
     m_pView->m_onFloatingButtons = nullptr;
     m_pView->m_runZoomPad = nullptr;
@@ -339,6 +342,9 @@ void XCadViewWidget::resizeEvent(QResizeEvent* event) {
 
 void XCadViewWidget::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // In the main window's area the area's activation is the view's: being
+    // shown again (another window maximised or restored) is not.
+    if (const auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && frame->mdiArea()) return;
     m_pView->OnActivateView(true);
 }
 
