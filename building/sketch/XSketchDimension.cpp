@@ -6,6 +6,7 @@
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/XVertex.h"
 
+#include <cmath>
 #include <stdexcept>
 
 bool AddConstraintsFromEntities(CReseau& network, const double point[2], std::vector<XSommetReseau*>& vertices,
@@ -35,11 +36,18 @@ bool AddConstraintsFromEntities(CReseau& network, const double point[2], std::ve
 }
 
 XContrainte* FindLinkAt(const CReseau& network, const double point[2], double out[2], double tolerance) {
-    for (XContrainte* c : network.m_lstContraintes)
-        if (c->m_nType == XContrainte::kLiaison && c->m_lstSommets.size() >= 2 &&
-            c->HitTestSegment(point[0], point[1], tolerance, out))
-            return c;
-    return nullptr;
+    // Where walls meet, the nearest of the links within the tolerance.
+    XContrainte* best = nullptr;
+    double bestDistance = 0;
+    for (XContrainte* c : network.m_lstContraintes) {
+        double on[2] = {0, 0};
+        if (c->m_nType != XContrainte::kLiaison || c->m_lstSommets.size() < 2 ||
+            !c->HitTestSegment(point[0], point[1], tolerance, on))
+            continue;
+        const double d = std::hypot(on[0] - point[0], on[1] - point[1]);
+        if (!best || d < bestDistance) best = c, bestDistance = d, out[0] = on[0], out[1] = on[1];
+    }
+    return best;
 }
 
 void DimensionLink(XContrainte& link, const XLinkDimension& s, bool left) {

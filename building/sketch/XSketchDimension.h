@@ -20,8 +20,8 @@ class XSommetReseau;
 bool AddConstraintsFromEntities(CReseau& network, const double point[2], std::vector<XSommetReseau*>& vertices,
                                 XPolyline& outline);
 
-// The link constraint (kind 1, two vertices or more) under the point within
-// the tolerance, with the point on it; null when none.
+// The link constraint (kind 1, two vertices or more) nearest the point
+// within the tolerance, with the point on it; null when none.
 XContrainte* FindLinkAt(const CReseau& network, const double point[2], double out[2], double tolerance);
 
 // How a link is dimensioned: its value as a "%.2lf" text in the style on

@@ -89,6 +89,8 @@ TEST(SketchZone, LinksAreFoundWithinTheToleranceOnly) {
     } cases[] = {
         {5, 0.05, 0.1, 0, 5, 0}, {5, 0.2, 0.1, -1, 0, 0}, {10.02, 5, 0.05, 6, 10, 5},
         {25, 10, 0.0001, 7, 25, 10}, {40, 10, 1, -1, 0, 0},
+        // Both the floor and the right wall within the tolerance: the nearer.
+        {19.8, 0.5, 1, 2, 20, 0.5}, {19.5, 0.2, 1, 1, 19.5, 0}, {19.2, 0.5, 1, 1, 19.2, 0},
     };
     for (const Case& c : cases) {
         const double p[2] = {c.x, c.y};
