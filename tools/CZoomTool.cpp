@@ -218,7 +218,8 @@ CElement* CZoomTool::AddSurfaceToShares(CKestDoc& doc, CTantieme& shares, const 
     return added;
 }
 
-void CZoomTool::DimensionLinkWith(CKestDoc& doc, XContrainte& link, const DimensionSettings& settings, bool side) {
+void CZoomTool::DimensionLinkWith(CKestDoc& doc, XContrainte& link, const DimensionSettings& settings,
+                                  bool side) {
     XLinkDimension d;
     d.distanceLayer = doc.FindLayerByName(settings.distanceLayer);
     d.arrowLayer = doc.FindLayerByName(settings.arrowLayer);
@@ -333,7 +334,8 @@ void CZoomTool::DimensionClick(XCadView* view, const double p[3]) {
     ReadKeyContrainteCotation(settings.style, settings.arrowLayer, settings.distanceLayer, settings.leftArrow,
                               settings.rightArrow, settings.offset, constrained, arrows);
     settings.constrained = constrained != 0, settings.arrows = arrows != 0;
-    if (XAppServices* app = GetAppServices()) settings.angle = app->RadianToAngle(doc->m_header.m_dAngleDessin);
+    if (XAppServices* app = GetAppServices())
+        settings.angle = app->RadianToAngle(doc->m_header.m_dAngleDessin);
     if (!m_bBusy) {
         // The dialog opens on the constrained values whatever was stored.
         settings.constrained = true;
@@ -341,9 +343,9 @@ void CZoomTool::DimensionClick(XCadView* view, const double p[3]) {
             SelectTool(kSelection);
             return;
         }
-        WriteKeyContrainteCotation(settings.style, settings.arrowLayer, settings.distanceLayer, settings.leftArrow,
-                                   settings.rightArrow, settings.offset, settings.constrained ? 1 : 0,
-                                   settings.arrows ? 1 : 0);
+        WriteKeyContrainteCotation(settings.style, settings.arrowLayer, settings.distanceLayer,
+                                   settings.leftArrow, settings.rightArrow, settings.offset,
+                                   settings.constrained ? 1 : 0, settings.arrows ? 1 : 0);
         m_bBusy = true;
     }
     CReseau* network = doc->GetCurReseau();
@@ -386,7 +388,8 @@ void CZoomTool::DimensionClick(XCadView* view, const double p[3]) {
     ready();
 }
 
-void CZoomTool::DimensionZone(XCadView* view, CKestDoc& doc, const double p[3], const DimensionSettings& settings) {
+void CZoomTool::DimensionZone(XCadView* view, CKestDoc& doc, const double p[3],
+                              const DimensionSettings& settings) {
     CReseau* network = doc.GetCurReseau();
     std::vector<XSommetReseau*> vertices;
     const double at[2] = {p[0], p[1]};

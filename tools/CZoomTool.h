@@ -130,7 +130,8 @@ public:
     };
     // The dimension of one link with the settings read from the program's
     // settings; side: the text on the left of the link's direction.
-    static void DimensionLinkWith(CKestDoc& doc, XContrainte& link, const DimensionSettings& settings, bool side);
+    static void DimensionLinkWith(CKestDoc& doc, XContrainte& link, const DimensionSettings& settings,
+                                  bool side);
 
     // Set by the program's windows. The ribbon context; the text of a
     // ribbon edit box found by id, redrawn (false when the box is missing);

@@ -9,8 +9,8 @@
 #include <cmath>
 #include <stdexcept>
 
-bool AddConstraintsFromEntities(CReseau& network, const double point[2], std::vector<XSommetReseau*>& vertices,
-                                XPolyline& outline) {
+bool AddConstraintsFromEntities(CReseau& network, const double point[2],
+                                std::vector<XSommetReseau*>& vertices, XPolyline& outline) {
     vertices.clear();
     outline.DeleteVertices();
     int closed = 0;

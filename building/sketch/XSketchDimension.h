@@ -17,8 +17,8 @@ class XSommetReseau;
 // and its vertices in order, the first repeated last. False when the walk
 // around the point does not close, when what it closed leaves the point
 // outside (a point outside every room), or when a link is malformed.
-bool AddConstraintsFromEntities(CReseau& network, const double point[2], std::vector<XSommetReseau*>& vertices,
-                                XPolyline& outline);
+bool AddConstraintsFromEntities(CReseau& network, const double point[2],
+                                std::vector<XSommetReseau*>& vertices, XPolyline& outline);
 
 // The link constraint (kind 1, two vertices or more) nearest the point
 // within the tolerance, with the point on it; null when none.

@@ -57,7 +57,8 @@ TEST(SketchZone, TheZoneHoldingThePointOrNone) {
         const double p[2] = {c.x, c.y};
         std::vector<XSommetReseau*> vertices;
         XPolyline outline;
-        ASSERT_EQ(AddConstraintsFromEntities(plan.s.network, p, vertices, outline), c.found) << c.x << "," << c.y;
+        ASSERT_EQ(AddConstraintsFromEntities(plan.s.network, p, vertices, outline), c.found)
+            << c.x << "," << c.y;
         if (!c.found) {
             EXPECT_TRUE(vertices.empty());
             EXPECT_EQ(outline.GetVertexList().size(), 0u);
@@ -79,18 +80,24 @@ TEST(SketchZone, LinksAreFoundWithinTheToleranceOnly) {
     SketchDocument doc;
     Plan plan(doc);
     // An angle constraint over the floor is no link.
-    plan.s.Add(XContrainte::kAngle, {plan.links[0]->m_lstSommets[1], plan.links[0]->m_lstSommets[0],
-                                     plan.links[5]->m_lstSommets[0]},
-               100);
+    plan.s.Add(
+        XContrainte::kAngle,
+        {plan.links[0]->m_lstSommets[1], plan.links[0]->m_lstSommets[0], plan.links[5]->m_lstSommets[0]},
+        100);
     struct Case {
         double x, y, tolerance;
         int link; // index in plan.links, -1 none
         double fx, fy;
     } cases[] = {
-        {5, 0.05, 0.1, 0, 5, 0}, {5, 0.2, 0.1, -1, 0, 0}, {10.02, 5, 0.05, 6, 10, 5},
-        {25, 10, 0.0001, 7, 25, 10}, {40, 10, 1, -1, 0, 0},
+        {5, 0.05, 0.1, 0, 5, 0},
+        {5, 0.2, 0.1, -1, 0, 0},
+        {10.02, 5, 0.05, 6, 10, 5},
+        {25, 10, 0.0001, 7, 25, 10},
+        {40, 10, 1, -1, 0, 0},
         // Both the floor and the right wall within the tolerance: the nearer.
-        {19.8, 0.5, 1, 2, 20, 0.5}, {19.5, 0.2, 1, 1, 19.5, 0}, {19.2, 0.5, 1, 1, 19.2, 0},
+        {19.8, 0.5, 1, 2, 20, 0.5},
+        {19.5, 0.2, 1, 1, 19.5, 0},
+        {19.2, 0.5, 1, 1, 19.2, 0},
     };
     for (const Case& c : cases) {
         const double p[2] = {c.x, c.y};

@@ -125,7 +125,8 @@ TEST_F(ZoomPeer, AreaTextsAndLinkDimensionsReadBackInEzdxf) {
     CReseau* network = doc.m_arrReseaux.Add(std::make_unique<CReseau>("Plan"));
     network->m_pDoc = &doc;
     double pa[2] = {0, 0}, pb[2] = {8, 6};
-    XSommetReseau *a = network->GetOrCreateSommet(pa, false, true), *b = network->GetOrCreateSommet(pb, false, true);
+    XSommetReseau *a = network->GetOrCreateSommet(pa, false, true),
+                  *b = network->GetOrCreateSommet(pb, false, true);
     std::vector<XSommetReseau*> ends{a, b};
     auto* link = new XContrainte(XContrainte::kLiaison, &ends, network);
     link->m_dValeur = 10.004;

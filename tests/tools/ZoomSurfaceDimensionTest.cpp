@@ -335,7 +335,8 @@ TEST_F(ZoomResultsTest, SurfaceDialogRefusesBeforeWritingAndPlacesTheRoomAfterIt
     LoadUiResources();
     auto owned = std::make_unique<CTantieme>();
     CTantieme* shares = doc.m_arrTantiemes.Add(std::move(owned));
-    for (const auto& [lot, room, colour] : {std::tuple{"A", "Entrée", 3}, {"A", "Salon", 3}, {"B", "Cave", 5}}) {
+    for (const auto& [lot, room, colour] :
+         {std::tuple{"A", "Entrée", 3}, {"A", "Salon", 3}, {"B", "Cave", 5}}) {
         auto row = std::make_unique<CElement>();
         row->m_strLot = lot, row->m_strDesignation = room, row->m_nCouleur = colour;
         row->m_dCoeff = 1, row->m_dSurfBrute = 10;

@@ -101,7 +101,8 @@ void InstallZoomToolDialogs() {
         request.filter = dwg ? "DWG files (*.dwg)|*.dwg|DXF files (*.dxf)|*.dxf|All Files (*.*)|*.*||"
                              : "Cad dgn (*.dgn)|*.dgn|Tous (*.*)|*.*||";
         if (app) request.folder = app->GetProgramFolder(XProgramFolder::kBibliotheques);
-        const std::optional<std::string> chosen = platform::AskOpenFile(QApplication::activeWindow(), request);
+        const std::optional<std::string> chosen =
+            platform::AskOpenFile(QApplication::activeWindow(), request);
         return chosen && !chosen->empty() && doc.ImportDwgDxf(*chosen);
     };
 }

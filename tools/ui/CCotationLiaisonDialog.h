@@ -16,8 +16,8 @@ class CCotationLiaisonDialog : public GDialog {
 public:
     static constexpr unsigned kTemplate = 412;
     static constexpr int kDistanceLayer = 1424, kArrowLayer = 1423, kStyle = 1427, kRightArrow = 1425,
-                         kLeftArrow = 1426, kOffset = 1105, kAngle = 1091, kArrows = 3812, kConstrained = 3520,
-                         kCompensated = 3519;
+                         kLeftArrow = 1426, kOffset = 1105, kAngle = 1091, kArrows = 3812,
+                         kConstrained = 3520, kCompensated = 3519;
 
     CCotationLiaisonDialog(CKestDoc& doc, CZoomTool::DimensionSettings& settings, QWidget* parent = nullptr);
     static bool Run(CKestDoc& doc, CZoomTool::DimensionSettings& settings);

@@ -17,8 +17,8 @@ constexpr int kTextLength = 255;
 
 CDialogSurface::CDialogSurface(CKestDoc& doc, std::string& name, double area, const double label[2],
                                QWidget* parent)
-    : GDialog(kTemplate, parent), m_doc(doc), m_rName(name), m_strName(name), m_dArea(area),
-      m_label{label[0], label[1]} {}
+    : GDialog(kTemplate, parent), m_doc(doc), m_rName(name), m_strName(name),
+      m_dArea(area), m_label{label[0], label[1]} {}
 
 bool CDialogSurface::OnInitDialog() {
     ReadKeySurface(m_strStyle, m_strLayer, m_dSize, m_nPrecision);

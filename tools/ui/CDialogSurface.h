@@ -18,7 +18,8 @@ public:
     static constexpr int kName = 1167, kArea = 2365, kTexts = 2546, kShares = 2692, kPrecision = 2651,
                          kSize = 2838, kStyle = 1427, kLayer = 1440, kLot = 2816;
 
-    CDialogSurface(CKestDoc& doc, std::string& name, double area, const double label[2], QWidget* parent = nullptr);
+    CDialogSurface(CKestDoc& doc, std::string& name, double area, const double label[2],
+                   QWidget* parent = nullptr);
     // Runs the dialog; false on Cancel. The name is the one confirmed.
     static bool Run(std::string& name, double area, const double label[2]);
 

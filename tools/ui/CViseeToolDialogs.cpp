@@ -3,10 +3,10 @@
 
 #include "tools/CCircleTool.h"
 #include "tools/CCmdTool.h"
-#include "tools/ui/CDialogSaisieDonnee.h"
 #include "tools/CZoomTool.h"
 #include "tools/ui/CCotationLiaisonDialog.h"
 #include "tools/ui/CDialogImprimer.h"
+#include "tools/ui/CDialogSaisieDonnee.h"
 
 #include "codification/ui/CDialogConnaissancesVisee.h"
 #include "codification/ui/CDialogSaisieCodeLT.h"
