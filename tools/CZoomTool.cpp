@@ -1,16 +1,24 @@
 #include "tools/CZoomTool.h"
 #include "tools/XNoMouseConfirm.h"
 
+#include "building/CReseau.h"
+#include "building/shares/CTantieme.h"
+#include "building/sketch/XContrainte.h"
+#include "building/sketch/XSketchDimension.h"
+#include "building/sketch/XSommetReseau.h"
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "document/XStyle.h"
 #include "entities/XText.h"
 #include "geodesy/XMath.h"
+#include "gis/cadastre/CContour.h"
 #include "settings/DrawingViewSections.h"
+#include "settings/FloorPlanSections.h"
 #include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
 #include "surfaces/entities/XPolyline.h"
+#include "surfaces/entities/XVertex.h"
 #include "view/CLocalTool.h"
 #include "view/XCadView.h"
 
@@ -24,8 +32,9 @@ std::function<void(const XRibbonContext&)> CZoomTool::s_showRibbonContext;
 std::function<bool(int, const std::string&)> CZoomTool::s_setRibbonEdit;
 std::function<bool(std::int32_t&, std::int32_t&)> CZoomTool::s_printDialog;
 std::function<int(XCadView*, const std::vector<CZoomTool::MenuItem>&, XDevicePoint)> CZoomTool::s_runMenu;
-std::function<bool(const double[3], std::vector<XCoord>&, std::string&)> CZoomTool::s_findSurfaceAt;
 std::function<bool(std::string&, double, const double[2])> CZoomTool::s_surfaceDialog;
+std::function<bool(CKestDoc&, CZoomTool::DimensionSettings&)> CZoomTool::s_dimensionDialog;
+std::function<bool(CKestDoc&)> CZoomTool::s_importLibraryDrawing;
 std::function<void(XCadView*, int)> CZoomTool::s_setCursor;
 
 namespace {
@@ -105,14 +114,20 @@ int CZoomTool::SmallestContaining(const std::vector<const XPolyline*>& polygons,
     return best;
 }
 
+int CZoomTool::CheckSurfaceTexts(const CKestDoc& doc, const std::string& style, const std::string& layer,
+                                 double paperSize) {
+    if (style.empty()) return 54109;
+    if (!(paperSize > 0)) return 54110;
+    if (!doc.FindStyle(style)) return 54111;
+    if (!doc.FindLayerByName(layer)) return 54112;
+    return 0;
+}
+
 int CZoomTool::WriteSurfaceTexts(CKestDoc& doc, const std::string& name, double area, const double label[2],
                                  const std::string& style, const std::string& layer, double paperSize,
                                  int precision) {
-    if (style.empty()) return 54109;
-    if (!(paperSize > 0)) return 54110;
+    if (const int refused = CheckSurfaceTexts(doc, style, layer, paperSize)) return refused;
     XStyle* textStyle = doc.FindStyle(style);
-    if (!textStyle) return 54111;
-    if (!doc.FindLayerByName(layer)) return 54112;
     const double h = doc.GetScaleDenominator() * paperSize / 1000;
     const double angle = doc.m_header.m_dAngleDessin;
     auto put = [&](const std::string& text, double x, double y) {
@@ -132,6 +147,91 @@ int CZoomTool::WriteSurfaceTexts(CKestDoc& doc, const std::string& name, double 
     put(buffer, label[0], y);
     doc.SetModifiedFlag(true);
     return 0;
+}
+
+void CZoomTool::MeasurePolygon(const XPolyline& polygon, Surface& out) {
+    out.area = std::fabs(polygon.ComputeSurface());
+    out.outline.clear();
+    for (const auto& v : polygon.GetVertexList())
+        out.outline.emplace_back(v->m_x, v->m_y, 0.0);
+    // A ring that repeats its start at its end counts that corner once.
+    if (out.outline.size() > 1 && out.outline.front().x == out.outline.back().x &&
+        out.outline.front().y == out.outline.back().y)
+        out.outline.pop_back();
+    out.label[0] = out.label[1] = 0;
+    for (const XCoord& c : out.outline)
+        out.label[0] += c.x, out.label[1] += c.y;
+    if (!out.outline.empty()) {
+        out.label[0] /= static_cast<double>(out.outline.size());
+        out.label[1] /= static_cast<double>(out.outline.size());
+    }
+}
+
+bool CZoomTool::FindSurfaceAt(const CKestDoc& doc, const double point[3], Surface& out) {
+    out = Surface();
+    if (CReseau* network = doc.GetCurReseau()) {
+        std::vector<XSommetReseau*> vertices;
+        XPolyline zone;
+        const double at[2] = {point[0], point[1]};
+        if (AddConstraintsFromEntities(*network, at, vertices, zone)) {
+            MeasurePolygon(zone, out);
+            return true;
+        }
+    }
+    const std::vector<CContour*>& contours = doc.GetContours();
+    const std::vector<const XPolyline*> polygons(contours.begin(), contours.end());
+    const int best = SmallestContaining(polygons, point);
+    if (best < 0) return false;
+    MeasurePolygon(*contours[static_cast<std::size_t>(best)], out);
+    out.name = contours[static_cast<std::size_t>(best)]->m_strName;
+    return true;
+}
+
+CTantieme& CZoomTool::SurfaceShares(CKestDoc& doc) {
+    if (doc.m_arrTantiemes.GetCount() == 0) {
+        auto shares = std::make_unique<CTantieme>();
+        shares->m_strName = ::GetString(54108);
+        shares->m_nBase = 1000;
+        doc.m_arrTantiemes.Add(std::move(shares));
+    }
+    return *doc.m_arrTantiemes.GetAt(doc.m_arrTantiemes.GetCount() - 1);
+}
+
+CElement* CZoomTool::AddSurfaceToShares(CKestDoc& doc, CTantieme& shares, const std::string& lot,
+                                        const std::string& room, double area) {
+    auto row = std::make_unique<CElement>();
+    row->m_strLot = lot;
+    row->m_strDesignation = room;
+    row->m_dCoeff = 1.0;
+    row->m_dSurfBrute = area;
+    CElement* added = row.get();
+    auto& rows = shares.m_arrElements;
+    auto last = std::find_if(rows.rbegin(), rows.rend(), [&](const auto& e) { return e->m_strLot == lot; });
+    if (last != rows.rend()) {
+        added->m_nCouleur = (*last)->m_nCouleur;
+        rows.insert(last.base(), std::move(row));
+    } else {
+        rows.push_back(std::move(row));
+    }
+    shares.ComputeShares();
+    doc.SetModifiedFlag(true);
+    return added;
+}
+
+void CZoomTool::DimensionLinkWith(CKestDoc& doc, XContrainte& link, const DimensionSettings& settings,
+                                  bool side) {
+    XLinkDimension d;
+    d.distanceLayer = doc.FindLayerByName(settings.distanceLayer);
+    d.arrowLayer = doc.FindLayerByName(settings.arrowLayer);
+    d.style = doc.FindStyle(settings.style);
+    d.rightArrow = settings.rightArrow;
+    d.leftArrow = settings.leftArrow;
+    // Centimetres of paper at the document's scale.
+    d.offset = settings.offset * doc.GetScaleDenominator() / 100;
+    d.arrows = settings.arrows;
+    d.drawingAngle = doc.m_header.m_dAngleDessin;
+    d.constrained = settings.constrained;
+    DimensionLink(link, d, side);
 }
 
 void CZoomTool::OnActivate() {
@@ -206,8 +306,116 @@ void CZoomTool::OnLButtonDown(XCadView* view, unsigned flags, XDevicePoint p) {
     case kModePrintWindow:
         CDrawTool::OnLButtonDown(view, flags, p);
         return;
+    case kModeDimension: {
+        double world[3] = {0, 0, 0};
+        view->Transform().ScreenToWorld(world, p);
+        world[2] = 0;
+        DimensionClick(view, world);
+        return;
+    }
     default:
         return;
+    }
+}
+
+void CZoomTool::DimensionClick(XCadView* view, const double p[3]) {
+    CKestDoc* doc = GetCurrentDocument();
+    if (!doc) return;
+    if (doc->GetStyleCount() == 0 || doc->m_lstBlocks.GetCount() == 0) {
+        const bool imported = s_importLibraryDrawing ? s_importLibraryDrawing(*doc) : doc->ImportDwgDxf({});
+        if (!imported) {
+            XShowMessage(kMbIconInformation, ::GetString(54104));
+            SelectTool(kSelection);
+            return;
+        }
+    }
+    DimensionSettings settings;
+    std::int32_t constrained = 0, arrows = 0;
+    ReadKeyContrainteCotation(settings.style, settings.arrowLayer, settings.distanceLayer, settings.leftArrow,
+                              settings.rightArrow, settings.offset, constrained, arrows);
+    settings.constrained = constrained != 0, settings.arrows = arrows != 0;
+    if (XAppServices* app = GetAppServices())
+        settings.angle = app->RadianToAngle(doc->m_header.m_dAngleDessin);
+    if (!m_bBusy) {
+        // The dialog opens on the constrained values whatever was stored.
+        settings.constrained = true;
+        if (!s_dimensionDialog || !s_dimensionDialog(*doc, settings)) {
+            SelectTool(kSelection);
+            return;
+        }
+        WriteKeyContrainteCotation(settings.style, settings.arrowLayer, settings.distanceLayer,
+                                   settings.leftArrow, settings.rightArrow, settings.offset,
+                                   settings.constrained ? 1 : 0, settings.arrows ? 1 : 0);
+        m_bBusy = true;
+    }
+    CReseau* network = doc->GetCurReseau();
+    const double tolerance = view->Transform().GetPickTolerance();
+    const double at[2] = {p[0], p[1]};
+    auto ready = [this, view]() {
+        view->Invalidate(false);
+        view->UpdateWindow();
+        view->CommandLine().Clear();
+        view->CommandLine().SetPromptFormat("%s", ::GetString(54102).c_str());
+    };
+    if (m_points.empty()) {
+        double on[2] = {0, 0};
+        if (XContrainte* link = network ? FindLinkAt(*network, at, on, tolerance) : nullptr) {
+            (void)link;
+            m_points.emplace_back(on[0], on[1], 0.0);
+            view->CommandLine().Clear();
+            view->CommandLine().SetPromptFormat("%s", ::GetString(54105).c_str());
+            return;
+        }
+        DimensionZone(view, *doc, p, settings);
+        if (GetCurrentId() == kShape) ready();
+        return;
+    }
+    // The side of the link picked first: its left when the click turns less
+    // than half a turn from the link's direction.
+    const XCoord q = m_points.front();
+    m_points.clear();
+    const double picked[2] = {q.x, q.y};
+    double on[2] = {0, 0};
+    if (XContrainte* link = network ? FindLinkAt(*network, picked, on, tolerance) : nullptr) {
+        const XSommetReseau *s1 = link->m_lstSommets[0], *s2 = link->m_lstSommets[1];
+        double d = std::atan2(p[1] - q.y, p[0] - q.x) - std::atan2(s2->m_y - s1->m_y, s2->m_x - s1->m_x);
+        while (d < 0)
+            d += 2 * M_PI;
+        while (d >= 2 * M_PI)
+            d -= 2 * M_PI;
+        DimensionLinkWith(*doc, *link, settings, d < M_PI);
+    }
+    ready();
+}
+
+void CZoomTool::DimensionZone(XCadView* view, CKestDoc& doc, const double p[3],
+                              const DimensionSettings& settings) {
+    CReseau* network = doc.GetCurReseau();
+    std::vector<XSommetReseau*> vertices;
+    const double at[2] = {p[0], p[1]};
+    {
+        XPolyline zone;
+        if (!network || !AddConstraintsFromEntities(*network, at, vertices, zone)) {
+            XShowMessage(kMbIconInformation, ::GetString(54106));
+            SelectTool(kSelection);
+            return;
+        }
+        Surface shown;
+        MeasurePolygon(zone, shown);
+        m_highlight = shown.outline;
+    }
+    view->Invalidate(false);
+    view->UpdateWindow();
+    const bool yes = XShowMessage(kMbYesNo | kMbIconQuestion, ::GetString(54107)) == kIdYes;
+    m_highlight.clear();
+    if (!yes) return;
+    for (std::size_t i = 0; i + 1 < vertices.size(); ++i) {
+        const XSommetReseau *a = vertices[i], *b = vertices[i + 1];
+        const double middle[2] = {(a->m_x + b->m_x) / 2, (a->m_y + b->m_y) / 2};
+        double on[2] = {0, 0};
+        // A link that runs against the zone's order takes the other side.
+        if (XContrainte* link = FindLinkAt(*network, middle, on, 0.0001))
+            DimensionLinkWith(doc, *link, settings, link->m_lstSommets[0] != a);
     }
 }
 
@@ -359,24 +567,32 @@ void CZoomTool::SurfacePoint(const double p[3], XDevicePoint) {
 
 void CZoomTool::ComputeSurface() {
     XCadView* view = GetCurrentView();
-    std::string name;
-    std::vector<XCoord> polygon = m_points;
-    if (polygon.empty()) {
-        const double* t = State().tracking;
-        if (!s_findSurfaceAt || !s_findSurfaceAt(t, polygon, name) || polygon.empty()) {
+    Surface surface;
+    if (m_points.empty()) {
+        CKestDoc* doc = GetCurrentDocument();
+        if (!doc || !FindSurfaceAt(*doc, State().tracking, surface)) {
             XShowMessage(kMbIconInformation, ::GetString(54106));
             SelectTool(kSelection);
             return;
         }
+        m_highlight = surface.outline;
+        if (view) {
+            view->Invalidate(false);
+            view->UpdateWindow();
+        }
+    } else {
+        surface.area = PlaneArea(m_points);
+        for (const XCoord& c : m_points)
+            surface.label[0] += c.x, surface.label[1] += c.y;
+        surface.label[0] /= static_cast<double>(m_points.size());
+        surface.label[1] /= static_cast<double>(m_points.size());
     }
-    const double area = PlaneArea(polygon);
-    double label[2] = {0, 0};
-    for (const XCoord& c : polygon)
-        label[0] += c.x, label[1] += c.y;
-    label[0] /= static_cast<double>(polygon.size()), label[1] /= static_cast<double>(polygon.size());
-    if (s_surfaceDialog && s_surfaceDialog(name, area, label))
+    std::string name = surface.name;
+    const bool accepted = s_surfaceDialog && s_surfaceDialog(name, surface.area, surface.label);
+    m_highlight.clear();
+    if (accepted)
         if (CKestDoc* doc = GetCurrentDocument())
-            doc->PrintReport(-1, "Surface %s: %.2lf m2\n", name.c_str(), area);
+            doc->PrintReport(-1, "Surface %s: %.2lf m2\n", name.c_str(), surface.area);
     if (view) {
         view->Invalidate(true);
         view->UpdateWindow();
@@ -444,6 +660,7 @@ void CZoomTool::OnCancel() {
     }
     m_bBusy = false;
     m_points.clear();
+    m_highlight.clear();
     CDrawTool::OnCancel();
 }
 
@@ -459,7 +676,22 @@ void CZoomTool::DrawTracking() {
 }
 
 void CZoomTool::PaintTracking(QPainter& painter, XCadView& view) {
-    if (&view != GetCurrentView() || !m_bBusy) return;
+    if (&view != GetCurrentView()) return;
+    if (!m_highlight.empty()) {
+        // The zone or contour asked about, in the selection's colour.
+        QPolygon ring;
+        for (const XCoord& c : m_highlight) {
+            const double w[3] = {c.x, c.y, 0};
+            const XDevicePoint d = ToDevice(view, w);
+            ring << QPoint(d.x, d.y);
+        }
+        painter.save();
+        painter.setPen(QPen(Qt::red, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolygon(ring);
+        painter.restore();
+    }
+    if (!m_bBusy) return;
     const XDevicePoint a = ToDevice(view, State().last), b = ToDevice(view, State().tracking);
     painter.save();
     if (m_nMode == kModeWindow || m_nMode == kModePrintWindow) {

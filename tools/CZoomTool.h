@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
+class CElement;
 class CKestDoc;
+class CTantieme;
+class XContrainte;
 class XPolyline;
 
 class CZoomTool : public CDrawTool {
@@ -88,6 +91,47 @@ public:
     static int WriteSurfaceTexts(CKestDoc& doc, const std::string& name, double area, const double label[2],
                                  const std::string& style, const std::string& layer, double paperSize,
                                  int precision);
+    // What WriteSurfaceTexts would refuse, writing nothing: 0 or the message id.
+    static int CheckSurfaceTexts(const CKestDoc& doc, const std::string& style, const std::string& layer,
+                                 double paperSize);
+
+    // The surface found at a point when no point was clicked: the zone of
+    // the current sketch network that holds it, else the smallest contour
+    // of the document that holds it (with its name). Its area (arcs
+    // included), the label point (the mean of its vertices) and its outline.
+    struct Surface {
+        double area = 0;
+        double label[2] = {0, 0};
+        std::string name;
+        std::vector<XCoord> outline;
+    };
+    static bool FindSurfaceAt(const CKestDoc& doc, const double point[3], Surface& out);
+    static void MeasurePolygon(const XPolyline& polygon, Surface& out);
+
+    // The shares set a surface joins: the document's last, or a new
+    // "Copropriété" of base 1000 appended to the document.
+    static CTantieme& SurfaceShares(CKestDoc& doc);
+    // A room of the lot: coefficient 1, the area as gross surface, right
+    // after the lot's last room (with its colour) or at the end; the shares
+    // recomputed, the document modified.
+    static CElement* AddSurfaceToShares(CKestDoc& doc, CTantieme& shares, const std::string& lot,
+                                        const std::string& room, double area);
+
+    // The settings of the link dimensions, as dialog 412 edits them: names
+    // of the layers, the style and the arrow blocks, the offset in
+    // centimetres of paper, the drawing angle in the user's unit, the
+    // arrows and constrained-values switches.
+    struct DimensionSettings {
+        std::string distanceLayer, arrowLayer, style, rightArrow, leftArrow;
+        double offset = 2.5;
+        double angle = 0;
+        bool arrows = false;
+        bool constrained = true;
+    };
+    // The dimension of one link with the settings read from the program's
+    // settings; side: the text on the left of the link's direction.
+    static void DimensionLinkWith(CKestDoc& doc, XContrainte& link, const DimensionSettings& settings,
+                                  bool side);
 
     // Set by the program's windows. The ribbon context; the text of a
     // ribbon edit box found by id, redrawn (false when the box is missing);
@@ -105,9 +149,12 @@ public:
         std::string text;
     };
     static std::function<int(XCadView* view, const std::vector<MenuItem>& items, XDevicePoint p)> s_runMenu;
-    static std::function<bool(const double point[3], std::vector<XCoord>& polygon, std::string& name)>
-        s_findSurfaceAt;
     static std::function<bool(std::string& name, double area, const double labelPoint[2])> s_surfaceDialog;
+    // Dialog 412 on the settings (false on Cancel); the import of a drawing
+    // of the libraries folder that brings text styles and blocks (false
+    // when none was imported; the document's own file choice when unset).
+    static std::function<bool(CKestDoc& doc, DimensionSettings& settings)> s_dimensionDialog;
+    static std::function<bool(CKestDoc& doc)> s_importLibraryDrawing;
     static std::function<void(XCadView* view, int cursorId)> s_setCursor;
 
     // The menu of the mode, in order.
@@ -118,10 +165,14 @@ private:
     void PrintWindowPoint(const double p[3]);
     void SurfacePoint(const double p[3], XDevicePoint q);
     void ComputeSurface();
+    void DimensionClick(XCadView* view, const double p[3]);
+    void DimensionZone(XCadView* view, CKestDoc& doc, const double p[3], const DimensionSettings& settings);
     void InvalidateTracking(XCadView* view) const;
     void SetRibbonBox(int id, const std::string& text) const;
 
     int m_nMode = 0;
     std::vector<XCoord> m_points;
+    // The surface or zone found, shown highlighted while it is asked about.
+    std::vector<XCoord> m_highlight;
     XDevicePoint m_ptDown{0, 0};
 };

@@ -51,6 +51,8 @@ constexpr ToolRow kTools[] = {
     {34162, CDrawTool::kZoom, 5, true, false},
     {820, CDrawTool::kZoom, 5, true, false},
     {34169, CDrawTool::kZoom, 6, true, false},
+    // "Imprimer": the window to print is chosen with the zoom tool.
+    {57607, CDrawTool::kZoom, 11, false, false},
 };
 
 // The stake-out commands of the field view and their local-tool options.
@@ -81,6 +83,7 @@ const XCommandTable kToolCommandTable(CCadView::kCommandScope, XCommandTable::kV
                                        34162,
                                        820,
                                        34169,
+                                       57607,
                                        CCadView::kCmdCentredZoom,
                                        kCentredZoomButton,
                                        34294,

@@ -51,7 +51,6 @@ protected:
         CZoomTool::s_setRibbonEdit = {};
         CZoomTool::s_printDialog = {};
         CZoomTool::s_surfaceDialog = {};
-        CZoomTool::s_findSurfaceAt = {};
         SetXMessageHandler(previous);
     }
     void Measure(double x, double y, double z) {

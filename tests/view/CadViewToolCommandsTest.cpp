@@ -71,7 +71,7 @@ TEST_F(ToolCommands, EachCommandMakesItsToolCurrentWithItsOption) {
                  {6048, 100, 0, false}, {6431, 102, 3, false}, {34664, 102, 12, false}, {6057, 101, 0, true},
                  {6053, 101, 3, true},  {6054, 101, 4, true},  {6073, 101, 5, true},    {6074, 101, 6, true},
                  {34161, 101, 3, true}, {818, 101, 3, true},   {34168, 101, 4, true},   {34162, 101, 5, true},
-                 {820, 101, 5, true},   {34169, 101, 6, true}};
+                 {820, 101, 5, true},   {34169, 101, 6, true}, {57607, 101, 11, false}};
     for (const auto& c : cases) {
         // A line is being drawn when the command comes.
         CDrawTool::SelectTool(0, 0);

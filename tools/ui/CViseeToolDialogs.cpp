@@ -3,9 +3,10 @@
 
 #include "tools/CCircleTool.h"
 #include "tools/CCmdTool.h"
-#include "tools/ui/CDialogSaisieDonnee.h"
 #include "tools/CZoomTool.h"
+#include "tools/ui/CCotationLiaisonDialog.h"
 #include "tools/ui/CDialogImprimer.h"
+#include "tools/ui/CDialogSaisieDonnee.h"
 
 #include "codification/ui/CDialogConnaissancesVisee.h"
 #include "codification/ui/CDialogSaisieCodeLT.h"
@@ -436,6 +437,7 @@ void InstallToolDialogs() {
         return dialog.DoModal() == kIdOk;
     };
     CZoomTool::s_printDialog = &CDialogImprimer::Run;
+    InstallZoomToolDialogs();
     CViseeTool::s_askEntry = &CDialogCreerViseeIntersection::Run;
     CViseeTool::s_runList = &CCogoIntersectionDialog::Run;
     CViseeTool::s_askPrismHeight = [](double& height) {
