@@ -84,6 +84,9 @@ public:
     // The surface put at the head of the stake-out height references, heights
     // then taken from the surfaces (command 144).
     static std::function<void(const XPolyline& surface)> s_setAltimetricReference;
+    // Dialog 426 over the document's cadastral documents (command 141): the
+    // index of the one chosen, -1 on Cancel.
+    static std::function<int(CKestDoc& doc)> s_chooseDmpc;
     // Whether the command of a selected polyline is wired (the others show greyed).
     static bool IsSelectedCommandBuilt(int index);
     // The context menu of a selected polyline or surface (CPolyToolCommands.cpp).

@@ -23,9 +23,11 @@ CPolyTool::SurfaceOperations CPolyTool::s_surface;
 std::function<void()> CPolyTool::s_showStakeOutCategory;
 std::function<bool(double[3])> CPolyTool::s_choosePoint;
 std::function<void(const XPolyline&)> CPolyTool::s_setAltimetricReference;
+std::function<int(CKestDoc&)> CPolyTool::s_chooseDmpc;
 
 namespace {
-constexpr std::uint32_t kAskContour = 54093, kAskProfile = 54097, kAskCut = 54095, kAskIntersect = 54094,
+constexpr std::uint32_t kAskContour = 54093, kAskThreshold = 54096, kAskProfile = 54097, kAskCut = 54095,
+                        kAskIntersect = 54094,
                         kAskMergeLayer = 25435, kAskReference = 25019, kEmptyContourName = 54099;
 constexpr int kHintDrawing = 8, kHintSnap = 39;
 // The shapes the offset, parallel and slide commands hand the polyline to.
@@ -70,6 +72,7 @@ bool CPolyTool::IsSurfaceCommandBuilt(int index) {
     case kCmdProfile:
     case kCmdProject:
     case kCmdProperties:
+    case kCmdThreshold:
     case kCmdCutMesh:
     case kCmdContourLines:
     case kCmdDivision:
@@ -89,6 +92,7 @@ bool CPolyTool::IsSurfaceCommandBuilt(int index) {
     case kCmdVolumeHeap:
     case kCmdMeshIntersections:
     case kCmdGreyLevels:
+    case kCmdAddToDmpc:
     case kCmdRemoveFromDmpc:
     case kCmdAltimetricReference:
         return true;
@@ -160,6 +164,21 @@ bool CPolyTool::OnSurfaceCommand(int index) {
             view->RefreshSelectionProperties(true, 0);
         }
         break;
+    case kCmdThreshold: {
+        if (!Confirm(kAskThreshold)) return true;
+        // The polyline's heights are forced into each surface; one that is
+        // not 3D, or a surface it misses, leaves the surface as it was.
+        for (XPolyline* mesh : SelectedMeshes(*doc)) {
+            if (view) view->InvalidateEntity(mesh);
+            if (mesh->ApplyBreakline(*p) == 0) continue;
+            mesh->UpdateExtents();
+            if (view) view->InvalidateEntity(mesh);
+            doc->SetModifiedFlag(true);
+        }
+        CDrawTool::InvalidateSnapIndex();
+        repaint(p);
+        break;
+    }
     case kCmdCutMesh: {
         if (!Confirm(kAskCut)) return true;
         for (XPolyline* mesh : SelectedMeshes(*doc)) {
@@ -322,6 +341,21 @@ bool CPolyTool::OnSurfaceCommand(int index) {
         const std::string text =
             platform::text::Format(::GetString(kAskReference).c_str(), LayerName(*p).c_str());
         if (doc->ShowMessage(text, kMbYesNo | kMbIconQuestion) == kIdYes) s_setAltimetricReference(*p);
+        break;
+    }
+    case kCmdAddToDmpc: {
+        const int chosen = s_chooseDmpc ? s_chooseDmpc(*doc) : -1;
+        const auto& documents = doc->GetDMPCs();
+        if (chosen >= 0 && chosen < static_cast<int>(documents.size())) {
+            if (view) view->InvalidateEntity(p);
+            // A refusal shows its own message and leaves the polyline as it was.
+            if (documents[static_cast<std::size_t>(chosen)]->AddPolyline("0", *p, true)) {
+                doc->SetModifiedFlag(true);
+                repaint(p);
+            }
+        }
+        m_pEntity = nullptr;
+        OnCancel();
         break;
     }
     case kCmdRemoveFromDmpc:

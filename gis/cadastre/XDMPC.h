@@ -117,6 +117,11 @@ public:
     // polyline must have both ends on a mother's cadastral contour or on a
     // member polyline (its message shown, the entity dropped, false).
     bool AddEntity(const std::string& layer, std::unique_ptr<XEntity> entity, bool check, const DrawingHooks& hooks);
+    // Makes an entity already in the drawing a member, moved onto the
+    // drawing's layer of that name; with check, a polyline passes the test of
+    // AddEntity first. Refused (its message shown, or no such layer), the
+    // entity stays as it was.
+    bool AddPolyline(const std::string& layer, XEntity& entity, bool check);
     // Merges coincident observations, puts at each link falling on another
     // contour's segment a shared vertex, and rebuilds the point lists; the
     // number of vertices put in.
@@ -175,6 +180,11 @@ public:
     CHelmert m_helmert;
 
 private:
+    // Whether the polyline may join the members: both ends on a mother's
+    // cadastral contour or on a member polyline's vertex; a refusal shows
+    // its message.
+    bool AcceptsPolyline(const XPolyline& line) const;
+
     std::vector<XEntity*> m_members;
 };
 

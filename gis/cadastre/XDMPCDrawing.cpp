@@ -1,6 +1,7 @@
 // The drawing of a cadastral modification document: the Helmert fit, the
 // division lines between the daughters in the cadastral frame, their areas
 // and their labels.
+#include "entities/XEntityDocument.h"
 #include "entities/XText.h"
 #include "fieldbook/CVisee.h"
 #include "gis/cadastre/CContour.h"
@@ -129,43 +130,59 @@ bool XDMPC::CalculHelmert(const DrawingHooks& hooks) {
     return true;
 }
 
+bool XDMPC::AcceptsPolyline(const XPolyline& line) const {
+    const XVertex* first = line.FirstVertex();
+    const XVertex* last = line.LastVertex();
+    if (!first) return false;
+    if (m_arrParcellesMeres.empty()) {
+        Inform("Vous devez renseigner au moins une parcelle mère avant de pouvoir ajouter une polyligne à un "
+               "DMPC");
+        return false;
+    }
+    bool firstPlaced = false, lastPlaced = false;
+    for (const auto& mere : m_arrParcellesMeres) {
+        if (firstPlaced && lastPlaced) break;
+        if (!mere->m_pContourCadastre) {
+            Inform("Une parcelle mère doit être définie par un contour cadastre");
+            return false;
+        }
+        firstPlaced = firstPlaced || Touches(*mere->m_pContourCadastre, *first, false);
+        lastPlaced = lastPlaced || Touches(*mere->m_pContourCadastre, *last, false);
+    }
+    for (XEntity* member : m_members) {
+        if (firstPlaced && lastPlaced) break;
+        if (!dynamic_cast<XPolyline*>(member)) continue;
+        firstPlaced = firstPlaced || Touches(*member, *first, true);
+        lastPlaced = lastPlaced || Touches(*member, *last, true);
+    }
+    if (!firstPlaced || !lastPlaced) {
+        Inform("La polyligne doit obligatoirement toucher les autres lignes du DMPC");
+        return false;
+    }
+    return true;
+}
+
 bool XDMPC::AddEntity(const std::string& layer, std::unique_ptr<XEntity> entity, bool check,
                       const DrawingHooks& hooks) {
     if (!entity) return false;
-    if (auto* line = dynamic_cast<XPolyline*>(entity.get()); check && line) {
-        const XVertex* first = line->FirstVertex();
-        const XVertex* last = line->LastVertex();
-        if (!first) return false;
-        if (m_arrParcellesMeres.empty()) {
-            Inform("Vous devez renseigner au moins une parcelle mère avant de pouvoir ajouter une polyligne à un "
-                   "DMPC");
-            return false;
-        }
-        bool firstPlaced = false, lastPlaced = false;
-        for (const auto& mere : m_arrParcellesMeres) {
-            if (firstPlaced && lastPlaced) break;
-            if (!mere->m_pContourCadastre) {
-                Inform("Une parcelle mère doit être définie par un contour cadastre");
-                return false;
-            }
-            firstPlaced = firstPlaced || Touches(*mere->m_pContourCadastre, *first, false);
-            lastPlaced = lastPlaced || Touches(*mere->m_pContourCadastre, *last, false);
-        }
-        for (XEntity* member : m_members) {
-            if (firstPlaced && lastPlaced) break;
-            if (!dynamic_cast<XPolyline*>(member)) continue;
-            firstPlaced = firstPlaced || Touches(*member, *first, true);
-            lastPlaced = lastPlaced || Touches(*member, *last, true);
-        }
-        if (!firstPlaced || !lastPlaced) {
-            Inform("La polyligne doit obligatoirement toucher les autres lignes du DMPC");
-            return false;
-        }
-    }
+    if (auto* line = dynamic_cast<XPolyline*>(entity.get()); check && line && !AcceptsPolyline(*line)) return false;
     XEntity* kept = hooks.addOnLayer ? hooks.addOnLayer(layer, std::move(entity)) : nullptr;
     if (!kept) return false;
     AddMember(kept);
     return true;
+}
+
+bool XDMPC::AddPolyline(const std::string& layer, XEntity& entity, bool check) {
+    if (&entity == this || std::find(m_members.begin(), m_members.end(), &entity) != m_members.end()) return false;
+    if (auto* line = dynamic_cast<XPolyline*>(&entity); check && line && !AcceptsPolyline(*line)) return false;
+    XEntityDocument* drawing = entity.m_pDoc ? entity.m_pDoc : m_pDoc;
+    XEntityLayer* target = drawing ? drawing->FindLayerByName(layer) : nullptr;
+    if (!target) return false;
+    // Through the drawing, so that both layers keep their counts right;
+    // SetLayer then carries the layer to the drawing database.
+    drawing->AddEntityToLayer(target, &entity, false, false);
+    entity.SetLayer(target);
+    return AddMember(&entity);
 }
 
 int XDMPC::UnifyContourPoints(const std::vector<CContour*>& contours) {

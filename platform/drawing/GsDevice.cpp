@@ -126,6 +126,14 @@ struct GsDevice::Cached {
     }
 };
 
+namespace {
+// Whether the picture's part of an entity can be told from its primitives
+// alone: texts, images and what follows the scale are not followed.
+bool TrackedByPrimitives(const GsDevice::Cached& c) {
+    return !c.viewDependent && c.texts.empty() && c.pictures.empty();
+}
+} // namespace
+
 struct GsDevice::Batches {
     struct PendingText {
         Cached* c;
@@ -137,6 +145,18 @@ struct GsDevice::Batches {
     std::unordered_map<std::uint64_t, std::vector<QLineF>> wideLines;
     std::unordered_map<std::uint32_t, std::vector<QPointF>> points;
     std::vector<PendingText> texts;
+    // The entities of model space changed since the kept picture was
+    // painted, with the primitives the picture shows of them: the next update
+    // repaints only where the old and the new primitives differ. Clear leaves
+    // them.
+    struct Changed {
+        Handle handle = 0;
+        Handle layer = 0;
+        short lineWeight = 0;
+        std::vector<Point3d> points;
+        std::vector<Cached::Run> runs;
+    };
+    std::vector<Changed> changed;
 
     void Clear() {
         for (auto* map : {&lines, &highlightLines})
@@ -151,6 +171,10 @@ struct GsDevice::Batches {
 };
 
 namespace {
+
+// Beyond this many entities changed between two updates the whole picture is
+// painted again.
+constexpr std::size_t kMostChanged = 64;
 
 // The outline of a filled circle, one chord per step of the default tessellation.
 std::vector<Point3d> Disc(const Point3d& c, double r, const Vector3d& n) {
@@ -671,11 +695,28 @@ void GsDevice::ObjectAppended(const Database*, const DbObject* object) {
 void GsDevice::ObjectModified(const Database*, const DbObject* object) {
     if (!object) return;
     if (ShapesViews(object)) m_viewsValid = false;
-    if (Cached* c = FindCached(object->GetHandle()))
-        c->valid = false;
-    else
+    Cached* c = FindCached(object->GetHandle());
+    if (!c) {
         m_space.valid = m_model.valid = false; // a layer or a table: what is shown may change
-    m_pictureValid = false;
+        m_pictureValid = false;
+        return;
+    }
+    if (m_pictureValid && !m_paper && !ShapesViews(object) && m_space.byHandle.count(c->handle)) {
+        if (!m_batches) m_batches = std::make_unique<Batches>();
+        auto& changed = m_batches->changed;
+        const bool known = std::any_of(changed.begin(), changed.end(),
+                                       [&](const Batches::Changed& was) { return was.handle == c->handle; });
+        if (known) {
+            // Its primitives of the picture are kept already.
+        } else if (c->valid && TrackedByPrimitives(*c) && changed.size() < kMostChanged) {
+            changed.push_back({c->handle, c->layer, c->lineWeight, c->points, c->runs});
+        } else {
+            m_pictureValid = false;
+        }
+    } else {
+        m_pictureValid = false;
+    }
+    c->valid = false;
 }
 
 void GsDevice::ObjectErased(const Database*, const DbObject* object, bool) {
@@ -1183,6 +1224,8 @@ void GsDevice::Update(QPainter& painter) {
     Prepare();
     const GsView& view = ActiveView();
     const QRect full(0, 0, m_width, m_height);
+    std::vector<Batches::Changed> changed;
+    if (m_batches) changed.swap(m_batches->changed);
     if (m_width <= 0 || m_height <= 0) return;
     if (!Property("DoubleBufferEnabled")) {
         PaintAll(painter, full);
@@ -1196,6 +1239,100 @@ void GsDevice::Update(QPainter& painter) {
     double dx = 0, dy = 0;
     if (m_pictureValid && !PictureShows(dx, dy)) m_pictureValid = false;
     const int ix = static_cast<int>(std::lround(dx)), iy = static_cast<int>(std::lround(dy));
+    // The entities changed in place: only the boxes where their old and new
+    // primitives differ are painted again, when they cover less than half
+    // the picture. False when the whole picture must be painted.
+    auto repaintChanged = [&]() -> bool {
+        const GsView::Matrix4d viewing = view.ViewingMatrix();
+        if (std::abs(std::abs(viewing(2, 2)) - 1) >= 1e-12 || view.IsPerspective()) return false;
+        const GsView::Matrix4d m = view.WorldToDeviceMatrix();
+        const double k = view.PixelsPerUnit();
+        std::vector<QRect> rects;
+        double area = 0;
+        for (const Batches::Changed& was : changed) {
+            Cached* c = FindCached(was.handle);
+            if (!c) return false;
+            if (!c->valid || (c->viewDependent && std::abs(c->scale - k) > 1e-9 * k)) Generate(*c, k, view);
+            if (!TrackedByPrimitives(*c)) return false;
+            bool any = false, finite = true;
+            double box[4] = {0, 0, 0, 0};
+            auto grow = [&](const Point3d& p) {
+                const double x = m(0, 0) * p.x() + m(0, 1) * p.y() + m(0, 2) * p.z() + m(0, 3);
+                const double y = m(1, 0) * p.x() + m(1, 1) * p.y() + m(1, 2) * p.z() + m(1, 3);
+                finite = finite && std::isfinite(x) && std::isfinite(y);
+                if (!any) {
+                    box[0] = box[2] = x, box[1] = box[3] = y;
+                    any = true;
+                }
+                box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
+                box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
+            };
+            // The points from..to of a run, and its closing edge when asked.
+            auto growRun = [&](const std::vector<Point3d>& points, const Cached::Run& run, std::uint32_t from,
+                               std::uint32_t to, bool closing) {
+                for (std::uint32_t i = from; i < to; ++i)
+                    grow(points[run.first + i]);
+                if (closing && run.kind == Cached::kClosed && run.count > 2) {
+                    grow(points[run.first]);
+                    grow(points[run.first + run.count - 1]);
+                }
+            };
+            auto chain = [](Cached::Kind kind) { return kind == Cached::kPolyline || kind == Cached::kClosed; };
+            const bool whole = was.layer != c->layer || was.lineWeight != c->lineWeight;
+            for (std::size_t i = 0; i < std::max(was.runs.size(), c->runs.size()); ++i) {
+                const Cached::Run* a = i < was.runs.size() ? &was.runs[i] : nullptr;
+                const Cached::Run* b = i < c->runs.size() ? &c->runs[i] : nullptr;
+                const bool comparable = !whole && a && b && a->color == b->color &&
+                                        (a->kind == b->kind || (chain(a->kind) && chain(b->kind)));
+                if (!comparable || a->kind == Cached::kPolygon) {
+                    if (comparable && a->count == b->count &&
+                        std::equal(was.points.begin() + a->first, was.points.begin() + a->first + a->count,
+                                   c->points.begin() + b->first))
+                        continue;
+                    if (a) growRun(was.points, *a, 0, a->count, false);
+                    if (b) growRun(c->points, *b, 0, b->count, false);
+                    continue;
+                }
+                // The edges between points alike at the head and at the
+                // tail of both look the same; only those between differ.
+                const std::uint32_t n = std::min(a->count, b->count);
+                std::uint32_t head = 0, tail = 0;
+                while (head < n && was.points[a->first + head] == c->points[b->first + head])
+                    ++head;
+                while (tail < n - head && was.points[a->first + a->count - 1 - tail] ==
+                                              c->points[b->first + b->count - 1 - tail])
+                    ++tail;
+                const bool kindChanged = a->kind != b->kind;
+                if (head == a->count && head == b->count && !kindChanged) continue;
+                const std::uint32_t from = head == 0 ? 0 : head - 1;
+                // The closing edge moves with the first or the last point.
+                const bool closing = kindChanged || head == 0 || tail == 0;
+                growRun(was.points, *a, from, std::min(a->count, a->count - tail + 1), closing);
+                growRun(c->points, *b, from, std::min(b->count, b->count - tail + 1), closing);
+            }
+            if (!finite) return false;
+            if (!any) continue;
+            const double pad = std::max(PenPixels(was.lineWeight, was.layer), PenPixels(c->lineWeight, c->layer)) + 2;
+            auto px = [](double v) { return static_cast<int>(std::clamp(v, -1e8, 1e8)); };
+            const QRect r = QRect(QPoint(px(std::floor(box[0] - pad)), px(std::floor(box[1] - pad))),
+                                  QPoint(px(std::ceil(box[2] + pad)), px(std::ceil(box[3] + pad))))
+                                .intersected(full);
+            if (r.isEmpty()) continue;
+            area += double(r.width()) * r.height();
+            rects.push_back(r);
+        }
+        if (2 * area > double(full.width()) * full.height()) return false;
+        QPainter p(&m_picture);
+        for (const QRect& r : rects) {
+            p.save();
+            p.setClipRect(r);
+            p.fillRect(r, ToQColor(m_background));
+            if (m_db || m_source) PaintEntities(p, m_space, view, r, true);
+            p.restore();
+        }
+        return true;
+    };
+    if (m_pictureValid && !changed.empty() && (ix != 0 || iy != 0 || !repaintChanged())) m_pictureValid = false;
     if (m_pictureValid && (ix != 0 || iy != 0) && std::abs(ix) < m_width && std::abs(iy) < m_height) {
         // A pan by whole pixels: move the picture and draw the strips only.
         ScrollPicture(m_picture, ix, iy);

@@ -94,6 +94,12 @@ void RasterLines(QImage& image, const QRect& clip, const QLineF* lines, std::siz
         if (!std::isfinite(l.x1()) || !std::isfinite(l.y1()) || !std::isfinite(l.x2()) ||
             !std::isfinite(l.y2()))
             continue;
+        // A line a pixel clear of the area stays clear once on the grid: it
+        // goes before the rounding (most of a long polyline, when a small
+        // area is repainted).
+        if (std::max(l.x1(), l.x2()) < area.left() - 1 || std::min(l.x1(), l.x2()) > area.right() + 2 ||
+            std::max(l.y1(), l.y2()) < area.top() - 1 || std::min(l.y1(), l.y2()) > area.bottom() + 2)
+            continue;
         // The painter places ends on a grid of 1/64 pixel.
         DrawLine(target, area, std::nearbyint(l.x1() * 64) / 64, std::nearbyint(l.y1() * 64) / 64,
                  std::nearbyint(l.x2() * 64) / 64, std::nearbyint(l.y2() * 64) / 64);

@@ -1,6 +1,8 @@
 // The camera matrices of a view and the screen device that paints a
 // database through its primitive cache.
 #include "platform/drawing/GsDevice.h"
+#include "platform/drawing/BlockTableRecord.h"
+#include "platform/drawing/DbPolyline.h"
 #include "platform/drawing/GsRaster.h"
 #include "platform/drawing/Layout.h"
 #include "tests/platform/DrawingTestSupport.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -221,6 +224,97 @@ TEST_F(GsDeviceTest, PansEveryWayGiveThePictureDrawnFromNothing) {
         EXPECT_EQ(scrolled, full) << step.dx << " " << step.dy;
     }
     EXPECT_GE(scrolls, 6);
+}
+
+// An entity changed in place has only the part of the kept picture where
+// its old and new primitives differ painted again: after each change the
+// picture is the one a second device draws from nothing, and the lines away
+// from the change are not painted again.
+TEST_F(GsDeviceTest, AnEntityChangedInPlaceRepaintsOnlyWhereItDiffers) {
+    for (int i = 0; i < 12; ++i)
+        AddLine({i * 8.0 + 2, 0, 0}, {i * 8.0 + 6, 100, 0}, short(1 + i % 6));
+    auto made = std::make_unique<DbPolyline>();
+    made->SetDatabaseDefaults(&db);
+    for (int i = 0; i < 40; ++i)
+        made->AddVertex({2.0 + i * 2, 10.0 + (i % 2) * 6});
+    made->SetColorIndex(3);
+    const ObjectId id =
+        db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite)->AppendEntity(std::move(made));
+    AddLine({0, 13, 0}, {100, 13, 0}, 4); // over the polyline
+    GsDevice fresh(&db);
+    fresh.SetOutputRect(0, 0, 100, 100);
+    fresh.SetBackgroundColor(0);
+    auto drawnFromNothing = [&] {
+        fresh.ActiveView() = device.ActiveView();
+        fresh.Regenerate();
+        QImage full(100, 100, QImage::Format_RGB32);
+        full.fill(Qt::gray);
+        QPainter p(&full);
+        fresh.Update(p);
+        return full;
+    };
+    Paint();
+    const int whole = device.Stats().primitivesPainted;
+    auto vertices = [](DbPolyline& p) { return p.Vertices(); };
+    // A few of the lines, some of them, none or all.
+    enum Painted { kFew, kSome, kNone, kWhole };
+    const struct {
+        const char* what;
+        std::function<void(DbPolyline&)> change;
+        Painted painted;
+    } steps[] = {
+        {"a vertex added", [](DbPolyline& p) { p.AddVertex({90, 40}); }, kFew},
+        {"a middle vertex moved",
+         [&](DbPolyline& p) {
+             auto v = vertices(p);
+             v[20].point = Point2d(42, 30);
+             p.SetVertices(v);
+         },
+         kFew},
+        {"an arc", [&](DbPolyline& p) {
+             auto v = vertices(p);
+             v[5].bulge = 0.8;
+             p.SetVertices(v);
+         },
+         kFew},
+        {"the last vertex taken off", [&](DbPolyline& p) {
+             auto v = vertices(p);
+             v.pop_back();
+             p.SetVertices(v);
+         },
+         kFew},
+        {"closed", [](DbPolyline& p) { p.SetClosed(true); }, kSome}, // its edge back runs across
+        {"another colour", [](DbPolyline& p) { p.SetColorIndex(5); }, kSome},
+        {"nothing", [](DbPolyline& p) { p.SetColorIndex(5); }, kNone},
+        {"across the view",
+         [&](DbPolyline& p) {
+             auto v = vertices(p);
+             v[1].point = Point2d(98, 95);
+             p.SetVertices(v);
+         },
+         kWhole},
+    };
+    for (const auto& step : steps) {
+        step.change(*db.Open<DbPolyline>(id, OpenMode::ForWrite));
+        const QImage kept = Paint();
+        EXPECT_EQ(kept, drawnFromNothing()) << step.what;
+        const int painted = device.Stats().primitivesPainted;
+        if (step.painted == kFew || step.painted == kSome) {
+            EXPECT_GT(painted, 0) << step.what;
+            EXPECT_LT(painted, step.painted == kFew ? whole / 2 : whole) << step.what;
+        } else {
+            EXPECT_EQ(painted, step.painted == kNone ? 0 : whole) << step.what;
+        }
+    }
+    // A change and a pan together paint the whole picture.
+    db.Open<DbPolyline>(id, OpenMode::ForWrite)->AddVertex({50, 60});
+    device.ActiveView().PanDevice(3, 0);
+    EXPECT_EQ(Paint(), drawnFromNothing());
+    EXPECT_FALSE(device.Stats().lastWasScroll);
+    // An entity erased is not followed: the whole picture again.
+    db.Open<DbPolyline>(id, OpenMode::ForWrite)->Erase();
+    EXPECT_EQ(Paint(), drawnFromNothing());
+    EXPECT_EQ(device.Stats().primitivesPainted, whole - 1);
 }
 
 // A sheet of 200 x 100 mm with one viewport onto model space, shown at

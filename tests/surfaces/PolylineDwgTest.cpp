@@ -278,3 +278,42 @@ print('errors', len(auditor.errors))
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output, "first HATCH\n_USER 0 256 1 0.2 [True]\nerrors 0\n");
 }
+
+// A plane polyline's object takes its changes in place: it keeps its handle
+// and its place in the drawing order, our own write does not come back as
+// an edit, and an edit made in the drawing still does.
+TEST(PolylineDwg, APlanePolylineTakesItsChangesInPlace) {
+    FakeDocument doc(true);
+    XPolyline* p = AddPolyline(doc, {{{0, 0, 5, 0}}, {{10, 0, 6, 0}}}, false, false);
+    XPolyline* later = AddPolyline(doc, {{{0, 5, 0, 0}}, {{10, 5, 0, 0}}}, false, false);
+    const ObjectId id = p->m_idDwg;
+    const XVertex* first = p->VertexAt(0);
+    p->AddVertex(std::make_unique<XVertex>(10, 10, 7));
+    p->VertexAt(1)->m_endWidth = 0.5;
+    p->SetClosed(true);
+    p->UpdateExtents();
+    EXPECT_EQ(p->m_idDwg, id);
+    EXPECT_FALSE(id.IsErased());
+    EXPECT_EQ(p->VertexAt(0), first) << "the write was read back";
+    EXPECT_EQ(p->VertexAt(0)->m_z, 5);
+    {
+        auto lw = id.Open<DbPolyline>();
+        ASSERT_EQ(lw->NumVerts(), 3u);
+        EXPECT_EQ(lw->Vertices()[2].point, Point2d(10, 10));
+        EXPECT_EQ(lw->Vertices()[1].endWidth, 0.5);
+        EXPECT_EQ(lw->Vertices()[0].endWidth, -1);
+        EXPECT_TRUE(lw->IsClosed());
+        const auto entities = XEntity::GetCurrentSpaceId(doc.db.get()).Open<BlockTableRecord>()->Entities();
+        ASSERT_EQ(entities.size(), 2u);
+        EXPECT_EQ(entities.front(), id);
+        EXPECT_EQ(entities.back(), later->m_idDwg);
+    }
+    {
+        auto lw = id.Open<DbPolyline>(OpenMode::ForWrite);
+        auto v = lw->Vertices();
+        v[2].point = Point2d(12, 12);
+        lw->SetVertices(v);
+    }
+    EXPECT_EQ(p->VertexAt(2)->m_x, 12);
+    EXPECT_EQ(p->m_idDwg, id);
+}

@@ -5,6 +5,7 @@
 #include "fieldbook/CVisee.h"
 #include "gis/cadastre/CContour.h"
 #include "gis/cadastre/XDMPC.h"
+#include "gis/cadastre/XParcelle.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 #include "surfaces/entities/XPolyline.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -111,18 +113,23 @@ TEST_F(PolyToolSurface, MenuOffersTheTwoSurfaceCommandsOnlyWithASecondSurfaceSel
             EXPECT_TRUE(item.enabled) << item.command;
         }
     }
-    // A polyline with a surface selected projects, cuts; its threshold stays greyed.
+    // A polyline with a surface selected projects, cuts and, when 3D, applies a threshold.
     XPolyline* line = Add(MakePolyline({{0, 5}, {30, 5}}, false));
-    line->m_flags |= CPolyTool::kThresholdFlag;
     doc.Select(line);
     Pick(line, 5, 5);
+    XPopupMenu flat;
+    poly->BuildSelectedMenu(flat);
+    EXPECT_FALSE(flat.HasCommand(CPolyTool::kCmdThreshold));
+    line->m_flags |= CPolyTool::kThresholdFlag;
     XPopupMenu withMesh;
     poly->BuildSelectedMenu(withMesh);
     for (const XPopupMenu::Item& item : withMesh.Items()) {
-        if (!item.command) continue;
-        EXPECT_EQ(item.enabled, item.command != CPolyTool::kCmdThreshold) << item.command;
+        if (item.command) {
+            EXPECT_TRUE(item.enabled) << item.command;
+        }
     }
     EXPECT_TRUE(withMesh.HasCommand(CPolyTool::kCmdProject));
+    EXPECT_TRUE(withMesh.HasCommand(CPolyTool::kCmdThreshold));
 }
 
 TEST_F(PolyToolSurface, ContourWithAnEmptyNameIsRefusedAndThePointsStay) {
@@ -261,6 +268,135 @@ TEST_F(PolyToolSurface, RemoveFromItsCadastralDocument) {
     // Not a member: nothing.
     poly->OnCommand(CPolyTool::kCmdRemoveFromDmpc, 0);
     EXPECT_EQ(Count(false), 1);
+}
+
+TEST_F(PolyToolSurface, ThresholdForcesThe3DPolylineIntoEachSelectedSurface) {
+    // Two triangles sharing the edge (10, 0)-(0, 10), and one apart that is not selected.
+    XPolyline* mesh = Add(MakeMesh({{0, 0, 10, 0, 0, 10}, {10, 0, 10, 10, 0, 10}}));
+    XPolyline* aside = Add(MakeMesh({{0, 0, 10, 0, 0, 10}}));
+    auto line = MakePolyline({{2, 2}, {8, 8}}, false);
+    line->VertexAt(0)->m_z = 4;
+    line->VertexAt(1)->m_z = 6;
+    XPolyline* p = Add(std::move(line));
+    doc.Select(p);
+    doc.Select(mesh);
+    const std::size_t faces = mesh->GetFaceList().size(), corners = mesh->GetVertexList().size();
+    const struct {
+        const char* what;
+        bool threeD;
+        int answer;
+        bool changed;
+    } cases[] = {
+        {"answered No", true, kIdNo, false},
+        {"not 3D", false, kIdYes, false},
+        {"3D, Yes", true, kIdYes, true},
+    };
+    for (const auto& c : cases) {
+        p->m_flags = c.threeD ? CPolyTool::kThresholdFlag : 0;
+        app.answer = c.answer;
+        Pick(p, 5, 5);
+        poly->OnCommand(CDrawTool::kRibbonCommandBase + CPolyTool::kCmdThreshold, 0);
+        EXPECT_TRUE(Shown(54096)) << c.what;
+        EXPECT_EQ(mesh->GetFaceList().size() > faces, c.changed) << c.what;
+        EXPECT_EQ(aside->GetFaceList().size(), 1u) << c.what;
+    }
+    // Each end became a corner of the surface at the line's height, and the
+    // crossing of the shared edge one at the height between them.
+    ASSERT_EQ(mesh->GetVertexList().size(), corners + 3);
+    double z[3];
+    for (int i = 0; i < 3; ++i)
+        z[i] = mesh->VertexAt(corners + static_cast<std::size_t>(i))->m_z;
+    std::sort(z, z + 3);
+    EXPECT_DOUBLE_EQ(z[0], 4);
+    EXPECT_DOUBLE_EQ(z[1], 5);
+    EXPECT_DOUBLE_EQ(z[2], 6);
+    EXPECT_EQ(poly->Polyline(), p) << "the polyline stays edited";
+    EXPECT_EQ(Count(false), 1);
+}
+
+TEST_F(PolyToolSurface, AddToACadastralDocumentChecksThePolylineAndAlwaysLetsItGo) {
+    XLayer* walls = doc.m_arrLayers.Add(std::make_unique<XLayer>(&doc, "MURS"));
+    auto* zero = dynamic_cast<XLayer*>(doc.FindLayerByName("0"));
+    ASSERT_NE(zero, nullptr);
+    // The first document has no mother; the second's mother lies over (0, 0)-(20, 10).
+    doc.AddDMPC(std::make_unique<XDMPC>());
+    doc.AddDMPC(std::make_unique<XDMPC>());
+    auto contour = std::make_unique<CContour>();
+    for (const auto& q : {std::array<double, 2>{0, 0}, {20, 0}, {20, 10}, {0, 10}})
+        contour->AddVertex(std::make_unique<XVertex>(q[0], q[1], 0));
+    contour->SetClosed(true);
+    contour->UpdateExtents();
+    auto mother = std::make_unique<XParcelle>();
+    mother->m_pContourCadastre = contour.get();
+    doc.AddContour(std::move(contour));
+    doc.GetDMPCs()[1]->m_arrParcellesMeres.push_back(std::move(mother));
+    XDMPC* site = doc.GetDMPCs()[1];
+
+    const auto across = MakePolyline({{5, 0}, {5, 10}}, false);
+    const auto loose = MakePolyline({{5, 0}, {5, 5}}, false);
+    const struct {
+        const char* what;
+        const XPolyline* shape;
+        int chosen;
+        XDMPC* member;
+        const char* message;
+    } cases[] = {
+        {"cancelled", across.get(), -1, nullptr, nullptr},
+        {"outside the list", across.get(), 2, nullptr, nullptr},
+        {"no mother", across.get(), 0, nullptr,
+         "Vous devez renseigner au moins une parcelle mère avant de pouvoir ajouter une polyligne à un DMPC"},
+        {"a loose end", loose.get(), 1, nullptr, "La polyligne doit obligatoirement toucher les autres lignes du DMPC"},
+        {"side to side", across.get(), 1, site, nullptr},
+    };
+    for (const auto& c : cases) {
+        auto copy = std::make_unique<XPolyline>();
+        for (const auto& v : c.shape->GetVertexList())
+            copy->AddVertex(std::make_unique<XVertex>(v->m_x, v->m_y, 0));
+        copy->UpdateExtents();
+        XPolyline* p = copy.release();
+        doc.XEntityDocument::AddEntityToLayer(walls, p, false, true);
+        const int wallsBefore = walls->m_nEntities, zeroBefore = zero->m_nEntities;
+        CPolyTool::s_chooseDmpc = [&](CKestDoc&) { return c.chosen; };
+        boxes.clear();
+        Pick(p, 5, 1);
+        poly->OnCommand(CDrawTool::kRibbonCommandBase + CPolyTool::kCmdAddToDmpc, 0);
+        EXPECT_EQ(poly->Polyline(), nullptr) << c.what;
+        EXPECT_EQ(p->m_pParent, c.member) << c.what;
+        EXPECT_TRUE(doc.m_lstEntities.Contains(p)) << c.what;
+        EXPECT_EQ(p->GetVertexList().size(), c.shape->GetVertexList().size()) << c.what;
+        if (c.member) {
+            EXPECT_EQ(site->Members().back(), p);
+            EXPECT_EQ(p->m_pLayer, zero) << c.what;
+            EXPECT_EQ(walls->m_nEntities, wallsBefore - 1);
+            EXPECT_EQ(zero->m_nEntities, zeroBefore + 1);
+        } else {
+            EXPECT_EQ(p->m_pLayer, walls) << c.what;
+            EXPECT_EQ(walls->m_nEntities, wallsBefore) << c.what;
+        }
+        if (c.message) {
+            ASSERT_EQ(boxes.size(), 1u) << c.what;
+            EXPECT_EQ(boxes[0], c.message) << c.what;
+        } else {
+            EXPECT_TRUE(boxes.empty()) << c.what;
+        }
+    }
+    EXPECT_TRUE(doc.GetDMPCs()[0]->Members().empty());
+    EXPECT_EQ(site->Members().size(), 1u);
+
+    // Without a layer "0" the document cannot take it: it stays where it was.
+    zero->m_strName = "PLAN";
+    auto copy = MakePolyline({{10, 0}, {10, 10}}, false);
+    copy->UpdateExtents();
+    XPolyline* p = copy.release();
+    doc.XEntityDocument::AddEntityToLayer(walls, p, false, true);
+    CPolyTool::s_chooseDmpc = [](CKestDoc&) { return 1; };
+    Pick(p, 10, 1);
+    poly->OnCommand(CDrawTool::kRibbonCommandBase + CPolyTool::kCmdAddToDmpc, 0);
+    EXPECT_EQ(p->m_pParent, nullptr);
+    EXPECT_EQ(p->m_pLayer, walls);
+    EXPECT_EQ(site->Members().size(), 1u);
+    zero->m_strName = "0";
+    CPolyTool::s_chooseDmpc = nullptr;
 }
 
 TEST_F(PolyToolSurface, AltimetricReferenceAsksWithTheLayerName) {

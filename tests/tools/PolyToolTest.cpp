@@ -671,8 +671,8 @@ TEST_F(PolyToolSelected, VertexEditsAskFirst) {
     EXPECT_EQ(p->VertexAt(1)->m_x, 4);
     poly->OnCommand(CPolyTool::kCmdReverse, 0);
     EXPECT_EQ(p->FirstVertex()->m_x, 20);
-    // Every item of an open polyline's menu is wired; a command not wired
-    // yet is not answered.
+    // Every item of an open polyline's menu is wired; 107, which does
+    // nothing, is not answered.
     XPopupMenu menu;
     poly->BuildContextMenu(menu);
     bool reverseOn = false;
@@ -683,7 +683,7 @@ TEST_F(PolyToolSelected, VertexEditsAskFirst) {
         }
     }
     EXPECT_TRUE(reverseOn);
-    EXPECT_FALSE(poly->AnswersIndex(CPolyTool::kCmdAddToDmpc));
+    EXPECT_FALSE(poly->AnswersIndex(107));
 }
 
 // The drawing's peer reads the arcs drawn with the tool as the bulges we gave them.

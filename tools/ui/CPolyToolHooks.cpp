@@ -2,6 +2,7 @@
 
 #include "document/CKestDoc.h"
 #include "gis/ui/CPolyContourDialog.h"
+#include "gis/ui/XDMPCDialogs.h"
 #include "platform/gui/Commands.h"
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/ui/ContourCommand.h"
@@ -34,5 +35,10 @@ void InstallPolyToolDialogs() {
     };
     s.cubature2 = [](CKestDoc& doc, XPolyline* a, XPolyline* b) {
         return ComputeCubature2MNT(doc, a, b, nullptr);
+    };
+    CPolyTool::s_chooseDmpc = [](CKestDoc& doc) {
+        int index = -1;
+        XDMPCSelectionDialog dialog(doc, index);
+        return dialog.DoModal() == platform::kIdOk ? index : -1;
     };
 }

@@ -1,11 +1,13 @@
 // The polyline's object in the DWG-style database: a lightweight polyline
 // with bulges and widths, a 3D polyline of the chord copy when the document
-// keeps heights, or a polyface mesh for a surface. The object is never
-// edited in place: every update erases it and writes a new one.
+// keeps heights, or a polyface mesh for a surface. A plane polyline's
+// object is updated in place; every other update erases the object and
+// writes a new one.
 #include "surfaces/entities/XPolyline.h"
 
 #include "entities/XDisplaySettings.h"
 #include "entities/XEntityDocument.h"
+#include "entities/XEntityLayer.h"
 #include "entities/XEntityRows.h"
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
@@ -17,6 +19,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <typeinfo>
+#include <vector>
 
 using namespace platform::drawing;
 
@@ -137,6 +141,43 @@ bool XPolyline::WriteDwg(ObjectId space) {
 void XPolyline::UpdateDwgEntity() {
     const bool dwg = !m_idDwg.IsNull(), dgn = !m_idDgn.IsNull();
     if (!dwg && !dgn && !m_bMirrorPending) return;
+    // A plane polyline's lightweight object takes its new vertices in place:
+    // it keeps its handle and its place in the drawing order, and the screen
+    // repaints only what changed (a vertex added to a long polyline being
+    // drawn). The kinds that write more than that object keep the rewrite.
+    if (dwg && typeid(*this) == typeid(XPolyline) && m_faces.empty() && !m_vertices.empty() && CanMirror() &&
+        XDisplaySettings::Current().dwgBackEnd && !m_pDoc->Is3D() && m_idDwg.IsValid() && !m_idDwg.IsErased()) {
+        try {
+            bool rewritten = false;
+            {
+                auto object = m_idDwg.Open<DbObject>(OpenMode::ForWrite);
+                if (auto* polyline = dynamic_cast<DbPolyline*>(object.get())) {
+                    std::vector<PolylineVertex> vertices;
+                    vertices.reserve(m_vertices.size());
+                    for (const auto& v : m_vertices)
+                        vertices.push_back({{v->m_x, v->m_y},
+                                            v->IsArc() ? v->m_bulge : 0,
+                                            DwgWidth(v->m_startWidth),
+                                            DwgWidth(v->m_endWidth)});
+                    // Our own write must not come back as an edit made in the drawing.
+                    polyline->RemoveReactor(&m_dwgReactor);
+                    polyline->SetVertices(std::move(vertices));
+                    polyline->SetClosed(IsClosed() && m_vertices.size() >= 3);
+                    rewritten = true;
+                }
+            }
+            if (rewritten) {
+                if (m_pLayer && !m_pLayer->IsLayerFrozen() && m_pLayer->IsLayerOn()) WriteJsonGeometry();
+                BaseUpdateDwgEntity();
+                BaseWriteDwg(ObjectId());
+                m_bMirrorPending = false;
+                return;
+            }
+        } catch (const std::exception& e) {
+            // Written anew below.
+            ReportMirrorFailure(e);
+        }
+    }
     try {
         if (dwg)
             EraseDwgObject();
