@@ -7,12 +7,17 @@
 #include "codification/CCode.h"
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
+#include "document/DocumentMessages.h"
 #include "fielddata/ReceivedLines.h"
+#include "fieldwork/GnssPreferencesDialog.h"
 #include "geodesy/CAssociationEllipseProjection.h"
+#include "instruments/CGPSParam.h"
 #include "instruments/CRecepThreadInfo.h"
+#include "instruments/GPSSection.h"
 #include "instruments/LinkHooks.h"
 #include "platform/system/Event.h"
 #include "settings/ProgramFolders.h"
+#include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
@@ -323,10 +328,77 @@ TEST_F(GnssCommandsTest, TheLocalisationAntennaNeedsAGnssDriver) {
         antenna.PilotFileName = "Station.sta";
         return true;
     };
+    // Without a codification to code its points the antenna stops first,
+    // quietly: the choice of a codification was the answer.
+    work.OnGnssCommand(CFieldWork::kCmdLocalisation);
+    EXPECT_TRUE(host.Messages().empty());
+    EXPECT_FALSE(doc.m_pThreadGpsAntenne);
     // The localisation button connects the antenna while it is closed.
+    doc.m_nCodificationState = 1;
     work.OnGnssCommand(CFieldWork::kCmdLocalisation);
     EXPECT_EQ(LastMessage(), "Vous devez choisir un pilote de GPS pour le mode localisation");
     EXPECT_FALSE(doc.m_pThreadGpsAntenne);
+}
+
+// With the GNSS data validated at connection the antenna's constant is the
+// one the preferences store; either way an empty instrument parameters
+// command becomes "*", and the ribbon follows the link both ways.
+TEST_F(GnssCommandsTest, TheLocalisationAntennaConnectsWithTheStoredConstantAndStopsOnYes) {
+    kst::test::PtyPair pty;
+    ASSERT_TRUE(pty.Ready()) << "socat could not make a pseudo-terminal pair";
+    std::filesystem::create_directories(GetPilotePath());
+    work.connectionDialog = [&](CRecepThreadInfo& antenna, const std::string& settings) {
+        EXPECT_EQ(settings, "GPS");
+        // The stop writes the driver back, with the port cut to its stored
+        // length: each connection reads a fresh one.
+        std::ofstream(std::filesystem::path(GetPilotePath()) / "Rover.gps") << "0 10\r\n";
+        antenna.PilotFileName = "Rover.gps";
+        antenna.Port.PortName = pty.Near();
+        return true;
+    };
+    doc.m_nCodificationState = 1;
+    std::vector<int> pages;
+    SetGnssPreferencesDialog([&pages](int mode) {
+        pages.push_back(mode);
+        CGPSParam gps;
+        ReadKeyGPS(gps);
+        gps.AntennaOffset = 0.125;
+        WriteKeyGPS(gps);
+        return 2; // cancelled: what is stored still counts
+    });
+    XGeneralOptions& options = kst::document::DocumentOptions();
+    const std::int16_t validation = options.m_bValidationDonneesGPS;
+    host.answer = [](unsigned, const std::string&) { return kIdYes; };
+    struct Case {
+        bool validation;
+        const char* parameters;
+        const char* after;
+        double constant;
+        std::vector<int> pages;
+    } cases[] = {{true, "", "*", 0.125, {2}}, {false, "SCRIPT P", "SCRIPT P", 0.4, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.validation);
+        options.m_bValidationDonneesGPS = c.validation ? 1 : 0;
+        doc.m_linkInstrument.Command(148) = c.parameters;
+        doc.m_dCsteAntenne = 0.4;
+        pages.clear();
+        app.ribbonRebuilds.clear();
+        work.OnLocalisationGps();
+        ASSERT_TRUE(doc.m_pThreadGpsAntenne) << LastMessage();
+        EXPECT_EQ(pages, c.pages);
+        EXPECT_DOUBLE_EQ(doc.m_dCsteAntenne, c.constant);
+        EXPECT_EQ(doc.m_linkInstrument.Command("CMDappareilParametres"), c.after);
+        EXPECT_FALSE(app.ribbonRebuilds.empty());
+
+        app.ribbonRebuilds.clear();
+        work.OnLocalisationGps();
+        EXPECT_EQ(LastMessage(), "Voulez vous arrêter la localisation par gps?");
+        EXPECT_FALSE(doc.m_pThreadGpsAntenne);
+        EXPECT_FALSE(app.ribbonRebuilds.empty()) << "the Localisation category goes with the link";
+    }
+    options.m_bValidationDonneesGPS = validation;
+    SetGnssPreferencesDialog({});
+    doc.StopAllLinks();
 }
 
 TEST(GnssRecordingPeerTest, TheReceiverReadsTheProgrammeInOrderWithoutTheSecondPeriod) {
