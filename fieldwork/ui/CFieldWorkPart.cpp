@@ -231,6 +231,7 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
     m_setup->ticks = [this] { return m_work.ticks ? m_work.ticks() : 0; };
     m_setup->centreOn = [&view](const double p[3]) { view.ZoomAtWorldPoint(p, 1.0); };
     m_setup->pickPoint = [&view](double p[3]) { return PickInDrawing(view, p); };
+    m_work.pickPoint = m_setup->pickPoint;
     // A new station stands where the localisation antenna is, when it is.
     m_setup->antennaFix = [this] {
         CVisee fix;
@@ -381,8 +382,7 @@ const XCommandTable
                    CFieldWork::kCmdConnecterCasterRecepteur, CFieldWork::kCmdDeconnecterCasterRecepteur,
                    CFieldWork::kCmdInitMobile, CFieldWork::kCmdInitRtk, CFieldWork::kCmdScanBluetooth,
                    CFieldWork::kCmdFichiers, CFieldWork::kCmdMesureGps, CFieldWork::kCmdLockStatePoll,
-                   CFieldWork::kCmdSortir, CFieldWork::kCmdCalculer,
-                   CFieldWork::kCmdLocalisation});
+                   CFieldWork::kCmdSortir, CFieldWork::kCmdCalculer, CFieldWork::kCmdLocalisation});
 
 } // namespace
 

@@ -17,6 +17,7 @@
 #include "platform/drawing/Database.h"
 #include "platform/drawing/GsView.h"
 #include "platform/drawing/UserInput.h"
+#include "settings/XMessageHook.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/instruments/LinkTestSupport.h"
@@ -205,6 +206,33 @@ TEST_F(DrawingPickTest, AResectionSightTakesTheClickedPlaceAndAClosedViewEndsThe
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(viewer, nullptr);
     EXPECT_EQ(doc.m_arrStations.GetCount(), 1);
+}
+
+// "Saisie dessin" of the base: a click beside a station's point resumes
+// that station, one on an empty place names the next station there.
+TEST_F(DrawingPickTest, TheBaseTakesTheClickedStationOrPlace) {
+    AddStation("S2", 100, 50, 10, CStationVavo::kKnownXY | CStationVavo::kKnownZ);
+    AddPoint("S1", "S2", 100, 50, 10);
+    CFieldWork& work = part->Work();
+    std::vector<std::string> names;
+    std::vector<std::array<double, 3>> at;
+    work.baseDialog = [&](CStationVavo& base, double&) {
+        names.push_back(base.m_strNumSt);
+        at.push_back({base.m_dXst, base.m_dYst, base.m_dZst});
+        return names.size() < 3 ? CFieldWork::kBasePick : int(kIdCancel);
+    };
+    Click(101, 51);
+    Click(250, 120);
+    work.OnInitialiserBase();
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[1], "S2");
+    EXPECT_EQ(at[1], (std::array<double, 3>{100, 50, 10}));
+    EXPECT_TRUE(HasStatus("Reprise de la station S2"));
+    EXPECT_FALSE(names[2].empty());
+    EXPECT_NE(names[2], "S2");
+    EXPECT_NEAR(at[2][0], 250, 1e-6);
+    EXPECT_NEAR(at[2][1], 120, 1e-6);
+    EXPECT_EQ(doc.m_arrStations.GetCount(), 1) << "the base is no station of the site";
 }
 
 TEST_F(DrawingPickTest, ANewCodedPointSelectsTheObjectItExtends) {
