@@ -417,6 +417,7 @@ public:
         kCmdCalculer = 34151,
         kCmdStyleCotation = 34312,
         kCmdLocalisation = 6969,
+        kCmdOpenCodeList = 32948,
     };
     // The GNSS commands and the ribbon's instrument entries; false for
     // other ids.
@@ -473,6 +474,9 @@ public:
     // view goes to the code's last observation and the code becomes the
     // current one, last of the list. A negative index chooses nothing.
     void OnOpenCodeSelected(int index);
+    // The entry chosen in that list (-1: none), read by the window that
+    // holds it.
+    std::function<int()> openCodeListIndex;
     // The measure pane's button before its measure: false when it only
     // stopped a measurement under way.
     bool PrepareMeasureButton();

@@ -490,6 +490,9 @@ bool CFieldWork::OnGnssCommand(int command) {
         else
             OnRappelAntenne();
         return true;
+    case kCmdOpenCodeList:
+        OnOpenCodeSelected(openCodeListIndex ? openCodeListIndex() : -1);
+        return true;
     case kCmdLockStatePoll:
         if (m_doc.m_pThreadInstrument && QueryLockState()) UpdateMesureStatus();
         return true;

@@ -134,6 +134,8 @@ void InstallCodeStep(CFieldWork& work, CKestDoc& doc, CCadView& view) {
 
 } // namespace
 
+std::function<int()> CFieldWorkPart::s_openCodeListIndex;
+
 CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
     : m_doc(doc), m_work(doc), m_implantation(doc, m_work), m_hWnd(view.GetLinkWindow()), m_pWindow(window) {
     m_work.m_pViewSender = &view;
@@ -175,6 +177,7 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
     m_work.onCentreOn = [&view](const double world[3], double factor) {
         view.ZoomAtWorldPoint(world, factor);
     };
+    m_work.openCodeListIndex = [] { return s_openCodeListIndex ? s_openCodeListIndex() : -1; };
     InstallCodeStep(m_work, doc, view);
     m_work.onDetectionTimer = [&view](int) { view.ArmMeasureTimer(); };
     // The antenna link's messages go to the frame's message pane (id 0).
@@ -382,7 +385,8 @@ const XCommandTable
                    CFieldWork::kCmdConnecterCasterRecepteur, CFieldWork::kCmdDeconnecterCasterRecepteur,
                    CFieldWork::kCmdInitMobile, CFieldWork::kCmdInitRtk, CFieldWork::kCmdScanBluetooth,
                    CFieldWork::kCmdFichiers, CFieldWork::kCmdMesureGps, CFieldWork::kCmdLockStatePoll,
-                   CFieldWork::kCmdSortir, CFieldWork::kCmdCalculer, CFieldWork::kCmdLocalisation});
+                   CFieldWork::kCmdSortir, CFieldWork::kCmdCalculer, CFieldWork::kCmdLocalisation,
+                   CFieldWork::kCmdOpenCodeList});
 
 } // namespace
 

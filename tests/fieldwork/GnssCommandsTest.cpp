@@ -318,6 +318,22 @@ TEST_F(GnssCommandsTest, AnOpenCodeChosenInTheRibbonBecomesCurrentAndLastAndIsSh
     EXPECT_EQ(centred[0], (std::array<double, 3>{10.0, 20.0, 0.0}));
     EXPECT_EQ(doc.GetCurrentOpenCode(), chosen);
     EXPECT_EQ(doc.GetOpenCodeAt(1), chosen);
+
+    // The list's command takes the entry the list shows chosen; without a
+    // list (or a choice) it does nothing.
+    last.m_dXpt = 30.0;
+    other->m_pLastVisee = &last;
+    work.OnGnssCommand(CFieldWork::kCmdOpenCodeList);
+    int index = -1;
+    work.openCodeListIndex = [&index] { return index; };
+    work.OnGnssCommand(CFieldWork::kCmdOpenCodeList);
+    EXPECT_EQ(centred.size(), 1u);
+    index = 0;
+    work.OnGnssCommand(CFieldWork::kCmdOpenCodeList);
+    ASSERT_EQ(centred.size(), 2u);
+    EXPECT_EQ(centred[1], (std::array<double, 3>{30.0, 20.0, 0.0}));
+    EXPECT_EQ(doc.GetCurrentOpenCode(), other);
+    EXPECT_EQ(doc.GetOpenCodeAt(1), other);
     doc.CloseAllOpenCodes();
 }
 
