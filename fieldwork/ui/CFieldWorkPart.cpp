@@ -386,7 +386,7 @@ const XCommandTable
                    CFieldWork::kCmdInitMobile, CFieldWork::kCmdInitRtk, CFieldWork::kCmdScanBluetooth,
                    CFieldWork::kCmdFichiers, CFieldWork::kCmdMesureGps, CFieldWork::kCmdLockStatePoll,
                    CFieldWork::kCmdSortir, CFieldWork::kCmdCalculer, CFieldWork::kCmdLocalisation,
-                   CFieldWork::kCmdOpenCodeList});
+                   CFieldWork::kCmdOpenCodeList, CFieldWork::kCmdCode});
 
 } // namespace
 
