@@ -165,10 +165,15 @@ bool CFieldWork::ConfigureBase(const CStationVavo& base, double ht) {
             return false;
         }
     }
-    // The document keeps no local fit of its own yet: the plane point is
-    // the projection's.
+    // A site calibrated on its GNSS points takes the entered point back to
+    // the projection's plane and height; without points the fit is none.
+    double x = base.m_dXst, y = base.m_dYst, z = base.m_dZst;
+    if (const CCalibrationGNSS& calibration = m_doc.m_calibrationGnss; calibration.m_pFit) {
+        calibration.m_pFit->ReverseConvert(base.m_dXst, base.m_dYst, &x, &y);
+        z -= calibration.m_dShiftZ;
+    }
     double lambda = 0.0, phi = 0.0, h = 0.0;
-    if (!system->PlanaireToGeographiqueWGS84(base.m_dXst, base.m_dYst, base.m_dZst, lambda, phi, h)) {
+    if (!system->PlanaireToGeographiqueWGS84(x, y, z, lambda, phi, h)) {
         LinkBeep(0);
         return false;
     }

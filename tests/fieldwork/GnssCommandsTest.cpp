@@ -11,6 +11,7 @@
 #include "fielddata/ReceivedLines.h"
 #include "fieldwork/GnssPreferencesDialog.h"
 #include "geodesy/CAssociationEllipseProjection.h"
+#include "geodesy/CHelmert.h"
 #include "instruments/CGPSParam.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/GPSSection.h"
@@ -241,6 +242,40 @@ TEST_F(GnssCommandsTest, TheBaseIsRefusedFarFromTheReceiverAndStoredAsProjSeesIt
     EXPECT_NEAR(record.m_dLatitudeSt / kDegree, latitude, 1e-9);
     EXPECT_NEAR(record.m_dLongitudeSt / kDegree, longitude, 1e-9);
     EXPECT_NEAR(record.m_dHauteurSt, height + 1.5, 0.001);
+}
+
+// On a calibrated site the entered point is local: it reaches the receiver
+// as the projection's point the calibration maps onto it, and is kept as
+// entered.
+TEST_F(GnssCommandsTest, TheBaseOfACalibratedSiteIsTakenBackThroughTheFit) {
+    doc.m_pCoordinateSystem = std::make_unique<CAssociationEllipseProjection>("RGF93 - Lambert 93");
+    CStationVavo base;
+    base.m_strNumSt = "B1";
+    base.m_dXst = 652000.0, base.m_dYst = 6862000.0, base.m_dZst = 100.0;
+    ASSERT_TRUE(work.ConfigureBase(base, 1.5));
+    const CStationVavo& record = doc.m_linkInstrument.LastStation;
+    const double latitude = record.m_dLatitudeSt, longitude = record.m_dLongitudeSt;
+    const double height = record.m_dHauteurSt;
+
+    // Local = projection + (1000, -2000) turned by nothing, heights 2.5 up.
+    auto fit = std::make_unique<CHelmert>();
+    for (const auto& p :
+         std::vector<std::array<double, 2>>{{651000, 6861000}, {653000, 6861000}, {652000, 6863500}})
+        fit->AddPoint(p[0], p[1], p[0] + 1000.0, p[1] - 2000.0, false);
+    ASSERT_TRUE(fit->Compute(false));
+    doc.m_calibrationGnss.m_pFit = std::move(fit);
+    doc.m_calibrationGnss.m_dShiftZ = 2.5;
+    CStationVavo local;
+    local.m_strNumSt = "B1";
+    local.m_dXst = 653000.0, local.m_dYst = 6860000.0, local.m_dZst = 102.5;
+    ASSERT_TRUE(work.ConfigureBase(local, 1.5));
+    EXPECT_NEAR(record.m_dLatitudeSt, latitude, 1e-12);
+    EXPECT_NEAR(record.m_dLongitudeSt, longitude, 1e-12);
+    EXPECT_NEAR(record.m_dHauteurSt, height, 1e-6);
+    EXPECT_DOUBLE_EQ(record.m_dXst, local.m_dXst);
+    EXPECT_DOUBLE_EQ(record.m_dYst, local.m_dYst);
+    EXPECT_DOUBLE_EQ(record.m_dZst, local.m_dZst);
+    doc.m_calibrationGnss.m_pFit.reset();
 }
 
 TEST_F(GnssCommandsTest, TheMeasureButtonKeepsAToolWaitingForItsPointAndStopsABusySensor) {
