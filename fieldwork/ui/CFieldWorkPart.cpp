@@ -451,7 +451,12 @@ bool CFieldWorkPart::OnViewCommand(int command) {
     case XCommandTake::kProbe:
         return true;
     case XCommandTake::kRun:
-        if (m_work.IsGnssCommandEnabled(command)) m_work.OnGnssCommand(command);
+        // What "Code" turned into a coded object is drawn at once.
+        if (command == CFieldWork::kCmdCode) {
+            if (m_work.OnCode() && m_pView) m_pView->Invalidate(false);
+        } else if (m_work.IsGnssCommandEnabled(command)) {
+            m_work.OnGnssCommand(command);
+        }
         return true;
     case XCommandTake::kPass:
         break;
