@@ -436,6 +436,11 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
         style = combo->currentText().toStdString();
         return true;
     };
+    CFieldWorkPart::s_openCodeListIndex = [frame] {
+        CMainFrame* f = frame ? frame() : nullptr;
+        auto* combo = f ? f->findChild<QComboBox*>(QStringLiteral("32948")) : nullptr;
+        return combo ? combo->currentIndex() : -1;
+    };
     XSketchCommandHooks::s_networkComboPosition = [frame] {
         CMainFrame* f = frame ? frame() : nullptr;
         auto* combo = f ? f->findChild<QComboBox*>(QStringLiteral("34195")) : nullptr;

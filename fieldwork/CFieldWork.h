@@ -417,6 +417,8 @@ public:
         kCmdCalculer = 34151,
         kCmdStyleCotation = 34312,
         kCmdLocalisation = 6969,
+        kCmdOpenCodeList = 32948,
+        kCmdCode = 34730,
     };
     // The GNSS commands and the ribbon's instrument entries; false for
     // other ids.
@@ -473,6 +475,13 @@ public:
     // view goes to the code's last observation and the code becomes the
     // current one, last of the list. A negative index chooses nothing.
     void OnOpenCodeSelected(int index);
+    // The entry chosen in that list (-1: none), read by the window that
+    // holds it.
+    std::function<int()> openCodeListIndex;
+    // "Code": the one selected line, block reference or polyline without
+    // faces becomes a coded object of the code chosen for it; true when it
+    // did.
+    bool OnCode();
     // The measure pane's button before its measure: false when it only
     // stopped a measurement under way.
     bool PrepareMeasureButton();

@@ -6,9 +6,13 @@
 #include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
 #include "document/LatLonTransformation.h"
+#include "document/XAppServices.h"
+#include "fieldwork/GnssPreferencesDialog.h"
 #include "instruments/CAppareil.h"
+#include "instruments/CGPSParam.h"
 #include "instruments/CLinkThread.h"
 #include "instruments/CRecepThreadInfo.h"
+#include "instruments/GPSSection.h"
 #include "instruments/InterfaceCall.h"
 #include "instruments/LinkKinds.h"
 #include "instruments/StatusMessages.h"
@@ -33,6 +37,10 @@ constexpr std::uint16_t kOrderKillContinu = 207;
 constexpr std::uintptr_t kCmdMiseEnStation = 6255;
 // The flow protocol of a sensor link that carries a GNSS receiver.
 constexpr std::uint16_t kProtocolGps = 12;
+// The driver-file line of "CMDappareilParametres".
+constexpr int kLineAppareilParametres = 148;
+// The GNSS preferences of a prism beside the antenna.
+constexpr int kGnssPreferencesPrismAndAntenna = 2;
 
 bool IsGnssDriver(const CRecepThreadInfo& link) {
     return link.FormatFichier == links::kFamilyGps ||
@@ -163,11 +171,16 @@ void CFieldWork::ConnecterAppareil(bool quiet) {
 
 void CFieldWork::OnLocalisationGps() {
     CRecepThreadInfo& antenna = m_doc.m_linkGpsAntenne;
+    // The Localisation category follows the antenna link either way.
+    const auto updateRibbon = [] {
+        if (XAppServices* app = GetAppServices()) app->RebuildRibbon(1);
+    };
     if (m_doc.m_pThreadGpsAntenne) {
         if (LinkMessage(kMbYesNo | kMbIconQuestion, "Voulez vous arrêter la localisation par gps?") != kIdYes)
             return;
         m_doc.DisconnectGpsAntenna();
         ReleaseSiteSystem(m_doc);
+        updateRibbon();
         return;
     }
     if (!connectionDialog || !connectionDialog(antenna, kSettingsAntenna)) {
@@ -178,13 +191,30 @@ void CFieldWork::OnLocalisationGps() {
         antenna.PilotFileName.clear();
         return;
     }
+    // The antenna's points are coded as they come.
+    if (m_doc.m_nCodificationState == 0 && m_doc.m_arrCodes.IsEmpty() && !m_doc.LoadCodification(nullptr))
+        return;
+    int numbers = 0, altitudes = 0, ignore = 0, comments = 0;
+    m_doc.GetGenererDessinFlags(numbers, altitudes, ignore, comments);
     if (!IsGnssDriver(antenna)) {
         LinkMessage(kMbIconInformation, "Vous devez choisir un pilote de GPS pour le mode localisation");
         return;
     }
+    if (kst::document::DocumentOptions().m_bValidationDonneesGPS) {
+        // Whatever the answer, the antenna constant is the one stored.
+        RunGnssPreferencesDialog(kGnssPreferencesPrismAndAntenna);
+        CGPSParam gps;
+        ReadKeyGPS(gps);
+        m_doc.m_dCsteAntenne = gps.AntennaOffset;
+    }
     SetupSiteSystem(m_doc);
+    // An instrument parameters command the driver left empty becomes "*":
+    // the ribbon then offers the instrument's own settings.
+    std::string& parameters = m_doc.m_linkInstrument.Command(kLineAppareilParametres);
+    if (parameters.empty()) parameters = "*";
     m_doc.ConnectGpsAntenna(m_hViewWnd);
     if (m_doc.m_pThreadGpsAntenne) antenna.hNotifyWnd = m_hViewWnd;
+    updateRibbon();
 }
 
 // The link start-up runs on the link thread as well as here: what it reads

@@ -8,6 +8,9 @@
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
+#include "document/XSaisieCode.h"
+#include "entities/XInsert.h"
+#include "entities/XLine.h"
 #include "fielddata/GnssLineDecoder.h"
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "instruments/CAppareil.h"
@@ -22,6 +25,8 @@
 #include "settings/XDico.h"
 #include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
+#include "surfaces/entities/XPolyline.h"
+#include "surfaces/entities/XVertex.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -160,10 +165,15 @@ bool CFieldWork::ConfigureBase(const CStationVavo& base, double ht) {
             return false;
         }
     }
-    // The document keeps no local fit of its own yet: the plane point is
-    // the projection's.
+    // A site calibrated on its GNSS points takes the entered point back to
+    // the projection's plane and height; without points the fit is none.
+    double x = base.m_dXst, y = base.m_dYst, z = base.m_dZst;
+    if (const CCalibrationGNSS& calibration = m_doc.m_calibrationGnss; calibration.m_pFit) {
+        calibration.m_pFit->ReverseConvert(base.m_dXst, base.m_dYst, &x, &y);
+        z -= calibration.m_dShiftZ;
+    }
     double lambda = 0.0, phi = 0.0, h = 0.0;
-    if (!system->PlanaireToGeographiqueWGS84(base.m_dXst, base.m_dYst, base.m_dZst, lambda, phi, h)) {
+    if (!system->PlanaireToGeographiqueWGS84(x, y, z, lambda, phi, h)) {
         LinkBeep(0);
         return false;
     }
@@ -490,6 +500,12 @@ bool CFieldWork::OnGnssCommand(int command) {
         else
             OnRappelAntenne();
         return true;
+    case kCmdCode:
+        OnCode();
+        return true;
+    case kCmdOpenCodeList:
+        OnOpenCodeSelected(openCodeListIndex ? openCodeListIndex() : -1);
+        return true;
     case kCmdLockStatePoll:
         if (m_doc.m_pThreadInstrument && QueryLockState()) UpdateMesureStatus();
         return true;
@@ -512,6 +528,64 @@ void CFieldWork::OnOpenCodeSelected(int index) {
     if (onCentreOn) onCentreOn(at, 1.0);
     std::unique_ptr<CCode> taken = m_doc.RemoveOpenCode(code);
     if (taken) m_doc.AddOpenCode(std::move(taken));
+}
+
+namespace {
+
+// A block reference becomes a symbol of the code chosen for it, on an
+// observation at its insertion point (the one standing there, else a new
+// one); the reference then goes.
+bool CodeInsert(CKestDoc& doc, XInsert& insert) {
+    const auto& choose = GetCodeEntryDialogs().chooseCode;
+    std::string code;
+    if (!choose || !choose(doc, CCode::kSymbol, code) || code.empty()) return false;
+    const CCode* found = doc.FindCode(code);
+    if (!found || found->m_nType != CCode::kSymbol) return false;
+    const double* at = insert.m_insertion;
+    CVisee* visee = doc.FindViseeXYZ(at[0], at[1], at[2]);
+    if (!visee) {
+        const std::string station =
+            doc.m_arrStations.IsEmpty()
+                ? std::string()
+                : doc.m_arrStations.GetAt(doc.m_arrStations.GetCount() - 1)->m_strNumSt;
+        std::string name;
+        doc.GetNextFreePointName(name, false);
+        visee = doc.AddViseeFromCoord(at[0], at[1], at[2], station, name, code, false, true);
+        if (!visee) return false;
+    }
+    visee->m_strCode = code;
+    const bool coded = doc.ApplyObservationCodes(visee, nullptr, false) != 0;
+    visee->m_strCode.clear();
+    if (!coded) return false;
+    doc.RemoveEntity(&insert);
+    doc.MarkDataModified();
+    return true;
+}
+
+} // namespace
+
+bool CFieldWork::OnCode() {
+    if (m_doc.GetSelection().GetCount() != 1) return false;
+    XEntity* entity = m_doc.GetSelection().GetAt(0);
+    if (!entity) return false;
+    const bool lineOrBlock = entity->m_nKind == XLine::kKind || entity->m_nKind == XInsert::kKind;
+    auto* polyline = entity->m_nKind == XPolyline::kKind ? dynamic_cast<XPolyline*>(entity) : nullptr;
+    if (!lineOrBlock && (!polyline || polyline->HasFaces())) return false;
+    if (m_doc.m_nCodificationState == 0 && m_doc.m_arrCodes.IsEmpty() && !m_doc.LoadCodification(nullptr))
+        return false;
+    std::string code;
+    if (polyline) return m_doc.ConvertToCodedObject(polyline, code);
+    if (auto* line = dynamic_cast<XLine*>(entity)) {
+        // The line is coded as the polyline of its two ends, then goes.
+        XPolyline ends;
+        ends.AddVertex(std::make_unique<XVertex>(line->m_x1, line->m_y1, line->m_z1));
+        ends.AddVertex(std::make_unique<XVertex>(line->m_x2, line->m_y2, line->m_z2));
+        if (!m_doc.ConvertToCodedObject(&ends, code)) return false;
+        m_doc.RemoveEntity(line);
+        return true;
+    }
+    auto* insert = dynamic_cast<XInsert*>(entity);
+    return insert && CodeInsert(m_doc, *insert);
 }
 
 // The measure pane's button, before the measure itself: a drawing tool that

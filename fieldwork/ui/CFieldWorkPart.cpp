@@ -134,6 +134,8 @@ void InstallCodeStep(CFieldWork& work, CKestDoc& doc, CCadView& view) {
 
 } // namespace
 
+std::function<int()> CFieldWorkPart::s_openCodeListIndex;
+
 CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
     : m_doc(doc), m_work(doc), m_implantation(doc, m_work), m_hWnd(view.GetLinkWindow()), m_pWindow(window) {
     m_work.m_pViewSender = &view;
@@ -175,6 +177,7 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
     m_work.onCentreOn = [&view](const double world[3], double factor) {
         view.ZoomAtWorldPoint(world, factor);
     };
+    m_work.openCodeListIndex = [] { return s_openCodeListIndex ? s_openCodeListIndex() : -1; };
     InstallCodeStep(m_work, doc, view);
     m_work.onDetectionTimer = [&view](int) { view.ArmMeasureTimer(); };
     // The antenna link's messages go to the frame's message pane (id 0).
@@ -231,6 +234,7 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
     m_setup->ticks = [this] { return m_work.ticks ? m_work.ticks() : 0; };
     m_setup->centreOn = [&view](const double p[3]) { view.ZoomAtWorldPoint(p, 1.0); };
     m_setup->pickPoint = [&view](double p[3]) { return PickInDrawing(view, p); };
+    m_work.pickPoint = m_setup->pickPoint;
     // A new station stands where the localisation antenna is, when it is.
     m_setup->antennaFix = [this] {
         CVisee fix;
@@ -381,8 +385,8 @@ const XCommandTable
                    CFieldWork::kCmdConnecterCasterRecepteur, CFieldWork::kCmdDeconnecterCasterRecepteur,
                    CFieldWork::kCmdInitMobile, CFieldWork::kCmdInitRtk, CFieldWork::kCmdScanBluetooth,
                    CFieldWork::kCmdFichiers, CFieldWork::kCmdMesureGps, CFieldWork::kCmdLockStatePoll,
-                   CFieldWork::kCmdSortir, CFieldWork::kCmdCalculer,
-                   CFieldWork::kCmdLocalisation});
+                   CFieldWork::kCmdSortir, CFieldWork::kCmdCalculer, CFieldWork::kCmdLocalisation,
+                   CFieldWork::kCmdOpenCodeList, CFieldWork::kCmdCode});
 
 } // namespace
 
@@ -447,7 +451,12 @@ bool CFieldWorkPart::OnViewCommand(int command) {
     case XCommandTake::kProbe:
         return true;
     case XCommandTake::kRun:
-        if (m_work.IsGnssCommandEnabled(command)) m_work.OnGnssCommand(command);
+        // What "Code" turned into a coded object is drawn at once.
+        if (command == CFieldWork::kCmdCode) {
+            if (m_work.OnCode() && m_pView) m_pView->Invalidate(false);
+        } else if (m_work.IsGnssCommandEnabled(command)) {
+            m_work.OnGnssCommand(command);
+        }
         return true;
     case XCommandTake::kPass:
         break;

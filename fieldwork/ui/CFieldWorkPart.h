@@ -68,6 +68,9 @@ public:
     // the view's measure bar's, or the frame pane's when the bar is in pane
     // mode. A button of neither changes nothing.
     void SetMeasureButtonWindow(QWidget* button);
+    // The entry chosen in the ribbon's list of open codes (-1: none); the
+    // application installs it with its ribbon.
+    static std::function<int()> s_openCodeListIndex;
     // The field work of a view, none when it has no such part.
     static CFieldWorkPart* Of(const CCadView& view);
     // The detection commands and their update rules.

@@ -5,6 +5,7 @@
 // position that has no system is told once per connection, and the same
 // command disconnects; "Localisation GPS..." does the same for the antenna.
 #include "cad/dwgview/CDwgViewer.h"
+#include "codification/CCode.h"
 #include "document/CKestDoc.h"
 #include "fielddata/ui/LinkSideDialogs.h"
 #include "fieldwork/ui/CFieldWorkPart.h"
@@ -182,7 +183,9 @@ TEST_F(ConnectionCommandsTest, TheMenuConnectsAGnssRoverInTheSitesSystemAndDisco
     EXPECT_EQ(doc->m_pCoordinateSystem, nullptr);
 
     // The antenna: refused beside a receiver on the main link, connected
-    // beside a total station, stopped once the user confirms.
+    // beside a total station, stopped once the user confirms. Its points
+    // are coded: the site has a codification.
+    doc->m_arrCodes.Add(std::make_unique<CCode>("PT", CCode::kPoint, doc));
     ASSERT_TRUE(Click(frame, 32943));
     EXPECT_EQ(asked.back(), "GPS:0");
     EXPECT_FALSE(doc->m_pThreadGpsAntenne);

@@ -4,7 +4,9 @@
 // object a new point extends taken by the selection tool.
 #include "cad/dwgview/CDwgViewer.h"
 #include "codification/CCode.h"
+#include "codification/CDeport.h"
 #include "codification/objects/CCodeVertex.h"
+#include "codification/objects/XCode.h"
 #include "codification/objects/XCodePoint.h"
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
@@ -17,6 +19,9 @@
 #include "platform/drawing/Database.h"
 #include "platform/drawing/GsView.h"
 #include "platform/drawing/UserInput.h"
+#include "settings/XMessageHook.h"
+#include "surfaces/entities/XPolyline.h"
+#include "surfaces/entities/XVertex.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/instruments/LinkTestSupport.h"
@@ -36,10 +41,11 @@ namespace {
 
 struct Window : XViewWindow {
     XDeviceRect ClientRect() const override { return {0, 0, 400, 300}; }
-    void InvalidateRect(const XDeviceRect*, bool) override {}
+    void InvalidateRect(const XDeviceRect*, bool) override { ++invalidated; }
     void UpdateWindow() override {}
     void PostPaint() override {}
     bool AskYesNo(const std::string&) override { return true; }
+    int invalidated = 0;
 };
 
 // Counts the ribbon contexts it shows.
@@ -205,6 +211,61 @@ TEST_F(DrawingPickTest, AResectionSightTakesTheClickedPlaceAndAClosedViewEndsThe
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(viewer, nullptr);
     EXPECT_EQ(doc.m_arrStations.GetCount(), 1);
+}
+
+// "Saisie dessin" of the base: a click beside a station's point resumes
+// that station, one on an empty place names the next station there.
+TEST_F(DrawingPickTest, TheBaseTakesTheClickedStationOrPlace) {
+    AddStation("S2", 100, 50, 10, CStationVavo::kKnownXY | CStationVavo::kKnownZ);
+    AddPoint("S1", "S2", 100, 50, 10);
+    CFieldWork& work = part->Work();
+    std::vector<std::string> names;
+    std::vector<std::array<double, 3>> at;
+    work.baseDialog = [&](CStationVavo& base, double&) {
+        names.push_back(base.m_strNumSt);
+        at.push_back({base.m_dXst, base.m_dYst, base.m_dZst});
+        return names.size() < 3 ? CFieldWork::kBasePick : int(kIdCancel);
+    };
+    Click(101, 51);
+    Click(250, 120);
+    work.OnInitialiserBase();
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[1], "S2");
+    EXPECT_EQ(at[1], (std::array<double, 3>{100, 50, 10}));
+    EXPECT_TRUE(HasStatus("Reprise de la station S2"));
+    EXPECT_FALSE(names[2].empty());
+    EXPECT_NE(names[2], "S2");
+    EXPECT_NEAR(at[2][0], 250, 1e-6);
+    EXPECT_NEAR(at[2][1], 120, 1e-6);
+    EXPECT_EQ(doc.m_arrStations.GetCount(), 1) << "the base is no station of the site";
+}
+
+// The view's "Code" draws the coded object that replaces the polyline.
+TEST_F(DrawingPickTest, TheCodeCommandRedrawsTheViewOnTheNewObject) {
+    doc.m_arrCodes.Add(std::make_unique<CCode>("BORD", CCode::kAlignment, &doc));
+    doc.m_arrCodes.GetAt(0)->GetDeport(0)->m_strPlan = "0";
+    if (!doc.FindStyle("STANDARD")) doc.AddStyle("STANDARD");
+    XCodeEntryDialogs dialogs = GetCodeEntryDialogs();
+    dialogs.chooseCode = [](CKestDoc&, int, std::string& name) {
+        name = "BORD";
+        return true;
+    };
+    const XCodeEntryDialogs before = SetCodeEntryDialogs(dialogs);
+    auto polyline = std::make_unique<XPolyline>();
+    polyline->AddVertex(std::make_unique<XVertex>(10, 10, 0));
+    polyline->AddVertex(std::make_unique<XVertex>(90, 40, 0));
+    XPolyline* raw = polyline.get();
+    doc.AddEntity(std::move(polyline));
+    doc.Select(raw);
+    window.invalidated = 0;
+    EXPECT_TRUE(part->OnViewCommand(CFieldWork::kCmdCode));
+    SetCodeEntryDialogs(before);
+    EXPECT_FALSE(doc.IsInEntityList(raw));
+    bool coded = false;
+    for (XEntity* e : doc.GetEntityList().Items())
+        coded = coded || dynamic_cast<XCode*>(e) != nullptr;
+    EXPECT_TRUE(coded);
+    EXPECT_GT(window.invalidated, 0);
 }
 
 TEST_F(DrawingPickTest, ANewCodedPointSelectsTheObjectItExtends) {

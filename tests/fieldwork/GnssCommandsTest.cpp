@@ -7,12 +7,18 @@
 #include "codification/CCode.h"
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
+#include "document/DocumentMessages.h"
 #include "fielddata/ReceivedLines.h"
+#include "fieldwork/GnssPreferencesDialog.h"
 #include "geodesy/CAssociationEllipseProjection.h"
+#include "geodesy/CHelmert.h"
+#include "instruments/CGPSParam.h"
 #include "instruments/CRecepThreadInfo.h"
+#include "instruments/GPSSection.h"
 #include "instruments/LinkHooks.h"
 #include "platform/system/Event.h"
 #include "settings/ProgramFolders.h"
+#include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
@@ -238,6 +244,40 @@ TEST_F(GnssCommandsTest, TheBaseIsRefusedFarFromTheReceiverAndStoredAsProjSeesIt
     EXPECT_NEAR(record.m_dHauteurSt, height + 1.5, 0.001);
 }
 
+// On a calibrated site the entered point is local: it reaches the receiver
+// as the projection's point the calibration maps onto it, and is kept as
+// entered.
+TEST_F(GnssCommandsTest, TheBaseOfACalibratedSiteIsTakenBackThroughTheFit) {
+    doc.m_pCoordinateSystem = std::make_unique<CAssociationEllipseProjection>("RGF93 - Lambert 93");
+    CStationVavo base;
+    base.m_strNumSt = "B1";
+    base.m_dXst = 652000.0, base.m_dYst = 6862000.0, base.m_dZst = 100.0;
+    ASSERT_TRUE(work.ConfigureBase(base, 1.5));
+    const CStationVavo& record = doc.m_linkInstrument.LastStation;
+    const double latitude = record.m_dLatitudeSt, longitude = record.m_dLongitudeSt;
+    const double height = record.m_dHauteurSt;
+
+    // Local = projection + (1000, -2000) turned by nothing, heights 2.5 up.
+    auto fit = std::make_unique<CHelmert>();
+    for (const auto& p :
+         std::vector<std::array<double, 2>>{{651000, 6861000}, {653000, 6861000}, {652000, 6863500}})
+        fit->AddPoint(p[0], p[1], p[0] + 1000.0, p[1] - 2000.0, false);
+    ASSERT_TRUE(fit->Compute(false));
+    doc.m_calibrationGnss.m_pFit = std::move(fit);
+    doc.m_calibrationGnss.m_dShiftZ = 2.5;
+    CStationVavo local;
+    local.m_strNumSt = "B1";
+    local.m_dXst = 653000.0, local.m_dYst = 6860000.0, local.m_dZst = 102.5;
+    ASSERT_TRUE(work.ConfigureBase(local, 1.5));
+    EXPECT_NEAR(record.m_dLatitudeSt, latitude, 1e-12);
+    EXPECT_NEAR(record.m_dLongitudeSt, longitude, 1e-12);
+    EXPECT_NEAR(record.m_dHauteurSt, height, 1e-6);
+    EXPECT_DOUBLE_EQ(record.m_dXst, local.m_dXst);
+    EXPECT_DOUBLE_EQ(record.m_dYst, local.m_dYst);
+    EXPECT_DOUBLE_EQ(record.m_dZst, local.m_dZst);
+    doc.m_calibrationGnss.m_pFit.reset();
+}
+
 TEST_F(GnssCommandsTest, TheMeasureButtonKeepsAToolWaitingForItsPointAndStopsABusySensor) {
     int cancelled = 0;
     int tool = 15, step = 24;
@@ -313,6 +353,22 @@ TEST_F(GnssCommandsTest, AnOpenCodeChosenInTheRibbonBecomesCurrentAndLastAndIsSh
     EXPECT_EQ(centred[0], (std::array<double, 3>{10.0, 20.0, 0.0}));
     EXPECT_EQ(doc.GetCurrentOpenCode(), chosen);
     EXPECT_EQ(doc.GetOpenCodeAt(1), chosen);
+
+    // The list's command takes the entry the list shows chosen; without a
+    // list (or a choice) it does nothing.
+    last.m_dXpt = 30.0;
+    other->m_pLastVisee = &last;
+    work.OnGnssCommand(CFieldWork::kCmdOpenCodeList);
+    int index = -1;
+    work.openCodeListIndex = [&index] { return index; };
+    work.OnGnssCommand(CFieldWork::kCmdOpenCodeList);
+    EXPECT_EQ(centred.size(), 1u);
+    index = 0;
+    work.OnGnssCommand(CFieldWork::kCmdOpenCodeList);
+    ASSERT_EQ(centred.size(), 2u);
+    EXPECT_EQ(centred[1], (std::array<double, 3>{30.0, 20.0, 0.0}));
+    EXPECT_EQ(doc.GetCurrentOpenCode(), other);
+    EXPECT_EQ(doc.GetOpenCodeAt(1), other);
     doc.CloseAllOpenCodes();
 }
 
@@ -323,10 +379,77 @@ TEST_F(GnssCommandsTest, TheLocalisationAntennaNeedsAGnssDriver) {
         antenna.PilotFileName = "Station.sta";
         return true;
     };
+    // Without a codification to code its points the antenna stops first,
+    // quietly: the choice of a codification was the answer.
+    work.OnGnssCommand(CFieldWork::kCmdLocalisation);
+    EXPECT_TRUE(host.Messages().empty());
+    EXPECT_FALSE(doc.m_pThreadGpsAntenne);
     // The localisation button connects the antenna while it is closed.
+    doc.m_nCodificationState = 1;
     work.OnGnssCommand(CFieldWork::kCmdLocalisation);
     EXPECT_EQ(LastMessage(), "Vous devez choisir un pilote de GPS pour le mode localisation");
     EXPECT_FALSE(doc.m_pThreadGpsAntenne);
+}
+
+// With the GNSS data validated at connection the antenna's constant is the
+// one the preferences store; either way an empty instrument parameters
+// command becomes "*", and the ribbon follows the link both ways.
+TEST_F(GnssCommandsTest, TheLocalisationAntennaConnectsWithTheStoredConstantAndStopsOnYes) {
+    kst::test::PtyPair pty;
+    ASSERT_TRUE(pty.Ready()) << "socat could not make a pseudo-terminal pair";
+    std::filesystem::create_directories(GetPilotePath());
+    work.connectionDialog = [&](CRecepThreadInfo& antenna, const std::string& settings) {
+        EXPECT_EQ(settings, "GPS");
+        // The stop writes the driver back, with the port cut to its stored
+        // length: each connection reads a fresh one.
+        std::ofstream(std::filesystem::path(GetPilotePath()) / "Rover.gps") << "0 10\r\n";
+        antenna.PilotFileName = "Rover.gps";
+        antenna.Port.PortName = pty.Near();
+        return true;
+    };
+    doc.m_nCodificationState = 1;
+    std::vector<int> pages;
+    SetGnssPreferencesDialog([&pages](int mode) {
+        pages.push_back(mode);
+        CGPSParam gps;
+        ReadKeyGPS(gps);
+        gps.AntennaOffset = 0.125;
+        WriteKeyGPS(gps);
+        return 2; // cancelled: what is stored still counts
+    });
+    XGeneralOptions& options = kst::document::DocumentOptions();
+    const std::int16_t validation = options.m_bValidationDonneesGPS;
+    host.answer = [](unsigned, const std::string&) { return kIdYes; };
+    struct Case {
+        bool validation;
+        const char* parameters;
+        const char* after;
+        double constant;
+        std::vector<int> pages;
+    } cases[] = {{true, "", "*", 0.125, {2}}, {false, "SCRIPT P", "SCRIPT P", 0.4, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.validation);
+        options.m_bValidationDonneesGPS = c.validation ? 1 : 0;
+        doc.m_linkInstrument.Command(148) = c.parameters;
+        doc.m_dCsteAntenne = 0.4;
+        pages.clear();
+        app.ribbonRebuilds.clear();
+        work.OnLocalisationGps();
+        ASSERT_TRUE(doc.m_pThreadGpsAntenne) << LastMessage();
+        EXPECT_EQ(pages, c.pages);
+        EXPECT_DOUBLE_EQ(doc.m_dCsteAntenne, c.constant);
+        EXPECT_EQ(doc.m_linkInstrument.Command("CMDappareilParametres"), c.after);
+        EXPECT_FALSE(app.ribbonRebuilds.empty());
+
+        app.ribbonRebuilds.clear();
+        work.OnLocalisationGps();
+        EXPECT_EQ(LastMessage(), "Voulez vous arrêter la localisation par gps?");
+        EXPECT_FALSE(doc.m_pThreadGpsAntenne);
+        EXPECT_FALSE(app.ribbonRebuilds.empty()) << "the Localisation category goes with the link";
+    }
+    options.m_bValidationDonneesGPS = validation;
+    SetGnssPreferencesDialog({});
+    doc.StopAllLinks();
 }
 
 TEST(GnssRecordingPeerTest, TheReceiverReadsTheProgrammeInOrderWithoutTheSecondPeriod) {

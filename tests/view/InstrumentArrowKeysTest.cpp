@@ -4,9 +4,14 @@
 // neither starts a second motion nor pans while the first one runs.
 #include "document/CKestDoc.h"
 #include "tests/document/FakeAppServices.h"
+#include "tests/ui/UiTestApp.h"
 #include "tests/view/PlanViewFixture.h"
 #include "view/CDrawTool.h"
 #include "view/InstrumentKeys.h"
+#include "view/ui/XCadViewWidget.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +113,29 @@ TEST_F(ArrowKeys, WithoutAConnectedInstrumentTheArrowsPan) {
         EXPECT_EQ(view.pans[0].x, 200 / 3);
         EXPECT_EQ(view.pans[0].y, 50);
     }
+}
+
+// The window hands the view a key's release once, when the key is let go:
+// the repeats of a held arrow leave the instrument turning.
+TEST(ArrowKeyWindow, OnlyTheLastReleaseOfAHeldArrowStopsTheMotion) {
+    kst::test::EnsureApplication();
+    FakeAppServices app;
+    CKestDoc doc;
+    auto owned = std::make_unique<RecordingView>(&doc);
+    RecordingView* view = owned.get();
+    XCadViewWidget window(std::move(owned));
+    view->OnActivateView(true);
+    instrument_keys::Get().connected = [view](XCadView* v) { return v == view; };
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier, QString(), true);
+        QCoreApplication::sendEvent(&window, &repeat);
+    }
+    EXPECT_TRUE(view->commands.empty());
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &release);
+    EXPECT_EQ(view->commands, (std::vector<int>{instrument_keys::kCmdAnnuler}));
+    instrument_keys::Get() = {};
+    CDrawTool::SetCurrentView(nullptr);
 }
 
 } // namespace

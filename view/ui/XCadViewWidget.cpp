@@ -13,8 +13,8 @@
 #include "ui/controls/VexaButton.h"
 #include "view/ui/CDialogAccrochage.h"
 #include "view/ui/CDialogZoom.h"
-#include "view/ui/ViewOptionDialogHooks.h"
 #include "view/ui/CGenerationBarPane.h"
+#include "view/ui/ViewOptionDialogHooks.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -403,6 +403,8 @@ void XCadViewWidget::keyPressEvent(QKeyEvent* e) {
 }
 
 void XCadViewWidget::keyReleaseEvent(QKeyEvent* e) {
+    // A held key repeats its press only: the view hears it let go once.
+    if (e->isAutoRepeat()) return;
     if (const unsigned key = VirtualKeyOf(e->key())) m_pView->OnKeyUp(key, 1, 0);
 }
 
