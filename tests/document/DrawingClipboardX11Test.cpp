@@ -31,7 +31,7 @@ using namespace platform::drawing;
 
 namespace {
 
-constexpr int kLines = 500;
+constexpr int kLines = 1000;
 constexpr int kDeadlineMs = 60000;
 
 void EnsureGuiApp() {
@@ -65,6 +65,17 @@ int RunServing(QProcess& process, const QString& program, const QStringList& arg
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
+ObjectId AddLayer(Database& db, const std::string& name, short colour) {
+    auto rec = std::make_unique<LayerTableRecord>();
+    rec->SetName(name);
+    rec->SetColor(colour);
+    return db.Open<SymbolTable>(db.LayerTableId(), OpenMode::ForWrite)->Add(std::move(rec));
+}
+
+const char* LayerOf(int i) {
+    return i % 2 ? "TALUS" : "BORDURE";
+}
+
 bool OnX11() {
     EnsureGuiApp();
     return QGuiApplication::platformName() == "xcb";
@@ -81,16 +92,13 @@ TEST(DrawingClipboardOnX11, AnotherProgramSeesTheFormatsAndASecondProcessPastesT
     from.OnNewDocument();
     from.m_pDwgDatabase = std::make_shared<Database>();
     Database& db = *from.m_pDwgDatabase;
-    auto rec = std::make_unique<LayerTableRecord>();
-    rec->SetName("BORDURE");
-    rec->SetColor(4);
-    const ObjectId layer = db.Open<SymbolTable>(db.LayerTableId(), OpenMode::ForWrite)->Add(std::move(rec));
+    const ObjectId layers[2] = {AddLayer(db, "BORDURE", 4), AddLayer(db, "TALUS", 2)};
     SelectionSet set;
     {
         auto space = db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite);
         for (int i = 0; i < kLines; ++i) {
             auto line = std::make_unique<DbLine>(StartOf(i), EndOf(i));
-            line->SetLayer(layer);
+            line->SetLayer(layers[i % 2]);
             const ObjectId id = space->AppendEntity(std::move(line));
             set.Append({id, {id}});
         }
@@ -108,6 +116,7 @@ TEST(DrawingClipboardOnX11, AnotherProgramSeesTheFormatsAndASecondProcessPastesT
     for (const char* name : {"AutoCAD.r15", "AutoCAD-LT15", "AutoCAD.r16", "AutoCAD-LT16", "AutoCAD.r18",
                              "AutoCAD-LT18", "AutoCAD.r19", "AutoCAD-LT19"})
         EXPECT_TRUE(offered.contains(name)) << name << " not in " << offered.join(' ').toStdString();
+    EXPECT_FALSE(offered.contains("AutoCAD.r17"));
 
     // A record as another program reads it: its bytes name our file.
     const auto own = DwgClipboardData::Get(nullptr, true);
@@ -136,6 +145,8 @@ TEST(DrawingClipboardOnX11, AnotherProgramSeesTheFormatsAndASecondProcessPastesT
     EXPECT_TRUE(std::filesystem::is_regular_file(own->TempFileName()));
     QGuiApplication::clipboard()->clear();
     EXPECT_FALSE(std::filesystem::exists(own->TempFileName()));
+    for (const auto& entry : std::filesystem::directory_iterator(tmp.Path()))
+        EXPECT_NE(entry.path().extension(), ".dxf") << "left behind: " << entry.path();
     unsetenv("TMPDIR");
 }
 
@@ -146,6 +157,7 @@ TEST(DrawingClipboardOnX11, DISABLED_TheSecondProcessPastes) {
     CKestDoc to;
     to.OnNewDocument();
     to.m_pDwgDatabase = std::make_shared<Database>();
+    AddLayer(*to.m_pDwgDatabase, "BORDURE", 6); // the site's own layer of that name
     app.currentDoc = &to;
     to.OnPasteDwg();
     ASSERT_TRUE(app.messages.empty()) << app.messages.front();
@@ -157,10 +169,11 @@ TEST(DrawingClipboardOnX11, DISABLED_TheSecondProcessPastes) {
         const auto line = lines[std::size_t(i)].Open<DbLine>();
         ASSERT_TRUE(line);
         worst = std::max({worst, (line->StartPoint() - StartOf(i)).norm(), (line->EndPoint() - EndOf(i)).norm()});
-        EXPECT_EQ(line->Layer(), "BORDURE");
+        EXPECT_EQ(line->Layer(), LayerOf(i));
     }
     EXPECT_LT(worst, 1e-9);
-    EXPECT_EQ(db.LayerId("BORDURE").Open<LayerTableRecord>()->Color(), 4);
+    EXPECT_EQ(db.LayerId("BORDURE").Open<LayerTableRecord>()->Color(), 6);
+    EXPECT_EQ(db.LayerId("TALUS").Open<LayerTableRecord>()->Color(), 2);
     EXPECT_TRUE(to.IsModified());
 }
 
