@@ -257,13 +257,15 @@ void CKestDoc::OnPasteDwg() {
         // The file is read whole first: one that does not read changes
         // nothing. Its text then goes into the drawing as it stands, not
         // written out again from what was read.
-        const std::unique_ptr<Database> pasted = platform::drawing::DxfReader::ReadFromString(text);
+        std::unique_ptr<Database> pasted = platform::drawing::DxfReader::ReadFromString(text);
         const bool onlyModelSpace =
             pasted->Open<platform::drawing::BlockTableRecord>(pasted->PaperSpaceId())->Entities().empty();
-        if (onlyModelSpace)
+        if (onlyModelSpace) {
+            pasted.reset(); // not kept through the merge: a large paste would be held twice
             platform::drawing::DxfReader::MergeFromString(*db, text);
-        else
+        } else {
             db->Insert(*pasted);
+        }
         // The records the paste brought come first, then the entities on them.
         LoadLineTypesFromDatabase();
         LoadLayersFromDatabase();
