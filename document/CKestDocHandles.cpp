@@ -2,6 +2,7 @@
 
 #include "building/sketch/XContrainte.h"
 #include "building/sketch/XSommetReseau.h"
+#include "codification/objects/XAlignement.h"
 #include "codification/objects/XSymbole.h"
 #include "entities/XEntityView.h"
 #include "entities/XInsert.h"
@@ -31,7 +32,10 @@ void DrawInsertionMarker(XDeviceContext& dc, const XEntityView& view, const XIns
 void CKestDoc::DrawSelectionHandles(XDeviceContext& dc, const XEntityView& view) {
     XCadDoc::DrawSelectionHandles(dc, view);
     for (XEntity* entity : m_lstEntities.Items()) {
-        if (auto* symbol = dynamic_cast<XSymbole*>(entity)) {
+        if (auto* alignment = dynamic_cast<XAlignement*>(entity)) {
+            // Its direction arrow again, named by the open code building it.
+            alignment->DrawArrowWithCode(dc, view);
+        } else if (auto* symbol = dynamic_cast<XSymbole*>(entity)) {
             const auto& graphics = symbol->GetGraphics();
             if (!graphics.empty())
                 if (const auto* insert = dynamic_cast<const XInsert*>(graphics.front()))

@@ -6,6 +6,7 @@
 #include "document/DocumentMessages.h"
 #include "document/DwgClipboardData.h"
 #include "document/XDocumentView.h"
+#include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DbEntity.h"
 #include "platform/drawing/DrawingError.h"
@@ -13,6 +14,7 @@
 #include "platform/drawing/DxfWriter.h"
 #include "platform/drawing/Editor.h"
 #include "platform/drawing/HostServices.h"
+#include "platform/system/FileReplace.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 
@@ -23,6 +25,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <regex>
 #include <set>
@@ -57,6 +60,16 @@ void RemoveFile(const std::filesystem::path& path) {
     if (ec) std::fprintf(stderr, "kestrane: %s not deleted: %s\n", path.c_str(), ec.message().c_str());
     const std::lock_guard<std::mutex> guard(LiveFilesLock());
     LiveFiles().erase(path);
+}
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+    std::string text(size > 0 ? std::size_t(size) : 0, '\0');
+    if (size > 0) in.seekg(0).read(text.data(), size);
+    if (!in || size < 0)
+        throw DrawingError(platform::drawing::ErrorCode::FileError, "impossible de lire " + path.string());
+    return text;
 }
 
 bool HasGuiApplication() {
@@ -149,22 +162,30 @@ std::filesystem::path CKestDoc::DataSource::MakeTempFile() {
 
 void CKestDoc::DataSource::FillFromSelection(CKestDoc& doc, const double basePoint[3]) {
     Empty();
-    Database block;
-    if (Database* db = doc.GetDwgDatabase()) {
-        const SelectionSet& set = doc.GetSelectionSet();
-        block.Insert(*db,
-                     [&set](const platform::drawing::DbEntity& entity) { return set.Contains(entity.Id()); });
-    }
     platform::drawing::DxfWriteOptions options;
     options.version = platform::drawing::DxfVersion::R2000;
     options.precision = 16;
     try {
+        // The selected entities are written straight from the drawing with
+        // the records they use: a copy into a database of their own first
+        // would write and read the whole selection once more.
+        std::string text;
+        if (Database* db = doc.GetDwgDatabase()) {
+            const SelectionSet& set = doc.GetSelectionSet();
+            platform::drawing::DxfWriteFilter filter;
+            filter.keep = [&set](const platform::drawing::DbEntity& entity) { return set.Contains(entity.Id()); };
+            filter.withPaperSpace = false;
+            text = platform::drawing::DxfWriter::WriteToString(*db, options, filter);
+        } else {
+            Database empty;
+            text = platform::drawing::DxfWriter::WriteToString(empty, options);
+        }
         // One file for each group of records, as the other programs expect.
         const std::filesystem::path oldFile = MakeTempFile();
-        platform::drawing::DxfWriter::Write(block, oldFile, options);
-        // The same drawing again: copied, not written a second time.
         const std::filesystem::path newFile = MakeTempFile();
-        std::filesystem::copy_file(oldFile, newFile, std::filesystem::copy_options::overwrite_existing);
+        for (const std::filesystem::path& file : {oldFile, newFile})
+            if (!platform::WriteFileReplacing(file, text))
+                throw DrawingError(platform::drawing::ErrorCode::FileError, "impossible d'écrire " + file.string());
         const std::string oldRecord =
             DwgClipboardData::MakeOldRecord(oldFile.string(), doc.GetPathName(), basePoint);
         for (const char* name : DwgClipboardData::kOldFormats)
@@ -173,9 +194,6 @@ void CKestDoc::DataSource::FillFromSelection(CKestDoc& doc, const double basePoi
             DwgClipboardData::MakeNewRecord(newFile.string(), doc.GetPathName(), basePoint);
         for (const char* name : DwgClipboardData::kNewFormatsOffered)
             setData(name, QByteArray(newRecord.data(), static_cast<int>(newRecord.size())));
-    } catch (const std::filesystem::filesystem_error& e) {
-        Empty();
-        throw DrawingError(platform::drawing::ErrorCode::FileError, e.what());
     } catch (...) {
         Empty();
         throw;
@@ -235,8 +253,19 @@ void CKestDoc::OnPasteDwg() {
         return;
     }
     try {
-        const std::unique_ptr<Database> pasted = platform::drawing::DxfReader::Read(path);
-        db->Insert(*pasted);
+        const std::string text = ReadWholeFile(path);
+        // The file is read whole first: one that does not read changes
+        // nothing. Its text then goes into the drawing as it stands, not
+        // written out again from what was read.
+        std::unique_ptr<Database> pasted = platform::drawing::DxfReader::ReadFromString(text);
+        const bool onlyModelSpace =
+            pasted->Open<platform::drawing::BlockTableRecord>(pasted->PaperSpaceId())->Entities().empty();
+        if (onlyModelSpace) {
+            pasted.reset(); // not kept through the merge: a large paste would be held twice
+            platform::drawing::DxfReader::MergeFromString(*db, text);
+        } else {
+            db->Insert(*pasted);
+        }
         // The records the paste brought come first, then the entities on them.
         LoadLineTypesFromDatabase();
         LoadLayersFromDatabase();

@@ -3,6 +3,7 @@
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DbEntity.h"
 #include "platform/drawing/SymbolTableRecord.h"
+#include "platform/text/FixedDecimals.h"
 #include "platform/text/Text.h"
 
 #include <cctype>
@@ -107,8 +108,8 @@ void DxfOut::Real(int code, double value) {
         value = std::copysign(kDxfMaxReal, value);
     AppendCode(m_buffer, code);
     char buf[400];
-    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, m_precision);
-    char* end = r.ptr;
+    char* end = platform::text::FixedDecimals(buf, value, m_precision);
+    if (!end) end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, m_precision).ptr;
     char* dot = std::find(buf, end, '.');
     if (dot != end) {
         while (end > dot + 2 && end[-1] == '0')

@@ -252,10 +252,16 @@ long ToLong(std::string_view text) {
 }
 
 std::string_view Trim(std::string_view t) {
-    constexpr std::string_view blanks = " \t\r\n";
-    const auto b = t.find_first_not_of(blanks);
-    if (b == std::string_view::npos) return {};
-    return t.substr(b, t.find_last_not_of(blanks) - b + 1);
+    // By hand: the library's search looks for each character in the set of
+    // blanks, and the drawing reader trims every line of its files.
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::size_t b = 0, e = t.size();
+    while (b < e && blank(t[b]))
+        ++b;
+    if (b == e) return {};
+    while (blank(t[e - 1]))
+        --e;
+    return t.substr(b, e - b);
 }
 
 std::string UnescapeBackslashes(std::string_view s) {

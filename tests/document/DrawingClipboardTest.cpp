@@ -7,6 +7,7 @@
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DbLine.h"
+#include "platform/drawing/DxfWriter.h"
 #include "platform/drawing/SymbolTable.h"
 #include "platform/drawing/SymbolTableRecord.h"
 #include "tests/common/TempDir.h"
@@ -273,6 +274,39 @@ TEST_F(DrawingClipboard, ThousandLinesOnTwoLayersArriveExactlyAndTheTargetsLayer
     // Other data on the clipboard deletes the copy's files.
     QGuiApplication::clipboard()->setText("autre chose");
     EXPECT_TRUE(FilesInTmp().empty());
+}
+
+TEST_F(DrawingClipboard, APasteTakesTheModelSpaceOfTheFileWhetherItsPaperSpaceIsEmptyOrNot) {
+    // The copy's own file has nothing in paper space; a file rewritten by
+    // another program of the user may have.
+    for (const bool withPaper : {false, true}) {
+        Database file;
+        const ObjectId layer = AddLayer(file, "MODELE", 3);
+        AddLine(file, {10, 20, 0}, {30, 40, 5}, layer);
+        if (withPaper)
+            file.Open<BlockTableRecord>(file.PaperSpaceId(), OpenMode::ForWrite)
+                ->AppendEntity(std::make_unique<DbLine>(Point3d(0, 0, 0), Point3d(1, 0, 0)));
+        const std::filesystem::path path = tmp / (withPaper ? "kstPaper1.dxf" : "kstModel1.dxf");
+        DxfWriter::Write(file, path);
+
+        CKestDoc site;
+        site.OnNewDocument();
+        site.m_pDwgDatabase = std::make_shared<Database>();
+        app.currentDoc = &site;
+        app.messages.clear();
+        OfferRecordNaming(path.string());
+        site.OnPasteDwg();
+        EXPECT_TRUE(app.messages.empty()) << app.messages.front();
+        Database& dst = *site.m_pDwgDatabase;
+        const std::vector<ObjectId> model = Lines(dst);
+        ASSERT_EQ(model.size(), 1u) << withPaper;
+        const auto line = model[0].Open<DbLine>();
+        EXPECT_EQ(line->EndPoint(), Point3d(30, 40, 5));
+        EXPECT_EQ(line->Layer(), "MODELE");
+        EXPECT_EQ(dst.LayerId("MODELE").Open<LayerTableRecord>()->Color(), 3);
+        EXPECT_TRUE(dst.Open<BlockTableRecord>(dst.PaperSpaceId())->Entities().empty()) << withPaper;
+        app.currentDoc = &to;
+    }
 }
 
 TEST_F(DrawingClipboard, ARecordNamingAFileTheProgramDidNotWriteIsRefusedAndNothingIsInserted) {

@@ -114,3 +114,13 @@ TEST(Format, LongResultsAreNotCut) {
     const std::string big(1000, 'x');
     EXPECT_EQ(Format("<%s>", big.c_str()).size(), 1002u);
 }
+
+TEST(Trim, BlanksGoFromBothEndsAndOnlyThem) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"", ""},           {" \t\r\n", ""},       {"a", "a"},         {"  0\r", "0"},
+        {"\tLINE \n", "LINE"}, {"a b\t c", "a b\t c"}, {"\x0b" "x\f", "\x0b" "x\f"}, // only the four blanks
+        {"  \xC3\xA9 ", "\xC3\xA9"},
+    };
+    for (const auto& [text, trimmed] : cases)
+        EXPECT_EQ(Trim(text), trimmed) << '"' << text << '"';
+}

@@ -1,0 +1,73 @@
+#include "platform/text/FixedDecimals.h"
+
+#include <bit>
+#include <charconv>
+#include <cstdint>
+
+namespace platform::text {
+
+namespace {
+
+constexpr std::uint64_t kPowersOfTen[17] = {1ull,
+                                            10ull,
+                                            100ull,
+                                            1000ull,
+                                            10000ull,
+                                            100000ull,
+                                            1000000ull,
+                                            10000000ull,
+                                            100000000ull,
+                                            1000000000ull,
+                                            10000000000ull,
+                                            100000000000ull,
+                                            1000000000000ull,
+                                            10000000000000ull,
+                                            100000000000000ull,
+                                            1000000000000000ull,
+                                            10000000000000000ull};
+
+} // namespace
+
+char* FixedDecimals(char* out, double value, int decimals) {
+    if (decimals < 0 || decimals > 16) return nullptr;
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const int biased = int((bits >> 52) & 0x7ff);
+    // Zero, subnormals, infinities and NaN go the library's way.
+    if (biased == 0 || biased == 0x7ff) return nullptr;
+    const std::uint64_t mantissa = (bits & ((1ull << 52) - 1)) | (1ull << 52);
+    const int exponent = biased - 1075; // value = mantissa * 2^exponent
+    // The whole part must fit 64 bits, and mantissa * 10^16 shifted right
+    // must stay within 128 bits.
+    if (exponent > 10 || exponent < -127) return nullptr;
+
+    const std::uint64_t scale = kPowersOfTen[decimals];
+    unsigned __int128 scaled; // |value| * 10^decimals, rounded half to even
+    if (exponent >= 0) {
+        scaled = static_cast<unsigned __int128>(mantissa << exponent) * scale;
+    } else {
+        const unsigned shift = unsigned(-exponent);
+        const unsigned __int128 exact = static_cast<unsigned __int128>(mantissa) * scale;
+        scaled = exact >> shift;
+        const unsigned __int128 rest = exact - (scaled << shift);
+        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+        if (rest > half || (rest == half && (scaled & 1))) ++scaled;
+    }
+    const auto whole = static_cast<std::uint64_t>(scaled / scale);
+    const auto fraction = static_cast<std::uint64_t>(scaled % scale);
+
+    char* p = out;
+    if (bits >> 63) *p++ = '-';
+    p = std::to_chars(p, p + 20, whole).ptr;
+    if (decimals > 0) {
+        *p++ = '.';
+        std::uint64_t rest = fraction;
+        for (int i = decimals - 1; i >= 0; --i) {
+            p[i] = char('0' + rest % 10);
+            rest /= 10;
+        }
+        p += decimals;
+    }
+    return p;
+}
+
+} // namespace platform::text
