@@ -121,6 +121,7 @@ SGisTable BuildGisTable(const CShapeRecordDesc& table, const std::vector<const X
         f.m_type = desc->m_nFieldType;
         f.m_width = desc->m_nWidth;
         f.m_precision = desc->m_nDecimals;
+        f.m_notExported = (desc->m_nEditable & kShapeFieldNotExported) != 0;
         out.m_fields.push_back(std::move(f));
     }
     for (const XShape* shape : objects) {

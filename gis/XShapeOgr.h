@@ -15,6 +15,9 @@ class CShapeRecordDesc;
 class XEntity;
 class XShape;
 
+// Bit 2 of a field description's flags: the field is left out of every export.
+inline constexpr std::int32_t kShapeFieldNotExported = 4;
+
 // The chord tolerance, in metres, of polyline arcs written to GIS files.
 inline constexpr double kShapeArcSagitta = 0.01;
 
