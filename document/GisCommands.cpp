@@ -53,6 +53,18 @@ bool AllFieldsHidden(const CShapeRecordDesc& table) {
                        [](const auto& f) { return f && (f->m_nEditable & kShapeFieldNotExported) != 0; });
 }
 
+// The wait cursor over a long step, restored on every way out.
+class BusyScope {
+public:
+    explicit BusyScope(XGisExchangeServices& services) : m_services(services) { m_services.SetBusy(true); }
+    ~BusyScope() { m_services.SetBusy(false); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    XGisExchangeServices& m_services;
+};
+
 struct SExportRun {
     XOgrFormat format;
     std::string folder;
@@ -127,6 +139,8 @@ bool ExportShapes(CKestDoc& doc, const std::string& driver, const std::string& e
         return false;
     }
 
+    // The wait cursor, and the progress of the tables, until the end.
+    const BusyScope busy(services);
     if (models.empty()) {
         ExportTables(doc, run, nullptr, services);
     } else {
@@ -165,11 +179,7 @@ bool ImportShapes(CKestDoc& doc, XGisExchangeServices& services) {
 }
 
 bool ImportShapePaths(CKestDoc& doc, const std::vector<std::string>& paths, XGisExchangeServices& services) {
-    struct Busy {
-        XGisExchangeServices& s;
-        explicit Busy(XGisExchangeServices& services) : s(services) { s.SetBusy(true); }
-        ~Busy() { s.SetBusy(false); }
-    } busy(services);
+    const BusyScope busy(services);
     for (const std::string& path : paths) {
         if (IsDxfImportPath(path)) {
             ImportDxfAttributes(doc, path, services);

@@ -71,12 +71,27 @@ bool XGisExchangeDialogs::ChooseFilesToOpen(const std::string& filter, std::vect
     return !paths.empty();
 }
 
+bool XGisExchangeDialogs::Progress(int percent) {
+    XAppServices* app = GetAppServices();
+    if (!app) return true;
+    if (!m_progress) {
+        app->BeginCancellableProgress("Export SIG");
+        m_progress = true;
+    }
+    app->StepProgress(percent, {});
+    return !app->IsProgressCancelled();
+}
+
 void XGisExchangeDialogs::SetBusy(bool busy) {
     if (busy) {
         ++m_busy;
         QApplication::setOverrideCursor(Qt::WaitCursor);
-    } else if (m_busy > 0) {
-        --m_busy;
-        QApplication::restoreOverrideCursor();
+        return;
+    }
+    if (m_busy == 0) return;
+    QApplication::restoreOverrideCursor();
+    if (--m_busy == 0 && m_progress) {
+        m_progress = false;
+        if (XAppServices* app = GetAppServices()) app->EndProgress();
     }
 }

@@ -17,9 +17,13 @@ public:
                             std::vector<std::string>& models) override;
     bool ChooseCoordinateSystem(std::string& name) override;
     bool ChooseFilesToOpen(const std::string& filter, std::vector<std::string>& paths) override;
+    // The program's progress with its cancel, from the first step of a busy
+    // run to its end.
+    bool Progress(int percent) override;
     void SetBusy(bool busy) override;
 
 private:
     static QWidget* Parent();
     int m_busy = 0;
+    bool m_progress = false;
 };
