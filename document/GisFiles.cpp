@@ -48,7 +48,18 @@ bool ImportShapeFiles(CKestDoc& doc, const std::vector<std::string>& paths, XGis
             if (!MakeShapesFromLayer(layer.m_table, doc.m_shapeDirectory, shapes, services)) continue;
             for (auto& shape : shapes) {
                 shape->GetRecord()->PublishToDocument(doc);
+                XShape* raw = shape.get();
                 doc.AddEntity(std::move(shape));
+                // The members are drawn on the GIS object's layer.
+                for (const auto& member : raw->Members()) {
+                    if (!member) continue;
+                    if (!member->m_pDoc) member->m_pDoc = &doc;
+                    if (!member->m_pLayer) member->m_pLayer = raw->m_pLayer;
+                }
+                if (doc.IsDwgMode())
+                    raw->AddMembersToDwg();
+                else
+                    raw->AddMembersToDgn();
             }
         }
         doc.SetModifiedFlag(true);

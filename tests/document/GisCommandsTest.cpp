@@ -9,6 +9,7 @@
 #include "entities/XShape.h"
 #include "gis/CShapeExportFilter.h"
 #include "gis/XShapeOgr.h"
+#include "platform/drawing/Database.h"
 #include "settings/CShapeRecord.h"
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/XVertex.h"
@@ -296,4 +297,21 @@ TEST(GisCommands, ImportedFilesAreOfferedToTheImportRules) {
     Survey target;
     Script cancel;
     EXPECT_FALSE(ImportShapes(target.doc, cancel));
+}
+
+TEST(GisCommands, ImportedObjectsAreDrawnInTheDrawing) {
+    Survey source;
+    source.Line(source.Table("EAU", {"MATIERE"}), {"MATIERE:fonte"}, 0);
+    Script quiet;
+    ASSERT_TRUE(ExportShapes(source.doc, "GPKG", ".gpkg", "", quiet));
+
+    Survey target;
+    target.doc.m_pDwgDatabase = std::make_shared<platform::drawing::Database>();
+    XEntityDocument::SetCurrent(&target.doc);
+    ASSERT_TRUE(ImportShapePaths(target.doc, {(source.job / "EAU.gpkg").string()}, quiet));
+    XEntityDocument::SetCurrent(nullptr);
+    std::vector<const XShape*> shapes;
+    ASSERT_EQ(CollectTableObjects(shapes, target.doc.GetEntityList().Items(), "EAU"), 1);
+    ASSERT_EQ(shapes[0]->Members().size(), 1u);
+    EXPECT_FALSE(shapes[0]->Members()[0]->GetDbObjectId().IsNull());
 }
