@@ -1,9 +1,13 @@
 #include "gis/XShapeOgr.h"
 
+#include "codification/CCode.h"
 #include "codification/CShapeDirectory.h"
+#include "codification/XCodeDocument.h"
 #include "codification/objects/CCodeVertex.h"
+#include "codification/objects/XAlignement.h"
 #include "codification/objects/XCode.h"
 #include "codification/objects/XSymbole.h"
+#include "entities/XEntityDocument.h"
 #include "entities/XLine.h"
 #include "entities/XPoint.h"
 #include "entities/XShape.h"
@@ -228,6 +232,29 @@ bool MakeShapesFromLayer(const SGisTable& layer, CShapeDirectory& directory,
     return true;
 }
 
+namespace {
+
+// The line of an alignment its GIS object takes: with bit 0 ("Base") of the
+// code's export mask its first drawn entity (its axis), else the first drawn
+// polyline of an offset whose bit (its index + 1: index 0 is the drawn base
+// line) the mask sets. None when the mask picks nothing drawn.
+const XPolyline* ExportedLine(const XCode& object) {
+    const std::vector<XEntity*>& graphics = object.GetGraphics();
+    if (graphics.empty()) return nullptr;
+    const auto* doc = dynamic_cast<const XCodeDocument*>(object.m_pDoc);
+    const CCode* code = doc ? doc->FindCode(object.m_strCodeName) : nullptr;
+    const std::uint32_t mask = code ? code->m_nExportShape : 1u;
+    if (mask & 1u) return dynamic_cast<const XPolyline*>(graphics.front());
+    for (std::size_t i = 1; i < graphics.size(); ++i) {
+        const auto* line = dynamic_cast<const XPolyline*>(graphics[i]);
+        const int index = line ? line->m_nSpare : -1;
+        if (index >= 0 && index < 31 && ((mask >> (index + 1)) & 1u)) return line;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void BuildMembersFromCodedObject(XShape& shape, XCode& code) {
     if (code.GetShapeData() != &shape) return;
     shape.ClearMembers();
@@ -258,7 +285,9 @@ void BuildMembersFromCodedObject(XShape& shape, XCode& code) {
     case 23:
     case 25:
     case 31:
-        if (dynamic_cast<XSymbole*>(&code) && !code.m_vertices.empty()) {
+        if (dynamic_cast<XAlignement*>(&code)) {
+            if (const XPolyline* source = ExportedLine(code)) shape.AddMember(source->Clone());
+        } else if (dynamic_cast<XSymbole*>(&code) && !code.m_vertices.empty()) {
             std::unique_ptr<XPolyline> outline(code.BuildClosedPolyline(false));
             if (!outline) break;
             for (const auto& vertex : outline->GetVertexList()) vertex->m_z = code.m_vertices.front()->m_dZ;

@@ -1,9 +1,12 @@
 // The GIS values of coded objects carried by an R12 DXF as extended data of
-// their drawn entities, and such a DXF read back into GIS objects.
+// their drawn entities, and such a DXF read back into GIS objects; and the
+// line an alignment's GIS object takes from its drawing at a GIS export.
 #include "FakeAppServices.h"
 #include "codification/CDeport.h"
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCode.h"
+#include "surfaces/entities/XPolyline.h"
+#include "surfaces/entities/XVertex.h"
 #include "document/CKestDoc.h"
 #include "document/GisFiles.h"
 #include "entities/XShape.h"
@@ -173,4 +176,40 @@ TEST(GisDxfAttributes, TheDxfFormIsRefusedInDgnModeAndWithoutASurveyFile) {
     // The import does nothing there, and says it went well.
     EXPECT_TRUE(ImportDxfAttributes(s.doc, (s.dir / "absent.dxf").string(), quiet));
     EXPECT_TRUE(s.app.messages.empty());
+}
+
+TEST(GisDxfAttributes, AnAlignmentsGisObjectTakesTheLineItsExportMaskPicks) {
+    Site s;
+    s.Table("MURS", {"NATURE"});
+    CCode& mur = s.Code("MUR", CCode::kAlignment, "MURS", 2);
+    mur.GetDeport(0)->m_strPlan = "0";
+    auto offset = std::make_unique<CDeport>();
+    offset->m_nType = 1u << CDeport::kLigne;
+    offset->m_strPlan = "0";
+    offset->m_strDeport = "2";
+    mur.m_lstDeports.push_back(std::move(offset));
+    s.Shoot("MUR.1", 0, 20);
+    s.Shoot("MUR.0", 5, 20);
+    s.Values("MUR", {{"NATURE", "Bâti"}});
+    XCode* wall = nullptr;
+    for (XEntity* e : s.doc.GetEntityList().Items())
+        if (auto* o = dynamic_cast<XAlignement*>(e)) wall = o;
+    ASSERT_NE(wall, nullptr);
+    XShape* data = wall->GetShapeData();
+    struct Case {
+        std::uint32_t mask;
+        std::size_t members;
+        double y; // of the line taken
+    };
+    // Bit 0 the surveyed line, bit 2 the offset 2 m away, bit 5 nothing drawn.
+    for (const Case& c : {Case{1, 1, 20}, Case{1u << 2, 1, 22}, Case{1u << 5, 0, 0}}) {
+        mur.m_nExportShape = c.mask;
+        BuildMembersFromCodedObject(*data, *wall);
+        ASSERT_EQ(data->Members().size(), c.members) << c.mask;
+        if (c.members == 0) continue;
+        const auto* line = dynamic_cast<const XPolyline*>(data->Members()[0].get());
+        ASSERT_NE(line, nullptr);
+        ASSERT_EQ(line->GetVertexList().size(), 2u);
+        EXPECT_NEAR(line->GetVertexList().front()->m_y, c.y, 1e-9) << c.mask;
+    }
 }
