@@ -3,8 +3,11 @@
 // line an alignment's GIS object takes from its drawing at a GIS export.
 #include "FakeAppServices.h"
 #include "codification/CDeport.h"
+#include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCode.h"
+#include "codification/objects/XSymbole.h"
+#include "entities/XPoint.h"
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/XVertex.h"
 #include "document/CKestDoc.h"
@@ -211,5 +214,46 @@ TEST(GisDxfAttributes, AnAlignmentsGisObjectTakesTheLineItsExportMaskPicks) {
         ASSERT_NE(line, nullptr);
         ASSERT_EQ(line->GetVertexList().size(), 2u);
         EXPECT_NEAR(line->GetVertexList().front()->m_y, c.y, 1e-9) << c.mask;
+    }
+}
+
+TEST(GisDxfAttributes, APointObjectsGisPointIsWhereItsSymbolIsDrawnOrAtTheCentreOfItsOutline) {
+    Site s;
+    s.Table("ARBRES", {"ESSENCE"});
+    CCode& arbre = s.Code("ARBRE", CCode::kPoint, "ARBRES", 1);
+    auto owned = std::make_unique<XSymbole>(arbre);
+    XSymbole* tree = owned.get();
+    s.doc.AddEntity(std::move(owned));
+    auto node = std::make_unique<CCodeVertex>();
+    node->m_dX = 100, node->m_dY = 200, node->m_dZ = 10;
+    node->m_nLiaison = 5;
+    ASSERT_TRUE(tree->AddVertex(node, 1));
+    s.Values("ARBRE", {{"ESSENCE", "chêne"}});
+    // Its outline: a square of side 2 whose centre is (111, 211).
+    auto* square = new XPolyline();
+    for (const auto& [x, y] : {std::pair{110.0, 210.0}, {112.0, 210.0}, {112.0, 212.0}, {110.0, 212.0}})
+        square->AddVertex(std::make_unique<XVertex>(x, y, 0));
+    square->SetClosed(true);
+    square->UpdateExtents();
+    tree->AddGraphic(square);
+    XShape* data = tree->GetShapeData();
+    struct Case {
+        const char* what;
+        bool centre;
+        double dx, dy;
+        double x, y;
+    };
+    for (const Case& c : {Case{"on its node", false, 0, 0, 100, 200},
+                          Case{"at the centre of its outline", true, 0, 0, 111, 211},
+                          Case{"where its symbol is moved to", true, 3, -4, 103, 196}}) {
+        arbre.SetOption(28, c.centre);
+        tree->SetSymbolDisplacement(c.dx, c.dy);
+        BuildMembersFromCodedObject(*data, *tree);
+        ASSERT_EQ(data->Members().size(), 1u) << c.what;
+        const auto* p = dynamic_cast<const XPoint*>(data->Members()[0].get());
+        ASSERT_NE(p, nullptr) << c.what;
+        EXPECT_NEAR(p->m_x, c.x, 1e-9) << c.what;
+        EXPECT_NEAR(p->m_y, c.y, 1e-9) << c.what;
+        EXPECT_NEAR(p->m_z, 10, 1e-9) << c.what;
     }
 }
