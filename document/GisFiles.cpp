@@ -25,7 +25,7 @@ bool ExportShapeTable(CKestDoc& doc, const XOgrFormat& format, const std::string
         auto* code = static_cast<XCode*>(e);
         XShape* shape = code->GetShapeData();
         if (shape && std::find(objects.begin(), objects.end(), shape) != objects.end())
-            BuildMembersFromCodedObject(*shape, *code);
+            BuildMembersFromCodedObject(*shape, *code, &services);
     }
     const SOgrExportResult r = ExportShapeObjects(format, folder, layerName, *table, objects, epsg, services);
     if (failed) *failed = r.m_failed;

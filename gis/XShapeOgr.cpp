@@ -8,6 +8,7 @@
 #include "codification/objects/XCode.h"
 #include "codification/objects/XSymbole.h"
 #include "entities/XEntityDocument.h"
+#include "fieldbook/CVisee.h"
 #include "entities/XLine.h"
 #include "entities/XPoint.h"
 #include "entities/XShape.h"
@@ -290,7 +291,7 @@ const XPolyline* ExportedLine(const XCode& object) {
 
 } // namespace
 
-void BuildMembersFromCodedObject(XShape& shape, XCode& code) {
+void BuildMembersFromCodedObject(XShape& shape, XCode& code, XGisExchangeServices* services) {
     if (code.GetShapeData() != &shape) return;
     shape.ClearMembers();
     const auto addPointAt = [&shape](double x, double y, double z) {
@@ -346,6 +347,14 @@ void BuildMembersFromCodedObject(XShape& shape, XCode& code) {
             for (const auto& vertex : outline->GetVertexList()) vertex->m_z = code.m_vertices.front()->m_dZ;
             outline->UpdateExtents();
             shape.AddMember(outline.release());
+        }
+        if (shape.Members().empty() && first && services) {
+            const CVisee* visee = first->GetVisee();
+            const std::string station = visee ? visee->m_strStation : std::string();
+            const std::string point = visee ? visee->m_strPoint : std::string();
+            services->ShowMessage("Impossible d'exporter le shape lié à la visée de " + station + " vers " + point +
+                                      ". Un seul point est défini",
+                                  XGisExchangeServices::Icon::Information);
         }
         break;
     default: break;

@@ -207,9 +207,16 @@ TEST(GisDxfAttributes, AnAlignmentsGisObjectTakesTheLineItsExportMaskPicks) {
     // Bit 0 the surveyed line, bit 2 the offset 2 m away, bit 5 nothing drawn.
     for (const Case& c : {Case{1, 1, 20}, Case{1u << 2, 1, 22}, Case{1u << 5, 0, 0}}) {
         mur.m_nExportShape = c.mask;
-        BuildMembersFromCodedObject(*data, *wall);
+        Quiet quiet;
+        BuildMembersFromCodedObject(*data, *wall, &quiet);
         ASSERT_EQ(data->Members().size(), c.members) << c.mask;
-        if (c.members == 0) continue;
+        if (c.members == 0) {
+            // Said, with the observation of its first node.
+            EXPECT_EQ(quiet.messages, std::vector<std::string>{"Impossible d'exporter le shape lié à la visée de S1 "
+                                                               "vers 100. Un seul point est défini"});
+            continue;
+        }
+        EXPECT_TRUE(quiet.messages.empty());
         const auto* line = dynamic_cast<const XPolyline*>(data->Members()[0].get());
         ASSERT_NE(line, nullptr);
         ASSERT_EQ(line->GetVertexList().size(), 2u);
