@@ -81,8 +81,8 @@ void ExportTables(CKestDoc& doc, SExportRun& run, const CShapeExportFilter* mode
     for (const std::string& name : names) {
         const CShapeRecordDesc* table = doc.m_shapeDirectory.Find(name);
         if (!table || AllFieldsHidden(*table)) continue;
-        if (model && std::find(model->m_arrTables.begin(), model->m_arrTables.end(), name) ==
-                         model->m_arrTables.end())
+        if (model &&
+            std::find(model->m_arrTables.begin(), model->m_arrTables.end(), name) == model->m_arrTables.end())
             continue;
         std::vector<const XShape*> objects;
         if (CollectTableObjects(objects, doc.GetEntityList().Items(), name, true,
@@ -134,8 +134,8 @@ bool ExportShapes(CKestDoc& doc, const std::string& driver, const std::string& e
     if (services.ChooseCoordinateSystem(system)) run.epsg = EpsgOfSystem(system);
 
     if (!IsOgrDriverAvailable(run.format.m_driver)) {
-        services.ShowMessage(platform::text::Format("%s driveur non disponible.", run.format.m_driver.c_str()),
-                             Icon::Error);
+        services.ShowMessage(
+            platform::text::Format("%s driveur non disponible.", run.format.m_driver.c_str()), Icon::Error);
         return false;
     }
 
@@ -150,10 +150,12 @@ bool ExportShapes(CKestDoc& doc, const std::string& driver, const std::string& e
             model.m_strName = name;
             const CShapeExportFilter::LoadResult loaded = model.Load(pathBase);
             if (loaded != CShapeExportFilter::LoadResult::Ok) {
-                const std::string why = ExportModelLoadMessage(loaded, CShapeExportFilter::FileName(pathBase, name).string());
+                const std::string why =
+                    ExportModelLoadMessage(loaded, CShapeExportFilter::FileName(pathBase, name).string());
                 if (!why.empty()) services.ShowMessage(why, Icon::Warning);
                 services.ShowMessage(
-                    platform::text::Format("Impossible de charger le modèle %s\n Export interrompu", name.c_str()),
+                    platform::text::Format("Impossible de charger le modèle %s\n Export interrompu",
+                                           name.c_str()),
                     Icon::Information);
                 return false;
             }

@@ -8,10 +8,10 @@
 #include "codification/objects/XCode.h"
 #include "codification/objects/XSymbole.h"
 #include "entities/XEntityDocument.h"
-#include "fieldbook/CVisee.h"
 #include "entities/XLine.h"
 #include "entities/XPoint.h"
 #include "entities/XShape.h"
+#include "fieldbook/CVisee.h"
 #include "gis/ShapeTypes.h"
 #include "settings/CShapeRecord.h"
 #include "surfaces/entities/XPolyline.h"
@@ -19,8 +19,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -255,7 +255,8 @@ bool OutlineCentroid(XCode& object, double& x, double& y) {
     const std::unique_ptr<XPolyline> outline(object.BuildClosedPolyline(false));
     if (!outline) return false;
     std::vector<std::pair<double, double>> ring;
-    for (const auto& v : outline->GetVertexList()) ring.emplace_back(v->m_x, v->m_y);
+    for (const auto& v : outline->GetVertexList())
+        ring.emplace_back(v->m_x, v->m_y);
     const std::size_t n = ring.size();
     if (n < 3) return false;
     // About the first vertex, so that survey coordinates keep their digits.
@@ -302,7 +303,9 @@ void BuildMembersFromCodedObject(XShape& shape, XCode& code, XGisExchangeService
         point->UpdateExtents();
         shape.AddMember(point);
     };
-    const auto addPoint = [&addPointAt](const CCodeVertex& node) { addPointAt(node.m_dX, node.m_dY, node.m_dZ); };
+    const auto addPoint = [&addPointAt](const CCodeVertex& node) {
+        addPointAt(node.m_dX, node.m_dY, node.m_dZ);
+    };
     const CCodeVertex* first = code.m_vertices.empty() ? nullptr : code.m_vertices.front().get();
     switch (WkbTypeToShpType(shape.m_nGeometryType)) {
     case 1:
@@ -319,7 +322,8 @@ void BuildMembersFromCodedObject(XShape& shape, XCode& code, XGisExchangeService
             double out[3];
             symbol->ToWorld(in, out);
             addPointAt(first->m_dX + out[0], first->m_dY + out[1], first->m_dZ);
-        } else if (definition && definition->TestOption(kPointAtOutlineCentre) && OutlineCentroid(code, cx, cy)) {
+        } else if (definition && definition->TestOption(kPointAtOutlineCentre) &&
+                   OutlineCentroid(code, cx, cy)) {
             addPointAt(cx, cy, first ? first->m_dZ : 0);
         } else if (first) {
             addPoint(*first);
@@ -352,8 +356,8 @@ void BuildMembersFromCodedObject(XShape& shape, XCode& code, XGisExchangeService
             const CVisee* visee = first->GetVisee();
             const std::string station = visee ? visee->m_strStation : std::string();
             const std::string point = visee ? visee->m_strPoint : std::string();
-            services->ShowMessage("Impossible d'exporter le shape lié à la visée de " + station + " vers " + point +
-                                      ". Un seul point est défini",
+            services->ShowMessage("Impossible d'exporter le shape lié à la visée de " + station + " vers " +
+                                      point + ". Un seul point est défini",
                                   XGisExchangeServices::Icon::Information);
         }
         break;

@@ -28,8 +28,9 @@ QWidget* XGisExchangeDialogs::Parent() {
 void XGisExchangeDialogs::ShowMessage(const std::string& text, Icon icon) {
     XAppServices* app = GetAppServices();
     if (!app) return;
-    const unsigned type =
-        icon == Icon::Error ? kIconError : icon == Icon::Warning ? kIconWarning : kIconInformation;
+    const unsigned type = icon == Icon::Error     ? kIconError
+                          : icon == Icon::Warning ? kIconWarning
+                                                  : kIconInformation;
     app->ShowMessage(text, type);
 }
 
@@ -49,8 +50,8 @@ bool XGisExchangeDialogs::ChooseFolder(const std::string& title, std::string& fo
     return true;
 }
 
-bool XGisExchangeDialogs::ChooseExportFormat(CKestDoc* doc, const std::vector<CShapeFormat>& formats, int& format,
-                                             std::vector<std::string>& models) {
+bool XGisExchangeDialogs::ChooseExportFormat(CKestDoc* doc, const std::vector<CShapeFormat>& formats,
+                                             int& format, std::vector<std::string>& models) {
     CShapeExportSelectionDialog dialog(doc, formats, format, models, Parent());
     return dialog.DoModal() == platform::kIdOk;
 }
@@ -67,7 +68,8 @@ bool XGisExchangeDialogs::ChooseFilesToOpen(const std::string& filter, std::vect
     dialog.setNameFilters(platform::NameFilters(filter));
     if (dialog.exec() != QDialog::Accepted) return false;
     paths.clear();
-    for (const QString& file : dialog.selectedFiles()) paths.push_back(file.toStdString());
+    for (const QString& file : dialog.selectedFiles())
+        paths.push_back(file.toStdString());
     return !paths.empty();
 }
 

@@ -31,7 +31,8 @@ std::string Shell(const std::string& command) {
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>&1").c_str(), "r"), pclose);
     if (!pipe) return out;
     char buffer[4096];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
+    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe.get()))
+        out.append(buffer, n);
     return out;
 }
 
@@ -162,7 +163,8 @@ TEST(GisCommands, EachModelWritesItsTablesWithObjectsIntoTheSurveysFolder) {
 
     Script script;
     script.models = {"A", "B"};
-    ASSERT_TRUE(ExportShapes(s.doc, "", "", "", script)) << (script.messages.empty() ? "" : script.messages[0]);
+    ASSERT_TRUE(ExportShapes(s.doc, "", "", "", script))
+        << (script.messages.empty() ? "" : script.messages[0]);
     EXPECT_EQ(script.formatDialogs, 1);
     // A table without objects gives no file, nor one whose every field stays home.
     EXPECT_EQ(s.Written(s.job, ".shp"), (std::vector<std::string>{"EAU-A", "EAU-B", "GAZ-A"}));
@@ -200,20 +202,27 @@ TEST(GisCommands, TheExportStopsAtACancelledChoiceOrAMissingPiece) {
     struct Case {
         const char* what;
         std::int16_t createDir;
-        std::string folder;          // the chooser's answer
-        int format;                  // the format dialog's answer
+        std::string folder; // the chooser's answer
+        int format;         // the format dialog's answer
         std::vector<std::string> models;
         std::string driver;
         bool noPath;
         bool fileInTheWay;
-        const char* message;         // said when the command stops, or null
+        const char* message; // said when the command stops, or null
     };
     const Case cases[] = {
         {"folder chooser cancelled", 0, "", 0, {}, "", false, false, nullptr},
         {"format dialog cancelled", 1, "", -1, {}, "", false, false, nullptr},
         {"survey without a path", 1, "", 0, {}, "", true, false, nullptr},
         {"a file where the folder goes", 1, "", 0, {}, "", false, true, "existe déjà, impossible de créer"},
-        {"model without a file", 1, "", 0, {"ABSENT"}, "", false, false,
+        {"model without a file",
+         1,
+         "",
+         0,
+         {"ABSENT"},
+         "",
+         false,
+         false,
          "Impossible de charger le modèle ABSENT\n Export interrompu"},
         {"unknown driver", 1, "", 0, {}, "NOPE", false, false, "NOPE driveur non disponible."},
     };

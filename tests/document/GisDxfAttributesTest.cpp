@@ -7,16 +7,16 @@
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCode.h"
 #include "codification/objects/XSymbole.h"
-#include "entities/XPoint.h"
-#include "surfaces/entities/XPolyline.h"
-#include "surfaces/entities/XVertex.h"
 #include "document/CKestDoc.h"
 #include "document/GisFiles.h"
+#include "entities/XPoint.h"
 #include "entities/XShape.h"
 #include "fieldbook/CVisee.h"
 #include "gis/XShapeOgr.h"
 #include "platform/drawing/Database.h"
 #include "settings/CShapeRecord.h"
+#include "surfaces/entities/XPolyline.h"
+#include "surfaces/entities/XVertex.h"
 #include "tests/common/TempDir.h"
 #include "tests/platform/DrawingTestSupport.h"
 
@@ -138,11 +138,10 @@ TEST(GisDxfAttributes, CodedObjectsCarryTheirValuesOnTheirDrawnEntityAndComeBack
     ASSERT_EQ(listed.status, 0) << listed.output;
     // One application per field, the symbol's on its label, the wall's on
     // its parallel line (2 m off the surveyed one, which carries nothing).
-    EXPECT_EQ(listed.output,
-              "AC1009\n"
-              "HAUTEUR NATURE\n"
-              "TEXT 0 2.5,3.5 HAUTEUR=1,5 NATURE=Borne\n"
-              "LINE 0 0,22 HAUTEUR=12,5 € NATURE=Bâti\n");
+    EXPECT_EQ(listed.output, "AC1009\n"
+                             "HAUTEUR NATURE\n"
+                             "TEXT 0 2.5,3.5 HAUTEUR=1,5 NATURE=Borne\n"
+                             "LINE 0 0,22 HAUTEUR=12,5 € NATURE=Bâti\n");
 
     // Read back: a line GIS object per entity with values, on a table named
     // after the layer, the entity its member.
@@ -212,8 +211,9 @@ TEST(GisDxfAttributes, AnAlignmentsGisObjectTakesTheLineItsExportMaskPicks) {
         ASSERT_EQ(data->Members().size(), c.members) << c.mask;
         if (c.members == 0) {
             // Said, with the observation of its first node.
-            EXPECT_EQ(quiet.messages, std::vector<std::string>{"Impossible d'exporter le shape lié à la visée de S1 "
-                                                               "vers 100. Un seul point est défini"});
+            EXPECT_EQ(quiet.messages,
+                      std::vector<std::string>{"Impossible d'exporter le shape lié à la visée de S1 "
+                                               "vers 100. Un seul point est défini"});
             continue;
         }
         EXPECT_TRUE(quiet.messages.empty());

@@ -13,7 +13,8 @@ const XCommandTable kGisExportCommands(CGisExportPart::kCommandScope, XCommandTa
 
 } // namespace
 
-CGisExportPart::CGisExportPart(CKestDoc& doc, XGisExchangeServices* services) : m_doc(doc), m_services(services) {}
+CGisExportPart::CGisExportPart(CKestDoc& doc, XGisExchangeServices* services)
+    : m_doc(doc), m_services(services) {}
 
 bool CGisExportPart::OnViewCommand(int command) {
     switch (kGisExportCommands.Take(static_cast<std::uint32_t>(command))) {
