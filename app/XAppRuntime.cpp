@@ -91,6 +91,7 @@
 #include "view/CSelectionCommandsPart.h"
 #include "view/ui/SelectionDialogs.h"
 #include "view/ui/CAttributExportPart.h"
+#include "view/ui/CGisExportPart.h"
 #include "view/ui/CCadastreCommandsPart.h"
 #include "view/ui/CDrawingFilesPart.h"
 #include "view/ui/CDrawingCommandsPart.h"
@@ -303,6 +304,7 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
         InstallSelectionDialogs(*selections, *doc, *dwg, widget);
         dwg->AttachPart(std::move(selections));
         dwg->AttachPart(std::make_unique<CAttributExportPart>(*doc, widget));
+        dwg->AttachPart(std::make_unique<CGisExportPart>(*doc));
         dwg->AttachPart(std::make_unique<CDrawingFilesPart>(*doc, dwg, widget));
         dwg->AttachPart(std::make_unique<CDrawingCommandsPart>(*doc, *dwg, widget));
         dwg->m_isLargeFontLayout = [] { return IsLargeFontLayout(); };
@@ -373,6 +375,7 @@ QWidget* XAppRuntime::CreateDgnView(CKestDoc* doc) {
         InstallSelectionDialogs(*selections, *doc, *dgn, widget);
         dgn->AttachPart(std::move(selections));
         dgn->AttachPart(std::make_unique<CAttributExportPart>(*doc, widget));
+        dgn->AttachPart(std::make_unique<CGisExportPart>(*doc));
         dgn->AttachPart(std::make_unique<CDrawingFilesPart>(*doc, dgn, widget));
         dgn->AttachPart(std::make_unique<CProjectionSearchPart>(*dgn));
         dgn->AttachPart(std::make_unique<CDrawingCommandsPart>(*doc, *dgn, widget));

@@ -5,11 +5,15 @@
 #include "cad/ui/CAuditDlg.h"
 #include "cad/ui/CExport2PDFDialog.h"
 #include "document/XAppServices.h"
+#include "gis/ui/XGisExchangeDialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>
 
 void InstallExchangeHooks() {
+    // The GIS export and import ask their questions in windows.
+    static XGisExchangeDialogs gisDialogs;
+    SetGisExchangeServices(&gisDialogs);
     XDrawingExchange::s_pdfDialog = [](const XPdfExportSource& source) {
         RunExport2PDFDialog(source, QApplication::activeWindow());
     };

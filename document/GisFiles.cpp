@@ -25,7 +25,7 @@ bool ExportShapeTable(CKestDoc& doc, const XOgrFormat& format, const std::string
         auto* code = static_cast<XCode*>(e);
         XShape* shape = code->GetShapeData();
         if (shape && std::find(objects.begin(), objects.end(), shape) != objects.end())
-            BuildMembersFromCodedObject(*shape, *code);
+            BuildMembersFromCodedObject(*shape, *code, &services);
     }
     const SOgrExportResult r = ExportShapeObjects(format, folder, layerName, *table, objects, epsg, services);
     if (failed) *failed = r.m_failed;
@@ -48,7 +48,18 @@ bool ImportShapeFiles(CKestDoc& doc, const std::vector<std::string>& paths, XGis
             if (!MakeShapesFromLayer(layer.m_table, doc.m_shapeDirectory, shapes, services)) continue;
             for (auto& shape : shapes) {
                 shape->GetRecord()->PublishToDocument(doc);
+                XShape* raw = shape.get();
                 doc.AddEntity(std::move(shape));
+                // The members are drawn on the GIS object's layer.
+                for (const auto& member : raw->Members()) {
+                    if (!member) continue;
+                    if (!member->m_pDoc) member->m_pDoc = &doc;
+                    if (!member->m_pLayer) member->m_pLayer = raw->m_pLayer;
+                }
+                if (doc.IsDwgMode())
+                    raw->AddMembersToDwg();
+                else
+                    raw->AddMembersToDgn();
             }
         }
         doc.SetModifiedFlag(true);

@@ -74,3 +74,44 @@ bool ConvertShapesToCodedObjects(CKestDoc& doc, CCode& code, const std::vector<X
 // code the codification lacks or a conversion returned false; true without
 // rules.
 bool ApplyShapeToObjectRules(CKestDoc& doc, bool report);
+
+// The folder named after the survey file (its path without the file name's
+// extension), made when missing; false with the message when a file of that
+// name is in the way, the folder cannot be made, or the survey has no path.
+bool CreateJobDir(const CKestDoc& doc, std::string& folder, XGisExchangeServices& services);
+
+// The GIS export: into the survey's own folder (or one chosen, per the
+// settings), in the format chosen with its models unless a driver is named
+// (then with that extension and no option), in the coordinate system chosen
+// (none on Cancel), each table of each model as one file ("TABLE-MODEL").
+// The "DxfPCI" row writes the DXF form instead. False when a choice was
+// cancelled, a model could not be loaded, or a table or object could not be
+// written (the count of those is said).
+bool ExportShapes(CKestDoc& doc, const std::string& driver, const std::string& extension,
+                  const std::string& initialFolder, XGisExchangeServices& services);
+
+// The import dialog's file filter.
+extern const char* const kGisImportFilter;
+
+// The GIS import: the files chosen (false on Cancel) read as
+// ImportShapePaths does.
+bool ImportShapes(CKestDoc& doc, XGisExchangeServices& services);
+// Reads the files in order: DXF files through ImportDxfAttributes, the
+// others through GDAL, up to the first that cannot be read (false; those
+// before it stay). Then, when the survey has import rules and the user
+// agrees, runs them and says how it went.
+bool ImportShapePaths(CKestDoc& doc, const std::vector<std::string>& paths, XGisExchangeServices& services);
+
+// Reads a DXF file into the drawing and turns the GIS values its entities
+// carry into GIS objects; nothing in DGN mode. True.
+bool ImportDxfAttributes(CKestDoc& doc, const std::string& path, XGisExchangeServices& services);
+// Every drawn entity whose extended data is made of applications holding one
+// text each becomes the member of a new line GIS object on its layer, its
+// record in the table named after the layer (found or made with text
+// fields). Returns how many GIS objects were made; none in DGN mode.
+int ConvertXDataToShapes(CKestDoc& doc, XGisExchangeServices& services);
+// The drawing written as an R12 DXF beside the survey file ("rue.kst" gives
+// "rue.dxf"), each coded object's GIS values as extended data on its first
+// drawn entity (an alignment's second). False in DGN mode, without a survey
+// path, or when the file could not be written.
+bool ExportDxfAttributes(CKestDoc& doc, XGisExchangeServices& services);

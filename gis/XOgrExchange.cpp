@@ -176,6 +176,23 @@ std::vector<XOgrFormat> BuildShapeFormats(bool dwgMode) {
     return rows;
 }
 
+namespace {
+XGisExchangeServices* g_gisServices = nullptr;
+} // namespace
+
+XGisExchangeServices* GetGisExchangeServices() {
+    return g_gisServices;
+}
+
+void SetGisExchangeServices(XGisExchangeServices* services) {
+    g_gisServices = services;
+}
+
+bool IsOgrDriverAvailable(const std::string& driver) {
+    GDALAllRegister();
+    return GetGDALDriverManager()->GetDriverByName(driver.c_str()) != nullptr;
+}
+
 bool IsGdalVersionSupported() {
     const int num = std::atoi(GDALVersionInfo("VERSION_NUM"));
     return num >= GDAL_COMPUTE_VERSION(2, 4, 0);

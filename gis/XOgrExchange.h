@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+class CKestDoc;
+struct CShapeFormat;
+
 // What the exchange asks of the user; the application installs dialogs over
 // it, tests answer from a script.
 class XGisExchangeServices {
@@ -25,7 +28,42 @@ public:
         (void)percent;
         return true;
     }
+    // The choices of the export and import commands; false when the user
+    // cancelled (without windows, everything is cancelled).
+    // A folder, starting in folder and put back into it.
+    virtual bool ChooseFolder(const std::string& title, std::string& folder) {
+        (void)title;
+        (void)folder;
+        return false;
+    }
+    // The export's format row (index into formats) and its models (none:
+    // every table). The document gives the models' place and is opaque here.
+    virtual bool ChooseExportFormat(CKestDoc* doc, const std::vector<CShapeFormat>& formats, int& format,
+                                    std::vector<std::string>& models) {
+        (void)doc;
+        (void)formats;
+        (void)format;
+        (void)models;
+        return false;
+    }
+    // The coordinate system of the written files, by name, starting on name.
+    virtual bool ChooseCoordinateSystem(std::string& name) {
+        (void)name;
+        return false;
+    }
+    // Existing files to read; filter is "label|patterns|...||".
+    virtual bool ChooseFilesToOpen(const std::string& filter, std::vector<std::string>& paths) {
+        (void)filter;
+        (void)paths;
+        return false;
+    }
+    // The wait cursor over a long step.
+    virtual void SetBusy(bool busy) { (void)busy; }
 };
+
+// The services the commands use, installed by the application; none until then.
+XGisExchangeServices* GetGisExchangeServices();
+void SetGisExchangeServices(XGisExchangeServices* services);
 
 // One output format offered by the export, as GDAL writes it (the export
 // dialog's list is CShapeFormat, whose "FileGDB" names the user's choice).
@@ -87,6 +125,9 @@ struct SGisTable {
     std::vector<SGisField> m_fields;
     std::vector<SGisObject> m_objects;
 };
+
+// Whether GDAL has a driver of that name.
+bool IsOgrDriverAvailable(const std::string& driver);
 
 // Accepts GDAL 2.4 and every later version (3.x included).
 bool IsGdalVersionSupported();

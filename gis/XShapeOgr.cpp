@@ -1,19 +1,26 @@
 #include "gis/XShapeOgr.h"
 
+#include "codification/CCode.h"
 #include "codification/CShapeDirectory.h"
+#include "codification/XCodeDocument.h"
 #include "codification/objects/CCodeVertex.h"
+#include "codification/objects/XAlignement.h"
 #include "codification/objects/XCode.h"
 #include "codification/objects/XSymbole.h"
+#include "entities/XEntityDocument.h"
 #include "entities/XLine.h"
 #include "entities/XPoint.h"
 #include "entities/XShape.h"
+#include "fieldbook/CVisee.h"
 #include "gis/ShapeTypes.h"
 #include "settings/CShapeRecord.h"
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/XVertex.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -121,6 +128,7 @@ SGisTable BuildGisTable(const CShapeRecordDesc& table, const std::vector<const X
         f.m_type = desc->m_nFieldType;
         f.m_width = desc->m_nWidth;
         f.m_precision = desc->m_nDecimals;
+        f.m_notExported = (desc->m_nEditable & kShapeFieldNotExported) != 0;
         out.m_fields.push_back(std::move(f));
     }
     for (const XShape* shape : objects) {
@@ -227,23 +235,101 @@ bool MakeShapesFromLayer(const SGisTable& layer, CShapeDirectory& directory,
     return true;
 }
 
-void BuildMembersFromCodedObject(XShape& shape, XCode& code) {
+namespace {
+
+// The line of an alignment its GIS object takes: with bit 0 ("Base") of the
+// code's export mask its first drawn entity (its axis), else the first drawn
+// polyline of an offset whose bit (its index + 1: index 0 is the drawn base
+// line) the mask sets. None when the mask picks nothing drawn.
+const CCode* CodeOf(const XCode& object) {
+    const auto* doc = dynamic_cast<const XCodeDocument*>(object.m_pDoc);
+    return doc ? doc->FindCode(object.m_strCodeName) : nullptr;
+}
+
+// Code option: a point object's GIS point is the centre of its outline.
+constexpr int kPointAtOutlineCentre = 28;
+
+// The centre of area of the object's outline; false without an outline or
+// for one without area.
+bool OutlineCentroid(XCode& object, double& x, double& y) {
+    const std::unique_ptr<XPolyline> outline(object.BuildClosedPolyline(false));
+    if (!outline) return false;
+    std::vector<std::pair<double, double>> ring;
+    for (const auto& v : outline->GetVertexList())
+        ring.emplace_back(v->m_x, v->m_y);
+    const std::size_t n = ring.size();
+    if (n < 3) return false;
+    // About the first vertex, so that survey coordinates keep their digits.
+    const double ox = ring[0].first, oy = ring[0].second;
+    double area2 = 0, cx = 0, cy = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x0 = ring[i].first - ox, y0 = ring[i].second - oy;
+        const double x1 = ring[(i + 1) % n].first - ox, y1 = ring[(i + 1) % n].second - oy;
+        const double cross = x0 * y1 - x1 * y0;
+        area2 += cross;
+        cx += (x0 + x1) * cross;
+        cy += (y0 + y1) * cross;
+    }
+    if (std::fabs(area2) < 1e-12) return false;
+    x = ox + cx / (3 * area2);
+    y = oy + cy / (3 * area2);
+    return true;
+}
+
+const XPolyline* ExportedLine(const XCode& object) {
+    const std::vector<XEntity*>& graphics = object.GetGraphics();
+    if (graphics.empty()) return nullptr;
+    const CCode* code = CodeOf(object);
+    const std::uint32_t mask = code ? code->m_nExportShape : 1u;
+    if (mask & 1u) return dynamic_cast<const XPolyline*>(graphics.front());
+    for (std::size_t i = 1; i < graphics.size(); ++i) {
+        const auto* line = dynamic_cast<const XPolyline*>(graphics[i]);
+        const int index = line ? line->m_nSpare : -1;
+        if (index >= 0 && index < 31 && ((mask >> (index + 1)) & 1u)) return line;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void BuildMembersFromCodedObject(XShape& shape, XCode& code, XGisExchangeServices* services) {
     if (code.GetShapeData() != &shape) return;
     shape.ClearMembers();
-    const auto addPoint = [&shape](const CCodeVertex& node) {
+    const auto addPointAt = [&shape](double x, double y, double z) {
         auto* point = new XPoint();
-        point->m_x = node.m_dX;
-        point->m_y = node.m_dY;
-        point->m_z = node.m_dZ;
+        point->m_x = x;
+        point->m_y = y;
+        point->m_z = z;
         point->UpdateExtents();
         shape.AddMember(point);
     };
+    const auto addPoint = [&addPointAt](const CCodeVertex& node) {
+        addPointAt(node.m_dX, node.m_dY, node.m_dZ);
+    };
+    const CCodeVertex* first = code.m_vertices.empty() ? nullptr : code.m_vertices.front().get();
     switch (WkbTypeToShpType(shape.m_nGeometryType)) {
     case 1:
     case 11:
-    case 21:
-        if (!code.m_vertices.empty() && code.m_vertices.front()) addPoint(*code.m_vertices.front());
+    case 21: {
+        // A symbol drawn away from its node is where it is drawn.
+        auto* symbol = dynamic_cast<XSymbole*>(&code);
+        double dx = 0, dy = 0;
+        if (symbol && first) symbol->GetSymbolDisplacement(dx, dy);
+        double cx = 0, cy = 0;
+        const CCode* definition = CodeOf(code);
+        if (first && (dx != 0 || dy != 0)) {
+            const double in[3] = {dx, dy, 0};
+            double out[3];
+            symbol->ToWorld(in, out);
+            addPointAt(first->m_dX + out[0], first->m_dY + out[1], first->m_dZ);
+        } else if (definition && definition->TestOption(kPointAtOutlineCentre) &&
+                   OutlineCentroid(code, cx, cy)) {
+            addPointAt(cx, cy, first ? first->m_dZ : 0);
+        } else if (first) {
+            addPoint(*first);
+        }
         break;
+    }
     case 8:
     case 18:
     case 28:
@@ -257,12 +343,22 @@ void BuildMembersFromCodedObject(XShape& shape, XCode& code) {
     case 23:
     case 25:
     case 31:
-        if (dynamic_cast<XSymbole*>(&code) && !code.m_vertices.empty()) {
+        if (dynamic_cast<XAlignement*>(&code)) {
+            if (const XPolyline* source = ExportedLine(code)) shape.AddMember(source->Clone());
+        } else if (dynamic_cast<XSymbole*>(&code) && !code.m_vertices.empty()) {
             std::unique_ptr<XPolyline> outline(code.BuildClosedPolyline(false));
             if (!outline) break;
             for (const auto& vertex : outline->GetVertexList()) vertex->m_z = code.m_vertices.front()->m_dZ;
             outline->UpdateExtents();
             shape.AddMember(outline.release());
+        }
+        if (shape.Members().empty() && first && services) {
+            const CVisee* visee = first->GetVisee();
+            const std::string station = visee ? visee->m_strStation : std::string();
+            const std::string point = visee ? visee->m_strPoint : std::string();
+            services->ShowMessage("Impossible d'exporter le shape lié à la visée de " + station + " vers " +
+                                      point + ". Un seul point est défini",
+                                  XGisExchangeServices::Icon::Information);
         }
         break;
     default: break;

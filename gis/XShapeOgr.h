@@ -15,6 +15,9 @@ class CShapeRecordDesc;
 class XEntity;
 class XShape;
 
+// Bit 2 of a field description's flags: the field is left out of every export.
+inline constexpr std::int32_t kShapeFieldNotExported = 4;
+
 // The chord tolerance, in metres, of polyline arcs written to GIS files.
 inline constexpr double kShapeArcSagitta = 0.01;
 
@@ -49,4 +52,6 @@ bool MakeShapesFromLayer(const SGisTable& layer, CShapeDirectory& directory,
 // multipoint type one point per node, a line or polygon type of a symbol
 // object its closed outline at the first node's height. Nothing for a GIS
 // object that is not the coded object's own.
-void BuildMembersFromCodedObject(XShape& shape, XCode& code);
+// A line or polygon type that gets no line from an object with nodes is
+// said to services when given.
+void BuildMembersFromCodedObject(XShape& shape, XCode& code, XGisExchangeServices* services = nullptr);

@@ -90,6 +90,9 @@ public:
         m_origin = origin;
         m_inBlock = true;
     }
+    // The primitives stand for the entity in the file: the first of them
+    // carries its extended data, which would be lost otherwise.
+    void CarrySourceData() { m_carryData = true; }
 
 private:
     void Head(const char* name, const char* subclass);
@@ -104,6 +107,7 @@ private:
     std::optional<std::uint32_t> m_rgb;
     Point3d m_origin{0, 0, 0};
     bool m_inBlock = false;
+    bool m_carryData = false;
 };
 
 // The screen drawing of one of our objects as a plan shows it: at a fixed
@@ -292,6 +296,7 @@ public:
         const ClassInfo* custom = e.CustomClass();
         if (m_r12 && !IsR12Kind(e.DxfName())) {
             PrimitiveWriter p(*this, e, e.OwnerId().GetHandle(), 0);
+            p.CarrySourceData();
             e.WorldDraw(p);
             ViewGraphics(e);
             return;
@@ -761,6 +766,10 @@ void PrimitiveWriter::Head(const char* name, const char* subclass) {
 }
 
 void PrimitiveWriter::Tail() {
+    if (m_carryData) {
+        m_carryData = false;
+        m_w.XData(m_source);
+    }
     if (!m_markOwner) return;
     DxfOut& o = m_w.Out();
     o.Str(1001, DxfWriter::kGraphicsApplication);

@@ -1,0 +1,265 @@
+// The GIS export and import commands of the document: the folder, the
+// format, the coordinate system and the models of an export, the files of an
+// import, and the DXF form that carries GIS values as extended data.
+#include "codification/objects/XAlignement.h"
+#include "codification/objects/XCode.h"
+#include "document/CKestDoc.h"
+#include "document/GisFiles.h"
+#include "document/XAppServices.h"
+#include "entities/XEntityLayer.h"
+#include "entities/XShape.h"
+#include "geodesy/CTableParametresProjection.h"
+#include "gis/CShapeExportFilter.h"
+#include "gis/XGisXData.h"
+#include "gis/XShapeOgr.h"
+#include "platform/drawing/Database.h"
+#include "platform/text/Text.h"
+#include "settings/CShapeRecord.h"
+#include "settings/InstrumentSections.h"
+#include "settings/XGeneralOptions.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using Icon = XGisExchangeServices::Icon;
+
+constexpr std::int32_t kLineString = 2;
+
+bool CreateDirSetting() {
+    XAppServices* app = GetAppServices();
+    return !app || app->GetOptions().m_bExportShapeCreateDir != 0;
+}
+
+// The proposed system: the GNSS setting's, or the survey's own when it has one.
+std::string ProposedCoordinateSystem(const CKestDoc& doc) {
+    std::string name, shiftGrid, geoidGrid;
+    ReadKeyGPSGrilles(name, shiftGrid, geoidGrid);
+    const std::string own = doc.GetCaseCoordinateSystemName();
+    return own.empty() ? name : own;
+}
+
+int EpsgOfSystem(const std::string& name) {
+    CTableParametresProjection table;
+    if (!LoadCurrentTable(table)) return 0;
+    const int at = table.FindSysteme(name);
+    return at < 0 ? 0 : table.m_Systemes[std::size_t(at)].EpsgCode();
+}
+
+bool AllFieldsHidden(const CShapeRecordDesc& table) {
+    return !table.m_arrAttributes.empty() &&
+           std::all_of(table.m_arrAttributes.begin(), table.m_arrAttributes.end(),
+                       [](const auto& f) { return f && (f->m_nEditable & kShapeFieldNotExported) != 0; });
+}
+
+// The wait cursor over a long step, restored on every way out.
+class BusyScope {
+public:
+    explicit BusyScope(XGisExchangeServices& services) : m_services(services) { m_services.SetBusy(true); }
+    ~BusyScope() { m_services.SetBusy(false); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    XGisExchangeServices& m_services;
+};
+
+struct SExportRun {
+    XOgrFormat format;
+    std::string folder;
+    int epsg = 0;
+    bool ok = true;
+    int failed = 0;
+};
+
+void ExportTables(CKestDoc& doc, SExportRun& run, const CShapeExportFilter* model,
+                  XGisExchangeServices& services) {
+    std::vector<std::string> names;
+    for (const auto& table : doc.m_shapeDirectory.m_arrRecords)
+        if (table) names.push_back(table->m_strName);
+    for (const std::string& name : names) {
+        const CShapeRecordDesc* table = doc.m_shapeDirectory.Find(name);
+        if (!table || AllFieldsHidden(*table)) continue;
+        if (model &&
+            std::find(model->m_arrTables.begin(), model->m_arrTables.end(), name) == model->m_arrTables.end())
+            continue;
+        std::vector<const XShape*> objects;
+        if (CollectTableObjects(objects, doc.GetEntityList().Items(), name, true,
+                                model ? &model->m_arrCodes : nullptr) == 0)
+            continue;
+        const std::string layer = model ? name + "-" + model->m_strName : name;
+        int failed = 0;
+        if (!ExportShapeTable(doc, run.format, run.folder, layer, name, objects, run.epsg, services, &failed))
+            run.ok = false;
+        run.failed += failed;
+    }
+}
+
+} // namespace
+
+bool CreateJobDir(const CKestDoc& doc, std::string& folder, XGisExchangeServices& services) {
+    return CreateJobDirFor(doc.GetPathName(), folder, services);
+}
+
+bool ExportShapes(CKestDoc& doc, const std::string& driver, const std::string& extension,
+                  const std::string& initialFolder, XGisExchangeServices& services) {
+    SExportRun run;
+    if (CreateDirSetting()) {
+        if (!CreateJobDir(doc, run.folder, services)) return false;
+    } else {
+        run.folder = initialFolder;
+        if (!services.ChooseFolder("Bibliothèques", run.folder) || run.folder.empty()) return false;
+    }
+
+    std::vector<std::string> models;
+    if (driver.empty()) {
+        const std::vector<CShapeFormat> offered = GetShapeFormats(doc.IsDwgMode());
+        const std::vector<XOgrFormat> rows = BuildShapeFormats(doc.IsDwgMode());
+        int chosen = 0;
+        if (!services.ChooseExportFormat(&doc, offered, chosen, models)) return false;
+        if (chosen < 0 || std::size_t(chosen) >= rows.size()) return false;
+        run.format = rows[std::size_t(chosen)];
+    } else {
+        run.format = {driver, driver, extension, {}};
+    }
+    if (run.format.m_driver == "DxfPCI") return ExportDxfAttributes(doc, services);
+
+    if (!IsGdalVersionSupported()) {
+        services.ShowMessage("version de gdal installée non conforme", Icon::Information);
+        return false;
+    }
+    // Cancel writes the files without a coordinate system.
+    std::string system = ProposedCoordinateSystem(doc);
+    if (services.ChooseCoordinateSystem(system)) run.epsg = EpsgOfSystem(system);
+
+    if (!IsOgrDriverAvailable(run.format.m_driver)) {
+        services.ShowMessage(
+            platform::text::Format("%s driveur non disponible.", run.format.m_driver.c_str()), Icon::Error);
+        return false;
+    }
+
+    // The wait cursor, and the progress of the tables, until the end.
+    const BusyScope busy(services);
+    if (models.empty()) {
+        ExportTables(doc, run, nullptr, services);
+    } else {
+        const std::string pathBase = ShapeModelPathBase(doc.GetCodificationPathBase());
+        for (const std::string& name : models) {
+            CShapeExportFilter model;
+            model.m_strName = name;
+            const CShapeExportFilter::LoadResult loaded = model.Load(pathBase);
+            if (loaded != CShapeExportFilter::LoadResult::Ok) {
+                const std::string why =
+                    ExportModelLoadMessage(loaded, CShapeExportFilter::FileName(pathBase, name).string());
+                if (!why.empty()) services.ShowMessage(why, Icon::Warning);
+                services.ShowMessage(
+                    platform::text::Format("Impossible de charger le modèle %s\n Export interrompu",
+                                           name.c_str()),
+                    Icon::Information);
+                return false;
+            }
+            ExportTables(doc, run, &model, services);
+        }
+    }
+    // A table or objects that could not be written are said, not passed over.
+    if (run.failed > 0)
+        services.ShowMessage(platform::text::Format("%d objet(s) SIG n'ont pas pu être exportés", run.failed),
+                             Icon::Warning);
+    return run.ok && run.failed == 0;
+}
+
+const char* const kGisImportFilter =
+    "ShapeFile (*.shp)|*.shp|Esri personal géodatabase (*.mdb)|*.mdb|GML (*.gml)|*.gml|Mapinfo TAB MIF/MID "
+    "(*.tab;*.mif)|*.tab;*.mif|GeoJSON (*.json)|*.json|GeoConcept Text file (*.txt;*.gxt)|*.gxt;*.txt|EdiGéo "
+    "(*.thf)|*.thf|PCI DXF (*.dxf)|*.dxf|geopackage (*.gpkg)|*.gpkg|All Files (*.*)|*.*||";
+
+bool ImportShapes(CKestDoc& doc, XGisExchangeServices& services) {
+    std::vector<std::string> paths;
+    if (!services.ChooseFilesToOpen(kGisImportFilter, paths)) return false;
+    return ImportShapePaths(doc, paths, services);
+}
+
+bool ImportShapePaths(CKestDoc& doc, const std::vector<std::string>& paths, XGisExchangeServices& services) {
+    const BusyScope busy(services);
+    for (const std::string& path : paths) {
+        if (IsDxfImportPath(path)) {
+            ImportDxfAttributes(doc, path, services);
+            continue;
+        }
+        if (!ImportShapeFiles(doc, {path}, services)) return false;
+    }
+    if (doc.m_arrShapeRules.GetCount() > 0 &&
+        services.AskYesNo("Voulez vous affecter les données suivant les règles d'importation?")) {
+        if (ApplyShapeToObjectRules(doc, true))
+            services.ShowMessage("Affectation de données réussie", Icon::Information);
+        else
+            services.ShowMessage("Erreur dans l'affectation de données, reportez vous à la fenêtre résultat",
+                                 Icon::Information);
+    }
+    return true;
+}
+
+bool ImportDxfAttributes(CKestDoc& doc, const std::string& path, XGisExchangeServices& services) {
+    if (!doc.IsDwgMode()) return true;
+    if (doc.ImportDwgDxf(path)) ConvertXDataToShapes(doc, services);
+    return true;
+}
+
+int ConvertXDataToShapes(CKestDoc& doc, XGisExchangeServices& services) {
+    if (!doc.IsDwgMode() || !doc.GetDwgDatabase()) return 0;
+    int made = 0;
+    // The walk adds GIS objects and takes entities out: it goes over a copy.
+    const std::vector<XEntity*> entities = doc.GetEntityList().Items();
+    for (XEntity* entity : entities) {
+        if (!entity || entity->m_nKind == XShape::kKind) continue;
+        const platform::drawing::ObjectId id = entity->GetDbObjectId();
+        if (id.IsNull() || !id.IsValid() || id.IsErased()) continue;
+        std::vector<std::string> names, values;
+        try {
+            auto object = id.Open<platform::drawing::DbObject>(platform::drawing::OpenMode::ForRead);
+            if (!ReadGisXData(*object, names, values)) continue;
+        } catch (const std::exception&) {
+            continue;
+        }
+        const std::string layerName = entity->m_pLayer ? entity->m_pLayer->GetLayerName() : std::string();
+        CShapeRecordDesc* table = AddTextTable(doc, layerName, names, values, services);
+        if (!table) continue;
+        auto shape = std::make_unique<XShape>();
+        shape->m_nGeometryType = kLineString;
+        CShapeRecord& record = shape->CreateRecord(*table);
+        for (std::size_t i = 0; i < names.size() && i < values.size(); ++i)
+            if (CShapeField* field = record.Find(names[i])) CShapeRecord::SetValueFromText(*field, values[i]);
+        XShape* raw = shape.get();
+        if (!doc.AddEntityToLayer(layerName, std::move(shape))) continue;
+        // The entity is drawn again as the GIS object's member (its mirror
+        // is made anew, without the values it carried).
+        std::unique_ptr<XEntity> member = doc.RemoveEntity(entity);
+        if (member) raw->AddMember(member.release());
+        record.PublishToDocument(doc);
+        ++made;
+    }
+    if (made > 0) doc.SetModifiedFlag(true);
+    return made;
+}
+
+bool ExportDxfAttributes(CKestDoc& doc, XGisExchangeServices& services) {
+    if (!doc.IsDwgMode()) return false;
+    platform::drawing::Database* db = doc.GetDwgDatabase();
+    if (!db) return false;
+    const std::filesystem::path path = DxfAttributesPath(doc.GetPathName());
+    if (path.empty()) return false;
+    for (XEntity* entity : doc.GetEntityList().Items()) {
+        if (!entity || entity->m_nKind != XCode::kKind) continue;
+        auto* code = static_cast<XCode*>(entity);
+        const XShape* shape = code->GetShapeData();
+        const std::vector<XEntity*>& graphics = code->GetGraphics();
+        if (!shape || graphics.empty()) continue;
+        // An alignment carries the values on its second drawn entity.
+        const bool alignment = dynamic_cast<const XAlignement*>(code) != nullptr;
+        if (alignment && graphics.size() < 2) continue;
+        const XEntity* target = graphics[alignment ? 1 : 0];
+        if (target) WriteShapeXData(*shape, *db, target->GetDbObjectId(), services);
+    }
+    return WriteDxfR12(*db, path, services);
+}

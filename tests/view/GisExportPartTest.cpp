@@ -1,0 +1,67 @@
+// The drawing view's "Export SIG": the command is the view's, and it writes
+// the survey's GIS tables beside the survey file in the format the user
+// chose; a cancelled choice writes nothing.
+#include "view/ui/CGisExportPart.h"
+
+#include "document/CKestDoc.h"
+#include "entities/XPoint.h"
+#include "entities/XShape.h"
+#include "gis/CShapeExportFilter.h"
+#include "gis/XOgrExchange.h"
+#include "settings/CShapeRecord.h"
+#include "settings/XCommandRegistry.h"
+#include "tests/common/TempDir.h"
+#include "tests/document/FakeAppServices.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Answers : XGisExchangeServices {
+    bool choose = true;
+    int dialogs = 0;
+    void ShowMessage(const std::string&, Icon) override {}
+    bool AskYesNo(const std::string&) override { return true; }
+    void StatusText(const std::string&) override {}
+    bool ChooseExportFormat(CKestDoc*, const std::vector<CShapeFormat>& formats, int& format,
+                            std::vector<std::string>&) override {
+        ++dialogs;
+        for (std::size_t i = 0; i < formats.size(); ++i)
+            if (formats[i].m_strDriver == "GPKG") format = int(i);
+        return choose;
+    }
+};
+
+} // namespace
+
+TEST(GisExportPart, ExportSigWritesTheTablesInTheChosenFormatBesideTheSurvey) {
+    kst::test::IsolatedUserFolders folders;
+    FakeAppServices app;
+    kst::test::TempDir dir;
+    CKestDoc doc;
+    doc.OnNewDocument();
+    doc.SetPathName((dir / "rue.kst").string());
+    CShapeRecordDesc* table = doc.m_shapeDirectory.CreateTable("ARBRE");
+    auto shape = std::make_unique<XShape>();
+    shape->m_nGeometryType = 1;
+    shape->CreateRecord(*table);
+    auto* point = new XPoint();
+    point->m_x = 1, point->m_y = 2, point->m_z = 3;
+    point->UpdateExtents();
+    shape->AddMember(point);
+    doc.AddEntity(std::move(shape));
+
+    for (bool choose : {false, true}) {
+        Answers answers;
+        answers.choose = choose;
+        CGisExportPart part(doc, &answers);
+        EXPECT_FALSE(part.OnViewCommand(CGisExportPart::kCmdExportShapes + 1));
+        EXPECT_TRUE(part.OnViewCommand(CGisExportPart::kCmdExportShapes));
+        EXPECT_EQ(answers.dialogs, 1);
+        EXPECT_EQ(fs::exists(dir / "rue" / "ARBRE.gpkg"), choose);
+    }
+}

@@ -1,0 +1,34 @@
+#include "view/ui/CGisExportPart.h"
+
+#include "document/CKestDoc.h"
+#include "document/GisFiles.h"
+#include "settings/XCommandRegistry.h"
+
+#include <filesystem>
+
+namespace {
+
+const XCommandTable kGisExportCommands(CGisExportPart::kCommandScope, XCommandTable::kView,
+                                       {CGisExportPart::kCmdExportShapes});
+
+} // namespace
+
+CGisExportPart::CGisExportPart(CKestDoc& doc, XGisExchangeServices* services)
+    : m_doc(doc), m_services(services) {}
+
+bool CGisExportPart::OnViewCommand(int command) {
+    switch (kGisExportCommands.Take(static_cast<std::uint32_t>(command))) {
+    case XCommandTake::kPass:
+        return false;
+    case XCommandTake::kProbe:
+        return true;
+    case XCommandTake::kRun:
+        break;
+    }
+    XGisExchangeServices* services = m_services ? m_services : GetGisExchangeServices();
+    if (!services) return true;
+    // The folder chooser, when it is used, starts beside the survey file.
+    const std::string folder = std::filesystem::path(m_doc.GetPathName()).parent_path().string();
+    ExportShapes(m_doc, "", "", folder, *services);
+    return true;
+}
