@@ -537,6 +537,10 @@ void CTrimbleSensor::RunOrder(int code) {
         if (const auto& dialog = TrimbleDialogs().receiverFiles)
             RunOnInterfaceThread([&] { dialog(*this); }, m_pRecepInfo->hStopEvent);
         break;
+    case 301:
+        if (const auto& dialog = TrimbleDialogs().radioBase)
+            RunOnInterfaceThread([&] { dialog(*this); }, m_pRecepInfo->hStopEvent);
+        break;
     case 124:
         if (const auto& dialog = TrimbleDialogs().joystick)
             RunOnInterfaceThread([&] { dialog(*this); }, m_pRecepInfo->hStopEvent);
@@ -569,9 +573,9 @@ void CTrimbleSensor::RunOrder(int code) {
         OnInitRTK();
         break;
     default:
-        // The orders of the vision and GNSS base windows have no
-        // window here yet; others are not this link's.
-        if (code == 126 || code == 301)
+        // The vision order has no window here yet; others are not this
+        // link's.
+        if (code == 126)
             std::fprintf(stderr, "kestrane: order %d of the sensor link has no window here\n", code);
         break;
     }

@@ -20,6 +20,7 @@
 #include <vector>
 
 class CKestDoc;
+class CGPSParam;
 class CRecepThreadInfo;
 class CTarget;
 
@@ -138,6 +139,14 @@ public:
     platform::sensor::Completion RtkSurveyCompletion() {
         return [this](const platform::sensor::AsyncResult& result) { OnStartRtkSurveyCompleted(result); };
     }
+
+    // The GNSS settings an RTK survey lacks, one "\t<name>\n" each; a radio
+    // base needs only those of its correction link. And the message naming
+    // them.
+    static std::string MissingGpsParameters(const CGPSParam& param, bool baseOnly);
+    static std::string MissingGpsParametersMessage(const std::string& missing);
+    // The link the measurements go to.
+    CRecepThreadInfo& MainLinkInfo() const { return MainLink(); }
 
     // The status of a failed operation, by the kind of its error.
     static CSensorStatut StatusOf(const std::exception& error);

@@ -347,24 +347,32 @@ void CTrimbleSensor::OnInitRTK() {
     OnInitRTK_NTRIP();
 }
 
+std::string CTrimbleSensor::MissingGpsParameters(const CGPSParam& param, bool baseOnly) {
+    std::string missing;
+    auto need = [&missing](const char* name) { missing += std::string("\t") + name + "\n"; };
+    if (!baseOnly) {
+        if (param.CorrectionFormat < 0 || param.CorrectionFormat > 12) need("Format");
+        if (param.GprsSocketPort < 0) need("port socket GPRS");
+        if (param.ServerAddress.empty()) need("URL ou adresse IP");
+        if (param.CasterMountPoint.empty()) need("Point d'accés >>");
+    }
+    if (param.Method == 0 && param.AccessPoint.empty()) need("Fournisseur");
+    if (param.Method < 0 || param.Method > 2) need("Methode");
+    return missing;
+}
+
+std::string CTrimbleSensor::MissingGpsParametersMessage(const std::string& missing) {
+    return platform::text::Format("Il manque des paramètres dans la boite de dialogue Options => GPS => "
+                                  "Paramètres GPS.\n Paramètres manquants:\n%s",
+                                  missing.c_str());
+}
+
 void CTrimbleSensor::OnInitRTK_NTRIP() {
     if (!_rtk) return;
     CGPSParam param;
     ReadKeyGPS(param);
-    std::string missing;
-    auto need = [&missing](const char* name) { missing += std::string("\t") + name + "\n"; };
-    if (param.CorrectionFormat < 0 || param.CorrectionFormat > 12) need("Format");
-    if (param.GprsSocketPort < 0) need("port socket GPRS");
-    if (param.ServerAddress.empty()) need("URL ou adresse IP");
-    if (param.CasterMountPoint.empty()) need("Point d'accés >>");
-    if (param.Method == 0 && param.AccessPoint.empty()) need("Fournisseur");
-    if (param.Method < 0 || param.Method > 2) need("Methode");
-    if (!missing.empty()) {
-        LinkMessage(
-            kMbOk | kMbIconError,
-            platform::text::Format("Il manque des paramètres dans la boite de dialogue Options => GPS => "
-                                   "Paramètres GPS.\n Paramètres manquants:\n%s",
-                                   missing.c_str()));
+    if (const std::string missing = MissingGpsParameters(param, false); !missing.empty()) {
+        LinkMessage(kMbOk | kMbIconError, MissingGpsParametersMessage(missing));
         return;
     }
     SurveySettings settings;

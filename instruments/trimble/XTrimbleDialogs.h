@@ -31,6 +31,9 @@ struct XTrimbleDialogs {
     std::function<void(CTrimbleSensor& sensor)> radioRover;
     // "Gestionnaire de fichiers" (command 312): the GNSS receiver's files.
     std::function<void(CTrimbleSensor& sensor)> receiverFiles;
+    // "Coordonnées de la Base" (command 301): the GNSS receiver as a radio
+    // base over a known point, filed as a station.
+    std::function<void(CTrimbleSensor& sensor)> radioBase;
     // "Joystick" (command 124): the station turned by hand, then the prism
     // search when its search button closed it.
     std::function<void(CTrimbleSensor& sensor)> joystick;

@@ -210,6 +210,7 @@ struct FakeSensor::Parts {
         }
         void EndStartSurvey(const AsyncResult& result) override { ThrowIfFailed(result); }
         void CancelStartSurvey() override { s.Record("CancelStartSurvey"); }
+        void EndSurvey() override { s.Record("EndSurvey"); }
     } rtk;
 
     struct FakeCalibration : Calibration {

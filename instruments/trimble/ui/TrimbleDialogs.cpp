@@ -6,6 +6,7 @@
 #include "instruments/trimble/TrimbleTargets.h"
 #include "instruments/trimble/XTrimbleDialogs.h"
 #include "instruments/trimble/ui/CDialogPlageDeRecherche.h"
+#include "instruments/trimble/ui/CGPSTrimbleBaseDialog.h"
 #include "instruments/trimble/ui/CGPSTrimbleEnregistrerPosDialog.h"
 #include "instruments/trimble/ui/CJoystickTrimbleDialog.h"
 #include "instruments/trimble/ui/CGPSTrimbleFileSystemDialog.h"
@@ -468,6 +469,10 @@ void InstallTrimbleDialogs() {
     };
     dialogs.receiverFiles = [](CTrimbleSensor& sensor) {
         CGPSTrimbleFileSystemDialog dialog(sensor.getSensorInterface(), QApplication::activeWindow());
+        dialog.Run();
+    };
+    dialogs.radioBase = [](CTrimbleSensor& sensor) {
+        CGPSTrimbleBaseDialog dialog(sensor, QApplication::activeWindow());
         dialog.Run();
     };
     dialogs.joystick = [](CTrimbleSensor& sensor) {
