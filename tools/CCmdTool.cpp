@@ -20,6 +20,7 @@
 #include "view/XCadView.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -301,6 +302,9 @@ void CCmdTool::OnSecondPoint(const double p[3]) {
     // What the edit does to each entity; the entities are gathered first, a
     // copy adding to the document.
     std::function<void(XEntity&)> edit;
+    // For the edits in place, what puts an entity back and what does the
+    // edit again from the undo record, after this call has returned.
+    std::function<void(XEntity&)> undo, redo;
     bool endAfter = true;
     double networkAngle = 0;
     switch (option) {
@@ -309,9 +313,13 @@ void CCmdTool::OnSecondPoint(const double p[3]) {
             if (XEntity* copy = e.Copy(base, p); copy && view) view->InvalidateEntity(copy);
         };
         break;
-    case kOptMove:
+    case kOptMove: {
         edit = [&](XEntity& e) { e.Move(base, p); };
+        const std::array<double, 3> from{base[0], base[1], base[2]}, to{p[0], p[1], p[2]};
+        undo = [from, to](XEntity& e) { e.Move(to.data(), from.data()); };
+        redo = [from, to](XEntity& e) { e.Move(from.data(), to.data()); };
         break;
+    }
     case kOptRotate: {
         double angle = 0;
         if (m_dTypedValue == 0) {
@@ -334,6 +342,9 @@ void CCmdTool::OnSecondPoint(const double p[3]) {
         networkAngle = angle;
         // The turn by an angle: texts, symbols, arcs and circles turn with it.
         edit = [centre, angle](XEntity& e) { e.Rotate2(centre, angle); };
+        const std::array<double, 2> about{centre[0], centre[1]};
+        undo = [about, angle](XEntity& e) { e.Rotate2(about.data(), -angle); };
+        redo = [about, angle](XEntity& e) { e.Rotate2(about.data(), angle); };
         break;
     }
     case kOptScale: {
@@ -362,6 +373,9 @@ void CCmdTool::OnSecondPoint(const double p[3]) {
             e.Scale(base, factor);
             if (view) view->UpdateWindow();
         };
+        const std::array<double, 3> about{base[0], base[1], base[2]};
+        undo = [about, factor](XEntity& e) { e.Scale(about.data(), 1 / factor); };
+        redo = [about, factor](XEntity& e) { e.Scale(about.data(), factor); };
         break;
     }
     case kOptMirror: {
@@ -376,6 +390,9 @@ void CCmdTool::OnSecondPoint(const double p[3]) {
         const double c = std::cos(2 * t), s = std::sin(2 * t);
         const double centre[2] = {base[0], base[1]};
         edit = [centre, c, s](XEntity& e) { e.Rotate(centre, c, s, s, -c); };
+        // A reflection done twice gives back what was reflected.
+        const std::array<double, 2> about{centre[0], centre[1]};
+        undo = redo = [about, c, s](XEntity& e) { e.Rotate(about.data(), c, s, s, -c); };
         break;
     }
     default:
@@ -394,6 +411,7 @@ void CCmdTool::OnSecondPoint(const double p[3]) {
         }
         if (view) view->InvalidateEntity(e);
         edit(*e);
+        if (undo) RecordEntityEdit(*doc, *e, undo, redo);
         if (view) view->InvalidateEntity(e);
     }
     if (networks) {

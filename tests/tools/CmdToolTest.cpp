@@ -24,7 +24,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <deque>
+#include <functional>
 #include <map>
 
 namespace kst::test {
@@ -37,9 +39,26 @@ struct GradApp : ToolApp {
     double AngleUnitToRadian(double a) const override { return a * kPi / 200; }
 };
 
+// Counts the records and keeps what each change recorded, so that a test
+// can undo and redo the last record as the program's undo controller does.
 struct CountingRecorder : XUndoRecording {
-    void StartUndoRecord(CKestDoc&) override { ++records; }
+    void StartUndoRecord(CKestDoc&) override {
+        ++records;
+        changes.emplace_back();
+    }
+    void Record(CKestDoc&, std::function<void()> undo, std::function<void()> redo) override {
+        if (!changes.empty()) changes.back().push_back({std::move(undo), std::move(redo)});
+    }
+    void UndoLast() {
+        for (auto it = changes.back().rbegin(); it != changes.back().rend(); ++it)
+            it->first();
+    }
+    void RedoLast() {
+        for (auto& change : changes.back())
+            change.second();
+    }
     int records = 0;
+    std::vector<std::vector<std::pair<std::function<void()>, std::function<void()>>>> changes;
 };
 
 class CmdToolTest : public ::testing::Test {
@@ -265,6 +284,83 @@ TEST_F(CmdToolTest, MoveAndMirrorTheWholeSelectionWithOneUndoRecord) {
     ExpectEnds(*b, -2, -1, -7, -1);
     EXPECT_TRUE(Ended());
     EXPECT_EQ(recorder.records, 2);
+}
+
+// Each edit in place leaves in its record what puts every entity back and
+// what does the edit again, texts and circles as well as lines.
+TEST_F(CmdToolTest, EachEditInPlaceIsUndoneAndRedoneFromItsRecord) {
+    struct Case {
+        int option;
+        std::vector<std::string> steps; // "x y" a click, else typed
+    };
+    const Case cases[] = {
+        {CCmdTool::kOptMove, {"0 0", "2 -1"}},
+        {CCmdTool::kOptRotate, {"1 1", "T50"}},
+        {CCmdTool::kOptScale, {"1 2", "T4"}},
+        {CCmdTool::kOptMirror, {"0 0", "3 10"}},
+    };
+    for (const Case& c : cases) {
+        XLine* l = AddLine(1, 2, 3, 5);
+        auto* text = new XText();
+        text->m_position[0] = 10;
+        text->m_position[1] = -4;
+        text->m_rotation = 0.25;
+        layer->AddEntity(text, false, true);
+        auto* circle = new XCircle();
+        circle->m_center[0] = 20;
+        circle->m_center[1] = 7;
+        circle->m_radius = 1.5;
+        layer->AddEntity(circle, false, true);
+        auto state = [&] {
+            return std::vector<double>{l->m_x1,           l->m_y1,           l->m_x2,
+                                       l->m_y2,           text->m_position[0], text->m_position[1],
+                                       text->m_rotation,  circle->m_center[0], circle->m_center[1],
+                                       circle->m_radius};
+        };
+        auto expectState = [&](const std::vector<double>& expected, const char* when) {
+            const std::vector<double> now = state();
+            for (std::size_t i = 0; i < now.size(); ++i)
+                EXPECT_NEAR(now[i], expected[i], 1e-9) << "option " << c.option << " " << when << " value " << i;
+        };
+        const std::vector<double> before = state();
+        const int records = recorder.records;
+        Start(c.option, {l, text, circle});
+        for (const std::string& step : c.steps) {
+            if (step[0] == 'T') {
+                Type(step.substr(1));
+            } else {
+                double x = 0, y = 0;
+                std::sscanf(step.c_str(), "%lf %lf", &x, &y);
+                Point(x, y);
+            }
+        }
+        ASSERT_TRUE(Ended()) << c.option;
+        ASSERT_EQ(recorder.records, records + 1) << c.option;
+        EXPECT_EQ(recorder.changes.back().size(), 3u) << c.option;
+        const std::vector<double> after = state();
+        EXPECT_NE(after, before) << c.option;
+        recorder.UndoLast();
+        expectState(before, "undone");
+        recorder.RedoLast();
+        expectState(after, "redone");
+    }
+}
+
+// A record outlives the entities it names: one deleted since is passed over
+// while the others are put back.
+TEST_F(CmdToolTest, UndoingAMovePassesOverAnEntityDeletedSince) {
+    XLine* kept = AddLine(0, 0, 5, 0);
+    XLine* gone = AddLine(0, 1, 5, 1);
+    Start(CCmdTool::kOptMove, {kept, gone});
+    Point(0, 0);
+    Point(2, 3);
+    ExpectEnds(*kept, 2, 3, 7, 3);
+    doc.ClearSelection();
+    doc.RemoveEntity(gone).reset();
+    recorder.UndoLast();
+    ExpectEnds(*kept, 0, 0, 5, 0);
+    recorder.RedoLast();
+    ExpectEnds(*kept, 2, 3, 7, 3);
 }
 
 TEST_F(CmdToolTest, MirrorAboutTheYAxis) {
