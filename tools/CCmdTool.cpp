@@ -121,6 +121,15 @@ XCoord Plan(const double p[3]) {
     return XCoord(p[0], p[1], 0);
 }
 
+// Leaves in the open record what moves the entity back and what moves it
+// again.
+void RecordMove(CKestDoc& doc, XEntity& entity, const double from[3], const double to[3]) {
+    const std::array<double, 3> a{from[0], from[1], from[2]}, b{to[0], to[1], to[2]};
+    RecordEntityEdit(
+        doc, entity, [a, b](XEntity& e) { e.Move(b.data(), a.data()); },
+        [a, b](XEntity& e) { e.Move(a.data(), b.data()); });
+}
+
 } // namespace
 
 std::function<void(const XRibbonContext&)> CCmdTool::s_showRibbonContext;
@@ -614,6 +623,7 @@ void CCmdTool::Parallel(CKestDoc& doc, const double p[3], const std::vector<XEnt
                                      h[2]};
             if (view) view->InvalidateEntity(polyline);
             polyline->Move(h, moved);
+            RecordMove(doc, *polyline, h, moved);
             for (int i = 0; i < 3; ++i)
                 h[i] = moved[i];
         }
@@ -622,6 +632,11 @@ void CCmdTool::Parallel(CKestDoc& doc, const double p[3], const std::vector<XEnt
     const double centre[2] = {h[0], h[1]};
     const double c = std::cos(r), s = std::sin(r);
     polyline->Rotate(centre, c, -s, s, c);
+    // A turn is undone by its transpose.
+    const std::array<double, 2> about{centre[0], centre[1]};
+    RecordEntityEdit(
+        doc, *polyline, [about, c, s](XEntity& e) { e.Rotate(about.data(), c, s, -s, c); },
+        [about, c, s](XEntity& e) { e.Rotate(about.data(), c, -s, s, c); });
     if (view) view->InvalidateEntity(polyline);
     SelectTool(kSelection, 0, false, true);
 }
@@ -684,6 +699,7 @@ void CCmdTool::Slide(CKestDoc& doc, const double p[3], const std::vector<XEntity
         if (view) view->InvalidateEntity(polyline);
         const double from[3] = {0, 0, 0}, to[3] = {by[0], by[1], 0};
         polyline->Move(from, to);
+        RecordMove(doc, *polyline, from, to);
         if (view) view->InvalidateEntity(polyline);
     }
     SelectTool(kSelection, 0, false, true);

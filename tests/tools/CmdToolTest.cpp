@@ -456,6 +456,39 @@ TEST_F(CmdToolTest, ParallelAlignmentWithTheProposedDistanceOnlyRotates) {
     EXPECT_TRUE(Ended());
 }
 
+// Another distance moves the polyline before it turns: its record undoes
+// both, the turn first, and does both again.
+TEST_F(CmdToolTest, AParallelAlignmentAtAnotherDistanceIsUndoneAndRedoneWhole) {
+    XPolyline* poly = AddPolyline({{0, 5}, {10, 6}});
+    AddLine(0, 0, 20, 0);
+    const double pick[3] = {5, 5.5, 0};
+    struct PolyTool : CDrawTool {
+        PolyTool() : CDrawTool(kPoly) {}
+    };
+    CDrawTool::Register(std::make_unique<PolyTool>());
+    auto ends = [&] {
+        const auto a = poly->FirstVertex()->GetVertex(0), b = poly->LastVertex()->GetVertex(0);
+        return std::array<double, 4>{a[0], a[1], b[0], b[1]};
+    };
+    auto expectEnds = [&](const std::array<double, 4>& expected, const char* when) {
+        const std::array<double, 4> now = ends();
+        for (std::size_t i = 0; i < now.size(); ++i)
+            EXPECT_NEAR(now[i], expected[i], 1e-9) << when << " value " << i;
+    };
+    const std::array<double, 4> before = ends();
+    Start(CCmdTool::kOptParallel, {poly}, pick);
+    app.number = 8;
+    Point(15, 0);
+    ASSERT_TRUE(Ended());
+    const std::array<double, 4> after = ends();
+    EXPECT_NEAR(after[1], 8, 1e-9);
+    EXPECT_NEAR(after[3], 8, 1e-9);
+    recorder.UndoLast();
+    expectEnds(before, "undone");
+    recorder.RedoLast();
+    expectEnds(after, "redone");
+}
+
 class CmdToolSlideTest : public CmdToolTest {
 protected:
     CmdToolSlideTest() {
@@ -492,6 +525,12 @@ TEST_F(CmdToolSlideTest, AMoveOfMoreThanTwentyMetresEitherWayIsConfirmed) {
         EXPECT_NEAR(v[0], c.x + c.mx, 1e-9) << c.mx;
         EXPECT_NEAR(v[1], c.y + c.my, 1e-9) << c.mx;
         EXPECT_TRUE(Ended());
+        recorder.UndoLast();
+        const auto back = poly->FirstVertex()->GetVertex(0);
+        EXPECT_NEAR(back[0], c.x, 1e-9) << "undone " << c.mx;
+        EXPECT_NEAR(back[1], c.y, 1e-9) << "undone " << c.mx;
+        recorder.RedoLast();
+        EXPECT_NEAR(poly->FirstVertex()->GetVertex(0)[1], c.y + c.my, 1e-9) << "redone " << c.mx;
     }
 }
 
