@@ -121,6 +121,12 @@ XCoord Plan(const double p[3]) {
     return XCoord(p[0], p[1], 0);
 }
 
+// An edit whose change leaves nothing in its record ends what can be undone
+// before it: the user's undo would otherwise pass over it to an older change.
+void EndUndoHistory(CKestDoc& doc) {
+    ForgetUndoRecords(doc);
+}
+
 // Leaves in the open record what moves the entity back and what moves it
 // again.
 void RecordMove(CKestDoc& doc, XEntity& entity, const double from[3], const double to[3]) {
@@ -287,9 +293,11 @@ void CCmdTool::OnBasePoint(const double p[3]) {
             StartUndoRecord(*doc);
             const double at[2] = {p[0], p[1]};
             if (XEntity* made = entity->Offset(at, m_dTypedValue, true)) {
+                EndUndoHistory(*doc);
                 if (view) view->InvalidateEntity(made);
-            } else if (entity->m_nKind == kKindCode && view) {
-                view->Invalidate(false);
+            } else if (entity->m_nKind == kKindCode) {
+                EndUndoHistory(*doc);
+                if (view) view->Invalidate(false);
             }
         }
         EndCommand();
@@ -440,6 +448,7 @@ void CCmdTool::OnSecondPoint(const double p[3]) {
         }
         if (view) view->Invalidate(false);
     }
+    if ((networks || option == kOptCopy) && !selection.empty()) EndUndoHistory(*doc);
 
     if (option == kOptCopy) {
         if (XShowMessage(kMbIconQuestion | kMbYesNo, ::GetString(kAskNewCopy)) == kIdYes) {
@@ -512,7 +521,7 @@ void CCmdTool::Trim(CKestDoc& doc, const double p[3], const std::vector<XEntity*
     if (view) view->InvalidateEntity(entity);
     const double pick[2] = {at[0], at[1]};
     double out[3] = {0, 0, 0};
-    entity->ExtendToEntity(pick, out, Selected(doc), 0);
+    if (entity->ExtendToEntity(pick, out, Selected(doc), 0)) EndUndoHistory(doc);
     if (view) {
         view->InvalidateEntity(entity);
         view->UpdateWindow();
@@ -537,10 +546,13 @@ void CCmdTool::Cut(CKestDoc& doc, const double p[3], const std::vector<XEntity*>
     const double* on = entity->HitTest(p, hit, tolerance, 0, nullptr) ? hit : p;
     double at[2] = {on[0], on[1]};
     StartUndoRecord(doc);
-    if (!entity->m_pParent)
+    if (!entity->m_pParent) {
         entity->SplitAt(at);
-    else if (dynamic_cast<XAlignement*>(entity->m_pParent))
+        EndUndoHistory(doc);
+    } else if (dynamic_cast<XAlignement*>(entity->m_pParent)) {
         entity->m_pParent->SplitAt(at);
+        EndUndoHistory(doc);
+    }
     EndCommand();
     if (view) view->UpdateWindow();
 }
@@ -558,6 +570,7 @@ void CCmdTool::Merge(CKestDoc& doc, const double p[3], const std::vector<XEntity
         StartUndoRecord(doc);
         if (view) view->InvalidateEntity(source);
         source->Join(other);
+        EndUndoHistory(doc);
         if (view) view->InvalidateEntity(source);
         SelectTool(kSelection, 0, false, true);
         return;

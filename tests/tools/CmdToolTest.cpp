@@ -53,11 +53,16 @@ struct CountingRecorder : XUndoRecording {
         for (auto it = changes.back().rbegin(); it != changes.back().rend(); ++it)
             it->first();
     }
+    void Forget(const CKestDoc&) override {
+        ++forgotten;
+        changes.clear();
+    }
     void RedoLast() {
         for (auto& change : changes.back())
             change.second();
     }
     int records = 0;
+    int forgotten = 0;
     std::vector<std::vector<std::pair<std::function<void()>, std::function<void()>>>> changes;
 };
 
@@ -431,6 +436,32 @@ TEST_F(CmdToolTest, CutPrefersASelectedEntityElseTheLastOfThePickList) {
     EXPECT_EQ(LineCount(), 4u);
     ExpectEnds(*first, 0, 0, 7, 0);
     ExpectEnds(*second, 0, 0, 4, 0);
+}
+
+// The edits that add or cut entities leave nothing to undo them with: each
+// ends what can be undone, so that undo never reaches past it to the move
+// before; edits in place keep what came before.
+TEST_F(CmdToolTest, AnEditThatCannotBeUndoneEndsWhatCanBeUndoneBeforeIt) {
+    struct Case {
+        int option;
+        double x1, y1, x2, y2;
+        bool ends;
+    };
+    const Case cases[] = {
+        {CCmdTool::kOptMove, 0, 0, 1, 1, false},
+        {CCmdTool::kOptMirror, 0, 0, 0, 10, false},
+        {CCmdTool::kOptCopy, 0, 0, 0, 5, true},
+        {CCmdTool::kOptCut, 4, 0, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        XLine* l = AddLine(0, 0, 10, 0);
+        const int before = recorder.forgotten;
+        Start(c.option, {l});
+        Point(c.x1, c.y1);
+        if (c.option != CCmdTool::kOptCut) Point(c.x2, c.y2);
+        ASSERT_TRUE(Ended()) << c.option;
+        EXPECT_EQ(recorder.forgotten - before, c.ends ? 1 : 0) << c.option;
+    }
 }
 
 TEST_F(CmdToolTest, ParallelAlignmentWithTheProposedDistanceOnlyRotates) {
