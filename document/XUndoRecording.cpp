@@ -35,13 +35,15 @@ public:
 
 private:
     using Map = std::unordered_multimap<const XEntity*, XWatchedEntity*>;
+    // Never destroyed: records held by statics are dropped at exit, after
+    // any static of this file would be gone.
     static std::mutex& Mutex() {
-        static std::mutex mutex;
-        return mutex;
+        static auto* mutex = new std::mutex;
+        return *mutex;
     }
     static Map& Watched() {
-        static Map map;
-        return map;
+        static auto* map = new Map;
+        return *map;
     }
     static void Drop(const XEntity* entity, const XWatchedEntity* watch) {
         auto [from, to] = Watched().equal_range(entity);
