@@ -94,7 +94,8 @@ public:
     void Take(const char* name, std::size_t size) {
         const std::size_t p = m_prefix.size();
         if (size <= p || size - p > kMaxDigits) return;
-        if (p > 0 && (name[0] != m_prefix[0] || std::memcmp(name + 1, m_prefix.data() + 1, p - 1) != 0)) return;
+        if (p > 0 && (name[0] != m_prefix[0] || std::memcmp(name + 1, m_prefix.data() + 1, p - 1) != 0))
+            return;
         if (name[p] < '1' || name[p] > '9') return;
         long long n = 0;
         for (std::size_t i = p; i < size; ++i) {

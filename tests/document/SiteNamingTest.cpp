@@ -141,16 +141,14 @@ TEST(SiteFreeNames, ARunOfFreeNamesPassesEveryTakenName) {
             names.push_back(prefix + std::to_string(i));
         return names;
     };
+    std::vector<std::string> pastP100 = run("P", 1, 99);
+    pastP100.push_back("P101");
     const Case cases[] = {
         {run("P", 1, 63), {}, {}, "P1", false, 1, {"P64"}},
         {run("P", 1, 63), {"P64"}, {}, "P1", false, 1, {"P65"}},
         {run("P", 1, 63), run("P", 64, 200), {}, "P1", false, 1, {"P201"}},
         {run("P", 1, 10), {}, run("P", 11, 200), "P1", false, 1, {"P201"}},
-        {{"P100"}, {}, {}, "P1", false, 100, [&] {
-             std::vector<std::string> names = run("P", 1, 99);
-             names.push_back("P101");
-             return names;
-         }()},
+        {{"P100"}, {}, {}, "P1", false, 100, pastP100},
         {run("P", 1, 63), {"P64"}, {"P65"}, "P1", false, 2, {"P66", "P67"}},
         {run("P", 1, 127), {}, {}, "P1", false, 1, {"P128"}},
         {run("P", 2, 129), {}, {}, "P1", true, 1, {"P130"}},
@@ -158,7 +156,12 @@ TEST(SiteFreeNames, ARunOfFreeNamesPassesEveryTakenName) {
         {{"P1", "P2", "P4", "P6"}, {}, {}, "P1", false, 3, {"P3", "P5", "P7"}},
         {{"P5", "P07", "P8A", "P 9", "p6", "P+6", "P"}, {}, {}, "P5", true, 3, {"P6", "P7", "P8"}},
         {{"1", "2", "3"}, {"4"}, {"6"}, "2", false, 2, {"5", "7"}},
-        {{"P999999999999999999", "P99999999999999999999"}, {}, {}, "P999999999999999998", true, 1,
+        {{"P999999999999999999", "P99999999999999999999"},
+         {},
+         {},
+         "P999999999999999998",
+         true,
+         1,
          {"P1000000000000000000"}},
         {{"ST1", "ST2"}, {"ST3"}, {}, "ST1", false, 1, {"ST4"}},
     };

@@ -317,15 +317,22 @@ TEST_F(CmdToolTest, EachEditInPlaceIsUndoneAndRedoneFromItsRecord) {
         circle->m_radius = 1.5;
         layer->AddEntity(circle, false, true);
         auto state = [&] {
-            return std::vector<double>{l->m_x1,           l->m_y1,           l->m_x2,
-                                       l->m_y2,           text->m_position[0], text->m_position[1],
-                                       text->m_rotation,  circle->m_center[0], circle->m_center[1],
+            return std::vector<double>{l->m_x1,
+                                       l->m_y1,
+                                       l->m_x2,
+                                       l->m_y2,
+                                       text->m_position[0],
+                                       text->m_position[1],
+                                       text->m_rotation,
+                                       circle->m_center[0],
+                                       circle->m_center[1],
                                        circle->m_radius};
         };
         auto expectState = [&](const std::vector<double>& expected, const char* when) {
             const std::vector<double> now = state();
             for (std::size_t i = 0; i < now.size(); ++i)
-                EXPECT_NEAR(now[i], expected[i], 1e-9) << "option " << c.option << " " << when << " value " << i;
+                EXPECT_NEAR(now[i], expected[i], 1e-9)
+                    << "option " << c.option << " " << when << " value " << i;
         };
         const std::vector<double> before = state();
         const int records = recorder.records;
