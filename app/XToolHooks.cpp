@@ -214,6 +214,10 @@ public:
         if (!undo) undo = std::make_unique<XUndoController>();
         undo->StartUndoRecord();
     }
+    void Record(CKestDoc& doc, std::function<void()> undo, std::function<void()> redo) override {
+        if (XUndoController* controller = Of(doc)) controller->Record(std::move(undo), std::move(redo));
+    }
+    void Forget(const CKestDoc& doc) override { m_controllers.erase(&doc); }
     bool CanUndo(const CKestDoc& doc) const override {
         const XUndoController* undo = Of(doc);
         return undo && undo->CanUndo();

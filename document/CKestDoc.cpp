@@ -8,6 +8,7 @@
 #include "document/XAppServices.h"
 #include "document/XClipboardFormats.h"
 #include "document/XPointNameIndex.h"
+#include "document/XUndoRecording.h"
 #include "document/XViseePositionIndex.h"
 #include "entities/XRef.h"
 #include "instruments/LinkKinds.h"
@@ -302,6 +303,9 @@ void CKestDoc::DeleteContents() {
     // The site given up is free for another program.
     ReleaseSite();
     ForgetSiteNotices(*this);
+    // The undo records name what is emptied now: another content, or another
+    // document made at the same address, must not find them.
+    ForgetUndoRecords(*this);
     // Emptying draws nothing: the clipping of the drawing is off meanwhile.
     XAppServices* app = GetAppServices();
     const std::int16_t clipping = app ? app->GetOptions().m_bClipping : 0;

@@ -11,9 +11,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
-#include <unordered_set>
 
 namespace {
 
@@ -79,6 +80,65 @@ FreeNameStart StartOfFreeName(const CKestDoc& doc, std::string name, bool next) 
     return start;
 }
 
+// The numbers taken after a start, as far as a search for free names can
+// reach: a search that passes every name of the site (and the exclusions)
+// can go no further than one number per name past the start, so a number
+// beyond that cannot stop it and one bit per name holds all that matters.
+class TakenAfter {
+public:
+    TakenAfter(std::string_view prefix, long long after, std::size_t reach)
+        : m_prefix(prefix), m_after(after), m_bits(reach / 64 + 1, 0) {}
+
+    // Reads the name's number on its bytes: the walk meets a hundred
+    // thousand names and most fail at their first character.
+    void Take(const char* name, std::size_t size) {
+        const std::size_t p = m_prefix.size();
+        if (size <= p || size - p > kMaxDigits) return;
+        if (p > 0 && (name[0] != m_prefix[0] || std::memcmp(name + 1, m_prefix.data() + 1, p - 1) != 0))
+            return;
+        if (name[p] < '1' || name[p] > '9') return;
+        long long n = 0;
+        for (std::size_t i = p; i < size; ++i) {
+            const unsigned digit = static_cast<unsigned char>(name[i]) - unsigned{'0'};
+            if (digit > 9) return;
+            n = n * 10 + digit;
+        }
+        const long long offset = n - m_after - 1;
+        if (offset < 0 || static_cast<unsigned long long>(offset) >= m_bits.size() * 64) return;
+        m_bits[static_cast<std::size_t>(offset) / 64] |= std::uint64_t{1} << (offset % 64);
+    }
+    void Take(const std::string& name) { Take(name.data(), name.size()); }
+
+    // The next free number after n (at least the start).
+    long long FreeAfter(long long n) const {
+        for (long long offset = n - m_after;; ++offset) {
+            const auto o = static_cast<std::size_t>(offset);
+            if (o >= m_bits.size() * 64 || !(m_bits[o / 64] >> (o % 64) & 1)) return m_after + 1 + offset;
+        }
+    }
+
+private:
+    // As many digits as XFreePointNumbers reads as a number.
+    static constexpr std::size_t kMaxDigits = 18;
+    std::string_view m_prefix;
+    long long m_after;
+    std::vector<std::uint64_t> m_bits;
+};
+
+// Hands every name of the objects to taken. The objects of a large site lie
+// far apart in memory and the walk is bound by fetching them, so the names a
+// few objects ahead are asked for while this one is read.
+template <class T>
+void TakeNames(const std::vector<std::unique_ptr<T>>& objects, std::string T::*member, TakenAfter& taken) {
+    constexpr std::size_t kAhead = 16;
+    const std::size_t count = objects.size();
+    const std::unique_ptr<T>* at = objects.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) __builtin_prefetch(&((*at[i + kAhead]).*member));
+        taken.Take((*at[i]).*member);
+    }
+}
+
 } // namespace
 
 void CKestDoc::GetNextFreePointName(std::string& name, bool next,
@@ -115,30 +175,24 @@ void CKestDoc::GetNextFreePointName(std::string& name, bool next,
 std::vector<std::string> NextFreePointNames(const CKestDoc& doc, std::string name, bool next,
                                             std::size_t count, const std::vector<std::string>* exclusions) {
     const FreeNameStart start = StartOfFreeName(doc, std::move(name), next);
-    const std::string& prefix = start.prefix;
-    long long n = start.after;
+    count = std::max<std::size_t>(count, 1);
+    const std::size_t reach = doc.m_arrVisees.Vector().size() + doc.m_arrStations.Vector().size() +
+                              (exclusions ? exclusions->size() : 0) + count;
 
     // The taken numbers are gathered in one pass, so that a long run of taken
     // names costs one walk of the field book, not one per candidate.
-    std::unordered_set<long long> taken;
-    auto take = [&](std::string_view used) {
-        long long number = 0;
-        if (XFreePointNumbers::NumberOf(used, prefix, number) && number > n) taken.insert(number);
-    };
-    for (const auto& v : doc.m_arrVisees.Vector())
-        take(v->m_strPoint);
-    for (const auto& s : doc.m_arrStations.Vector())
-        take(s->m_strNumSt);
+    TakenAfter taken(start.prefix, start.after, reach);
+    TakeNames(doc.m_arrVisees.Vector(), &CVisee::m_strPoint, taken);
+    TakeNames(doc.m_arrStations.Vector(), &CStationVavo::m_strNumSt, taken);
     if (exclusions)
         for (const std::string& e : *exclusions)
-            take(e);
+            taken.Take(e);
     std::vector<std::string> names;
     names.reserve(count);
-    while (names.size() < std::max<std::size_t>(count, 1)) {
-        do
-            ++n;
-        while (taken.count(n));
-        names.push_back(prefix + std::to_string(n));
+    long long n = start.after;
+    while (names.size() < count) {
+        n = taken.FreeAfter(n);
+        names.push_back(start.prefix + std::to_string(n));
     }
     return names;
 }

@@ -20,6 +20,7 @@
 #include "view/XCadView.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -118,6 +119,21 @@ bool StraightSegmentAt(XEntity& entity, const double point[3], double a[3], doub
 
 XCoord Plan(const double p[3]) {
     return XCoord(p[0], p[1], 0);
+}
+
+// An edit whose change leaves nothing in its record ends what can be undone
+// before it: the user's undo would otherwise pass over it to an older change.
+void EndUndoHistory(CKestDoc& doc) {
+    ForgetUndoRecords(doc);
+}
+
+// Leaves in the open record what moves the entity back and what moves it
+// again.
+void RecordMove(CKestDoc& doc, XEntity& entity, const double from[3], const double to[3]) {
+    const std::array<double, 3> a{from[0], from[1], from[2]}, b{to[0], to[1], to[2]};
+    RecordEntityEdit(
+        doc, entity, [a, b](XEntity& e) { e.Move(b.data(), a.data()); },
+        [a, b](XEntity& e) { e.Move(a.data(), b.data()); });
 }
 
 } // namespace
@@ -277,9 +293,11 @@ void CCmdTool::OnBasePoint(const double p[3]) {
             StartUndoRecord(*doc);
             const double at[2] = {p[0], p[1]};
             if (XEntity* made = entity->Offset(at, m_dTypedValue, true)) {
+                EndUndoHistory(*doc);
                 if (view) view->InvalidateEntity(made);
-            } else if (entity->m_nKind == kKindCode && view) {
-                view->Invalidate(false);
+            } else if (entity->m_nKind == kKindCode) {
+                EndUndoHistory(*doc);
+                if (view) view->Invalidate(false);
             }
         }
         EndCommand();
@@ -301,6 +319,9 @@ void CCmdTool::OnSecondPoint(const double p[3]) {
     // What the edit does to each entity; the entities are gathered first, a
     // copy adding to the document.
     std::function<void(XEntity&)> edit;
+    // For the edits in place, what puts an entity back and what does the
+    // edit again from the undo record, after this call has returned.
+    std::function<void(XEntity&)> undo, redo;
     bool endAfter = true;
     double networkAngle = 0;
     switch (option) {
@@ -309,9 +330,13 @@ void CCmdTool::OnSecondPoint(const double p[3]) {
             if (XEntity* copy = e.Copy(base, p); copy && view) view->InvalidateEntity(copy);
         };
         break;
-    case kOptMove:
+    case kOptMove: {
         edit = [&](XEntity& e) { e.Move(base, p); };
+        const std::array<double, 3> from{base[0], base[1], base[2]}, to{p[0], p[1], p[2]};
+        undo = [from, to](XEntity& e) { e.Move(to.data(), from.data()); };
+        redo = [from, to](XEntity& e) { e.Move(from.data(), to.data()); };
         break;
+    }
     case kOptRotate: {
         double angle = 0;
         if (m_dTypedValue == 0) {
@@ -334,6 +359,9 @@ void CCmdTool::OnSecondPoint(const double p[3]) {
         networkAngle = angle;
         // The turn by an angle: texts, symbols, arcs and circles turn with it.
         edit = [centre, angle](XEntity& e) { e.Rotate2(centre, angle); };
+        const std::array<double, 2> about{centre[0], centre[1]};
+        undo = [about, angle](XEntity& e) { e.Rotate2(about.data(), -angle); };
+        redo = [about, angle](XEntity& e) { e.Rotate2(about.data(), angle); };
         break;
     }
     case kOptScale: {
@@ -362,6 +390,9 @@ void CCmdTool::OnSecondPoint(const double p[3]) {
             e.Scale(base, factor);
             if (view) view->UpdateWindow();
         };
+        const std::array<double, 3> about{base[0], base[1], base[2]};
+        undo = [about, factor](XEntity& e) { e.Scale(about.data(), 1 / factor); };
+        redo = [about, factor](XEntity& e) { e.Scale(about.data(), factor); };
         break;
     }
     case kOptMirror: {
@@ -376,6 +407,9 @@ void CCmdTool::OnSecondPoint(const double p[3]) {
         const double c = std::cos(2 * t), s = std::sin(2 * t);
         const double centre[2] = {base[0], base[1]};
         edit = [centre, c, s](XEntity& e) { e.Rotate(centre, c, s, s, -c); };
+        // A reflection done twice gives back what was reflected.
+        const std::array<double, 2> about{centre[0], centre[1]};
+        undo = redo = [about, c, s](XEntity& e) { e.Rotate(about.data(), c, s, s, -c); };
         break;
     }
     default:
@@ -394,6 +428,7 @@ void CCmdTool::OnSecondPoint(const double p[3]) {
         }
         if (view) view->InvalidateEntity(e);
         edit(*e);
+        if (undo) RecordEntityEdit(*doc, *e, undo, redo);
         if (view) view->InvalidateEntity(e);
     }
     if (networks) {
@@ -413,6 +448,7 @@ void CCmdTool::OnSecondPoint(const double p[3]) {
         }
         if (view) view->Invalidate(false);
     }
+    if ((networks || option == kOptCopy) && !selection.empty()) EndUndoHistory(*doc);
 
     if (option == kOptCopy) {
         if (XShowMessage(kMbIconQuestion | kMbYesNo, ::GetString(kAskNewCopy)) == kIdYes) {
@@ -485,7 +521,7 @@ void CCmdTool::Trim(CKestDoc& doc, const double p[3], const std::vector<XEntity*
     if (view) view->InvalidateEntity(entity);
     const double pick[2] = {at[0], at[1]};
     double out[3] = {0, 0, 0};
-    entity->ExtendToEntity(pick, out, Selected(doc), 0);
+    if (entity->ExtendToEntity(pick, out, Selected(doc), 0)) EndUndoHistory(doc);
     if (view) {
         view->InvalidateEntity(entity);
         view->UpdateWindow();
@@ -510,10 +546,13 @@ void CCmdTool::Cut(CKestDoc& doc, const double p[3], const std::vector<XEntity*>
     const double* on = entity->HitTest(p, hit, tolerance, 0, nullptr) ? hit : p;
     double at[2] = {on[0], on[1]};
     StartUndoRecord(doc);
-    if (!entity->m_pParent)
+    if (!entity->m_pParent) {
         entity->SplitAt(at);
-    else if (dynamic_cast<XAlignement*>(entity->m_pParent))
+        EndUndoHistory(doc);
+    } else if (dynamic_cast<XAlignement*>(entity->m_pParent)) {
         entity->m_pParent->SplitAt(at);
+        EndUndoHistory(doc);
+    }
     EndCommand();
     if (view) view->UpdateWindow();
 }
@@ -531,6 +570,7 @@ void CCmdTool::Merge(CKestDoc& doc, const double p[3], const std::vector<XEntity
         StartUndoRecord(doc);
         if (view) view->InvalidateEntity(source);
         source->Join(other);
+        EndUndoHistory(doc);
         if (view) view->InvalidateEntity(source);
         SelectTool(kSelection, 0, false, true);
         return;
@@ -596,6 +636,7 @@ void CCmdTool::Parallel(CKestDoc& doc, const double p[3], const std::vector<XEnt
                                      h[2]};
             if (view) view->InvalidateEntity(polyline);
             polyline->Move(h, moved);
+            RecordMove(doc, *polyline, h, moved);
             for (int i = 0; i < 3; ++i)
                 h[i] = moved[i];
         }
@@ -604,6 +645,11 @@ void CCmdTool::Parallel(CKestDoc& doc, const double p[3], const std::vector<XEnt
     const double centre[2] = {h[0], h[1]};
     const double c = std::cos(r), s = std::sin(r);
     polyline->Rotate(centre, c, -s, s, c);
+    // A turn is undone by its transpose.
+    const std::array<double, 2> about{centre[0], centre[1]};
+    RecordEntityEdit(
+        doc, *polyline, [about, c, s](XEntity& e) { e.Rotate(about.data(), c, s, -s, c); },
+        [about, c, s](XEntity& e) { e.Rotate(about.data(), c, -s, s, c); });
     if (view) view->InvalidateEntity(polyline);
     SelectTool(kSelection, 0, false, true);
 }
@@ -666,6 +712,7 @@ void CCmdTool::Slide(CKestDoc& doc, const double p[3], const std::vector<XEntity
         if (view) view->InvalidateEntity(polyline);
         const double from[3] = {0, 0, 0}, to[3] = {by[0], by[1], 0};
         polyline->Move(from, to);
+        RecordMove(doc, *polyline, from, to);
         if (view) view->InvalidateEntity(polyline);
     }
     SelectTool(kSelection, 0, false, true);

@@ -4,8 +4,10 @@
 
 #include "codification/objects/XCode.h"
 #include "codification/ui/CDialogSelectAlignement.h"
+#include "document/XLayer.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDockablePane.h"
+#include "platform/drawing/Database.h"
 #include "platform/gui/Ribbon.h"
 #include "properties/palette/CPaletteActions.h"
 #include "properties/palette/CViewPaletteTarget.h"
@@ -80,6 +82,44 @@ protected:
     }
     std::unique_ptr<CMainFrame> frame;
 };
+
+// The program's undo records: a move of the command tool makes Undo and then
+// Redo available on the document, each puts the drawing as it was, and the
+// records go with the content they name.
+TEST_F(CodeToolHooks, AMoveOfTheCommandToolIsUndoneAndRedoneByTheDocumentsCommands) {
+    doc.m_pDwgDatabase = std::make_shared<platform::drawing::Database>();
+    CCmdTool::RegisterInstance();
+    auto* line = new XLine(XEntityExtents{0, 0, 5, 0, 0, 0}, 0);
+    dynamic_cast<XLayer*>(doc.FindLayerByName("0"))->AddEntity(line, false, true);
+    EXPECT_FALSE(doc.OnUpdateUndo());
+    doc.ClearSelection();
+    doc.Select(line, nullptr);
+    CDrawTool::SelectTool(CDrawTool::kCommand, CCmdTool::kOptMove, false, true);
+    Click(0, 0);
+    Click(2, 3);
+    ASSERT_NEAR(line->m_x1, 2, 1e-9);
+    EXPECT_TRUE(doc.OnUpdateUndo());
+    EXPECT_FALSE(doc.OnUpdateRedo());
+
+    doc.OnUndo();
+    EXPECT_NEAR(line->m_x1, 0, 1e-9);
+    EXPECT_NEAR(line->m_y2, 0, 1e-9);
+    EXPECT_FALSE(doc.m_bUndoing);
+    EXPECT_FALSE(doc.OnUpdateUndo());
+    EXPECT_TRUE(doc.OnUpdateRedo());
+
+    doc.OnRedo();
+    EXPECT_NEAR(line->m_x1, 2, 1e-9);
+    EXPECT_NEAR(line->m_y2, 3, 1e-9);
+    EXPECT_TRUE(doc.OnUpdateUndo());
+    EXPECT_FALSE(doc.OnUpdateRedo());
+
+    // The content emptied (a site read over it, the document closed) takes
+    // its records along.
+    doc.DeleteContents();
+    doc.m_pDwgDatabase = std::make_shared<platform::drawing::Database>();
+    EXPECT_FALSE(doc.OnUpdateUndo());
+}
 
 TEST_F(CodeToolHooks, PaletteItemStartsTheCodeToolWithItsCodeAndLinks) {
     Add("AXE", CCode::kAlignment);

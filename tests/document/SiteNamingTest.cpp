@@ -1,4 +1,5 @@
 #include "document/CKestDoc.h"
+#include "document/FreePointNames.h"
 
 #include "FakeAppServices.h"
 #include "geodesy/CTableParametresProjection.h"
@@ -121,6 +122,69 @@ TEST_F(SiteNamingTest, AFreeNameSkipsTakenNamesOnlyWhenTheyAreExactlyCandidates)
     name = "12";
     doc.GetNextFreePointName(name, true, &exclusions);
     EXPECT_EQ(name, "13") << "the exclusions are exact names";
+}
+
+// The free names of a run, each the first after the last that no point,
+// station or exclusion holds, from sites whose taken names run right up to
+// the furthest a search can go and from names that only look like candidates.
+TEST(SiteFreeNames, ARunOfFreeNamesPassesEveryTakenName) {
+    struct Case {
+        std::vector<std::string> points, stations, exclusions;
+        std::string from;
+        bool next;
+        std::size_t count;
+        std::vector<std::string> expected;
+    };
+    auto run = [](const char* prefix, int first, int last) {
+        std::vector<std::string> names;
+        for (int i = first; i <= last; ++i)
+            names.push_back(prefix + std::to_string(i));
+        return names;
+    };
+    std::vector<std::string> pastP100 = run("P", 1, 99);
+    pastP100.push_back("P101");
+    const Case cases[] = {
+        {run("P", 1, 63), {}, {}, "P1", false, 1, {"P64"}},
+        {run("P", 1, 63), {"P64"}, {}, "P1", false, 1, {"P65"}},
+        {run("P", 1, 63), run("P", 64, 200), {}, "P1", false, 1, {"P201"}},
+        {run("P", 1, 10), {}, run("P", 11, 200), "P1", false, 1, {"P201"}},
+        {{"P100"}, {}, {}, "P1", false, 100, pastP100},
+        {run("P", 1, 63), {"P64"}, {"P65"}, "P1", false, 2, {"P66", "P67"}},
+        {run("P", 1, 127), {}, {}, "P1", false, 1, {"P128"}},
+        {run("P", 2, 129), {}, {}, "P1", true, 1, {"P130"}},
+        {run("P", 1, 200), {}, {}, "P150", true, 3, {"P201", "P202", "P203"}},
+        {{"P1", "P2", "P4", "P6"}, {}, {}, "P1", false, 3, {"P3", "P5", "P7"}},
+        {{"P5", "P07", "P8A", "P 9", "p6", "P+6", "P"}, {}, {}, "P5", true, 3, {"P6", "P7", "P8"}},
+        {{"1", "2", "3"}, {"4"}, {"6"}, "2", false, 2, {"5", "7"}},
+        {{"P999999999999999999", "P99999999999999999999"},
+         {},
+         {},
+         "P999999999999999998",
+         true,
+         1,
+         {"P1000000000000000000"}},
+        {{"ST1", "ST2"}, {"ST3"}, {}, "ST1", false, 1, {"ST4"}},
+    };
+    for (const Case& c : cases) {
+        CKestDoc doc;
+        for (const std::string& name : c.points) {
+            auto v = std::make_unique<CVisee>();
+            v->m_strPoint = name;
+            doc.AddVisee(v, -1);
+        }
+        for (const std::string& name : c.stations) {
+            const std::ptrdiff_t at = doc.m_arrStations.GetCount();
+            doc.InsertNewStation(at);
+            doc.m_arrStations[at]->m_strNumSt = name;
+        }
+        EXPECT_EQ(NextFreePointNames(doc, c.from, c.next, c.count, &c.exclusions), c.expected)
+            << c.from << " on " << c.points.size() << " points";
+        if (c.count == 1 && c.exclusions.empty()) {
+            std::string name = c.from;
+            doc.GetNextFreePointName(name, c.next);
+            EXPECT_EQ(name, c.expected.front()) << c.from;
+        }
+    }
 }
 
 TEST_F(SiteNamingTest, SortingByXYKeepsTheOrderOfEqualPositions) {

@@ -24,7 +24,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <deque>
+#include <functional>
 #include <map>
 
 namespace kst::test {
@@ -37,9 +39,31 @@ struct GradApp : ToolApp {
     double AngleUnitToRadian(double a) const override { return a * kPi / 200; }
 };
 
+// Counts the records and keeps what each change recorded, so that a test
+// can undo and redo the last record as the program's undo controller does.
 struct CountingRecorder : XUndoRecording {
-    void StartUndoRecord(CKestDoc&) override { ++records; }
+    void StartUndoRecord(CKestDoc&) override {
+        ++records;
+        changes.emplace_back();
+    }
+    void Record(CKestDoc&, std::function<void()> undo, std::function<void()> redo) override {
+        if (!changes.empty()) changes.back().push_back({std::move(undo), std::move(redo)});
+    }
+    void UndoLast() {
+        for (auto it = changes.back().rbegin(); it != changes.back().rend(); ++it)
+            it->first();
+    }
+    void Forget(const CKestDoc&) override {
+        ++forgotten;
+        changes.clear();
+    }
+    void RedoLast() {
+        for (auto& change : changes.back())
+            change.second();
+    }
     int records = 0;
+    int forgotten = 0;
+    std::vector<std::vector<std::pair<std::function<void()>, std::function<void()>>>> changes;
 };
 
 class CmdToolTest : public ::testing::Test {
@@ -267,6 +291,90 @@ TEST_F(CmdToolTest, MoveAndMirrorTheWholeSelectionWithOneUndoRecord) {
     EXPECT_EQ(recorder.records, 2);
 }
 
+// Each edit in place leaves in its record what puts every entity back and
+// what does the edit again, texts and circles as well as lines.
+TEST_F(CmdToolTest, EachEditInPlaceIsUndoneAndRedoneFromItsRecord) {
+    struct Case {
+        int option;
+        std::vector<std::string> steps; // "x y" a click, else typed
+    };
+    const Case cases[] = {
+        {CCmdTool::kOptMove, {"0 0", "2 -1"}},
+        {CCmdTool::kOptRotate, {"1 1", "T50"}},
+        {CCmdTool::kOptScale, {"1 2", "T4"}},
+        {CCmdTool::kOptMirror, {"0 0", "3 10"}},
+    };
+    for (const Case& c : cases) {
+        XLine* l = AddLine(1, 2, 3, 5);
+        auto* text = new XText();
+        text->m_position[0] = 10;
+        text->m_position[1] = -4;
+        text->m_rotation = 0.25;
+        layer->AddEntity(text, false, true);
+        auto* circle = new XCircle();
+        circle->m_center[0] = 20;
+        circle->m_center[1] = 7;
+        circle->m_radius = 1.5;
+        layer->AddEntity(circle, false, true);
+        auto state = [&] {
+            return std::vector<double>{l->m_x1,
+                                       l->m_y1,
+                                       l->m_x2,
+                                       l->m_y2,
+                                       text->m_position[0],
+                                       text->m_position[1],
+                                       text->m_rotation,
+                                       circle->m_center[0],
+                                       circle->m_center[1],
+                                       circle->m_radius};
+        };
+        auto expectState = [&](const std::vector<double>& expected, const char* when) {
+            const std::vector<double> now = state();
+            for (std::size_t i = 0; i < now.size(); ++i)
+                EXPECT_NEAR(now[i], expected[i], 1e-9)
+                    << "option " << c.option << " " << when << " value " << i;
+        };
+        const std::vector<double> before = state();
+        const int records = recorder.records;
+        Start(c.option, {l, text, circle});
+        for (const std::string& step : c.steps) {
+            if (step[0] == 'T') {
+                Type(step.substr(1));
+            } else {
+                double x = 0, y = 0;
+                std::sscanf(step.c_str(), "%lf %lf", &x, &y);
+                Point(x, y);
+            }
+        }
+        ASSERT_TRUE(Ended()) << c.option;
+        ASSERT_EQ(recorder.records, records + 1) << c.option;
+        EXPECT_EQ(recorder.changes.back().size(), 3u) << c.option;
+        const std::vector<double> after = state();
+        EXPECT_NE(after, before) << c.option;
+        recorder.UndoLast();
+        expectState(before, "undone");
+        recorder.RedoLast();
+        expectState(after, "redone");
+    }
+}
+
+// A record outlives the entities it names: one deleted since is passed over
+// while the others are put back.
+TEST_F(CmdToolTest, UndoingAMovePassesOverAnEntityDeletedSince) {
+    XLine* kept = AddLine(0, 0, 5, 0);
+    XLine* gone = AddLine(0, 1, 5, 1);
+    Start(CCmdTool::kOptMove, {kept, gone});
+    Point(0, 0);
+    Point(2, 3);
+    ExpectEnds(*kept, 2, 3, 7, 3);
+    doc.ClearSelection();
+    doc.RemoveEntity(gone).reset();
+    recorder.UndoLast();
+    ExpectEnds(*kept, 0, 0, 5, 0);
+    recorder.RedoLast();
+    ExpectEnds(*kept, 2, 3, 7, 3);
+}
+
 TEST_F(CmdToolTest, MirrorAboutTheYAxis) {
     XLine* l = AddLine(1, 2, 3, 4);
     Start(CCmdTool::kOptMirror, {l});
@@ -337,6 +445,32 @@ TEST_F(CmdToolTest, CutPrefersASelectedEntityElseTheLastOfThePickList) {
     ExpectEnds(*second, 0, 0, 4, 0);
 }
 
+// The edits that add or cut entities leave nothing to undo them with: each
+// ends what can be undone, so that undo never reaches past it to the move
+// before; edits in place keep what came before.
+TEST_F(CmdToolTest, AnEditThatCannotBeUndoneEndsWhatCanBeUndoneBeforeIt) {
+    struct Case {
+        int option;
+        double x1, y1, x2, y2;
+        bool ends;
+    };
+    const Case cases[] = {
+        {CCmdTool::kOptMove, 0, 0, 1, 1, false},
+        {CCmdTool::kOptMirror, 0, 0, 0, 10, false},
+        {CCmdTool::kOptCopy, 0, 0, 0, 5, true},
+        {CCmdTool::kOptCut, 4, 0, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        XLine* l = AddLine(0, 0, 10, 0);
+        const int before = recorder.forgotten;
+        Start(c.option, {l});
+        Point(c.x1, c.y1);
+        if (c.option != CCmdTool::kOptCut) Point(c.x2, c.y2);
+        ASSERT_TRUE(Ended()) << c.option;
+        EXPECT_EQ(recorder.forgotten - before, c.ends ? 1 : 0) << c.option;
+    }
+}
+
 TEST_F(CmdToolTest, ParallelAlignmentWithTheProposedDistanceOnlyRotates) {
     XPolyline* poly = AddPolyline({{0, 5}, {10, 6}});
     AddLine(0, 0, 20, 0);
@@ -358,6 +492,39 @@ TEST_F(CmdToolTest, ParallelAlignmentWithTheProposedDistanceOnlyRotates) {
     // Turned about the pick, which stays on the polyline.
     EXPECT_NEAR(a->GetVertex(0)[1], 5.5, 1e-9);
     EXPECT_TRUE(Ended());
+}
+
+// Another distance moves the polyline before it turns: its record undoes
+// both, the turn first, and does both again.
+TEST_F(CmdToolTest, AParallelAlignmentAtAnotherDistanceIsUndoneAndRedoneWhole) {
+    XPolyline* poly = AddPolyline({{0, 5}, {10, 6}});
+    AddLine(0, 0, 20, 0);
+    const double pick[3] = {5, 5.5, 0};
+    struct PolyTool : CDrawTool {
+        PolyTool() : CDrawTool(kPoly) {}
+    };
+    CDrawTool::Register(std::make_unique<PolyTool>());
+    auto ends = [&] {
+        const auto a = poly->FirstVertex()->GetVertex(0), b = poly->LastVertex()->GetVertex(0);
+        return std::array<double, 4>{a[0], a[1], b[0], b[1]};
+    };
+    auto expectEnds = [&](const std::array<double, 4>& expected, const char* when) {
+        const std::array<double, 4> now = ends();
+        for (std::size_t i = 0; i < now.size(); ++i)
+            EXPECT_NEAR(now[i], expected[i], 1e-9) << when << " value " << i;
+    };
+    const std::array<double, 4> before = ends();
+    Start(CCmdTool::kOptParallel, {poly}, pick);
+    app.number = 8;
+    Point(15, 0);
+    ASSERT_TRUE(Ended());
+    const std::array<double, 4> after = ends();
+    EXPECT_NEAR(after[1], 8, 1e-9);
+    EXPECT_NEAR(after[3], 8, 1e-9);
+    recorder.UndoLast();
+    expectEnds(before, "undone");
+    recorder.RedoLast();
+    expectEnds(after, "redone");
 }
 
 class CmdToolSlideTest : public CmdToolTest {
@@ -396,6 +563,12 @@ TEST_F(CmdToolSlideTest, AMoveOfMoreThanTwentyMetresEitherWayIsConfirmed) {
         EXPECT_NEAR(v[0], c.x + c.mx, 1e-9) << c.mx;
         EXPECT_NEAR(v[1], c.y + c.my, 1e-9) << c.mx;
         EXPECT_TRUE(Ended());
+        recorder.UndoLast();
+        const auto back = poly->FirstVertex()->GetVertex(0);
+        EXPECT_NEAR(back[0], c.x, 1e-9) << "undone " << c.mx;
+        EXPECT_NEAR(back[1], c.y, 1e-9) << "undone " << c.mx;
+        recorder.RedoLast();
+        EXPECT_NEAR(poly->FirstVertex()->GetVertex(0)[1], c.y + c.my, 1e-9) << "redone " << c.mx;
     }
 }
 
