@@ -193,12 +193,6 @@ bool CDwgViewer::PlotWith(QPainter& painter, const PlotSettings& plot,
     if (layoutRoute) {
         GsDevice::Palette palette = device.LogicalPalette();
         if (LoadPlotStyles(plot, palette)) device.SetLogicalPalette(palette);
-        // Weights in hundredths of a millimetre at the page's resolution.
-        device.SetLineWeightScale(plot.flags & PlotSettings::kPrintLineweights
-                                      ? std::min(page.dpiX, page.dpiY) / 2540.0
-                                      : 0.0);
-    } else {
-        device.SetLineWeightScale(0);
     }
 
     // The plotted box, centred on a point, seen along the screen's direction.
@@ -262,6 +256,18 @@ bool CDwgViewer::PlotWith(QPainter& painter, const PlotSettings& plot,
     if (!(bw > 0) || !(bh > 0)) return false;
     const XPlotPlacement place = PlacePlot(plot, page, bw, bh, preview, m_nLandscapeAngle);
     if (place.clipped.isEmpty()) return false;
+    if (layoutRoute && (plot.flags & PlotSettings::kPrintLineweights)) {
+        // Weights in hundredths of a millimetre at the page's resolution. A
+        // sheet that scales them prints them at the size its paper is
+        // printed: half as wide on a sheet printed at half its size.
+        const double dpmm = std::min(page.dpiX, page.dpiY) / 25.4;
+        double scale = dpmm / 100.0;
+        if (paper && (plot.flags & PlotSettings::kScaleLineweights) && dpmm > 0)
+            scale *= place.pixelsPerUnit / (plot.UnitMm() * dpmm);
+        device.SetLineWeightScale(scale);
+    } else {
+        device.SetLineWeightScale(0);
+    }
 
     // The plot turns on the paper: what was on the right comes up.
     const Vector3d right = up.cross(eyeZ).normalized();
