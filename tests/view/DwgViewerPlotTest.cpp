@@ -630,16 +630,19 @@ TEST_F(Sheet, ASheetThatScalesLineweightsPrintsThemAtItsPlotScale) {
     w.resize(800, 560);
     viewer->OnInitialUpdate();
     viewer->OnSize(800, 560);
-    auto setPlot = [&](double denominator, bool scaleWeights) {
+    auto setPlot = [&](double denominator, bool scaleWeights, bool fitTwoSheets) {
         auto paper = db.Open<platform::drawing::BlockTableRecord>(db.PaperSpaceId());
         auto layout = db.Open<Layout>(paper->LayoutId(), platform::drawing::OpenMode::ForWrite);
         PlotSettings plot = layout->Plot();
         plot.plotType = PlotSettings::kWindow;
         plot.windowMin[0] = plot.windowMin[1] = 0;
-        plot.windowMax[0] = 297;
-        plot.windowMax[1] = 210;
+        // Fitted, a window of twice the sheet prints at half its size.
+        plot.windowMax[0] = fitTwoSheets ? 594 : 297;
+        plot.windowMax[1] = fitTwoSheets ? 420 : 210;
         plot.flags = PlotSettings::kPrintLineweights | PlotSettings::kPlotCentered |
-                     (scaleWeights ? PlotSettings::kScaleLineweights : 0);
+                     (scaleWeights ? PlotSettings::kScaleLineweights : 0) |
+                     (fitTwoSheets ? PlotSettings::kUseStandardScale : 0);
+        plot.standardScale = 0;
         plot.numerator = 1;
         plot.denominator = denominator;
         layout->SetPlot(plot);
@@ -669,12 +672,14 @@ TEST_F(Sheet, ASheetThatScalesLineweightsPrintsThemAtItsPlotScale) {
         double denominator;
         bool scaleWeights;
         double width; // pixels
+        bool fitTwoSheets = false;
     };
     for (const Case& c : {Case{1, false, 10}, Case{2, false, 10}, Case{1, true, 10}, Case{2, true, 5},
-                          Case{4, true, 2.5}})
+                          Case{4, true, 2.5}, Case{1, true, 5, true}, Case{1, false, 10, true}})
         for (bool bitmap : {false, true}) {
-            setPlot(c.denominator, c.scaleWeights);
+            setPlot(c.denominator, c.scaleWeights, c.fitTwoSheets);
             EXPECT_NEAR(printedWidth(bitmap), c.width, 1)
-                << "1:" << c.denominator << (c.scaleWeights ? " scaled" : "") << (bitmap ? " tiles" : "");
+                << "1:" << c.denominator << (c.scaleWeights ? " scaled" : "") << (c.fitTwoSheets ? " fitted" : "")
+                << (bitmap ? " tiles" : "");
         }
 }
