@@ -193,12 +193,6 @@ bool CDwgViewer::PlotWith(QPainter& painter, const PlotSettings& plot,
     if (layoutRoute) {
         GsDevice::Palette palette = device.LogicalPalette();
         if (LoadPlotStyles(plot, palette)) device.SetLogicalPalette(palette);
-        // Weights in hundredths of a millimetre at the page's resolution.
-        device.SetLineWeightScale(plot.flags & PlotSettings::kPrintLineweights
-                                      ? std::min(page.dpiX, page.dpiY) / 2540.0
-                                      : 0.0);
-    } else {
-        device.SetLineWeightScale(0);
     }
 
     // The plotted box, centred on a point, seen along the screen's direction.
@@ -262,6 +256,18 @@ bool CDwgViewer::PlotWith(QPainter& painter, const PlotSettings& plot,
     if (!(bw > 0) || !(bh > 0)) return false;
     const XPlotPlacement place = PlacePlot(plot, page, bw, bh, preview, m_nLandscapeAngle);
     if (place.clipped.isEmpty()) return false;
+    if (layoutRoute && (plot.flags & PlotSettings::kPrintLineweights)) {
+        // Weights in hundredths of a millimetre at the page's resolution. A
+        // sheet that scales them prints them at the size its paper is
+        // printed: half as wide on a sheet printed at half its size.
+        const double dpmm = std::min(page.dpiX, page.dpiY) / 25.4;
+        double scale = dpmm / 100.0;
+        if (paper && (plot.flags & PlotSettings::kScaleLineweights) && dpmm > 0)
+            scale *= place.pixelsPerUnit / (plot.UnitMm() * dpmm);
+        device.SetLineWeightScale(scale);
+    } else {
+        device.SetLineWeightScale(0);
+    }
 
     // The plot turns on the paper: what was on the right comes up.
     const Vector3d right = up.cross(eyeZ).normalized();
@@ -344,7 +350,13 @@ bool CDwgViewer::SetUpPage(platform::drawing::UserIO& io) {
     setup.SetWindowPicker([this, &io, model, alive](double corners[4]) {
         try {
             const Point3d a = io.GetPoint("Specify first corner:", 2, nullptr);
-            const Point3d b = io.GetPoint("Specify opposite corner:", 10, nullptr);
+            Vector3d right(1, 0, 0), up(0, 1, 0);
+            if (const GsView* view = *alive ? GetGsView() : nullptr) {
+                up = view->UpVector().normalized();
+                right = up.cross((view->Position() - view->Target()).normalized()).normalized();
+            }
+            XPlotWindowTracker tracker(a, right, up);
+            const Point3d b = io.GetPoint("Specify opposite corner:", 10, &tracker);
             platform::drawing::Point2d p = {a.x(), a.y()}, q = {b.x(), b.y()};
             if (*alive && model && m_pDocument && m_pDocument->m_pDwgDatabase && m_pDocument->m_pDwgDatabase->TileMode()) {
                 p = ToEyePlane(a);

@@ -114,3 +114,31 @@ std::vector<XPlotTile> PlanPlotTiles(const QRect& rect, int tileWidth, int tileH
     }
     return tiles;
 }
+
+XPlotWindowTracker::XPlotWindowTracker(const platform::drawing::Point3d& first,
+                                       const platform::drawing::Vector3d& right,
+                                       const platform::drawing::Vector3d& up)
+    : m_first(first), m_right(right.normalized()), m_up(up.normalized()) {}
+
+bool XPlotWindowTracker::AddDrawables(platform::drawing::GsDevice& device) {
+    device.AddOverlay(this);
+    return true;
+}
+
+void XPlotWindowTracker::RemoveDrawables(platform::drawing::GsDevice& device) {
+    device.EraseOverlay(this);
+}
+
+std::vector<platform::drawing::Point3d> XPlotWindowTracker::Corners() const {
+    if (!m_hasCursor) return {};
+    const platform::drawing::Vector3d d = m_cursor - m_first;
+    const platform::drawing::Vector3d across = m_right * d.dot(m_right), down = m_up * d.dot(m_up);
+    return {m_first, m_first + across, m_first + across + down, m_first + down};
+}
+
+void XPlotWindowTracker::Draw(platform::drawing::ViewportDrawer& drawer) const {
+    const std::vector<platform::drawing::Point3d> corners = Corners();
+    if (corners.empty()) return;
+    drawer.SetColor(7);
+    drawer.Polyline(corners, true);
+}

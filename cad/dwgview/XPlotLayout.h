@@ -5,7 +5,9 @@
 // which a large plot is rendered through a picture.
 #pragma once
 
+#include "platform/drawing/GsDevice.h"
 #include "platform/drawing/Layout.h"
+#include "platform/drawing/UserInput.h"
 
 #include <QRect>
 
@@ -58,3 +60,26 @@ struct XPlotTile {
 // (the page's clip), only the tiles that reach it.
 std::vector<XPlotTile> PlanPlotTiles(const QRect& rect, int tileWidth, int tileHeight,
                                      const QRect& within = QRect());
+
+// The rubber rectangle of a plot window: from the first corner to the
+// cursor, its sides along the view's right and up directions, so that it
+// outlines the window the two corners make in the view's plane.
+class XPlotWindowTracker : public platform::drawing::PointTracker, public platform::drawing::GsDrawable {
+public:
+    XPlotWindowTracker(const platform::drawing::Point3d& first, const platform::drawing::Vector3d& right,
+                       const platform::drawing::Vector3d& up);
+    void SetValue(const platform::drawing::Point3d& point) override {
+        m_cursor = point;
+        m_hasCursor = true;
+    }
+    bool AddDrawables(platform::drawing::GsDevice& device) override;
+    void RemoveDrawables(platform::drawing::GsDevice& device) override;
+    // The four corners from the first one; none before the cursor moves.
+    std::vector<platform::drawing::Point3d> Corners() const;
+    void Draw(platform::drawing::ViewportDrawer& drawer) const override;
+
+private:
+    platform::drawing::Point3d m_first, m_cursor{0, 0, 0};
+    platform::drawing::Vector3d m_right, m_up;
+    bool m_hasCursor = false;
+};

@@ -62,17 +62,6 @@ bool XPageText::Serialize(XModelArchive& ar, int version) {
            ar.Xfer(m_bTransparent);
 }
 
-void XPageText::SetOrientation(int degrees) {
-    if (m_Size >= 1) {
-        m_Orientation = 0;
-        return;
-    }
-    degrees %= 360;
-    if (degrees < 0) degrees += 360;
-    m_Orientation = static_cast<std::int16_t>(degrees);
-    if (degrees) m_wFormat = 1;
-}
-
 bool XPageVar::Serialize(XModelArchive& ar, int version) {
     if (!XPageGeneric::Serialize(ar, version) || !ar.Xfer(m_Color1)) return false;
     if (version >= 0x101 && !ar.Xfer(m_Size)) return false;
@@ -92,6 +81,8 @@ std::unique_ptr<XPageGeneric> CreatePageObject(int type) {
         return std::make_unique<XPageVar>();
     case kPageText:
         return std::make_unique<XPageText>();
+    case kPageOle:
+        return std::make_unique<XPageOle>();
     default:
         return nullptr;
     }

@@ -2,6 +2,7 @@
 // controls change the plot settings, OK keeps them and Cancel puts them back,
 // a window pick included.
 #include "cad/dwgview/CDwgViewer.h"
+#include "cad/dwgview/XPlotLayout.h"
 #include "cad/ui/CPageSetupDlg.h"
 #include "cad/ui/XDwgViewWidget.h"
 #include "document/CKestDoc.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -24,11 +26,19 @@ using platform::drawing::Point3d;
 struct Corners : platform::drawing::UserIO {
     std::vector<Point3d> points;
     std::vector<std::pair<std::string, std::uint32_t>> asked;
-    Point3d GetPoint(const std::string& prompt, std::uint32_t options, platform::drawing::PointTracker*) override {
+    // The rubber rectangle of each request that had one, with the cursor on
+    // the answer.
+    std::vector<std::vector<Point3d>> rubber;
+    Point3d GetPoint(const std::string& prompt, std::uint32_t options,
+                     platform::drawing::PointTracker* tracker) override {
         asked.emplace_back(prompt, options);
         if (points.empty()) throw platform::drawing::InputCancel();
         const Point3d p = points.front();
         points.erase(points.begin());
+        if (tracker) {
+            tracker->SetValue(p);
+            if (auto* window = dynamic_cast<XPlotWindowTracker*>(tracker)) rubber.push_back(window->Corners());
+        }
         return p;
     }
     std::string GetString(const std::string&, std::uint32_t, platform::drawing::StringTracker*) override {
@@ -117,4 +127,24 @@ TEST_F(PageSetupDialog, CancelPutsThePlotSettingsBackAndOkKeepsThem) {
     EXPECT_DOUBLE_EQ(after.windowMax[0], 10);
     EXPECT_DOUBLE_EQ(after.windowMax[1], 20);
     EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(PageSetupDialog, TheOppositeCornerIsAskedWithARectangleInTheViewsPlane) {
+    // A view turned by 45 degrees: the window's sides run along it, not
+    // along x and y.
+    const double h = std::sqrt(0.5);
+    viewer->GetGsView()->SetView({0, 0, 100}, {0, 0, 0}, {h, h, 0}, 400, 300);
+    io.points = {Point3d(0, 0, 0), Point3d(10, 0, 0)};
+    EXPECT_TRUE(Run([](CPageSetupDlg& d) {
+        Choose(d, CPageSetupDlg::kArea, "Fenêtre");
+        d.Press(1);
+    }));
+    ASSERT_EQ(io.rubber.size(), 1u) << "only the opposite corner has a rectangle";
+    const std::vector<Point3d>& corners = io.rubber[0];
+    ASSERT_EQ(corners.size(), 4u);
+    const Point3d expected[4] = {{0, 0, 0}, {5, -5, 0}, {10, 0, 0}, {5, 5, 0}};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_LT((corners[i] - expected[i]).norm(), 1e-9) << i << ": " << corners[i].transpose();
+    XPlotWindowTracker idle({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    EXPECT_TRUE(idle.Corners().empty());
 }

@@ -245,8 +245,10 @@ TEST(ReportModel, ReadsModelsWrittenByAnotherWriter) {
     XReportModel old;
     ASSERT_TRUE(old.Load(KST_TEST_DATA "/fuzz/reportmodel/ancien.cnt", error)) << error;
     ASSERT_EQ(old.m_sections.size(), 1u);
-    ASSERT_EQ(old.m_sections[0].m_objects.size(), 1u);
-    EXPECT_EQ(old.m_sections[0].m_objects[0]->GetText(), "<Titre>");
+    // The OLE object is kept by its common fields, without its item.
+    ASSERT_EQ(old.m_sections[0].m_objects.size(), 2u);
+    EXPECT_EQ(old.m_sections[0].m_objects[0]->GetType(), kPageOle);
+    EXPECT_EQ(old.m_sections[0].m_objects[1]->GetText(), "<Titre>");
     EXPECT_EQ(old.m_header.Description(), "Carnet");
 }
 

@@ -10,6 +10,7 @@
 #include "entities/XLine.h"
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
+#include "platform/drawing/DbLine.h"
 #include "platform/drawing/DxfReader.h"
 #include "platform/drawing/Layout.h"
 #include "platform/drawing/NamedViews.h"
@@ -608,3 +609,77 @@ TEST_F(Buttons, TheSelectionReachesThePropertiesPane) {
 }
 
 } // namespace
+
+TEST_F(Sheet, ASheetThatScalesLineweightsPrintsThemAtItsPlotScale) {
+    Database& db = *site.m_pDwgDatabase;
+    db.SetTileMode(false);
+    // A line of 1.00 mm above the viewport, in a colour of its own.
+    {
+        auto paper = db.Open<platform::drawing::BlockTableRecord>(db.PaperSpaceId(),
+                                                                  platform::drawing::OpenMode::ForWrite);
+        auto line = std::make_unique<platform::drawing::DbLine>(platform::drawing::Point3d(30, 192, 0),
+                                                                platform::drawing::Point3d(110, 192, 0));
+        line->SetDatabaseDefaults(&db);
+        line->SetColorIndex(30);
+        line->SetLineWeight(100);
+        paper->AppendEntity(std::move(line));
+    }
+    auto v = std::make_unique<CDwgViewer>(&site);
+    XCadViewWidget w(std::move(v));
+    auto* viewer = static_cast<CDwgViewer*>(w.View());
+    w.resize(800, 560);
+    viewer->OnInitialUpdate();
+    viewer->OnSize(800, 560);
+    auto setPlot = [&](double denominator, bool scaleWeights, bool fitTwoSheets) {
+        auto paper = db.Open<platform::drawing::BlockTableRecord>(db.PaperSpaceId());
+        auto layout = db.Open<Layout>(paper->LayoutId(), platform::drawing::OpenMode::ForWrite);
+        PlotSettings plot = layout->Plot();
+        plot.plotType = PlotSettings::kWindow;
+        plot.windowMin[0] = plot.windowMin[1] = 0;
+        // Fitted, a window of twice the sheet prints at half its size.
+        plot.windowMax[0] = fitTwoSheets ? 594 : 297;
+        plot.windowMax[1] = fitTwoSheets ? 420 : 210;
+        plot.flags = PlotSettings::kPrintLineweights | PlotSettings::kPlotCentered |
+                     (scaleWeights ? PlotSettings::kScaleLineweights : 0) |
+                     (fitTwoSheets ? PlotSettings::kUseStandardScale : 0);
+        plot.standardScale = 0;
+        plot.numerator = 1;
+        plot.denominator = denominator;
+        layout->SetPlot(plot);
+    };
+    // Rows holding the line's orange: its printed width in pixels.
+    auto printedWidth = [&](bool bitmap) {
+        const PageMetrics page = Page(254, 2970, 2100, 0); // A4 landscape, 10 pixels a millimetre
+        viewer->Settings().printViaBitmap = bitmap;
+        QImage image(page.printableWidth, page.printableHeight, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        EXPECT_TRUE(viewer->PrintPlot(p, page, false));
+        p.end();
+        viewer->EndPrinting();
+        int rows = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            bool orange = false;
+            for (int x = 0; x < image.width() && !orange; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                orange = c.red() > 200 && c.green() > 80 && c.green() < 180 && c.blue() < 60;
+            }
+            rows += orange;
+        }
+        return rows;
+    };
+    struct Case {
+        double denominator;
+        bool scaleWeights;
+        double width; // pixels
+        bool fitTwoSheets = false;
+    };
+    for (const Case& c : {Case{1, false, 10}, Case{2, false, 10}, Case{1, true, 10}, Case{2, true, 5},
+                          Case{4, true, 2.5}, Case{1, true, 5, true}, Case{1, false, 10, true}})
+        for (bool bitmap : {false, true}) {
+            setPlot(c.denominator, c.scaleWeights, c.fitTwoSheets);
+            EXPECT_NEAR(printedWidth(bitmap), c.width, 1)
+                << "1:" << c.denominator << (c.scaleWeights ? " scaled" : "") << (c.fitTwoSheets ? " fitted" : "")
+                << (bitmap ? " tiles" : "");
+        }
+}
