@@ -7,6 +7,7 @@
 #include "grids/XWorkSheetRsc.h"
 #include "platform/gui/Beep.h"
 #include "platform/text/Text.h"
+#include "reports/ui/ReportCommands.h"
 #include "settings/CShapeAttributeDesc.h"
 #include "settings/CShapeRecordDesc.h"
 #include "ui/XMessageBox.h"
@@ -97,9 +98,12 @@ CShapeRecordView::CShapeRecordView(CKestDoc* doc, QWidget* parent)
     SetClipboardFormat(m_strClipboardFormat);
     setAcceptDrops(true);
     CreateDefaultColumns();
+    if (doc) doc->AddView(this);
 }
 
-CShapeRecordView::~CShapeRecordView() = default;
+CShapeRecordView::~CShapeRecordView() {
+    if (m_pKestDoc) m_pKestDoc->RemoveView(this);
+}
 
 int CShapeRecordView::CreateDefaultColumns() {
     int added = 0;
@@ -265,6 +269,54 @@ bool CShapeRecordView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     return KestArrayView::OnKeyDown(key, modifiers);
 }
 
+namespace {
+
+const XCommandTable kFieldCommands(CShapeRecordView::kCommandScope, XCommandTable::kView,
+                                   {CShapeRecordView::kAjouterChamp, CShapeRecordView::kSupprimerChamps,
+                                    CShapeRecordView::kModifierChamp, CShapeRecordView::kRedessiner,
+                                    CShapeRecordView::kImprimerStations});
+
+} // namespace
+
+std::vector<std::string> CShapeRecordView::CommandScopes() const {
+    return {kCommandScope, KestArrayView::kCommandScope};
+}
+
+bool CShapeRecordView::OnCommand(std::uint32_t wParam, QWidget* sender) {
+    switch (kFieldCommands.Take(platform::CommandId(wParam))) {
+    case XCommandTake::kPass:
+        return KestArrayView::OnCommand(wParam, sender);
+    case XCommandTake::kProbe:
+        return true;
+    case XCommandTake::kRun:
+        break;
+    }
+    switch (static_cast<int>(platform::CommandId(wParam))) {
+    case kAjouterChamp:
+        InsertRowAfterCurrent();
+        break;
+    case kSupprimerChamps:
+        DeleteSelection(true);
+        break;
+    case kModifierChamp:
+        EditCurrentField();
+        return true;
+    case kRedessiner:
+        break;
+    case kImprimerStations:
+        RunReportCommand(kPrintStations, m_pKestDoc, this);
+        return true;
+    default:
+        return true;
+    }
+    RedrawAll();
+    return true;
+}
+
+void CShapeRecordView::OnUpdate(const void* sender, int hint, const void*) {
+    if (hint == kViewKind && sender != this) RedrawAll();
+}
+
 void CShapeRecordView::DrawCell(QPainter& dc, int pane, int column, int row, const QRect& rect) {
     const XWorkSheetColumn* c = GetColumn(column);
     const bool type = c && platform::text::EqualsNoCase(c->variable, "SHP_TYPE");
@@ -301,6 +353,7 @@ std::string CShapeRecordView::GetDragBytes(int) {
 }
 
 void CShapeRecordView::RedrawAll() {
+    ++m_nRedraws;
     UpdateRowCounts();
     update();
 }
