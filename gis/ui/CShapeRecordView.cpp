@@ -46,7 +46,11 @@ constexpr FieldColumn kColumns[] = {{"Nom", "SHP_NOM", 101},      {"Type", "SHP_
                                     {"Editable", "SHP_EDITABLE", 21}, {"Défaut", "SHP_DEFAUT", 251}};
 
 CShapeRecordView::FieldEditor& FieldEditorSlot() {
-    static CShapeRecordView::FieldEditor editor = EditShapeField;
+    static CShapeRecordView::FieldEditor editor = [](CShapeAttributeDesc& field, QWidget* parent) {
+        // The formulas of the default see the records of the grid's site.
+        const auto* view = dynamic_cast<const CShapeRecordView*>(parent);
+        return EditShapeField(field, parent, view ? view->Document() : nullptr);
+    };
     return editor;
 }
 
