@@ -12,9 +12,13 @@
 
 #include <QListWidget>
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 
 constexpr unsigned kMbInformation = 0x40;
+constexpr unsigned kMbYesNo = 0x04;
 
 std::string Trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t");
@@ -147,6 +151,11 @@ void CShapeExportFiltreDialog::OnOK() {
         for (const CCode* code : m_pView->GetSelectedCodes())
             if (code) model.m_arrCodes.push_back(code->m_strCode);
     const std::string base = ShapeModelPathBase(m_pDoc ? m_pDoc->GetCodificationPathBase() : std::string());
+    std::error_code error;
+    if (CShapeExportFilter::IsValidName(name) &&
+        std::filesystem::exists(CShapeExportFilter::FileName(base, name), error) &&
+        XMessageBox(kMbYesNo, "%s", "Le fichier modèle existe déjà voulez vous le remplacer?") != platform::kIdYes)
+        return;
     if (!model.Save(base)) {
         XMessageBox(kMbInformation, "Le modèle %s n'a pas pu être enregistré", name.c_str());
         return;
