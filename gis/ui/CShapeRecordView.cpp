@@ -2,6 +2,7 @@
 
 #include "document/CKestDoc.h"
 #include "document/CKestSrvrItem.h"
+#include "document/ShapeTableEdits.h"
 #include "gis/ui/CShapeAttributConnaissances.h"
 #include "grids/ui/ArrayClipboard.h"
 #include "grids/XWorkSheetRsc.h"
@@ -57,9 +58,11 @@ CShapeRecordView::FieldEditor& FieldEditorSlot() {
 } // namespace
 
 // The table's field array as rows; the view swaps it when the table changes.
+// With a site, a removed or moved field takes the values of its records
+// along, so that no record keeps a value of a field that is gone.
 class CShapeRecordView::FieldRows : public XRowArray {
 public:
-    explicit FieldRows(CShapeRecordDesc* table) : m_pTable(table) {}
+    FieldRows(CKestDoc* doc, CShapeRecordDesc* table) : m_pDoc(doc), m_pTable(table) {}
     std::size_t GetCount() const override { return m_pTable ? m_pTable->m_arrAttributes.size() : 0; }
     bool SelectRowObject(XDico& dico, const std::string& category, std::size_t index) override {
         return index < GetCount() && m_pTable->m_arrAttributes[index] &&
@@ -67,6 +70,10 @@ public:
     }
     void Reorder(const std::vector<std::size_t>& order) override {
         if (!m_pTable || order.size() != GetCount()) return;
+        if (m_pDoc) {
+            ReorderShapeFields(*m_pDoc, *m_pTable, order);
+            return;
+        }
         auto& fields = m_pTable->m_arrAttributes;
         std::vector<std::unique_ptr<CShapeAttributeDesc>> reordered;
         for (std::size_t i : order)
@@ -74,11 +81,18 @@ public:
         if (reordered.size() == order.size()) fields = std::move(reordered);
     }
     void RemoveRow(std::size_t index) override {
-        if (index < GetCount())
+        if (index >= GetCount()) return;
+        if (m_pDoc)
+            RemoveShapeField(*m_pDoc, *m_pTable, index);
+        else
             m_pTable->m_arrAttributes.erase(m_pTable->m_arrAttributes.begin() + static_cast<std::ptrdiff_t>(index));
     }
     void MoveRow(std::size_t from, std::size_t to) override {
         if (from >= GetCount()) return;
+        if (m_pDoc) {
+            MoveShapeField(*m_pDoc, *m_pTable, from, to);
+            return;
+        }
         auto& fields = m_pTable->m_arrAttributes;
         auto field = std::move(fields[from]);
         fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(from));
@@ -86,6 +100,7 @@ public:
     }
 
 private:
+    CKestDoc* m_pDoc;
     CShapeRecordDesc* m_pTable;
 };
 
@@ -96,7 +111,7 @@ CShapeRecordView::CShapeRecordView(CKestDoc* doc, QWidget* parent)
     SetViewClassName(kClassName);
     setObjectName(kClassName);
     SetDocument(doc);
-    m_pFieldRows = std::make_unique<FieldRows>(nullptr);
+    m_pFieldRows = std::make_unique<FieldRows>(doc, nullptr);
     SetArray(m_pFieldRows.get());
     m_strClipboardFormat = CKestSrvrItem::FormatName(CKestSrvrItem::ShapeData);
     SetClipboardFormat(m_strClipboardFormat);
@@ -120,7 +135,7 @@ int CShapeRecordView::CreateDefaultColumns() {
 
 void CShapeRecordView::SetTable(CShapeRecordDesc* table) {
     m_pTable = table;
-    auto rows = std::make_unique<FieldRows>(table);
+    auto rows = std::make_unique<FieldRows>(m_pKestDoc, table);
     m_rows.ClearMarkedRows();
     SetArray(rows.get());
     m_pFieldRows = std::move(rows);
