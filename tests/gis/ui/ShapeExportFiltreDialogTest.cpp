@@ -147,6 +147,8 @@ TEST_F(ShapeExportFiltreDialogTest, AnExistingModelFileIsReplacedOnlyOnYes) {
     platform::SetControlText(other.GetDlgItem(CShapeExportFiltreDialog::kName), "Neuf");
     EXPECT_EQ(kst::test::PressButton(other, 1), 1);
     EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(fresh.m_arrTables.size(), 2u);
+    EXPECT_TRUE(fresh.m_arrCodes.empty()) << "a new model confirmed at once names no code";
 }
 
 } // namespace
