@@ -2,12 +2,12 @@
 // changes, writing it through a temporary file, its ".sav" backup and the
 // text export of its codes.
 #include "codification/CCodificationFile.h"
-#include "document/CKestDoc.h"
 #include "codification/objects/XCode.h"
-#include "entities/XShape.h"
+#include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
 #include "document/ShapeTableEdits.h"
 #include "document/XAppServices.h"
+#include "entities/XShape.h"
 #include "platform/system/FileReplace.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"

@@ -158,7 +158,8 @@ void CListeShapeRecordDialog::MoveField(int step) {
     if (current < 0 || target < 0 || static_cast<std::size_t>(target) >= fields.size()) return;
     // The site's records keep their values beside their fields.
     if (m_pDoc)
-        MoveShapeField(*m_pDoc, *m_pTable, static_cast<std::size_t>(current), static_cast<std::size_t>(target));
+        MoveShapeField(*m_pDoc, *m_pTable, static_cast<std::size_t>(current),
+                       static_cast<std::size_t>(target));
     else
         std::swap(fields[static_cast<std::size_t>(current)], fields[static_cast<std::size_t>(target)]);
     m_pView->SelectRow(0, target - m_pView->Rows().GetFirstRecord(0));

@@ -67,7 +67,8 @@ void CShapeAttributConnaissances::OnEditDefault() {
 }
 
 bool CShapeAttributConnaissances::OnCommand(std::uint32_t wParam, QWidget* sender) {
-    if (platform::CommandCode(wParam) == platform::kNotifyClicked && platform::CommandId(wParam) == kEditDefault) {
+    if (platform::CommandCode(wParam) == platform::kNotifyClicked &&
+        platform::CommandId(wParam) == kEditDefault) {
         OnEditDefault();
         return true;
     }

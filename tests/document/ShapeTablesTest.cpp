@@ -110,7 +110,8 @@ TEST(ShapeTables, ARemovedOrMovedFieldTakesItsValuesAlong) {
     ASSERT_TRUE(MoveShapeField(doc, eau, 2, 0));
     EXPECT_EQ(texts(gis->GetRecord()), "PROF=1.5 DIAM=200 MATIERE=fonte");
     EXPECT_EQ(texts(point->GetShapeData()->GetRecord()), "PROF=2 DIAM=300 MATIERE=pvc");
-    EXPECT_EQ(texts(staleShape->GetRecord()), "MATIERE=def_MATIERE PROF=") << "a record of another count is left as it is";
+    EXPECT_EQ(texts(staleShape->GetRecord()), "MATIERE=def_MATIERE PROF=")
+        << "a record of another count is left as it is";
     EXPECT_TRUE(doc.IsModified());
 
     const CShapeAttributeDesc* diam = eau.m_arrAttributes[1].get();
@@ -118,8 +119,10 @@ TEST(ShapeTables, ARemovedOrMovedFieldTakesItsValuesAlong) {
     EXPECT_EQ(eau.m_arrAttributes.size(), 2u);
     EXPECT_EQ(texts(gis->GetRecord()), "PROF=1.5 MATIERE=fonte");
     EXPECT_EQ(texts(point->GetShapeData()->GetRecord()), "PROF=2 MATIERE=pvc");
-    EXPECT_EQ(texts(gasShape->GetRecord()), "DIAM=80 MATIERE=def_MATIERE") << "another table's records are untouched";
-    for (const CShapeRecord* record : {gis->GetRecord(), point->GetShapeData()->GetRecord(), staleShape->GetRecord()})
+    EXPECT_EQ(texts(gasShape->GetRecord()), "DIAM=80 MATIERE=def_MATIERE")
+        << "another table's records are untouched";
+    for (const CShapeRecord* record :
+         {gis->GetRecord(), point->GetShapeData()->GetRecord(), staleShape->GetRecord()})
         for (const CShapeField& v : record->m_arrFields)
             EXPECT_NE(v.m_pDesc, diam) << "no value keeps the removed field";
 

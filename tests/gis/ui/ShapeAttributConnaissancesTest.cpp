@@ -84,7 +84,8 @@ TEST(CShapeAttributConnaissances, TheDefaultsFormulaSeesTheSitesRecords) {
     std::string seen;
     unsigned seenFlags = 0;
     const void* boundDuringEdit = nullptr;
-    InstallEntryFieldPopups({[] { return true; }, [&](std::string& formula, unsigned flags, QWidget*) {
+    InstallEntryFieldPopups({[] { return true; },
+                             [&](std::string& formula, unsigned flags, QWidget*) {
                                  seen = formula;
                                  seenFlags = flags;
                                  XDicoVariable r;

@@ -151,7 +151,8 @@ TEST_F(ShapeRecordViewTest, CommandsInsertDeleteEditAndRedraw) {
         return view->OnCommand(platform::MakeCommand(static_cast<std::uint32_t>(id), 0), nullptr);
     };
     using V = CShapeRecordView;
-    for (int id : {V::kAjouterChamp, V::kSupprimerChamps, V::kModifierChamp, V::kRedessiner, V::kImprimerStations})
+    for (int id :
+         {V::kAjouterChamp, V::kSupprimerChamps, V::kModifierChamp, V::kRedessiner, V::kImprimerStations})
         EXPECT_TRUE(XCommandRegistry::IsAnswered(static_cast<std::uint32_t>(id), view.get())) << id;
 
     view->SelectRow(0, 1);
