@@ -2,11 +2,12 @@
 // changes, writing it through a temporary file, its ".sav" backup and the
 // text export of its codes.
 #include "codification/CCodificationFile.h"
-#include "document/CKestDoc.h"
 #include "codification/objects/XCode.h"
-#include "entities/XShape.h"
+#include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
+#include "document/ShapeTableEdits.h"
 #include "document/XAppServices.h"
+#include "entities/XShape.h"
 #include "platform/system/FileReplace.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
@@ -154,19 +155,6 @@ std::string_view ShapeEntryName(std::string_view entry) {
     return colon == std::string_view::npos || colon == 0 ? entry : entry.substr(0, colon);
 }
 
-// The record of a GIS object, or of a coded object's GIS data, when it
-// belongs to the table.
-CShapeRecord* RecordOfTable(XEntity* entity, const std::string& table) {
-    if (!entity) return nullptr;
-    XShape* shape = nullptr;
-    if (entity->m_nKind == XShape::kKind)
-        shape = static_cast<XShape*>(entity);
-    else if (entity->m_nKind == XCode::kKind)
-        shape = static_cast<XCode*>(entity)->GetShapeData();
-    CShapeRecord* record = shape ? shape->GetRecord() : nullptr;
-    return record && record->m_strTable == table ? record : nullptr;
-}
-
 } // namespace
 
 void CKestDoc::SyncCodeFieldLists(const CShapeRecordDesc& table) {
@@ -198,7 +186,7 @@ void CKestDoc::SyncCodeFieldLists(const CShapeRecordDesc& table) {
 int CKestDoc::CollectCodeObjectsOfTable(std::vector<XEntity*>& list, const std::string& tableName) const {
     int added = 0;
     for (XEntity* entity : GetEntityList().Items())
-        if (entity && entity->m_nKind == XCode::kKind && RecordOfTable(entity, tableName)) {
+        if (entity && entity->m_nKind == XCode::kKind && ShapeRecordOfTable(entity, tableName)) {
             list.push_back(entity);
             ++added;
         }
@@ -210,7 +198,7 @@ std::size_t CKestDoc::InsertShapeField(CShapeRecordDesc& table, std::ptrdiff_t i
     const CShapeAttributeDesc* desc = field.get();
     const std::size_t at = table.InsertField(index, std::move(field));
     for (XEntity* entity : GetEntityList().Items())
-        if (CShapeRecord* record = RecordOfTable(entity, table.m_strName)) record->InsertValue(at, desc);
+        if (CShapeRecord* record = ShapeRecordOfTable(entity, table.m_strName)) record->InsertValue(at, desc);
     SetModifiedFlag(true);
     return at;
 }

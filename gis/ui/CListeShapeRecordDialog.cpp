@@ -156,7 +156,12 @@ void CListeShapeRecordDialog::MoveField(int step) {
     const int target = current + step;
     auto& fields = m_pTable->m_arrAttributes;
     if (current < 0 || target < 0 || static_cast<std::size_t>(target) >= fields.size()) return;
-    std::swap(fields[static_cast<std::size_t>(current)], fields[static_cast<std::size_t>(target)]);
+    // The site's records keep their values beside their fields.
+    if (m_pDoc)
+        MoveShapeField(*m_pDoc, *m_pTable, static_cast<std::size_t>(current),
+                       static_cast<std::size_t>(target));
+    else
+        std::swap(fields[static_cast<std::size_t>(current)], fields[static_cast<std::size_t>(target)]);
     m_pView->SelectRow(0, target - m_pView->Rows().GetFirstRecord(0));
     m_pView->SetDocumentModified(true);
     m_pView->update();

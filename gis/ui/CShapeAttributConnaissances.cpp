@@ -1,5 +1,7 @@
 #include "gis/ui/CShapeAttributConnaissances.h"
 
+#include "codification/ui/CCodeDeportDialog.h"
+#include "document/CKestDoc.h"
 #include "gis/ShapeFieldTypes.h"
 #include "platform/gui/Controls.h"
 #include "settings/CShapeAttributeDesc.h"
@@ -11,6 +13,8 @@
 namespace {
 
 constexpr unsigned kMbInformation = 0x40;
+// The formula kind of a value: the editor offers every record.
+constexpr unsigned kDefaultFormulaFlags = 6;
 
 // The flag bits of the four check boxes, in the order of the controls.
 constexpr std::pair<int, std::int32_t> kFlags[] = {{CShapeAttributConnaissances::kLastEntry, 1},
@@ -20,10 +24,25 @@ constexpr std::pair<int, std::int32_t> kFlags[] = {{CShapeAttributConnaissances:
 
 } // namespace
 
-CShapeAttributConnaissances::CShapeAttributConnaissances(CShapeAttributeDesc& field, QWidget* parent)
-    : GDialog(kTemplateId, parent), m_field(field) {}
+CShapeAttributConnaissances::CShapeAttributConnaissances(CShapeAttributeDesc& field, QWidget* parent,
+                                                         CKestDoc* doc)
+    : GDialog(kTemplateId, parent), m_field(field), m_strDefault(field.m_strDefault) {
+    XDico* dico = doc ? doc->GetDictionary() : nullptr;
+    if (!dico) return;
+    m_bindings.emplace(dico);
+    dico->SetCategory(nullptr);
+    dico->SetCategory("VISEE", &m_visee);
+    dico->SetCategory("STATION", &m_station);
+    dico->SetCategory("CVERTEX", &m_vertex);
+    dico->SetCategory("OBJET", &m_objet);
+    dico->SetCategory("DOSSIER", &doc->m_header);
+    dico->SetCategory("CRITERE", &m_critere);
+}
+
+CShapeAttributConnaissances::~CShapeAttributConnaissances() = default;
 
 bool CShapeAttributConnaissances::OnInitDialog() {
+    AddField(kDefault, m_strDefault, 0)->m_nFormulaFlags = kDefaultFormulaFlags;
     const bool result = GDialog::OnInitDialog();
     auto set = [this](int id, const std::string& text) {
         if (QWidget* w = GetDlgItem(id)) platform::SetControlText(w, QString::fromStdString(text));
@@ -32,7 +51,6 @@ bool CShapeAttributConnaissances::OnInitDialog() {
     set(kWidth, std::to_string(m_field.m_nWidth));
     set(kDecimals, std::to_string(m_field.m_nDecimals));
     set(kDescription, m_field.m_strDescription);
-    set(kDefault, m_field.m_strDefault);
     for (const auto& flag : kFlags)
         if (auto* box = qobject_cast<QAbstractButton*>(GetDlgItem(flag.first)))
             box->setChecked((m_field.m_nEditable & flag.second) != 0);
@@ -42,6 +60,19 @@ bool CShapeAttributConnaissances::OnInitDialog() {
         types->setCurrentIndex(ShapeFieldTypeEntry(m_field.m_nFieldType, m_field.m_nSubType));
     }
     return result;
+}
+
+void CShapeAttributConnaissances::OnEditDefault() {
+    SendFormulaDoubleClick(GetDlgItem(kDefault));
+}
+
+bool CShapeAttributConnaissances::OnCommand(std::uint32_t wParam, QWidget* sender) {
+    if (platform::CommandCode(wParam) == platform::kNotifyClicked &&
+        platform::CommandId(wParam) == kEditDefault) {
+        OnEditDefault();
+        return true;
+    }
+    return GDialog::OnCommand(wParam, sender);
 }
 
 void CShapeAttributConnaissances::OnOK() {
@@ -61,6 +92,7 @@ void CShapeAttributConnaissances::OnOK() {
     m_field.m_nDecimals = QString::fromStdString(text(kDecimals)).trimmed().toInt();
     m_field.m_strDescription = text(kDescription);
     m_field.m_strDefault = text(kDefault);
+    m_strDefault = m_field.m_strDefault;
     std::int32_t flags = m_field.m_nEditable & ~0xF;
     for (const auto& flag : kFlags)
         if (auto* box = qobject_cast<QAbstractButton*>(GetDlgItem(flag.first)); box && box->isChecked())
@@ -71,7 +103,7 @@ void CShapeAttributConnaissances::OnOK() {
     GDialog::OnOK();
 }
 
-bool EditShapeField(CShapeAttributeDesc& field, QWidget* parent) {
-    CShapeAttributConnaissances dialog(field, parent);
+bool EditShapeField(CShapeAttributeDesc& field, QWidget* parent, CKestDoc* doc) {
+    CShapeAttributConnaissances dialog(field, parent, doc);
     return dialog.DoModal() == 1;
 }

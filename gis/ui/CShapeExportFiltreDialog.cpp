@@ -12,9 +12,13 @@
 
 #include <QListWidget>
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 
 constexpr unsigned kMbInformation = 0x40;
+constexpr unsigned kMbYesNo = 0x04;
 
 std::string Trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t");
@@ -143,10 +147,19 @@ void CShapeExportFiltreDialog::OnOK() {
     model.m_strName = name;
     if (QListWidget* tables = List(kTables)) model.m_arrTables = SelectedTexts(tables);
     if (QListWidget* themes = List(kThemes)) model.m_arrThemes = SelectedTexts(themes);
+    // Only the rows marked in the grid: the row that merely holds the cursor
+    // (the first one of a new model) is no choice of the user.
     if (m_pView)
-        for (const CCode* code : m_pView->GetSelectedCodes())
-            if (code) model.m_arrCodes.push_back(code->m_strCode);
+        for (std::uint32_t record : m_pView->Rows().Marks())
+            if (const CCode* code = m_pView->GetRowCode(static_cast<int>(record)))
+                model.m_arrCodes.push_back(code->m_strCode);
     const std::string base = ShapeModelPathBase(m_pDoc ? m_pDoc->GetCodificationPathBase() : std::string());
+    std::error_code error;
+    if (CShapeExportFilter::IsValidName(name) &&
+        std::filesystem::exists(CShapeExportFilter::FileName(base, name), error) &&
+        XMessageBox(kMbYesNo, "%s", "Le fichier modèle existe déjà voulez vous le remplacer?") !=
+            platform::kIdYes)
+        return;
     if (!model.Save(base)) {
         XMessageBox(kMbInformation, "Le modèle %s n'a pas pu être enregistré", name.c_str());
         return;

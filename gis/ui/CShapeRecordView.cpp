@@ -2,11 +2,13 @@
 
 #include "document/CKestDoc.h"
 #include "document/CKestSrvrItem.h"
+#include "document/ShapeTableEdits.h"
 #include "gis/ui/CShapeAttributConnaissances.h"
-#include "grids/ui/ArrayClipboard.h"
 #include "grids/XWorkSheetRsc.h"
+#include "grids/ui/ArrayClipboard.h"
 #include "platform/gui/Beep.h"
 #include "platform/text/Text.h"
+#include "reports/ui/ReportCommands.h"
 #include "settings/CShapeAttributeDesc.h"
 #include "settings/CShapeRecordDesc.h"
 #include "ui/XMessageBox.h"
@@ -45,16 +47,22 @@ constexpr FieldColumn kColumns[] = {{"Nom", "SHP_NOM", 101},      {"Type", "SHP_
                                     {"Editable", "SHP_EDITABLE", 21}, {"Défaut", "SHP_DEFAUT", 251}};
 
 CShapeRecordView::FieldEditor& FieldEditorSlot() {
-    static CShapeRecordView::FieldEditor editor = EditShapeField;
+    static CShapeRecordView::FieldEditor editor = [](CShapeAttributeDesc& field, QWidget* parent) {
+        // The formulas of the default see the records of the grid's site.
+        const auto* view = dynamic_cast<const CShapeRecordView*>(parent);
+        return EditShapeField(field, parent, view ? view->Document() : nullptr);
+    };
     return editor;
 }
 
 } // namespace
 
 // The table's field array as rows; the view swaps it when the table changes.
+// With a site, a removed or moved field takes the values of its records
+// along, so that no record keeps a value of a field that is gone.
 class CShapeRecordView::FieldRows : public XRowArray {
 public:
-    explicit FieldRows(CShapeRecordDesc* table) : m_pTable(table) {}
+    FieldRows(CKestDoc* doc, CShapeRecordDesc* table) : m_pDoc(doc), m_pTable(table) {}
     std::size_t GetCount() const override { return m_pTable ? m_pTable->m_arrAttributes.size() : 0; }
     bool SelectRowObject(XDico& dico, const std::string& category, std::size_t index) override {
         return index < GetCount() && m_pTable->m_arrAttributes[index] &&
@@ -62,6 +70,10 @@ public:
     }
     void Reorder(const std::vector<std::size_t>& order) override {
         if (!m_pTable || order.size() != GetCount()) return;
+        if (m_pDoc) {
+            ReorderShapeFields(*m_pDoc, *m_pTable, order);
+            return;
+        }
         auto& fields = m_pTable->m_arrAttributes;
         std::vector<std::unique_ptr<CShapeAttributeDesc>> reordered;
         for (std::size_t i : order)
@@ -69,11 +81,18 @@ public:
         if (reordered.size() == order.size()) fields = std::move(reordered);
     }
     void RemoveRow(std::size_t index) override {
-        if (index < GetCount())
+        if (index >= GetCount()) return;
+        if (m_pDoc)
+            RemoveShapeField(*m_pDoc, *m_pTable, index);
+        else
             m_pTable->m_arrAttributes.erase(m_pTable->m_arrAttributes.begin() + static_cast<std::ptrdiff_t>(index));
     }
     void MoveRow(std::size_t from, std::size_t to) override {
         if (from >= GetCount()) return;
+        if (m_pDoc) {
+            MoveShapeField(*m_pDoc, *m_pTable, from, to);
+            return;
+        }
         auto& fields = m_pTable->m_arrAttributes;
         auto field = std::move(fields[from]);
         fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(from));
@@ -81,6 +100,7 @@ public:
     }
 
 private:
+    CKestDoc* m_pDoc;
     CShapeRecordDesc* m_pTable;
 };
 
@@ -91,15 +111,18 @@ CShapeRecordView::CShapeRecordView(CKestDoc* doc, QWidget* parent)
     SetViewClassName(kClassName);
     setObjectName(kClassName);
     SetDocument(doc);
-    m_pFieldRows = std::make_unique<FieldRows>(nullptr);
+    m_pFieldRows = std::make_unique<FieldRows>(doc, nullptr);
     SetArray(m_pFieldRows.get());
     m_strClipboardFormat = CKestSrvrItem::FormatName(CKestSrvrItem::ShapeData);
     SetClipboardFormat(m_strClipboardFormat);
     setAcceptDrops(true);
     CreateDefaultColumns();
+    if (doc) doc->AddView(this);
 }
 
-CShapeRecordView::~CShapeRecordView() = default;
+CShapeRecordView::~CShapeRecordView() {
+    if (m_pKestDoc) m_pKestDoc->RemoveView(this);
+}
 
 int CShapeRecordView::CreateDefaultColumns() {
     int added = 0;
@@ -112,7 +135,7 @@ int CShapeRecordView::CreateDefaultColumns() {
 
 void CShapeRecordView::SetTable(CShapeRecordDesc* table) {
     m_pTable = table;
-    auto rows = std::make_unique<FieldRows>(table);
+    auto rows = std::make_unique<FieldRows>(m_pKestDoc, table);
     m_rows.ClearMarkedRows();
     SetArray(rows.get());
     m_pFieldRows = std::move(rows);
@@ -265,6 +288,54 @@ bool CShapeRecordView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     return KestArrayView::OnKeyDown(key, modifiers);
 }
 
+namespace {
+
+const XCommandTable kFieldCommands(CShapeRecordView::kCommandScope, XCommandTable::kView,
+                                   {CShapeRecordView::kAjouterChamp, CShapeRecordView::kSupprimerChamps,
+                                    CShapeRecordView::kModifierChamp, CShapeRecordView::kRedessiner,
+                                    CShapeRecordView::kImprimerStations});
+
+} // namespace
+
+std::vector<std::string> CShapeRecordView::CommandScopes() const {
+    return {kCommandScope, KestArrayView::kCommandScope};
+}
+
+bool CShapeRecordView::OnCommand(std::uint32_t wParam, QWidget* sender) {
+    switch (kFieldCommands.Take(platform::CommandId(wParam))) {
+    case XCommandTake::kPass:
+        return KestArrayView::OnCommand(wParam, sender);
+    case XCommandTake::kProbe:
+        return true;
+    case XCommandTake::kRun:
+        break;
+    }
+    switch (static_cast<int>(platform::CommandId(wParam))) {
+    case kAjouterChamp:
+        InsertRowAfterCurrent();
+        break;
+    case kSupprimerChamps:
+        DeleteSelection(true);
+        break;
+    case kModifierChamp:
+        EditCurrentField();
+        return true;
+    case kRedessiner:
+        break;
+    case kImprimerStations:
+        RunReportCommand(kPrintStations, m_pKestDoc, this);
+        return true;
+    default:
+        return true;
+    }
+    RedrawAll();
+    return true;
+}
+
+void CShapeRecordView::OnUpdate(const void* sender, int hint, const void*) {
+    if (hint == kViewKind && sender != this) RedrawAll();
+}
+
 void CShapeRecordView::DrawCell(QPainter& dc, int pane, int column, int row, const QRect& rect) {
     const XWorkSheetColumn* c = GetColumn(column);
     const bool type = c && platform::text::EqualsNoCase(c->variable, "SHP_TYPE");
@@ -301,6 +372,7 @@ std::string CShapeRecordView::GetDragBytes(int) {
 }
 
 void CShapeRecordView::RedrawAll() {
+    ++m_nRedraws;
     UpdateRowCounts();
     update();
 }

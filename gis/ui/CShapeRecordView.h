@@ -6,6 +6,7 @@
 // The view lives as long as its window; the table and the document outlive it.
 #pragma once
 
+#include "document/XDocumentView.h"
 #include "grids/XRowArray.h"
 #include "grids/ui/KestArrayView.h"
 #include "settings/XDico.h"
@@ -19,10 +20,19 @@ class CKestDoc;
 class CShapeAttributeDesc;
 class CShapeRecordDesc;
 
-class CShapeRecordView : public KestArrayView {
+class CShapeRecordView : public KestArrayView, public XDocumentView {
 public:
     static constexpr int kViewKind = 843;
     static constexpr const char* kClassName = "CShapeRecordView";
+    enum : int {
+        kAjouterChamp = 56429,
+        kSupprimerChamps = 56430,
+        kModifierChamp = 56431,
+        kRedessiner = 6703,
+        kImprimerStations = 6979,
+    };
+    static constexpr unsigned kPrintStations = 6086;
+    static constexpr const char* kCommandScope = "CShapeRecordView";
 
     explicit CShapeRecordView(CKestDoc* doc, QWidget* parent = nullptr);
     ~CShapeRecordView() override;
@@ -61,6 +71,14 @@ public:
     bool Paste();
     bool OnKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
 
+    // Insert after the current row, delete the selection (confirmed), edit
+    // the current field, redraw, and the station list's print.
+    bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
+    std::vector<std::string> CommandScopes() const override;
+    // Another view's change of a field table redraws every row.
+    void OnUpdate(const void* sender, int hint, const void* object) override;
+    CKestDoc* Document() const { return m_pKestDoc; }
+
     void DrawCell(QPainter& dc, int pane, int column, int row, const QRect& rect) override;
     // Fields are not edited in place: nothing is stored.
     bool EndCellEdit() override;
@@ -76,6 +94,9 @@ public:
     // each followed by a tab.
     static void AppendFieldText(const CShapeAttributeDesc& field, std::string& out);
 
+    // How many times every row was redrawn.
+    int RedrawCount() const { return m_nRedraws; }
+
 private:
     class FieldRows;
     void RedrawAll();
@@ -90,4 +111,5 @@ private:
     CShapeRecordDesc* m_pTable = nullptr;
     std::unique_ptr<FieldRows> m_pFieldRows;
     std::string m_strClipboardFormat;
+    int m_nRedraws = 0;
 };

@@ -1,6 +1,7 @@
 // The document's GIS tables and the records over them: a field inserted into
-// a table reaches every record of it, and the codes' NAME:value lists follow
-// the fields of their table.
+// a table reaches every record of it, a field removed or moved takes its
+// values along, and the codes' NAME:value lists follow the fields of their
+// table.
 #include "FakeAppServices.h"
 #include "codification/objects/XCodePoint.h"
 #include "document/CKestDoc.h"
@@ -70,6 +71,70 @@ TEST(ShapeTables, AnInsertedFieldGivesEveryRecordOfItsTableAValueThere) {
     // Attached again, the record keeps what it held.
     gis->CreateRecord(eau);
     EXPECT_EQ(gis->GetRecord()->Find("DIAM")->m_strText, "200");
+}
+
+TEST(ShapeTables, ARemovedOrMovedFieldTakesItsValuesAlong) {
+    CKestDoc doc;
+    doc.OnNewDocument();
+    CShapeRecordDesc& eau = AddTable(doc, "EAU");
+    eau.m_arrAttributes.push_back(std::make_unique<CShapeAttributeDesc>("PROF", kShapeString));
+    CShapeRecordDesc& gaz = AddTable(doc, "GAZ");
+    AddCode(doc, "REGARD", "EAU");
+    auto shape = std::make_unique<XShape>();
+    XShape* gis = shape.get();
+    gis->CreateRecord(eau).ApplyFieldValues({"DIAM:200", "MATIERE:fonte", "PROF:1.5"});
+    doc.AddEntity(std::move(shape));
+    auto other = std::make_unique<XShape>();
+    XShape* gasShape = other.get();
+    gasShape->CreateRecord(gaz).ApplyFieldValues({"DIAM:80"});
+    doc.AddEntity(std::move(other));
+    auto coded = std::make_unique<XCodePoint>("REGARD");
+    XCodePoint* point = coded.get();
+    doc.AddEntity(std::move(coded));
+    ASSERT_NE(point->CreateShapeData(), nullptr);
+    point->GetShapeData()->GetRecord()->ApplyFieldValues({"DIAM:300", "MATIERE:pvc", "PROF:2"});
+    // A record that no longer matches its table: one value short.
+    auto stale = std::make_unique<XShape>();
+    XShape* staleShape = stale.get();
+    staleShape->CreateRecord(eau);
+    staleShape->GetRecord()->m_arrFields.erase(staleShape->GetRecord()->m_arrFields.begin());
+    doc.AddEntity(std::move(stale));
+    doc.SetModifiedFlag(false);
+
+    auto texts = [](const CShapeRecord* record) {
+        std::string s;
+        for (const CShapeField& v : record->m_arrFields)
+            s += (s.empty() ? "" : " ") + (v.m_pDesc ? v.m_pDesc->m_strName : "?") + "=" + v.m_strText;
+        return s;
+    };
+    ASSERT_TRUE(MoveShapeField(doc, eau, 2, 0));
+    EXPECT_EQ(texts(gis->GetRecord()), "PROF=1.5 DIAM=200 MATIERE=fonte");
+    EXPECT_EQ(texts(point->GetShapeData()->GetRecord()), "PROF=2 DIAM=300 MATIERE=pvc");
+    EXPECT_EQ(texts(staleShape->GetRecord()), "MATIERE=def_MATIERE PROF=")
+        << "a record of another count is left as it is";
+    EXPECT_TRUE(doc.IsModified());
+
+    const CShapeAttributeDesc* diam = eau.m_arrAttributes[1].get();
+    ASSERT_TRUE(RemoveShapeField(doc, eau, 1));
+    EXPECT_EQ(eau.m_arrAttributes.size(), 2u);
+    EXPECT_EQ(texts(gis->GetRecord()), "PROF=1.5 MATIERE=fonte");
+    EXPECT_EQ(texts(point->GetShapeData()->GetRecord()), "PROF=2 MATIERE=pvc");
+    EXPECT_EQ(texts(gasShape->GetRecord()), "DIAM=80 MATIERE=def_MATIERE")
+        << "another table's records are untouched";
+    for (const CShapeRecord* record :
+         {gis->GetRecord(), point->GetShapeData()->GetRecord(), staleShape->GetRecord()})
+        for (const CShapeField& v : record->m_arrFields)
+            EXPECT_NE(v.m_pDesc, diam) << "no value keeps the removed field";
+
+    // Refusals change nothing.
+    EXPECT_FALSE(RemoveShapeField(doc, eau, 2));
+    EXPECT_FALSE(ReorderShapeFields(doc, eau, {0, 0}));
+    EXPECT_FALSE(ReorderShapeFields(doc, eau, {1}));
+    EXPECT_FALSE(MoveShapeField(doc, eau, 5, 0));
+    EXPECT_EQ(texts(gis->GetRecord()), "PROF=1.5 MATIERE=fonte");
+    // A move past the end goes to the end.
+    ASSERT_TRUE(MoveShapeField(doc, eau, 0, 9));
+    EXPECT_EQ(texts(gis->GetRecord()), "MATIERE=fonte PROF=1.5");
 }
 
 TEST(ShapeTables, CodeListsFollowTheFieldsOfTheirTable) {

@@ -1,10 +1,12 @@
 // The table editor: the document's tables in the list, a table deleted only
-// when nothing refers to it, fields added through the field editor and moved,
-// and OK only with a current field.
+// when nothing refers to it, fields added through the field editor, moved
+// and deleted with the site's records following them, and OK only with a
+// current field.
 #include "gis/ui/CListeShapeRecordDialog.h"
 
 #include "app/CDataDictionary.h"
 #include "document/CKestDoc.h"
+#include "entities/XShape.h"
 #include "gis/ui/CShapeRecordView.h"
 #include "grids/ui/XListeViewRsc.h"
 #include "settings/CShapeAttributeDesc.h"
@@ -114,6 +116,34 @@ TEST_F(ListeShapeRecordDialogTest, FieldsAreAddedThroughTheEditorAndMoved) {
     // Without a current field OK stays open.
     d.Grid()->SelectRow(0, -1);
     EXPECT_EQ(kst::test::PressButton(d, 1), -1);
+}
+
+TEST_F(ListeShapeRecordDialogTest, TheSitesRecordsFollowMovedAndDeletedFields) {
+    CShapeRecordDesc* table = doc.m_shapeDirectory.m_arrRecords[0].get();
+    auto shape = std::make_unique<XShape>();
+    XShape* gis = shape.get();
+    gis->CreateRecord(*table).ApplyFieldValues({"NOM:R12", "DIAM:200", "MATIERE:fonte"});
+    doc.AddEntity(std::move(shape));
+    auto values = [gis] {
+        std::string s;
+        for (const CShapeField& v : gis->GetRecord()->m_arrFields)
+            s += (s.empty() ? "" : " ") + (v.m_pDesc ? v.m_pDesc->m_strName : "?") + "=" + v.m_strText;
+        return s;
+    };
+    int field = -1;
+    CListeShapeRecordDialog d(&doc, table, field);
+    ASSERT_TRUE(d.Create());
+
+    d.Grid()->SelectRow(0, 2);
+    kst::test::PressButton(d, CListeShapeRecordDialog::kFieldUp);
+    EXPECT_EQ(Names(*table), "NOM MATIERE DIAM");
+    EXPECT_EQ(values(), "NOM=R12 MATIERE=fonte DIAM=200");
+
+    d.Grid()->SelectRow(0, 2);
+    answer = 1; // the grid's confirmation
+    kst::test::PressButton(d, CListeShapeRecordDialog::kDeleteField);
+    EXPECT_EQ(Names(*table), "NOM MATIERE");
+    EXPECT_EQ(values(), "NOM=R12 MATIERE=fonte");
 }
 
 TEST_F(ListeShapeRecordDialogTest, AReferencedTableIsKeptAndTheLastOneClosesTheDialog) {

@@ -1,15 +1,20 @@
 // The field dialog: the type list shows the field's type or subtype, OK
 // refuses a bad name or width and leaves the field as it was, and the type
-// chosen decides the precision kept.
+// chosen decides the precision kept; the default is a formula that sees the
+// site's folder record while the dialog is open.
 #include "gis/ui/CShapeAttributConnaissances.h"
 
+#include "app/CDataDictionary.h"
+#include "document/CKestDoc.h"
 #include "platform/gui/Controls.h"
 #include "settings/CShapeAttributeDesc.h"
 #include "tests/ui/UiTestApp.h"
+#include "ui/XEntryFieldPopups.h"
 #include "ui/XMessageBox.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +71,49 @@ TEST(CShapeAttributConnaissances, TypeListRefusalsAndPrecision) {
     EXPECT_EQ(field.m_nFieldType, kShapeString);
     EXPECT_EQ(field.m_nDecimals, 0) << "a text keeps no precision";
     SetXMessageBoxResponder(nullptr);
+}
+
+TEST(CShapeAttributConnaissances, TheDefaultsFormulaSeesTheSitesRecords) {
+    BuildDataDictionary();
+    CKestDoc doc;
+    doc.m_header.m_strInfo1 = "Chantier 12";
+    XDico& dico = *doc.GetDictionary();
+    XDicoVariable record;
+    const void* before = dico.GetVariable("DOSSIER.DOSSIER", record) ? record.m_pAddress : nullptr;
+
+    std::string seen;
+    unsigned seenFlags = 0;
+    const void* boundDuringEdit = nullptr;
+    InstallEntryFieldPopups({[] { return true; },
+                             [&](std::string& formula, unsigned flags, QWidget*) {
+                                 seen = formula;
+                                 seenFlags = flags;
+                                 XDicoVariable r;
+                                 if (dico.GetVariable("DOSSIER.DOSSIER", r)) boundDuringEdit = r.m_pAddress;
+                                 formula = "=DOSSIER.DOSSIER";
+                                 return true;
+                             }});
+    CShapeAttributeDesc field("LIEU", kShapeString);
+    field.m_nWidth = 40;
+    field.m_strDefault = "=NOM";
+    {
+        D d(field, nullptr, &doc);
+        ASSERT_TRUE(d.Create());
+        EXPECT_EQ(platform::ControlText(d.GetDlgItem(D::kDefault)).toStdString(), "=NOM");
+        kst::test::PressButton(d, D::kEditDefault);
+        EXPECT_EQ(seen, "=NOM");
+        EXPECT_EQ(seenFlags, 6u);
+        EXPECT_EQ(boundDuringEdit, &doc.m_header.m_strInfo1);
+        EXPECT_EQ(platform::ControlText(d.GetDlgItem(D::kDefault)).toStdString(), "=DOSSIER.DOSSIER");
+        d.resize(d.sizeHint().expandedTo(d.size()));
+        ASSERT_TRUE(d.grab().toImage().save(QString(KST_TEST_OUTPUT) + "/shape-field.png"));
+        EXPECT_EQ(kst::test::PressButton(d, 1), 1);
+    }
+    RemoveEntryFieldPopups();
+    EXPECT_EQ(field.m_strDefault, "=DOSSIER.DOSSIER");
+    XDicoVariable after;
+    EXPECT_EQ(dico.GetVariable("DOSSIER.DOSSIER", after) ? after.m_pAddress : nullptr, before)
+        << "the site's dictionary points where it did once the dialog is gone";
 }
 
 } // namespace

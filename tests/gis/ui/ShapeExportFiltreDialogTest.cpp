@@ -1,6 +1,7 @@
 // An export model in its dialog: a new model takes every table and theme,
 // the code grid lists the codes of the chosen tables and themes, and OK
-// needs a name and saves the model beside the codification.
+// needs a name and saves the model beside the codification, asking before
+// it replaces a model file.
 #include "gis/ui/CShapeExportFiltreDialog.h"
 
 #include "app/CDataDictionary.h"
@@ -28,7 +29,7 @@ protected:
         XListeViewRsc::SetContainerPath((dir / "kestrane.rsc").string());
         SetXMessageBoxResponder([this](XMessageBoxDialog& box) {
             messages.push_back(box.Text());
-            return 1;
+            return answer;
         });
         doc.m_nCodificationState = 1;
         doc.m_strCodificationPath = (dir / "Voirie.cod").string();
@@ -56,6 +57,7 @@ protected:
     kst::test::TempDir dir;
     CKestDoc doc;
     std::vector<std::string> messages;
+    int answer = 1;
 };
 
 TEST_F(ShapeExportFiltreDialogTest, ANewModelTakesEverythingAndNeedsAName) {
@@ -107,6 +109,46 @@ TEST_F(ShapeExportFiltreDialogTest, AStoredModelShowsItsChoice) {
     EXPECT_EQ(Codes(d), "REG AVAL");
     ASSERT_EQ(d.CodeGrid()->GetSelectedCodes().size(), 1u);
     EXPECT_EQ(d.CodeGrid()->GetSelectedCodes()[0]->m_strCode, "AVAL");
+}
+
+TEST_F(ShapeExportFiltreDialogTest, AnExistingModelFileIsReplacedOnlyOnYes) {
+    CShapeExportFilter stored;
+    stored.m_strName = "Reseaux";
+    stored.m_arrTables = {"Regards", "Fosses"}; // Fosses is no longer a table of the site
+    stored.m_arrThemes = {"RESEAUX"};
+    ASSERT_TRUE(stored.Save(doc.GetCodificationPathBase()));
+    const char* question = "Le fichier modèle existe déjà voulez vous le remplacer?";
+
+    CShapeExportFilter model = stored;
+    CShapeExportFiltreDialog d(&doc, model);
+    ASSERT_TRUE(d.Create());
+    ASSERT_EQ(d.List(CShapeExportFiltreDialog::kTables)->selectedItems().size(), 1);
+    kst::test::PressButton(d, CShapeExportFiltreDialog::kAllThemes);
+
+    answer = platform::kIdNo;
+    EXPECT_EQ(kst::test::PressButton(d, 1), -1) << "No keeps the dialog open";
+    EXPECT_EQ(messages, std::vector<std::string>{question});
+    CShapeExportFilter read;
+    read.m_strName = "Reseaux";
+    ASSERT_EQ(read.Load(doc.GetCodificationPathBase()), CShapeExportFilter::LoadResult::Ok);
+    EXPECT_EQ(read.m_arrThemes, std::vector<std::string>{"RESEAUX"}) << "the file is as it was";
+
+    answer = platform::kIdYes;
+    EXPECT_EQ(kst::test::PressButton(d, 1), 1);
+    ASSERT_EQ(read.Load(doc.GetCodificationPathBase()), CShapeExportFilter::LoadResult::Ok);
+    EXPECT_EQ(read.m_arrTables, std::vector<std::string>{"Regards"}) << "a table the site lacks is dropped";
+    EXPECT_EQ(read.m_arrThemes, (std::vector<std::string>{"RESEAUX", "FONCIER"}));
+
+    // A name with no file yet is saved without a question.
+    messages.clear();
+    CShapeExportFilter fresh;
+    CShapeExportFiltreDialog other(&doc, fresh);
+    ASSERT_TRUE(other.Create());
+    platform::SetControlText(other.GetDlgItem(CShapeExportFiltreDialog::kName), "Neuf");
+    EXPECT_EQ(kst::test::PressButton(other, 1), 1);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(fresh.m_arrTables.size(), 2u);
+    EXPECT_TRUE(fresh.m_arrCodes.empty()) << "a new model confirmed at once names no code";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The field grid of a GIS table: its default columns and the texts of the
 // type and editable columns, the text copy of the selection, and copying,
-// cutting and pasting fields in the clipboard's order.
+// cutting and pasting fields in the clipboard's order, the view's commands
+// and another view's change of the table.
 #include "gis/ui/CShapeRecordView.h"
 
 #include "app/CDataDictionary.h"
@@ -9,6 +10,7 @@
 #include "grids/ui/XListeViewRsc.h"
 #include "settings/CShapeAttributeDesc.h"
 #include "settings/CShapeRecordDesc.h"
+#include "settings/XCommandRegistry.h"
 #include "tests/common/TempDir.h"
 #include "ui/XMessageBox.h"
 
@@ -136,6 +138,70 @@ TEST_F(ShapeRecordViewTest, ADamagedClipboardInsertsNothing) {
     ASSERT_TRUE(CKestSrvrItem::ReadShapeFields(view->GetDragBytes(2), dragged, error)) << error;
     ASSERT_EQ(dragged.size(), 1u);
     EXPECT_EQ(dragged[0]->m_strName, "F2");
+}
+
+TEST_F(ShapeRecordViewTest, CommandsInsertDeleteEditAndRedraw) {
+    std::vector<std::string> edited;
+    auto previous = CShapeRecordView::SetFieldEditor([&](CShapeAttributeDesc& f, QWidget*) {
+        edited.push_back(f.m_strName);
+        if (f.m_strName.empty()) f.m_strName = "NEW";
+        return true;
+    });
+    auto command = [&](int id) {
+        return view->OnCommand(platform::MakeCommand(static_cast<std::uint32_t>(id), 0), nullptr);
+    };
+    using V = CShapeRecordView;
+    for (int id :
+         {V::kAjouterChamp, V::kSupprimerChamps, V::kModifierChamp, V::kRedessiner, V::kImprimerStations})
+        EXPECT_TRUE(XCommandRegistry::IsAnswered(static_cast<std::uint32_t>(id), view.get())) << id;
+
+    view->SelectRow(0, 1);
+    ASSERT_TRUE(command(V::kAjouterChamp));
+    EXPECT_EQ(Names(), "F0 F1 NEW F2 F3") << "a new field goes after the current row";
+    EXPECT_EQ(view->GetCurrentRecord(), 2);
+
+    view->SelectRow(0, 3);
+    ASSERT_TRUE(command(V::kModifierChamp));
+    EXPECT_EQ(edited, (std::vector<std::string>{"", "F2"}));
+
+    view->SelectRow(0, 0);
+    view->m_bStickyCtrl = true;
+    view->SelectRow(0, 4);
+    view->m_bStickyCtrl = false;
+    ASSERT_TRUE(command(V::kSupprimerChamps));
+    EXPECT_EQ(Names(), "F1 NEW F2");
+    EXPECT_EQ(view->GetRowCount(0), 3);
+
+    const int before = view->RedrawCount();
+    ASSERT_TRUE(command(V::kRedessiner));
+    EXPECT_EQ(view->RedrawCount(), before + 1);
+
+    // Without a current row there is nothing to edit.
+    view->SelectRow(0, -1);
+    ASSERT_TRUE(command(V::kModifierChamp));
+    EXPECT_EQ(edited.size(), 2u);
+    CShapeRecordView::SetFieldEditor(previous);
+}
+
+TEST_F(ShapeRecordViewTest, AnotherViewsChangeRedrawsEveryRow) {
+    CShapeRecordView other(&doc);
+    other.resize(700, 300);
+    other.SetTable(&table);
+    other.OnInitialUpdate();
+    table.InsertField(0, std::make_unique<CShapeAttributeDesc>("NEW", kShapeString));
+
+    const int own = view->RedrawCount(), others = other.RedrawCount();
+    doc.UpdateAllViews(view.get(), CShapeRecordView::kViewKind);
+    EXPECT_EQ(view->RedrawCount(), own) << "the view that made the change has drawn it";
+    EXPECT_EQ(other.RedrawCount(), others + 1);
+    EXPECT_EQ(other.GetRowCount(0), 5);
+
+    doc.UpdateAllViews(&other, 48);
+    doc.UpdateAllViews(nullptr, 548);
+    EXPECT_EQ(view->RedrawCount(), own) << "other tables' hints";
+    doc.UpdateAllViews(&other, CShapeRecordView::kViewKind);
+    EXPECT_EQ(view->RedrawCount(), own + 1);
+    EXPECT_EQ(view->GetRowCount(0), 5);
 }
 
 } // namespace
