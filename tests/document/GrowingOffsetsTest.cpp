@@ -171,6 +171,15 @@ INSTANTIATE_TEST_SUITE_P(
                  else
                      x = 79 - n, y = 5;
              }},
+        // Back at a slant towards the way out: the inner parallels cross
+        // far from the end, which cuts away everything between.
+        Path{"spike", 80,
+             [](int n, double& x, double& y) {
+                 if (n < 40)
+                     x = n, y = 0;
+                 else
+                     x = 80 - n, y = 0.25 * (n - 40);
+             }},
         // A widening spiral: the parallels meet what they made turns before.
         Path{"spiral", 90,
              [](int n, double& x, double& y) {
