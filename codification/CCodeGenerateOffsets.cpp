@@ -336,13 +336,22 @@ int CDeport::Generate(XPolyline& line, CCode& code, double& firstOffset, int sid
             return 0;
         }
         std::unique_ptr<XPolyline> offset;
+        // A contour alone, followed from node to node, runs back along the
+        // memory's parallel itself: only its vertices' places are copied.
+        const XPolyline* strip = nullptr;
+        COffsetMemory::Offset* memory = COffsetMemory::Current(this);
         if (line.IsClosed() && TestOption(kConstant) && !associated) {
             offset.reset(dynamic_cast<XPolyline*>(line.Clone()));
+        } else if (memory && !TestOption(kLigne) && !associated && !line.IsClosed()) {
+            const double startCut = alignment ? alignment->m_dStartTangent : std::numbers::pi / 2;
+            const double endCut = alignment ? alignment->m_dEndTangent : std::numbers::pi / 2;
+            strip = memory->track.Build(line, m_strDeport, m_strDeltaZ, firstOffset, startCut, endCut, side);
+            if (!strip) return 0;
         } else {
             offset = parallel(line);
         }
-        if (!offset) return 0;
-        dress(*offset, lineType);
+        if (!offset && !strip) return 0;
+        if (offset) dress(*offset, lineType);
         if (TestOption(kContour)) {
             std::unique_ptr<XContourPolyline> contour = line.CloneAsContourLine();
             if (!contour) return 0;
@@ -371,7 +380,15 @@ int CDeport::Generate(XPolyline& line, CCode& code, double& firstOffset, int sid
                     if (first) p->AddVertex(std::make_unique<XVertex>(first->m_x, first->m_y, first->m_z));
                 }
             }
-            if (!(offset->IsClosed() && TestOption(kConstant))) {
+            if (strip) {
+                const auto& along = strip->GetVertexList();
+                for (auto v = along.rbegin(); v != along.rend(); ++v) {
+                    auto copy = std::make_unique<XVertex>((*v)->m_x, (*v)->m_y, (*v)->m_z);
+                    copy->m_bulge = 0;
+                    contour->AddVertex(std::move(copy));
+                }
+                contour->SetClosed(true);
+            } else if (!(offset->IsClosed() && TestOption(kConstant))) {
                 offset->Reverse();
                 for (const auto& v : offset->GetVertexList()) {
                     auto copy = std::make_unique<XVertex>(v->m_x, v->m_y, v->m_z);
@@ -391,7 +408,7 @@ int CDeport::Generate(XPolyline& line, CCode& code, double& firstOffset, int sid
             Give(*alignment, *drawing, layer, kept);
             if (TestOption(kExclusion)) alignment->AddOutline(kept);
         }
-        if (TestOption(kLigne) && offset->GetVertexList().size() >= 2) {
+        if (TestOption(kLigne) && offset && offset->GetVertexList().size() >= 2) {
             offset->UpdateExtents();
             Give(*code.m_pCode, *drawing, layer, offset.release());
         }
