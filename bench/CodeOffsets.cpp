@@ -96,8 +96,12 @@ void Survey(benchmark::State& state, bool followed) {
     COffsetMemory::Enabled() = true;
 }
 
-void BM_OffsetsRebuiltAtEveryNode(benchmark::State& state) { Survey(state, true); }
-void BM_OffsetsBuiltWholeAtEveryNode(benchmark::State& state) { Survey(state, false); }
+void BM_OffsetsRebuiltAtEveryNode(benchmark::State& state) {
+    Survey(state, true);
+}
+void BM_OffsetsBuiltWholeAtEveryNode(benchmark::State& state) {
+    Survey(state, false);
+}
 BENCHMARK(BM_OffsetsRebuiltAtEveryNode)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OffsetsBuiltWholeAtEveryNode)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -293,25 +293,29 @@ int CDeport::Generate(XPolyline& line, CCode& code, double& firstOffset, int sid
         const double startCut = alignment ? alignment->m_dStartTangent : std::numbers::pi / 2;
         const double endCut = alignment ? alignment->m_dEndTangent : std::numbers::pi / 2;
         if (COffsetMemory::Offset* memory = COffsetMemory::Current(this)) {
-            XPolyline* made = memory->track.Build(from, m_strDeport, m_strDeltaZ, firstOffset, startCut, endCut, side);
+            XPolyline* made =
+                memory->track.Build(from, m_strDeport, m_strDeltaZ, firstOffset, startCut, endCut, side);
             if (!made) return nullptr;
             made->m_pDoc = drawing;
             // The line given at the last node, without mirror, is the copy
             // again: its unchanged vertices stay, the rest are copied anew.
             const std::size_t stable = memory->track.Stable();
-            auto* old = memory->given.empty() || TestOption(kContour) ? nullptr
-                                                                       : dynamic_cast<XPolyline*>(memory->given.back());
-            if (old && typeid(*old) == typeid(XPolyline) && stable >= 2 && old->GetVertexList().size() >= stable &&
-                old->m_idDwg.IsNull() && old->m_idDgn.IsNull()) {
+            auto* old = memory->given.empty() || TestOption(kContour)
+                            ? nullptr
+                            : dynamic_cast<XPolyline*>(memory->given.back());
+            if (old && typeid(*old) == typeid(XPolyline) && stable >= 2 &&
+                old->GetVertexList().size() >= stable && old->m_idDwg.IsNull() && old->m_idDgn.IsNull()) {
                 memory->given.pop_back();
                 old->m_pParent = nullptr;
                 if (old->m_pLayer) old->m_pLayer->AddEntityCount(-1);
                 old->m_pLayer = nullptr;
-                while (old->GetVertexList().size() > stable) old->RemoveVertex(old->LastVertex());
+                while (old->GetVertexList().size() > stable)
+                    old->RemoveVertex(old->LastVertex());
                 made->CopyProperties(*old);
                 std::size_t k = 0;
                 for (const auto& v : made->GetVertexList())
-                    if (k++ >= stable) old->AddVertex(std::unique_ptr<XVertex>(static_cast<XVertex*>(v->Clone())));
+                    if (k++ >= stable)
+                        old->AddVertex(std::unique_ptr<XVertex>(static_cast<XVertex*>(v->Clone())));
                 old->UpdateExtents();
                 return std::unique_ptr<XPolyline>(old);
             }

@@ -15,8 +15,8 @@
 #include "geodesy/XMath.h"
 #include "settings/Texts.h"
 #include "settings/XFormuleContext.h"
-#include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/PointsAlong.h"
+#include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/XVertex.h"
 #include "surfaces/entities/terrain/RayCrossings.h"
 
@@ -177,7 +177,6 @@ void ComputeSegmentCuts(SegmentCuts& cuts, const XVertex& v, const Neighbours* n
     }
 }
 
-
 // A copy of the polyline's vertices from the given one on; null under two.
 std::unique_ptr<XPolyline> TailOf(const XPolyline& from, std::size_t first) {
     if (from.GetVertexList().size() < first + 2) return nullptr;
@@ -193,11 +192,13 @@ std::unique_ptr<XPolyline> TailOf(const XPolyline& from, std::size_t first) {
 // stand; the others, and those of the new span, are made again against the
 // whole boundary, as the plain build makes them all.
 template <class Dress>
-int HatchSlope(XPolyline& line, XPolyline& p, COffsetMemory::Offset& memory, XCode& object, XEntityDocument& drawing,
-               XEntityLayer* layer, double a, double d, double margin, double spacing, Dress&& dress) {
+int HatchSlope(XPolyline& line, XPolyline& p, COffsetMemory::Offset& memory, XCode& object,
+               XEntityDocument& drawing, XEntityLayer* layer, double a, double d, double margin,
+               double spacing, Dress&& dress) {
     using Offset = COffsetMemory::Offset;
     std::vector<const XVertex*> order;
-    for (const auto& v : line.GetVertexList()) order.push_back(v.get());
+    for (const auto& v : line.GetVertexList())
+        order.push_back(v.get());
     const std::size_t n = order.size(), m = memory.lineCommon, stable = memory.track.Stable();
     const std::size_t oldN = memory.line ? memory.line->GetVertexList().size() : 0;
     std::size_t hatches = 0;
@@ -262,7 +263,8 @@ int HatchSlope(XPolyline& line, XPolyline& p, COffsetMemory::Offset& memory, XCo
         double direction = std::atan2(w->m_y - V.m_y, w->m_x - V.m_x);
         if (previous) {
             const double incoming = std::atan2(V.m_y - previous->m_y, V.m_x - previous->m_x);
-            direction = std::atan2(std::sin(direction) + std::sin(incoming), std::cos(direction) + std::cos(incoming));
+            direction = std::atan2(std::sin(direction) + std::sin(incoming),
+                                   std::cos(direction) + std::cos(incoming));
         }
         previous = &V;
         bool again = !(keep && v + 2 <= m);
@@ -353,7 +355,8 @@ int HatchSlope(XPolyline& line, XPolyline& p, COffsetMemory::Offset& memory, XCo
     };
     if (keep) {
         const double reach = line.GetCumulativeLengths(false)[m - 1] * (1 - 1e-9);
-        for (std::size_t i = 0; i < memory.hatches.size() && memory.hatches[i].s < reach && made < kMaxHatchLines; ++i) {
+        for (std::size_t i = 0;
+             i < memory.hatches.size() && memory.hatches[i].s < reach && made < kMaxHatchLines; ++i) {
             const Offset::HatchTry& old = memory.hatches[i];
             s = old.s;
             if (!along.At(s, point, t, z)) break;
@@ -392,7 +395,8 @@ int HatchSlope(XPolyline& line, XPolyline& p, COffsetMemory::Offset& memory, XCo
     memory.rungs.swap(rungs);
     memory.endCloser = std::move(endCloser);
     if (keep) {
-        while (memory.line->GetVertexList().size() > m) memory.line->RemoveVertex(memory.line->LastVertex());
+        while (memory.line->GetVertexList().size() > m)
+            memory.line->RemoveVertex(memory.line->LastVertex());
         std::size_t k = 0;
         for (const XVertex* v : order)
             if (k++ >= m) memory.line->AddVertex(std::unique_ptr<XVertex>(static_cast<XVertex*>(v->Clone())));
@@ -437,7 +441,8 @@ int CDeport::GenerateRepeated(XPolyline& line, CCode& code, double& firstOffset,
         auto* alignment = dynamic_cast<XAlignement*>(&object);
         const double startCut = alignment ? alignment->m_dStartTangent : kPi / 2;
         const double endCut = alignment ? alignment->m_dEndTangent : kPi / 2;
-        if (memory) return memory->track.Build(line, m_strDeport, m_strDeltaZ, firstOffset, startCut, endCut, side);
+        if (memory)
+            return memory->track.Build(line, m_strDeport, m_strDeltaZ, firstOffset, startCut, endCut, side);
         ownParallel = line.OffsetByFormula(m_strDeport, m_strDeltaZ, firstOffset, startCut, endCut, side);
         return ownParallel.get();
     };
@@ -536,8 +541,10 @@ int CDeport::GenerateRepeated(XPolyline& line, CCode& code, double& firstOffset,
         std::size_t kept = 0;
         if (memory && memory->track.Stable() >= 2 && memory->blockAt.size() == memory->given.size()) {
             const double stable = p->GetCumulativeLengths(false)[memory->track.Stable() - 1];
-            while (kept < memory->blockAt.size() && memory->blockAt[kept] < stable * (1 - 1e-12)) ++kept;
-            for (std::size_t i = 0; i < kept; ++i) object.GetChildList()->push_back(memory->given[i]);
+            while (kept < memory->blockAt.size() && memory->blockAt[kept] < stable * (1 - 1e-12))
+                ++kept;
+            for (std::size_t i = 0; i < kept; ++i)
+                object.GetChildList()->push_back(memory->given[i]);
             if (kept > 0) s = memory->blockAt[kept - 1] + m_dEspacement;
         }
         if (memory) memory->blockAt.resize(kept);
@@ -573,9 +580,10 @@ int CDeport::GenerateRepeated(XPolyline& line, CCode& code, double& firstOffset,
                 owned.push_back(TwoPointLine(*line.LastVertex(), *p->LastVertex()));
             }
         } else if (!TestOption(kConstant)) {
-            ownParallel = associatedLine
-                              ? std::unique_ptr<XPolyline>(dynamic_cast<XPolyline*>(associatedLine->Clone()))
-                              : line.OffsetByFormula(m_strDeport, m_strDeltaZ, firstOffset, kPi / 2, kPi / 2, side);
+            ownParallel =
+                associatedLine
+                    ? std::unique_ptr<XPolyline>(dynamic_cast<XPolyline*>(associatedLine->Clone()))
+                    : line.OffsetByFormula(m_strDeport, m_strDeltaZ, firstOffset, kPi / 2, kPi / 2, side);
             p = ownParallel.get();
         }
         std::vector<XPolyline*> boundary;
@@ -611,7 +619,9 @@ int CDeport::GenerateRepeated(XPolyline& line, CCode& code, double& firstOffset,
         } else if (m_strMotif.empty()) {
             // Slope hatching: rungs at the vertices, then lines across the strip.
             if (!p) return 1;
-            if (memory) return HatchSlope(line, *p, *memory, object, *drawing, layer, a, d, m_dMarge, m_dEspacement, dress);
+            if (memory)
+                return HatchSlope(line, *p, *memory, object, *drawing, layer, a, d, m_dMarge, m_dEspacement,
+                                  dress);
             const XVertex* previous = line.IsClosed() ? line.LastVertex() : nullptr;
             RayCrossings onP({p});
             const auto& vertices = line.GetVertexList();

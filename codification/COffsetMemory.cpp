@@ -27,7 +27,9 @@ enum : int {
 const CDeport* g_offset = nullptr;
 COffsetMemory::Offset* g_memory = nullptr;
 
-bool Plain(const std::string& formula) { return XParallelTrack::IsPlainFormula(formula); }
+bool Plain(const std::string& formula) {
+    return XParallelTrack::IsPlainFormula(formula);
+}
 
 // Whether the offset is of a kind the memory follows, in the order the
 // generator tells the kinds apart.
@@ -42,9 +44,11 @@ bool Followed(const CDeport& d) {
         double a = std::fmod(d.m_dAngle, 2 * std::numbers::pi);
         if (a < 0) a += 2 * std::numbers::pi;
         const bool alongLine = a < 1e-5 || 2 * std::numbers::pi - a < 1e-5;
-        return parallel && d.m_strMotif.empty() && !d.TestOption(kConstant) && !alongLine && d.m_dEspacement > 0;
+        return parallel && d.m_strMotif.empty() && !d.TestOption(kConstant) && !alongLine &&
+               d.m_dEspacement > 0;
     }
-    if (d.TestOption(CDeport::kAmorces)) return Plain(d.m_strDeport) && d.m_strMotif.empty() && !d.TestOption(kNombre);
+    if (d.TestOption(CDeport::kAmorces))
+        return Plain(d.m_strDeport) && d.m_strMotif.empty() && !d.TestOption(kNombre);
     return !d.TestOption(CDeport::kConstruction);
 }
 
@@ -73,7 +77,9 @@ COffsetMemory::Offset* COffsetMemory::Current(const CDeport* offset) {
     return offset && offset == g_offset ? g_memory : nullptr;
 }
 
-void COffsetMemoryDelete::operator()(COffsetMemory* memory) const { delete memory; }
+void COffsetMemoryDelete::operator()(COffsetMemory* memory) const {
+    delete memory;
+}
 
 COffsetMemory::~COffsetMemory() = default;
 
@@ -101,10 +107,11 @@ COffsetMemory::Start COffsetMemory::Begin(CCode& code, XCode& object, XPolyline&
     const XVertex* previous = nullptr;
     for (const auto& v : line.GetVertexList()) {
         if (!followed) break;
-        if (previous && std::fabs(previous->m_x - v->m_x) < 1e-5 && std::fabs(previous->m_y - v->m_y) < 1e-5 &&
-            std::fabs(previous->m_z - v->m_z) < 1e-5)
+        if (previous && std::fabs(previous->m_x - v->m_x) < 1e-5 &&
+            std::fabs(previous->m_y - v->m_y) < 1e-5 && std::fabs(previous->m_z - v->m_z) < 1e-5)
             followed = false;
-        VertexKey k{v->m_x, v->m_y, v->m_z, v->m_bulge, v->m_radius, v->m_arcCentre[0], v->m_arcCentre[1], {}, 0};
+        VertexKey k{v->m_x, v->m_y, v->m_z, v->m_bulge, v->m_radius, v->m_arcCentre[0], v->m_arcCentre[1],
+                    {},     0};
         std::copy(v->m_params, v->m_params + 6, k.params);
         k.paramCount = v->m_paramCount;
         keys.push_back(k);
@@ -120,27 +127,32 @@ COffsetMemory::Start COffsetMemory::Begin(CCode& code, XCode& object, XPolyline&
         offsets.push_back(d.get());
         settings.push_back(d && offsets.size() > 1 ? Settings(*d) : std::string());
     }
-    bool same = m_object == &object && m_line == &line && offsets == m_offsets && m_memory.size() == offsets.size();
-    for (std::size_t i = 1; same && i < offsets.size(); ++i) same = m_memory[i]->settings == settings[i];
+    bool same =
+        m_object == &object && m_line == &line && offsets == m_offsets && m_memory.size() == offsets.size();
+    for (std::size_t i = 1; same && i < offsets.size(); ++i)
+        same = m_memory[i]->settings == settings[i];
     // The object's list as the last node left it, with only node decorations after.
     const std::vector<XEntity*>& list = object.GetGraphics();
     same = same && list.size() >= m_list.size() && !list.empty() && list.front() == &line &&
            std::equal(m_list.begin(), m_list.end(), list.begin());
     std::unordered_set<const XEntity*> given;
     if (same)
-        for (std::size_t i = 1; i < m_memory.size(); ++i) given.insert(m_memory[i]->given.begin(), m_memory[i]->given.end());
+        for (std::size_t i = 1; i < m_memory.size(); ++i)
+            given.insert(m_memory[i]->given.begin(), m_memory[i]->given.end());
     for (std::size_t i = 1; same && i < list.size(); ++i)
         if (!given.count(list[i]) && !decorations.count(list[i])) same = false;
     std::size_t common = 0;
     if (same)
-        while (common < keys.size() && common < m_lineKeys.size() && keys[common] == m_lineKeys[common]) ++common;
+        while (common < keys.size() && common < m_lineKeys.size() && keys[common] == m_lineKeys[common])
+            ++common;
     m_lineKeys.swap(keys);
     m_entered.assign(offsets.size(), 0);
     if (!same) {
         Forget();
         m_lineKeys.clear();
         for (const auto& v : line.GetVertexList()) {
-            VertexKey k{v->m_x, v->m_y, v->m_z, v->m_bulge, v->m_radius, v->m_arcCentre[0], v->m_arcCentre[1], {}, 0};
+            VertexKey k{v->m_x, v->m_y, v->m_z, v->m_bulge, v->m_radius, v->m_arcCentre[0], v->m_arcCentre[1],
+                        {},     0};
             std::copy(v->m_params, v->m_params + 6, k.params);
             k.paramCount = v->m_paramCount;
             m_lineKeys.push_back(k);
@@ -153,7 +165,8 @@ COffsetMemory::Start COffsetMemory::Begin(CCode& code, XCode& object, XPolyline&
         }
         return kFresh;
     }
-    for (auto& m : m_memory) m->lineCommon = common;
+    for (auto& m : m_memory)
+        m->lineCommon = common;
     std::vector<XEntity*>& children = *object.GetChildList();
     std::vector<XEntity*> rest;
     rest.reserve(children.size());
@@ -186,7 +199,8 @@ void COffsetMemory::Leave(XCode& object, std::size_t from) {
 void COffsetMemory::End(XCode& object) {
     for (std::size_t i = 0; i < m_memory.size(); ++i)
         if (!m_entered[i]) {
-            for (XEntity* e : m_memory[i]->given) DeleteGiven(e);
+            for (XEntity* e : m_memory[i]->given)
+                DeleteGiven(e);
             m_memory[i]->given.clear();
         }
     m_list = object.GetGraphics();

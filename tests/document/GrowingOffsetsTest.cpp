@@ -41,11 +41,12 @@ std::string Describe(const XEntity& e) {
            Hex(e.m_dLineTypeScale) + " type " + (e.m_pLineType ? e.m_pLineType->GetLineTypeName() : "-") +
            " layer " + (e.m_pLayer ? e.m_pLayer->GetLayerName() : "-");
     if (auto* line = dynamic_cast<const XLine*>(&e)) {
-        for (double v : {line->m_x1, line->m_y1, line->m_z1, line->m_x2, line->m_y2, line->m_z2}) out += " " + Hex(v);
+        for (double v : {line->m_x1, line->m_y1, line->m_z1, line->m_x2, line->m_y2, line->m_z2})
+            out += " " + Hex(v);
     } else if (auto* insert = dynamic_cast<const XInsert*>(&e)) {
         out += " " + insert->m_blockName;
-        for (double v : {insert->m_insertion[0], insert->m_insertion[1], insert->m_insertion[2], insert->m_scaleX,
-                         insert->m_scaleY, insert->m_scaleZ, insert->m_rotation})
+        for (double v : {insert->m_insertion[0], insert->m_insertion[1], insert->m_insertion[2],
+                         insert->m_scaleX, insert->m_scaleY, insert->m_scaleZ, insert->m_rotation})
             out += " " + Hex(v);
     } else if (auto* polyline = dynamic_cast<const XPolyline*>(&e)) {
         out += " flags " + std::to_string(polyline->m_flags);
@@ -53,7 +54,8 @@ std::string Describe(const XEntity& e) {
             out += " fill " + std::to_string(contour->m_nFillKind) + " " + Hex(contour->m_dLineSpacing);
         for (const auto& v : polyline->GetVertexList()) {
             out += " |";
-            for (double c : {v->m_x, v->m_y, v->m_z, v->m_bulge, v->m_radius}) out += " " + Hex(c);
+            for (double c : {v->m_x, v->m_y, v->m_z, v->m_bulge, v->m_radius})
+                out += " " + Hex(c);
             out += " " + std::to_string(v->m_flags) + " " + std::to_string(v->m_nColor);
         }
     }
@@ -113,7 +115,8 @@ struct Survey {
     std::vector<std::string> Graphics() const {
         std::vector<std::string> out;
         if (object)
-            for (const XEntity* e : object->GetGraphics()) out.push_back(Describe(*e));
+            for (const XEntity* e : object->GetGraphics())
+                out.push_back(Describe(*e));
         return out;
     }
 };
@@ -145,7 +148,8 @@ TEST_P(GrowingOffsetsTest, KeptOffsetsAreThoseBuiltWhole) {
         whole.Shoot(x, y, 100 + 0.01 * n, last);
         ASSERT_EQ(followed.Graphics(), whole.Graphics()) << path.name << ", node " << n;
         if (followed.object) {
-            for (const XEntity* e : followed.object->GetGraphics()) kept += before.count(e);
+            for (const XEntity* e : followed.object->GetGraphics())
+                kept += before.count(e);
             seen += followed.object->GetGraphics().size();
             before = std::unordered_set<const XEntity*>(followed.object->GetGraphics().begin(),
                                                         followed.object->GetGraphics().end());

@@ -29,8 +29,8 @@ std::vector<std::vector<double>> Values(const XPolyline* p) {
     std::vector<std::vector<double>> out;
     if (p)
         for (const auto& v : p->GetVertexList())
-            out.push_back({v->m_x, v->m_y, v->m_z, v->m_bulge, v->m_radius, v->m_arcCentre[0], v->m_arcCentre[1],
-                           double(v->m_paramCount)});
+            out.push_back({v->m_x, v->m_y, v->m_z, v->m_bulge, v->m_radius, v->m_arcCentre[0],
+                           v->m_arcCentre[1], double(v->m_paramCount)});
     return out;
 }
 
@@ -59,7 +59,8 @@ TEST_P(ParallelTrackTest, EachBuildIsTheWholeParallel) {
         double firstWhole = 0, firstFollowed = 0;
         std::unique_ptr<XPolyline> expected =
             whole.OffsetByFormula(g.offset, g.height, firstWhole, M_PI / 2, M_PI / 3, g.side);
-        const XPolyline* got = track.Build(followed, g.offset, g.height, firstFollowed, M_PI / 2, M_PI / 3, g.side);
+        const XPolyline* got =
+            track.Build(followed, g.offset, g.height, firstFollowed, M_PI / 2, M_PI / 3, g.side);
         ASSERT_EQ(Values(got), Values(expected.get())) << g.name << ", vertex " << n;
         ASSERT_EQ(firstFollowed, firstWhole);
         ASSERT_EQ(Values(&followed), Values(&whole)) << g.name << ", vertex " << n;
@@ -72,39 +73,43 @@ TEST_P(ParallelTrackTest, EachBuildIsTheWholeParallel) {
     EXPECT_GT(resumed * 2, g.vertices) << g.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, ParallelTrackTest,
-    ::testing::Values(
-        Growth{"zigzag_with_arcs", 60,
-               [](int n, double& x, double& y, double& b) {
-                   x = 2.0 * n, y = (n % 2) * 3.0, b = n % 3 == 0 ? 0.3 : 0;
-               },
-               "2.5", "0.5", 1},
-        Growth{"inner_side_of_a_spiral", 70,
-               [](int n, double& x, double& y, double& b) {
-                   const double a = n * 0.35, r = 6 + 0.08 * n;
-                   x = r * std::cos(a), y = r * std::sin(a), b = n % 5 == 2 ? -0.2 : 0;
-               },
-               "3", "", 1},
-        Growth{"back_at_a_slant", 80,
-               [](int n, double& x, double& y, double& b) {
-                   if (n < 40)
-                       x = n, y = 0;
-                   else
-                       x = 80 - n, y = 0.25 * (n - 40);
-                   b = 0;
-               },
-               "4", "", 1},
-        Growth{"right_side_with_a_repeated_vertex", 40,
-               [](int n, double& x, double& y, double& b) {
-                   x = n == 21 ? 20 : n, y = std::sin(x / 4.0), b = 0;
-               },
-               "-1.5!2", "-0.25", -1}),
-    [](const ::testing::TestParamInfo<Growth>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, ParallelTrackTest,
+                         ::testing::Values(Growth{"zigzag_with_arcs", 60,
+                                                  [](int n, double& x, double& y, double& b) {
+                                                      x = 2.0 * n, y = (n % 2) * 3.0,
+                                                      b = n % 3 == 0 ? 0.3 : 0;
+                                                  },
+                                                  "2.5", "0.5", 1},
+                                           Growth{"inner_side_of_a_spiral", 70,
+                                                  [](int n, double& x, double& y, double& b) {
+                                                      const double a = n * 0.35, r = 6 + 0.08 * n;
+                                                      x = r * std::cos(a), y = r * std::sin(a),
+                                                      b = n % 5 == 2 ? -0.2 : 0;
+                                                  },
+                                                  "3", "", 1},
+                                           Growth{"back_at_a_slant", 80,
+                                                  [](int n, double& x, double& y, double& b) {
+                                                      if (n < 40)
+                                                          x = n, y = 0;
+                                                      else
+                                                          x = 80 - n, y = 0.25 * (n - 40);
+                                                      b = 0;
+                                                  },
+                                                  "4", "", 1},
+                                           Growth{"right_side_with_a_repeated_vertex", 40,
+                                                  [](int n, double& x, double& y, double& b) {
+                                                      x = n == 21 ? 20 : n, y = std::sin(x / 4.0), b = 0;
+                                                  },
+                                                  "-1.5!2", "-0.25", -1}),
+                         [](const ::testing::TestParamInfo<Growth>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(ParallelTrack, PlainFormulasOnly) {
-    for (const char* plain : {"", "2", "-1.5", "0.5!0.25", " 3 "}) EXPECT_TRUE(XParallelTrack::IsPlainFormula(plain));
-    for (const char* other : {"$1", "2*E", "LARG", "(1)"}) EXPECT_FALSE(XParallelTrack::IsPlainFormula(other));
+    for (const char* plain : {"", "2", "-1.5", "0.5!0.25", " 3 "})
+        EXPECT_TRUE(XParallelTrack::IsPlainFormula(plain));
+    for (const char* other : {"$1", "2*E", "LARG", "(1)"})
+        EXPECT_FALSE(XParallelTrack::IsPlainFormula(other));
 }
 
 } // namespace

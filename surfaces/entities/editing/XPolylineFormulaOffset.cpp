@@ -108,8 +108,9 @@ void CutParallelEnds(const XPolyline& line, XPolyline& result, double startCut, 
             break;
         }
     if (W) {
-        const double a = W->IsArc() ? std::atan2(U.m_y - W->m_arcCentre[1], U.m_x - W->m_arcCentre[0]) + M_PI / 2
-                                    : std::atan2(U.m_y - W->m_y, U.m_x - W->m_x);
+        const double a = W->IsArc()
+                             ? std::atan2(U.m_y - W->m_arcCentre[1], U.m_x - W->m_arcCentre[0]) + M_PI / 2
+                             : std::atan2(U.m_y - W->m_y, U.m_x - W->m_x);
         CutEnd(result, U, a + endCut, *result.LastVertex());
     }
 }

@@ -515,7 +515,8 @@ XParallelTrack::~XParallelTrack() = default;
 
 bool XParallelTrack::IsPlainFormula(const std::string& formula) {
     for (char c : formula)
-        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == '!' || c == ' '))
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == '!' ||
+              c == ' '))
             return false;
     return true;
 }
@@ -546,18 +547,21 @@ bool XParallelTrack::Resume(std::size_t common, std::size_t& from) {
     if (!m_valid || common < 3) return false;
     // Raw records whose both ends are unchanged.
     std::size_t keep = 0;
-    while (keep < m_raw.size() && m_rawSegment[keep] + 1 < common) ++keep;
+    while (keep < m_raw.size() && m_rawSegment[keep] + 1 < common)
+        ++keep;
     if (keep < 2) return false;
     const std::size_t p = m_rawPlace[keep - 1];
     // The last place the scan reached before p.
     std::size_t step = m_steps.size();
-    while (step > 0 && m_steps[step - 1].at >= p) --step;
+    while (step > 0 && m_steps[step - 1].at >= p)
+        --step;
     if (step == 0) return false;
     --step;
     from = m_steps[step].at;
     // Up to keep - 1, joined as before; that record's end is joined again.
     CSegment open = m_raw[keep - 1];
-    for (int i = 0; i < 3; ++i) open.m_start[i] = m_joined[p].m_start[i];
+    for (int i = 0; i < 3; ++i)
+        open.m_start[i] = m_joined[p].m_start[i];
     m_raw.resize(keep);
     m_rawSegment.resize(keep);
     m_raw.back() = open;
@@ -573,7 +577,8 @@ void XParallelTrack::Scan(std::size_t from) {
     const std::size_t n = m_joined.size();
     std::vector<Box> boxes;
     boxes.reserve(n);
-    for (const CSegment& s : m_joined) boxes.push_back(BoxOf(s));
+    for (const CSegment& s : m_joined)
+        boxes.push_back(BoxOf(s));
     // The places before `from` are as the last scan left them; `from` as
     // the scan reached it.
     if (from > 0) {
@@ -614,8 +619,9 @@ void XParallelTrack::Scan(std::size_t from) {
     }
 }
 
-XPolyline* XParallelTrack::Build(XPolyline& line, const std::string& offsetFormula, const std::string& heightFormula,
-                                 double& firstOffset, double startCut, double endCut, int side) {
+XPolyline* XParallelTrack::Build(XPolyline& line, const std::string& offsetFormula,
+                                 const std::string& heightFormula, double& firstOffset, double startCut,
+                                 double endCut, int side) {
     m_stable = 0;
     m_replaced.reset();
     const auto& vertices = line.GetVertexList();
@@ -648,14 +654,16 @@ XPolyline* XParallelTrack::Build(XPolyline& line, const std::string& offsetFormu
     std::vector<const XVertex*> order;
     order.reserve(vertices.size());
     for (const auto& v : vertices) {
-        VertexKey k{v->m_x, v->m_y, v->m_z, v->m_bulge, v->m_radius, v->m_arcCentre[0], v->m_arcCentre[1], {}, 0};
+        VertexKey k{v->m_x, v->m_y, v->m_z, v->m_bulge, v->m_radius, v->m_arcCentre[0], v->m_arcCentre[1],
+                    {},     0};
         std::copy(v->m_params, v->m_params + 6, k.params);
         k.paramCount = v->m_paramCount;
         keys.push_back(k);
         order.push_back(v.get());
     }
     std::size_t common = 0;
-    while (common < keys.size() && common < m_line.size() && keys[common] == m_line[common]) ++common;
+    while (common < keys.size() && common < m_line.size() && keys[common] == m_line[common])
+        ++common;
     m_line.swap(keys);
 
     std::size_t from = 0;
@@ -702,7 +710,8 @@ XPolyline* XParallelTrack::Build(XPolyline& line, const std::string& offsetFormu
     if (resumed) {
         const std::size_t p = m_rawPlace[firstNew - 1];
         std::vector<Box> fresh;
-        for (std::size_t j = p; j < m_joined.size(); ++j) fresh.push_back(BoxOf(m_joined[j]));
+        for (std::size_t j = p; j < m_joined.size(); ++j)
+            fresh.push_back(BoxOf(m_joined[j]));
         for (std::size_t k = 0; k + 1 < m_steps.size() && from > 0; ++k) {
             const Step& s = m_steps[k];
             if (s.cut != std::string::npos) continue;
@@ -743,8 +752,10 @@ XPolyline* XParallelTrack::Build(XPolyline& line, const std::string& offsetFormu
         m_replaced = std::make_unique<XPolyline>();
         std::size_t k = 0;
         for (const auto& v : m_result->GetVertexList())
-            if (k++ + 1 >= stable) m_replaced->AddVertex(std::unique_ptr<XVertex>(static_cast<XVertex*>(v->Clone())));
-        while (m_result->GetVertexList().size() > stable) m_result->RemoveVertex(m_result->LastVertex());
+            if (k++ + 1 >= stable)
+                m_replaced->AddVertex(std::unique_ptr<XVertex>(static_cast<XVertex*>(v->Clone())));
+        while (m_result->GetVertexList().size() > stable)
+            m_result->RemoveVertex(m_result->LastVertex());
         // The first vertex goes back to where the records put it before its cut.
         XVertex* first = m_result->FirstVertex();
         first->m_x = m_uncutStart[0], first->m_y = m_uncutStart[1], first->m_z = m_uncutStart[2];
@@ -758,7 +769,8 @@ XPolyline* XParallelTrack::Build(XPolyline& line, const std::string& offsetFormu
         v->m_paramCount = s.m_startParamCount;
         if (s.m_radius != 0) {
             v->m_radius = std::fabs(s.m_radius);
-            XVertex::SetArcFromCentre(*v, s.m_centre[0], s.m_centre[1], v->m_radius, s.m_start, s.m_end, s.m_sense);
+            XVertex::SetArcFromCentre(*v, s.m_centre[0], s.m_centre[1], v->m_radius, s.m_start, s.m_end,
+                                      s.m_sense);
         }
         XPolyline::AddVertex(*m_result, std::move(v));
     }
@@ -782,7 +794,8 @@ XPolyline* XParallelTrack::Build(XPolyline& line, const std::string& offsetFormu
     CutParallelEnds(line, *m_result, startCut, endCut);
     head = m_result->FirstVertex();
     // A start cut that came out otherwise leaves nothing standing.
-    if (stable > 0 && (head->m_x != m_cutStart[0] || head->m_y != m_cutStart[1] || head->m_z != m_cutStart[2])) {
+    if (stable > 0 &&
+        (head->m_x != m_cutStart[0] || head->m_y != m_cutStart[1] || head->m_z != m_cutStart[2])) {
         stable = 0;
         m_replaced.reset();
     }
