@@ -4,6 +4,8 @@
 #include "codification/CDeport.h"
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCode.h"
+#include "codification/XCodeDocument.h"
+#include "entities/XEntityDocument.h"
 #include "entities/XEntityLayer.h"
 #include "platform/archive/Archive.h"
 #include "surfaces/entities/XPolyline.h"
@@ -52,10 +54,18 @@ bool Followed(const CDeport& d) {
     return !d.TestOption(CDeport::kConstruction);
 }
 
-std::string Settings(CDeport& d) {
+// The offset's stored form, and the drawing's layer, line type and block
+// it names as they stand: a kept graphic holds the ones found before.
+std::string Settings(CDeport& d, const XEntityDocument* drawing) {
     platform::Archive ar;
     d.Serialize(ar);
-    return ar.Bytes();
+    std::string out = ar.Bytes();
+    if (drawing) {
+        const void* named[3] = {drawing->FindLayerByName(d.m_strPlan), drawing->FindLineType(d.m_strTypeDeLigne),
+                                drawing->FindBlock(d.m_strBlock)};
+        out.append(reinterpret_cast<const char*>(named), sizeof named);
+    }
+    return out;
 }
 
 void DeleteGiven(XEntity* e) {
@@ -121,11 +131,12 @@ COffsetMemory::Start COffsetMemory::Begin(CCode& code, XCode& object, XPolyline&
         Forget();
         return kWhole;
     }
+    const auto* drawing = dynamic_cast<const XEntityDocument*>(code.GetDocument());
     std::vector<const CDeport*> offsets;
     std::vector<std::string> settings;
     for (const auto& d : code.m_lstDeports) {
         offsets.push_back(d.get());
-        settings.push_back(d && offsets.size() > 1 ? Settings(*d) : std::string());
+        settings.push_back(d && offsets.size() > 1 ? Settings(*d, drawing) : std::string());
     }
     bool same =
         m_object == &object && m_line == &line && offsets == m_offsets && m_memory.size() == offsets.size();
