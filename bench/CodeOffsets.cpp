@@ -1,6 +1,9 @@
 // An alignment growing to 1,000 nodes whose offsets (a line, a contour,
 // blocks, ticks and slope hatching) are built again at every node: the
-// whole survey, and the last node alone.
+// whole survey, and the last node alone; followed from node to node (what
+// the new span cannot reach kept) and, beside it, built whole at each node.
+// The whole survey is to take under 1 s.
+#include "codification/COffsetMemory.h"
 #include "document/CKestDoc.h"
 #include "entities/XBlock.h"
 #include "entities/XLine.h"
@@ -38,8 +41,9 @@ CDeport& AddOffset(CCode& code, int kindBit, const char* formula) {
     return *code.m_lstDeports.back();
 }
 
-void BM_OffsetsRebuiltAtEveryNode(benchmark::State& state) {
+void Survey(benchmark::State& state, bool followed) {
     Prepare();
+    COffsetMemory::Enabled() = followed;
     double lastNodeMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -89,7 +93,16 @@ void BM_OffsetsRebuiltAtEveryNode(benchmark::State& state) {
     }
     state.counters["last_node_ms"] = lastNodeMs;
     state.SetItemsProcessed(state.iterations() * kNodes);
+    COffsetMemory::Enabled() = true;
+}
+
+void BM_OffsetsRebuiltAtEveryNode(benchmark::State& state) {
+    Survey(state, true);
+}
+void BM_OffsetsBuiltWholeAtEveryNode(benchmark::State& state) {
+    Survey(state, false);
 }
 BENCHMARK(BM_OffsetsRebuiltAtEveryNode)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OffsetsBuiltWholeAtEveryNode)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

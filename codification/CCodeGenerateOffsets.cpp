@@ -6,6 +6,8 @@
 
 #include "codification/CGenerationRun.h"
 
+#include "codification/COffsetMemory.h"
+
 #include "codification/CCodeGenerationState.h"
 #include "codification/XCodeDocument.h"
 #include "codification/objects/CCodeVertex.h"
@@ -23,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <typeinfo>
 #include <unordered_set>
 
 namespace {
@@ -81,13 +84,18 @@ void DeleteGraphic(XCode& object, XEntity* entity) {
 // and markers, deleted last first, as DeleteGraphic one by one would; taken
 // out of the object's list in one pass, so that a long alignment's offsets
 // do not cost a search of the list and of the nodes for each.
-void DeleteOffsetGraphics(XCode& object, const XPolyline* line) {
+std::unordered_set<const XEntity*> Decorations(const XCode& object) {
     std::unordered_set<const XEntity*> decorations;
     for (const auto& node : object.m_vertices)
         for (const XEntity* e : std::initializer_list<const XEntity*>{
                  node->GetLabelText(1), node->GetLabelText(2), node->GetLabelText(3), node->GetSymbolInsert(),
                  node->GetPointMarker()})
             if (e) decorations.insert(e);
+    return decorations;
+}
+
+void DeleteOffsetGraphics(XCode& object, const XPolyline* line,
+                          const std::unordered_set<const XEntity*>& decorations) {
     const std::vector<XEntity*> graphics = object.GetGraphics();
     std::vector<XEntity*> going;
     for (std::size_t i = graphics.size(); i-- > 1;)
@@ -163,7 +171,23 @@ int CCode::BuildDeports(bool finalize) {
     if (!alignment) return true;
     // 3-5. The offsets are built again from the line alone.
     Mark3D(*polyline);
-    DeleteOffsetGraphics(*alignment, polyline);
+    // Along a survey the graphics the new span cannot reach are kept.
+    std::unique_ptr<COffsetMemory, COffsetMemoryDelete>& kept = m_pGeneration->offsetMemory;
+    const std::unordered_set<const XEntity*> decorations = Decorations(*alignment);
+    if (!kept) kept.reset(new COffsetMemory);
+    COffsetMemory* memory = nullptr;
+    switch (kept->Begin(*this, *alignment, *polyline, finalize, decorations)) {
+    case COffsetMemory::kWhole:
+        DeleteOffsetGraphics(*alignment, polyline, decorations);
+        break;
+    case COffsetMemory::kFresh:
+        DeleteOffsetGraphics(*alignment, polyline, decorations);
+        memory = kept.get();
+        break;
+    case COffsetMemory::kKept:
+        memory = kept.get();
+        break;
+    }
     alignment->m_pStartGraphic = alignment->m_pEndGraphic = nullptr;
     alignment->m_nSpare = 0;
     polyline->m_dLineTypeScale = main->m_dEchelleX > 0 ? main->m_dEchelleX : 1.0;
@@ -174,9 +198,13 @@ int CCode::BuildDeports(bool finalize) {
     for (std::size_t i = 1; i < m_lstDeports.size() && CDeport::GenerateSwitch(); ++i) {
         alignment->m_nSpare = static_cast<std::int16_t>(i);
         double first = 0;
+        const std::size_t from = alignment->GetGraphics().size();
+        if (memory) memory->Enter(i);
         if (m_lstDeports[i] && m_lstDeports[i]->Generate(*polyline, *this, first, side) == 1 && first != 0)
             (first > 0 ? positive : negative) = true;
+        if (memory) memory->Leave(*alignment, from);
     }
+    if (memory) memory->End(*alignment);
     alignment->m_nSens = positive && negative ? 0 : (negative ? -1 : 1);
     alignment->m_nSpare = 0;
 
@@ -264,6 +292,35 @@ int CDeport::Generate(XPolyline& line, CCode& code, double& firstOffset, int sid
         }
         const double startCut = alignment ? alignment->m_dStartTangent : std::numbers::pi / 2;
         const double endCut = alignment ? alignment->m_dEndTangent : std::numbers::pi / 2;
+        if (COffsetMemory::Offset* memory = COffsetMemory::Current(this)) {
+            XPolyline* made =
+                memory->track.Build(from, m_strDeport, m_strDeltaZ, firstOffset, startCut, endCut, side);
+            if (!made) return nullptr;
+            made->m_pDoc = drawing;
+            // The line given at the last node, without mirror, is the copy
+            // again: its unchanged vertices stay, the rest are copied anew.
+            const std::size_t stable = memory->track.Stable();
+            auto* old = memory->given.empty() || TestOption(kContour)
+                            ? nullptr
+                            : dynamic_cast<XPolyline*>(memory->given.back());
+            if (old && typeid(*old) == typeid(XPolyline) && stable >= 2 &&
+                old->GetVertexList().size() >= stable && old->m_idDwg.IsNull() && old->m_idDgn.IsNull()) {
+                memory->given.pop_back();
+                old->m_pParent = nullptr;
+                if (old->m_pLayer) old->m_pLayer->AddEntityCount(-1);
+                old->m_pLayer = nullptr;
+                while (old->GetVertexList().size() > stable)
+                    old->RemoveVertex(old->LastVertex());
+                made->CopyProperties(*old);
+                std::size_t k = 0;
+                for (const auto& v : made->GetVertexList())
+                    if (k++ >= stable)
+                        old->AddVertex(std::unique_ptr<XVertex>(static_cast<XVertex*>(v->Clone())));
+                old->UpdateExtents();
+                return std::unique_ptr<XPolyline>(old);
+            }
+            return std::unique_ptr<XPolyline>(static_cast<XPolyline*>(made->Clone()));
+        }
         auto result = from.OffsetByFormula(m_strDeport, m_strDeltaZ, firstOffset, startCut, endCut, side);
         if (result) result->m_pDoc = drawing;
         return result;
@@ -283,13 +340,22 @@ int CDeport::Generate(XPolyline& line, CCode& code, double& firstOffset, int sid
             return 0;
         }
         std::unique_ptr<XPolyline> offset;
+        // A contour alone, followed from node to node, runs back along the
+        // memory's parallel itself: only its vertices' places are copied.
+        const XPolyline* strip = nullptr;
+        COffsetMemory::Offset* memory = COffsetMemory::Current(this);
         if (line.IsClosed() && TestOption(kConstant) && !associated) {
             offset.reset(dynamic_cast<XPolyline*>(line.Clone()));
+        } else if (memory && !TestOption(kLigne) && !associated && !line.IsClosed()) {
+            const double startCut = alignment ? alignment->m_dStartTangent : std::numbers::pi / 2;
+            const double endCut = alignment ? alignment->m_dEndTangent : std::numbers::pi / 2;
+            strip = memory->track.Build(line, m_strDeport, m_strDeltaZ, firstOffset, startCut, endCut, side);
+            if (!strip) return 0;
         } else {
             offset = parallel(line);
         }
-        if (!offset) return 0;
-        dress(*offset, lineType);
+        if (!offset && !strip) return 0;
+        if (offset) dress(*offset, lineType);
         if (TestOption(kContour)) {
             std::unique_ptr<XContourPolyline> contour = line.CloneAsContourLine();
             if (!contour) return 0;
@@ -318,7 +384,15 @@ int CDeport::Generate(XPolyline& line, CCode& code, double& firstOffset, int sid
                     if (first) p->AddVertex(std::make_unique<XVertex>(first->m_x, first->m_y, first->m_z));
                 }
             }
-            if (!(offset->IsClosed() && TestOption(kConstant))) {
+            if (strip) {
+                const auto& along = strip->GetVertexList();
+                for (auto v = along.rbegin(); v != along.rend(); ++v) {
+                    auto copy = std::make_unique<XVertex>((*v)->m_x, (*v)->m_y, (*v)->m_z);
+                    copy->m_bulge = 0;
+                    contour->AddVertex(std::move(copy));
+                }
+                contour->SetClosed(true);
+            } else if (!(offset->IsClosed() && TestOption(kConstant))) {
                 offset->Reverse();
                 for (const auto& v : offset->GetVertexList()) {
                     auto copy = std::make_unique<XVertex>(v->m_x, v->m_y, v->m_z);
@@ -338,7 +412,7 @@ int CDeport::Generate(XPolyline& line, CCode& code, double& firstOffset, int sid
             Give(*alignment, *drawing, layer, kept);
             if (TestOption(kExclusion)) alignment->AddOutline(kept);
         }
-        if (TestOption(kLigne) && offset->GetVertexList().size() >= 2) {
+        if (TestOption(kLigne) && offset && offset->GetVertexList().size() >= 2) {
             offset->UpdateExtents();
             Give(*code.m_pCode, *drawing, layer, offset.release());
         }

@@ -3,6 +3,7 @@
 // cycle through the offset's values.
 #include "codification/CCode.h"
 
+#include "codification/COffsetMemory.h"
 #include "codification/SegmentCuts.h"
 #include "codification/XCodeDocument.h"
 #include "codification/objects/XAlignement.h"
@@ -14,8 +15,8 @@
 #include "geodesy/XMath.h"
 #include "settings/Texts.h"
 #include "settings/XFormuleContext.h"
-#include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/PointsAlong.h"
+#include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/XVertex.h"
 #include "surfaces/entities/terrain/RayCrossings.h"
 
@@ -176,6 +177,234 @@ void ComputeSegmentCuts(SegmentCuts& cuts, const XVertex& v, const Neighbours* n
     }
 }
 
+// A copy of the polyline's vertices from the given one on; null under two.
+std::unique_ptr<XPolyline> TailOf(const XPolyline& from, std::size_t first) {
+    if (from.GetVertexList().size() < first + 2) return nullptr;
+    auto tail = std::make_unique<XPolyline>(XEntityExtents{});
+    std::size_t k = 0;
+    for (const auto& v : from.GetVertexList())
+        if (k++ >= first) tail->AddVertex(std::unique_ptr<XVertex>(static_cast<XVertex*>(v->Clone())));
+    return tail;
+}
+
+// Slope hatching followed from node to node: the rungs and hatches that no
+// changed piece of the strip's boundary comes nearer to than what they met
+// stand; the others, and those of the new span, are made again against the
+// whole boundary, as the plain build makes them all.
+template <class Dress>
+int HatchSlope(XPolyline& line, XPolyline& p, COffsetMemory::Offset& memory, XCode& object,
+               XEntityDocument& drawing, XEntityLayer* layer, double a, double d, double margin,
+               double spacing, Dress&& dress) {
+    using Offset = COffsetMemory::Offset;
+    std::vector<const XVertex*> order;
+    for (const auto& v : line.GetVertexList())
+        order.push_back(v.get());
+    const std::size_t n = order.size(), m = memory.lineCommon, stable = memory.track.Stable();
+    const std::size_t oldN = memory.line ? memory.line->GetVertexList().size() : 0;
+    std::size_t hatches = 0;
+    for (const Offset::HatchTry& h : memory.hatches)
+        if (h.hatch) ++hatches;
+    bool keep = m >= 3 && stable >= 2 && memory.track.Replaced() && memory.endCloser && oldN >= m &&
+                memory.rungTries.size() + 1 == oldN && memory.rungs.size() == memory.rungTries.size() &&
+                hatches == memory.given.size();
+    for (std::size_t i = 0, k = 0; keep && i < memory.hatches.size(); ++i)
+        if (memory.hatches[i].hatch && memory.hatches[i].hatch != memory.given[k++]) keep = false;
+
+    // The pieces of the boundary that went and came.
+    std::vector<std::unique_ptr<XPolyline>> pieces;
+    std::vector<XPolyline*> gone, came, pGone, pCame;
+    auto add = [&](std::vector<XPolyline*>& to, std::unique_ptr<XPolyline> piece) {
+        if (!piece) return;
+        to.push_back(piece.get());
+        pieces.push_back(std::move(piece));
+    };
+    if (keep) {
+        add(gone, TailOf(*memory.line, m - 1));
+        add(came, TailOf(line, m - 1));
+        add(pGone, TailOf(*memory.track.Replaced(), 0));
+        add(pCame, TailOf(p, stable - 1));
+        gone.insert(gone.end(), pGone.begin(), pGone.end());
+        came.insert(came.end(), pCame.begin(), pCame.end());
+        gone.push_back(memory.endCloser.get());
+    }
+    std::unique_ptr<XPolyline> startCloser = TwoPointLine(*line.FirstVertex(), *p.FirstVertex());
+    std::unique_ptr<XPolyline> endCloser = TwoPointLine(*line.LastVertex(), *p.LastVertex());
+    if (keep) came.push_back(endCloser.get());
+
+    // Rungs at the vertices.
+    RayCrossings onP({&p});
+    RayCrossings pCameRays(pCame), pGoneRays(pGone);
+    // What a ray meets within a distance lies in the square of that half side.
+    auto boxOf = [](const std::vector<XPolyline*>& set, double box[4]) {
+        box[0] = box[1] = 0, box[2] = box[3] = -1;
+        for (const XPolyline* piece : set)
+            for (const auto& v : piece->GetVertexList()) {
+                if (box[2] < box[0]) box[0] = box[2] = v->m_x, box[1] = box[3] = v->m_y;
+                box[0] = std::min(box[0], v->m_x), box[2] = std::max(box[2], v->m_x);
+                box[1] = std::min(box[1], v->m_y), box[3] = std::max(box[3], v->m_y);
+            }
+    };
+    auto reaches = [](const double box[4], const double at[2], double distance) {
+        return box[2] >= box[0] && at[0] + distance >= box[0] && at[0] - distance <= box[2] &&
+               at[1] + distance >= box[1] && at[1] - distance <= box[3];
+    };
+    double pBox[4];
+    {
+        std::vector<XPolyline*> both(pCame);
+        both.insert(both.end(), pGone.begin(), pGone.end());
+        boxOf(both, pBox);
+    }
+    std::vector<Offset::RungTry> rungTries(n > 1 ? n - 1 : 0);
+    std::vector<std::unique_ptr<XPolyline>> rungs(rungTries.size());
+    const XVertex* previous = nullptr;
+    for (std::size_t v = 0; v + 1 < n; ++v) {
+        const XVertex& V = *order[v];
+        const XVertex* w = order[v + 1];
+        double direction = std::atan2(w->m_y - V.m_y, w->m_x - V.m_x);
+        if (previous) {
+            const double incoming = std::atan2(V.m_y - previous->m_y, V.m_x - previous->m_x);
+            direction = std::atan2(std::sin(direction) + std::sin(incoming),
+                                   std::cos(direction) + std::cos(incoming));
+        }
+        previous = &V;
+        bool again = !(keep && v + 2 <= m);
+        if (!again) {
+            const Offset::RungTry& old = memory.rungTries[v];
+            const double at[2] = {V.m_x, V.m_y};
+            for (int k = 0; k < 2 && !again; ++k) {
+                double hit[3];
+                const double bearing = direction + (k == 0 ? kPi / 2 : -kPi / 2);
+                if (old.found[k] && !reaches(pBox, at, old.distance[k])) break;
+                if (pCameRays.Nearest(V.m_x, V.m_y, bearing, hit) &&
+                    (!old.found[k] || std::hypot(hit[0] - V.m_x, hit[1] - V.m_y) <= old.distance[k]))
+                    again = true;
+                if (old.found[k] && pGoneRays.Nearest(V.m_x, V.m_y, bearing, hit) &&
+                    std::hypot(hit[0] - V.m_x, hit[1] - V.m_y) <= old.distance[k])
+                    again = true;
+                if (old.found[k]) break;
+            }
+        }
+        if (!again) {
+            rungTries[v] = memory.rungTries[v];
+            rungs[v] = std::move(memory.rungs[v]);
+            continue;
+        }
+        for (int k = 0; k < 2; ++k) {
+            double hit[3];
+            if (!onP.Nearest(V.m_x, V.m_y, direction + (k == 0 ? kPi / 2 : -kPi / 2), hit)) continue;
+            rungTries[v].found[k] = true;
+            rungTries[v].distance[k] = std::hypot(hit[0] - V.m_x, hit[1] - V.m_y);
+            rungs[v] = TwoPointLine(V, V);
+            rungs[v]->LastVertex()->m_x = hit[0], rungs[v]->LastVertex()->m_y = hit[1];
+            break;
+        }
+        if (keep) {
+            if (v < memory.rungs.size() && memory.rungs[v]) {
+                gone.push_back(memory.rungs[v].get());
+                pieces.push_back(std::move(memory.rungs[v]));
+            }
+            if (rungs[v]) came.push_back(rungs[v].get());
+        }
+    }
+    for (std::size_t v = rungTries.size(); keep && v < memory.rungs.size(); ++v)
+        if (memory.rungs[v]) {
+            gone.push_back(memory.rungs[v].get());
+            pieces.push_back(std::move(memory.rungs[v]));
+        }
+
+    // The hatches.
+    std::vector<XPolyline*> boundary{&line, startCloser.get(), endCloser.get(), &p};
+    for (const auto& r : rungs)
+        if (r) boundary.push_back(r.get());
+    RayCrossings crossings(boundary);
+    RayCrossings cameRays(came), goneRays(gone);
+    double box[4];
+    {
+        std::vector<XPolyline*> both(came);
+        both.insert(both.end(), gone.begin(), gone.end());
+        boxOf(both, box);
+    }
+    std::vector<Offset::HatchTry> tries;
+    double s = margin, point[3] = {}, t = 0, z = 0;
+    int made = 0;
+    PointsAlong along(line);
+    auto bearingAt = [&] {
+        double direction = t + a;
+        if (a > kPi) direction += kPi;
+        if (d < 0) direction += kPi;
+        return direction;
+    };
+    auto attempt = [&](double at) {
+        Offset::HatchTry h{at, false, 0, nullptr};
+        double hit[3];
+        const XPolyline* on = nullptr;
+        if (crossings.Nearest(point[0], point[1], bearingAt(), hit, &on)) {
+            h.found = true;
+            h.distance = std::hypot(hit[0] - point[0], hit[1] - point[1]);
+            if (h.distance < 10 * std::fabs(d)) {
+                double endZ = z;
+                if (on == &p) p.GetDistanceAtPoint(endZ, hit[0], hit[1]);
+                XLine* hatch = MakeLine(point[0], point[1], z, hit[0], hit[1], endZ);
+                dress(*hatch);
+                Give(object, drawing, layer, hatch);
+                h.hatch = hatch;
+                ++made;
+            }
+        }
+        tries.push_back(h);
+    };
+    if (keep) {
+        const double reach = line.GetCumulativeLengths(false)[m - 1] * (1 - 1e-9);
+        for (std::size_t i = 0;
+             i < memory.hatches.size() && memory.hatches[i].s < reach && made < kMaxHatchLines; ++i) {
+            const Offset::HatchTry& old = memory.hatches[i];
+            s = old.s;
+            if (!along.At(s, point, t, z)) break;
+            s += spacing;
+            bool same = true;
+            double hit[3];
+            if (!old.found) {
+                same = !cameRays.Nearest(point[0], point[1], bearingAt(), hit);
+            } else if (reaches(box, point, old.distance)) {
+                if (cameRays.Nearest(point[0], point[1], bearingAt(), hit) &&
+                    std::hypot(hit[0] - point[0], hit[1] - point[1]) <= old.distance)
+                    same = false;
+                if (goneRays.Nearest(point[0], point[1], bearingAt(), hit) &&
+                    std::hypot(hit[0] - point[0], hit[1] - point[1]) <= old.distance)
+                    same = false;
+            }
+            if (!same) {
+                attempt(old.s);
+                continue;
+            }
+            tries.push_back(old);
+            if (old.hatch) {
+                object.GetChildList()->push_back(old.hatch);
+                ++made;
+            }
+        }
+    }
+    for (bool at = along.At(s, point, t, z); at && made < kMaxHatchLines; at = along.At(s, point, t, z)) {
+        const double here = s;
+        s += spacing;
+        attempt(here);
+    }
+
+    memory.hatches.swap(tries);
+    memory.rungTries.swap(rungTries);
+    memory.rungs.swap(rungs);
+    memory.endCloser = std::move(endCloser);
+    if (keep) {
+        while (memory.line->GetVertexList().size() > m)
+            memory.line->RemoveVertex(memory.line->LastVertex());
+        std::size_t k = 0;
+        for (const XVertex* v : order)
+            if (k++ >= m) memory.line->AddVertex(std::unique_ptr<XVertex>(static_cast<XVertex*>(v->Clone())));
+    } else {
+        memory.line = TailOf(line, 0);
+    }
+    return 1;
+}
 } // namespace
 
 void ComputeSegmentCuts(SegmentCuts& cuts, const XVertex& v) { ComputeSegmentCuts(cuts, v, nullptr); }
@@ -201,12 +430,21 @@ int CDeport::GenerateRepeated(XPolyline& line, CCode& code, double& firstOffset,
     XCode& object = *code.m_pCode;
     const double scaleDenominator = drawing->GetScaleDenominator();
     auto* associatedLine = dynamic_cast<XPolyline*>(associated);
-    auto parallel = [&]() -> std::unique_ptr<XPolyline> {
-        if (associatedLine) return std::unique_ptr<XPolyline>(dynamic_cast<XPolyline*>(associatedLine->Clone()));
+    COffsetMemory::Offset* memory = COffsetMemory::Current(this);
+    // The parallel, owned here or (followed from node to node) by the memory.
+    std::unique_ptr<XPolyline> ownParallel;
+    auto parallel = [&]() -> XPolyline* {
+        if (associatedLine) {
+            ownParallel.reset(dynamic_cast<XPolyline*>(associatedLine->Clone()));
+            return ownParallel.get();
+        }
         auto* alignment = dynamic_cast<XAlignement*>(&object);
         const double startCut = alignment ? alignment->m_dStartTangent : kPi / 2;
         const double endCut = alignment ? alignment->m_dEndTangent : kPi / 2;
-        return line.OffsetByFormula(m_strDeport, m_strDeltaZ, firstOffset, startCut, endCut, side);
+        if (memory)
+            return memory->track.Build(line, m_strDeport, m_strDeltaZ, firstOffset, startCut, endCut, side);
+        ownParallel = line.OffsetByFormula(m_strDeport, m_strDeltaZ, firstOffset, startCut, endCut, side);
+        return ownParallel.get();
     };
     const XVertex* first = line.FirstVertex();
     XFormuleContext context(first ? first->m_params : nullptr, first ? first->m_paramCount : 0, scaleDenominator);
@@ -285,7 +523,7 @@ int CDeport::GenerateRepeated(XPolyline& line, CCode& code, double& firstOffset,
             }
             return 1;
         }
-        std::unique_ptr<XPolyline> p = parallel();
+        XPolyline* p = parallel();
         if (!p) return 0;
         const double lmax = std::min(kMaxBlockLength, PlanLength(*p));
         bool found = false;
@@ -297,8 +535,23 @@ int CDeport::GenerateRepeated(XPolyline& line, CCode& code, double& firstOffset,
             return 0;
         }
         PointsAlong along(*p);
-        for (double s = m_dMarge; lmax - s + m_dEspacement >= 0; s += m_dEspacement) {
+        double s = m_dMarge;
+        // Along a survey, the blocks on the stretch of the parallel that
+        // stayed stand; the row goes on from the last of them.
+        std::size_t kept = 0;
+        if (memory && memory->track.Stable() >= 2 && memory->blockAt.size() == memory->given.size()) {
+            const double stable = p->GetCumulativeLengths(false)[memory->track.Stable() - 1];
+            while (kept < memory->blockAt.size() && memory->blockAt[kept] < stable * (1 - 1e-12))
+                ++kept;
+            for (std::size_t i = 0; i < kept; ++i)
+                object.GetChildList()->push_back(memory->given[i]);
+            if (kept > 0) s = memory->blockAt[kept - 1] + m_dEspacement;
+        }
+        if (memory) memory->blockAt.resize(kept);
+        if (kept > 0 && m_dEspacement <= 0) return 1;
+        for (; lmax - s + m_dEspacement >= 0; s += m_dEspacement) {
             if (!place(along, s)) break;
+            if (memory) memory->blockAt.push_back(s);
             // Juxtaposed at spacing 0 or less the row cannot advance: one block.
             if (m_dEspacement <= 0) break;
         }
@@ -318,22 +571,25 @@ int CDeport::GenerateRepeated(XPolyline& line, CCode& code, double& firstOffset,
         }
         // The boundary: the line, its parallel and the lines closing the strip.
         std::vector<std::unique_ptr<XPolyline>> owned;
-        std::unique_ptr<XPolyline> p;
-        owned.push_back(std::unique_ptr<XPolyline>(dynamic_cast<XPolyline*>(line.Clone())));
+        XPolyline* p = nullptr;
+        if (!memory) owned.push_back(std::unique_ptr<XPolyline>(dynamic_cast<XPolyline*>(line.Clone())));
         if (!line.IsClosed()) {
             p = parallel();
-            if (p && p->FirstVertex()) {
+            if (p && p->FirstVertex() && !memory) {
                 owned.push_back(TwoPointLine(*line.FirstVertex(), *p->FirstVertex()));
                 owned.push_back(TwoPointLine(*line.LastVertex(), *p->LastVertex()));
             }
         } else if (!TestOption(kConstant)) {
-            p = associatedLine ? std::unique_ptr<XPolyline>(dynamic_cast<XPolyline*>(associatedLine->Clone()))
-                               : line.OffsetByFormula(m_strDeport, m_strDeltaZ, firstOffset, kPi / 2, kPi / 2, side);
+            ownParallel =
+                associatedLine
+                    ? std::unique_ptr<XPolyline>(dynamic_cast<XPolyline*>(associatedLine->Clone()))
+                    : line.OffsetByFormula(m_strDeport, m_strDeltaZ, firstOffset, kPi / 2, kPi / 2, side);
+            p = ownParallel.get();
         }
         std::vector<XPolyline*> boundary;
         for (const auto& b : owned)
             if (b) boundary.push_back(b.get());
-        if (p) boundary.push_back(p.get());
+        if (p && !memory) boundary.push_back(p);
         double a = std::fmod(m_dAngle, 2 * kPi);
         if (a < 0) a += 2 * kPi;
         const double d = m_dDeports.empty() ? 0.0 : m_dDeports[0] * side;
@@ -363,8 +619,11 @@ int CDeport::GenerateRepeated(XPolyline& line, CCode& code, double& firstOffset,
         } else if (m_strMotif.empty()) {
             // Slope hatching: rungs at the vertices, then lines across the strip.
             if (!p) return 1;
+            if (memory)
+                return HatchSlope(line, *p, *memory, object, *drawing, layer, a, d, m_dMarge, m_dEspacement,
+                                  dress);
             const XVertex* previous = line.IsClosed() ? line.LastVertex() : nullptr;
-            RayCrossings onP({p.get()});
+            RayCrossings onP({p});
             const auto& vertices = line.GetVertexList();
             for (auto vp = vertices.begin(); vp != vertices.end(); ++vp) {
                 const XVertex& v = **vp;
@@ -403,7 +662,7 @@ int CDeport::GenerateRepeated(XPolyline& line, CCode& code, double& firstOffset,
                 if (crossings.Nearest(point[0], point[1], direction, hit, &on) &&
                     std::hypot(hit[0] - point[0], hit[1] - point[1]) < 10 * std::fabs(d)) {
                     double endZ = z;
-                    if (on == p.get()) p->GetDistanceAtPoint(endZ, hit[0], hit[1]);
+                    if (on == p) p->GetDistanceAtPoint(endZ, hit[0], hit[1]);
                     XLine* hatch = MakeLine(point[0], point[1], z, hit[0], hit[1], endZ);
                     dress(*hatch);
                     Give(object, *drawing, layer, hatch);
@@ -494,9 +753,30 @@ int CDeport::GenerateRepeated(XPolyline& line, CCode& code, double& firstOffset,
         return list.empty() ? 1.0 : list[std::min(i, list.size() - 1)];
     };
     const XVertex* segmentEnd = endVertex;
+    // Along a survey, the ticks whose walk reads only the unchanged
+    // vertices stand, and the walk goes on from the state it had after them.
+    std::size_t keptTicks = 0;
+    if (memory && memory->lineCommon >= 3 && memory->ticks.size() == memory->given.size() + 1) {
+        const std::size_t common = memory->lineCommon;
+        const double reach = lengthsTo[common - 1] * (1 - 1e-9);
+        while (keptTicks < memory->given.size() && memory->ticks[keptTicks].segmentEnd + 3 <= common &&
+               memory->ticks[keptTicks].s < reach)
+            ++keptTicks;
+        if (keptTicks > 0) {
+            const COffsetMemory::Offset::Tick& state = memory->ticks[keptTicks];
+            s = state.s, s0 = state.s0, s1 = state.s1, k = state.k, cuts = state.cuts;
+            segmentEnd = line.VertexAt(state.segmentEnd);
+            ticks.assign(memory->given.begin(), memory->given.begin() + static_cast<long>(keptTicks));
+        }
+    }
+    if (memory) memory->ticks.resize(keptTicks);
+    auto remember = [&] {
+        if (memory && segmentEnd) memory->ticks.push_back({s, s0, s1, near.Place(segmentEnd), k, cuts});
+    };
     RayCrossings onAssociated(associatedLine ? std::vector<XPolyline*>{associatedLine} : std::vector<XPolyline*>{});
     PointsAlong along(line);
     for (bool found = along.At(s, point, t, z); found && ticks.size() < kMaxTicks; found = along.At(s, point, t, z)) {
+        remember();
         s += m_dEspacement;
         t += m_dAngle;
         bool last = false;
@@ -539,6 +819,7 @@ int CDeport::GenerateRepeated(XPolyline& line, CCode& code, double& firstOffset,
         k = k + 1 >= m_dDeports.size() ? 0 : k + 1;
         if (last) break;
     }
+    remember();
     if (withPattern && code.GetDocument()->HasHatchPattern(m_strMotif)) {
         std::vector<XEntity*> dashed;
         std::size_t family = 0;
@@ -557,6 +838,11 @@ int CDeport::GenerateRepeated(XPolyline& line, CCode& code, double& firstOffset,
         }
         ticks.swap(dashed);
     }
-    for (XEntity* tick : ticks) Give(object, *drawing, layer, tick);
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        if (i < keptTicks)
+            object.GetChildList()->push_back(ticks[i]);
+        else
+            Give(object, *drawing, layer, ticks[i]);
+    }
     return 1;
 }

@@ -3,6 +3,8 @@
 // their offsets and tangents, and the link kinds of their nodes.
 #pragma once
 
+#include "codification/COffsetMemory.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -28,6 +30,8 @@ struct CCodeGenerationState {
     const XPolyline* settledAxis = nullptr;
     std::size_t settledCount = 0;
     double settledBox[6] = {0, 0, 0, 0, 0, 0}; // x min, y min, x max, y max, z min, z max
+    // The offsets' graphics and state at the last node.
+    std::unique_ptr<COffsetMemory, COffsetMemoryDelete> offsetMemory;
     // The first node's L or R set the perpendicular traverse.
     bool perpendicularTraverse = false;
     // By vertex: the offset across the line still to be applied, and the

@@ -3,6 +3,8 @@
 // scope, its ends cut at given angles to the alignment.
 #include "surfaces/entities/XPolyline.h"
 
+#include "surfaces/entities/XParallelTrack.h"
+
 #include "entities/XEntityDocument.h"
 #include "entities/XLine.h"
 #include "settings/XFormuleContext.h"
@@ -49,6 +51,70 @@ double EdgeBearing(const XVertex& v, const XVertex& next) {
 
 } // namespace
 
+bool FormulaOffsetRecord(const XVertex& P, const XVertex& Q, double d0, double d1, double dz0, double dz1,
+                         CSegment& s) {
+    const double R = P.m_radius;
+    const bool towards = (P.m_bulge > 0 && d0 > 0) || (P.m_bulge < 0 && d0 < 0);
+    if (SamePlan(P, Q) || (P.IsArc() && towards && (R < std::fabs(d0) || R < std::fabs(d1)))) return false;
+    s = CSegment();
+    if (!P.IsArc()) {
+        const double a = std::atan2(Q.m_y - P.m_y, Q.m_x - P.m_x) + M_PI / 2;
+        const double c = std::cos(a), n = std::sin(a);
+        s.m_start[0] = P.m_x + d0 * c, s.m_start[1] = P.m_y + d0 * n;
+        s.m_end[0] = Q.m_x + d1 * c, s.m_end[1] = Q.m_y + d1 * n;
+    } else {
+        const double k = P.m_bulge > 0 ? -1 : 1, cx = P.m_arcCentre[0], cy = P.m_arcCentre[1];
+        s.m_centre[0] = cx, s.m_centre[1] = cy;
+        s.m_radius = R + k * (d0 + d1) / 2;
+        s.m_start[0] = cx + (P.m_x - cx) * (R + k * d0) / R;
+        s.m_start[1] = cy + (P.m_y - cy) * (R + k * d0) / R;
+        s.m_end[0] = cx + (Q.m_x - cx) * (R + k * d1) / R;
+        s.m_end[1] = cy + (Q.m_y - cy) * (R + k * d1) / R;
+        s.m_sense = P.m_bulge > 0 ? 1 : -1;
+        if (d1 != d0) {
+            // No longer concentric: the arc of P's bulge through both new ends.
+            XVertex from(s.m_start[0], s.m_start[1], 0), to(s.m_end[0], s.m_end[1], 0);
+            from.m_radius = s.m_radius;
+            from.m_bulge = P.m_bulge;
+            from.UpdateSegmentExtents(&to);
+            s.m_centre[0] = from.m_arcCentre[0], s.m_centre[1] = from.m_arcCentre[1];
+        }
+    }
+    s.m_start[2] = P.m_z + dz0, s.m_end[2] = Q.m_z + dz1;
+    s.m_startOffset = d0, s.m_endOffset = d1;
+    std::copy(P.m_params, P.m_params + 6, s.m_startParams);
+    s.m_startParamCount = P.m_paramCount;
+    std::copy(Q.m_params, Q.m_params + 6, s.m_endParams);
+    s.m_endParamCount = Q.m_paramCount;
+    return true;
+}
+
+void CutParallelEnds(const XPolyline& line, XPolyline& result, double startCut, double endCut) {
+    // About the alignment's end vertices.
+    const auto& vertices = line.GetVertexList();
+    const XVertex& V = *vertices.front();
+    const XVertex* toward = vertices.back().get();
+    for (auto it = std::next(vertices.begin()); it != vertices.end(); ++it)
+        if (!SamePlan(**it, V)) {
+            toward = it->get();
+            break;
+        }
+    CutEnd(result, V, EdgeBearing(V, *toward) + startCut, *result.FirstVertex());
+    const XVertex& U = *vertices.back();
+    const XVertex* W = nullptr;
+    for (auto it = std::next(vertices.rbegin()); it != vertices.rend(); ++it)
+        if (!SamePlan(**it, U)) {
+            W = it->get();
+            break;
+        }
+    if (W) {
+        const double a = W->IsArc()
+                             ? std::atan2(U.m_y - W->m_arcCentre[1], U.m_x - W->m_arcCentre[0]) + M_PI / 2
+                             : std::atan2(U.m_y - W->m_y, U.m_x - W->m_x);
+        CutEnd(result, U, a + endCut, *result.LastVertex());
+    }
+}
+
 XPolyline::VertexFormulaBinder XPolyline::SetVertexFormulaBinder(VertexFormulaBinder binder) {
     return std::exchange(Binder(), std::move(binder));
 }
@@ -78,67 +144,13 @@ std::unique_ptr<XPolyline> XPolyline::OffsetByFormula(const std::string& offsetF
         double d1 = d0, dz1 = dz0, value;
         if (Evaluate(context, offsetFormula, value)) d1 = side * value;
         if (Evaluate(context, heightFormula, value)) dz1 = value;
-        const double R = P->m_radius;
-        const bool towards = (P->m_bulge > 0 && d0 > 0) || (P->m_bulge < 0 && d0 < 0);
-        const bool skip = SamePlan(*P, *Q) || (P->IsArc() && towards && (R < std::fabs(d0) || R < std::fabs(d1)));
-        if (!skip) {
-            CSegment s;
-            if (!P->IsArc()) {
-                const double a = std::atan2(Q->m_y - P->m_y, Q->m_x - P->m_x) + M_PI / 2;
-                const double c = std::cos(a), n = std::sin(a);
-                s.m_start[0] = P->m_x + d0 * c, s.m_start[1] = P->m_y + d0 * n;
-                s.m_end[0] = Q->m_x + d1 * c, s.m_end[1] = Q->m_y + d1 * n;
-            } else {
-                const double k = P->m_bulge > 0 ? -1 : 1, cx = P->m_arcCentre[0], cy = P->m_arcCentre[1];
-                s.m_centre[0] = cx, s.m_centre[1] = cy;
-                s.m_radius = R + k * (d0 + d1) / 2;
-                s.m_start[0] = cx + (P->m_x - cx) * (R + k * d0) / R;
-                s.m_start[1] = cy + (P->m_y - cy) * (R + k * d0) / R;
-                s.m_end[0] = cx + (Q->m_x - cx) * (R + k * d1) / R;
-                s.m_end[1] = cy + (Q->m_y - cy) * (R + k * d1) / R;
-                s.m_sense = P->m_bulge > 0 ? 1 : -1;
-                if (d1 != d0) {
-                    // No longer concentric: the arc of P's bulge through both new ends.
-                    XVertex from(s.m_start[0], s.m_start[1], 0), to(s.m_end[0], s.m_end[1], 0);
-                    from.m_radius = s.m_radius;
-                    from.m_bulge = P->m_bulge;
-                    from.UpdateSegmentExtents(&to);
-                    s.m_centre[0] = from.m_arcCentre[0], s.m_centre[1] = from.m_arcCentre[1];
-                }
-            }
-            s.m_start[2] = P->m_z + dz0, s.m_end[2] = Q->m_z + dz1;
-            s.m_startOffset = d0, s.m_endOffset = d1;
-            std::copy(P->m_params, P->m_params + 6, s.m_startParams);
-            s.m_startParamCount = P->m_paramCount;
-            std::copy(Q->m_params, Q->m_params + 6, s.m_endParams);
-            s.m_endParamCount = Q->m_paramCount;
-            records.push_back(s);
-        }
+        CSegment s;
+        if (FormulaOffsetRecord(*P, *Q, d0, d1, dz0, dz1, s)) records.push_back(s);
         P = Q, d0 = d1, dz0 = dz1;
     }
     std::unique_ptr<XPolyline> result = BuildFromSegments(records);
     if (!result || result->GetVertexList().size() < 2) return nullptr;
 
-    // End cuts, about the alignment's end vertices.
-    const XVertex& V = *m_vertices.front();
-    const XVertex* toward = m_vertices.back().get();
-    for (auto it = std::next(m_vertices.begin()); it != m_vertices.end(); ++it)
-        if (!SamePlan(**it, V)) {
-            toward = it->get();
-            break;
-        }
-    CutEnd(*result, V, EdgeBearing(V, *toward) + startCut, *result->FirstVertex());
-    const XVertex& U = *m_vertices.back();
-    const XVertex* W = nullptr;
-    for (auto it = std::next(m_vertices.rbegin()); it != m_vertices.rend(); ++it)
-        if (!SamePlan(**it, U)) {
-            W = it->get();
-            break;
-        }
-    if (W) {
-        const double a = W->IsArc() ? std::atan2(U.m_y - W->m_arcCentre[1], U.m_x - W->m_arcCentre[0]) + M_PI / 2
-                                    : std::atan2(U.m_y - W->m_y, U.m_x - W->m_x);
-        CutEnd(*result, U, a + endCut, *result->LastVertex());
-    }
+    CutParallelEnds(*this, *result, startCut, endCut);
     return result;
 }

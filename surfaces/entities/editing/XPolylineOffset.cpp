@@ -3,12 +3,17 @@
 // makes on its inner side cut out.
 #include "surfaces/entities/XPolyline.h"
 
+#include "settings/XFormuleContext.h"
+#include "surfaces/entities/XParallelTrack.h"
+#include "surfaces/entities/XVertex.h"
+
 #include "entities/XEntityDocument.h"
 #include "geodesy/XMath.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -501,4 +506,300 @@ XEntity* XPolyline::Offset(const double point[2], double distance, bool ask) {
     XPolyline* placed = made.release();
     m_pDoc->AddEntityToLayer(m_pLayer, placed, false, true);
     return placed;
+}
+
+// --- the parallel of a growing line ----------------------------------------
+
+XParallelTrack::XParallelTrack() = default;
+XParallelTrack::~XParallelTrack() = default;
+
+bool XParallelTrack::IsPlainFormula(const std::string& formula) {
+    for (char c : formula)
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == '!' ||
+              c == ' '))
+            return false;
+    return true;
+}
+
+void XParallelTrack::Reset() {
+    m_valid = false;
+    m_stable = 0;
+    m_replaced.reset();
+}
+
+namespace {
+
+bool EvaluateFirst(XFormuleContext& context, const std::string& formula, double& value) {
+    std::int16_t count = 0;
+    const std::vector<double> values = context.EvaluateList(formula, count);
+    if (values.empty()) return false;
+    value = values.front();
+    return true;
+}
+
+} // namespace
+
+// The raw records of the unchanged segments stay; the joined list is kept up
+// to the last of them, whose end the next join moves; the loop scan takes up
+// again at the last place it reached before that record, provided that no
+// place before it finds a cut among the new records.
+bool XParallelTrack::Resume(std::size_t common, std::size_t& from) {
+    if (!m_valid || common < 3) return false;
+    // Raw records whose both ends are unchanged.
+    std::size_t keep = 0;
+    while (keep < m_raw.size() && m_rawSegment[keep] + 1 < common)
+        ++keep;
+    if (keep < 2) return false;
+    const std::size_t p = m_rawPlace[keep - 1];
+    // The last place the scan reached before p.
+    std::size_t step = m_steps.size();
+    while (step > 0 && m_steps[step - 1].at >= p)
+        --step;
+    if (step == 0) return false;
+    --step;
+    from = m_steps[step].at;
+    // Up to keep - 1, joined as before; that record's end is joined again.
+    CSegment open = m_raw[keep - 1];
+    for (int i = 0; i < 3; ++i)
+        open.m_start[i] = m_joined[p].m_start[i];
+    m_raw.resize(keep);
+    m_rawSegment.resize(keep);
+    m_raw.back() = open;
+    m_rawPlace.resize(keep);
+    m_joined.resize(p);
+    m_final.resize(from);
+    m_gone.resize(from);
+    m_steps.resize(step + 1);
+    return true;
+}
+
+void XParallelTrack::Scan(std::size_t from) {
+    const std::size_t n = m_joined.size();
+    std::vector<Box> boxes;
+    boxes.reserve(n);
+    for (const CSegment& s : m_joined)
+        boxes.push_back(BoxOf(s));
+    // The places before `from` are as the last scan left them; `from` as
+    // the scan reached it.
+    if (from > 0) {
+        const CSegment arrival = m_steps.back().arrival;
+        m_steps.pop_back();
+        m_final.resize(from);
+        m_final.push_back(arrival);
+    }
+    m_final.insert(m_final.end(), m_joined.begin() + static_cast<long>(m_final.size()), m_joined.end());
+    m_gone.resize(n, 0);
+    std::unique_ptr<BoxGrid> grid;
+    if (n - from > 256) grid = std::make_unique<BoxGrid>(m_joined);
+    std::vector<std::size_t> candidates;
+    std::size_t i = from;
+    while (i + 2 < n) {
+        if (grid) {
+            grid->Candidates(i, i + 2, candidates);
+        } else {
+            candidates.clear();
+            for (std::size_t j = i + 2; j < n; ++j)
+                if (Meet(boxes[i], boxes[j])) candidates.push_back(j);
+        }
+        Step s{i, std::string::npos, m_final[i]};
+        for (std::size_t j : candidates) {
+            double x, y, za, zb;
+            if (!CutPair(m_final[i], m_final[j], x, y, za, zb)) continue;
+            CSegment& a = m_final[i];
+            CSegment& b = m_final[j];
+            SetPlan(a.m_end, x, y), SetPlan(b.m_start, x, y);
+            a.m_end[2] = za, b.m_start[2] = zb;
+            for (std::size_t k = i + 1; k < j; ++k)
+                m_gone[k] = 1;
+            s.cut = j;
+            break;
+        }
+        m_steps.push_back(s);
+        i = s.cut == std::string::npos ? i + 1 : s.cut;
+    }
+}
+
+XPolyline* XParallelTrack::Build(XPolyline& line, const std::string& offsetFormula,
+                                 const std::string& heightFormula, double& firstOffset, double startCut,
+                                 double endCut, int side) {
+    m_stable = 0;
+    m_replaced.reset();
+    const auto& vertices = line.GetVertexList();
+    if (vertices.size() < 2 || line.HasFaces() || line.IsClosed()) {
+        m_valid = false;
+        return nullptr;
+    }
+    const XVertex& P = *vertices.front();
+    double d = 0, dz = 0;
+    {
+        XFormuleContext context(P.m_params, std::uint32_t(std::max(0, P.m_paramCount)),
+                                line.m_pDoc ? line.m_pDoc->GetScaleDenominator() : 1.0);
+        if (EvaluateFirst(context, offsetFormula, d)) d *= side;
+        if (!EvaluateFirst(context, heightFormula, dz)) dz = 0;
+    }
+    firstOffset = d;
+    if (offsetFormula != m_offsetFormula || heightFormula != m_heightFormula || startCut != m_startCut ||
+        endCut != m_endCut || side != m_side || d != m_d || dz != m_dz || line.m_pDoc != m_doc ||
+        line.m_pLineType != m_lineType || line.m_nColor != m_colour ||
+        !std::equal(m_words, m_words + 3, line.m_nWords))
+        m_valid = false;
+    m_offsetFormula = offsetFormula, m_heightFormula = heightFormula;
+    m_startCut = startCut, m_endCut = endCut, m_side = side, m_d = d, m_dz = dz;
+    m_doc = line.m_pDoc, m_lineType = line.m_pLineType, m_colour = line.m_nColor;
+    std::copy(line.m_nWords, line.m_nWords + 3, m_words);
+
+    // The vertices as they are, and how many lead unchanged.
+    std::vector<VertexKey> keys;
+    keys.reserve(vertices.size());
+    std::vector<const XVertex*> order;
+    order.reserve(vertices.size());
+    for (const auto& v : vertices) {
+        VertexKey k{v->m_x, v->m_y, v->m_z, v->m_bulge, v->m_radius, v->m_arcCentre[0], v->m_arcCentre[1],
+                    {},     0};
+        std::copy(v->m_params, v->m_params + 6, k.params);
+        k.paramCount = v->m_paramCount;
+        keys.push_back(k);
+        order.push_back(v.get());
+    }
+    std::size_t common = 0;
+    while (common < keys.size() && common < m_line.size() && keys[common] == m_line[common])
+        ++common;
+    m_line.swap(keys);
+
+    std::size_t from = 0;
+    const bool resumed = Resume(common, from);
+    if (!resumed) {
+        m_raw.clear(), m_rawSegment.clear(), m_rawPlace.clear(), m_joined.clear();
+        m_final.clear(), m_gone.clear(), m_steps.clear();
+    }
+    const std::size_t firstNew = m_raw.size();
+    const std::size_t firstSegment = resumed ? m_rawSegment.back() + 1 : 0;
+    for (std::size_t i = firstSegment; i + 1 < order.size(); ++i) {
+        CSegment s;
+        if (FormulaOffsetRecord(*order[i], *order[i + 1], d, d, dz, dz, s)) {
+            m_raw.push_back(s);
+            m_rawSegment.push_back(i);
+        }
+    }
+    // As BuildFromSegments: the line loses its coincident vertices.
+    const std::size_t before = vertices.size();
+    line.RemoveCoincidentVertices();
+    const bool cleaned = vertices.size() != before;
+    if (vertices.size() < 2 || m_raw.empty()) {
+        m_valid = false;
+        return nullptr;
+    }
+
+    // Joins from the first record whose end may move.
+    const std::size_t joinFrom = resumed ? firstNew - 1 : 0;
+    std::vector<CSegment> work(m_raw.begin() + static_cast<long>(joinFrom), m_raw.end());
+    std::vector<std::pair<std::size_t, CSegment>> after;
+    CSegment bridge;
+    for (std::size_t i = 0; i + 1 < work.size(); ++i)
+        if (JoinPair(work[i], work[i + 1], bridge)) after.emplace_back(i, bridge);
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < work.size(); ++i) {
+        m_rawPlace.resize(joinFrom + i);
+        m_rawPlace.push_back(m_joined.size());
+        m_joined.push_back(work[i]);
+        if (next < after.size() && after[next].first == i) m_joined.push_back(after[next++].second);
+    }
+
+    // A place before the resumed one that found no cut must find none among
+    // the new records either; else the whole scan is made again.
+    if (resumed) {
+        const std::size_t p = m_rawPlace[firstNew - 1];
+        std::vector<Box> fresh;
+        for (std::size_t j = p; j < m_joined.size(); ++j)
+            fresh.push_back(BoxOf(m_joined[j]));
+        for (std::size_t k = 0; k + 1 < m_steps.size() && from > 0; ++k) {
+            const Step& s = m_steps[k];
+            if (s.cut != std::string::npos) continue;
+            const Box own = BoxOf(m_joined[s.at]);
+            for (std::size_t j = 0; j < fresh.size(); ++j) {
+                double x, y, za, zb;
+                if (Meet(own, fresh[j]) && CutPair(s.arrival, m_joined[p + j], x, y, za, zb)) {
+                    from = 0;
+                    break;
+                }
+            }
+            if (from == 0) break;
+        }
+        if (from == 0) {
+            m_final.clear(), m_gone.clear(), m_steps.clear();
+        }
+    }
+    Scan(from);
+
+    // The vertices: those of the places before the resumed one stand.
+    std::size_t stable = 0;
+    if (from > 0)
+        for (std::size_t k = 0; k < from; ++k)
+            if (!m_gone[k]) ++stable;
+    if (!m_result || stable == 0) {
+        m_result.reset(static_cast<XPolyline*>(line.Clone()));
+        if (!m_result) {
+            m_valid = false;
+            return nullptr;
+        }
+        m_result->DeleteVertices();
+        stable = 0;
+    } else {
+        line.CopyProperties(*m_result);
+    }
+    if (stable > 0) {
+        // The stretch replaced, from the last vertex that stays.
+        m_replaced = std::make_unique<XPolyline>();
+        std::size_t k = 0;
+        for (const auto& v : m_result->GetVertexList())
+            if (k++ + 1 >= stable)
+                m_replaced->AddVertex(std::unique_ptr<XVertex>(static_cast<XVertex*>(v->Clone())));
+        while (m_result->GetVertexList().size() > stable)
+            m_result->RemoveVertex(m_result->LastVertex());
+        // The first vertex goes back to where the records put it before its cut.
+        XVertex* first = m_result->FirstVertex();
+        first->m_x = m_uncutStart[0], first->m_y = m_uncutStart[1], first->m_z = m_uncutStart[2];
+    }
+    std::size_t place = 0, made = 0;
+    for (const CSegment& s : m_final) {
+        if (m_gone[place++]) continue;
+        if (made++ < stable) continue;
+        auto v = std::make_unique<XVertex>(s.m_start[0], s.m_start[1], s.m_start[2]);
+        std::copy(s.m_startParams, s.m_startParams + 6, v->m_params);
+        v->m_paramCount = s.m_startParamCount;
+        if (s.m_radius != 0) {
+            v->m_radius = std::fabs(s.m_radius);
+            XVertex::SetArcFromCentre(*v, s.m_centre[0], s.m_centre[1], v->m_radius, s.m_start, s.m_end,
+                                      s.m_sense);
+        }
+        XPolyline::AddVertex(*m_result, std::move(v));
+    }
+    const CSegment& last = m_final.back();
+    const XVertex* first = m_result->FirstVertex();
+    const double start[3] = {first->m_x, first->m_y, first->m_z};
+    if (!SamePlan(last.m_end, start)) {
+        auto v = std::make_unique<XVertex>(last.m_end[0], last.m_end[1], last.m_end[2]);
+        std::copy(last.m_endParams, last.m_endParams + 6, v->m_params);
+        v->m_paramCount = last.m_endParamCount;
+        XPolyline::AddVertex(*m_result, std::move(v));
+    }
+    m_result->UpdateExtents();
+    m_valid = !cleaned;
+    if (m_result->GetVertexList().size() < 2) {
+        m_valid = false;
+        return nullptr;
+    }
+    XVertex* head = m_result->FirstVertex();
+    m_uncutStart[0] = head->m_x, m_uncutStart[1] = head->m_y, m_uncutStart[2] = head->m_z;
+    CutParallelEnds(line, *m_result, startCut, endCut);
+    head = m_result->FirstVertex();
+    // A start cut that came out otherwise leaves nothing standing.
+    if (stable > 0 &&
+        (head->m_x != m_cutStart[0] || head->m_y != m_cutStart[1] || head->m_z != m_cutStart[2])) {
+        stable = 0;
+        m_replaced.reset();
+    }
+    m_cutStart[0] = head->m_x, m_cutStart[1] = head->m_y, m_cutStart[2] = head->m_z;
+    m_stable = stable;
+    return m_result.get();
 }
