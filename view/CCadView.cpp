@@ -597,8 +597,8 @@ bool CCadView::OnCommand(int command) {
         return true;
     }
     switch (command) {
-    // 34828 is also the ribbon's "Charger données SIG": it never deletes.
-    // It stays greyed until the GIS import is reachable from the view.
+    // 34828 is also the ribbon's "Charger données SIG" (the GIS exchange
+    // part's): it never deletes.
     case kCmdDelete:
         DeleteSelection(0, 0, 0);
         return true;

@@ -34,7 +34,19 @@ struct Answers : XGisExchangeServices {
             if (formats[i].m_strDriver == "GPKG") format = int(i);
         return choose;
     }
+    std::vector<std::string> toOpen;
+    bool ChooseFilesToOpen(const std::string&, std::vector<std::string>& paths) override {
+        paths = toOpen;
+        return !toOpen.empty();
+    }
 };
+
+int CountShapes(const CKestDoc& doc) {
+    int shapes = 0;
+    for (std::ptrdiff_t i = 0; i < doc.GetEntityList().GetCount(); ++i)
+        if (dynamic_cast<const XShape*>(doc.GetEntityList()[i])) ++shapes;
+    return shapes;
+}
 
 } // namespace
 
@@ -59,9 +71,42 @@ TEST(GisExportPart, ExportSigWritesTheTablesInTheChosenFormatBesideTheSurvey) {
         Answers answers;
         answers.choose = choose;
         CGisExportPart part(doc, &answers);
-        EXPECT_FALSE(part.OnViewCommand(CGisExportPart::kCmdExportShapes + 1));
+        EXPECT_FALSE(part.OnViewCommand(CGisExportPart::kCmdImportShapes + 1));
         EXPECT_TRUE(part.OnViewCommand(CGisExportPart::kCmdExportShapes));
         EXPECT_EQ(answers.dialogs, 1);
         EXPECT_EQ(fs::exists(dir / "rue" / "ARBRE.gpkg"), choose);
     }
+}
+
+TEST(GisExportPart, ChargerDonneesSigReadsTheChosenFilesIntoTheDrawing) {
+    kst::test::IsolatedUserFolders folders;
+    FakeAppServices app;
+    kst::test::TempDir dir;
+    CKestDoc from;
+    from.OnNewDocument();
+    from.SetPathName((dir / "rue.kst").string());
+    CShapeRecordDesc* table = from.m_shapeDirectory.CreateTable("ARBRE");
+    auto shape = std::make_unique<XShape>();
+    shape->m_nGeometryType = 1;
+    shape->CreateRecord(*table);
+    auto* point = new XPoint();
+    point->m_x = 1, point->m_y = 2, point->m_z = 3;
+    point->UpdateExtents();
+    shape->AddMember(point);
+    from.AddEntity(std::move(shape));
+    Answers answers;
+    ASSERT_TRUE(CGisExportPart(from, &answers).OnViewCommand(CGisExportPart::kCmdExportShapes));
+    const fs::path written = dir / "rue" / "ARBRE.gpkg";
+    ASSERT_TRUE(fs::exists(written));
+
+    CKestDoc to;
+    to.OnNewDocument();
+    CGisExportPart part(to, &answers);
+    // Nothing chosen: nothing read.
+    EXPECT_TRUE(part.OnViewCommand(CGisExportPart::kCmdImportShapes));
+    EXPECT_EQ(CountShapes(to), 0);
+    answers.toOpen = {written.string()};
+    EXPECT_TRUE(part.OnViewCommand(CGisExportPart::kCmdImportShapes));
+    EXPECT_EQ(CountShapes(to), 1);
+    EXPECT_NE(to.m_shapeDirectory.Find("ARBRE"), nullptr);
 }

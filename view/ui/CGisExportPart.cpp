@@ -9,7 +9,9 @@
 namespace {
 
 const XCommandTable kGisExportCommands(CGisExportPart::kCommandScope, XCommandTable::kView,
-                                       {CGisExportPart::kCmdExportShapes});
+                                       {CGisExportPart::kCmdExportShapes, CGisExportPart::kCmdImportShapes});
+// The views redraw what was read.
+constexpr int kHintDrawingChanged = 7;
 
 } // namespace
 
@@ -27,6 +29,10 @@ bool CGisExportPart::OnViewCommand(int command) {
     }
     XGisExchangeServices* services = m_services ? m_services : GetGisExchangeServices();
     if (!services) return true;
+    if (command == kCmdImportShapes) {
+        if (ImportShapes(m_doc, *services)) m_doc.UpdateAllViews(nullptr, kHintDrawingChanged);
+        return true;
+    }
     // The folder chooser, when it is used, starts beside the survey file.
     const std::string folder = std::filesystem::path(m_doc.GetPathName()).parent_path().string();
     ExportShapes(m_doc, "", "", folder, *services);

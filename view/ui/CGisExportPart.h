@@ -1,6 +1,6 @@
-// The drawing view's GIS export ("Export SIG"): the survey's GIS tables
-// written as GIS files, with the questions asked through the services the
-// application installed.
+// The drawing view's GIS exchange: "Export SIG" writes the survey's GIS
+// tables as GIS files, "Charger données SIG" reads GIS files into the
+// drawing; the questions go through the services the application installed.
 #pragma once
 
 #include "view/CCadView.h"
@@ -13,7 +13,7 @@ class XGisExchangeServices;
 class CGisExportPart : public XViewPart {
 public:
     static constexpr const char* kCommandScope = "GisExport";
-    static constexpr int kCmdExportShapes = 34827;
+    static constexpr int kCmdExportShapes = 34827, kCmdImportShapes = 34828;
 
     // services: none takes those installed when the command runs.
     explicit CGisExportPart(CKestDoc& doc, XGisExchangeServices* services = nullptr);
