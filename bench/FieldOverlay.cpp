@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -109,17 +110,23 @@ Scene& TheScene() {
     return scene;
 }
 
-// window: through a painter clipped as a window's paint event clips it,
-// into which nothing is written straight.
+// window: through a painter clipped as the drawing window's whole repaint
+// clips it, around the four floating buttons over the view (60-pixel ones).
 void Repaint(benchmark::State& state, bool withOverlay, bool window = false) {
     Scene& s = TheScene();
     if (withOverlay)
         s.device.AddOverlay(&s.overlay);
     else
         s.device.EraseOverlay(&s.overlay);
+    const int u = 60, w = 1920, h = 1080;
+    const QRegion clip = QRegion(s.screen.rect())
+                             .subtracted(QRect(w - u, 0, u, u))
+                             .subtracted(QRect(w / 2 - 1.6 * u, h - 1.1 * u, u, u))
+                             .subtracted(QRect(w / 2 - 0.5 * u, h - 1.1 * u, u, u))
+                             .subtracted(QRect(w / 2 + 0.6 * u, h - 1.1 * u, u, u));
     for (auto _ : state) {
         QPainter p(&s.screen);
-        if (window) p.setClipRect(s.screen.rect());
+        if (window) p.setClipRegion(clip);
         s.device.Update(p);
         benchmark::DoNotOptimize(s.screen.constBits());
     }

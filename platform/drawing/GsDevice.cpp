@@ -12,14 +12,17 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLineF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygonF>
+#include <QRegion>
 #include <QStaticText>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 namespace platform::drawing {
 
@@ -258,6 +261,44 @@ private:
 // a plain image, neither clipped nor moved.
 bool TakesOverlayStraight(const QPainter& p) {
     return CanRasterDirectly(p) && !p.hasClipping() && p.deviceTransform().isIdentity();
+}
+
+// Where a window's painter lands: the 32-bit picture of its backing store
+// and the output rectangle's place in it, when nothing scales, blends or
+// smooths what it draws. clipped: the parts of the output the painter may
+// not touch (opaque children, the area not being repainted).
+struct WindowPixels {
+    QImage* store = nullptr;
+    QRect place;
+    QRegion clipped;
+};
+
+WindowPixels WindowPixelsOf(QPainter& painter, int width, int height) {
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster) return {};
+    QPaintDevice* target = engine->paintDevice();
+    if (!target || target->devType() != QInternal::Image) return {};
+    auto* store = static_cast<QImage*>(target);
+    if (store->format() != QImage::Format_RGB32 && store->format() != QImage::Format_ARGB32_Premultiplied)
+        return {};
+    if (store->devicePixelRatio() != 1.0 || painter.testRenderHint(QPainter::Antialiasing) ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0)
+        return {};
+    const QTransform t = painter.deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+        return {};
+    const QRect place(static_cast<int>(t.dx()), static_cast<int>(t.dy()), width, height);
+    if (!store->rect().contains(place)) return {};
+    QRegion allowed(place);
+    // The system clip is in the store's pixels; a redirected painter (a
+    // widget's) always has one, an image's may have none.
+    const QRegion system = engine->systemClip();
+    if (!system.isEmpty())
+        allowed &= system;
+    else if (painter.device() != target)
+        return {};
+    if (painter.hasClipping()) allowed &= painter.clipRegion().translated(place.topLeft());
+    return {store, place, QRegion(place).subtracted(allowed)};
 }
 
 // Paints overlays straight into a painter with the view's transform.
@@ -1366,9 +1407,41 @@ void GsDevice::Update(QPainter& painter) {
         PaintOverlays(painter, view);
         return;
     }
-    // A window's painter is clipped to what needs painting and the painter
-    // would draw every overlay shape itself: the overlay goes over a copy of
-    // the picture, written straight, and the copy to the window.
+    // A window repainted whole (all but a few buttons over it) gets the
+    // picture, then the overlay written straight over it; what lies under
+    // the clip's holes is kept and put back.
+    const WindowPixels window = WindowPixelsOf(painter, m_width, m_height);
+    if (window.store) {
+        qint64 hidden = 0;
+        for (const QRect& r : window.clipped)
+            hidden += static_cast<qint64>(r.width()) * r.height();
+        if (hidden * 8 <= static_cast<qint64>(m_width) * m_height) {
+            std::vector<QImage> kept;
+            for (const QRect& r : window.clipped)
+                kept.push_back(window.store->copy(r));
+            painter.drawImage(0, 0, m_picture);
+            const int stride = window.store->bytesPerLine();
+            // The buffer the painter writes, as it is: not a detached copy.
+            uchar* origin = const_cast<uchar*>(window.store->constBits());
+            {
+                QImage pixels(origin + window.place.top() * stride + window.place.left() * 4, m_width, m_height,
+                              stride, window.store->format());
+                QPainter p(&pixels);
+                PaintOverlays(p, view);
+            }
+            std::size_t i = 0;
+            for (const QRect& r : window.clipped) {
+                const QImage& back = kept[i++];
+                for (int y = 0; y < r.height(); ++y)
+                    std::memcpy(origin + (r.top() + y) * stride + r.left() * 4, back.constScanLine(y),
+                                static_cast<std::size_t>(r.width()) * 4);
+            }
+            return;
+        }
+    }
+    // Otherwise the painter would draw every overlay shape itself: the
+    // overlay goes over a copy of the picture, written straight, and the copy
+    // to the window.
     if (m_composed.size() != m_picture.size() || m_composed.format() != m_picture.format())
         m_composed = QImage(m_picture.size(), m_picture.format());
     std::memcpy(m_composed.bits(), m_picture.constBits(), static_cast<std::size_t>(m_picture.sizeInBytes()));

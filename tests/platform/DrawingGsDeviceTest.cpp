@@ -6,9 +6,16 @@
 #include "platform/drawing/GsRaster.h"
 #include "platform/drawing/Layout.h"
 #include "tests/platform/DrawingTestSupport.h"
+#include "tests/ui/UiTestApp.h"
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -516,6 +523,111 @@ TEST_F(GsDeviceTest, AWindowsClippedPainterGetsTheOverlayWrittenStraight) {
     EXPECT_EQ(outside, 0);
     // The kept picture itself stays without the overlay.
     EXPECT_EQ(Paint(), ground);
+}
+
+// A window repainted whole but for a button over it: the picture and the
+// overlay land at the window's place in its backing store as a plain
+// picture gets them, and neither the button's pixels nor those around the
+// window change, however the painter is moved and clipped.
+TEST_F(GsDeviceTest, AWindowRepaintedWholeKeepsWhatLiesUnderItsButtons) {
+    OverlayShapes shapes;
+    device.AddOverlay(&shapes);
+    QImage direct(100, 100, QImage::Format_RGB32);
+    {
+        QPainter p(&direct);
+        device.Update(p);
+    }
+    const struct {
+        const char* name;
+        QPoint place;  // the window in the backing store
+        bool system;   // the hole in the system clip, as a widget's children
+        QRect hole;    // in the window's pixels
+    } cases[] = {
+        {"painter's clip", {0, 0}, false, {90, 3, 8, 12}},
+        {"system clip, window moved", {13, 7}, true, {40, 40, 9, 9}},
+        {"painter's clip, window moved", {5, 20}, false, {0, 0, 12, 10}},
+    };
+    const QColor behind(1, 2, 3);
+    for (const auto& c : cases) {
+        QImage store(130, 140, QImage::Format_RGB32);
+        store.fill(behind);
+        const QRegion allowed = QRegion(0, 0, 100, 100).subtracted(c.hole);
+        for (int pass = 0; pass < 2; ++pass) {
+            if (c.system) store.paintEngine()->setSystemClip(allowed.translated(c.place));
+            QPainter p(&store);
+            p.translate(c.place);
+            if (!c.system) p.setClipRegion(allowed);
+            device.Update(p);
+            p.end();
+            store.paintEngine()->setSystemClip(QRegion());
+        }
+        int differing = 0, touched = 0;
+        for (int y = 0; y < store.height(); ++y)
+            for (int x = 0; x < store.width(); ++x) {
+                const QPoint at = QPoint(x, y) - c.place;
+                if (allowed.contains(at))
+                    differing += store.pixel(x, y) != direct.pixel(at);
+                else
+                    touched += store.pixel(x, y) != behind.rgb();
+            }
+        EXPECT_EQ(differing, 0) << c.name;
+        EXPECT_EQ(touched, 0) << c.name;
+    }
+    device.EraseOverlay(&shapes);
+}
+
+// On a shown window with an opaque button over it, the view shows the
+// overlay as a plain picture gets it and the button stays whole.
+TEST_F(GsDeviceTest, AShownWindowShowsTheOverlayAroundItsButton) {
+    kst::test::EnsureApplication();
+    OverlayShapes shapes;
+    device.AddOverlay(&shapes);
+    QImage direct(100, 100, QImage::Format_RGB32);
+    {
+        QPainter p(&direct);
+        device.Update(p);
+    }
+    struct View : QWidget {
+        explicit View(QWidget* parent, GsDevice& d) : QWidget(parent), device(d) {
+            setAttribute(Qt::WA_OpaquePaintEvent);
+        }
+        void paintEvent(QPaintEvent*) override {
+            QPainter p(this);
+            device.Update(p);
+        }
+        GsDevice& device;
+    };
+    QWidget top;
+    top.resize(160, 130);
+    View view(&top, device);
+    view.setGeometry(20, 10, 100, 100);
+    QWidget button(&view);
+    button.setGeometry(60, 5, 15, 15);
+    button.setAutoFillBackground(true);
+    QPalette palette = button.palette();
+    palette.setColor(QPalette::Window, QColor(200, 10, 10));
+    button.setPalette(palette);
+    top.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    for (int pass = 0; pass < 2; ++pass)
+        view.repaint();
+    const QImage shown = top.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(top.winId()).toImage().convertToFormat(
+        QImage::Format_RGB32);
+    for (const QImage* image : {&shown, &screen}) {
+        int differing = 0, buttonPixels = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const QRgb at = image->pixel(20 + x, 10 + y);
+                if (button.geometry().contains(x, y))
+                    buttonPixels += at == QColor(200, 10, 10).rgb();
+                else
+                    differing += at != direct.pixel(x, y);
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(buttonPixels, 15 * 15);
+    }
+    device.EraseOverlay(&shapes);
 }
 
 TEST_F(GsDeviceTest, OverlaysHighlightAndCulling) {
