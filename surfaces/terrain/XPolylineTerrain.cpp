@@ -13,6 +13,7 @@
 #include "surfaces/terrain/TerrainSupport.h"
 
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 
@@ -78,8 +79,16 @@ int XPolyline::Triangulate(const TerrainProgress& progress) {
         if (progress) progress(100);
         return 0;
     }
-    for (const auto& t : triangles)
-        AddMaille(corners[t[0]], corners[t[1]], corners[t[2]]);
+    // As AddMaille makes them, but each face's box and circle are worked out
+    // once, by the surface's own extents below: at a million points the
+    // corners are cache misses, and a second pass over them doubled that.
+    for (const auto& t : triangles) {
+        auto face = std::make_unique<XMaille>(corners[t[0]], corners[t[1]], corners[t[2]]);
+        face->m_edgeFlags |= 7;
+        face->m_pDoc = m_pDoc;
+        face->m_pLayer = m_pLayer;
+        m_faces.push_back(std::move(face));
+    }
     UpdateExtents();
     if (progress) progress(100);
     return 1;
