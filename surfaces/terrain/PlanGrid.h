@@ -66,6 +66,11 @@ public:
             }
         return true;
     }
+    // Asks for the cell under a point ahead of its look-up: a caller walking
+    // many points in no plan order otherwise waits on each cell in turn.
+    void Prefetch(double x, double y) const {
+        __builtin_prefetch(&m_slots[Home(Key(Index(x), Index(y)))]);
+    }
     template <class F> bool ForEachNear(double x, double y, double tolerance, F&& f) const {
         return ForEachIn(x - tolerance, y - tolerance, x + tolerance, y + tolerance, f);
     }
