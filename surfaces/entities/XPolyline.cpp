@@ -443,7 +443,18 @@ void XPolyline::UpdateExtents() {
             return true;
         });
     } else {
+        // The corners of a large surface lie anywhere in memory: each face
+        // asks for those of a face some way ahead before working on its own.
+        constexpr int kAhead = 8;
+        auto ahead = m_faces.begin();
+        for (int i = 0; i < kAhead && ahead != m_faces.end(); ++i)
+            ++ahead;
         for (auto& f : m_faces) {
+            if (ahead != m_faces.end()) {
+                for (const XVertex* v : (*ahead)->m_p)
+                    if (v) __builtin_prefetch(&v->m_x);
+                ++ahead;
+            }
             f->UpdateExtents();
             merge(f->GetExtents());
         }

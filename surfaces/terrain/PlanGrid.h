@@ -6,19 +6,23 @@
 // cell hands back every id that may lie within the query box, in the
 // reverse order of insertion, and the caller makes the exact test. Cells are
 // keyed by a hash of their indices: two cells sharing a key only give extra
-// candidates, never miss one.
+// candidates, never miss one. The cells live in one open-addressed table: a
+// look-up costs one cache line and a new cell no allocation, which is what
+// the grid costs at a million points.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class PlanGrid {
 public:
     PlanGrid(double cell, std::size_t expected) : m_cell(cell > 0 && std::isfinite(cell) ? cell : 1.0) {
-        m_heads.reserve(expected);
+        std::size_t slots = 16;
+        while (slots < 2 * expected)
+            slots *= 2;
+        m_slots.assign(slots, Slot{0, kNone});
         m_next.reserve(expected);
     }
 
@@ -33,11 +37,15 @@ public:
             for (std::int64_t iy = iy0; iy <= iy1; ++iy) {
                 m_next.push_back(Link{id, kNone});
                 const std::uint32_t link = static_cast<std::uint32_t>(m_next.size() - 1);
-                auto [it, added] = m_heads.try_emplace(Key(ix, iy), link);
-                if (!added) {
-                    m_next[link].next = it->second;
-                    it->second = link;
+                Slot& slot = Place(Key(ix, iy));
+                if (slot.head == kNone) {
+                    slot.key = Key(ix, iy);
+                    ++m_used;
+                } else {
+                    m_next[link].next = slot.head;
                 }
+                slot.head = link;
+                if (2 * m_used > m_slots.size()) Grow();
             }
     }
     void Insert(std::uint32_t id, double x, double y) { Insert(id, x, y, x, y); }
@@ -53,12 +61,15 @@ public:
             f(id);
         for (std::int64_t ix = ix0; ix <= ix1; ++ix)
             for (std::int64_t iy = iy0; iy <= iy1; ++iy) {
-                auto it = m_heads.find(Key(ix, iy));
-                if (it == m_heads.end()) continue;
-                for (std::uint32_t link = it->second; link != kNone; link = m_next[link].next)
+                for (std::uint32_t link = Find(Key(ix, iy)); link != kNone; link = m_next[link].next)
                     f(m_next[link].id);
             }
         return true;
+    }
+    // Asks for the cell under a point ahead of its look-up: a caller walking
+    // many points in no plan order otherwise waits on each cell in turn.
+    void Prefetch(double x, double y) const {
+        __builtin_prefetch(&m_slots[Home(Key(Index(x), Index(y)))]);
     }
     template <class F> bool ForEachNear(double x, double y, double tolerance, F&& f) const {
         return ForEachIn(x - tolerance, y - tolerance, x + tolerance, y + tolerance, f);
@@ -94,8 +105,35 @@ private:
         return static_cast<std::uint64_t>(ix) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(iy);
     }
 
+    // A free slot has no head; the table is at most half full, so a probe ends.
+    struct Slot {
+        std::uint64_t key;
+        std::uint32_t head;
+    };
+    std::size_t Home(std::uint64_t key) const {
+        return static_cast<std::size_t>((key * 0xD6E8FEB86659FD93ull) >> 32) & (m_slots.size() - 1);
+    }
+    Slot& Place(std::uint64_t key) {
+        for (std::size_t i = Home(key);; i = (i + 1) & (m_slots.size() - 1))
+            if (m_slots[i].head == kNone || m_slots[i].key == key) return m_slots[i];
+    }
+    std::uint32_t Find(std::uint64_t key) const {
+        for (std::size_t i = Home(key);; i = (i + 1) & (m_slots.size() - 1)) {
+            const Slot& slot = m_slots[i];
+            if (slot.head == kNone) return kNone;
+            if (slot.key == key) return slot.head;
+        }
+    }
+    void Grow() {
+        std::vector<Slot> old(2 * m_slots.size(), Slot{0, kNone});
+        old.swap(m_slots);
+        for (const Slot& slot : old)
+            if (slot.head != kNone) Place(slot.key) = slot;
+    }
+
     double m_cell;
-    std::unordered_map<std::uint64_t, std::uint32_t> m_heads;
+    std::vector<Slot> m_slots;
+    std::size_t m_used = 0;
     std::vector<Link> m_next;
     std::vector<std::uint32_t> m_wide;
 };

@@ -13,6 +13,7 @@
 #include "surfaces/terrain/TerrainSupport.h"
 
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 
@@ -44,8 +45,16 @@ int XPolyline::Triangulate(const TerrainProgress& progress) {
     PlanGrid grid(0.01, m_vertices.size());
     int removed = 0;
     std::size_t done = 0;
+    constexpr int kAhead = 8;
+    auto ahead = m_vertices.begin();
+    for (int i = 0; i < kAhead && ahead != m_vertices.end(); ++i)
+        ++ahead;
     for (auto it = m_vertices.begin(); it != m_vertices.end(); ++done) {
         XVertex& v = **it;
+        if (ahead != m_vertices.end()) {
+            grid.Prefetch((*ahead)->m_x, (*ahead)->m_y);
+            ++ahead;
+        }
         if (progress && done % kProgressStep == 0) progress(static_cast<int>(done * 50 / m_vertices.size()));
         if (!IsFinite(v)) {
             ++it; // a point without position takes no part in the surface
@@ -78,8 +87,20 @@ int XPolyline::Triangulate(const TerrainProgress& progress) {
         if (progress) progress(100);
         return 0;
     }
-    for (const auto& t : triangles)
-        AddMaille(corners[t[0]], corners[t[1]], corners[t[2]]);
+    // As AddMaille makes them, but each face's box and circle are worked out
+    // once, by the surface's own extents below: at a million points the
+    // corners are cache misses, and a second pass over them doubled that.
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        const auto& t = triangles[i];
+        if (i + 16 < triangles.size())
+            for (std::uint32_t k : triangles[i + 16])
+                __builtin_prefetch(&corners[k]);
+        auto face = std::make_unique<XMaille>(corners[t[0]], corners[t[1]], corners[t[2]]);
+        face->m_edgeFlags |= 7;
+        face->m_pDoc = m_pDoc;
+        face->m_pLayer = m_pLayer;
+        m_faces.push_back(std::move(face));
+    }
     UpdateExtents();
     if (progress) progress(100);
     return 1;
