@@ -222,7 +222,7 @@ void CTrimbleVisionDialog::VisionDelegate::OnScanStateChanged(int state) {
 
 void CTrimbleVisionDialog::VisionDelegate::OnStartScanDone(const AsyncResult& result) {
     try {
-        if (m_dialog.m_pScanner) m_dialog.m_pScanner->EndStartScan(result);
+        if (scanner) scanner->EndStartScan(result);
     } catch (const std::exception& e) {
         std::string text = e.what();
         Post([text](CTrimbleVisionDialog& d) {
@@ -234,7 +234,7 @@ void CTrimbleVisionDialog::VisionDelegate::OnStartScanDone(const AsyncResult& re
 
 void CTrimbleVisionDialog::VisionDelegate::OnStopScanDone(const AsyncResult& result) {
     try {
-        if (m_dialog.m_pScanner) m_dialog.m_pScanner->EndStopScan(result);
+        if (scanner) scanner->EndStopScan(result);
     } catch (const std::exception&) {
     }
     Post([](CTrimbleVisionDialog& d) {
@@ -249,7 +249,7 @@ CTrimbleVisionDialog::CTrimbleVisionDialog(Sensor* sensor, const std::string& as
                                            QWidget* parent)
     : GModalDialog((RegisterVideoControl(), kTemplateId), parent), m_pSensor(sensor), m_pDoc(doc),
       m_sSeries(assembly.find("SSeries") != std::string::npos) {
-    m_delegate = std::make_unique<VisionDelegate>(*this);
+    m_delegate = std::make_shared<VisionDelegate>(*this);
 }
 
 CTrimbleVisionDialog::~CTrimbleVisionDialog() {
@@ -276,6 +276,7 @@ bool CTrimbleVisionDialog::OnInitDialog() {
     m_horizontalDirection = HorizontalDirection();
     m_pVision = m_pSensor ? m_pSensor->GetVision() : nullptr;
     m_pScanner = m_pSensor ? m_pSensor->GetScanner() : nullptr;
+    m_delegate->scanner = m_pScanner;
     m_video = dynamic_cast<VideoCtrl*>(GetDlgItem(kVideoId));
     if (m_video) {
         m_video->SetScaled(m_sSeries);
@@ -664,7 +665,8 @@ void CTrimbleVisionDialog::StartScan() {
     m_stateToken = m_pScanner->ScanStateChanged.Subscribe([delegate](const int& s) { delegate->OnScanStateChanged(s); });
     m_scanning = true;
     try {
-        m_pScanner->BeginStartScan(parameters, [delegate](const AsyncResult& r) { delegate->OnStartScanDone(r); });
+        m_pScanner->BeginStartScan(parameters,
+                                   [keep = m_delegate](const AsyncResult& r) { keep->OnStartScanDone(r); });
     } catch (const std::exception& e) {
         XMessageBox(kMbOk, "%s", e.what());
         ScanOver();
@@ -701,9 +703,8 @@ void CTrimbleVisionDialog::ShowProgress(const trimble::ScanProgressInfo& progres
 void CTrimbleVisionDialog::Interrupt() {
     Info("demande d'arrêt du scan...");
     if (m_scanning && m_pScanner) {
-        VisionDelegate* delegate = m_delegate.get();
         try {
-            m_pScanner->BeginStopScan([delegate](const AsyncResult& r) { delegate->OnStopScanDone(r); });
+            m_pScanner->BeginStopScan([keep = m_delegate](const AsyncResult& r) { keep->OnStopScanDone(r); });
             return;
         } catch (const std::exception&) {
         }

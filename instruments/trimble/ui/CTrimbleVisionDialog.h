@@ -118,6 +118,9 @@ public:
         void OnStopScanDone(const platform::sensor::AsyncResult& result);
         // Runs work on the dialog's thread while the dialog is open.
         void Post(std::function<void(CTrimbleVisionDialog&)> work);
+        // The completions may come after the dialog went: they reach the
+        // scanner through this, not through the dialog.
+        platform::sensor::Scanner* scanner = nullptr;
 
     private:
         CTrimbleVisionDialog& m_dialog;
@@ -164,7 +167,8 @@ private:
     int m_cameraIndex = -1;
     int m_zoom = 1;
     VideoCtrl* m_video = nullptr;
-    std::unique_ptr<VisionDelegate> m_delegate;
+    // Shared with the completions in flight.
+    std::shared_ptr<VisionDelegate> m_delegate;
     platform::sensor::Token m_videoToken = 0;
     platform::sensor::Token m_dataToken = 0, m_progressToken = 0, m_stateToken = 0;
     std::optional<trimble::ScanType> m_scanType;

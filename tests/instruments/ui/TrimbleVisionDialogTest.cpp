@@ -257,13 +257,20 @@ TEST_F(TrimbleVisionScanTest, ACompleteScanStartsAtOnceAndIsSavedInTheJobFolder)
         block.pointFormat = 2;
         block.points = {{1.5, -2.25, 3.0, 0, 10, 200, 255}, {4, 5, 6, 0, 0, 128, 7}};
         sensor.RaiseScanData(block);
+        // Luminance greys the point; a format the scanner never named is
+        // reported and its points dropped.
+        platform::sensor::ScanDataBlock grey{1, {{7, 8, 9, 77, 1, 2, 3}}};
+        sensor.RaiseScanData(grey);
         sensor.RaiseScanProgress({0.42f, 1000, 65});
         sensor.RaiseScanState(1);
+        sensor.RaiseScanData({9, {{0, 0, 0}}});
         sensor.Drain();
         ASSERT_TRUE(kst::test::PumpUntil(
             [&] { return Text(d, Dialog::kProgressId) == "Progression: 42%\nNb points: 1000\nRemaining time: 00:01:05"; },
             30s));
         EXPECT_EQ(sensor.ScanSubscribers(), 3u);
+        ASSERT_TRUE(kst::test::PumpUntil(
+            [&] { return Text(d, Dialog::kInfoId).rfind("Error while parsing scanned points : ", 0) == 0; }, 30s));
         sensor.RaiseScanState(0);
         sensor.Drain();
         ASSERT_TRUE(kst::test::PumpUntil([&] { return !dialog.IsScanning(); }, 30s));
@@ -280,15 +287,17 @@ TEST_F(TrimbleVisionScanTest, ACompleteScanStartsAtOnceAndIsSavedInTheJobFolder)
     const std::string end = "end_header\r\n";
     const auto header = bytes.find(end);
     ASSERT_NE(header, std::string::npos);
-    EXPECT_NE(bytes.find("element vertex 2\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("element vertex 3\r\n"), std::string::npos);
     EXPECT_NE(bytes.find("property uchar blue\r\n"), std::string::npos);
-    ASSERT_EQ(bytes.size() - header - end.size(), 2u * 27);
+    ASSERT_EQ(bytes.size() - header - end.size(), 3u * 27);
     const std::string first = bytes.substr(header + end.size(), 27);
     double x;
     std::memcpy(&x, first.data(), 8);
     EXPECT_EQ(x, 1.5);
     EXPECT_EQ(static_cast<unsigned char>(first[24]), 10);
     EXPECT_EQ(static_cast<unsigned char>(first[26]), 255);
+    const std::string third = bytes.substr(header + end.size() + 2 * 27, 27);
+    EXPECT_EQ(third.substr(24), std::string(3, '\x4d'));
 }
 
 TEST_F(TrimbleVisionScanTest, ARectangleAcrossDirectionZeroIsScannedTheShortWay) {
