@@ -14,7 +14,9 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QSlider>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -218,6 +220,45 @@ TEST_F(TrimbleVisionDialogTest, ArrowsTurnByAThirdOfTheVisibleField) {
         EXPECT_NEAR(sensor.lastTurn.vertical, 1.5 - dialog.Video()->FieldV() / 3, 1e-6);
     });
     EXPECT_EQ(Calls("TurnTo").size(), 3u);
+}
+
+TEST_F(TrimbleVisionDialogTest, ZoomAndFocusFollowTheirSliders) {
+    sensor.script.cameraFocus = true;
+    sensor.script.focusMode = 0;
+    for (const char* assembly : {"Trimble.Ssi.Driver.VX.dll", kSSeries}) {
+        SCOPED_TRACE(assembly);
+        sensor.script.focus = 250;
+        const std::size_t before = sensor.Calls().size();
+        Dialog dialog(&sensor, assembly, nullptr);
+        Run(dialog, [&](GModalDialog& d) {
+            auto* zoom = qobject_cast<QSlider*>(d.GetDlgItem(Dialog::kZoomId));
+            ASSERT_NE(zoom, nullptr);
+            EXPECT_EQ(zoom->maximum(), 6);
+            zoom->setValue(3);
+            auto* check = qobject_cast<QAbstractButton*>(d.GetDlgItem(Dialog::kManualFocusId));
+            auto* focus = qobject_cast<QSlider*>(d.GetDlgItem(Dialog::kFocusId));
+            EXPECT_TRUE(check->isChecked());
+            EXPECT_TRUE(focus->isEnabled());
+            EXPECT_EQ(focus->maximum(), 500);
+            EXPECT_EQ(focus->value(), 250);
+            focus->setValue(300);
+            check->setChecked(false);
+            d.Press(Dialog::kManualFocusId);
+            EXPECT_FALSE(focus->isEnabled());
+            check->setChecked(true);
+            d.Press(Dialog::kManualFocusId);
+        });
+        const auto all = sensor.Calls();
+        const std::vector<std::string> calls(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        // Scanning stations restart the video for a new zoom.
+        const std::vector<std::string> expected =
+            dialog.IsSSeries()
+                ? std::vector<std::string>{"StartVideo:3:1", "StopVideo:3", "StartVideo:3:3", "SetFocus:300",
+                                           "SetFocusMode:1", "SetFocusMode:0", "StopVideo:3"}
+                : std::vector<std::string>{"StartVideo:3:1", "ChangeVideo:3", "SetFocus:300", "SetFocusMode:1",
+                                           "SetFocusMode:0", "StopVideo:3"};
+        EXPECT_EQ(calls, expected);
+    }
 }
 
 class TrimbleVisionScanTest : public TrimbleVisionDialogTest {
