@@ -299,11 +299,7 @@ bool CTrimbleVisionDialog::OnInitDialog() {
             list->addItem(QString::fromUtf8(trimble::SetupOf(static_cast<trimble::ScanType>(t)).name));
         list->setCurrentIndex(-1);
     }
-    if (!m_pScanner) {
-        ShowScanList(false);
-        Show(kEndPolygonId, false);
-        Show(kInterruptId, false);
-    }
+    if (!m_pScanner) ShowScanList(false);
     Show(kEndPolygonId, false);
     Show(kInterruptId, false);
     Show(kProgressId, false);
