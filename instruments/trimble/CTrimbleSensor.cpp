@@ -549,6 +549,10 @@ void CTrimbleSensor::RunOrder(int code) {
         if (const auto& dialog = TrimbleDialogs().dataLogging)
             RunOnInterfaceThread([&] { dialog(*this); }, m_pRecepInfo->hStopEvent);
         break;
+    case 126:
+        if (const auto& dialog = TrimbleDialogs().vision)
+            RunOnInterfaceThread([&] { dialog(*this); }, m_pRecepInfo->hStopEvent);
+        break;
     case 165:
         if (const auto& dialog = TrimbleDialogs().chooseTarget)
             RunOnInterfaceThread([&] { dialog(*this); }, m_pRecepInfo->hStopEvent);
@@ -573,10 +577,7 @@ void CTrimbleSensor::RunOrder(int code) {
         OnInitRTK();
         break;
     default:
-        // The vision order has no window here yet; others are not this
-        // link's.
-        if (code == 126)
-            std::fprintf(stderr, "kestrane: order %d of the sensor link has no window here\n", code);
+        // Not this link's.
         break;
     }
 }

@@ -56,8 +56,10 @@ void FieldsOfView(int width, int height, double principalDistance, double magnif
 
 Beam ClickToBeam(const ViewGeometry& view, int x, int y, int controlWidth, int controlHeight) {
     double dh = 0, dv = 0;
-    if (view.imageWidth > 0) dh = (x - controlWidth / 2.0) * view.fieldH / view.imageWidth;
-    if (view.imageHeight > 0) dv = (y - controlHeight / 2.0) * view.fieldV / view.imageHeight;
+    // The centre is the pixel the crosshair marks, so a click on it aims
+    // exactly where the station points.
+    if (view.imageWidth > 0) dh = (x - controlWidth / 2) * view.fieldH / view.imageWidth;
+    if (view.imageHeight > 0) dv = (y - controlHeight / 2) * view.fieldV / view.imageHeight;
     double h = view.centre.horizontal;
     double v = view.centre.vertical + dv;
     if (v < 0) {

@@ -40,6 +40,9 @@ struct XTrimbleDialogs {
     // "Enregistrer position" (command 304): the GNSS receiver logs for
     // post-processing.
     std::function<void(CTrimbleSensor& sensor)> dataLogging;
+    // "Vision" (command 126): the station's cameras, aiming in the image and
+    // the area scans.
+    std::function<void(CTrimbleSensor& sensor)> vision;
     // "Angle horizontal Appareil": true on OK with the value.
     std::function<bool(CKestDoc& doc, double& value)> setAz;
     // "Plage de recherche" (command 105): the stored search window, edited

@@ -502,6 +502,103 @@ public:
     virtual void DeleteFile(const std::string& name) = 0;
 };
 
+// The cameras of a station: live video, digital zoom and focus.
+struct VideoIntrinsics {
+    int width = 0, height = 0;                  // pixels
+    int principalColumn = 0, principalRow = 0;  // pixels
+    double principalDistance = 0;               // pixels
+};
+// One video image as the camera encodes it (PNG, JPEG...), with the
+// intrinsics of the image when the camera reports them.
+struct VideoFrame {
+    std::vector<std::uint8_t> encoded;
+    std::optional<VideoIntrinsics> intrinsics;
+};
+enum class CaptureParameterKind { DigitalZoom = 5, Quality = 13 };
+struct CaptureParameter {
+    CaptureParameterKind kind = CaptureParameterKind::Quality;
+    double value = 0; // quality 0..1, or the zoom step
+};
+struct FocusRange {
+    int minimum = 0, maximum = 0; // stepper positions
+};
+class Camera {
+public:
+    virtual ~Camera() = default;
+    virtual bool HasVideo() = 0;
+    virtual bool HasFocus() = 0;
+    virtual int FocusMode() = 0; // 0 manual, 1 automatic
+    virtual void SetFocusMode(int mode) = 0;
+    virtual FocusRange GetFocusRange() = 0;
+    virtual int Focus() = 0;
+    virtual void SetFocus(int position) = 0;
+    virtual int ZoomSteps() = 0;
+    virtual double GetMagnification(int step) = 0;
+    virtual void StartVideo(const std::vector<CaptureParameter>& parameters) = 0;
+    // Changes the parameters of the running video.
+    virtual void ChangeVideo(const std::vector<CaptureParameter>& parameters) = 0;
+    virtual void StopVideo() = 0;
+    Signal<VideoFrame> VideoUpdate;
+};
+class Vision {
+public:
+    virtual ~Vision() = default;
+    // The instrument's camera numbers (0 the overview camera, 3 the
+    // strongest telescope camera).
+    virtual std::vector<int> Cameras() = 0;
+    // Null for a number the instrument lacks.
+    virtual Camera* GetCamera(int number) = 0;
+};
+
+// The scanner of a station: an angular area swept point by point.
+enum class ScanFrameKind { Rectangle = 0, ComplementaryRectangle = 1, Polygon = 2, Complete = 3, Crown = 4, Dome = 5 };
+struct ScanDirection {
+    float horizontal = 0, vertical = 0; // radians
+};
+struct ScanFrame {
+    ScanFrameKind kind = ScanFrameKind::Complete;
+    // Rectangles: the two corners; polygon: its vertices.
+    std::vector<ScanDirection> corners;
+    // Dome: the horizon; crown: its two horizons, increasing.
+    float verticalFrom = 0, verticalTo = 0;
+};
+struct ScanParameters {
+    int resolutionType = 0; // 0 the only resolution the program sets
+    int pointFormat = 0;    // 0 xyz, 1 with luminance, 2 with colour
+    ScanFrame frame;
+};
+// Scanned points as the scanner sends them; which fields hold values is
+// the block's point format: 0 x, y, z; 1 with the luminance; 2 with the
+// colour.
+struct ScannedPoint {
+    double x = 0, y = 0, z = 0;
+    std::uint8_t luminance = 0, red = 0, green = 0, blue = 0;
+};
+struct ScanDataBlock {
+    int pointFormat = 0;
+    std::vector<ScannedPoint> points;
+};
+struct ScanProgressReport {
+    float percentage = 0; // 0..1
+    std::int32_t points = 0, remainingSeconds = 0;
+};
+class Scanner {
+public:
+    virtual ~Scanner() = default;
+    virtual ScanParameters CreateScanParameters() = 0;
+    virtual std::vector<int> PointFormats() = 0;
+    // The vertical angles a frame of that kind may take.
+    virtual SearchLimits FrameVerticalLimits(ScanFrameKind kind) = 0;
+    virtual void BeginStartScan(const ScanParameters& parameters, Completion done) = 0;
+    virtual void EndStartScan(const AsyncResult& result) = 0;
+    virtual void BeginStopScan(Completion done) = 0;
+    virtual void EndStopScan(const AsyncResult& result) = 0;
+    Signal<ScanDataBlock> ScanData;
+    Signal<ScanProgressReport> ScanProgress;
+    // 0 over, 1 and 2 scanning.
+    Signal<int> ScanStateChanged;
+};
+
 class Sensor {
 public:
     virtual ~Sensor() = default;
@@ -539,6 +636,8 @@ public:
     virtual ReceiverFiles* GetReceiverFiles() { return nullptr; }
     virtual RadioChannels* GetRadioChannels() { return nullptr; }
     virtual TiltCompensator* GetTiltCompensator() { return nullptr; }
+    virtual Vision* GetVision() { return nullptr; }
+    virtual Scanner* GetScanner() { return nullptr; }
     // True when the instrument has a tilt compensator to level.
     virtual bool HasTiltCompensator() { return false; }
 };

@@ -324,9 +324,80 @@ struct FakeSensor::Parts {
         }
     } dataLog;
 
+    struct FakeCamera : Camera {
+        FakeSensor& s;
+        int number;
+        FakeCamera(FakeSensor& sensor, int n) : s(sensor), number(n) {}
+        bool HasVideo() override { return s.script.cameraVideo; }
+        bool HasFocus() override { return s.script.cameraFocus; }
+        int FocusMode() override { return s.script.focusMode; }
+        void SetFocusMode(int mode) override {
+            s.Record("SetFocusMode:" + std::to_string(mode));
+            s.script.focusMode = mode;
+        }
+        FocusRange GetFocusRange() override { return s.script.focusRange; }
+        int Focus() override { return s.script.focus; }
+        void SetFocus(int position) override {
+            s.Record("SetFocus:" + std::to_string(position));
+            s.script.focus = position;
+        }
+        int ZoomSteps() override { return s.script.zoomSteps; }
+        double GetMagnification(int step) override { return step; }
+        static std::string Zoom(const std::vector<CaptureParameter>& parameters) {
+            for (const CaptureParameter& p : parameters)
+                if (p.kind == CaptureParameterKind::DigitalZoom) return std::to_string(static_cast<int>(p.value));
+            return "-";
+        }
+        void StartVideo(const std::vector<CaptureParameter>& parameters) override {
+            s.Record("StartVideo:" + std::to_string(number) + ":" + Zoom(parameters));
+            s.lastCapture = parameters;
+            if (s.script.videoError) std::rethrow_exception(s.script.videoError);
+        }
+        void ChangeVideo(const std::vector<CaptureParameter>& parameters) override {
+            s.Record("ChangeVideo:" + Zoom(parameters));
+            s.lastCapture = parameters;
+        }
+        void StopVideo() override { s.Record("StopVideo:" + std::to_string(number)); }
+    };
+    FakeSensor* owner;
+    FakeSensor& s0() { return *owner; }
+    FakeCamera cameras[4]{{s0(), 0}, {s0(), 1}, {s0(), 2}, {s0(), 3}};
+    struct FakeVision : Vision {
+        FakeSensor& s;
+        explicit FakeVision(FakeSensor& sensor) : s(sensor) {}
+        std::vector<int> Cameras() override { return s.script.cameras; }
+        Camera* GetCamera(int number) override {
+            const auto& list = s.script.cameras;
+            if (number < 0 || number > 3 || std::find(list.begin(), list.end(), number) == list.end()) return nullptr;
+            return &s.parts->cameras[number];
+        }
+    } vision;
+    struct FakeScanner : Scanner {
+        FakeSensor& s;
+        explicit FakeScanner(FakeSensor& sensor) : s(sensor) {}
+        ScanParameters CreateScanParameters() override {
+            ScanParameters p;
+            p.resolutionType = s.script.scanResolution;
+            return p;
+        }
+        std::vector<int> PointFormats() override { return s.script.pointFormats; }
+        SearchLimits FrameVerticalLimits(ScanFrameKind) override { return s.script.scanVertical; }
+        void BeginStartScan(const ScanParameters& parameters, Completion done) override {
+            s.Record("BeginStartScan:" + std::to_string(static_cast<int>(parameters.frame.kind)));
+            s.lastScan = parameters;
+            s.Later([done] { done({}); });
+        }
+        void EndStartScan(const AsyncResult& result) override { ThrowIfFailed(result); }
+        void BeginStopScan(Completion done) override {
+            s.Record("BeginStopScan");
+            s.Later([done] { done({}); });
+        }
+        void EndStopScan(const AsyncResult& result) override { ThrowIfFailed(result); }
+    } scanner;
+
     explicit Parts(FakeSensor& s)
         : targets(s), measurement(s), idle(s), tracking(s), servo(s), joystick(s), face(s), light(s), power(s), aiming(s),
-          properties(s), positioning(s), satellites(s), bubble(s), rtk(s), calibration(s), search(s), receiverFiles(s), radio(s), compensator(s), dataLog(s) {}
+          properties(s), positioning(s), satellites(s), bubble(s), rtk(s), calibration(s), search(s), receiverFiles(s), radio(s), compensator(s), dataLog(s), owner(&s), vision(s), scanner(s) {}
 };
 
 FakeSensor::FakeSensor() : parts(std::make_unique<Parts>(*this)) {
@@ -553,6 +624,32 @@ Joystick* FakeSensor::GetJoystick() {
 }
 DataLogSurvey* FakeSensor::GetDataLogSurvey() {
     return script.dataLog ? &parts->dataLog : nullptr;
+}
+Vision* FakeSensor::GetVision() {
+    return script.vision ? &parts->vision : nullptr;
+}
+Scanner* FakeSensor::GetScanner() {
+    return script.scanner ? &parts->scanner : nullptr;
+}
+void FakeSensor::RaiseVideo(int camera, const VideoFrame& frame) {
+    if (camera < 0 || camera > 3) return;
+    Later([this, camera, frame] { parts->cameras[camera].VideoUpdate.Raise(frame); });
+}
+void FakeSensor::RaiseScanData(const ScanDataBlock& block) {
+    Later([this, block] { parts->scanner.ScanData.Raise(block); });
+}
+void FakeSensor::RaiseScanProgress(const ScanProgressReport& progress) {
+    Later([this, progress] { parts->scanner.ScanProgress.Raise(progress); });
+}
+void FakeSensor::RaiseScanState(int state) {
+    Later([this, state] { parts->scanner.ScanStateChanged.Raise(state); });
+}
+std::size_t FakeSensor::VideoSubscribers(int camera) const {
+    return camera < 0 || camera > 3 ? 0 : parts->cameras[camera].VideoUpdate.Count();
+}
+std::size_t FakeSensor::ScanSubscribers() const {
+    const auto& sc = parts->scanner;
+    return sc.ScanData.Count() + sc.ScanProgress.Count() + sc.ScanStateChanged.Count();
 }
 RtkSurvey* FakeSensor::GetRtkSurvey() {
     return script.rtk ? &parts->rtk : nullptr;

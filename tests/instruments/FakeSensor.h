@@ -71,6 +71,22 @@ public:
         std::optional<platform::sensor::DataLogSettings> currentLog;
         std::vector<platform::sensor::DataLogParameter> logParameters;
         std::exception_ptr logError;
+        // The cameras (numbers as the instrument gives them) and what each
+        // one offers.
+        bool vision = false;
+        std::vector<int> cameras;
+        bool cameraVideo = true, cameraFocus = false;
+        int focusMode = 1;
+        platform::sensor::FocusRange focusRange{0, 500};
+        int focus = 250;
+        int zoomSteps = 6;
+        std::exception_ptr videoError;
+        // The scanner: the resolution its parameters come with, the point
+        // formats it lists, the vertical limits of every frame.
+        bool scanner = false;
+        int scanResolution = 0;
+        std::vector<int> pointFormats{0, 1, 2};
+        platform::sensor::SearchLimits scanVertical{0.2, 3.0};
     };
 
     FakeSensor();
@@ -87,6 +103,8 @@ public:
     platform::sensor::SurveySettings lastSurvey;
     platform::sensor::SearchWindow lastSearch;
     platform::sensor::DataLogSettings lastLog;
+    platform::sensor::ScanParameters lastScan;
+    std::vector<platform::sensor::CaptureParameter> lastCapture;
     // Completes a held search on the fake's thread.
     void FinishSearch(std::exception_ptr error = {});
     double followTimeSet = -1;
@@ -130,6 +148,16 @@ public:
     platform::sensor::TiltCompensator* GetTiltCompensator() override;
     platform::sensor::DataLogSurvey* GetDataLogSurvey() override;
     platform::sensor::Joystick* GetJoystick() override;
+    platform::sensor::Vision* GetVision() override;
+    platform::sensor::Scanner* GetScanner() override;
+    // Raise on the fake's thread: a video image of a camera, scan reports.
+    void RaiseVideo(int camera, const platform::sensor::VideoFrame& frame);
+    void RaiseScanData(const platform::sensor::ScanDataBlock& block);
+    void RaiseScanProgress(const platform::sensor::ScanProgressReport& progress);
+    void RaiseScanState(int state);
+    // Subscribers of a camera's video and of the scanner's reports.
+    std::size_t VideoSubscribers(int camera) const;
+    std::size_t ScanSubscribers() const;
     // Raises a tilt report on the fake's thread.
     void RaiseTilt(const platform::sensor::TiltReading& tilt);
 

@@ -13,6 +13,7 @@
 #include "instruments/trimble/ui/CGPSTrimbleRTKDialog.h"
 #include "instruments/trimble/ui/CNivelleTrimbleDialog.h"
 #include "instruments/trimble/ui/CSearchTrimbleDialog.h"
+#include "instruments/trimble/ui/CTrimbleVisionDialog.h"
 #include "instruments/ui/InstrumentFieldDialogs.h"
 #include "platform/gui/Commands.h"
 #include "platform/text/Text.h"
@@ -489,6 +490,18 @@ void InstallTrimbleDialogs() {
     };
     dialogs.dataLogging = [](CTrimbleSensor& sensor) {
         CGPSTrimbleEnregistrerPosDialog dialog(sensor.getSensorInterface(), QApplication::activeWindow());
+        dialog.Run();
+    };
+    dialogs.vision = [](CTrimbleSensor& sensor) {
+        const CRecepThreadInfo* link = sensor.GetRecepInfo();
+        platform::sensor::Sensor* device = sensor.getSensorInterface();
+        // Without cameras the order only beeps.
+        if (!device || !device->GetVision()) {
+            XMessageBeep(0x30);
+            return;
+        }
+        CTrimbleVisionDialog dialog(device, link ? link->CMDassembly : std::string(), sensor.GetDocument(),
+                                    QApplication::activeWindow());
         dialog.Run();
     };
     dialogs.setAz = [](CKestDoc&, double& value) {

@@ -483,6 +483,14 @@ TEST_F(TrimbleSensorTest, TheSearchWindowOrderOpensItsDialogAndSendsNothing) {
     EXPECT_EQ(fake.Calls(), before);
 }
 
+TEST_F(TrimbleSensorTest, TheVisionOrderOpensItsWindowOnTheLinksSensor) {
+    std::vector<Sensor*> shown;
+    TrimbleDialogs().vision = [&](CTrimbleSensor& link) { shown.push_back(link.getSensorInterface()); };
+    FakeSensor& fake = Connect();
+    sensor.RunOrder(126);
+    EXPECT_EQ(shown, std::vector<Sensor*>{&fake});
+}
+
 TEST_F(TrimbleSensorTest, TrackingFacesAndPowerReportThroughTheirCodes) {
     FakeSensor& fake = Connect();
     sensor.RunOrder(204);
