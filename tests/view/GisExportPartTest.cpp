@@ -41,6 +41,21 @@ struct Answers : XGisExchangeServices {
     }
 };
 
+// A survey "rue.kst" in dir whose table ARBRE holds one point object.
+void SurveyWithOneTree(CKestDoc& doc, const fs::path& dir) {
+    doc.OnNewDocument();
+    doc.SetPathName((dir / "rue.kst").string());
+    CShapeRecordDesc* table = doc.m_shapeDirectory.CreateTable("ARBRE");
+    auto shape = std::make_unique<XShape>();
+    shape->m_nGeometryType = 1;
+    shape->CreateRecord(*table);
+    auto* point = new XPoint();
+    point->m_x = 1, point->m_y = 2, point->m_z = 3;
+    point->UpdateExtents();
+    shape->AddMember(point);
+    doc.AddEntity(std::move(shape));
+}
+
 int CountShapes(const CKestDoc& doc) {
     int shapes = 0;
     for (std::ptrdiff_t i = 0; i < doc.GetEntityList().GetCount(); ++i)
@@ -55,17 +70,7 @@ TEST(GisExportPart, ExportSigWritesTheTablesInTheChosenFormatBesideTheSurvey) {
     FakeAppServices app;
     kst::test::TempDir dir;
     CKestDoc doc;
-    doc.OnNewDocument();
-    doc.SetPathName((dir / "rue.kst").string());
-    CShapeRecordDesc* table = doc.m_shapeDirectory.CreateTable("ARBRE");
-    auto shape = std::make_unique<XShape>();
-    shape->m_nGeometryType = 1;
-    shape->CreateRecord(*table);
-    auto* point = new XPoint();
-    point->m_x = 1, point->m_y = 2, point->m_z = 3;
-    point->UpdateExtents();
-    shape->AddMember(point);
-    doc.AddEntity(std::move(shape));
+    SurveyWithOneTree(doc, dir.Path());
 
     for (bool choose : {false, true}) {
         Answers answers;
@@ -83,17 +88,7 @@ TEST(GisExportPart, ChargerDonneesSigReadsTheChosenFilesIntoTheDrawing) {
     FakeAppServices app;
     kst::test::TempDir dir;
     CKestDoc from;
-    from.OnNewDocument();
-    from.SetPathName((dir / "rue.kst").string());
-    CShapeRecordDesc* table = from.m_shapeDirectory.CreateTable("ARBRE");
-    auto shape = std::make_unique<XShape>();
-    shape->m_nGeometryType = 1;
-    shape->CreateRecord(*table);
-    auto* point = new XPoint();
-    point->m_x = 1, point->m_y = 2, point->m_z = 3;
-    point->UpdateExtents();
-    shape->AddMember(point);
-    from.AddEntity(std::move(shape));
+    SurveyWithOneTree(from, dir.Path());
     Answers answers;
     ASSERT_TRUE(CGisExportPart(from, &answers).OnViewCommand(CGisExportPart::kCmdExportShapes));
     const fs::path written = dir / "rue" / "ARBRE.gpkg";

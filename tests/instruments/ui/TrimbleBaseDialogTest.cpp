@@ -8,10 +8,7 @@
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/GPSSection.h"
 #include "platform/gui/Commands.h"
-#include "tests/common/TempDir.h"
-#include "tests/instruments/FakeSensor.h"
-#include "tests/instruments/LinkTestSupport.h"
-#include "ui/XMessageBox.h"
+#include "tests/instruments/ui/SensorDialogTest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,7 +21,7 @@ namespace {
 
 using Dialog = CGPSTrimbleBaseDialog;
 
-class TrimbleBaseDialogTest : public ::testing::Test {
+class TrimbleBaseDialogTest : public kst::test::SensorDialogTest {
 protected:
     void SetUp() override {
         sensor.script.rtk = true;
@@ -35,25 +32,9 @@ protected:
         ReadKeyGPS(param);
         param.Method = 1;
         WriteKeyGPS(param);
-        SetXMessageBoxResponder([this](XMessageBoxDialog& box) {
-            messages.push_back(box.Text());
-            return 1;
-        });
-    }
-    void TearDown() override {
-        GModalDialog::SetResponder({});
-        SetXMessageBoxResponder(nullptr);
     }
     Dialog::Context Context() {
         return {&sensor, &doc, &link, [this] { ++casters; }, {}};
-    }
-    int Run(Dialog& dialog, const std::function<void(GModalDialog&)>& act) {
-        GModalDialog::SetResponder([&](GModalDialog& d) {
-            if (d.Result() >= 0) return d.Result();
-            act(d);
-            return d.Result() >= 0 ? d.Result() : static_cast<int>(platform::kIdCancel);
-        });
-        return dialog.Run();
     }
     static void Set(GModalDialog& d, int id, const char* text) {
         qobject_cast<QLineEdit*>(d.GetDlgItem(id))->setText(QString::fromUtf8(text));
@@ -68,13 +49,9 @@ protected:
         return out;
     }
 
-    kst::test::IsolatedUserFolders folders;
-    kst::test::RecordingLinkHost host;
-    kst::test::FakeSensor sensor;
     CKestDoc doc;
     CRecepThreadInfo link;
     int casters = 0;
-    std::vector<std::string> messages;
 };
 
 TEST_F(TrimbleBaseDialogTest, AfterTheCasterTheBaseSurveyStartsAndTheBaseIsFiled) {

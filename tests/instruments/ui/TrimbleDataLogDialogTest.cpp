@@ -2,10 +2,7 @@
 #include "instruments/trimble/ui/CGPSTrimbleEnregistrerPosDialog.h"
 
 #include "platform/gui/Commands.h"
-#include "tests/common/TempDir.h"
-#include "tests/instruments/FakeSensor.h"
-#include "tests/instruments/LinkTestSupport.h"
-#include "ui/XMessageBox.h"
+#include "tests/instruments/ui/SensorDialogTest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,26 +18,10 @@ namespace {
 using Dialog = CGPSTrimbleEnregistrerPosDialog;
 using platform::sensor::DataLogParameter;
 
-class TrimbleDataLogDialogTest : public ::testing::Test {
+class TrimbleDataLogDialogTest : public kst::test::SensorDialogTest {
 protected:
     void SetUp() override {
         sensor.script.dataLog = true;
-        SetXMessageBoxResponder([this](XMessageBoxDialog& box) {
-            messages.push_back(box.Text());
-            return 1;
-        });
-    }
-    void TearDown() override {
-        GModalDialog::SetResponder({});
-        SetXMessageBoxResponder(nullptr);
-    }
-    int Run(Dialog& dialog, const std::function<void(GModalDialog&)>& act) {
-        GModalDialog::SetResponder([&](GModalDialog& d) {
-            if (d.Result() >= 0) return d.Result();
-            act(d);
-            return d.Result() >= 0 ? d.Result() : static_cast<int>(platform::kIdCancel);
-        });
-        return dialog.Run();
     }
     static QLineEdit* Edit(GModalDialog& d, int id) { return qobject_cast<QLineEdit*>(d.GetDlgItem(id)); }
     static std::string Text(GModalDialog& d, int id) { return Edit(d, id)->text().toStdString(); }
@@ -49,10 +30,6 @@ protected:
         return std::find(statuses.begin(), statuses.end(), "bar: " + status) != statuses.end();
     }
 
-    kst::test::IsolatedUserFolders folders;
-    kst::test::RecordingLinkHost host;
-    kst::test::FakeSensor sensor;
-    std::vector<std::string> messages;
 };
 
 TEST_F(TrimbleDataLogDialogTest, AScheduledLoggingSendsWhatTheReceiverTakes) {

@@ -4,11 +4,8 @@
 #include "platform/gui/Commands.h"
 #include "settings/MeasuringAidSections.h"
 #include "settings/XOptionSections.h"
-#include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
-#include "tests/instruments/FakeSensor.h"
-#include "tests/instruments/LinkTestSupport.h"
-#include "ui/XMessageBox.h"
+#include "tests/instruments/ui/SensorDialogTest.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -19,27 +16,11 @@
 
 namespace {
 
-class TrimbleJoystickDialogTest : public ::testing::Test {
+class TrimbleJoystickDialogTest : public kst::test::SensorDialogTest {
 protected:
     void SetUp() override {
         sensor.script.joystick = true;
         sensor.script.joystickMaximumSpeed = 2.0;
-        SetXMessageBoxResponder([this](XMessageBoxDialog& box) {
-            messages.push_back(box.Text());
-            return 1;
-        });
-    }
-    void TearDown() override {
-        GModalDialog::SetResponder({});
-        SetXMessageBoxResponder(nullptr);
-    }
-    int Run(GModalDialog& dialog, const std::function<void(GModalDialog&)>& act) {
-        GModalDialog::SetResponder([&](GModalDialog& d) {
-            if (d.Result() >= 0) return d.Result();
-            act(d);
-            return d.Result() >= 0 ? d.Result() : static_cast<int>(platform::kIdCancel);
-        });
-        return dialog.Run();
     }
     std::vector<std::string> Calls(const std::string& prefix) const {
         std::vector<std::string> out;
@@ -52,11 +33,7 @@ protected:
         QApplication::sendEvent(&w, &event);
     }
 
-    kst::test::IsolatedUserFolders folders;
-    kst::test::RecordingLinkHost host;
-    kst::test::FakeSensor sensor;
     FakeAppServices app;
-    std::vector<std::string> messages;
 };
 
 TEST_F(TrimbleJoystickDialogTest, AnArrowPressedTwiceStartsThenStopsAtTheStoredSpeed) {

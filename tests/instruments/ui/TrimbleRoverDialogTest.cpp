@@ -2,10 +2,7 @@
 #include "instruments/trimble/ui/CGPSTrimbleRTKDialog.h"
 
 #include "platform/gui/Commands.h"
-#include "tests/common/TempDir.h"
-#include "tests/instruments/FakeSensor.h"
-#include "tests/instruments/LinkTestSupport.h"
-#include "ui/XMessageBox.h"
+#include "tests/instruments/ui/SensorDialogTest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,28 +17,12 @@ namespace {
 using namespace std::chrono_literals;
 using Dialog = CGPSTrimbleRTKDialog;
 
-class TrimbleRoverDialogTest : public ::testing::Test {
+class TrimbleRoverDialogTest : public kst::test::SensorDialogTest {
 protected:
     void SetUp() override {
         sensor.script.rtk = true;
         sensor.script.radio = true;
         sensor.script.channels = {{12, 450.125, false}, {3, 446.5, true}};
-        SetXMessageBoxResponder([this](XMessageBoxDialog& box) {
-            messages.push_back(box.Text());
-            return 1;
-        });
-    }
-    void TearDown() override {
-        GModalDialog::SetResponder({});
-        SetXMessageBoxResponder(nullptr);
-    }
-    int Run(Dialog& dialog, const std::function<void(GModalDialog&)>& act) {
-        GModalDialog::SetResponder([&](GModalDialog& d) {
-            if (d.Result() >= 0) return d.Result();
-            act(d);
-            return d.Result() >= 0 ? d.Result() : static_cast<int>(platform::kIdCancel);
-        });
-        return dialog.Run();
     }
     static QComboBox* Combo(GModalDialog& d, int id) { return qobject_cast<QComboBox*>(d.GetDlgItem(id)); }
     int Count(const std::string& call) const {
@@ -49,10 +30,6 @@ protected:
         return static_cast<int>(std::count(calls.begin(), calls.end(), call));
     }
 
-    kst::test::IsolatedUserFolders folders;
-    kst::test::RecordingLinkHost host;
-    kst::test::FakeSensor sensor;
-    std::vector<std::string> messages;
 };
 
 TEST_F(TrimbleRoverDialogTest, OkStartsARadioRoverOnTheChosenChannel) {
