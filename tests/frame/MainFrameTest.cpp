@@ -27,6 +27,8 @@
 
 #include <QCoreApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTest>
@@ -682,8 +684,12 @@ TEST_F(MainFrameTest, SwitchingDrawingWindowsDeactivatesTheOneLeftAndActivatesTh
     EXPECT_EQ(CDrawTool::GetCurrentView(), first.view);
     for (Drawing* d : {&second, &first}) {
         d->view->m_showLinksPanel = nullptr;
-        d->child->close();
+        const QPointer<QMdiSubWindow> child(d->child);
+        child->close();
         Pump();
+        // A closed window is deleted later: it must go before the site its
+        // view draws.
+        delete child.data();
     }
     app.currentDoc = nullptr;
 }
