@@ -214,7 +214,14 @@ XAppRuntime::XAppRuntime() {
     m_siteInfoDialog = [this](CKestDoc& doc) { return EditSiteInformation(doc, m_pMainFrame.get()); };
 }
 
+namespace {
+// The runtime whose frame the tools' hooks reach. The hooks outlive a
+// runtime (they are the tools' statics), so they ask this rather than hold it.
+XAppRuntime* g_hooksRuntime = nullptr;
+} // namespace
+
 XAppRuntime::~XAppRuntime() {
+    if (g_hooksRuntime == this) g_hooksRuntime = nullptr;
     m_pMainFrame.reset();
     m_pDoc.reset();
 }
@@ -440,7 +447,8 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
     // The drawing's clipboard format is known before anything is copied.
     XEntityClipboard::FormatId();
     CCodeTool::s_runOperatorKeypad = &CDialogCodeSaisieOperateur::Run;
-    InstallCodeToolHooks([this] { return MainFrame(); });
+    g_hooksRuntime = this;
+    InstallCodeToolHooks([] { return g_hooksRuntime ? g_hooksRuntime->MainFrame() : nullptr; });
     InstallRuleBookWindows([] { return XCadApp::GetBibliothequesPath(); });
     // A run from the rule view brings the drawing forward with its results.
     CVerifView::CommandServices().showResults = [](CKestDoc& doc) {

@@ -35,9 +35,11 @@ struct DestroyObserverEntry {
     void* context;
 };
 
+// Never destroyed: entities that are statics themselves (a dictionary's
+// model instance) die at exit, possibly after a list made later would.
 std::vector<DestroyObserverEntry>& DestroyObservers() {
-    static std::vector<DestroyObserverEntry> observers;
-    return observers;
+    static auto* observers = new std::vector<DestroyObserverEntry>;
+    return *observers;
 }
 
 void NotifyDestroyObservers(const XEntity* entity) {
