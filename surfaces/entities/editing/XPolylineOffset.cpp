@@ -202,6 +202,15 @@ bool CutPair(const CSegment& a, const CSegment& b, double& x, double& y, double&
     return true;
 }
 
+// a is cut short and b starts where b cuts a: the loop between them drops.
+bool CutAtCrossing(CSegment& a, CSegment& b) {
+    double x, y, za, zb;
+    if (!CutPair(a, b, x, y, za, zb)) return false;
+    SetPlan(a.m_end, x, y), SetPlan(b.m_start, x, y);
+    a.m_end[2] = za, b.m_start[2] = zb;
+    return true;
+}
+
 // The plan box of a record.
 struct Box {
     double xmin, ymin, xmax, ymax;
@@ -327,12 +336,7 @@ void RemoveLoops(std::vector<CSegment>& records, bool closed) {
         bool cut = false;
         for (std::size_t j : candidates) {
             if (closed && i == 0 && j == n - 1) continue;
-            double x, y, za, zb;
-            if (!CutPair(records[i], records[j], x, y, za, zb)) continue;
-            CSegment& a = records[i];
-            CSegment& b = records[j];
-            SetPlan(a.m_end, x, y), SetPlan(b.m_start, x, y);
-            a.m_end[2] = za, b.m_start[2] = zb;
+            if (!CutAtCrossing(records[i], records[j])) continue;
             for (std::size_t k = i + 1; k < j; ++k)
                 gone[k] = true;
             i = j;
@@ -603,12 +607,7 @@ void XParallelTrack::Scan(std::size_t from) {
         }
         Step s{i, std::string::npos, m_final[i]};
         for (std::size_t j : candidates) {
-            double x, y, za, zb;
-            if (!CutPair(m_final[i], m_final[j], x, y, za, zb)) continue;
-            CSegment& a = m_final[i];
-            CSegment& b = m_final[j];
-            SetPlan(a.m_end, x, y), SetPlan(b.m_start, x, y);
-            a.m_end[2] = za, b.m_start[2] = zb;
+            if (!CutAtCrossing(m_final[i], m_final[j])) continue;
             for (std::size_t k = i + 1; k < j; ++k)
                 m_gone[k] = 1;
             s.cut = j;
