@@ -72,4 +72,15 @@ private:
     };
     std::vector<MadeFont> m_madeFonts;
     bool m_opaque = false;
+
+public:
+    // The picture DrawLine writes straight into for the selected pen, and
+    // that pen's colour (0xAARRGGBB); null when the painter must draw. What
+    // a caller writes there must light the pixels the painter would, or lie
+    // as near the true shape.
+    QImage* PixelPicture(std::uint32_t& colour) const {
+        const std::uint32_t c = m_pen.color;
+        colour = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+        return DirectPicture();
+    }
 };

@@ -7,8 +7,14 @@
 #include "entities/InsertTransform.h"
 #include "entities/XDeviceContext.h"
 #include "entities/XEntityView.h"
+#include "entities/XPainterDevice.h"
 #include "geodesy/XMath.h"
+#include "platform/drawing/GsRaster.h"
 #include "platform/text/Text.h"
+#include "surfaces/entities/editing/XPolylineFacePixels.h"
+
+#include <QImage>
+#include <QLineF>
 
 #include <algorithm>
 #include <cmath>
@@ -73,32 +79,69 @@ void Placed(const XPolyline& polyline, const XVertex* v, double out[3]) {
     if (polyline.m_pOwnerBlock) ApplyInsertTransform(out);
 }
 
+// The faces written straight into the device's picture, in their order
+// and with the pixels the painter lights: false, with nothing drawn, when
+// the device cannot take them.
+bool DrawFacePixels(const XPolyline& surface, XDeviceContext& dc, const XEntityView& view) {
+    auto* device = dynamic_cast<XPainterDevice*>(&dc);
+    std::uint32_t ink = 0;
+    QImage* picture = device ? device->PixelPicture(ink) : nullptr;
+    if (!picture) return false;
+    const QRect area = picture->rect();
+    for (const auto& f : surface.GetFaceList()) {
+        if (!f->HasCorners()) continue;
+        const int n = f->CornerCount();
+        XDevicePoint p[4];
+        for (int k = 0; k < n; ++k) {
+            double w[3];
+            Placed(surface, f->m_p[k], w);
+            view.WorldToScreen(w, p[k]);
+        }
+        QLineF edges[4];
+        int count = 0;
+        bool drawn = false;
+        for (int k = 0; k < n; ++k)
+            if ((f->m_edgeFlags >> k) & 1) {
+                const XDevicePoint a = p[k], b = p[(k + 1) % n];
+                edges[count++] = QLineF(a.x, a.y, b.x, b.y);
+                drawn = drawn || k < 2 || (n == 3 && k == 2);
+            }
+        platform::drawing::RasterLines(*picture, area, edges, static_cast<std::size_t>(count), ink);
+        const int grey = surface.m_bShaded && drawn ? f->SlopeShade() : -1;
+        if (grey < 0) continue;
+        const std::uint32_t shade = std::uint32_t(grey) * 0x010101u;
+        if (!FillTrianglePixels(*picture, p, 0xFF000000u | shade)) dc.FillPolygon({p[0], p[1], p[2]}, shade);
+    }
+    return true;
+}
+
 } // namespace
 
 void XPolyline::Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) {
     if (withPen) SelectPen(dc, view);
     if (!m_faces.empty()) {
-        for (const auto& f : m_faces) {
-            if (!f->HasCorners()) continue;
-            const int n = f->CornerCount();
-            XDevicePoint p[4];
-            for (int k = 0; k < n; ++k) {
-                double w[3];
-                Placed(*this, f->m_p[k], w);
-                view.WorldToScreen(w, p[k]);
-            }
-            bool drawn = false;
-            for (int k = 0; k < n; ++k)
-                if ((f->m_edgeFlags >> k) & 1) {
-                    dc.DrawLine(p[k], p[(k + 1) % n]);
-                    // The shade needs edge 1, edge 2 or the closing edge of a triangle.
-                    drawn = drawn || k < 2 || (n == 3 && k == 2);
+        if (!DrawFacePixels(*this, dc, view))
+            for (const auto& f : m_faces) {
+                if (!f->HasCorners()) continue;
+                const int n = f->CornerCount();
+                XDevicePoint p[4];
+                for (int k = 0; k < n; ++k) {
+                    double w[3];
+                    Placed(*this, f->m_p[k], w);
+                    view.WorldToScreen(w, p[k]);
                 }
-            const int grey = m_bShaded && drawn ? f->SlopeShade() : -1;
-            if (grey >= 0)
-                dc.FillPolygon({p[0], p[1], p[2]},
-                               std::uint32_t(grey) | std::uint32_t(grey) << 8 | std::uint32_t(grey) << 16);
-        }
+                bool drawn = false;
+                for (int k = 0; k < n; ++k)
+                    if ((f->m_edgeFlags >> k) & 1) {
+                        dc.DrawLine(p[k], p[(k + 1) % n]);
+                        // The shade needs edge 1, edge 2 or the closing edge of a triangle.
+                        drawn = drawn || k < 2 || (n == 3 && k == 2);
+                    }
+                const int grey = m_bShaded && drawn ? f->SlopeShade() : -1;
+                if (grey >= 0)
+                    dc.FillPolygon({p[0], p[1], p[2]}, std::uint32_t(grey) | std::uint32_t(grey) << 8 |
+                                                           std::uint32_t(grey) << 16);
+            }
     } else {
         ForEachPlacedEdge(*this, [&](const PlacedEdge& e) {
             if (e.radius > 0)
