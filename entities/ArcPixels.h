@@ -1,10 +1,14 @@
 // Arcs and circles written straight into the picture of a painter device
-// whose pen is a thin solid line: chords chosen from the pixel radius so
-// that none strays more than half a pixel inside the curve, all of an arc
-// lit in one pass instead of a painter polyline.
+// whose pen is a thin solid line: the chords the painter's polyline would
+// get, each lit in whole numbers where the painter's line lights it,
+// without the painter's cost per polyline.
 #pragma once
 
-class XDeviceContext;
+#include "entities/XDeviceContext.h"
+
+#include <cstdint>
+
+class QImage;
 class XEntityView;
 
 // The counter-clockwise arc from start to end (equal angles: the whole
@@ -12,3 +16,7 @@ class XEntityView;
 // or the arc is a dot or empty at this scale: the caller draws it itself.
 bool DrawArcPixels(XDeviceContext& dc, const XEntityView& view, const double centre[3], double start,
                    double end, double radius);
+
+// One chord between whole pixels, lit in the pixels the painter's one-pixel
+// line lights, clipped to the picture; colour is 0xAARRGGBB.
+void LightChord(QImage& image, XDevicePoint a, XDevicePoint b, std::uint32_t colour);

@@ -41,6 +41,11 @@ public:
 
     void SetFont(const QFont& font) { m_font = font; }
 
+    // The picture DrawLine writes straight into for the selected pen, and
+    // that pen's colour (0xAARRGGBB); null when the painter must draw. What
+    // a caller writes there must light the pixels the painter would.
+    QImage* PixelPicture(std::uint32_t& colour) const;
+
 private:
     // The painter's pen made the selected one, before the painter draws.
     void ApplyPen();
@@ -72,15 +77,4 @@ private:
     };
     std::vector<MadeFont> m_madeFonts;
     bool m_opaque = false;
-
-public:
-    // The picture DrawLine writes straight into for the selected pen, and
-    // that pen's colour (0xAARRGGBB); null when the painter must draw. What
-    // a caller writes there must light the pixels the painter would, or lie
-    // as near the true shape.
-    QImage* PixelPicture(std::uint32_t& colour) const {
-        const std::uint32_t c = m_pen.color;
-        colour = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
-        return DirectPicture();
-    }
 };
