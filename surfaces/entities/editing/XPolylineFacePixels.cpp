@@ -41,6 +41,8 @@ EdgeWalk WalkOf(XDevicePoint a, XDevicePoint b, int lastRow) {
 
 bool FillTrianglePixels(QImage& image, const XDevicePoint corners[3], std::uint32_t colour) {
     const int width = image.width(), height = image.height();
+    // Slopes in 16 fraction bits fit an int only across so many pixels.
+    if (width > kFar) return false;
     for (int k = 0; k < 3; ++k)
         if (corners[k].x < 0 || corners[k].x >= width || std::abs(corners[k].y) > kFar) return false;
     EdgeWalk edges[3];
