@@ -69,10 +69,12 @@ void PutChord(const Target& t, int x0, int y0, int x1, int y1) {
         d = da, add = -db, n = k * add + da - 1;
     }
     const int dir = db < 0 ? -1 : 1;
+    // From its own end (most chords) n is under d: no division.
+    const std::int64_t offset = k ? n / d : 0, rest = k ? n % d : n;
     if (steep)
-        Walk<true>(t, first, last, b0, dir, n / d, n % d, add, d);
+        Walk<true>(t, first, last, b0, dir, offset, rest, add, d);
     else
-        Walk<false>(t, first, last, b0, dir, n / d, n % d, add, d);
+        Walk<false>(t, first, last, b0, dir, offset, rest, add, d);
 }
 
 bool Near(int x, int y) {
@@ -95,8 +97,10 @@ void Light(QImage& image, const Target& t, int x0, int y0, int x1, int y1) {
 
 } // namespace
 
-void LightChord(QImage& image, XDevicePoint a, XDevicePoint b, std::uint32_t colour) {
-    Light(image, TargetOf(image, colour), a.x, a.y, b.x, b.y);
+void LightChords(QImage& image, const XDevicePoint* ends, std::size_t count, std::uint32_t colour) {
+    const Target target = TargetOf(image, colour);
+    for (std::size_t i = 0; i < count; ++i)
+        Light(image, target, ends[2 * i].x, ends[2 * i].y, ends[2 * i + 1].x, ends[2 * i + 1].y);
 }
 
 bool DrawArcPixels(XDeviceContext& dc, const XEntityView& view, const double centre[3], double start,

@@ -6,6 +6,7 @@
 
 #include "entities/XDeviceContext.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class QImage;
@@ -17,6 +18,7 @@ class XEntityView;
 bool DrawArcPixels(XDeviceContext& dc, const XEntityView& view, const double centre[3], double start,
                    double end, double radius);
 
-// One chord between whole pixels, lit in the pixels the painter's one-pixel
-// line lights, clipped to the picture; colour is 0xAARRGGBB.
-void LightChord(QImage& image, XDevicePoint a, XDevicePoint b, std::uint32_t colour);
+// Chords between whole pixels, ends[2i] to ends[2i + 1], each lit in the
+// pixels the painter's one-pixel line lights, clipped to the picture;
+// colour is 0xAARRGGBB.
+void LightChords(QImage& image, const XDevicePoint* ends, std::size_t count, std::uint32_t colour);

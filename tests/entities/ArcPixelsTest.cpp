@@ -225,7 +225,8 @@ TEST(ArcPixels, ChordsLightThePixelsOfThePaintersLines) {
         mine.fill(Qt::white);
         const QLineF line(a.x, a.y, b.x, b.y);
         platform::drawing::RasterLines(painters, painters.rect(), &line, 1, 0xFF336699u);
-        LightChord(mine, a, b, 0xFF336699u);
+        const XDevicePoint ends[2] = {a, b};
+        LightChords(mine, ends, 1, 0xFF336699u);
         EXPECT_TRUE(painters == mine) << a.x << "," << a.y << " to " << b.x << "," << b.y;
     }
 }

@@ -4,17 +4,16 @@
 #include "surfaces/entities/XPolyline.h"
 
 #include "entities/AdaptedDC.h"
+#include "entities/ArcPixels.h"
 #include "entities/InsertTransform.h"
 #include "entities/XDeviceContext.h"
 #include "entities/XEntityView.h"
 #include "entities/XPainterDevice.h"
 #include "geodesy/XMath.h"
-#include "platform/drawing/GsRaster.h"
 #include "platform/text/Text.h"
 #include "surfaces/entities/editing/XPolylineFacePixels.h"
 
 #include <QImage>
-#include <QLineF>
 
 #include <algorithm>
 #include <cmath>
@@ -95,22 +94,23 @@ void DrawFaces(const XPolyline& surface, XDeviceContext& dc, const XEntityView& 
             Placed(surface, f->m_p[k], w);
             view.WorldToScreen(w, p[k]);
         }
-        QLineF edges[4];
-        int count = 0;
+        XDevicePoint edges[8];
+        std::size_t count = 0;
         bool drawn = false;
         for (int k = 0; k < n; ++k)
             if ((f->m_edgeFlags >> k) & 1) {
                 const XDevicePoint a = p[k], b = p[(k + 1) % n];
-                if (picture)
-                    edges[count++] = QLineF(a.x, a.y, b.x, b.y);
-                else
+                if (picture) {
+                    edges[2 * count] = a;
+                    edges[2 * count + 1] = b;
+                    ++count;
+                } else {
                     dc.DrawLine(a, b);
+                }
                 // The shade needs edge 1, edge 2 or the closing edge of a triangle.
                 drawn = drawn || k < 2 || (n == 3 && k == 2);
             }
-        if (picture)
-            platform::drawing::RasterLines(*picture, picture->rect(), edges, static_cast<std::size_t>(count),
-                                           ink);
+        if (picture) LightChords(*picture, edges, count, ink);
         const int grey = surface.m_bShaded && drawn ? f->SlopeShade() : -1;
         if (grey < 0) continue;
         const std::uint32_t shade = std::uint32_t(grey) * 0x010101u;
