@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLineF>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
