@@ -24,10 +24,10 @@ struct Target {
     std::uint32_t colour;
 };
 
-// Steps a0..a1 of the major axis (a along x unless steep), the first at
-// the clip's edge k steps in: the minor pixel at each step is b0 + dir *
-// (offset + (rest + i add) / d), carried without division or branches,
-// which an arc's short chords of every slope would mispredict.
+// Steps first..last of the major axis (along x unless Steep): at the i-th
+// the minor pixel is b0 + dir * (offset + (rest + i add) / d), carried
+// without division or branches, which an arc's short chords of every
+// slope would mispredict.
 template <bool Steep>
 void Walk(const Target& t, int first, int last, int b0, int dir, std::int64_t offset, std::int64_t rest,
           std::int64_t add, std::int64_t d) {
