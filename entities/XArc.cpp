@@ -1,5 +1,6 @@
 #include "entities/XArc.h"
 
+#include "entities/ArcPixels.h"
 #include "entities/InsertTransform.h"
 #include "entities/XCurveGeometry.h"
 #include "entities/XDisplaySettings.h"
@@ -228,7 +229,10 @@ void XArc::Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) {
     double c[3], r, s, e;
     GetPlaced(c, r, s, e);
     if (withPen) SelectPen(dc, view);
-    DrawArc(dc, view, c, s, e, r, c[2], c[2]);
+    if (DrawArcPixels(dc, view, c, s, e, r))
+        m_bDrawn = true;
+    else
+        DrawArc(dc, view, c, s, e, r, c[2], c[2]);
     if (withPen) RestorePen(dc);
 }
 

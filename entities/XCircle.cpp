@@ -1,6 +1,7 @@
 #include "entities/XCircle.h"
 
 #include "entities/AdaptedDC.h"
+#include "entities/ArcPixels.h"
 #include "entities/InsertTransform.h"
 #include "entities/XCurveGeometry.h"
 #include "entities/XDisplaySettings.h"
@@ -163,7 +164,10 @@ void XCircle::Draw(XDeviceContext& dc, const XEntityView& view, bool) {
     GetPlaced(c, r);
     SelectPen(dc, view);
     // Equal angles draw the whole turn.
-    DrawArc(dc, view, c, 0, 0, r, c[2], c[2]);
+    if (DrawArcPixels(dc, view, c, 0, 0, r))
+        m_bDrawn = true;
+    else
+        DrawArc(dc, view, c, 0, 0, r, c[2], c[2]);
     RestorePen(dc);
 }
 

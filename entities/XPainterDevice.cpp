@@ -104,6 +104,11 @@ QImage* XPainterDevice::DirectPicture() const {
     return static_cast<QImage*>(m_painter.device());
 }
 
+QImage* XPainterDevice::PixelPicture(std::uint32_t& colour) const {
+    colour = ToQColor(m_pen.color).rgb();
+    return DirectPicture();
+}
+
 void XPainterDevice::DrawLine(XDevicePoint a, XDevicePoint b) {
     if (QImage* picture = DirectPicture()) {
         const QLineF line(a.x, a.y, b.x, b.y);

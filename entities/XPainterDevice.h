@@ -41,6 +41,11 @@ public:
 
     void SetFont(const QFont& font) { m_font = font; }
 
+    // The picture DrawLine writes straight into for the selected pen, and
+    // that pen's colour (0xAARRGGBB); null when the painter must draw. What
+    // a caller writes there must light the pixels the painter would.
+    QImage* PixelPicture(std::uint32_t& colour) const;
+
 private:
     // The painter's pen made the selected one, before the painter draws.
     void ApplyPen();

@@ -4,11 +4,16 @@
 #include "surfaces/entities/XPolyline.h"
 
 #include "entities/AdaptedDC.h"
+#include "entities/ArcPixels.h"
 #include "entities/InsertTransform.h"
 #include "entities/XDeviceContext.h"
 #include "entities/XEntityView.h"
+#include "entities/XPainterDevice.h"
 #include "geodesy/XMath.h"
 #include "platform/text/Text.h"
+#include "surfaces/entities/editing/XPolylineFacePixels.h"
+
+#include <QImage>
 
 #include <algorithm>
 #include <cmath>
@@ -73,32 +78,53 @@ void Placed(const XPolyline& polyline, const XVertex* v, double out[3]) {
     if (polyline.m_pOwnerBlock) ApplyInsertTransform(out);
 }
 
+// The faces in their order. Into a picture the device lets us write, each
+// face's edges and grey go straight into its pixels, the ones the painter
+// lights, without the painter's cost per face; elsewhere through the device.
+void DrawFaces(const XPolyline& surface, XDeviceContext& dc, const XEntityView& view) {
+    auto* device = dynamic_cast<XPainterDevice*>(&dc);
+    std::uint32_t ink = 0;
+    QImage* picture = device ? device->PixelPicture(ink) : nullptr;
+    for (const auto& f : surface.GetFaceList()) {
+        if (!f->HasCorners()) continue;
+        const int n = f->CornerCount();
+        XDevicePoint p[4];
+        for (int k = 0; k < n; ++k) {
+            double w[3];
+            Placed(surface, f->m_p[k], w);
+            view.WorldToScreen(w, p[k]);
+        }
+        XDevicePoint edges[8];
+        std::size_t count = 0;
+        bool drawn = false;
+        for (int k = 0; k < n; ++k)
+            if ((f->m_edgeFlags >> k) & 1) {
+                const XDevicePoint a = p[k], b = p[(k + 1) % n];
+                if (picture) {
+                    edges[2 * count] = a;
+                    edges[2 * count + 1] = b;
+                    ++count;
+                } else {
+                    dc.DrawLine(a, b);
+                }
+                // The shade needs edge 1, edge 2 or the closing edge of a triangle.
+                drawn = drawn || k < 2 || (n == 3 && k == 2);
+            }
+        if (picture) LightChords(*picture, edges, count, ink);
+        const int grey = surface.m_bShaded && drawn ? f->SlopeShade() : -1;
+        if (grey < 0) continue;
+        const std::uint32_t shade = std::uint32_t(grey) * 0x010101u;
+        if (!picture || !FillTrianglePixels(*picture, p, 0xFF000000u | shade))
+            dc.FillPolygon({p[0], p[1], p[2]}, shade);
+    }
+}
+
 } // namespace
 
 void XPolyline::Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) {
     if (withPen) SelectPen(dc, view);
     if (!m_faces.empty()) {
-        for (const auto& f : m_faces) {
-            if (!f->HasCorners()) continue;
-            const int n = f->CornerCount();
-            XDevicePoint p[4];
-            for (int k = 0; k < n; ++k) {
-                double w[3];
-                Placed(*this, f->m_p[k], w);
-                view.WorldToScreen(w, p[k]);
-            }
-            bool drawn = false;
-            for (int k = 0; k < n; ++k)
-                if ((f->m_edgeFlags >> k) & 1) {
-                    dc.DrawLine(p[k], p[(k + 1) % n]);
-                    // The shade needs edge 1, edge 2 or the closing edge of a triangle.
-                    drawn = drawn || k < 2 || (n == 3 && k == 2);
-                }
-            const int grey = m_bShaded && drawn ? f->SlopeShade() : -1;
-            if (grey >= 0)
-                dc.FillPolygon({p[0], p[1], p[2]},
-                               std::uint32_t(grey) | std::uint32_t(grey) << 8 | std::uint32_t(grey) << 16);
-        }
+        DrawFaces(*this, dc, view);
     } else {
         ForEachPlacedEdge(*this, [&](const PlacedEdge& e) {
             if (e.radius > 0)

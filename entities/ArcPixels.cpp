@@ -1,0 +1,207 @@
+#include "entities/ArcPixels.h"
+
+#include "entities/XEntityView.h"
+#include "entities/XPainterDevice.h"
+#include "geodesy/XMath.h"
+#include "platform/drawing/GsRaster.h"
+
+#include <QImage>
+#include <QLineF>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+constexpr int kFar = 1 << 20;
+
+struct Target {
+    uchar* bits;
+    qsizetype stride;
+    int width, height;
+    std::uint32_t colour;
+};
+
+// Steps first..last of the major axis (along x unless Steep): at the i-th
+// the minor pixel is b0 + dir * (offset + (rest + i add) / d), carried
+// without division or branches, which an arc's short chords of every
+// slope would mispredict.
+template <bool Steep>
+void Walk(const Target& t, int first, int last, int b0, int dir, std::int64_t offset, std::int64_t rest,
+          std::int64_t add, std::int64_t d) {
+    uchar* const bits = t.bits;
+    const qsizetype stride = t.stride;
+    const std::uint32_t colour = t.colour;
+    const int highB = (Steep ? t.width : t.height) - 1;
+    for (int a = first; a <= last; ++a) {
+        const int b = b0 + dir * static_cast<int>(offset);
+        if (b >= 0 && b <= highB) {
+            const int x = Steep ? b : a, y = Steep ? a : b;
+            reinterpret_cast<std::uint32_t*>(bits + y * stride)[x] = colour;
+        }
+        rest += add;
+        const bool carry = rest >= d;
+        rest -= carry ? d : 0;
+        offset += carry;
+    }
+}
+
+// The painter's one-pixel line between whole pixels, in whole numbers:
+// along the major axis each step from end to end, and in each step the
+// minor pixel under the line at the step's middle (at its start for a
+// falling line), a crossing exactly on a pixel's edge going to the side of
+// the line's start. Steps are counted, not measured, so a chord costs what
+// its pixels cost.
+void PutChord(const Target& t, int x0, int y0, int x1, int y1) {
+    const bool steep = std::abs(y1 - y0) > std::abs(x1 - x0);
+    int a0 = steep ? y0 : x0, b0 = steep ? x0 : y0, a1 = steep ? y1 : x1, b1 = steep ? x1 : y1;
+    if (a1 < a0) std::swap(a0, a1), std::swap(b0, b1);
+    const int first = std::max(a0, 0), last = std::min(a1, (steep ? t.height : t.width) - 1);
+    if (first > last) return;
+    const std::int64_t da = a1 - a0, db = b1 - b0, k = first - a0;
+    std::int64_t n = 0, d = 1, add = 0;
+    if (db > 0) {
+        // Minor offset at step k: ceil((2k + 1) db / 2 da) - 1.
+        d = 2 * da, add = 2 * db, n = (2 * k + 1) * db - 1;
+    } else if (db < 0) {
+        // Minor offset at step k: -ceil(k |db| / da).
+        d = da, add = -db, n = k * add + da - 1;
+    }
+    const int dir = db < 0 ? -1 : 1;
+    // From its own end (most chords) n is under d: no division.
+    const std::int64_t offset = k ? n / d : 0, rest = k ? n % d : n;
+    if (steep)
+        Walk<true>(t, first, last, b0, dir, offset, rest, add, d);
+    else
+        Walk<false>(t, first, last, b0, dir, offset, rest, add, d);
+}
+
+bool Near(int x, int y) {
+    return std::abs(x) < kFar && std::abs(y) < kFar;
+}
+
+Target TargetOf(QImage& image, std::uint32_t colour) {
+    return {image.bits(), image.bytesPerLine(), image.width(), image.height(), colour | 0xFF000000u};
+}
+
+// Ends too far out for the whole numbers go to the line code that clips first.
+void Light(QImage& image, const Target& t, int x0, int y0, int x1, int y1) {
+    if (Near(x0, y0) && Near(x1, y1)) {
+        PutChord(t, x0, y0, x1, y1);
+        return;
+    }
+    const QLineF line(x0, y0, x1, y1);
+    platform::drawing::RasterLines(image, image.rect(), &line, 1, t.colour);
+}
+
+} // namespace
+
+void LightChords(QImage& image, const XDevicePoint* ends, std::size_t count, std::uint32_t colour) {
+    const Target target = TargetOf(image, colour);
+    for (std::size_t i = 0; i < count; ++i)
+        Light(image, target, ends[2 * i].x, ends[2 * i].y, ends[2 * i + 1].x, ends[2 * i + 1].y);
+}
+
+bool DrawArcPixels(XDeviceContext& dc, const XEntityView& view, const double centre[3], double start,
+                   double end, double radius) {
+    auto* device = dynamic_cast<XPainterDevice*>(&dc);
+    if (!device) return false;
+    std::uint32_t colour = 0;
+    QImage* picture = device->PixelPicture(colour);
+    if (!picture) return false;
+    const double p = view.GetScale();
+    // A dot at this scale is the caller's: one pixel, however it is drawn.
+    if (!(p > 0) || radius < 2 * p) return false;
+    while (end <= start)
+        end += 2 * M_PI;
+    const double sweep = end - start;
+    if (radius * sweep < 1e-5) return false;
+    // The chords the painter's polyline gets, each at most a pixel inside
+    // the curve: both paths light the same pixels.
+    const double q = 1 - p / radius;
+    const double step = q >= -1 && q <= 1 ? 2 * std::acos(q) : sweep;
+    const int n = static_cast<int>(std::min(std::floor(sweep / step) + 1, 1e6));
+    const double da = sweep / n;
+    const double turnCos = std::cos(da), turnSin = std::sin(da);
+    const auto clip = view.GetEyeClipRect();
+    const double box[4] = {clip[0], clip[1], clip[2], clip[3]};
+    auto inside = [&box](const double e[3]) {
+        return e[0] >= box[0] && e[0] <= box[2] && e[1] >= box[1] && e[1] <= box[3];
+    };
+    const Target target = TargetOf(*picture, colour);
+
+    // The loops below keep clear of loads the processor cannot forward from
+    // the stores just before them, which cost more than the chords: the
+    // vertices are turned out a run at a time before the view takes them,
+    // the two eye points live in two places swapped from chord to chord, not
+    // copied (a copy reads back as a whole what the view wrote a number at a
+    // time), and a screen point is read a coordinate at a time.
+    constexpr int kRun = 64;
+    double world[kRun][3];
+    double ends[2][3];
+    double *prev = ends[0], *next = ends[1];
+    const double startCos = std::cos(start), startSin = std::sin(start);
+    const double first[3] = {centre[0] + radius * startCos, centre[1] + radius * startSin, centre[2]};
+    if (!view.WorldToEye(first, prev)) return false;
+    bool prevInside = inside(prev);
+    auto place = [&view](const double eye[3], int& x, int& y) {
+        XDevicePoint d;
+        view.EyeToScreen(eye, d);
+        x = d.x;
+        y = d.y;
+    };
+    // A chord within one pixel lights nothing in the painter's polyline but
+    // what its neighbours light, and an arc all in one pixel nothing at all.
+    auto chord = [&](int x0, int y0, int x1, int y1) {
+        if (x0 != x1 || y0 != y1) Light(*picture, target, x0, y0, x1, y1);
+    };
+    int fromX = 0, fromY = 0; // prev on the screen, while it lies in view
+    if (prevInside) place(prev, fromX, fromY);
+    for (int done = 0; done < n;) {
+        // A run of vertices turned a chord at a time from the angle taken
+        // afresh, so that the turns' rounding does not add up along a huge
+        // circle; the last vertex is the end itself.
+        const int count = std::min(kRun, n - done);
+        double c = done ? std::cos(start + da * done) : startCos;
+        double s = done ? std::sin(start + da * done) : startSin;
+        for (int k = 0; k < count; ++k) {
+            const double turned = c * turnCos - s * turnSin;
+            s = s * turnCos + c * turnSin;
+            c = turned;
+            world[k][0] = centre[0] + radius * c;
+            world[k][1] = centre[1] + radius * s;
+            world[k][2] = centre[2];
+        }
+        done += count;
+        if (done == n) {
+            world[count - 1][0] = centre[0] + radius * std::cos(end);
+            world[count - 1][1] = centre[1] + radius * std::sin(end);
+        }
+        for (int k = 0; k < count; ++k) {
+            if (!view.WorldToEye(world[k], next)) return true;
+            const bool nextInside = inside(next);
+            if (prevInside && nextInside) {
+                // Most chords: both ends in view, the first one placed already.
+                int x = 0, y = 0;
+                place(next, x, y);
+                chord(fromX, fromY, x, y);
+                fromX = x, fromY = y;
+            } else {
+                double x1 = prev[0], y1 = prev[1], x2 = next[0], y2 = next[1];
+                if (ClipSegmentToRect(box, x1, y1, x2, y2)) {
+                    const double e1[3] = {x1, y1, prev[2]}, e2[3] = {x2, y2, next[2]};
+                    int ax = 0, ay = 0, bx = 0, by = 0;
+                    place(e1, ax, ay);
+                    place(e2, bx, by);
+                    chord(ax, ay, bx, by);
+                }
+                if (nextInside) place(next, fromX, fromY);
+            }
+            std::swap(prev, next);
+            prevInside = nextInside;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,24 @@
+// Arcs and circles written straight into the picture of a painter device
+// whose pen is a thin solid line: the chords the painter's polyline would
+// get, each lit in whole numbers where the painter's line lights it,
+// without the painter's cost per polyline.
+#pragma once
+
+#include "entities/XDeviceContext.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class QImage;
+class XEntityView;
+
+// The counter-clockwise arc from start to end (equal angles: the whole
+// turn). False, with nothing drawn, when the device cannot take the pixels
+// or the arc is a dot or empty at this scale: the caller draws it itself.
+bool DrawArcPixels(XDeviceContext& dc, const XEntityView& view, const double centre[3], double start,
+                   double end, double radius);
+
+// Chords between whole pixels, ends[2i] to ends[2i + 1], each lit in the
+// pixels the painter's one-pixel line lights, clipped to the picture;
+// colour is 0xAARRGGBB.
+void LightChords(QImage& image, const XDevicePoint* ends, std::size_t count, std::uint32_t colour);

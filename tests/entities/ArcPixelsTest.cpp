@@ -1,0 +1,232 @@
+// Arcs and circles written straight into a screen picture, against what
+// the painter draws of them, and the devices that must leave them to it.
+#include "entities/ArcPixels.h"
+#include "EntityFixture.h"
+#include "entities/XArc.h"
+#include "entities/XCircle.h"
+#include "entities/XDisplaySettings.h"
+#include "entities/XPainterDevice.h"
+#include "entities/XPlanView.h"
+#include "platform/drawing/GsRaster.h"
+
+#include <QImage>
+#include <QLineF>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+using kst::test::FakeDocument;
+
+namespace {
+
+constexpr int kWidth = 320, kHeight = 240;
+
+// In pixels: the view's scale is one world unit a pixel.
+struct Curve {
+    double cx, cy, r, start, end;
+    bool circle;
+};
+
+std::unique_ptr<XEntity> Make(const Curve& c, FakeDocument& doc) {
+    std::unique_ptr<XEntity> e;
+    if (c.circle) {
+        e = std::make_unique<XCircle>(XEntityExtents{c.cx - c.r, c.cy - c.r, c.cx + c.r, c.cy + c.r, 0, 0});
+    } else {
+        auto arc = std::make_unique<XArc>();
+        arc->m_center[0] = c.cx, arc->m_center[1] = c.cy, arc->m_radius = c.r;
+        arc->m_startAngle = c.start, arc->m_endAngle = c.end;
+        e = std::move(arc);
+    }
+    e->UpdateExtents();
+    e->m_pDoc = &doc;
+    e->m_pLayer = doc.layers[1].get();
+    e->SetColorIndex(5);
+    return e;
+}
+
+bool Lit(const QImage& image, int x, int y) {
+    return x >= 0 && y >= 0 && x < image.width() && y < image.height() && image.pixel(x, y) != 0xFFFFFFFFu;
+}
+
+// The pixels (x, y) of the picture for which counted(x, y) holds.
+template <class F> int Count(const QImage& image, F counted) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += counted(x, y);
+    return count;
+}
+
+// The pixels lit in one picture with no lit pixel of the other beside them
+// (nor under them): a curve a pixel off at its edge still counts as the same.
+int Strays(const QImage& from, const QImage& to) {
+    return Count(from, [&](int x, int y) {
+        if (!Lit(from, x, y)) return false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (to.pixel(std::clamp(x + dx, 0, to.width() - 1), std::clamp(y + dy, 0, to.height() - 1)) ==
+                    from.pixel(x, y))
+                    return false;
+        return true;
+    });
+}
+
+// The entity drawn by the device into a screen picture; with the painter
+// clipped to the whole picture, which leaves what it draws alone but keeps
+// the device from writing into the pixels itself.
+QImage Draw(XEntity& e, bool throughPainter) {
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    if (throughPainter) painter.setClipRect(image.rect());
+    XPainterDevice dc(painter);
+    const XPlanView view(0, 0, 1.0, kWidth, kHeight);
+    e.Draw(dc, view, true);
+    return image;
+}
+
+} // namespace
+
+// Arcs and circles written into the picture light what the painter's
+// polyline of the same chords lights, in the pen's colour: the odd pixel
+// may go the other way where a chord's end rounds to its pixel, none lies
+// off the painter's curve, and none of it is left out. Curves inside the
+// picture, across its edges and around it, of a few pixels to many
+// hundreds.
+TEST(ArcPixels, ArcsAndCirclesLightThePaintersPixels) {
+    XDisplaySettings saved = XDisplaySettings::Current();
+    XDisplaySettings::Current().penWidth = 1;
+    XDisplaySettings::Current().backgroundColour = 0xFFFFFF;
+    FakeDocument doc;
+    std::vector<Curve> cases = {
+        {160, 120, 2.2, 0, 0, true},
+        {160.4, 119.7, 3.1, 0, 0, true},
+        {80.25, 60.5, 7.3, 0, 0, true},
+        {100, 100, 15.5, 0, 0, true},
+        {200.6, 90.2, 29.9, 0, 0, true},
+        {160, 120, 110, 0, 0, true},
+        {160.5, 120.5, 60, 0.3, 0.5, false},
+        {150, 110, 40, 5.5, 0.7, false},
+        {150, 110, 25, 0.1, 6.2, false},
+        {150, 110, 25, 2.0, 1.0, false},
+        {5, 8, 30, 0, 0, true},
+        {300, 230, 45, 3.0, 5.0, false},
+        {-20, 120, 50, 0, 0, true},
+        {500, 300, 500, 3.3, 4.4, false},
+        {120, 100, 12, 1.5708, 4.7124, false},
+        {160, 120, 400, 0, 0, true},
+        {160, 120, 20, 1.0, 1.0 + 1e-3, false},
+        {320, 0, 10, 0, 0, true},
+    };
+    std::mt19937 random(17);
+    std::uniform_real_distribution<double> x(-60, 380), y(-60, 300), r(2, 150), a(0, 6.28);
+    for (int i = 0; i < 60; ++i)
+        cases.push_back({x(random), y(random), r(random), a(random), a(random), i % 2 == 0});
+    int lit = 0, differing = 0;
+    for (const Curve& c : cases) {
+        SCOPED_TRACE("centre " + std::to_string(c.cx) + " " + std::to_string(c.cy) + " radius " +
+                     std::to_string(c.r) + " angles " + std::to_string(c.start) + " " +
+                     std::to_string(c.end));
+        auto e = Make(c, doc);
+        const QImage mine = Draw(*e, false), painters = Draw(*e, true);
+        EXPECT_EQ(Strays(mine, painters), 0);
+        EXPECT_EQ(Strays(painters, mine), 0);
+        lit += Count(painters, [&](int x, int y) { return Lit(painters, x, y); });
+        differing += Count(mine, [&](int x, int y) { return mine.pixel(x, y) != painters.pixel(x, y); });
+    }
+    // A curve shifted by a pixel would still lie beside the painter's.
+    EXPECT_GT(lit, 5000);
+    EXPECT_LT(differing, lit / 100);
+    XDisplaySettings::Current() = saved;
+}
+
+// Only a plain screen picture under a thin solid pen takes the pixels: a
+// printer, a painter that moves, scales, clips, blends or smooths what it
+// draws, a picture of another depth and the other pens leave the curve to
+// the painter, untouched.
+TEST(ArcPixels, OtherDevicesAndPensAreLeftToThePainter) {
+    const XPen thin{XPen::kSolid, 0, 0x0000FF, {}, false};
+    struct Case {
+        const char* name;
+        XPen pen;
+        bool printing = false;
+        QImage::Format format = QImage::Format_RGB32;
+        void (*prepare)(QPainter&) = [](QPainter&) {};
+        bool takes = false;
+    };
+    const Case cases[] = {
+        {"plain", thin, false, QImage::Format_RGB32, [](QPainter&) {}, true},
+        {"premultiplied", thin, false, QImage::Format_ARGB32_Premultiplied, [](QPainter&) {}, true},
+        {"one pixel wide", XPen{XPen::kSolid, 1, 0x0000FF, {}, false}, false, QImage::Format_RGB32,
+         [](QPainter&) {}, true},
+        {"printing", thin, true},
+        {"16-bit picture", thin, false, QImage::Format_RGB16},
+        {"moved", thin, false, QImage::Format_RGB32, [](QPainter& p) { p.translate(3, 2); }},
+        {"scaled", thin, false, QImage::Format_RGB32, [](QPainter& p) { p.scale(2, 2); }},
+        {"clipped", thin, false, QImage::Format_RGB32, [](QPainter& p) { p.setClipRect(10, 10, 50, 50); }},
+        {"smoothed", thin, false, QImage::Format_RGB32,
+         [](QPainter& p) { p.setRenderHint(QPainter::Antialiasing); }},
+        {"half seen", thin, false, QImage::Format_RGB32, [](QPainter& p) { p.setOpacity(0.5); }},
+        {"blended", thin, false, QImage::Format_RGB32,
+         [](QPainter& p) { p.setCompositionMode(QPainter::CompositionMode_Multiply); }},
+        {"wide", XPen{XPen::kSolid, 3, 0x0000FF, {}, false}},
+        {"dashed", XPen{XPen::kDash, 0, 0x0000FF, {}, false}},
+        {"flat caps", XPen{XPen::kSolid, 1, 0x0000FF, {}, true}},
+    };
+    const XPlanView view(0, 0, 1.0, 80, 80);
+    const double centre[3] = {40, 40, 0};
+    for (const Case& c : cases) {
+        QImage image(80, 80, c.format);
+        image.fill(Qt::white);
+        const QImage blank = image;
+        bool took = false;
+        {
+            QPainter painter(&image);
+            c.prepare(painter);
+            XPainterDevice dc(painter, c.printing);
+            dc.SelectPen(c.pen);
+            took = DrawArcPixels(dc, view, centre, 0, 0, 20);
+        }
+        EXPECT_EQ(took, c.takes) << c.name;
+        EXPECT_EQ(image == blank, !c.takes) << c.name;
+    }
+}
+
+// A chord lights the pixels the painter's line code lights: level, upright
+// and 45-degree chords, single points, both directions, slopes whose
+// crossings fall exactly on pixel edges, chords running off every side.
+TEST(ArcPixels, ChordsLightThePixelsOfThePaintersLines) {
+    std::vector<std::pair<XDevicePoint, XDevicePoint>> cases = {
+        {{3, 3}, {3, 3}},     {{2, 5}, {30, 5}},  {{30, 5}, {2, 5}},    {{7, 1}, {7, 40}},
+        {{4, 4}, {30, 30}},   {{30, 4}, {4, 30}}, {{0, 0}, {10, 5}},    {{10, 5}, {0, 0}},
+        {{0, 10}, {10, 5}},   {{1, 1}, {4, 3}},   {{4, 3}, {1, 1}},     {{-20, 7}, {70, 12}},
+        {{25, 60}, {30, -9}}, {{39, 0}, {0, 39}}, {{-5, -5}, {45, 45}}, {{44, 20}, {20, 44}},
+        {{5, 2}, {8, 31}},    {{8, 31}, {5, 2}},  {{0, 0}, {2, 1}},     {{0, 0}, {1, 2}},
+    };
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> coordinate(-8, 48), near(-3, 3);
+    for (int i = 0; i < 400; ++i) {
+        const XDevicePoint a{coordinate(random), coordinate(random)};
+        // Short chords, as an arc's are, and long ones.
+        const XDevicePoint b = i % 2 ? XDevicePoint{a.x + near(random), a.y + near(random)}
+                                     : XDevicePoint{coordinate(random), coordinate(random)};
+        cases.push_back({a, b});
+    }
+    for (const auto& [a, b] : cases) {
+        QImage painters(40, 40, QImage::Format_RGB32), mine(40, 40, QImage::Format_RGB32);
+        painters.fill(Qt::white);
+        mine.fill(Qt::white);
+        const QLineF line(a.x, a.y, b.x, b.y);
+        platform::drawing::RasterLines(painters, painters.rect(), &line, 1, 0xFF336699u);
+        const XDevicePoint ends[2] = {a, b};
+        LightChords(mine, ends, 1, 0xFF336699u);
+        EXPECT_TRUE(painters == mine) << a.x << "," << a.y << " to " << b.x << "," << b.y;
+    }
+}
