@@ -732,6 +732,40 @@ TEST(GsRaster, LinesLightThePaintersPixels) {
     EXPECT_EQ(Differences(Blank(), untouched), 0);
 }
 
+// Lines in every direction, of every length from a dot up (the writer takes
+// columns two at a time, then the odd one), drawn whole and again tile by
+// tile: each tile lights exactly the pixels of the whole picture, whether
+// the line crosses the tile's edges or lies inside them.
+TEST(GsRaster, LinesCutIntoTilesLightThePixelsOfTheWhole) {
+    std::vector<QLineF> lines;
+    for (int length = 0; length <= 9; ++length)
+        for (int turn = 0; turn < 16; ++turn) {
+            const double angle = turn * M_PI / 8 + 0.1;
+            const double x = 10 + 6.5 * turn, y = 8 + 7 * length;
+            lines.emplace_back(x, y, std::round(2 * (x + length * std::cos(angle))) / 2,
+                               std::round(2 * (y + length * std::sin(angle))) / 2);
+        }
+    const QRect whole(0, 0, 120, 80);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> x(-10, 130), y(-10, 90), d(-40, 40);
+    for (int i = 0; i < 600; ++i) {
+        const double x0 = x(random), y0 = y(random);
+        lines.emplace_back(x0, y0, x0 + d(random) * (i % 3), y0 + d(random) * (i % 4));
+    }
+    lines.emplace_back(-1e7, 33.3, 1e7, 47.9);
+    lines.emplace_back(71.2, -1e8, 70.1, 1e8);
+    QImage written = Blank();
+    RasterLines(written, whole, lines.data(), lines.size(), qRgb(255, 128, 0));
+    for (const QSize tile : {QSize(7, 5), QSize(33, 17), QSize(120, 1), QSize(1, 80)}) {
+        QImage tiled = Blank();
+        for (int top = 0; top < 80; top += tile.height())
+            for (int left = 0; left < 120; left += tile.width())
+                RasterLines(tiled, QRect(QPoint(left, top), tile), lines.data(), lines.size(),
+                            qRgb(255, 128, 0));
+        EXPECT_EQ(Differences(written, tiled), 0) << tile.width() << " x " << tile.height();
+    }
+}
+
 } // namespace
 
 namespace {
