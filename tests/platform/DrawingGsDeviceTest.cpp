@@ -630,6 +630,65 @@ TEST_F(GsDeviceTest, AShownWindowShowsTheOverlayAroundItsButton) {
     device.EraseOverlay(&shapes);
 }
 
+// Texts over lines: upright ones at their size, turned and stretched ones,
+// overlapping in their drawing order, those under two pixels left out. The
+// picture is the lines' picture with each text painted over it in turn.
+TEST_F(GsDeviceTest, TextsArePaintedOverTheLinesInTheirOrder) {
+    device.SetOutputRect(0, 0, 200, 150);
+    device.ActiveView().SetView({100, 75, 10}, {100, 75, 0}, {0, 1, 0}, 200, 150);
+    for (int i = 0; i < 30; ++i)
+        AddLine({i * 7.0, 0, 0}, {i * 7.0 + 20, 150, 0}, short(1 + i % 6));
+    const QImage lines = Paint(200, 150);
+    const struct {
+        double x, y, height, rotation, widthFactor;
+        short color;
+        const char* text;
+    } texts[] = {{10, 120, 12, 0, 1, 1, "P12"},       {18, 116, 12, 0, 1, 3, "Borne 7"},
+                 {40, 60, 1.2, 0, 1, 2, "invisible"}, {60, 40, 9, 0.5, 1, 4, "Mur"},
+                 {120, 90, 10, 0, 1.5, 5, "Axe"},     {150, 20, 2, 0, 1, 6, "R"},
+                 {30, 30, 20.4, 0, 1, 7, "Été"}};
+    auto space = db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite);
+    for (const auto& t : texts) {
+        auto text = std::make_unique<DbText>();
+        text->SetDatabaseDefaults(&db);
+        text->SetPosition(Point3d(t.x, t.y, 0));
+        text->SetHeight(t.height);
+        text->SetRotation(t.rotation);
+        text->SetWidthFactor(t.widthFactor);
+        text->SetColorIndex(t.color);
+        text->SetTextString(t.text);
+        space->AppendEntity(std::move(text));
+    }
+    space.Close();
+    const QImage painted = Paint(200, 150);
+
+    QImage expected = lines;
+    QPainter p(&expected);
+    const GsDevice::Palette palette = device.LogicalPalette();
+    for (const auto& t : texts) {
+        const int size = static_cast<int>(std::lround(t.height));
+        if (size < 2) continue;
+        QFont font;
+        font.setPixelSize(size);
+        p.setFont(font);
+        const std::uint32_t rgb = palette[static_cast<std::size_t>(t.color)];
+        p.setPen(QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
+        p.save();
+        p.translate(t.x, 150 - t.y);
+        p.rotate(-t.rotation * 180 / M_PI);
+        p.scale(t.widthFactor, 1);
+        p.drawText(QPointF(0, 0), QString::fromUtf8(t.text));
+        p.restore();
+    }
+    p.end();
+    EXPECT_NE(painted, lines);
+    int differences = 0;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x)
+            differences += painted.pixel(x, y) != expected.pixel(x, y);
+    EXPECT_EQ(differences, 0);
+}
+
 TEST_F(GsDeviceTest, OverlaysHighlightAndCulling) {
     struct Cross : GsDrawable {
         void Draw(ViewportDrawer& d) const override {
