@@ -1084,8 +1084,25 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         list.index.Query(cull[0], cull[1], cull[2], cull[3],
                          [&](std::uint64_t n) { paintOne(*list.entities[static_cast<std::size_t>(n)]); });
     } else {
-        for (auto& cp : list.entities)
-            paintOne(*cp);
+        // Each entity and its primitives lie apart in memory, and the whole
+        // list is far larger than the core's cache: the entities a few
+        // places ahead are asked for while one is drawn, then their
+        // primitives once the entity itself has come.
+        constexpr std::size_t kEntityAhead = 8, kPrimitivesAhead = 4;
+        const std::size_t count = list.entities.size();
+        for (std::size_t n = 0; n < count; ++n) {
+            if (n + kEntityAhead < count) {
+                const char* at = reinterpret_cast<const char*>(list.entities[n + kEntityAhead].get());
+                for (std::size_t offset = 0; offset < sizeof(Cached); offset += 64)
+                    __builtin_prefetch(at + offset);
+            }
+            if (n + kPrimitivesAhead < count) {
+                const Cached& ahead = *list.entities[n + kPrimitivesAhead];
+                __builtin_prefetch(ahead.runs.data());
+                __builtin_prefetch(ahead.points.data());
+            }
+            paintOne(*list.entities[n]);
+        }
         if (plan && !list.indexed) {
             std::vector<SpatialIndex::Item> items;
             items.reserve(list.entities.size());
