@@ -1017,6 +1017,14 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
     std::vector<const Cached*> pictures;
     int painted = 0;
     std::vector<QLineF>* lastLines = nullptr;
+    // The thin batches of the colours met lately: the entities of a plan
+    // change colour often, among a few, and a look-up in the map by colour
+    // costs more than drawing a short line. No colour is 0xFFFFFFFF.
+    struct RecentBatch {
+        std::uint32_t rgb = 0xFFFFFFFFu;
+        std::vector<QLineF>* batch = nullptr;
+    };
+    std::array<RecentBatch, 16> recentBatches;
     std::uint32_t lastLineRgb = 0xFFFFFFFFu;
     bool lastHighlighted = false;
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -1055,7 +1063,13 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                     lastLines =
                         &m_batches->wideLines[std::uint64_t{static_cast<std::uint32_t>(width)} << 32 | rgb];
                 } else if (rgb != lastLineRgb || highlighted != lastHighlighted) {
-                    lastLines = highlighted ? &highlightLines[rgb] : &lines[rgb];
+                    if (highlighted) {
+                        lastLines = &highlightLines[rgb];
+                    } else {
+                        RecentBatch& recent = recentBatches[(rgb * 0x9E3779B1u) >> 28];
+                        if (recent.rgb != rgb) recent = {rgb, &lines[rgb]};
+                        lastLines = recent.batch;
+                    }
                     lastLineRgb = rgb;
                     lastHighlighted = highlighted;
                 }
