@@ -101,8 +101,15 @@ struct GsDevice::Cached {
         Vector3d u, v;
     };
     std::vector<Picture> pictures;
-    // Laid-out texts, kept while their pixel size stays.
-    std::vector<QStaticText> laidOut;
+    // Laid-out texts, kept while their pixel size stays, with their glyphs'
+    // extent above (negative) and below the baseline and their width in
+    // pixels.
+    struct LaidOut {
+        QStaticText text;
+        float ink[3] = {0, 0, 0};
+        bool ready = false;
+    };
+    std::vector<LaidOut> laidOut;
     int laidOutSize = -1;
 
     void Clear() {
@@ -148,6 +155,16 @@ struct GsDevice::Batches {
     std::unordered_map<std::uint64_t, std::vector<QLineF>> wideLines;
     std::unordered_map<std::uint32_t, std::vector<QPointF>> points;
     std::vector<PendingText> texts;
+    // A text to draw: where, at which pixel size, and its layout when it is
+    // upright.
+    struct PlacedText {
+        const PendingText* text;
+        QPointF at;
+        int size;
+        double ascent;
+        const Cached::LaidOut* laidOut;
+    };
+    std::vector<PlacedText> placed;
     // The entities of model space changed since the kept picture was
     // painted, with the primitives the picture shows of them: the next update
     // repaints only where the old and the new primitives differ. Clear leaves
@@ -1000,6 +1017,14 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
     std::vector<const Cached*> pictures;
     int painted = 0;
     std::vector<QLineF>* lastLines = nullptr;
+    // The thin batches of the colours met lately: the entities of a plan
+    // change colour often, among a few, and a look-up in the map by colour
+    // costs more than drawing a short line. No colour is 0xFFFFFFFF.
+    struct RecentBatch {
+        std::uint32_t rgb = 0xFFFFFFFFu;
+        std::vector<QLineF>* batch = nullptr;
+    };
+    std::array<RecentBatch, 16> recentBatches;
     std::uint32_t lastLineRgb = 0xFFFFFFFFu;
     bool lastHighlighted = false;
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -1038,7 +1063,13 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                     lastLines =
                         &m_batches->wideLines[std::uint64_t{static_cast<std::uint32_t>(width)} << 32 | rgb];
                 } else if (rgb != lastLineRgb || highlighted != lastHighlighted) {
-                    lastLines = highlighted ? &highlightLines[rgb] : &lines[rgb];
+                    if (highlighted) {
+                        lastLines = &highlightLines[rgb];
+                    } else {
+                        RecentBatch& recent = recentBatches[(rgb * 0x9E3779B1u) >> 28];
+                        if (recent.rgb != rgb) recent = {rgb, &lines[rgb]};
+                        lastLines = recent.batch;
+                    }
                     lastLineRgb = rgb;
                     lastHighlighted = highlighted;
                 }
@@ -1067,8 +1098,25 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         list.index.Query(cull[0], cull[1], cull[2], cull[3],
                          [&](std::uint64_t n) { paintOne(*list.entities[static_cast<std::size_t>(n)]); });
     } else {
-        for (auto& cp : list.entities)
-            paintOne(*cp);
+        // Each entity and its primitives lie apart in memory, and the whole
+        // list is far larger than the core's cache: the entities a few
+        // places ahead are asked for while one is drawn, then their
+        // primitives once the entity itself has come.
+        constexpr std::size_t kEntityAhead = 8, kPrimitivesAhead = 4;
+        const std::size_t count = list.entities.size();
+        for (std::size_t n = 0; n < count; ++n) {
+            if (n + kEntityAhead < count) {
+                const char* at = reinterpret_cast<const char*>(list.entities[n + kEntityAhead].get());
+                for (std::size_t offset = 0; offset < sizeof(Cached); offset += 64)
+                    __builtin_prefetch(at + offset);
+            }
+            if (n + kPrimitivesAhead < count) {
+                const Cached& ahead = *list.entities[n + kPrimitivesAhead];
+                __builtin_prefetch(ahead.runs.data());
+                __builtin_prefetch(ahead.points.data());
+            }
+            paintOne(*list.entities[n]);
+        }
         if (plan && !list.indexed) {
             std::vector<SpatialIndex::Item> items;
             items.reserve(list.entities.size());
@@ -1098,6 +1146,77 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         }
     painter.setBrush(Qt::NoBrush);
     QImage* picture = CanRasterDirectly(painter) ? static_cast<QImage*>(painter.device()) : nullptr;
+    // Texts smaller than a pixel and a half are not readable: they are left
+    // out of the picture rather than drawn as specks. The others get their
+    // place and, upright, their layout (once per size) before any is drawn.
+    auto& placed = m_batches->placed;
+    placed.clear();
+    {
+        QFont font;
+        int lastSize = -1;
+        double ascent = 0;
+        for (const Batches::PendingText& pt : texts) {
+            Cached& c = *pt.c;
+            const TextPrimitive& t = c.texts[pt.i];
+            const int size = static_cast<int>(std::lround(std::abs(t.height) * k));
+            if (size < 2) continue;
+            if (size != lastSize) {
+                font.setPixelSize(std::min(size, 4000));
+                ascent = QFontMetricsF(font).ascent();
+                lastSize = size;
+            }
+            Batches::PlacedText out{&pt, screen(t.position), size, ascent, nullptr};
+            ++painted;
+            if (std::abs(t.rotation) < 1e-9 && std::abs(t.widthFactor - 1) < 1e-9) {
+                if (c.laidOutSize != size) {
+                    c.laidOut.assign(c.texts.size(), Cached::LaidOut());
+                    c.laidOutSize = size;
+                }
+                Cached::LaidOut& laid = c.laidOut[pt.i];
+                if (!laid.ready) {
+                    const QString text = QString::fromStdString(t.text);
+                    laid.text.setText(text);
+                    laid.text.setTextFormat(Qt::PlainText);
+                    laid.text.prepare(QTransform(), font);
+                    const QRectF box = QFontMetricsF(font).boundingRect(text);
+                    laid.ink[0] = static_cast<float>(std::floor(box.top()));
+                    laid.ink[1] = static_cast<float>(std::ceil(box.bottom()));
+                    laid.ink[2] =
+                        static_cast<float>(std::ceil(std::max(box.right(), laid.text.size().width())));
+                    laid.ready = true;
+                }
+                out.laidOut = &laid;
+            }
+            placed.push_back(out);
+        }
+    }
+    int lastSize = -1;
+    std::uint32_t lastRgb = 0xFFFFFFFFu;
+    auto drawText = [&](const Batches::PlacedText& pt) {
+        if (pt.size != lastSize) {
+            QFont font;
+            font.setPixelSize(std::min(pt.size, 4000));
+            painter.setFont(font);
+            lastSize = pt.size;
+        }
+        if (pt.text->rgb != lastRgb) {
+            painter.setPen(QPen(ToQColor(pt.text->rgb)));
+            lastRgb = pt.text->rgb;
+        }
+        if (pt.laidOut) {
+            // Drawn from the top-left corner.
+            painter.drawStaticText(pt.at - QPointF(0, pt.ascent), pt.laidOut->text);
+            return;
+        }
+        const TextPrimitive& t = pt.text->c->texts[pt.text->i];
+        painter.save();
+        painter.translate(pt.at);
+        painter.rotate(-t.rotation * 180 / M_PI);
+        painter.scale(t.widthFactor > 0 ? t.widthFactor : 1, 1);
+        painter.drawText(QPointF(0, 0), QString::fromStdString(t.text));
+        painter.restore();
+    };
+
     for (auto& [rgb, batch] : lines) {
         if (picture) {
             RasterLines(*picture, clip, batch.data(), batch.size(), ToQColor(rgb).rgb());
@@ -1126,51 +1245,32 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         painter.setPen(QPen(ToQColor(rgb), 0));
         painter.drawPoints(batch.data(), static_cast<int>(batch.size()));
     }
-    // Texts smaller than a pixel and a half are not readable: they are left
-    // out of the picture rather than drawn as specks.
-    QFont font;
-    int lastSize = -1;
-    std::uint32_t lastRgb = 0xFFFFFFFFu;
-    double ascent = 0;
-    for (const Batches::PendingText& pt : texts) {
-        Cached& c = *pt.c;
-        const TextPrimitive& t = c.texts[pt.i];
-        const int size = static_cast<int>(std::lround(std::abs(t.height) * k));
-        if (size < 2) continue;
-        if (size != lastSize) {
-            font.setPixelSize(std::min(size, 4000));
-            painter.setFont(font);
-            ascent = QFontMetricsF(font).ascent();
-            lastSize = size;
+    const QRect area = picture ? clip.intersected(picture->rect()) : QRect();
+    // Glyphs are blended into what lies under them, and the texts of a plan
+    // lie all over a picture larger than the core's cache: the rows under
+    // the texts a few places ahead are asked for while one is drawn.
+    constexpr std::size_t kAhead = 6;
+    auto prefetch = [&](const Batches::PlacedText& pt) {
+        if (!picture || !pt.laidOut) return;
+        const float* ink = pt.laidOut->ink;
+        const QRect box = QRectF(QPointF(pt.at.x() - 1, pt.at.y() + ink[0] - 1),
+                                 QPointF(pt.at.x() + ink[2] + 2, pt.at.y() + ink[1] + 1))
+                              .toAlignedRect()
+                              .intersected(area);
+        if (box.isEmpty() || box.height() > 64) return;
+        const uchar* bits = picture->constBits();
+        const qsizetype stride = picture->bytesPerLine();
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            const uchar* row = bits + y * stride;
+            for (int x = box.left(); x <= box.right() + 15; x += 16)
+                __builtin_prefetch(row + 4 * std::min(x, box.right()), 1);
         }
-        if (pt.rgb != lastRgb) {
-            painter.setPen(QPen(ToQColor(pt.rgb)));
-            lastRgb = pt.rgb;
-        }
-        const QPointF at = screen(t.position);
-        ++painted;
-        if (std::abs(t.rotation) < 1e-9 && std::abs(t.widthFactor - 1) < 1e-9) {
-            // Laid out once per size; drawn from the top-left corner.
-            if (c.laidOutSize != size) {
-                c.laidOut.assign(c.texts.size(), QStaticText());
-                c.laidOutSize = size;
-            }
-            QStaticText& st = c.laidOut[pt.i];
-            if (st.text().isEmpty()) {
-                st.setText(QString::fromStdString(t.text));
-                st.setTextFormat(Qt::PlainText);
-                st.prepare(QTransform(), font);
-            }
-            painter.drawStaticText(at - QPointF(0, ascent), st);
-        } else {
-            const QString text = QString::fromStdString(t.text);
-            painter.save();
-            painter.translate(at);
-            painter.rotate(-t.rotation * 180 / M_PI);
-            painter.scale(t.widthFactor > 0 ? t.widthFactor : 1, 1);
-            painter.drawText(QPointF(0, 0), text);
-            painter.restore();
-        }
+    };
+    for (std::size_t n = 0; n < std::min(kAhead, placed.size()); ++n)
+        prefetch(placed[n]);
+    for (std::size_t n = 0; n < placed.size(); ++n) {
+        if (n + kAhead < placed.size()) prefetch(placed[n + kAhead]);
+        drawText(placed[n]);
     }
     m_stats.primitivesPainted += painted;
 }

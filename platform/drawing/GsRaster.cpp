@@ -7,45 +7,36 @@
 #include <cmath>
 #include <cstdint>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace platform::drawing {
 
 namespace {
 
-// The pixel a coordinate falls in, kept within reach of an int: far
-// coordinates of a deep zoom only ever meet the clip's edge.
-int PixelOf(double v) {
-    return static_cast<int>(std::floor(std::clamp(v, -1e9, 1e9)));
+// The floor of a value already within reach of an int, without a call.
+inline int FloorOf(double v) {
+    const int t = static_cast<int>(v);
+    return v < t ? t - 1 : t;
 }
 
-// Walks the major axis from a to b (a <= b) and lights, in each step's
-// column, the minor pixel under the line at the column's centre.
-template <typename Plot>
-void Walk(double a0, double b0, double a1, double b1, int lowA, int highA, int lowB, int highB, Plot plot) {
-    const double slope = a1 == a0 ? 0.0 : (b1 - b0) / (a1 - a0);
-    int first = std::max(PixelOf(a0), lowA), last = std::min(PixelOf(a1), highA);
-    if (slope != 0.0) {
-        // Only the columns whose minor coordinate can be inside the clip.
-        double from = a0 + (lowB - b0) / slope - 0.5, to = a0 + (highB + 1 - b0) / slope - 0.5;
-        if (from > to) std::swap(from, to);
-        first = std::max(first, PixelOf(from) - 1);
-        last = std::min(last, PixelOf(to) + 1);
-    } else if (PixelOf(b0) < lowB || PixelOf(b0) > highB) {
-        return;
+// The pixel a coordinate falls in, kept within reach of an int: far
+// coordinates of a deep zoom only ever meet the clip's edge.
+inline int PixelOf(double v) {
+    return FloorOf(std::clamp(v, -1e9, 1e9));
+}
+
+// A coordinate on the painter's grid of 1/64 pixel: the nearest multiple,
+// halves to even, as std::nearbyint rounds in the default mode, without a
+// call per end of a line. Beyond 2^51 every double is a whole number.
+inline double OnGrid(double v) {
+    double g = v * 64;
+    if (std::abs(g) < 0x1p51) {
+        // Adding and taking away 1.5 * 2^52 leaves the nearest whole number.
+        g = (g + 0x1.8p52) - 0x1.8p52;
     }
-    if (first > last) return;
-    // The columns kept lie within a pixel or two of the clip, so their minor
-    // coordinate fits an int and truncation can stand in for the floor. Each
-    // is computed afresh, not stepped, so that a strip drawn alone lights
-    // the pixels the whole picture does.
-    // A sample falling exactly on a pixel edge goes to the side of the line's
-    // start, as the painter's fixed-point slope (rounded towards zero) sends it.
-    const double sample = slope < 0 ? 0.0 : 0.5, step = slope * (1 - 1e-9);
-    for (int a = first; a <= last; ++a) {
-        const double b = b0 + (a + sample - a0) * step;
-        int pixel = static_cast<int>(b);
-        if (b < pixel) --pixel;
-        if (pixel >= lowB && pixel <= highB) plot(a, pixel);
-    }
+    return g / 64;
 }
 
 } // namespace
@@ -68,19 +59,79 @@ struct Target {
 };
 
 // One line, clipped to the rectangle; its ends already on the painter's grid.
-void DrawLine(const Target& t, const QRect& area, double x0, double y0, double x1, double y1) {
+// It walks the major axis from its lower end and lights, in each step's
+// column, the minor pixel under the line at the column's centre. Both axes
+// take the same path, their roles chosen by value rather than by branch:
+// the lines of a plan run every way, and a branch per line on its direction
+// is mostly guessed wrong.
+inline void DrawLine(const Target& t, const QRect& area, double x0, double y0, double x1, double y1) {
     const int left = area.left(), right = area.right(), top = area.top(), bottom = area.bottom();
-    if (std::max(x0, x1) < left || std::min(x0, x1) >= right + 1 || std::max(y0, y1) < top ||
-        std::min(y0, y1) >= bottom + 1)
+    // A column's sample may lie up to a step before the line's start, and
+    // its pixel up to a pixel beyond the line's box: a line that near the
+    // area may light a pixel in it, as the whole picture shows it.
+    if (std::max(x0, x1) < left - 1 || std::min(x0, x1) >= right + 2 || std::max(y0, y1) < top - 1 ||
+        std::min(y0, y1) >= bottom + 2)
         return;
-    auto at = [&t](int x, int y) { reinterpret_cast<QRgb*>(t.bits + y * t.stride)[x] = t.pixel; };
-    if (std::abs(x1 - x0) >= std::abs(y1 - y0)) {
-        if (x1 < x0) std::swap(x0, x1), std::swap(y0, y1);
-        Walk(x0, y0, x1, y1, left, right, top, bottom, [&](int x, int y) { at(x, y); });
-    } else {
-        if (y1 < y0) std::swap(x0, x1), std::swap(y0, y1);
-        Walk(y0, x0, y1, x1, top, bottom, left, right, [&](int y, int x) { at(x, y); });
+    const bool steep = !(std::abs(x1 - x0) >= std::abs(y1 - y0));
+    double a0 = steep ? y0 : x0, b0 = steep ? x0 : y0, a1 = steep ? y1 : x1, b1 = steep ? x1 : y1;
+    const bool reversed = a1 < a0;
+    {
+        const double ra0 = reversed ? a1 : a0, rb0 = reversed ? b1 : b0;
+        a1 = reversed ? a0 : a1, b1 = reversed ? b0 : b1;
+        a0 = ra0, b0 = rb0;
     }
+    const int lowA = steep ? top : left, highA = steep ? bottom : right;
+    const int lowB = steep ? left : top, highB = steep ? right : bottom;
+    // One step along the major axis, one along the minor, in bytes.
+    const qsizetype stepA = steep ? t.stride : 4, stepB = steep ? 4 : t.stride;
+
+    const double slope = a1 == a0 ? 0.0 : (b1 - b0) / (a1 - a0);
+    int first = std::max(PixelOf(a0), lowA), last = std::min(PixelOf(a1), highA);
+    if (slope != 0.0) {
+        // Only the columns whose minor coordinate can be inside the clip; a
+        // line whose minor range lies inside it keeps them all.
+        if (std::min(b0, b1) < lowB || std::max(b0, b1) >= highB + 1) {
+            double from = a0 + (lowB - b0) / slope - 0.5, to = a0 + (highB + 1 - b0) / slope - 0.5;
+            if (from > to) std::swap(from, to);
+            first = std::max(first, PixelOf(from) - 1);
+            last = std::min(last, PixelOf(to) + 1);
+        }
+    } else if (PixelOf(b0) < lowB || PixelOf(b0) > highB) {
+        return;
+    }
+    if (first > last) return;
+    // The columns kept lie within a pixel or two of the clip, so their minor
+    // coordinate fits an int and truncation can stand in for the floor. Each
+    // is computed afresh, not stepped, so that a strip drawn alone lights
+    // the pixels the whole picture does; the column's own number is counted
+    // in a double (whole numbers, exact) rather than converted each step.
+    // A sample falling exactly on a pixel edge goes to the side of the line's
+    // start, as the painter's fixed-point slope (rounded towards zero) sends it.
+    const double sample = slope < 0 ? 0.0 : 0.5, step = slope * (1 - 1e-9);
+    double column = first;
+    uchar* at = t.bits + first * stepA;
+    auto plot = [&](int pixel, uchar* where) {
+        if (pixel >= lowB && pixel <= highB) *reinterpret_cast<QRgb*>(where + pixel * stepB) = t.pixel;
+    };
+    int a = first;
+#ifdef __SSE2__
+    // Two columns at a time, each with the very operations of one alone.
+    const __m128d b0s = _mm_set1_pd(b0), a0s = _mm_set1_pd(a0), samples = _mm_set1_pd(sample),
+                  steps = _mm_set1_pd(step), two = _mm_set1_pd(2);
+    __m128d columns = _mm_set_pd(column + 1, column);
+    for (; a < last; a += 2, at += 2 * stepA) {
+        const __m128d b = _mm_add_pd(b0s, _mm_mul_pd(_mm_sub_pd(_mm_add_pd(columns, samples), a0s), steps));
+        columns = _mm_add_pd(columns, two);
+        __m128i pixels = _mm_cvttpd_epi32(b);
+        const __m128d below = _mm_cmplt_pd(b, _mm_cvtepi32_pd(pixels));
+        pixels = _mm_add_epi32(pixels, _mm_shuffle_epi32(_mm_castpd_si128(below), _MM_SHUFFLE(2, 0, 2, 0)));
+        plot(_mm_cvtsi128_si32(pixels), at);
+        plot(_mm_cvtsi128_si32(_mm_shuffle_epi32(pixels, _MM_SHUFFLE(1, 1, 1, 1))), at + stepA);
+    }
+    column += a - first;
+#endif
+    for (; a <= last; ++a, column += 1, at += stepA)
+        plot(FloorOf(b0 + (column + sample - a0) * step), at);
 }
 
 } // namespace
@@ -101,8 +152,7 @@ void RasterLines(QImage& image, const QRect& clip, const QLineF* lines, std::siz
             std::max(l.y1(), l.y2()) < area.top() - 1 || std::min(l.y1(), l.y2()) > area.bottom() + 2)
             continue;
         // The painter places ends on a grid of 1/64 pixel.
-        DrawLine(target, area, std::nearbyint(l.x1() * 64) / 64, std::nearbyint(l.y1() * 64) / 64,
-                 std::nearbyint(l.x2() * 64) / 64, std::nearbyint(l.y2() * 64) / 64);
+        DrawLine(target, area, OnGrid(l.x1()), OnGrid(l.y1()), OnGrid(l.x2()), OnGrid(l.y2()));
     }
 }
 

@@ -630,6 +630,65 @@ TEST_F(GsDeviceTest, AShownWindowShowsTheOverlayAroundItsButton) {
     device.EraseOverlay(&shapes);
 }
 
+// Texts over lines: upright ones at their size, turned and stretched ones,
+// overlapping in their drawing order, those under two pixels left out. The
+// picture is the lines' picture with each text painted over it in turn.
+TEST_F(GsDeviceTest, TextsArePaintedOverTheLinesInTheirOrder) {
+    device.SetOutputRect(0, 0, 200, 150);
+    device.ActiveView().SetView({100, 75, 10}, {100, 75, 0}, {0, 1, 0}, 200, 150);
+    for (int i = 0; i < 30; ++i)
+        AddLine({i * 7.0, 0, 0}, {i * 7.0 + 20, 150, 0}, short(1 + i % 6));
+    const QImage lines = Paint(200, 150);
+    const struct {
+        double x, y, height, rotation, widthFactor;
+        short color;
+        const char* text;
+    } texts[] = {{10, 120, 12, 0, 1, 1, "P12"},       {18, 116, 12, 0, 1, 3, "Borne 7"},
+                 {40, 60, 1.2, 0, 1, 2, "invisible"}, {60, 40, 9, 0.5, 1, 4, "Mur"},
+                 {120, 90, 10, 0, 1.5, 5, "Axe"},     {150, 20, 2, 0, 1, 6, "R"},
+                 {30, 30, 20.4, 0, 1, 7, "Été"}};
+    auto space = db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite);
+    for (const auto& t : texts) {
+        auto text = std::make_unique<DbText>();
+        text->SetDatabaseDefaults(&db);
+        text->SetPosition(Point3d(t.x, t.y, 0));
+        text->SetHeight(t.height);
+        text->SetRotation(t.rotation);
+        text->SetWidthFactor(t.widthFactor);
+        text->SetColorIndex(t.color);
+        text->SetTextString(t.text);
+        space->AppendEntity(std::move(text));
+    }
+    space.Close();
+    const QImage painted = Paint(200, 150);
+
+    QImage expected = lines;
+    QPainter p(&expected);
+    const GsDevice::Palette palette = device.LogicalPalette();
+    for (const auto& t : texts) {
+        const int size = static_cast<int>(std::lround(t.height));
+        if (size < 2) continue;
+        QFont font;
+        font.setPixelSize(size);
+        p.setFont(font);
+        const std::uint32_t rgb = palette[static_cast<std::size_t>(t.color)];
+        p.setPen(QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
+        p.save();
+        p.translate(t.x, 150 - t.y);
+        p.rotate(-t.rotation * 180 / M_PI);
+        p.scale(t.widthFactor, 1);
+        p.drawText(QPointF(0, 0), QString::fromUtf8(t.text));
+        p.restore();
+    }
+    p.end();
+    EXPECT_NE(painted, lines);
+    int differences = 0;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x)
+            differences += painted.pixel(x, y) != expected.pixel(x, y);
+    EXPECT_EQ(differences, 0);
+}
+
 TEST_F(GsDeviceTest, OverlaysHighlightAndCulling) {
     struct Cross : GsDrawable {
         void Draw(ViewportDrawer& d) const override {
@@ -730,6 +789,40 @@ TEST(GsRaster, LinesLightThePaintersPixels) {
         {0, 0, std::nan(""), 5}, {0, 0, INFINITY, 5}, {-50, -50, -10, -5}, {200, 10, 300, 20}};
     RasterLines(untouched, untouched.rect(), skipped, 4, qRgb(255, 255, 255));
     EXPECT_EQ(Differences(Blank(), untouched), 0);
+}
+
+// Lines in every direction, of every length from a dot up (the writer takes
+// columns two at a time, then the odd one), drawn whole and again tile by
+// tile: each tile lights exactly the pixels of the whole picture, whether
+// the line crosses the tile's edges or lies inside them.
+TEST(GsRaster, LinesCutIntoTilesLightThePixelsOfTheWhole) {
+    std::vector<QLineF> lines;
+    for (int length = 0; length <= 9; ++length)
+        for (int turn = 0; turn < 16; ++turn) {
+            const double angle = turn * M_PI / 8 + 0.1;
+            const double x = 10 + 6.5 * turn, y = 8 + 7 * length;
+            lines.emplace_back(x, y, std::round(2 * (x + length * std::cos(angle))) / 2,
+                               std::round(2 * (y + length * std::sin(angle))) / 2);
+        }
+    const QRect whole(0, 0, 120, 80);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> x(-10, 130), y(-10, 90), d(-40, 40);
+    for (int i = 0; i < 600; ++i) {
+        const double x0 = x(random), y0 = y(random);
+        lines.emplace_back(x0, y0, x0 + d(random) * (i % 3), y0 + d(random) * (i % 4));
+    }
+    lines.emplace_back(-1e7, 33.3, 1e7, 47.9);
+    lines.emplace_back(71.2, -1e8, 70.1, 1e8);
+    QImage written = Blank();
+    RasterLines(written, whole, lines.data(), lines.size(), qRgb(255, 128, 0));
+    for (const QSize tile : {QSize(7, 5), QSize(33, 17), QSize(120, 1), QSize(1, 80)}) {
+        QImage tiled = Blank();
+        for (int top = 0; top < 80; top += tile.height())
+            for (int left = 0; left < 120; left += tile.width())
+                RasterLines(tiled, QRect(QPoint(left, top), tile), lines.data(), lines.size(),
+                            qRgb(255, 128, 0));
+        EXPECT_EQ(Differences(written, tiled), 0) << tile.width() << " x " << tile.height();
+    }
 }
 
 } // namespace
