@@ -62,31 +62,41 @@ QPen ToQPen(const XPen& pen) {
 } // namespace
 
 XPainterDevice::XPainterDevice(QPainter& painter, bool printing) : m_painter(painter), m_printing(printing) {
-    m_madePens.push_back({m_pen, ToQPen(m_pen)});
+    m_madePens.push_back({XPen{}, ToQPen(XPen{}), ToQColor(0).rgb()});
     m_thinSolid = true;
     ApplyPen();
 }
 
 XPen XPainterDevice::SelectPen(const XPen& pen) {
-    XPen previous = m_pen;
-    if (pen == m_pen) return previous;
-    m_pen = pen;
-    m_selected = -1;
-    for (std::size_t i = 0; i < m_madePens.size(); ++i)
-        if (m_madePens[i].pen == pen) {
-            m_selected = static_cast<int>(i);
-            break;
-        }
-    if (m_selected < 0) {
+    const XPen& current = m_madePens[static_cast<std::size_t>(m_selected)].pen;
+    if (pen == current) return current;
+    XPen previous = current;
+    // Entities put back the pen they found after each of their drawings:
+    // the pen selected before this one is looked at first.
+    int found = -1;
+    if (m_before >= 0 && m_madePens[static_cast<std::size_t>(m_before)].pen == pen) {
+        found = m_before;
+    } else {
+        for (std::size_t i = 0; i < m_madePens.size(); ++i)
+            if (m_madePens[i].pen == pen) {
+                found = static_cast<int>(i);
+                break;
+            }
+    }
+    if (found < 0) {
         // A drawing with ever new pens (dashes scaled by the zoom) keeps only
         // the last ones.
         if (m_madePens.size() >= 64) {
             m_madePens.erase(m_madePens.begin() + 1, m_madePens.end());
             m_applied = -1;
+            m_selected = 0;
+            m_before = -1;
         }
-        m_selected = static_cast<int>(m_madePens.size());
-        m_madePens.push_back({pen, ToQPen(pen)});
+        found = static_cast<int>(m_madePens.size());
+        m_madePens.push_back({pen, ToQPen(pen), ToQColor(pen.color).rgb()});
     }
+    m_before = m_selected;
+    m_selected = found;
     m_thinSolid = pen.style == XPen::kSolid && pen.width <= 1 && !pen.flatCaps;
     return previous;
 }
@@ -107,7 +117,8 @@ QImage* XPainterDevice::DirectPicture() const {
 void XPainterDevice::DrawLine(XDevicePoint a, XDevicePoint b) {
     if (QImage* picture = DirectPicture()) {
         const QLineF line(a.x, a.y, b.x, b.y);
-        platform::drawing::RasterLines(*picture, picture->rect(), &line, 1, ToQColor(m_pen.color).rgb());
+        platform::drawing::RasterLines(*picture, picture->rect(), &line, 1,
+                                       m_madePens[static_cast<std::size_t>(m_selected)].rgb);
         return;
     }
     ApplyPen();

@@ -48,14 +48,15 @@ private:
 
     QPainter& m_painter;
     bool m_printing;
-    XPen m_pen;
     // The pens this device made, the last one used first: a drawing has few.
     struct MadePen {
         XPen pen;
         QPen qpen;
+        QRgb rgb;
     };
     std::vector<MadePen> m_madePens;
-    int m_selected = 0; // index of m_pen in m_madePens
+    int m_selected = 0; // index of the selected pen in m_madePens
+    int m_before = -1;  // index of the pen selected before it, -1 none
     int m_applied = -1; // index of the painter's pen in m_madePens, -1 unknown
     bool m_thinSolid = false;
     std::uint32_t m_textColor = 0;
