@@ -59,6 +59,13 @@ QPen ToQPen(const XPen& pen) {
     return q;
 }
 
+// Whether two records make the same Qt font: the turn of a text is the
+// painter's, so texts at every angle share their font.
+bool SameQtFont(const XFontRecord& a, const XFontRecord& b) {
+    return a.height == b.height && (a.weight >= 700) == (b.weight >= 700) && a.italic == b.italic &&
+           a.underline == b.underline && a.strikeOut == b.strikeOut && a.faceName == b.faceName;
+}
+
 } // namespace
 
 XPainterDevice::XPainterDevice(QPainter& painter, bool printing) : m_painter(painter), m_printing(printing) {
@@ -191,7 +198,7 @@ XFontRecord XPainterDevice::SelectFont(const XFontRecord& font) {
     const XFontRecord previous = m_fontRecord;
     m_fontRecord = font;
     for (const MadeFont& made : m_madeFonts)
-        if (made.record == font) {
+        if (SameQtFont(made.record, font)) {
             m_recordFont = made.font;
             m_recordAscent = made.ascent;
             return previous;

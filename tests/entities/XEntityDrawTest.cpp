@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 using kst::test::FakeDocument;
 using kst::test::Recorded;
@@ -172,6 +174,31 @@ TEST_F(Drawing, SelectAndRestorePen) {
     EXPECT_EQ(dc.lines[0].first, (XDevicePoint{0, 100}));
     EXPECT_EQ(dc.lines[0].second, (XDevicePoint{100, 50}));
     EXPECT_TRUE(line->IsDrawn());
+}
+
+// A line drawn while it holds a pen (a caller selected it first) puts back
+// the pen the caller found, and holds none after.
+TEST_F(Drawing, ALineDrawnWhileHoldingItsPenPutsBackTheCallersPen) {
+    FakeDocument doc;
+    std::unique_ptr<XLine> line(Line(0, 0, 10, 5));
+    line->m_pDoc = &doc;
+    line->m_pLayer = doc.layers[1].get();
+    RecordingDevice dc;
+    const XPen before{XPen::kDot, 3, 0x123456, {}, false};
+    dc.pen = before;
+    line->SelectPen(dc, m_view);
+    ASSERT_NE(dc.pen, before);
+    ASSERT_TRUE(line->GetCurrentPen());
+    line->Draw(dc, m_view, true);
+    EXPECT_EQ(dc.pen, before);
+    EXPECT_FALSE(line->GetCurrentPen());
+    line->RestorePen(dc);
+    EXPECT_EQ(dc.pen, before);
+    EXPECT_FALSE(line->GetCurrentPen());
+    line->Draw(dc, m_view, true);
+    EXPECT_EQ(dc.pen, before);
+    EXPECT_FALSE(line->GetCurrentPen());
+    EXPECT_EQ(dc.lines.size(), 2u);
 }
 
 TEST_F(Drawing, ArcsAreTessellatedWithinAPixel) {
@@ -379,6 +406,159 @@ TEST(PainterDevice, PicturesAreThePaintersOwn) {
                 differing += mine.pixel(x, y) != painters.pixel(x, y);
         EXPECT_EQ(differing, 0) << "format " << format;
     }
+}
+
+// More pens than the device keeps, selected in the ways entities select
+// them (each put back after its drawing, one after the other without putting
+// back, two deep): each line has its own pen, into the picture's pixels
+// and through a clipped painter alike.
+TEST(PainterDevice, EveryLineGetsItsOwnPenHoweverPensAreSelected) {
+    std::vector<XPen> pens;
+    for (int i = 0; i < 90; ++i)
+        pens.push_back(XPen{XPen::kSolid, i % 4, (0x0B0907u * static_cast<std::uint32_t>(i + 1)) & 0xFFFFFF, {}, false});
+    struct Drawn {
+        XPen pen;
+        XDevicePoint a, b;
+    };
+    // The device, or a plain record of the selected pen the device must follow.
+    struct Target {
+        XPainterDevice* dc = nullptr;
+        XPen current;
+        std::vector<Drawn>* drawn = nullptr;
+        XPen Select(const XPen& pen) {
+            if (dc) return dc->SelectPen(pen);
+            return std::exchange(current, pen);
+        }
+        void Line(XDevicePoint a, XDevicePoint b) {
+            if (dc)
+                dc->DrawLine(a, b);
+            else
+                drawn->push_back({current, a, b});
+        }
+    };
+    // Inside the picture: lines leaving it are another matter.
+    auto end = [](int i, int k) { return XDevicePoint{(i * 37 + k * 11) % 78 + 1, (i * 53 + k * 29) % 78 + 1}; };
+    using Pattern = void (*)(Target&, const std::vector<XPen>&, XDevicePoint (*)(int, int));
+    const struct {
+        const char* name;
+        Pattern draw;
+    } patterns[] = {
+        {"put back",
+         [](Target& t, const std::vector<XPen>& pens, XDevicePoint (*at)(int, int)) {
+             for (int i = 0; i < 3 * static_cast<int>(pens.size()); ++i) {
+                 const XPen previous = t.Select(pens[static_cast<std::size_t>(i * 7) % pens.size()]);
+                 t.Line(at(i, 0), at(i, 1));
+                 t.Select(previous);
+             }
+         }},
+        {"one after the other",
+         [](Target& t, const std::vector<XPen>& pens, XDevicePoint (*at)(int, int)) {
+             for (int i = 0; i < 3 * static_cast<int>(pens.size()); ++i) {
+                 t.Select(pens[static_cast<std::size_t>(i * 11) % pens.size()]);
+                 t.Line(at(i, 0), at(i, 1));
+             }
+         }},
+        {"two deep",
+         [](Target& t, const std::vector<XPen>& pens, XDevicePoint (*at)(int, int)) {
+             for (int i = 0; i + 1 < 2 * static_cast<int>(pens.size()); ++i) {
+                 const XPen outer = t.Select(pens[static_cast<std::size_t>(i) % pens.size()]);
+                 t.Line(at(i, 0), at(i, 1));
+                 const XPen inner = t.Select(pens[static_cast<std::size_t>(i * 13 + 5) % pens.size()]);
+                 t.Line(at(i, 2), at(i, 3));
+                 t.Select(inner);
+                 t.Line(at(i, 4), at(i, 5));
+                 t.Select(outer);
+             }
+         }},
+    };
+    for (const auto& pattern : patterns)
+        for (const bool clipped : {false, true}) {
+            std::vector<Drawn> drawn;
+            Target model;
+            model.drawn = &drawn;
+            pattern.draw(model, pens, end);
+
+            QImage mine(80, 80, QImage::Format_RGB32), painters(80, 80, QImage::Format_RGB32);
+            mine.fill(Qt::white);
+            painters.fill(Qt::white);
+            const QRect clip(3, 2, 70, 75);
+            {
+                QPainter painter(&mine);
+                if (clipped) painter.setClipRect(clip);
+                XPainterDevice dc(painter);
+                Target device;
+                device.dc = &dc;
+                pattern.draw(device, pens, end);
+            }
+            {
+                QPainter painter(&painters);
+                if (clipped) painter.setClipRect(clip);
+                for (const Drawn& d : drawn) {
+                    const std::uint32_t c = d.pen.color;
+                    QPen pen(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+                    pen.setWidth(d.pen.width);
+                    pen.setCapStyle(Qt::SquareCap);
+                    painter.setPen(pen);
+                    if (d.a == d.b)
+                        painter.drawPoint(d.a.x, d.a.y);
+                    else
+                        painter.drawLine(d.a.x, d.a.y, d.b.x, d.b.y);
+                }
+            }
+            int differing = 0;
+            for (int y = 0; y < 80; ++y)
+                for (int x = 0; x < 80; ++x)
+                    differing += mine.pixel(x, y) != painters.pixel(x, y);
+            EXPECT_EQ(differing, 0) << pattern.name << (clipped ? ", clipped" : "");
+        }
+}
+
+// Texts at several angles, sizes and weights drawn by one device come out
+// as each drawn by a device of its own: fonts shared between angles are
+// still those of the text's size and weight.
+TEST(PainterDevice, TextsKeepTheirFontWhateverWasDrawnBefore) {
+    struct Text {
+        int height, escapement, weight;
+        XDevicePoint at;
+    } texts[] = {{-12, 0, 400, {5, 5}},       {-12, 300, 400, {40, 60}},  {-20, 0, 400, {5, 30}},
+                 {-12, 2700, 400, {100, 5}},  {-12, 450, 700, {60, 80}},  {-20, 900, 700, {120, 100}},
+                 {-12, 0, 700, {5, 100}},     {-9, 1800, 400, {150, 40}}, {-12, 0, 400, {80, 20}}};
+    auto select = [](XPainterDevice& dc, const Text& t) {
+        XFontRecord font;
+        font.height = t.height;
+        font.escapement = t.escapement;
+        font.weight = t.weight;
+        font.faceName = "DejaVu Sans";
+        dc.SelectFont(font);
+        dc.SetTextColor(0x402010);
+    };
+    QImage shared(200, 130, QImage::Format_RGB32), single(200, 130, QImage::Format_RGB32);
+    shared.fill(Qt::white);
+    single.fill(Qt::white);
+    {
+        QPainter painter(&shared);
+        XPainterDevice dc(painter);
+        for (const Text& t : texts) {
+            select(dc, t);
+            dc.TextOut(t.at.x, t.at.y, "Borne 12");
+        }
+    }
+    {
+        QPainter painter(&single);
+        for (const Text& t : texts) {
+            XPainterDevice dc(painter);
+            select(dc, t);
+            dc.TextOut(t.at.x, t.at.y, "Borne 12");
+        }
+    }
+    int differing = 0, inked = 0;
+    for (int y = 0; y < shared.height(); ++y)
+        for (int x = 0; x < shared.width(); ++x) {
+            differing += shared.pixel(x, y) != single.pixel(x, y);
+            inked += single.pixel(x, y) != qRgb(255, 255, 255);
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(inked, 200);
 }
 
 // A text under two pixels is left out of a screen picture; from two pixels
