@@ -74,6 +74,10 @@ XPainterDevice::XPainterDevice(QPainter& painter, bool printing) : m_painter(pai
     ApplyPen();
 }
 
+XPainterDevice::~XPainterDevice() {
+    if (m_painterFont && m_painter.isActive()) m_painter.setFont(*m_painterFont);
+}
+
 XPen XPainterDevice::SelectPen(const XPen& pen) {
     const XPen& current = m_madePens[static_cast<std::size_t>(m_selected)].pen;
     if (pen == current) return current;
@@ -225,14 +229,25 @@ void XPainterDevice::TextOut(int x, int y, const std::string& text) {
     // A text under two pixels of the screen cannot be read: left out, as
     // the drawing's screen device leaves it.
     if (!m_printing && std::abs(m_fontRecord.height) < 2 && m_painter.deviceTransform().isIdentity()) return;
-    m_painter.save();
-    m_painter.setFont(m_recordFont);
+    // The painter keeps the font from one text to the next (a new font is
+    // looked up again in Qt's font cache at its first text) and gets its
+    // own back when the device is done; pen, background and placement are
+    // put back at once.
+    if (!m_painterFont) m_painterFont = m_painter.font();
+    if (m_painter.font() != m_recordFont) m_painter.setFont(m_recordFont);
+    const QTransform placement = m_painter.worldTransform();
+    const QPen pen = m_painter.pen();
+    const Qt::BGMode background = m_painter.backgroundMode();
     m_painter.setPen(ToQColor(m_textColor));
     m_painter.setBackgroundMode(m_opaque ? Qt::OpaqueMode : Qt::TransparentMode);
-    m_painter.translate(x, y);
-    m_painter.rotate(-m_fontRecord.escapement / 10.0);
+    QTransform turned = placement;
+    turned.translate(x, y);
+    turned.rotate(-m_fontRecord.escapement / 10.0);
+    m_painter.setWorldTransform(turned);
     m_painter.drawText(0, static_cast<int>(m_recordAscent), QString::fromStdString(text));
-    m_painter.restore();
+    m_painter.setWorldTransform(placement);
+    m_painter.setBackgroundMode(background);
+    m_painter.setPen(pen);
 }
 
 void XPainterDevice::MeasureText(const std::string& text, int& width, int& height) const {

@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QPen>
 
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -19,6 +20,9 @@ class QPainter;
 class XPainterDevice : public XDeviceContext {
 public:
     explicit XPainterDevice(QPainter& painter, bool printing = false);
+    ~XPainterDevice() override;
+    XPainterDevice(const XPainterDevice&) = delete;
+    XPainterDevice& operator=(const XPainterDevice&) = delete;
 
     bool IsPrinting() const override { return m_printing; }
     XPen SelectPen(const XPen& pen) override;
@@ -73,4 +77,6 @@ private:
     };
     std::vector<MadeFont> m_madeFonts;
     bool m_opaque = false;
+    // The painter's font before the first text, put back at the end.
+    std::optional<QFont> m_painterFont;
 };

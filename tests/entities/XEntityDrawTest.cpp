@@ -8,6 +8,7 @@
 #include "entities/XPoint.h"
 #include "tests/entities/RecordingDevice.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -545,19 +546,43 @@ TEST(PainterDevice, TextsKeepTheirFontWhateverWasDrawnBefore) {
     }
     {
         QPainter painter(&single);
+        const QFont before = painter.font();
         for (const Text& t : texts) {
-            XPainterDevice dc(painter);
-            select(dc, t);
-            dc.TextOut(t.at.x, t.at.y, "Borne 12");
+            {
+                XPainterDevice dc(painter);
+                select(dc, t);
+                dc.TextOut(t.at.x, t.at.y, "Borne 12");
+            }
+            EXPECT_EQ(painter.font(), before);
         }
     }
-    int differing = 0, inked = 0;
+    // The painter alone, each text in a state of its own.
+    QImage painters(shared.size(), QImage::Format_RGB32);
+    painters.fill(Qt::white);
+    {
+        QPainter painter(&painters);
+        for (const Text& t : texts) {
+            QFont font("DejaVu Sans");
+            font.setPixelSize(-t.height);
+            font.setWeight(t.weight >= 700 ? QFont::Bold : QFont::Normal);
+            painter.save();
+            painter.setFont(font);
+            painter.setPen(QColor(0x10, 0x20, 0x40));
+            painter.translate(t.at.x, t.at.y);
+            painter.rotate(-t.escapement / 10.0);
+            painter.drawText(0, QFontMetrics(font).ascent(), "Borne 12");
+            painter.restore();
+        }
+    }
+    int differing = 0, fromPainter = 0, inked = 0;
     for (int y = 0; y < shared.height(); ++y)
         for (int x = 0; x < shared.width(); ++x) {
             differing += shared.pixel(x, y) != single.pixel(x, y);
+            fromPainter += shared.pixel(x, y) != painters.pixel(x, y);
             inked += single.pixel(x, y) != qRgb(255, 255, 255);
         }
     EXPECT_EQ(differing, 0);
+    EXPECT_EQ(fromPainter, 0);
     EXPECT_GT(inked, 200);
 }
 
