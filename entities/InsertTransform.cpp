@@ -15,9 +15,7 @@ void ApplyInsertTransform(double p[3]) {
     if (t.rotation != 0.0) {
         // The members of one reference all turn by the same angle: its
         // cosine and sine are worked out once, not at each point.
-        thread_local struct {
-            double rotation = 0, c = 1, s = 0;
-        } turn;
+        thread_local struct { double rotation = 0, c = 1, s = 0; } turn;
         if (turn.rotation != t.rotation) turn = {t.rotation, std::cos(t.rotation), std::sin(t.rotation)};
         const double c = turn.c, s = turn.s;
         const double rx = x * c - y * s;

@@ -148,8 +148,7 @@ namespace {
 // redraw of a large drawing would otherwise ask the heap for one and give it
 // back at every entity. A handful suffices: only nested drawings hold more
 // than one at a time.
-template <class State>
-std::vector<std::unique_ptr<State>>& SparePenStates() {
+template <class State> std::vector<std::unique_ptr<State>>& SparePenStates() {
     thread_local std::vector<std::unique_ptr<State>> spare;
     return spare;
 }

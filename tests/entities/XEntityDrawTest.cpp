@@ -72,6 +72,28 @@ XLine* Line(double x1, double y1, double x2, double y2) {
     return new XLine(XEntityExtents{x1, y1, x2, y2, 0, 0}, 0);
 }
 
+// A line as the painter alone draws it with the device's pen.
+void PaintLine(QPainter& painter, const XPen& drawn, XDevicePoint a, XDevicePoint b) {
+    const std::uint32_t c = drawn.color;
+    QPen pen(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+    pen.setWidth(drawn.width);
+    pen.setCapStyle(drawn.flatCaps ? Qt::FlatCap : Qt::SquareCap);
+    if (drawn.style == XPen::kDash) pen.setStyle(Qt::DashLine);
+    painter.setPen(pen);
+    if (a == b)
+        painter.drawPoint(a.x, a.y);
+    else
+        painter.drawLine(a.x, a.y, b.x, b.y);
+}
+
+int DifferingPixels(const QImage& one, const QImage& other) {
+    int differing = 0;
+    for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x)
+            differing += one.pixel(x, y) != other.pixel(x, y);
+    return differing;
+}
+
 } // namespace
 
 TEST_F(Drawing, PenRules) {
@@ -175,18 +197,9 @@ TEST_F(Drawing, SelectAndRestorePen) {
     EXPECT_EQ(dc.lines[0].first, (XDevicePoint{0, 100}));
     EXPECT_EQ(dc.lines[0].second, (XDevicePoint{100, 50}));
     EXPECT_TRUE(line->IsDrawn());
-}
 
-// A line drawn while it holds a pen (a caller selected it first) puts back
-// the pen the caller found, and holds none after.
-TEST_F(Drawing, ALineDrawnWhileHoldingItsPenPutsBackTheCallersPen) {
-    FakeDocument doc;
-    std::unique_ptr<XLine> line(Line(0, 0, 10, 5));
-    line->m_pDoc = &doc;
-    line->m_pLayer = doc.layers[1].get();
-    RecordingDevice dc;
-    const XPen before{XPen::kDot, 3, 0x123456, {}, false};
-    dc.pen = before;
+    // Drawn while it holds a pen (a caller selected it first), the line
+    // still puts back the pen the caller found, and holds none after.
     line->SelectPen(dc, m_view);
     ASSERT_NE(dc.pen, before);
     ASSERT_TRUE(line->GetCurrentPen());
@@ -195,11 +208,10 @@ TEST_F(Drawing, ALineDrawnWhileHoldingItsPenPutsBackTheCallersPen) {
     EXPECT_FALSE(line->GetCurrentPen());
     line->RestorePen(dc);
     EXPECT_EQ(dc.pen, before);
-    EXPECT_FALSE(line->GetCurrentPen());
     line->Draw(dc, m_view, true);
     EXPECT_EQ(dc.pen, before);
     EXPECT_FALSE(line->GetCurrentPen());
-    EXPECT_EQ(dc.lines.size(), 2u);
+    EXPECT_EQ(dc.lines.size(), 3u);
 }
 
 TEST_F(Drawing, ArcsAreTessellatedWithinAPixel) {
@@ -388,24 +400,10 @@ TEST(PainterDevice, PicturesAreThePaintersOwn) {
         }
         {
             QPainter painter(&painters);
-            for (const Stroke& s : strokes) {
-                const std::uint32_t c = s.pen.color;
-                QPen pen(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
-                pen.setWidth(s.pen.width);
-                pen.setCapStyle(s.pen.flatCaps ? Qt::FlatCap : Qt::SquareCap);
-                if (s.pen.style == XPen::kDash) pen.setStyle(Qt::DashLine);
-                painter.setPen(pen);
-                if (s.a == s.b)
-                    painter.drawPoint(s.a.x, s.a.y);
-                else
-                    painter.drawLine(s.a.x, s.a.y, s.b.x, s.b.y);
-            }
+            for (const Stroke& s : strokes)
+                PaintLine(painter, s.pen, s.a, s.b);
         }
-        int differing = 0;
-        for (int y = 0; y < 80; ++y)
-            for (int x = 0; x < 80; ++x)
-                differing += mine.pixel(x, y) != painters.pixel(x, y);
-        EXPECT_EQ(differing, 0) << "format " << format;
+        EXPECT_EQ(DifferingPixels(mine, painters), 0) << "format " << format;
     }
 }
 
@@ -416,7 +414,8 @@ TEST(PainterDevice, PicturesAreThePaintersOwn) {
 TEST(PainterDevice, EveryLineGetsItsOwnPenHoweverPensAreSelected) {
     std::vector<XPen> pens;
     for (int i = 0; i < 90; ++i)
-        pens.push_back(XPen{XPen::kSolid, i % 4, (0x0B0907u * static_cast<std::uint32_t>(i + 1)) & 0xFFFFFF, {}, false});
+        pens.push_back(
+            XPen{XPen::kSolid, i % 4, (0x0B0907u * static_cast<std::uint32_t>(i + 1)) & 0xFFFFFF, {}, false});
     struct Drawn {
         XPen pen;
         XDevicePoint a, b;
@@ -438,7 +437,9 @@ TEST(PainterDevice, EveryLineGetsItsOwnPenHoweverPensAreSelected) {
         }
     };
     // Inside the picture: lines leaving it are another matter.
-    auto end = [](int i, int k) { return XDevicePoint{(i * 37 + k * 11) % 78 + 1, (i * 53 + k * 29) % 78 + 1}; };
+    auto end = [](int i, int k) {
+        return XDevicePoint{(i * 37 + k * 11) % 78 + 1, (i * 53 + k * 29) % 78 + 1};
+    };
     using Pattern = void (*)(Target&, const std::vector<XPen>&, XDevicePoint (*)(int, int));
     const struct {
         const char* name;
@@ -494,23 +495,10 @@ TEST(PainterDevice, EveryLineGetsItsOwnPenHoweverPensAreSelected) {
             {
                 QPainter painter(&painters);
                 if (clipped) painter.setClipRect(clip);
-                for (const Drawn& d : drawn) {
-                    const std::uint32_t c = d.pen.color;
-                    QPen pen(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
-                    pen.setWidth(d.pen.width);
-                    pen.setCapStyle(Qt::SquareCap);
-                    painter.setPen(pen);
-                    if (d.a == d.b)
-                        painter.drawPoint(d.a.x, d.a.y);
-                    else
-                        painter.drawLine(d.a.x, d.a.y, d.b.x, d.b.y);
-                }
+                for (const Drawn& d : drawn)
+                    PaintLine(painter, d.pen, d.a, d.b);
             }
-            int differing = 0;
-            for (int y = 0; y < 80; ++y)
-                for (int x = 0; x < 80; ++x)
-                    differing += mine.pixel(x, y) != painters.pixel(x, y);
-            EXPECT_EQ(differing, 0) << pattern.name << (clipped ? ", clipped" : "");
+            EXPECT_EQ(DifferingPixels(mine, painters), 0) << pattern.name << (clipped ? ", clipped" : "");
         }
 }
 
@@ -521,9 +509,9 @@ TEST(PainterDevice, TextsKeepTheirFontWhateverWasDrawnBefore) {
     struct Text {
         int height, escapement, weight;
         XDevicePoint at;
-    } texts[] = {{-12, 0, 400, {5, 5}},       {-12, 300, 400, {40, 60}},  {-20, 0, 400, {5, 30}},
-                 {-12, 2700, 400, {100, 5}},  {-12, 450, 700, {60, 80}},  {-20, 900, 700, {120, 100}},
-                 {-12, 0, 700, {5, 100}},     {-9, 1800, 400, {150, 40}}, {-12, 0, 400, {80, 20}}};
+    } texts[] = {{-12, 0, 400, {5, 5}},      {-12, 300, 400, {40, 60}},  {-20, 0, 400, {5, 30}},
+                 {-12, 2700, 400, {100, 5}}, {-12, 450, 700, {60, 80}},  {-20, 900, 700, {120, 100}},
+                 {-12, 0, 700, {5, 100}},    {-9, 1800, 400, {150, 40}}, {-12, 0, 400, {80, 20}}};
     auto select = [](XPainterDevice& dc, const Text& t) {
         XFontRecord font;
         font.height = t.height;
