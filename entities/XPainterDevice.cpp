@@ -4,9 +4,11 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 #include <QPolygon>
+#include <QTextLayout>
 #include <QTransform>
 #include <QVector>
 
@@ -201,10 +203,11 @@ int XPainterDevice::TextWidth(const std::string& text) const {
 XFontRecord XPainterDevice::SelectFont(const XFontRecord& font) {
     const XFontRecord previous = m_fontRecord;
     m_fontRecord = font;
-    for (const MadeFont& made : m_madeFonts)
-        if (SameQtFont(made.record, font)) {
-            m_recordFont = made.font;
-            m_recordAscent = made.ascent;
+    for (std::size_t i = 0; i < m_madeFonts.size(); ++i)
+        if (SameQtFont(m_madeFonts[i].record, font)) {
+            m_recordFont = m_madeFonts[i].font;
+            m_recordAscent = m_madeFonts[i].ascent;
+            m_recordIndex = i;
             return previous;
         }
     m_recordFont = QFont(QString::fromStdString(font.faceName));
@@ -217,7 +220,8 @@ XFontRecord XPainterDevice::SelectFont(const XFontRecord& font) {
     m_recordAscent = QFontMetrics(m_recordFont).ascent();
     // Texts of ever new sizes (a zoom) keep only the last fonts.
     if (m_madeFonts.size() >= 32) m_madeFonts.clear();
-    m_madeFonts.push_back({font, m_recordFont, static_cast<int>(m_recordAscent)});
+    m_recordIndex = m_madeFonts.size();
+    m_madeFonts.push_back({font, m_recordFont, static_cast<int>(m_recordAscent), {}});
     return previous;
 }
 
@@ -244,10 +248,40 @@ void XPainterDevice::TextOut(int x, int y, const std::string& text) {
     turned.translate(x, y);
     turned.rotate(-m_fontRecord.escapement / 10.0);
     m_painter.setWorldTransform(turned);
-    m_painter.drawText(0, static_cast<int>(m_recordAscent), QString::fromStdString(text));
+    const int baseline = static_cast<int>(m_recordAscent);
+    // On the screen's pictures, redrawn at every move, a text is shaped
+    // once per font and drawn again from its glyphs. Printers and vector
+    // files, drawn once, keep the painter's own text, and so do backgrounds
+    // and decorations, which glyphs alone do not carry.
+    const QPaintEngine* engine = m_painter.paintEngine();
+    if (m_printing || !engine || engine->type() != QPaintEngine::Raster || m_opaque ||
+        m_recordFont.underline() || m_recordFont.strikeOut()) {
+        m_painter.drawText(0, baseline, QString::fromStdString(text));
+    } else {
+        const LaidText& laid = Laid(text);
+        for (const QGlyphRun& run : laid.runs)
+            m_painter.drawGlyphRun(QPointF(0, baseline - laid.baseline), run);
+    }
     m_painter.setWorldTransform(placement);
     m_painter.setBackgroundMode(background);
     m_painter.setPen(pen);
+}
+
+const XPainterDevice::LaidText& XPainterDevice::Laid(const std::string& text) {
+    std::vector<LaidText>& laid = m_madeFonts[m_recordIndex].laid;
+    for (const LaidText& known : laid)
+        if (known.text == text) return known;
+    // Labels of ever new values keep only the last ones.
+    if (laid.size() >= 64) laid.clear();
+    QTextLayout layout(QString::fromStdString(text), m_recordFont);
+    QTextOption option;
+    option.setTextDirection(m_painter.layoutDirection());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    laid.push_back({text, layout.glyphRuns(), line.isValid() ? line.ascent() : 0.0});
+    return laid.back();
 }
 
 void XPainterDevice::MeasureText(const std::string& text, int& width, int& height) const {

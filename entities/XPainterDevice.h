@@ -10,6 +10,8 @@
 #include "entities/XDeviceContext.h"
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QPen>
 
 #include <optional>
@@ -68,14 +70,23 @@ private:
     XFontRecord m_fontRecord;
     QFont m_recordFont;
     double m_recordAscent = 0;
-    // The fonts this device made, with their ascent: the texts of a
-    // drawing have few.
+    // A text shaped once in a font, drawn again from its glyphs.
+    struct LaidText {
+        std::string text;
+        QList<QGlyphRun> runs;
+        double baseline = 0; // from the line's top, as the painter's font puts it
+    };
+    // The fonts this device made, with their ascent and the texts shaped in
+    // them: the texts of a drawing have few, and repeat.
     struct MadeFont {
         XFontRecord record;
         QFont font;
         int ascent = 0;
+        std::vector<LaidText> laid;
     };
+    const LaidText& Laid(const std::string& text);
     std::vector<MadeFont> m_madeFonts;
+    std::size_t m_recordIndex = 0; // of m_recordFont in m_madeFonts
     bool m_opaque = false;
     // The painter's font before the first text, put back at the end.
     std::optional<QFont> m_painterFont;

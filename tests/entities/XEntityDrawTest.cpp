@@ -11,11 +11,14 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -503,15 +506,32 @@ TEST(PainterDevice, EveryLineGetsItsOwnPenHoweverPensAreSelected) {
 }
 
 // Texts at several angles, sizes and weights drawn by one device come out
-// as each drawn by a device of its own: fonts shared between angles are
-// still those of the text's size and weight.
+// as each drawn by a device of its own, and as the painter alone draws them:
+// fonts and shaped texts shared between angles are still those of the
+// text's size, weight and letters.
 TEST(PainterDevice, TextsKeepTheirFontWhateverWasDrawnBefore) {
     struct Text {
         int height, escapement, weight;
         XDevicePoint at;
-    } texts[] = {{-12, 0, 400, {5, 5}},      {-12, 300, 400, {40, 60}},  {-20, 0, 400, {5, 30}},
-                 {-12, 2700, 400, {100, 5}}, {-12, 450, 700, {60, 80}},  {-20, 900, 700, {120, 100}},
-                 {-12, 0, 700, {5, 100}},    {-9, 1800, 400, {150, 40}}, {-12, 0, 400, {80, 20}}};
+        const char* text = "Borne 12";
+        bool opaque = false;
+    };
+    std::vector<Text> texts = {{-12, 0, 400, {5, 5}},
+                               {-12, 300, 400, {40, 60}, "12.50"},
+                               {-20, 0, 400, {5, 30}},
+                               {-12, 2700, 400, {100, 5}, "Borne 13"},
+                               {-12, 450, 700, {60, 80}},
+                               {-20, 900, 700, {120, 100}, "12.50"},
+                               {-12, 0, 700, {5, 100}},
+                               {-9, 1800, 400, {150, 40}, "B 12", true},
+                               {-12, 0, 400, {80, 20}, "12.50"},
+                               {-12, 0, 400, {120, 60}, "12\n50"},
+                               {-90, 200, 400, {30, 20}, "Ab"}};
+    // More sizes than the device keeps fonts, each text again after them.
+    for (int i = 0; i < 40; ++i)
+        texts.push_back({-6 - i % 13, 150 * i, i % 3 ? 400 : 700, {(i * 37) % 180, (i * 23) % 120}, "12.5"});
+    for (std::size_t i = 0, n = texts.size(); i < n; ++i)
+        texts.push_back(texts[i]);
     auto select = [](XPainterDevice& dc, const Text& t) {
         XFontRecord font;
         font.height = t.height;
@@ -520,6 +540,7 @@ TEST(PainterDevice, TextsKeepTheirFontWhateverWasDrawnBefore) {
         font.faceName = "DejaVu Sans";
         dc.SelectFont(font);
         dc.SetTextColor(0x402010);
+        dc.SetBackgroundOpaque(t.opaque);
     };
     QImage shared(200, 130, QImage::Format_RGB32), single(200, 130, QImage::Format_RGB32);
     shared.fill(Qt::white);
@@ -529,7 +550,7 @@ TEST(PainterDevice, TextsKeepTheirFontWhateverWasDrawnBefore) {
         XPainterDevice dc(painter);
         for (const Text& t : texts) {
             select(dc, t);
-            dc.TextOut(t.at.x, t.at.y, "Borne 12");
+            dc.TextOut(t.at.x, t.at.y, t.text);
         }
     }
     {
@@ -539,7 +560,7 @@ TEST(PainterDevice, TextsKeepTheirFontWhateverWasDrawnBefore) {
             {
                 XPainterDevice dc(painter);
                 select(dc, t);
-                dc.TextOut(t.at.x, t.at.y, "Borne 12");
+                dc.TextOut(t.at.x, t.at.y, t.text);
             }
             EXPECT_EQ(painter.font(), before);
         }
@@ -556,9 +577,10 @@ TEST(PainterDevice, TextsKeepTheirFontWhateverWasDrawnBefore) {
             painter.save();
             painter.setFont(font);
             painter.setPen(QColor(0x10, 0x20, 0x40));
+            painter.setBackgroundMode(t.opaque ? Qt::OpaqueMode : Qt::TransparentMode);
             painter.translate(t.at.x, t.at.y);
             painter.rotate(-t.escapement / 10.0);
-            painter.drawText(0, QFontMetrics(font).ascent(), "Borne 12");
+            painter.drawText(0, QFontMetrics(font).ascent(), t.text);
             painter.restore();
         }
     }
@@ -601,6 +623,35 @@ TEST(PainterDevice, TextsUnderTwoPixelsAreLeftOutOfTheScreen) {
             for (int x = 0; x < 60; ++x)
                 inked += image.pixel(x, y) != qRgb(255, 255, 255);
         EXPECT_EQ(inked > 0, c.inked) << c.height << " " << c.printing;
+    }
+}
+
+// Texts drawn into a PDF stay texts, whether the device was made for a
+// printer or not.
+TEST(PainterDevice, TextsDrawnIntoAPdfStayTexts) {
+    const char* pdftotext = "/usr/bin/pdftotext";
+    if (!std::filesystem::exists(pdftotext)) GTEST_SKIP() << "poppler-utils (pdftotext) missing";
+    for (const bool printing : {false, true}) {
+        const std::filesystem::path pdf = std::filesystem::path(KST_TEST_OUTPUT) /
+                                          (printing ? "entities-printed.pdf" : "entities-screen.pdf");
+        const std::filesystem::path txt = std::filesystem::path(pdf).replace_extension(".txt");
+        {
+            QPdfWriter writer(QString::fromStdString(pdf.string()));
+            QPainter painter(&writer);
+            XPainterDevice dc(painter, printing);
+            XFontRecord font;
+            font.height = -200;
+            font.faceName = "DejaVu Sans";
+            dc.SelectFont(font);
+            dc.TextOut(400, 600, "Borne 12");
+            dc.TextOut(400, 1600, "Borne 12");
+        }
+        ASSERT_EQ(std::system((std::string(pdftotext) + " " + pdf.string() + " " + txt.string()).c_str()), 0);
+        std::ifstream in(txt);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto first = text.find("Borne 12");
+        ASSERT_NE(first, std::string::npos) << printing << ": " << text;
+        EXPECT_NE(text.find("Borne 12", first + 1), std::string::npos) << printing << ": " << text;
     }
 }
 
