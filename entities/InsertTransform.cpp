@@ -13,7 +13,11 @@ void ApplyInsertTransform(double p[3]) {
     double x = p[0] * t.scaleX;
     double y = p[1] * t.scaleY;
     if (t.rotation != 0.0) {
-        const double c = std::cos(t.rotation), s = std::sin(t.rotation);
+        // The members of one reference all turn by the same angle: its
+        // cosine and sine are worked out once, not at each point.
+        thread_local struct { double rotation = 0, c = 1, s = 0; } turn;
+        if (turn.rotation != t.rotation) turn = {t.rotation, std::cos(t.rotation), std::sin(t.rotation)};
+        const double c = turn.c, s = turn.s;
         const double rx = x * c - y * s;
         y = x * s + y * c;
         x = rx;

@@ -13,6 +13,8 @@
 #include <Eigen/Geometry>
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -124,12 +126,12 @@ XPen ComputeEntityPen(const XEntity& e, const XEntityView& view, bool printing) 
 }
 
 void XEntity::SelectPen(XDeviceContext& dc, const XEntityView& view) {
-    const XPen pen = ComputeEntityPen(*this, view, dc.IsPrinting());
-    const XPen previous = dc.SelectPen(pen);
-    PenState& pens = HeldPens();
-    if (!pens.previousPen) pens.previousPen = previous;
-    pens.pen = pen;
+    XPen pen = ComputeEntityPen(*this, view, dc.IsPrinting());
+    XPen previous = dc.SelectPen(pen);
     dc.SetTextColor(pen.color);
+    PenState& pens = HeldPens();
+    if (!pens.previousPen) pens.previousPen = std::move(previous);
+    pens.pen = std::move(pen);
 }
 
 void XEntity::RestorePen(XDeviceContext& dc) {
@@ -140,14 +142,40 @@ void XEntity::RestorePen(XDeviceContext& dc) {
     ReleasePensIfDone();
 }
 
+namespace {
+
+// The pen records let go after a draw, kept for the next entity's: a
+// redraw of a large drawing would otherwise ask the heap for one and give it
+// back at every entity. A handful suffices: only nested drawings hold more
+// than one at a time.
+template <class State> std::vector<std::unique_ptr<State>>& SparePenStates() {
+    thread_local std::vector<std::unique_ptr<State>> spare;
+    return spare;
+}
+
+} // namespace
+
 XEntity::PenState& XEntity::HeldPens() {
-    if (!m_pens) m_pens = std::make_unique<PenState>();
+    if (!m_pens) {
+        auto& spare = SparePenStates<PenState>();
+        if (spare.empty()) {
+            m_pens = std::make_unique<PenState>();
+        } else {
+            m_pens = std::move(spare.back());
+            spare.pop_back();
+        }
+    }
     return *m_pens;
 }
 
 void XEntity::ReleasePensIfDone() {
-    if (m_pens && !m_pens->pen && !m_pens->previousPen && !m_pens->vectorPen && !m_pens->previousVectorPen)
-        m_pens.reset();
+    if (m_pens && !m_pens->pen && !m_pens->previousPen && !m_pens->vectorPen && !m_pens->previousVectorPen) {
+        auto& spare = SparePenStates<PenState>();
+        if (spare.size() < 16)
+            spare.push_back(std::move(m_pens));
+        else
+            m_pens.reset();
+    }
 }
 
 const std::optional<XPen>& XEntity::GetCurrentPen() const {

@@ -4,9 +4,11 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 #include <QPolygon>
+#include <QTextLayout>
 #include <QTransform>
 #include <QVector>
 
@@ -59,34 +61,55 @@ QPen ToQPen(const XPen& pen) {
     return q;
 }
 
+// Whether two records make the same Qt font: the turn of a text is the
+// painter's, so texts at every angle share their font.
+bool SameQtFont(const XFontRecord& a, const XFontRecord& b) {
+    return a.height == b.height && (a.weight >= 700) == (b.weight >= 700) && a.italic == b.italic &&
+           a.underline == b.underline && a.strikeOut == b.strikeOut && a.faceName == b.faceName;
+}
+
 } // namespace
 
 XPainterDevice::XPainterDevice(QPainter& painter, bool printing) : m_painter(painter), m_printing(printing) {
-    m_madePens.push_back({m_pen, ToQPen(m_pen)});
+    m_madePens.push_back({XPen{}, ToQPen(XPen{}), ToQColor(0).rgb()});
     m_thinSolid = true;
     ApplyPen();
 }
 
+XPainterDevice::~XPainterDevice() {
+    if (m_painterFont && m_painter.isActive()) m_painter.setFont(*m_painterFont);
+}
+
 XPen XPainterDevice::SelectPen(const XPen& pen) {
-    XPen previous = m_pen;
-    if (pen == m_pen) return previous;
-    m_pen = pen;
-    m_selected = -1;
-    for (std::size_t i = 0; i < m_madePens.size(); ++i)
-        if (m_madePens[i].pen == pen) {
-            m_selected = static_cast<int>(i);
-            break;
-        }
-    if (m_selected < 0) {
+    const XPen& current = m_madePens[static_cast<std::size_t>(m_selected)].pen;
+    if (pen == current) return current;
+    XPen previous = current;
+    // Entities put back the pen they found after each of their drawings:
+    // the pen selected before this one is looked at first.
+    int found = -1;
+    if (m_before >= 0 && m_madePens[static_cast<std::size_t>(m_before)].pen == pen) {
+        found = m_before;
+    } else {
+        for (std::size_t i = 0; i < m_madePens.size(); ++i)
+            if (m_madePens[i].pen == pen) {
+                found = static_cast<int>(i);
+                break;
+            }
+    }
+    if (found < 0) {
         // A drawing with ever new pens (dashes scaled by the zoom) keeps only
         // the last ones.
         if (m_madePens.size() >= 64) {
             m_madePens.erase(m_madePens.begin() + 1, m_madePens.end());
             m_applied = -1;
+            m_selected = 0;
+            m_before = -1;
         }
-        m_selected = static_cast<int>(m_madePens.size());
-        m_madePens.push_back({pen, ToQPen(pen)});
+        found = static_cast<int>(m_madePens.size());
+        m_madePens.push_back({pen, ToQPen(pen), ToQColor(pen.color).rgb()});
     }
+    m_before = m_selected;
+    m_selected = found;
     m_thinSolid = pen.style == XPen::kSolid && pen.width <= 1 && !pen.flatCaps;
     return previous;
 }
@@ -112,7 +135,8 @@ QImage* XPainterDevice::PixelPicture(std::uint32_t& colour) const {
 void XPainterDevice::DrawLine(XDevicePoint a, XDevicePoint b) {
     if (QImage* picture = DirectPicture()) {
         const QLineF line(a.x, a.y, b.x, b.y);
-        platform::drawing::RasterLines(*picture, picture->rect(), &line, 1, ToQColor(m_pen.color).rgb());
+        platform::drawing::RasterLines(*picture, picture->rect(), &line, 1,
+                                       m_madePens[static_cast<std::size_t>(m_selected)].rgb);
         return;
     }
     ApplyPen();
@@ -184,10 +208,11 @@ int XPainterDevice::TextWidth(const std::string& text) const {
 XFontRecord XPainterDevice::SelectFont(const XFontRecord& font) {
     const XFontRecord previous = m_fontRecord;
     m_fontRecord = font;
-    for (const MadeFont& made : m_madeFonts)
-        if (made.record == font) {
-            m_recordFont = made.font;
-            m_recordAscent = made.ascent;
+    for (std::size_t i = 0; i < m_madeFonts.size(); ++i)
+        if (SameQtFont(m_madeFonts[i].record, font)) {
+            m_recordFont = m_madeFonts[i].font;
+            m_recordAscent = m_madeFonts[i].ascent;
+            m_recordIndex = i;
             return previous;
         }
     m_recordFont = QFont(QString::fromStdString(font.faceName));
@@ -200,7 +225,8 @@ XFontRecord XPainterDevice::SelectFont(const XFontRecord& font) {
     m_recordAscent = QFontMetrics(m_recordFont).ascent();
     // Texts of ever new sizes (a zoom) keep only the last fonts.
     if (m_madeFonts.size() >= 32) m_madeFonts.clear();
-    m_madeFonts.push_back({font, m_recordFont, static_cast<int>(m_recordAscent)});
+    m_recordIndex = m_madeFonts.size();
+    m_madeFonts.push_back({font, m_recordFont, static_cast<int>(m_recordAscent), {}});
     return previous;
 }
 
@@ -212,14 +238,55 @@ void XPainterDevice::TextOut(int x, int y, const std::string& text) {
     // A text under two pixels of the screen cannot be read: left out, as
     // the drawing's screen device leaves it.
     if (!m_printing && std::abs(m_fontRecord.height) < 2 && m_painter.deviceTransform().isIdentity()) return;
-    m_painter.save();
-    m_painter.setFont(m_recordFont);
+    // The painter keeps the font from one text to the next (a new font is
+    // looked up again in Qt's font cache at its first text) and gets its
+    // own back when the device is done; pen, background and placement are
+    // put back at once.
+    if (!m_painterFont) m_painterFont = m_painter.font();
+    if (m_painter.font() != m_recordFont) m_painter.setFont(m_recordFont);
+    const QTransform placement = m_painter.worldTransform();
+    const QPen pen = m_painter.pen();
+    const Qt::BGMode background = m_painter.backgroundMode();
     m_painter.setPen(ToQColor(m_textColor));
     m_painter.setBackgroundMode(m_opaque ? Qt::OpaqueMode : Qt::TransparentMode);
-    m_painter.translate(x, y);
-    m_painter.rotate(-m_fontRecord.escapement / 10.0);
-    m_painter.drawText(0, static_cast<int>(m_recordAscent), QString::fromStdString(text));
-    m_painter.restore();
+    QTransform turned = placement;
+    turned.translate(x, y);
+    turned.rotate(-m_fontRecord.escapement / 10.0);
+    m_painter.setWorldTransform(turned);
+    const int baseline = static_cast<int>(m_recordAscent);
+    // On the screen's pictures, redrawn at every move, a text is shaped
+    // once per font and drawn again from its glyphs. Printers and vector
+    // files, drawn once, keep the painter's own text, and so do backgrounds
+    // and decorations, which glyphs alone do not carry.
+    const QPaintEngine* engine = m_painter.paintEngine();
+    if (m_printing || !engine || engine->type() != QPaintEngine::Raster || m_opaque ||
+        m_recordFont.underline() || m_recordFont.strikeOut()) {
+        m_painter.drawText(0, baseline, QString::fromStdString(text));
+    } else {
+        const LaidText& laid = Laid(text);
+        for (const QGlyphRun& run : laid.runs)
+            m_painter.drawGlyphRun(QPointF(0, baseline - laid.baseline), run);
+    }
+    m_painter.setWorldTransform(placement);
+    m_painter.setBackgroundMode(background);
+    m_painter.setPen(pen);
+}
+
+const XPainterDevice::LaidText& XPainterDevice::Laid(const std::string& text) {
+    std::vector<LaidText>& laid = m_madeFonts[m_recordIndex].laid;
+    for (const LaidText& known : laid)
+        if (known.text == text) return known;
+    // Labels of ever new values keep only the last ones.
+    if (laid.size() >= 64) laid.clear();
+    QTextLayout layout(QString::fromStdString(text), m_recordFont);
+    QTextOption option;
+    option.setTextDirection(m_painter.layoutDirection());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    laid.push_back({text, layout.glyphRuns(), line.isValid() ? line.ascent() : 0.0});
+    return laid.back();
 }
 
 void XPainterDevice::MeasureText(const std::string& text, int& width, int& height) const {

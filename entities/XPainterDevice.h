@@ -10,8 +10,11 @@
 #include "entities/XDeviceContext.h"
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QPen>
 
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -19,6 +22,9 @@ class QPainter;
 class XPainterDevice : public XDeviceContext {
 public:
     explicit XPainterDevice(QPainter& painter, bool printing = false);
+    ~XPainterDevice() override;
+    XPainterDevice(const XPainterDevice&) = delete;
+    XPainterDevice& operator=(const XPainterDevice&) = delete;
 
     bool IsPrinting() const override { return m_printing; }
     XPen SelectPen(const XPen& pen) override;
@@ -53,14 +59,15 @@ private:
 
     QPainter& m_painter;
     bool m_printing;
-    XPen m_pen;
     // The pens this device made, the last one used first: a drawing has few.
     struct MadePen {
         XPen pen;
         QPen qpen;
+        QRgb rgb;
     };
     std::vector<MadePen> m_madePens;
-    int m_selected = 0; // index of m_pen in m_madePens
+    int m_selected = 0; // index of the selected pen in m_madePens
+    int m_before = -1;  // index of the pen selected before it, -1 none
     int m_applied = -1; // index of the painter's pen in m_madePens, -1 unknown
     bool m_thinSolid = false;
     std::uint32_t m_textColor = 0;
@@ -68,13 +75,24 @@ private:
     XFontRecord m_fontRecord;
     QFont m_recordFont;
     double m_recordAscent = 0;
-    // The fonts this device made, with their ascent: the texts of a
-    // drawing have few.
+    // A text shaped once in a font, drawn again from its glyphs.
+    struct LaidText {
+        std::string text;
+        QList<QGlyphRun> runs;
+        double baseline = 0; // from the line's top, as the painter's font puts it
+    };
+    // The fonts this device made, with their ascent and the texts shaped in
+    // them: the texts of a drawing have few, and repeat.
     struct MadeFont {
         XFontRecord record;
         QFont font;
         int ascent = 0;
+        std::vector<LaidText> laid;
     };
+    const LaidText& Laid(const std::string& text);
     std::vector<MadeFont> m_madeFonts;
+    std::size_t m_recordIndex = 0; // of m_recordFont in m_madeFonts
     bool m_opaque = false;
+    // The painter's font before the first text, put back at the end.
+    std::optional<QFont> m_painterFont;
 };

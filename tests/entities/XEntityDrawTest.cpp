@@ -8,13 +8,19 @@
 #include "entities/XPoint.h"
 #include "tests/entities/RecordingDevice.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 using kst::test::FakeDocument;
 using kst::test::Recorded;
@@ -67,6 +73,28 @@ protected:
 
 XLine* Line(double x1, double y1, double x2, double y2) {
     return new XLine(XEntityExtents{x1, y1, x2, y2, 0, 0}, 0);
+}
+
+// A line as the painter alone draws it with the device's pen.
+void PaintLine(QPainter& painter, const XPen& drawn, XDevicePoint a, XDevicePoint b) {
+    const std::uint32_t c = drawn.color;
+    QPen pen(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+    pen.setWidth(drawn.width);
+    pen.setCapStyle(drawn.flatCaps ? Qt::FlatCap : Qt::SquareCap);
+    if (drawn.style == XPen::kDash) pen.setStyle(Qt::DashLine);
+    painter.setPen(pen);
+    if (a == b)
+        painter.drawPoint(a.x, a.y);
+    else
+        painter.drawLine(a.x, a.y, b.x, b.y);
+}
+
+int DifferingPixels(const QImage& one, const QImage& other) {
+    int differing = 0;
+    for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x)
+            differing += one.pixel(x, y) != other.pixel(x, y);
+    return differing;
 }
 
 } // namespace
@@ -172,6 +200,21 @@ TEST_F(Drawing, SelectAndRestorePen) {
     EXPECT_EQ(dc.lines[0].first, (XDevicePoint{0, 100}));
     EXPECT_EQ(dc.lines[0].second, (XDevicePoint{100, 50}));
     EXPECT_TRUE(line->IsDrawn());
+
+    // Drawn while it holds a pen (a caller selected it first), the line
+    // still puts back the pen the caller found, and holds none after.
+    line->SelectPen(dc, m_view);
+    ASSERT_NE(dc.pen, before);
+    ASSERT_TRUE(line->GetCurrentPen());
+    line->Draw(dc, m_view, true);
+    EXPECT_EQ(dc.pen, before);
+    EXPECT_FALSE(line->GetCurrentPen());
+    line->RestorePen(dc);
+    EXPECT_EQ(dc.pen, before);
+    line->Draw(dc, m_view, true);
+    EXPECT_EQ(dc.pen, before);
+    EXPECT_FALSE(line->GetCurrentPen());
+    EXPECT_EQ(dc.lines.size(), 3u);
 }
 
 TEST_F(Drawing, ArcsAreTessellatedWithinAPixel) {
@@ -360,25 +403,197 @@ TEST(PainterDevice, PicturesAreThePaintersOwn) {
         }
         {
             QPainter painter(&painters);
-            for (const Stroke& s : strokes) {
-                const std::uint32_t c = s.pen.color;
-                QPen pen(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
-                pen.setWidth(s.pen.width);
-                pen.setCapStyle(s.pen.flatCaps ? Qt::FlatCap : Qt::SquareCap);
-                if (s.pen.style == XPen::kDash) pen.setStyle(Qt::DashLine);
-                painter.setPen(pen);
-                if (s.a == s.b)
-                    painter.drawPoint(s.a.x, s.a.y);
-                else
-                    painter.drawLine(s.a.x, s.a.y, s.b.x, s.b.y);
-            }
+            for (const Stroke& s : strokes)
+                PaintLine(painter, s.pen, s.a, s.b);
         }
-        int differing = 0;
-        for (int y = 0; y < 80; ++y)
-            for (int x = 0; x < 80; ++x)
-                differing += mine.pixel(x, y) != painters.pixel(x, y);
-        EXPECT_EQ(differing, 0) << "format " << format;
+        EXPECT_EQ(DifferingPixels(mine, painters), 0) << "format " << format;
     }
+}
+
+// More pens than the device keeps, selected in the ways entities select
+// them (each put back after its drawing, one after the other without putting
+// back, two deep): each line has its own pen, into the picture's pixels
+// and through a clipped painter alike.
+TEST(PainterDevice, EveryLineGetsItsOwnPenHoweverPensAreSelected) {
+    std::vector<XPen> pens;
+    for (int i = 0; i < 90; ++i)
+        pens.push_back(
+            XPen{XPen::kSolid, i % 4, (0x0B0907u * static_cast<std::uint32_t>(i + 1)) & 0xFFFFFF, {}, false});
+    struct Drawn {
+        XPen pen;
+        XDevicePoint a, b;
+    };
+    // The device, or a plain record of the selected pen the device must follow.
+    struct Target {
+        XPainterDevice* dc = nullptr;
+        XPen current;
+        std::vector<Drawn>* drawn = nullptr;
+        XPen Select(const XPen& pen) {
+            if (dc) return dc->SelectPen(pen);
+            return std::exchange(current, pen);
+        }
+        void Line(XDevicePoint a, XDevicePoint b) {
+            if (dc)
+                dc->DrawLine(a, b);
+            else
+                drawn->push_back({current, a, b});
+        }
+    };
+    // Inside the picture: lines leaving it are another matter.
+    auto end = [](int i, int k) {
+        return XDevicePoint{(i * 37 + k * 11) % 78 + 1, (i * 53 + k * 29) % 78 + 1};
+    };
+    using Pattern = void (*)(Target&, const std::vector<XPen>&, XDevicePoint (*)(int, int));
+    const struct {
+        const char* name;
+        Pattern draw;
+    } patterns[] = {
+        {"put back",
+         [](Target& t, const std::vector<XPen>& pens, XDevicePoint (*at)(int, int)) {
+             for (int i = 0; i < 3 * static_cast<int>(pens.size()); ++i) {
+                 const XPen previous = t.Select(pens[static_cast<std::size_t>(i * 7) % pens.size()]);
+                 t.Line(at(i, 0), at(i, 1));
+                 t.Select(previous);
+             }
+         }},
+        {"one after the other",
+         [](Target& t, const std::vector<XPen>& pens, XDevicePoint (*at)(int, int)) {
+             for (int i = 0; i < 3 * static_cast<int>(pens.size()); ++i) {
+                 t.Select(pens[static_cast<std::size_t>(i * 11) % pens.size()]);
+                 t.Line(at(i, 0), at(i, 1));
+             }
+         }},
+        {"two deep",
+         [](Target& t, const std::vector<XPen>& pens, XDevicePoint (*at)(int, int)) {
+             for (int i = 0; i + 1 < 2 * static_cast<int>(pens.size()); ++i) {
+                 const XPen outer = t.Select(pens[static_cast<std::size_t>(i) % pens.size()]);
+                 t.Line(at(i, 0), at(i, 1));
+                 const XPen inner = t.Select(pens[static_cast<std::size_t>(i * 13 + 5) % pens.size()]);
+                 t.Line(at(i, 2), at(i, 3));
+                 t.Select(inner);
+                 t.Line(at(i, 4), at(i, 5));
+                 t.Select(outer);
+             }
+         }},
+    };
+    for (const auto& pattern : patterns)
+        for (const bool clipped : {false, true}) {
+            std::vector<Drawn> drawn;
+            Target model;
+            model.drawn = &drawn;
+            pattern.draw(model, pens, end);
+
+            QImage mine(80, 80, QImage::Format_RGB32), painters(80, 80, QImage::Format_RGB32);
+            mine.fill(Qt::white);
+            painters.fill(Qt::white);
+            const QRect clip(3, 2, 70, 75);
+            {
+                QPainter painter(&mine);
+                if (clipped) painter.setClipRect(clip);
+                XPainterDevice dc(painter);
+                Target device;
+                device.dc = &dc;
+                pattern.draw(device, pens, end);
+            }
+            {
+                QPainter painter(&painters);
+                if (clipped) painter.setClipRect(clip);
+                for (const Drawn& d : drawn)
+                    PaintLine(painter, d.pen, d.a, d.b);
+            }
+            EXPECT_EQ(DifferingPixels(mine, painters), 0) << pattern.name << (clipped ? ", clipped" : "");
+        }
+}
+
+// Texts at several angles, sizes and weights drawn by one device come out
+// as each drawn by a device of its own, and as the painter alone draws them:
+// fonts and shaped texts shared between angles are still those of the
+// text's size, weight and letters.
+TEST(PainterDevice, TextsKeepTheirFontWhateverWasDrawnBefore) {
+    struct Text {
+        int height, escapement, weight;
+        XDevicePoint at;
+        const char* text = "Borne 12";
+        bool opaque = false;
+    };
+    std::vector<Text> texts = {{-12, 0, 400, {5, 5}},
+                               {-12, 300, 400, {40, 60}, "12.50"},
+                               {-20, 0, 400, {5, 30}},
+                               {-12, 2700, 400, {100, 5}, "Borne 13"},
+                               {-12, 450, 700, {60, 80}},
+                               {-20, 900, 700, {120, 100}, "12.50"},
+                               {-12, 0, 700, {5, 100}},
+                               {-9, 1800, 400, {150, 40}, "B 12", true},
+                               {-12, 0, 400, {80, 20}, "12.50"},
+                               {-12, 0, 400, {120, 60}, "12\n50"},
+                               {-90, 200, 400, {30, 20}, "Ab"}};
+    // More sizes than the device keeps fonts, each text again after them.
+    for (int i = 0; i < 40; ++i)
+        texts.push_back({-6 - i % 13, 150 * i, i % 3 ? 400 : 700, {(i * 37) % 180, (i * 23) % 120}, "12.5"});
+    for (std::size_t i = 0, n = texts.size(); i < n; ++i)
+        texts.push_back(texts[i]);
+    auto select = [](XPainterDevice& dc, const Text& t) {
+        XFontRecord font;
+        font.height = t.height;
+        font.escapement = t.escapement;
+        font.weight = t.weight;
+        font.faceName = "DejaVu Sans";
+        dc.SelectFont(font);
+        dc.SetTextColor(0x402010);
+        dc.SetBackgroundOpaque(t.opaque);
+    };
+    QImage shared(200, 130, QImage::Format_RGB32), single(200, 130, QImage::Format_RGB32);
+    shared.fill(Qt::white);
+    single.fill(Qt::white);
+    {
+        QPainter painter(&shared);
+        XPainterDevice dc(painter);
+        for (const Text& t : texts) {
+            select(dc, t);
+            dc.TextOut(t.at.x, t.at.y, t.text);
+        }
+    }
+    {
+        QPainter painter(&single);
+        const QFont before = painter.font();
+        for (const Text& t : texts) {
+            {
+                XPainterDevice dc(painter);
+                select(dc, t);
+                dc.TextOut(t.at.x, t.at.y, t.text);
+            }
+            EXPECT_EQ(painter.font(), before);
+        }
+    }
+    // The painter alone, each text in a state of its own.
+    QImage painters(shared.size(), QImage::Format_RGB32);
+    painters.fill(Qt::white);
+    {
+        QPainter painter(&painters);
+        for (const Text& t : texts) {
+            QFont font("DejaVu Sans");
+            font.setPixelSize(-t.height);
+            font.setWeight(t.weight >= 700 ? QFont::Bold : QFont::Normal);
+            painter.save();
+            painter.setFont(font);
+            painter.setPen(QColor(0x10, 0x20, 0x40));
+            painter.setBackgroundMode(t.opaque ? Qt::OpaqueMode : Qt::TransparentMode);
+            painter.translate(t.at.x, t.at.y);
+            painter.rotate(-t.escapement / 10.0);
+            painter.drawText(0, QFontMetrics(font).ascent(), t.text);
+            painter.restore();
+        }
+    }
+    int differing = 0, fromPainter = 0, inked = 0;
+    for (int y = 0; y < shared.height(); ++y)
+        for (int x = 0; x < shared.width(); ++x) {
+            differing += shared.pixel(x, y) != single.pixel(x, y);
+            fromPainter += shared.pixel(x, y) != painters.pixel(x, y);
+            inked += single.pixel(x, y) != qRgb(255, 255, 255);
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(fromPainter, 0);
+    EXPECT_GT(inked, 200);
 }
 
 // A text under two pixels is left out of a screen picture; from two pixels
@@ -408,6 +623,35 @@ TEST(PainterDevice, TextsUnderTwoPixelsAreLeftOutOfTheScreen) {
             for (int x = 0; x < 60; ++x)
                 inked += image.pixel(x, y) != qRgb(255, 255, 255);
         EXPECT_EQ(inked > 0, c.inked) << c.height << " " << c.printing;
+    }
+}
+
+// Texts drawn into a PDF stay texts, whether the device was made for a
+// printer or not.
+TEST(PainterDevice, TextsDrawnIntoAPdfStayTexts) {
+    const char* pdftotext = "/usr/bin/pdftotext";
+    if (!std::filesystem::exists(pdftotext)) GTEST_SKIP() << "poppler-utils (pdftotext) missing";
+    for (const bool printing : {false, true}) {
+        const std::filesystem::path pdf = std::filesystem::path(KST_TEST_OUTPUT) /
+                                          (printing ? "entities-printed.pdf" : "entities-screen.pdf");
+        const std::filesystem::path txt = std::filesystem::path(pdf).replace_extension(".txt");
+        {
+            QPdfWriter writer(QString::fromStdString(pdf.string()));
+            QPainter painter(&writer);
+            XPainterDevice dc(painter, printing);
+            XFontRecord font;
+            font.height = -200;
+            font.faceName = "DejaVu Sans";
+            dc.SelectFont(font);
+            dc.TextOut(400, 600, "Borne 12");
+            dc.TextOut(400, 1600, "Borne 12");
+        }
+        ASSERT_EQ(std::system((std::string(pdftotext) + " " + pdf.string() + " " + txt.string()).c_str()), 0);
+        std::ifstream in(txt);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto first = text.find("Borne 12");
+        ASSERT_NE(first, std::string::npos) << printing << ": " << text;
+        EXPECT_NE(text.find("Borne 12", first + 1), std::string::npos) << printing << ": " << text;
     }
 }
 
