@@ -66,10 +66,14 @@ QString Q(std::string_view s) {
 struct XTextBox {
     int advance = 0;
     QRectF ink; // holds the ink, and begins at the baseline's start or before it
-    // The text shaped once, placed from the baseline's start: kept for the
-    // devices that draw glyphs as they are given (PDF), empty otherwise.
+    // The text shaped, placed from the baseline's start, for the devices
+    // that draw glyphs as they are given (PDF).
     QList<QGlyphRun> glyphs;
-    bool shaped = false; // glyphs holds the whole text
+    enum State : unsigned char {
+        kMeasured, // drawn through the painter's text output
+        kSeenOnce, // shaped once, its glyphs not kept
+        kShaped,   // glyphs holds the whole text
+    } state = kMeasured;
 };
 
 // Whether the painter's device takes shaped glyphs without a change of its
@@ -106,7 +110,7 @@ std::optional<XTextBox> ShapedBox(const QFont& font, const QString& text) {
     layout.endLayout();
     if (layout.lineCount() != 1 || line.textLength() != text.size()) return std::nullopt;
     XTextBox box;
-    box.shaped = true;
+    box.state = XTextBox::kShaped;
     box.advance = qRound(line.horizontalAdvance());
     const qreal baseline = line.y() + line.ascent();
     // The ink as the font engine bounds it: the baseline's start, then every
@@ -133,20 +137,30 @@ std::optional<XTextBox> ShapedBox(const QFont& font, const QString& text) {
 }
 
 // The boxes of the texts drawn, measured once per font: shaping is the cost
-// of a long report, whose cells repeat the same texts page after page.
+// of a long report, whose cells repeat the same texts page after page. The
+// glyphs are kept from a text's second time on: the many texts drawn once
+// (a report's numbers) would otherwise hold about 400 bytes each.
 class XTextBoxes {
 public:
-    const XTextBox& Of(const QFont& font, int dpi, bool glyphs, const QFontMetrics& fm, const QString& text) {
+    XTextBox Of(const QFont& font, int dpi, bool glyphs, const QFontMetrics& fm, const QString& text) {
         Texts& texts = TextsOf(font, dpi, glyphs).texts;
         auto it = texts.find(text);
-        if (it == texts.end()) {
+        if (it != texts.end() && it->state != XTextBox::kSeenOnce) return *it;
+        std::optional<XTextBox> shaped;
+        if (glyphs) shaped = ShapedBox(font, text);
+        if (!shaped) shaped = XTextBox{fm.horizontalAdvance(text), QFontMetricsF(font).boundingRect(text), {}};
+        if (it != texts.end()) {
+            *it = *shaped;
+        } else {
             if (texts.size() >= kMaxTexts) texts.clear();
-            std::optional<XTextBox> shaped;
-            if (glyphs) shaped = ShapedBox(font, text);
-            if (!shaped) shaped = XTextBox{fm.horizontalAdvance(text), QFontMetricsF(font).boundingRect(text), {}, false};
-            it = texts.insert(text, std::move(*shaped));
+            XTextBox kept = *shaped;
+            if (kept.state == XTextBox::kShaped) {
+                kept.state = XTextBox::kSeenOnce;
+                kept.glyphs.clear();
+            }
+            texts.insert(text, std::move(kept));
         }
-        return *it;
+        return *shaped;
     }
     int Advance(const QFont& font, int dpi, bool glyphs, const QFontMetrics& fm, const QString& text) {
         Texts& texts = TextsOf(font, dpi, glyphs).texts;
@@ -217,7 +231,7 @@ void DrawTextRun(QPainter& dc, const QRect& rect, const XTextRunContext& c, cons
     if (run.isEmpty()) return;
     if (dc.backgroundMode() == Qt::OpaqueMode)
         dc.fillRect(QRect(x, top, width, c.height).intersected(rect), dc.background());
-    if (box && box->shaped) {
+    if (box && box->state == XTextBox::kShaped) {
         const QPointF origin(x, top + c.ascent);
         for (const QGlyphRun& glyphs : box->glyphs)
             dc.drawGlyphRun(origin, glyphs);
@@ -300,7 +314,8 @@ void DrawFormattedText(QPainter& dc, const QRect& rect, std::string_view text, u
         plain += Q(text.substr(i, n));
         i += n;
     }
-    const int w = boxes.Of(font, dpi, glyphs, fm, plain).advance;
+    const XTextBox whole = boxes.Of(font, dpi, glyphs, fm, plain);
+    const int w = whole.advance;
     const int f = fill.isEmpty() ? 0 : c.Advance(fill);
     const int fillCount = f > 0 ? (rect.width() - w) / f : 0;
 
@@ -325,8 +340,8 @@ void DrawFormattedText(QPainter& dc, const QRect& rect, std::string_view text, u
     QString run;
     auto endRun = [&] {
         if (run.isEmpty()) return;
-        // A copy: a later run may empty the cache when it is full.
-        XTextBox b = boxes.Of(font, dpi, glyphs, fm, run);
+        // A text without markers is one run, measured already.
+        XTextBox b = run == plain ? whole : boxes.Of(font, dpi, glyphs, fm, run);
         inside = inside && room.contains(b.ink.translated(x, top + ascent));
         const int advance = b.advance;
         runs.append({std::move(run), std::move(b), x});
