@@ -9,11 +9,11 @@
 #include <QtGui/QFont>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QGlyphRun>
+#include <QtGui/QPaintDevice>
 #include <QtGui/QPaintEngine>
+#include <QtGui/QPainter>
 #include <QtGui/QRawFont>
 #include <QtGui/QTextLayout>
-#include <QtGui/QPaintDevice>
-#include <QtGui/QPainter>
 
 #include <algorithm>
 #include <optional>
@@ -148,7 +148,8 @@ public:
         if (it != texts.end() && it->state != XTextBox::kSeenOnce) return *it;
         std::optional<XTextBox> shaped;
         if (glyphs) shaped = ShapedBox(font, text);
-        if (!shaped) shaped = XTextBox{fm.horizontalAdvance(text), QFontMetricsF(font).boundingRect(text), {}};
+        if (!shaped)
+            shaped = XTextBox{fm.horizontalAdvance(text), QFontMetricsF(font).boundingRect(text), {}};
         if (it != texts.end()) {
             *it = *shaped;
         } else {

@@ -243,7 +243,8 @@ struct XWrapFont {
 
 int XPrinter::TextWidth(const XFontRecord& font, const std::string& text) {
     thread_local std::vector<XWrapFont> fonts;
-    auto found = std::find_if(fonts.begin(), fonts.end(), [&](const XWrapFont& f) { return f.record == font; });
+    auto found =
+        std::find_if(fonts.begin(), fonts.end(), [&](const XWrapFont& f) { return f.record == font; });
     if (found == fonts.end()) {
         if (fonts.size() >= 16) fonts.clear();
         fonts.push_back({font, QFontMetrics(XReportDC::MakeFont(font)), {}});

@@ -74,8 +74,9 @@ TEST(ReportPrinter, TextWidthsAreThoseOfTheirFont) {
     for (int round = 0; round < 2; ++round)
         for (const XFontRecord& font : {plain, bold, large, mono, plain})
             for (const std::string& word : words)
-                EXPECT_EQ(XPrinter::TextWidth(font, word),
-                          QFontMetrics(XReportDC::MakeFont(font)).horizontalAdvance(QString::fromStdString(word)))
+                EXPECT_EQ(
+                    XPrinter::TextWidth(font, word),
+                    QFontMetrics(XReportDC::MakeFont(font)).horizontalAdvance(QString::fromStdString(word)))
                     << word << " " << font.faceName << " " << font.height << " " << font.weight;
     EXPECT_LT(XPrinter::TextWidth(plain, "retrouvée"), XPrinter::TextWidth(large, "retrouvée"));
 }

@@ -12,12 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QtCore/QRect>
 #include <QtCore/QBuffer>
+#include <QtCore/QRect>
 #include <QtGui/QGuiApplication>
-#include <QtGui/QPdfWriter>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
 
 #include <cmath>
 #include <fstream>
@@ -386,8 +386,6 @@ TEST_F(FormatTest, DrawingFormattedValues) {
 
 namespace {
 
-// The text operations (glyph and place) of every page stream of a PDF drawn
-// by paint: what a reader shows of the texts, without the painter's state.
 // The inflated streams of a PDF.
 std::vector<QByteArray> PdfStreams(const QByteArray& pdf) {
     std::vector<QByteArray> out;
@@ -402,6 +400,8 @@ std::vector<QByteArray> PdfStreams(const QByteArray& pdf) {
     return out;
 }
 
+// The text operations (glyph and place) of every page stream of a PDF drawn
+// by paint: what a reader shows of the texts, without the painter's state.
 std::vector<std::string> PdfTextOperations(const std::function<void(QPainter&)>& paint) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -416,8 +416,7 @@ std::vector<std::string> PdfTextOperations(const std::function<void(QPainter&)>&
     std::vector<std::string> out;
     for (const QByteArray& inflated : PdfStreams(pdf))
         for (const QByteArray& line : inflated.split('\n'))
-            if (line.endsWith(" Tj") || line.endsWith(" Tf"))
-                out.push_back(line.toStdString());
+            if (line.endsWith(" Tj") || line.endsWith(" Tf")) out.push_back(line.toStdString());
     return out;
 }
 
@@ -453,12 +452,12 @@ TEST(FormattedTextOnPdf, WritesThePaintersOwnGlyphsAtItsPlaces) {
     const std::vector<Case> cases = {
         {"1234,567", {2200, 100, 1000, 200}, false, false},
         {"borne retrouvée au pied du mur mitoyen", {6400, 400, 1400, 200}, true, false},
-        {"AVATAR Wa To", {0, 700, 3000, 200}, true, false},      // kerned pairs
+        {"AVATAR Wa To", {0, 700, 3000, 200}, true, false}, // kerned pairs
         {"99,500", {3200, 1000, 1000, 200}, false, false},
-        {"PT12  ", {1000, 1300, 1200, 200}, false, false},       // trailing blanks
+        {"PT12  ", {1000, 1300, 1200, 200}, false, false}, // trailing blanks
         {"1234" + blank + ")", {2200, 1600, 1000, 200}, false, false},
-        {"souligné", {0, 1900, 2000, 200}, true, true},         // the painter's decoration
-        {"1234,567", {2200, 2200, 1000, 200}, false, false},    // the same text again
+        {"souligné", {0, 1900, 2000, 200}, true, true},      // the painter's decoration
+        {"1234,567", {2200, 2200, 1000, 200}, false, false}, // the same text again
     };
     const auto fontOf = [](bool underline) {
         QFont f("Arial");
