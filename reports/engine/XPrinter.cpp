@@ -7,8 +7,12 @@
 #include <QElapsedTimer>
 #include <QFontMetrics>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -224,6 +228,32 @@ XPrinter::SetupAsker XPrinter::SetSetupAsker(SetupAsker asker) {
     return std::exchange(State().asker, std::move(asker));
 }
 
+namespace {
+
+// A wrapping font made once, with the widths of the words measured in it:
+// every line of a long report wraps its texts again, mostly with the same
+// words.
+struct XWrapFont {
+    XFontRecord record;
+    QFontMetrics metrics;
+    std::unordered_map<std::string, int> widths;
+};
+
+} // namespace
+
 int XPrinter::TextWidth(const XFontRecord& font, const std::string& text) {
-    return QFontMetrics(XReportDC::MakeFont(font)).horizontalAdvance(QString::fromStdString(text));
+    thread_local std::vector<XWrapFont> fonts;
+    auto found =
+        std::find_if(fonts.begin(), fonts.end(), [&](const XWrapFont& f) { return f.record == font; });
+    if (found == fonts.end()) {
+        if (fonts.size() >= 16) fonts.clear();
+        fonts.push_back({font, QFontMetrics(XReportDC::MakeFont(font)), {}});
+        found = fonts.end() - 1;
+    }
+    auto& widths = found->widths;
+    if (const auto it = widths.find(text); it != widths.end()) return it->second;
+    if (widths.size() >= 100000) widths.clear();
+    const int width = found->metrics.horizontalAdvance(QString::fromStdString(text));
+    widths.emplace(text, width);
+    return width;
 }

@@ -6,11 +6,15 @@
 
 #include "tests/common/TempDir.h"
 
+#include <QFontMetrics>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 using namespace kst::test;
 
@@ -52,6 +56,29 @@ TEST(ReportPrinter, SquareSheetTakesLandscapeMarginsAndNoDeviceHasNoPage) {
     EXPECT_FALSE(p.HasDevice());
     EXPECT_EQ(p.m_printable[0], 0);
     EXPECT_EQ(p.m_printable[1], 0);
+}
+
+// The widths a text is wrapped with are those of its own font, whichever
+// font measured the same words before.
+TEST(ReportPrinter, TextWidthsAreThoseOfTheirFont) {
+    XFontRecord plain;
+    plain.height = -140;
+    plain.faceName = "Arial";
+    XFontRecord bold = plain;
+    bold.weight = 700;
+    XFontRecord large = plain;
+    large.height = -250;
+    XFontRecord mono = plain;
+    mono.faceName = "Courier New";
+    const std::vector<std::string> words = {"BOR.1", "borne", "retrouvée", "", " ", "mitoyen,", "WWW"};
+    for (int round = 0; round < 2; ++round)
+        for (const XFontRecord& font : {plain, bold, large, mono, plain})
+            for (const std::string& word : words)
+                EXPECT_EQ(
+                    XPrinter::TextWidth(font, word),
+                    QFontMetrics(XReportDC::MakeFont(font)).horizontalAdvance(QString::fromStdString(word)))
+                    << word << " " << font.faceName << " " << font.height << " " << font.weight;
+    EXPECT_LT(XPrinter::TextWidth(plain, "retrouvée"), XPrinter::TextWidth(large, "retrouvée"));
 }
 
 namespace {

@@ -1,3 +1,4 @@
+#include "settings/FormatBase.h"
 #include "settings/FormatBitmap.h"
 #include "settings/FormatNombre.h"
 #include "settings/SettingsStore.h"
@@ -11,10 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QBuffer>
 #include <QtCore/QRect>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
 
 #include <cmath>
 #include <fstream>
@@ -379,6 +382,133 @@ TEST_F(FormatTest, DrawingFormattedValues) {
     QImage image(10, 10, QImage::Format_ARGB32);
     QPainter p(&image);
     EXPECT_EQ(empty.Draw(p, 4, &pos, cell), 0);
+}
+
+namespace {
+
+// The inflated streams of a PDF.
+std::vector<QByteArray> PdfStreams(const QByteArray& pdf) {
+    std::vector<QByteArray> out;
+    for (int at = pdf.indexOf(">>\nstream\n"); at >= 0; at = pdf.indexOf(">>\nstream\n", at + 1)) {
+        const int begin = at + 10, end = pdf.indexOf("endstream", begin);
+        if (end < 0) break;
+        const int dictionary = pdf.lastIndexOf("<<", at);
+        if (pdf.mid(dictionary, at - dictionary).contains("/FlateDecode"))
+            // qUncompress wants the size first; it grows from a hint of 1.
+            out.push_back(qUncompress(QByteArray("\0\0\0\1", 4) + pdf.mid(begin, end - begin)));
+    }
+    return out;
+}
+
+// The text operations (glyph and place) of every page stream of a PDF drawn
+// by paint: what a reader shows of the texts, without the painter's state.
+std::vector<std::string> PdfTextOperations(const std::function<void(QPainter&)>& paint) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(1200);
+        QPainter p(&writer);
+        p.scale(1.2, 1.2);
+        paint(p);
+    }
+    const QByteArray pdf = buffer.data();
+    std::vector<std::string> out;
+    for (const QByteArray& inflated : PdfStreams(pdf))
+        for (const QByteArray& line : inflated.split('\n'))
+            if (line.endsWith(" Tj") || line.endsWith(" Tf")) out.push_back(line.toStdString());
+    return out;
+}
+
+int Clips(const std::function<void(QPainter&)>& paint) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        QPainter p(&writer);
+        paint(p);
+    }
+    const QByteArray pdf = buffer.data();
+    int clips = 0;
+    for (const QByteArray& inflated : PdfStreams(pdf))
+        clips += inflated.count("W* n");
+    return clips;
+}
+
+} // namespace
+
+// On a PDF page a formatted text puts down the glyphs the painter's own
+// text output puts down, at the same places, cell after cell: its widths
+// and glyphs are kept from one cell to the next, not measured again.
+TEST(FormattedTextOnPdf, WritesThePaintersOwnGlyphsAtItsPlaces) {
+    EnsureGuiApp();
+    struct Case {
+        std::string text;
+        QRect cell;
+        bool left;
+        bool underline;
+    };
+    const std::string blank = std::string(1, kBlankMarker);
+    const std::vector<Case> cases = {
+        {"1234,567", {2200, 100, 1000, 200}, false, false},
+        {"borne retrouvée au pied du mur mitoyen", {6400, 400, 1400, 200}, true, false},
+        {"AVATAR Wa To", {0, 700, 3000, 200}, true, false}, // kerned pairs
+        {"99,500", {3200, 1000, 1000, 200}, false, false},
+        {"PT12  ", {1000, 1300, 1200, 200}, false, false}, // trailing blanks
+        {"1234" + blank + ")", {2200, 1600, 1000, 200}, false, false},
+        {"souligné", {0, 1900, 2000, 200}, true, true},      // the painter's decoration
+        {"1234,567", {2200, 2200, 1000, 200}, false, false}, // the same text again
+    };
+    const auto fontOf = [](bool underline) {
+        QFont f("Arial");
+        f.setPixelSize(140);
+        f.setUnderline(underline);
+        f.setHintingPreference(QFont::PreferNoHinting);
+        return f;
+    };
+    const auto drawn = PdfTextOperations([&](QPainter& p) {
+        for (int round = 0; round < 2; ++round)
+            for (const Case& c : cases) {
+                p.setFont(fontOf(c.underline));
+                DrawFormattedText(p, c.cell, c.text, 0, c.left, nullptr);
+            }
+    });
+    const auto expected = PdfTextOperations([&](QPainter& p) {
+        for (int round = 0; round < 2; ++round)
+            for (const Case& c : cases) {
+                p.setFont(fontOf(c.underline));
+                const QFontMetrics fm = p.fontMetrics();
+                std::string text = c.text;
+                std::string tail;
+                if (const auto b = text.find(kBlankMarker); b != std::string::npos) {
+                    tail = text.substr(b + 1);
+                    text.erase(b);
+                }
+                const QString shown = QString::fromStdString(text);
+                const int width = fm.horizontalAdvance(QString::fromStdString(text + tail));
+                const int x = c.left ? c.cell.left() : c.cell.right() + 1 - width;
+                const int top = (2 * c.cell.top() + c.cell.height() - fm.height()) / 2;
+                p.drawText(QPoint(x, top + fm.ascent()), shown);
+            }
+    });
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(drawn, expected);
+
+    // Clipped only where the ink leaves the cell.
+    QFont font = fontOf(false);
+    font.setPixelSize(12);
+    EXPECT_EQ(Clips([&](QPainter& p) {
+                  p.setFont(font);
+                  DrawFormattedText(p, QRect(10, 10, 200, 16), "1234,56", 0, true, nullptr);
+                  DrawFormattedText(p, QRect(10, 30, 200, 16), "Wa", 0, true, nullptr);
+              }),
+              0);
+    EXPECT_EQ(Clips([&](QPainter& p) {
+                  p.setFont(font);
+                  DrawFormattedText(p, QRect(10, 10, 20, 16), "borne retrouvée", 0, true, nullptr);
+                  DrawFormattedText(p, QRect(10, 30, 20, 16), "12345678", 0, false, nullptr);
+              }),
+              2);
 }
 
 TEST_F(FormatTest, StoreKeepsTheBuiltIns) {
