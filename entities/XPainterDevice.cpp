@@ -128,7 +128,7 @@ QImage* XPainterDevice::DirectPicture() const {
 }
 
 QImage* XPainterDevice::PixelPicture(std::uint32_t& colour) const {
-    colour = ToQColor(m_pen.color).rgb();
+    colour = m_madePens[static_cast<std::size_t>(m_selected)].rgb;
     return DirectPicture();
 }
 
