@@ -6,7 +6,9 @@
 // of one name are chained through an array: noting a sighting costs no
 // allocation of its own and about the same in a field book of a million
 // lines as in one of ten thousand, and emptying the index frees a handful of
-// blocks.
+// blocks. A name is placed in the table when the index is next asked, with
+// those noted since: placing them together lets the slots of the next few
+// be fetched while one is placed, instead of waiting on each in turn.
 #pragma once
 
 #include <cstddef>
@@ -26,8 +28,11 @@ public:
     void Add(std::string_view point, CVisee* visee);
     // The sightings noted under that name, in their order; the list lasts
     // until the next call.
-    const std::vector<CVisee*>& Find(std::string_view point) const;
-    std::size_t NameCount() const { return m_names.size(); }
+    const std::vector<CVisee*>& Find(std::string_view point);
+    std::size_t NameCount() {
+        Place();
+        return m_names.size();
+    }
     std::size_t SightingCount() const { return m_visees.size(); }
 
 private:
@@ -40,6 +45,8 @@ private:
     // The slot of that name: its own, or the empty one where it would go.
     std::size_t Probe(std::string_view point, std::uint64_t hash) const;
     void Rehash(std::size_t slots);
+    // Places the names noted since the last question.
+    void Place();
 
     std::vector<Name> m_names;
     std::vector<CVisee*> m_visees;
@@ -48,5 +55,12 @@ private:
     // plus one (0: empty), so a probe reads another name only when the
     // halves agree.
     std::vector<std::uint64_t> m_slots;
-    mutable std::vector<CVisee*> m_found;
+    // Noted, not yet placed: the name, its hash and its sighting.
+    struct Pending {
+        std::string text;
+        std::uint64_t hash = 0;
+        std::uint32_t sighting = 0;
+    };
+    std::vector<Pending> m_pending;
+    std::vector<CVisee*> m_found;
 };
