@@ -8,6 +8,7 @@
 #include "document/XAppServices.h"
 #include "document/XClipboardFormats.h"
 #include "document/XPointNameIndex.h"
+#include "document/XStationNameIndex.h"
 #include "document/XUndoRecording.h"
 #include "document/XViseePositionIndex.h"
 #include "entities/XRef.h"

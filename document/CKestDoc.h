@@ -81,6 +81,7 @@ class XCode;
 class XCodeEntryView;
 class XInsert;
 class XPointNameIndex;
+class XStationNameIndex;
 class XViseePositionIndex;
 namespace platform::drawing {
 class Editor;
@@ -1663,13 +1664,7 @@ private:
     // array changes. Names are plain fields that anything may rename, so the
     // index is checked where it is read: the station it gives must still bear
     // the name, and a name it does not hold is looked for among the stations.
-    struct XNameHash {
-        using is_transparent = void;
-        // Not noexcept, so that the table keeps each name's hash: a miss then
-        // walks its bucket without hashing every name in it again.
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    mutable std::unordered_map<std::string, CStationVavo*, XNameHash, std::equal_to<>> m_stationIndex;
+    mutable std::unique_ptr<XStationNameIndex> m_pStationIndex;
     mutable std::uint64_t m_stationIndexRevision = ~std::uint64_t{0};
     // The sightings of each point name in field-book order, kept while an
     // import runs (m_nImportDepth > 0) and valid while its revision is the

@@ -10,6 +10,7 @@
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
 #include "document/XPointNameIndex.h"
+#include "document/XStationNameIndex.h"
 #include "document/XViseePositionIndex.h"
 #include "platform/text/Text.h"
 #include "settings/XGeneralOptions.h"
@@ -34,18 +35,20 @@ bool IsKnownInPlan(const CVisee& v) {
 } // namespace
 
 CStationVavo* CKestDoc::FindStationByName(std::string_view name) const {
+    if (!m_pStationIndex) m_pStationIndex = std::make_unique<XStationNameIndex>();
     if (m_stationIndexRevision != m_arrStations.Revision()) {
-        m_stationIndex.clear();
-        m_stationIndex.reserve(static_cast<std::size_t>(m_arrStations.GetCount()));
+        m_pStationIndex->Clear();
+        m_pStationIndex->Reserve(static_cast<std::size_t>(m_arrStations.GetCount()));
         for (const auto& station : m_arrStations.Vector())
-            if (station) m_stationIndex.emplace(station->m_strNumSt, station.get());
+            if (station) m_pStationIndex->Add(station->m_strNumSt, station.get());
         m_stationIndexRevision = m_arrStations.Revision();
     }
-    const auto it = m_stationIndex.find(name);
-    if (it != m_stationIndex.end() && it->second->m_strNumSt == name) return it->second;
+    CStationVavo* indexed = nullptr;
+    const bool noted = m_pStationIndex->Find(name, indexed);
+    if (noted && indexed->m_strNumSt == name) return indexed;
     // While an import files, nothing renames a station: a name the index
     // lacks is not there.
-    if (m_nImportDepth > 0 && it == m_stationIndex.end()) return nullptr;
+    if (m_nImportDepth > 0 && !noted) return nullptr;
     // Renamed since the index was built, or not there at all: the stations answer.
     CStationVavo* found = CStationDocument::FindStationByName(name);
     if (found) m_stationIndexRevision = ~std::uint64_t{0};
@@ -55,8 +58,8 @@ CStationVavo* CKestDoc::FindStationByName(std::string_view name) const {
 void CKestDoc::NoteStationAppended(CStationVavo* station, std::uint64_t revisionBefore) {
     // An index that was whole before the append stays whole with the new
     // name, so a run of filings does not build it again for each station.
-    if (m_stationIndexRevision != revisionBefore) return;
-    m_stationIndex.emplace(station->m_strNumSt, station);
+    if (!m_pStationIndex || m_stationIndexRevision != revisionBefore) return;
+    m_pStationIndex->Add(station->m_strNumSt, station);
     m_stationIndexRevision = m_arrStations.Revision();
 }
 

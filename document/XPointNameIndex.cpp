@@ -1,82 +1,59 @@
 #include "document/XPointNameIndex.h"
 
-#include <functional>
-
-namespace {
-
-std::uint64_t HashOf(std::string_view point) {
-    return std::hash<std::string_view>{}(point);
-}
-
-std::uint64_t SlotOf(std::uint64_t hash, std::size_t name) {
-    return (hash & 0xFFFFFFFF00000000u) | (static_cast<std::uint64_t>(name) + 1);
-}
-
-} // namespace
+#include <utility>
 
 void XPointNameIndex::Clear() {
-    m_names = {};
+    m_table = {};
+    m_chains = {};
     m_visees = {};
     m_next = {};
-    m_slots = {};
+    m_pending = {};
     m_found = {};
 }
 
 void XPointNameIndex::Reserve(std::size_t sightings) {
-    m_names.reserve(sightings);
+    Place();
+    m_table.Reserve(sightings);
+    m_chains.reserve(sightings);
     m_visees.reserve(sightings);
     m_next.reserve(sightings);
-    std::size_t slots = 16;
-    while (slots < 2 * sightings)
-        slots *= 2;
-    if (slots > m_slots.size()) Rehash(slots);
-}
-
-std::size_t XPointNameIndex::Probe(std::string_view point, std::uint64_t hash) const {
-    const std::size_t mask = m_slots.size() - 1;
-    const std::uint64_t high = hash & 0xFFFFFFFF00000000u;
-    for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
-        const std::uint64_t slot = m_slots[i];
-        if (slot == 0) return i;
-        if ((slot & 0xFFFFFFFF00000000u) == high && m_names[(slot & 0xFFFFFFFFu) - 1].text == point) return i;
-    }
-}
-
-void XPointNameIndex::Rehash(std::size_t slots) {
-    m_slots.assign(slots, 0);
-    const std::size_t mask = slots - 1;
-    for (std::size_t n = 0; n < m_names.size(); ++n) {
-        std::size_t i = static_cast<std::size_t>(m_names[n].hash) & mask;
-        while (m_slots[i] != 0)
-            i = (i + 1) & mask;
-        m_slots[i] = SlotOf(m_names[n].hash, n);
-    }
 }
 
 void XPointNameIndex::Add(std::string_view point, CVisee* visee) {
-    // At most half full, so that a probe ends soon.
-    if (2 * (m_names.size() + 1) > m_slots.size()) Rehash(m_slots.empty() ? 16 : 2 * m_slots.size());
-    const std::uint64_t hash = HashOf(point);
-    const std::size_t i = Probe(point, hash);
     const auto sighting = static_cast<std::uint32_t>(m_visees.size());
     m_visees.push_back(visee);
     m_next.push_back(kNone);
-    if (m_slots[i] == 0) {
-        m_slots[i] = SlotOf(hash, m_names.size());
-        m_names.push_back({std::string(point), hash, sighting, sighting});
-        return;
-    }
-    Name& name = m_names[(m_slots[i] & 0xFFFFFFFFu) - 1];
-    m_next[name.last] = sighting;
-    name.last = sighting;
+    m_pending.push_back({std::string(point), XNameTable::HashOf(point), sighting});
 }
 
-const std::vector<CVisee*>& XPointNameIndex::Find(std::string_view point) const {
+void XPointNameIndex::Place() {
+    if (m_pending.empty()) return;
+    // The table grown once for the whole run, so that the slots fetched
+    // ahead are those the names then go to.
+    m_table.Reserve(m_table.Count() + m_pending.size());
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t k = 0; k < m_pending.size(); ++k) {
+        if (k + kAhead < m_pending.size()) m_table.Prefetch(m_pending[k + kAhead].hash);
+        Pending& p = m_pending[k];
+        bool added = false;
+        const std::uint32_t place = m_table.Note(std::move(p.text), p.hash, added);
+        if (added) {
+            m_chains.push_back({p.sighting, p.sighting});
+            continue;
+        }
+        Chain& chain = m_chains[place];
+        m_next[chain.last] = p.sighting;
+        chain.last = p.sighting;
+    }
+    m_pending.clear();
+}
+
+const std::vector<CVisee*>& XPointNameIndex::Find(std::string_view point) {
+    Place();
     m_found.clear();
-    if (m_slots.empty()) return m_found;
-    const std::uint64_t slot = m_slots[Probe(point, HashOf(point))];
-    if (slot == 0) return m_found;
-    for (std::uint32_t s = m_names[(slot & 0xFFFFFFFFu) - 1].first; s != kNone; s = m_next[s])
+    const std::uint32_t place = m_table.Find(point);
+    if (place == kNone) return m_found;
+    for (std::uint32_t s = m_chains[place].first; s != kNone; s = m_next[s])
         m_found.push_back(m_visees[s]);
     return m_found;
 }

@@ -2,12 +2,16 @@
 // filing asks while a field book is imported (the sightings of a new
 // station's point, those a merge completes).
 //
-// The names sit in one flat table, probed by their hash, and the sightings
-// of one name are chained through an array: noting a sighting costs no
-// allocation of its own and about the same in a field book of a million
-// lines as in one of ten thousand, and emptying the index frees a handful of
-// blocks.
+// The names sit in a name table, and the sightings of one name are chained
+// through an array: noting a sighting costs no allocation of its own and
+// about the same in a field book of a million lines as in one of ten
+// thousand, and emptying the index frees a handful of blocks. A name is
+// placed in the table when the index is next asked, with those noted since:
+// placing them together lets the slots of the next few be fetched while one
+// is placed, instead of waiting on each in turn.
 #pragma once
+
+#include "document/XNameTable.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,27 +30,32 @@ public:
     void Add(std::string_view point, CVisee* visee);
     // The sightings noted under that name, in their order; the list lasts
     // until the next call.
-    const std::vector<CVisee*>& Find(std::string_view point) const;
-    std::size_t NameCount() const { return m_names.size(); }
+    const std::vector<CVisee*>& Find(std::string_view point);
+    std::size_t NameCount() {
+        Place();
+        return m_table.Count();
+    }
     std::size_t SightingCount() const { return m_visees.size(); }
 
 private:
-    static constexpr std::uint32_t kNone = ~std::uint32_t{0};
-    struct Name {
-        std::string text;
-        std::uint64_t hash = 0;
+    static constexpr std::uint32_t kNone = XNameTable::kNone;
+    // Places the names noted since the last question.
+    void Place();
+
+    XNameTable m_table;
+    // By the name's place in the table: its first and last sightings.
+    struct Chain {
         std::uint32_t first = kNone, last = kNone;
     };
-    // The slot of that name: its own, or the empty one where it would go.
-    std::size_t Probe(std::string_view point, std::uint64_t hash) const;
-    void Rehash(std::size_t slots);
-
-    std::vector<Name> m_names;
+    std::vector<Chain> m_chains;
     std::vector<CVisee*> m_visees;
     std::vector<std::uint32_t> m_next; // per sighting, the next of its name
-    // Each slot holds the high half of its name's hash and the name's place
-    // plus one (0: empty), so a probe reads another name only when the
-    // halves agree.
-    std::vector<std::uint64_t> m_slots;
-    mutable std::vector<CVisee*> m_found;
+    // Noted, not yet placed: the name, its hash and its sighting.
+    struct Pending {
+        std::string text;
+        std::uint64_t hash = 0;
+        std::uint32_t sighting = 0;
+    };
+    std::vector<Pending> m_pending;
+    std::vector<CVisee*> m_found;
 };

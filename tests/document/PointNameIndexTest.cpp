@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,29 @@ TEST(PointNameIndex, NamesDifferingOnlyByBlanksOrCaseAreApartAndClearForgetsAll)
     EXPECT_TRUE(index.Find("a").empty());
     index.Add("a", Sighting(5));
     EXPECT_EQ(index.Find("a"), std::vector<CVisee*>{Sighting(5)});
+}
+
+TEST(PointNameIndex, QuestionsBetweenNotingsSeeEverySightingNotedBefore) {
+    // Names noted in runs, each run asked about before the next: a name may
+    // come back within a run, in a later run, or be asked before it is noted.
+    XPointNameIndex index;
+    std::map<std::string, std::vector<CVisee*>> expected;
+    std::uintptr_t next = 0;
+    for (int run = 0; run < 300; ++run) {
+        for (int k = 0; k < run % 37; ++k) {
+            const std::string name = std::to_string((run * 7 + k * 13) % 500);
+            index.Add(name, Sighting(next));
+            expected[name].push_back(Sighting(next++));
+        }
+        const std::string asked = std::to_string((run * 11) % 520);
+        const auto it = expected.find(asked);
+        ASSERT_EQ(index.Find(asked), it == expected.end() ? std::vector<CVisee*>{} : it->second)
+            << "run " << run << ", name " << asked;
+    }
+    EXPECT_EQ(index.NameCount(), expected.size());
+    EXPECT_EQ(index.SightingCount(), std::size_t{next});
+    for (const auto& [name, sightings] : expected)
+        ASSERT_EQ(index.Find(name), sightings) << name;
 }
 
 } // namespace
