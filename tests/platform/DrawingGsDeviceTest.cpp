@@ -634,6 +634,7 @@ TEST_F(GsDeviceTest, AShownWindowShowsTheOverlayAroundItsButton) {
 // overlapping in their drawing order, those under two pixels left out. The
 // picture is the lines' picture with each text painted over it in turn.
 TEST_F(GsDeviceTest, TextsArePaintedOverTheLinesInTheirOrder) {
+    kst::test::EnsureApplication(); // the texts need the fonts of a GUI application
     device.SetOutputRect(0, 0, 200, 150);
     device.ActiveView().SetView({100, 75, 10}, {100, 75, 0}, {0, 1, 0}, 200, 150);
     for (int i = 0; i < 30; ++i)
