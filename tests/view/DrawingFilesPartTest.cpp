@@ -35,8 +35,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 
 namespace fs = std::filesystem;
 using namespace platform::drawing;
@@ -163,6 +165,22 @@ struct DwgModeGuard {
     }
     ~DwgModeGuard() { XDisplaySettings::Current().dwgBackEnd = old; }
     bool old;
+};
+
+// Puts the program folder, and with it the exchange drawing, in the test's
+// own folder: the tests that write that drawing run side by side.
+struct ProgramFolderGuard {
+    explicit ProgramFolderGuard(const fs::path& folder) {
+        if (const char* v = std::getenv("KESTRANE_DATA_DIR")) old = v;
+        setenv("KESTRANE_DATA_DIR", folder.c_str(), 1);
+    }
+    ~ProgramFolderGuard() {
+        if (old)
+            setenv("KESTRANE_DATA_DIR", old->c_str(), 1);
+        else
+            unsetenv("KESTRANE_DATA_DIR");
+    }
+    std::optional<std::string> old;
 };
 
 } // namespace
@@ -302,8 +320,9 @@ struct PastingPeer : kst::test::FakeAutocadPeer {
 
 TEST_F(DrawingFilesPartTest, TheTransferNeedsARunningCadProgramAndPurgesTheBlockAroundTheInsert) {
     DwgModeGuard dwg(true);
+    ProgramFolderGuard folder(dir.Path());
     const fs::path exchange = CDrawingFilesPart::ExchangeFilePath();
-    EXPECT_EQ(exchange.filename(), "acadexp.dxf");
+    EXPECT_EQ(exchange, dir / "acadexp.dxf");
     std::error_code ignored;
     fs::remove(exchange, ignored);
     std::vector<int> pauses;
@@ -446,6 +465,7 @@ TEST(TransferFileWait, AGrowingFileIsWaitedForAndOneNeverWrittenGivesUpAfter26Po
 
 TEST_F(DrawingFilesPartTest, TheImportAsksTheCadProgramForItsDrawingAndImportsWhatItWrites) {
     DwgModeGuard dwg(true);
+    ProgramFolderGuard folder(dir.Path());
     const fs::path exchange = CDrawingFilesPart::ExchangeFilePath();
     std::error_code ignored;
     fs::remove(exchange, ignored);
@@ -500,7 +520,8 @@ TEST_F(DrawingFilesPartTest, TheImportAsksTheCadProgramForItsDrawingAndImportsWh
 }
 
 TEST_F(DrawingFilesPartTest, TheCommandsAreInTheViewsCommandTable) {
-    for (std::uint32_t id : {6955u, 34306u, 6056u, 6063u, 6786u, 6353u, 34053u, 34762u, 847u, 6064u, 34701u, 6354u}) {
+    for (std::uint32_t id :
+         {6955u, 34306u, 6056u, 6063u, 6786u, 6353u, 34053u, 34762u, 847u, 6064u, 34701u, 6354u}) {
         bool found = false;
         for (const XCommandTable* table : XCommandRegistry::TablesOf(part.CommandScope()))
             if (table->Holds(id)) found = true;
