@@ -291,7 +291,9 @@ void DrawFormattedText(QPainter& dc, const QRect& rect, std::string_view text, u
     XTextBoxes& boxes = TextBoxes();
     // Glyphs shaped for the measuring painter are drawn only on that painter.
     const bool glyphs = &measuring == &dc && TakesGlyphRuns(dc);
-    const auto [height, ascent] = boxes.HeightAndAscent(font, dpi, glyphs, fm);
+    // Plain names, not a structured binding: the lambdas below use them.
+    const std::pair<int, int> metrics = boxes.HeightAndAscent(font, dpi, glyphs, fm);
+    const int height = metrics.first, ascent = metrics.second;
     const XTextRunContext c{boxes, font, dpi, glyphs, fm, height, ascent};
 
     // Width of the text without markers; the fill character does not count.
