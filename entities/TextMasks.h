@@ -1,0 +1,91 @@
+// Turned texts of the screen's pictures, blended from coverage masks.
+//
+// Qt's font engine keeps the glyphs it rasterised for a few transforms only:
+// labels turned each their own way (the symbols of a plan) are rasterised
+// again at every paint. A text's mask at its angle is the painter's own
+// drawing of it, taken once at a whole-pixel origin; the painter draws it
+// the same at any whole-pixel origin, so blending the mask there with the
+// text's colour lights what the painter would.
+#pragma once
+
+#include <QFont>
+#include <QGlyphRun>
+#include <QImage>
+#include <QList>
+#include <QPainter>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// The coverage of a text drawn at the origin, glyph after glyph as the
+// painter blends them (where two overlap, the second over the first). A
+// glyph's row i is the pixels' row top + i relative to the origin, its inked
+// stretch from column begin.
+struct TextMask {
+    struct Row {
+        int begin = 0, count = 0;
+        std::uint32_t offset = 0; // of its first pixel in coverage
+    };
+    struct Glyph {
+        int top = 0;
+        std::uint32_t firstRow = 0, rowCount = 0;
+    };
+    std::vector<Glyph> glyphs;
+    std::vector<Row> rows;
+    std::vector<std::uint8_t> coverage;
+};
+
+// The painter's drawing of the glyphs, offset by (0, dy), turned
+// counter-clockwise by escapement tenths of a degree about the origin; false
+// when the text is too large to be kept.
+bool MakeTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints,
+                  const QList<QGlyphRun>& runs, double dy, int escapement);
+
+// The mask blended with an opaque colour (0xFFRRGGBB) into a 32-bit
+// picture, its origin at (x, y), clipped to the picture.
+void BlendTextMask(QImage& picture, int x, int y, const TextMask& mask, QRgb colour);
+
+// What tells two texts' masks apart.
+struct TextMaskKey {
+    std::string_view face;
+    int height = 0; // in pixels
+    int escapement = 0;
+    std::uint8_t flags = 0; // bold, italic, right to left, antialiased
+    std::string_view text;
+    bool operator==(const TextMaskKey&) const = default;
+};
+
+// The masks made, within a budget of bytes: when the masks made or used
+// since the last turn fill it, those of the turn before are let go. A paint
+// keeps the masks it uses however many other texts the budget has seen.
+class TextMaskCache {
+public:
+    explicit TextMaskCache(std::size_t budget) : m_budget(budget) {}
+    // The cache of the calling thread, whose painters draw one at a time.
+    static TextMaskCache& OfThisThread();
+
+    const TextMask* Find(const TextMaskKey& key);
+    const TextMask& Add(const TextMaskKey& key, TextMask mask);
+    std::size_t Bytes() const { return m_recentBytes + m_olderBytes; }
+
+private:
+    struct Entry {
+        std::string face, text;
+        TextMask mask;
+    };
+    struct Hash {
+        std::size_t operator()(const TextMaskKey& key) const;
+    };
+    using Masks = std::unordered_map<TextMaskKey, std::unique_ptr<Entry>, Hash>;
+    static std::size_t BytesOf(const Entry& entry);
+    const TextMask& Keep(const TextMaskKey& key, std::unique_ptr<Entry> entry);
+
+    std::size_t m_budget;
+    Masks m_recent, m_older;
+    std::size_t m_recentBytes = 0, m_olderBytes = 0;
+};
