@@ -35,8 +35,6 @@ struct PlacedGlyph {
 // to transparent; false when its border is lit.
 bool TakeGlyph(QImage& scratch, const QRect& area, TextMask& mask) {
     bool border = false;
-    TextMask::Glyph glyph{0, static_cast<std::uint32_t>(mask.rows.size()), 0};
-    int first = -1;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(scratch.scanLine(y));
         int begin = area.left(), end = area.right() + 1;
@@ -44,26 +42,15 @@ bool TakeGlyph(QImage& scratch, const QRect& area, TextMask& mask) {
             ++begin;
         while (end > begin && qAlpha(line[end - 1]) == 0)
             --end;
-        if (begin == end) {
-            if (first >= 0) mask.rows.push_back({0, 0, static_cast<std::uint32_t>(mask.coverage.size())});
-            continue;
-        }
+        if (begin == end) continue;
         border = border || y == area.top() || y == area.bottom() || begin == area.left() ||
                  end == area.right() + 1;
-        if (first < 0) first = y;
-        mask.rows.push_back({begin, end - begin, static_cast<std::uint32_t>(mask.coverage.size())});
+        mask.spans.push_back({y, begin, end - begin, static_cast<std::uint32_t>(mask.coverage.size())});
         for (int x = begin; x < end; ++x) {
             mask.coverage.push_back(static_cast<std::uint8_t>(qAlpha(line[x])));
             line[x] = 0;
         }
     }
-    if (first < 0) return true;
-    // Rows left blank after the last lit one are dropped.
-    while (mask.rows.back().count == 0)
-        mask.rows.pop_back();
-    glyph.top = first;
-    glyph.rowCount = static_cast<std::uint32_t>(mask.rows.size()) - glyph.firstRow;
-    mask.glyphs.push_back(glyph);
     return !border;
 }
 
@@ -112,12 +99,11 @@ bool MakeTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints
         }
         if (!inside && margin < 64) continue;
         // From the scratch's corner to the text's origin.
-        for (TextMask::Glyph& glyph : mask.glyphs)
-            glyph.top += area.top();
-        for (TextMask::Row& row : mask.rows)
-            row.begin += area.left();
-        mask.glyphs.shrink_to_fit();
-        mask.rows.shrink_to_fit();
+        for (TextMask::Span& span : mask.spans) {
+            span.y += area.top();
+            span.begin += area.left();
+        }
+        mask.spans.shrink_to_fit();
         mask.coverage.shrink_to_fit();
         return true;
     }
@@ -130,33 +116,25 @@ void BlendTextMask(QImage& picture, int x, int y, const TextMask& mask, QRgb col
     // Labels lie anywhere in a picture larger than the processor's caches:
     // all the rows are asked for before the first is blended, so that they
     // come in together rather than one after the other.
-    for (const TextMask::Glyph& glyph : mask.glyphs) {
-        const int top = y + glyph.top;
-        for (int i = std::max(0, -top), last = std::min(static_cast<int>(glyph.rowCount), height - top);
-             i < last; ++i) {
-            const TextMask::Row& r = mask.rows[glyph.firstRow + static_cast<std::uint32_t>(i)];
-            const int begin = std::clamp(x + r.begin, 0, width - 1);
-            __builtin_prefetch(bits + (top + i) * stride + begin * 4, 1);
-        }
+    for (const TextMask::Span& span : mask.spans) {
+        const int row = y + span.y;
+        if (row >= 0 && row < height)
+            __builtin_prefetch(bits + row * stride + std::clamp(x + span.begin, 0, width - 1) * 4, 1);
     }
-    for (const TextMask::Glyph& glyph : mask.glyphs) {
-        const int top = y + glyph.top;
-        const int first = std::max(0, -top);
-        const int last = std::min(static_cast<int>(glyph.rowCount), height - top);
-        for (int i = first; i < last; ++i) {
-            const TextMask::Row& r = mask.rows[glyph.firstRow + static_cast<std::uint32_t>(i)];
-            const int begin = std::max(0, x + r.begin), end = std::min(width, x + r.begin + r.count);
-            if (begin >= end) continue;
-            QRgb* line = reinterpret_cast<QRgb*>(bits + (top + i) * stride);
-            const std::uint8_t* cover = mask.coverage.data() + r.offset + (begin - x - r.begin);
-            for (int col = begin; col < end; ++col) {
-                const std::uint32_t c = *cover++;
-                if (c == 255) {
-                    line[col] = colour;
-                } else if (c != 0) {
-                    const std::uint32_t s = Scaled(colour, c);
-                    line[col] = s + Scaled(line[col], 255 - (s >> 24));
-                }
+    for (const TextMask::Span& span : mask.spans) {
+        const int row = y + span.y;
+        if (row < 0 || row >= height) continue;
+        const int begin = std::max(0, x + span.begin), end = std::min(width, x + span.begin + span.count);
+        if (begin >= end) continue;
+        QRgb* line = reinterpret_cast<QRgb*>(bits + row * stride);
+        const std::uint8_t* cover = mask.coverage.data() + span.offset + (begin - x - span.begin);
+        for (int col = begin; col < end; ++col) {
+            const std::uint32_t c = *cover++;
+            if (c == 255) {
+                line[col] = colour;
+            } else if (c != 0) {
+                const std::uint32_t s = Scaled(colour, c);
+                line[col] = s + Scaled(line[col], 255 - (s >> 24));
             }
         }
     }
@@ -177,40 +155,36 @@ TextMaskCache& TextMaskCache::OfThisThread() {
     return cache;
 }
 
-std::size_t TextMaskCache::BytesOf(const Entry& entry) {
-    // The table's node and bucket besides the entry's own memory.
-    return sizeof(Entry) + 64 + entry.face.size() + entry.text.size() +
-           entry.mask.glyphs.size() * sizeof(TextMask::Glyph) +
-           entry.mask.rows.size() * sizeof(TextMask::Row) + entry.mask.coverage.size();
+std::size_t TextMaskCache::BytesOf(const OwnKey& key, const TextMask& mask) {
+    // The table's node and bucket besides the strings' and mask's memory.
+    return sizeof(Masks::value_type) + 32 + key.face.size() + key.text.size() +
+           mask.spans.size() * sizeof(TextMask::Span) + mask.coverage.size();
 }
 
 const TextMask* TextMaskCache::Find(const TextMaskKey& key) {
-    if (const auto found = m_recent.find(key); found != m_recent.end()) return &found->second->mask;
+    if (const auto found = m_recent.find(key); found != m_recent.end()) return &found->second;
     const auto found = m_older.find(key);
     if (found == m_older.end()) return nullptr;
-    m_olderBytes -= BytesOf(*found->second);
-    auto node = m_older.extract(found);
-    return &Keep(node.key(), std::move(node.mapped()));
+    m_olderBytes -= BytesOf(found->first, found->second);
+    return &Keep(m_older.extract(found));
 }
 
 const TextMask& TextMaskCache::Add(const TextMaskKey& key, TextMask mask) {
-    auto entry =
-        std::make_unique<Entry>(Entry{std::string(key.face), std::string(key.text), std::move(mask)});
-    TextMaskKey stored = key;
-    stored.face = entry->face;
-    stored.text = entry->text;
-    return Keep(stored, std::move(entry));
+    Masks made;
+    made.emplace(OwnKey{std::string(key.face), key.height, key.escapement, key.flags, std::string(key.text)},
+                 std::move(mask));
+    return Keep(made.extract(made.begin()));
 }
 
-const TextMask& TextMaskCache::Keep(const TextMaskKey& key, std::unique_ptr<Entry> entry) {
-    const std::size_t bytes = BytesOf(*entry);
+const TextMask& TextMaskCache::Keep(Masks::node_type node) {
+    const std::size_t bytes = BytesOf(node.key(), node.mapped());
     if (m_recentBytes + bytes > m_budget && !m_recent.empty()) {
         m_older = std::move(m_recent);
         m_olderBytes = m_recentBytes;
         m_recent = Masks();
         m_recentBytes = 0;
     }
-    const auto [at, added] = m_recent.try_emplace(key, std::move(entry));
-    if (added) m_recentBytes += bytes;
-    return at->second->mask;
+    const auto kept = m_recent.insert(std::move(node));
+    if (kept.inserted) m_recentBytes += bytes;
+    return kept.position->second;
 }

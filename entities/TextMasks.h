@@ -16,27 +16,20 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-// The coverage of a text drawn at the origin, glyph after glyph as the
-// painter blends them (where two overlap, the second over the first). A
-// glyph's row i is the pixels' row top + i relative to the origin, its inked
-// stretch from column begin.
+// The coverage of a text drawn at the origin: the inked stretch of each row
+// of each glyph, glyph after glyph as the painter blends them (where two
+// overlap, the second over the first), in pixels from the origin.
 struct TextMask {
-    struct Row {
-        int begin = 0, count = 0;
+    struct Span {
+        int y = 0, begin = 0, count = 0;
         std::uint32_t offset = 0; // of its first pixel in coverage
     };
-    struct Glyph {
-        int top = 0;
-        std::uint32_t firstRow = 0, rowCount = 0;
-    };
-    std::vector<Glyph> glyphs;
-    std::vector<Row> rows;
+    std::vector<Span> spans;
     std::vector<std::uint8_t> coverage;
 };
 
@@ -74,16 +67,29 @@ public:
     std::size_t Bytes() const { return m_recentBytes + m_olderBytes; }
 
 private:
-    struct Entry {
-        std::string face, text;
-        TextMask mask;
+    struct OwnKey {
+        std::string face;
+        int height = 0, escapement = 0;
+        std::uint8_t flags = 0;
+        std::string text;
+        TextMaskKey View() const { return {face, height, escapement, flags, text}; }
     };
     struct Hash {
+        using is_transparent = void;
         std::size_t operator()(const TextMaskKey& key) const;
+        std::size_t operator()(const OwnKey& key) const { return (*this)(key.View()); }
     };
-    using Masks = std::unordered_map<TextMaskKey, std::unique_ptr<Entry>, Hash>;
-    static std::size_t BytesOf(const Entry& entry);
-    const TextMask& Keep(const TextMaskKey& key, std::unique_ptr<Entry> entry);
+    struct Equal {
+        using is_transparent = void;
+        template <class A, class B> bool operator()(const A& a, const B& b) const {
+            return View(a) == View(b);
+        }
+        static TextMaskKey View(const TextMaskKey& key) { return key; }
+        static TextMaskKey View(const OwnKey& key) { return key.View(); }
+    };
+    using Masks = std::unordered_map<OwnKey, TextMask, Hash, Equal>;
+    static std::size_t BytesOf(const OwnKey& key, const TextMask& mask);
+    const TextMask& Keep(Masks::node_type node);
 
     std::size_t m_budget;
     Masks m_recent, m_older;
