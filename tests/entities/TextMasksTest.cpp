@@ -41,13 +41,11 @@ void DeviceText(QImage& image, const Turned& t, QPoint at) {
     QPainter painter(&image);
     if (t.clipped) painter.setClipRect(10, 10, 150, 100);
     XPainterDevice dc(painter);
-    XFontRecord font;
-    font.height = t.height;
-    font.escapement = t.escapement;
-    font.weight = t.weight;
-    font.italic = t.italic;
-    font.faceName = "DejaVu Sans";
-    dc.SelectFont(font);
+    dc.SelectFont({.height = t.height,
+                   .escapement = t.escapement,
+                   .weight = t.weight,
+                   .italic = t.italic,
+                   .faceName = "DejaVu Sans"});
     dc.SetTextColor(0x402010);
     dc.TextOut(at.x(), at.y(), t.text);
 }
