@@ -4,6 +4,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -45,7 +46,8 @@ bool TakeGlyph(QImage& scratch, const QRect& area, TextMask& mask) {
         if (begin == end) continue;
         border = border || y == area.top() || y == area.bottom() || begin == area.left() ||
                  end == area.right() + 1;
-        mask.spans.push_back({y, begin, end - begin, static_cast<std::uint32_t>(mask.coverage.size())});
+        mask.spans.push_back({static_cast<std::int16_t>(y), static_cast<std::int16_t>(begin),
+                              static_cast<std::int16_t>(end - begin)});
         for (int x = begin; x < end; ++x) {
             mask.coverage.push_back(static_cast<std::uint8_t>(qAlpha(line[x])));
             line[x] = 0;
@@ -82,7 +84,10 @@ bool MakeTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints
         mask = TextMask();
         if (placed.empty()) return true;
         const QRect area = all.adjusted(-margin, -margin, margin, margin);
-        if (static_cast<qint64>(area.width()) * area.height() > kLargestArea) return false;
+        if (static_cast<qint64>(area.width()) * area.height() > kLargestArea ||
+            std::max({std::abs(area.left()), std::abs(area.right() + 1), std::abs(area.top()),
+                      std::abs(area.bottom() + 1), area.width(), area.height()}) > 32767)
+            return false;
         QImage scratch(area.size(), QImage::Format_ARGB32_Premultiplied);
         scratch.fill(0);
         QPainter painter(&scratch);
@@ -100,8 +105,8 @@ bool MakeTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints
         if (!inside && margin < 64) continue;
         // From the scratch's corner to the text's origin.
         for (TextMask::Span& span : mask.spans) {
-            span.y += area.top();
-            span.begin += area.left();
+            span.y = static_cast<std::int16_t>(span.y + area.top());
+            span.begin = static_cast<std::int16_t>(span.begin + area.left());
         }
         mask.spans.shrink_to_fit();
         mask.coverage.shrink_to_fit();
@@ -121,13 +126,16 @@ void BlendTextMask(QImage& picture, int x, int y, const TextMask& mask, QRgb col
         if (row >= 0 && row < height)
             __builtin_prefetch(bits + row * stride + std::clamp(x + span.begin, 0, width - 1) * 4, 1);
     }
+    const std::uint8_t* next = mask.coverage.data();
     for (const TextMask::Span& span : mask.spans) {
+        const std::uint8_t* stretch = next;
+        next += span.count;
         const int row = y + span.y;
         if (row < 0 || row >= height) continue;
         const int begin = std::max(0, x + span.begin), end = std::min(width, x + span.begin + span.count);
         if (begin >= end) continue;
         QRgb* line = reinterpret_cast<QRgb*>(bits + row * stride);
-        const std::uint8_t* cover = mask.coverage.data() + span.offset + (begin - x - span.begin);
+        const std::uint8_t* cover = stretch + (begin - x - span.begin);
         for (int col = begin; col < end; ++col) {
             const std::uint32_t c = *cover++;
             if (c == 255) {

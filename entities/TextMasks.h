@@ -23,11 +23,11 @@
 
 // The coverage of a text drawn at the origin: the inked stretch of each row
 // of each glyph, glyph after glyph as the painter blends them (where two
-// overlap, the second over the first), in pixels from the origin.
+// overlap, the second over the first), in pixels from the origin. The
+// stretches' pixels follow each other in coverage.
 struct TextMask {
     struct Span {
-        int y = 0, begin = 0, count = 0;
-        std::uint32_t offset = 0; // of its first pixel in coverage
+        std::int16_t y = 0, begin = 0, count = 0;
     };
     std::vector<Span> spans;
     std::vector<std::uint8_t> coverage;
