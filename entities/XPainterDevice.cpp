@@ -128,6 +128,24 @@ QImage* XPainterDevice::RasterPicture() const {
     return static_cast<QImage*>(m_painter.device());
 }
 
+void XPainterDevice::WillDrawWithin(const XDeviceRect& rect) {
+    // Small drawings at random places of a large picture wait on its pixels
+    // far longer than they compute: the lines of pixels under them are asked
+    // for at once. A large rect is left to the drawing itself.
+    QImage* picture = RasterPicture();
+    if (!picture) return;
+    const int left = std::max(rect.left, 0), right = std::min(rect.right, picture->width());
+    const int top = std::max(rect.top, 0), bottom = std::min(rect.bottom, picture->height());
+    constexpr int kMostPixels = 4096, kPixelsPerLine = 16; // 64-byte lines of 32-bit pixels
+    if (left >= right || top >= bottom || (right - left) * (bottom - top) > kMostPixels) return;
+    const uchar* bits = picture->constBits();
+    for (int y = top; y < bottom; ++y) {
+        const uchar* row = bits + static_cast<std::ptrdiff_t>(y) * picture->bytesPerLine();
+        for (int x = left - left % kPixelsPerLine; x < right; x += kPixelsPerLine)
+            __builtin_prefetch(row + x * 4, 1);
+    }
+}
+
 QImage* XPainterDevice::DirectPicture() const {
     return m_thinSolid ? RasterPicture() : nullptr;
 }

@@ -44,6 +44,7 @@ public:
     void TextOut(int x, int y, const std::string& text) override;
     void MeasureText(const std::string& text, int& width, int& height) const override;
     int GetLogPixelsY() const override;
+    void WillDrawWithin(const XDeviceRect& rect) override;
 
     void SetFont(const QFont& font) { m_font = font; }
 
