@@ -86,4 +86,7 @@ public:
     // nothing.
     virtual void DrawImage(const QImage& image, XDevicePoint upperLeft, XDevicePoint upperRight,
                            XDevicePoint lowerLeft) {}
+    // Tells the device that what follows draws within rect: a device
+    // writing into memory may start fetching it.
+    virtual void WillDrawWithin(const XDeviceRect& rect) {}
 };

@@ -4,10 +4,13 @@
 #include "entities/XDisplaySettings.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XEntityLayer.h"
+#include "entities/XEntityView.h"
 #include "entities/XInsert.h"
 #include "geodesy/XCoord.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -64,9 +67,36 @@ void XInsert::ComposeInsertTransform(Compose form) const {
     }
 }
 
+namespace {
+
+// The screen box of a plan box, at its lower level.
+XDeviceRect ScreenBox(const XEntityExtents& e, const XEntityView& view) {
+    XDeviceRect box{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+                    std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
+    for (const double x : {e.xmin, e.xmax})
+        for (const double y : {e.ymin, e.ymax}) {
+            const double world[3] = {x, y, e.zmin};
+            XDevicePoint p;
+            view.WorldToScreen(world, p);
+            box.left = std::min(box.left, p.x);
+            box.top = std::min(box.top, p.y);
+            box.right = std::max(box.right, p.x);
+            box.bottom = std::max(box.bottom, p.y);
+        }
+    // Right and bottom past the box, unless the point was already pinned.
+    if (box.right < std::numeric_limits<int>::max()) ++box.right;
+    if (box.bottom < std::numeric_limits<int>::max()) ++box.bottom;
+    return box;
+}
+
+} // namespace
+
 void XInsert::Draw(XDeviceContext& dc, const XEntityView& view, bool) {
     XBlock* block = m_pDoc ? m_pDoc->FindBlock(m_blockName) : nullptr;
     if (!block) return;
+    // A symbol is small and lands anywhere: its pixels are fetched while
+    // its members' places are worked out.
+    dc.WillDrawWithin(ScreenBox(m_extents, view));
     {
         InsertTransformScope scope;
         ComposeInsertTransform(Compose::kDraw);

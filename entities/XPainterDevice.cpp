@@ -1,5 +1,6 @@
 #include "entities/XPainterDevice.h"
 
+#include "entities/TextMasks.h"
 #include "platform/drawing/GsRaster.h"
 
 #include <QFontMetrics>
@@ -120,11 +121,33 @@ void XPainterDevice::ApplyPen() {
     m_applied = m_selected;
 }
 
-QImage* XPainterDevice::DirectPicture() const {
-    if (!m_thinSolid || m_printing || m_painter.hasClipping() ||
-        !platform::drawing::CanRasterDirectly(m_painter) || !m_painter.deviceTransform().isIdentity())
+QImage* XPainterDevice::RasterPicture() const {
+    if (m_printing || m_painter.hasClipping() || !platform::drawing::CanRasterDirectly(m_painter) ||
+        !m_painter.deviceTransform().isIdentity())
         return nullptr;
     return static_cast<QImage*>(m_painter.device());
+}
+
+void XPainterDevice::WillDrawWithin(const XDeviceRect& rect) {
+    // Small drawings at random places of a large picture wait on its pixels
+    // far longer than they compute: the lines of pixels under them are asked
+    // for at once. A large rect is left to the drawing itself.
+    QImage* picture = RasterPicture();
+    if (!picture) return;
+    const int left = std::max(rect.left, 0), right = std::min(rect.right, picture->width());
+    const int top = std::max(rect.top, 0), bottom = std::min(rect.bottom, picture->height());
+    constexpr int kMostPixels = 4096, kPixelsPerLine = 16; // 64-byte lines of 32-bit pixels
+    if (left >= right || top >= bottom || (right - left) * (bottom - top) > kMostPixels) return;
+    const uchar* bits = picture->constBits();
+    for (int y = top; y < bottom; ++y) {
+        const uchar* row = bits + static_cast<std::ptrdiff_t>(y) * picture->bytesPerLine();
+        for (int x = left - left % kPixelsPerLine; x < right; x += kPixelsPerLine)
+            __builtin_prefetch(row + x * 4, 1);
+    }
+}
+
+QImage* XPainterDevice::DirectPicture() const {
+    return m_thinSolid ? RasterPicture() : nullptr;
 }
 
 QImage* XPainterDevice::PixelPicture(std::uint32_t& colour) const {
@@ -238,6 +261,7 @@ void XPainterDevice::TextOut(int x, int y, const std::string& text) {
     // A text under two pixels of the screen cannot be read: left out, as
     // the drawing's screen device leaves it.
     if (!m_printing && std::abs(m_fontRecord.height) < 2 && m_painter.deviceTransform().isIdentity()) return;
+    if (BlendTurnedText(x, y, text)) return;
     // The painter keeps the font from one text to the next (a new font is
     // looked up again in Qt's font cache at its first text) and gets its
     // own back when the device is done; pen, background and placement are
@@ -270,6 +294,39 @@ void XPainterDevice::TextOut(int x, int y, const std::string& text) {
     m_painter.setWorldTransform(placement);
     m_painter.setBackgroundMode(background);
     m_painter.setPen(pen);
+}
+
+bool XPainterDevice::BlendTurnedText(int x, int y, const std::string& text) {
+    // Upright texts keep the glyphs Qt caches for them; backgrounds and
+    // decorations are the painter's. At a multiple of 30 degrees, whose sine
+    // or cosine is a half, glyphs fall on the edge between two pixels and
+    // the side Qt rounds them to depends on the text's place: these keep the
+    // painter, whose glyphs at these few angles are cached too.
+    if (m_fontRecord.escapement % 300 == 0 || m_opaque || m_recordFont.underline() ||
+        m_recordFont.strikeOut())
+        return false;
+    QImage* picture = RasterPicture();
+    if (!picture) return false;
+    const bool antialiased = m_painter.testRenderHint(QPainter::TextAntialiasing);
+    const bool rightToLeft = m_painter.layoutDirection() == Qt::RightToLeft;
+    const TextMaskKey key{
+        m_fontRecord.faceName, std::max(1, std::abs(m_fontRecord.height)), m_fontRecord.escapement,
+        static_cast<std::uint8_t>((m_fontRecord.weight >= 700 ? 1 : 0) | (m_fontRecord.italic ? 2 : 0) |
+                                  (rightToLeft ? 4 : 0) | (antialiased ? 8 : 0)),
+        text};
+    TextMaskCache& masks = TextMaskCache::OfThisThread();
+    const TextMask* mask = masks.Find(key);
+    if (!mask) {
+        const LaidText& laid = Laid(text);
+        TextMask made;
+        if (!MakeTextMask(made, m_recordFont,
+                          antialiased ? QPainter::TextAntialiasing : QPainter::RenderHints(), laid.runs,
+                          static_cast<int>(m_recordAscent) - laid.baseline, m_fontRecord.escapement))
+            return false;
+        mask = &masks.Add(key, std::move(made));
+    }
+    BlendTextMask(*picture, x, y, *mask, ToQColor(m_textColor).rgb());
+    return true;
 }
 
 const XPainterDevice::LaidText& XPainterDevice::Laid(const std::string& text) {

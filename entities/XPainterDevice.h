@@ -44,6 +44,7 @@ public:
     void TextOut(int x, int y, const std::string& text) override;
     void MeasureText(const std::string& text, int& width, int& height) const override;
     int GetLogPixelsY() const override;
+    void WillDrawWithin(const XDeviceRect& rect) override;
 
     void SetFont(const QFont& font) { m_font = font; }
 
@@ -55,7 +56,12 @@ public:
 private:
     // The painter's pen made the selected one, before the painter draws.
     void ApplyPen();
+    // The 32-bit picture the device may write into itself, null when the
+    // painter must draw; DirectPicture, that of the selected pen.
+    QImage* RasterPicture() const;
     QImage* DirectPicture() const;
+    // A turned text blended from its mask; false when the painter draws it.
+    bool BlendTurnedText(int x, int y, const std::string& text);
 
     QPainter& m_painter;
     bool m_printing;

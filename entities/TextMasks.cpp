@@ -1,0 +1,198 @@
+#include "entities/TextMasks.h"
+
+#include <QRawFont>
+#include <QTransform>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+// Beyond this many pixels around its ink, a text (a title across the plan)
+// is left to the painter: there are few of them on a screen.
+constexpr qint64 kLargestArea = 1 << 20;
+
+// Each byte of x times a / 255, rounded as the painter's blending rounds.
+inline std::uint32_t Scaled(std::uint32_t x, std::uint32_t a) {
+    std::uint32_t rb = (x & 0xFF00FFu) * a;
+    rb = ((rb + ((rb >> 8) & 0xFF00FFu) + 0x800080u) >> 8) & 0xFF00FFu;
+    std::uint32_t ag = ((x >> 8) & 0xFF00FFu) * a;
+    ag = (ag + ((ag >> 8) & 0xFF00FFu) + 0x800080u) & 0xFF00FF00u;
+    return ag | rb;
+}
+
+} // namespace
+
+namespace {
+
+// The ink of one glyph placed at the origin of the runs' positions.
+struct PlacedGlyph {
+    QGlyphRun run; // of that glyph alone
+    QRect area;    // turned, in pixels, with a margin
+};
+
+// The lit pixels of the area, taken into the mask as one glyph and put back
+// to transparent; false when its border is lit.
+bool TakeGlyph(QImage& scratch, const QRect& area, TextMask& mask) {
+    bool border = false;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(scratch.scanLine(y));
+        int begin = area.left(), end = area.right() + 1;
+        while (begin < end && qAlpha(line[begin]) == 0)
+            ++begin;
+        while (end > begin && qAlpha(line[end - 1]) == 0)
+            --end;
+        if (begin == end) continue;
+        border = border || y == area.top() || y == area.bottom() || begin == area.left() ||
+                 end == area.right() + 1;
+        mask.spans.push_back({static_cast<std::int16_t>(y), static_cast<std::int16_t>(begin),
+                              static_cast<std::int16_t>(end - begin)});
+        for (int x = begin; x < end; ++x) {
+            mask.coverage.push_back(static_cast<std::uint8_t>(qAlpha(line[x])));
+            line[x] = 0;
+        }
+    }
+    return !border;
+}
+
+} // namespace
+
+bool MakeTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints,
+                  const QList<QGlyphRun>& runs, double dy, int escapement) {
+    QTransform turn;
+    turn.rotate(-escapement / 10.0);
+    std::vector<PlacedGlyph> placed;
+    QRect all;
+    for (const QGlyphRun& run : runs) {
+        const QRawFont raw = run.rawFont();
+        const QVector<quint32> glyphs = run.glyphIndexes();
+        const QVector<QPointF> positions = run.positions();
+        for (int i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+            const QRectF ink = raw.boundingRect(glyphs[i]).translated(positions[i] + QPointF(0, dy));
+            if (ink.isEmpty()) continue;
+            QGlyphRun one = run;
+            one.setGlyphIndexes({glyphs[i]});
+            one.setPositions({positions[i]});
+            placed.push_back({one, turn.mapRect(ink).toAlignedRect()});
+            all |= placed.back().area;
+        }
+    }
+    // Hinting and antialiasing may light pixels beyond a glyph's outlines:
+    // a glyph that lights its area's border is drawn again with a wider one.
+    for (int margin = 2;; margin *= 2) {
+        mask = TextMask();
+        if (placed.empty()) return true;
+        const QRect area = all.adjusted(-margin, -margin, margin, margin);
+        if (static_cast<qint64>(area.width()) * area.height() > kLargestArea ||
+            std::max({std::abs(area.left()), std::abs(area.right() + 1), std::abs(area.top()),
+                      std::abs(area.bottom() + 1), area.width(), area.height()}) > 32767)
+            return false;
+        QImage scratch(area.size(), QImage::Format_ARGB32_Premultiplied);
+        scratch.fill(0);
+        QPainter painter(&scratch);
+        painter.setRenderHints(hints);
+        painter.setFont(font);
+        painter.setPen(QColor(255, 255, 255));
+        painter.setWorldTransform(turn * QTransform::fromTranslate(-area.left(), -area.top()));
+        bool inside = true;
+        for (const PlacedGlyph& glyph : placed) {
+            painter.drawGlyphRun(QPointF(0, dy), glyph.run);
+            const QRect own =
+                glyph.area.adjusted(-margin, -margin, margin, margin).translated(-area.topLeft());
+            inside = TakeGlyph(scratch, own, mask) && inside;
+        }
+        if (!inside && margin < 64) continue;
+        // From the scratch's corner to the text's origin.
+        for (TextMask::Span& span : mask.spans) {
+            span.y = static_cast<std::int16_t>(span.y + area.top());
+            span.begin = static_cast<std::int16_t>(span.begin + area.left());
+        }
+        mask.spans.shrink_to_fit();
+        mask.coverage.shrink_to_fit();
+        return true;
+    }
+}
+
+void BlendTextMask(QImage& picture, int x, int y, const TextMask& mask, QRgb colour) {
+    const int width = picture.width(), height = picture.height();
+    uchar* bits = picture.bits();
+    const qsizetype stride = picture.bytesPerLine();
+    // Labels lie anywhere in a picture larger than the processor's caches:
+    // all the rows are asked for before the first is blended, so that they
+    // come in together rather than one after the other.
+    for (const TextMask::Span& span : mask.spans) {
+        const int row = y + span.y;
+        if (row >= 0 && row < height)
+            __builtin_prefetch(bits + row * stride + std::clamp(x + span.begin, 0, width - 1) * 4, 1);
+    }
+    const std::uint8_t* next = mask.coverage.data();
+    for (const TextMask::Span& span : mask.spans) {
+        const std::uint8_t* stretch = next;
+        next += span.count;
+        const int row = y + span.y;
+        if (row < 0 || row >= height) continue;
+        const int begin = std::max(0, x + span.begin), end = std::min(width, x + span.begin + span.count);
+        if (begin >= end) continue;
+        QRgb* line = reinterpret_cast<QRgb*>(bits + row * stride);
+        const std::uint8_t* cover = stretch + (begin - x - span.begin);
+        for (int col = begin; col < end; ++col) {
+            const std::uint32_t c = *cover++;
+            if (c == 255) {
+                line[col] = colour;
+            } else if (c != 0) {
+                const std::uint32_t s = Scaled(colour, c);
+                line[col] = s + Scaled(line[col], 255 - (s >> 24));
+            }
+        }
+    }
+}
+
+std::size_t TextMaskCache::Hash::operator()(const TextMaskKey& key) const {
+    std::size_t h = std::hash<std::string_view>{}(key.text);
+    for (const std::size_t part :
+         {std::hash<std::string_view>{}(key.face), static_cast<std::size_t>(key.height),
+          static_cast<std::size_t>(key.escapement), std::size_t{key.flags}})
+        h ^= part + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+TextMaskCache& TextMaskCache::OfThisThread() {
+    // A few thousand labels at as many angles take a few megabytes.
+    thread_local TextMaskCache cache(16u << 20);
+    return cache;
+}
+
+std::size_t TextMaskCache::BytesOf(const OwnKey& key, const TextMask& mask) {
+    // The table's node and bucket besides the strings' and mask's memory.
+    return sizeof(Masks::value_type) + 32 + key.face.size() + key.text.size() +
+           mask.spans.size() * sizeof(TextMask::Span) + mask.coverage.size();
+}
+
+const TextMask* TextMaskCache::Find(const TextMaskKey& key) {
+    if (const auto found = m_recent.find(key); found != m_recent.end()) return &found->second;
+    const auto found = m_older.find(key);
+    if (found == m_older.end()) return nullptr;
+    m_olderBytes -= BytesOf(found->first, found->second);
+    return &Keep(m_older.extract(found));
+}
+
+const TextMask& TextMaskCache::Add(const TextMaskKey& key, TextMask mask) {
+    Masks made;
+    made.emplace(OwnKey{std::string(key.face), key.height, key.escapement, key.flags, std::string(key.text)},
+                 std::move(mask));
+    return Keep(made.extract(made.begin()));
+}
+
+const TextMask& TextMaskCache::Keep(Masks::node_type node) {
+    const std::size_t bytes = BytesOf(node.key(), node.mapped());
+    if (m_recentBytes + bytes > m_budget && !m_recent.empty()) {
+        m_older = std::move(m_recent);
+        m_olderBytes = m_recentBytes;
+        m_recent = Masks();
+        m_recentBytes = 0;
+    }
+    const auto kept = m_recent.insert(std::move(node));
+    if (kept.inserted) m_recentBytes += bytes;
+    return kept.position->second;
+}

@@ -1,0 +1,150 @@
+#include "entities/TextMasks.h"
+#include "entities/XPainterDevice.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QTextLayout>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct Turned {
+    int height, escapement, weight;
+    QPoint at, again; // the second place, drawn by another device from the kept mask
+    const char* text;
+    bool italic = false;
+    QImage::Format format = QImage::Format_RGB32;
+    bool clipped = false; // the painter draws
+};
+
+// The text as the painter alone draws it, from the font the device makes.
+void PaintText(QImage& image, const Turned& t, QPoint at) {
+    QPainter painter(&image);
+    if (t.clipped) painter.setClipRect(10, 10, 150, 100);
+    QFont font("DejaVu Sans");
+    font.setPixelSize(-t.height);
+    font.setWeight(t.weight >= 700 ? QFont::Bold : QFont::Normal);
+    font.setItalic(t.italic);
+    painter.setFont(font);
+    painter.setPen(QColor(0x10, 0x20, 0x40));
+    painter.translate(at);
+    painter.rotate(-t.escapement / 10.0);
+    painter.drawText(0, QFontMetrics(font).ascent(), t.text);
+}
+
+void DeviceText(QImage& image, const Turned& t, QPoint at) {
+    QPainter painter(&image);
+    if (t.clipped) painter.setClipRect(10, 10, 150, 100);
+    XPainterDevice dc(painter);
+    dc.SelectFont({.height = t.height,
+                   .escapement = t.escapement,
+                   .weight = t.weight,
+                   .italic = t.italic,
+                   .faceName = "DejaVu Sans"});
+    dc.SetTextColor(0x402010);
+    dc.TextOut(at.x(), at.y(), t.text);
+}
+
+// A picture with a background that is not plain: the blending of a glyph's
+// edges shows over colours and over lines.
+QImage Background(QImage::Format format) {
+    QImage image(200, 130, format);
+    image.fill(QColor(0xF0, 0xE0, 0xC0));
+    QPainter painter(&image);
+    painter.setPen(QColor(0x20, 0xA0, 0x30));
+    for (int x = 0; x < 200; x += 9)
+        painter.drawLine(x, 0, 199 - x, 129);
+    return image;
+}
+
+struct Difference {
+    int inked = 0; // pixels the painter changed
+    int off = 0;   // pixels more than two levels away from the painter's
+    int worst = 0; // the largest difference of a channel
+};
+
+Difference Compare(const QImage& mine, const QImage& painters, const QImage& background) {
+    Difference d;
+    for (int y = 0; y < mine.height(); ++y)
+        for (int x = 0; x < mine.width(); ++x) {
+            const QRgb a = mine.pixel(x, y), b = painters.pixel(x, y);
+            d.inked += b != background.pixel(x, y);
+            const int worst = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                        std::abs(qBlue(a) - qBlue(b))});
+            d.off += worst > 2;
+            d.worst = std::max(d.worst, worst);
+        }
+    return d;
+}
+
+} // namespace
+
+// Turned texts are the painter's, wherever they are drawn from their kept
+// masks: a glyph one pixel aside or turned the other way changes a good
+// share of the text's pixels by far more than its edges' rounding.
+TEST(TextMasks, TurnedTextsAreThoseOfThePainter) {
+    const Turned cases[] = {
+        {-12, 450, 400, {60, 70}, {120, 80}, "Borne 12"},
+        {-12, 1234, 400, {40, 90}, {100, 100}, "12.50"},
+        {-4, 1234, 400, {50, 50}, {150, 30}, "12.50"},
+        {-6, 150, 400, {20, 20}, {90, 60}, "12.5"},
+        {-9, 3010, 700, {50, 40}, {130, 50}, "B 12"},
+        {-17, 2100, 400, {150, 60}, {80, 90}, "12.5"},
+        {-20, -450, 400, {30, 10}, {100, 20}, "Arbre", true},
+        {-14, 3599, 400, {20, 60}, {60, 100}, "Borne 12"},
+        {-14, 4650, 400, {100, 60}, {40, 40}, "12.50"},
+        {-12, 1350, 400, {-5, 40}, {195, 125}, "Borne 12"}, // partly outside the picture
+        {-12, 670, 400, {60, 70}, {10, 110}, "Borne 12", false, QImage::Format_ARGB32_Premultiplied},
+        {-12, 670, 400, {60, 70}, {10, 110}, "Borne 12", false, QImage::Format_RGB32, true},
+        {-12, 300, 400, {60, 70}, {130, 20}, "12.50"}, // a half pixel's rounding: the painter's
+    };
+    for (const Turned& t : cases)
+        for (const QPoint at : {t.at, t.again}) {
+            const QImage background = Background(t.format);
+            QImage mine = background, painters = background;
+            DeviceText(mine, t, at);
+            PaintText(painters, t, at);
+            const Difference d = Compare(mine, painters, background);
+            const std::string where =
+                std::string(t.text) + " at " + std::to_string(t.escapement) + ", " + std::to_string(at.x());
+            EXPECT_GT(d.inked, 10) << where;
+            EXPECT_LE(d.off, d.inked / 50) << where;
+            EXPECT_LE(d.worst, 24) << where;
+        }
+}
+
+// Masks are let go a turn after the budget is filled, those used since kept.
+TEST(TextMasks, TheCacheKeepsToItsBudget) {
+    QFont font("DejaVu Sans");
+    font.setPixelSize(12);
+    QTextLayout layout("Borne 12", font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    TextMask mask;
+    ASSERT_TRUE(MakeTextMask(mask, font, QPainter::TextAntialiasing, layout.glyphRuns(), 0, 450));
+    ASSERT_FALSE(mask.coverage.empty());
+    TextMaskCache cache(20000);
+    auto key = [](int escapement) { return TextMaskKey{"DejaVu Sans", 12, escapement, 0, "Borne 12"}; };
+    std::size_t most = 0;
+    for (int e = 1; e <= 400; ++e) {
+        cache.Add(key(e), mask);
+        // The first mask, used all along, stays.
+        ASSERT_NE(cache.Find(key(1)), nullptr) << e;
+        most = std::max(most, cache.Bytes());
+    }
+    EXPECT_LE(most, 40000u);
+    EXPECT_EQ(cache.Find(key(2)), nullptr);
+    EXPECT_NE(cache.Find(key(400)), nullptr);
+    const TextMask* found = cache.Find(key(1));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->coverage, mask.coverage);
+    EXPECT_EQ(cache.Find(TextMaskKey{"DejaVu Sans", 13, 1, 0, "Borne 12"}), nullptr);
+    EXPECT_EQ(cache.Find(TextMaskKey{"DejaVu Sans", 12, 1, 1, "Borne 12"}), nullptr);
+    EXPECT_EQ(cache.Find(TextMaskKey{"DejaVu Sans", 12, 1, 0, "Borne 13"}), nullptr);
+}
