@@ -1,7 +1,7 @@
 #include "entities/XPainterDevice.h"
 
-#include "entities/TextMasks.h"
 #include "platform/drawing/GsRaster.h"
+#include "platform/drawing/TextMasks.h"
 
 #include <QFontMetrics>
 #include <QImage>

@@ -8,6 +8,7 @@
 #include "platform/drawing/GsRaster.h"
 #include "platform/drawing/Layout.h"
 #include "platform/drawing/SymbolTableRecord.h"
+#include "platform/drawing/TextMasks.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -15,8 +16,10 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPolygonF>
+#include <QRawFont>
 #include <QRegion>
 #include <QStaticText>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -103,11 +106,18 @@ struct GsDevice::Cached {
     std::vector<Picture> pictures;
     // Laid-out texts, kept while their pixel size stays, with their glyphs'
     // extent above (negative) and below the baseline and their width in
-    // pixels.
+    // pixels; and, when all are of the size's own font, their glyphs with
+    // their places from the top-left corner in 64ths of a pixel, as the
+    // painter keeps them.
     struct LaidOut {
         QStaticText text;
         float ink[3] = {0, 0, 0};
         bool ready = false;
+        struct Glyph {
+            quint32 index;
+            int x, y;
+        };
+        std::vector<Glyph> glyphs;
     };
     std::vector<LaidOut> laidOut;
     int laidOutSize = -1;
@@ -165,6 +175,14 @@ struct GsDevice::Batches {
         const Cached::LaidOut* laidOut;
     };
     std::vector<PlacedText> placed;
+    // The coverage of each glyph of the upright texts' font at each of the
+    // four places within a pixel the painter tells apart across, kept
+    // across paints, and where to find them for the size of the last paint.
+    TextMaskCache glyphMasks{1u << 20};
+    std::vector<const TextMask*> foundMasks, textMasks;
+    int foundKind = -1;
+    QRawFont foundFont;
+    std::string foundFace;
     // The entities of model space changed since the kept picture was
     // painted, with the primitives the picture shows of them: the next update
     // repaints only where the old and the new primitives differ. Clear leaves
@@ -191,6 +209,39 @@ struct GsDevice::Batches {
 };
 
 namespace {
+
+// The painter keeps the glyphs of fonts under 64 pixels only, and fills
+// the outlines of larger ones wherever they fall: those are its own.
+constexpr int kLargestBlended = 63;
+
+// The glyphs of an upright text as the painter lays them out for it (one
+// line from the top-left corner), unless some are of another font.
+void LayGlyphs(GsDevice::Cached::LaidOut& laid, const QString& text, const QFont& font, const QRawFont& raw) {
+    QTextLayout layout(text, font);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    bool one = line.isValid();
+    if (one) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(1e7);
+        line.setPosition(QPointF(0, 0));
+        one = !layout.createLine().isValid();
+    }
+    layout.endLayout();
+    if (!one) return;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        if (run.rawFont() != raw) {
+            laid.glyphs.clear();
+            return;
+        }
+        const QVector<quint32> indexes = run.glyphIndexes();
+        const QVector<QPointF> positions = run.positions();
+        for (int i = 0; i < indexes.size() && i < positions.size(); ++i)
+            laid.glyphs.push_back({indexes[i], static_cast<int>(std::lround(positions[i].x() * 64)),
+                                   static_cast<int>(std::lround(positions[i].y() * 64))});
+    }
+}
 
 // Beyond this many entities changed between two updates the whole picture is
 // painted again.
@@ -1153,6 +1204,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
     placed.clear();
     {
         QFont font;
+        QRawFont raw;
         int lastSize = -1;
         double ascent = 0;
         for (const Batches::PendingText& pt : texts) {
@@ -1163,6 +1215,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             if (size != lastSize) {
                 font.setPixelSize(std::min(size, 4000));
                 ascent = QFontMetricsF(font).ascent();
+                raw = size <= kLargestBlended ? QRawFont::fromFont(font) : QRawFont();
                 lastSize = size;
             }
             Batches::PlacedText out{&pt, screen(t.position), size, ascent, nullptr};
@@ -1183,6 +1236,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                     laid.ink[1] = static_cast<float>(std::ceil(box.bottom()));
                     laid.ink[2] =
                         static_cast<float>(std::ceil(std::max(box.right(), laid.text.size().width())));
+                    if (raw.isValid()) LayGlyphs(laid, text, font, raw);
                     laid.ready = true;
                 }
                 out.laidOut = &laid;
@@ -1190,6 +1244,86 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             placed.push_back(out);
         }
     }
+    const QRect area = picture ? clip.intersected(picture->rect()) : QRect();
+    const bool antialiased = painter.testRenderHint(QPainter::TextAntialiasing);
+    // An upright text's glyphs, blended from their masks where the painter
+    // would place them: across, at the whole pixel below and the quarter
+    // within it; down, at the nearest whole pixel; both from the corner's
+    // place cut to 64ths. False when it is left to the painter: a glyph
+    // exactly on the picture's left edge is not moved within its pixel, and
+    // the clip is not looked at, only the area.
+    // The font is looked at again at each paint, the application's may have
+    // changed.
+    auto& found = m_batches->foundMasks;
+    std::vector<const TextMask*>& masks = m_batches->textMasks;
+    m_batches->foundKind = -1;
+    auto blendGlyphs = [&](const Batches::PlacedText& pt) {
+        const Cached::LaidOut& laid = *pt.laidOut;
+        if (laid.glyphs.empty()) return false;
+        constexpr int kMargin = 3;
+        const QRect box =
+            QRectF(QPointF(pt.at.x() - kMargin, pt.at.y() + laid.ink[0] - kMargin),
+                   QPointF(pt.at.x() + laid.ink[2] + kMargin, pt.at.y() + laid.ink[1] + kMargin))
+                .toAlignedRect();
+        if (!area.contains(box)) return false;
+        const QPointF corner = pt.at - QPointF(0, pt.ascent);
+        const int x64 = static_cast<int>(corner.x() * 64), y64 = static_cast<int>(corner.y() * 64);
+        if (x64 <= 0) return false;
+        const int kind = pt.size * 2 + (antialiased ? 1 : 0);
+        if (m_batches->foundKind != kind) {
+            QFont font;
+            font.setPixelSize(pt.size);
+            m_batches->foundFont = QRawFont::fromFont(font);
+            m_batches->foundFace = m_batches->foundFont.familyName().toStdString();
+            m_batches->foundKind = kind;
+            found.clear();
+        }
+        masks.clear();
+        int made = 0;
+        for (std::size_t n = 0; n < laid.glyphs.size(); ++n) {
+            const Cached::LaidOut::Glyph& g = laid.glyphs[n];
+            const int quarter = ((x64 + g.x) & 63) >> 4;
+            const std::size_t slot = std::size_t{g.index} * 4 + quarter;
+            if (slot >= found.size()) found.resize(slot + 1, nullptr);
+            if (!found[slot]) {
+                char name[5];
+                std::memcpy(name, &g.index, 4);
+                name[4] = static_cast<char>(quarter);
+                const TextMaskKey key{m_batches->foundFace, pt.size, 0,
+                                      static_cast<std::uint8_t>(16 | (antialiased ? 8 : 0)),
+                                      std::string_view(name, 5)};
+                const TextMask* mask = m_batches->glyphMasks.Find(key);
+                if (!mask) {
+                    // Adding may let masks go: those found before are looked
+                    // for again, the text left to the painter if they were.
+                    if (++made > static_cast<int>(laid.glyphs.size()) + 2) return false;
+                    QGlyphRun run;
+                    run.setRawFont(m_batches->foundFont);
+                    run.setGlyphIndexes({g.index});
+                    // A 64th past the quarter, as the painter draws it.
+                    run.setPositions({QPointF(quarter / 4.0 + 1 / 64.0, 0)});
+                    TextMask glyph;
+                    if (!MakeTextMask(glyph, painter.font(),
+                                      antialiased ? QPainter::TextAntialiasing : QPainter::RenderHints(),
+                                      {run}, 0, 0))
+                        return false;
+                    m_batches->glyphMasks.Add(key, std::move(glyph));
+                    std::fill(found.begin(), found.end(), nullptr);
+                    masks.clear();
+                    n = static_cast<std::size_t>(-1);
+                    continue;
+                }
+                found[slot] = mask;
+            }
+            masks.push_back(found[slot]);
+        }
+        const QRgb colour = ToQColor(pt.text->rgb).rgb();
+        for (std::size_t i = 0; i < masks.size(); ++i) {
+            const int x = x64 + laid.glyphs[i].x, y = y64 + laid.glyphs[i].y;
+            BlendTextMask(*picture, x >> 6, (y + 32) >> 6, *masks[i], colour);
+        }
+        return true;
+    };
     int lastSize = -1;
     std::uint32_t lastRgb = 0xFFFFFFFFu;
     auto drawText = [&](const Batches::PlacedText& pt) {
@@ -1199,6 +1333,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             painter.setFont(font);
             lastSize = pt.size;
         }
+        if (pt.laidOut && picture && blendGlyphs(pt)) return;
         if (pt.text->rgb != lastRgb) {
             painter.setPen(QPen(ToQColor(pt.text->rgb)));
             lastRgb = pt.text->rgb;
@@ -1245,7 +1380,6 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         painter.setPen(QPen(ToQColor(rgb), 0));
         painter.drawPoints(batch.data(), static_cast<int>(batch.size()));
     }
-    const QRect area = picture ? clip.intersected(picture->rect()) : QRect();
     // Glyphs are blended into what lies under them, and the texts of a plan
     // lie all over a picture larger than the core's cache: the rows under
     // the texts a few places ahead are asked for while one is drawn.

@@ -8,12 +8,14 @@
 #include "tests/platform/DrawingTestSupport.h"
 #include "tests/ui/UiTestApp.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
+#include <QStaticText>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -630,6 +632,19 @@ TEST_F(GsDeviceTest, AShownWindowShowsTheOverlayAroundItsButton) {
     device.EraseOverlay(&shapes);
 }
 
+// The painter's font and pen for a text of that height and colour, false
+// for texts under two pixels, which the device leaves out.
+bool UseTextFont(QPainter& p, const GsDevice::Palette& palette, double height, short color) {
+    const int size = static_cast<int>(std::lround(height));
+    if (size < 2) return false;
+    QFont font;
+    font.setPixelSize(size);
+    p.setFont(font);
+    const std::uint32_t rgb = palette[static_cast<std::size_t>(color)];
+    p.setPen(QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
+    return true;
+}
+
 // Texts over lines: upright ones at their size, turned and stretched ones,
 // overlapping in their drawing order, those under two pixels left out. The
 // picture is the lines' picture with each text painted over it in turn.
@@ -667,13 +682,7 @@ TEST_F(GsDeviceTest, TextsArePaintedOverTheLinesInTheirOrder) {
     QPainter p(&expected);
     const GsDevice::Palette palette = device.LogicalPalette();
     for (const auto& t : texts) {
-        const int size = static_cast<int>(std::lround(t.height));
-        if (size < 2) continue;
-        QFont font;
-        font.setPixelSize(size);
-        p.setFont(font);
-        const std::uint32_t rgb = palette[static_cast<std::size_t>(t.color)];
-        p.setPen(QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
+        if (!UseTextFont(p, palette, t.height, t.color)) continue;
         p.save();
         p.translate(t.x, 150 - t.y);
         p.rotate(-t.rotation * 180 / M_PI);
@@ -688,6 +697,93 @@ TEST_F(GsDeviceTest, TextsArePaintedOverTheLinesInTheirOrder) {
         for (int x = 0; x < 200; ++x)
             differences += painted.pixel(x, y) != expected.pixel(x, y);
     EXPECT_EQ(differences, 0);
+}
+
+// Upright texts wherever they fall within a pixel, and so many that the
+// device cannot keep all their glyphs: each paint is the painter's drawing
+// of the texts in their order over the background.
+struct UprightText {
+    double x, y, height;
+    short color;
+    std::string text;
+};
+
+struct UprightTextsTest : GsDeviceTest {
+    void Place(const std::vector<UprightText>& texts, int width, int height) {
+        device.SetOutputRect(0, 0, width, height);
+        device.ActiveView().SetView({width / 2.0, height / 2.0, 10}, {width / 2.0, height / 2.0, 0},
+                                    {0, 1, 0}, width, height);
+        auto space = db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite);
+        for (const UprightText& t : texts) {
+            auto text = std::make_unique<DbText>();
+            text->SetDatabaseDefaults(&db);
+            text->SetPosition(Point3d(t.x, t.y, 0));
+            text->SetHeight(t.height);
+            text->SetColorIndex(t.color);
+            text->SetTextString(t.text);
+            space->AppendEntity(std::move(text));
+        }
+        space.Close();
+    }
+    int Differences(const std::vector<UprightText>& texts, const QImage& painted) {
+        QImage expected(painted.size(), QImage::Format_RGB32);
+        expected.fill(Qt::black);
+        QPainter p(&expected);
+        const GsDevice::Palette palette = device.LogicalPalette();
+        for (const UprightText& t : texts) {
+            if (!UseTextFont(p, palette, t.height, t.color)) continue;
+            // From the top-left corner, as the device lays its texts out.
+            QStaticText text(QString::fromStdString(t.text));
+            text.setTextFormat(Qt::PlainText);
+            p.drawStaticText(QPointF(t.x, painted.height() - t.y - QFontMetricsF(p.font()).ascent()), text);
+        }
+        p.end();
+        int differences = 0;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x)
+                differences += painted.pixel(x, y) != expected.pixel(x, y);
+        return differences;
+    }
+};
+
+TEST_F(UprightTextsTest, AtAnyPlaceWithinAPixelTheyAreThePaintersTexts) {
+    kst::test::EnsureApplication();
+    std::vector<UprightText> texts = {
+        {0.3, 100.5, 12, 1, "Pile"},                                         // a glyph on the left edge
+        {-3.7, 60.25, 12, 2, "Axe"},                                         // across it
+        {150.49, 3.2, 16.3, 3, "Borne 17"},                                  // across the bottom
+        {290.1, 180.6, 9, 4, "W"},                                           // across the right
+        {40.125, 199.9, 11, 5, "Été"},                                       // across the top
+        {100.74, 120.26, 8, 6, "P1042"},    {101.26, 120.74, 8, 7, "P1042"}, // overlapping
+        {60.5, 40.5, 25, 1, "fiffl"},       {20.01, 150.99, 1.4, 2, "invisible"}};
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> x(-10, 300), y(-5, 205);
+    const double heights[] = {3, 5.4, 7, 8, 10.6, 14, 20};
+    for (int i = 0; i < 200; ++i)
+        texts.push_back(
+            {x(random), y(random), heights[i % 7], short(1 + i % 7), "P" + std::to_string(i * 37)});
+    Place(texts, 300, 200);
+    for (int pass = 0; pass < 2; ++pass) { // the glyphs made, then those kept
+        device.InvalidatePicture();
+        EXPECT_EQ(Differences(texts, Paint(300, 200)), 0) << pass;
+    }
+}
+
+TEST_F(UprightTextsTest, MoreGlyphsThanTheDeviceKeepsAreDrawnAlike) {
+    kst::test::EnsureApplication();
+    // Letters and digits 50 to 63 pixels high, each a few kilobytes at each
+    // of the quarters of a pixel its places fall on: several times what the
+    // device keeps.
+    std::vector<UprightText> texts;
+    const std::string glyphs = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int line = 0; line < 28; ++line)
+        texts.push_back({5 + line * 0.27, 1850 - 65.0 * (line + 1), 50 + line / 2 + 0.3, short(1 + line % 7),
+                         glyphs.substr(line % 2 * 31, 31)});
+    Place(texts, 1300, 1850);
+    for (int pass = 0; pass < 2; ++pass) {
+        device.InvalidatePicture();
+        EXPECT_EQ(Differences(texts, Paint(1300, 1850)), 0) << pass;
+    }
 }
 
 TEST_F(GsDeviceTest, OverlaysHighlightAndCulling) {

@@ -1,4 +1,4 @@
-#include "entities/TextMasks.h"
+#include "platform/drawing/TextMasks.h"
 
 #include <QRawFont>
 #include <QTransform>
