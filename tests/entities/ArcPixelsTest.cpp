@@ -230,3 +230,36 @@ TEST(ArcPixels, ChordsLightThePixelsOfThePaintersLines) {
         EXPECT_TRUE(painters == mine) << a.x << "," << a.y << " to " << b.x << "," << b.y;
     }
 }
+
+// A plan view is placed inline and any other view through its calls: both
+// light the same pixels, for curves inside the picture, across its edges
+// and wholly beyond each of its sides.
+TEST(ArcPixels, PlanViewsAndOtherViewsLightTheSamePixels) {
+    struct OtherView : XPlanView {
+        using XPlanView::XPlanView;
+    };
+    XDisplaySettings saved = XDisplaySettings::Current();
+    XDisplaySettings::Current().penWidth = 1;
+    XDisplaySettings::Current().backgroundColour = 0xFFFFFF;
+    FakeDocument doc;
+    const Curve cases[] = {
+        {160.5, 120.5, 60, 0.3, 0.5, false}, {100, 100, 15.5, 0, 0, true},   {-20, 120, 50, 0, 0, true},
+        {300, 230, 45, 3.0, 5.0, false},     {-40, 120, 30, 0, 0, true},     {360, 120, 30, 0, 0, true},
+        {160, -40, 30, 0, 0, true},          {160, 280, 30, 0, 0, true},     {160, 120, 400, 0, 0, true},
+        {500, 300, 500, 3.3, 4.4, false},    {0, 0, 25.25, 1.0, 6.0, false},
+    };
+    for (const Curve& c : cases) {
+        auto e = Make(c, doc);
+        QImage plan(kWidth, kHeight, QImage::Format_RGB32), other = plan;
+        for (QImage* image : {&plan, &other}) {
+            image->fill(Qt::white);
+            QPainter painter(image);
+            XPainterDevice dc(painter);
+            const XPlanView planView(-0.4, 0.3, 0.97, kWidth, kHeight);
+            const OtherView otherView(-0.4, 0.3, 0.97, kWidth, kHeight);
+            e->Draw(dc, image == &plan ? planView : static_cast<const XEntityView&>(otherView), true);
+        }
+        EXPECT_TRUE(plan == other) << c.cx << " " << c.cy << " " << c.r;
+    }
+    XDisplaySettings::Current() = saved;
+}
