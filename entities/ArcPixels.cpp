@@ -185,36 +185,36 @@ bool Chords(QImage& picture, const Target& target, const View& view, const XEnti
                (y1 < box[1] - far && y2 < box[1] - far) || (y1 > box[3] + far && y2 > box[3] + far);
     };
 
-    // The loops below keep clear of loads the processor cannot forward from
-    // the stores just before them, which cost more than the chords: the
-    // vertices are turned out a run at a time before the view takes them,
-    // the two eye points live in two places swapped from chord to chord, not
-    // copied (a copy reads back as a whole what the view wrote a number at a
-    // time), and a screen point is read a coordinate at a time.
+    // A run of vertices at a time is turned out, taken to the eye, then to
+    // the screen, then joined: each step's loop over the run keeps its
+    // divisions and calls apart from the chords' pixels, and no load reads
+    // back as a whole what the store just before it wrote a number at a time,
+    // which the processor cannot forward. Entry 0 of a run is the last
+    // vertex of the one before.
     constexpr int kRun = 64;
     double world[kRun][3];
-    double ends[2][3];
-    double *prev = ends[0], *next = ends[1];
+    double eye[kRun + 1][3];
+    int screenX[kRun + 1], screenY[kRun + 1];
+    bool in[kRun + 1];
     const double first[3] = {centre[0] + radius * startCos, centre[1] + radius * startSin, centre[2]};
-    if (!view.ToEye(first, prev)) return false;
-    bool prevInside = inside(prev);
-    auto place = [&view](const double eye[3], int& x, int& y) {
+    if (!view.ToEye(first, eye[0])) return false;
+    auto place = [&view, &screenX, &screenY](const double e[3], int k) {
         XDevicePoint d;
-        view.ToScreen(eye, d);
-        x = d.x;
-        y = d.y;
+        view.ToScreen(e, d);
+        screenX[k] = d.x;
+        screenY[k] = d.y;
     };
+    in[0] = inside(eye[0]);
+    if (in[0]) place(eye[0], 0);
     // A chord within one pixel lights nothing in the painter's polyline but
     // what its neighbours light, and an arc all in one pixel nothing at all.
     auto chord = [&](int x0, int y0, int x1, int y1) {
         if (x0 != x1 || y0 != y1) Light(picture, target, x0, y0, x1, y1);
     };
-    int fromX = 0, fromY = 0; // prev on the screen, while it lies in view
-    if (prevInside) place(prev, fromX, fromY);
     for (int done = 0; done < n;) {
-        // A run of vertices turned a chord at a time from the angle taken
-        // afresh, so that the turns' rounding does not add up along a huge
-        // circle; the last vertex is the end itself.
+        // The vertices turned a chord at a time from the angle taken afresh,
+        // so that the turns' rounding does not add up along a huge circle;
+        // the last vertex is the end itself.
         const int count = std::min(kRun, n - done);
         double c = done ? std::cos(start + da * done) : startCos;
         double s = done ? std::sin(start + da * done) : startSin;
@@ -231,29 +231,35 @@ bool Chords(QImage& picture, const Target& target, const View& view, const XEnti
             world[count - 1][0] = centre[0] + radius * endCos;
             world[count - 1][1] = centre[1] + radius * endSin;
         }
-        for (int k = 0; k < count; ++k) {
-            if (!view.ToEye(world[k], next)) return true;
-            const bool nextInside = inside(next);
-            if (prevInside && nextInside) {
-                // Most chords: both ends in view, the first one placed already.
-                int x = 0, y = 0;
-                place(next, x, y);
-                chord(fromX, fromY, x, y);
-                fromX = x, fromY = y;
-            } else {
-                double x1 = prev[0], y1 = prev[1], x2 = next[0], y2 = next[1];
-                if (!beyond(x1, y1, x2, y2) && ClipSegmentToRect(box, x1, y1, x2, y2)) {
-                    const double e1[3] = {x1, y1, prev[2]}, e2[3] = {x2, y2, next[2]};
-                    int ax = 0, ay = 0, bx = 0, by = 0;
-                    place(e1, ax, ay);
-                    place(e2, bx, by);
-                    chord(ax, ay, bx, by);
-                }
-                if (nextInside) place(next, fromX, fromY);
+        // A vertex the view cannot take ends the curve there.
+        int last = 0;
+        while (last < count && view.ToEye(world[last], eye[last + 1]))
+            ++last;
+        for (int k = 1; k <= last; ++k)
+            in[k] = inside(eye[k]);
+        for (int k = 1; k <= last; ++k)
+            if (in[k]) place(eye[k], k);
+        for (int k = 1; k <= last; ++k) {
+            if (in[k - 1] && in[k]) {
+                // Most chords: both ends in view.
+                chord(screenX[k - 1], screenY[k - 1], screenX[k], screenY[k]);
+                continue;
             }
-            std::swap(prev, next);
-            prevInside = nextInside;
+            const double* prev = eye[k - 1];
+            const double* next = eye[k];
+            double x1 = prev[0], y1 = prev[1], x2 = next[0], y2 = next[1];
+            if (!beyond(x1, y1, x2, y2) && ClipSegmentToRect(box, x1, y1, x2, y2)) {
+                const double e1[3] = {x1, y1, prev[2]}, e2[3] = {x2, y2, next[2]};
+                XDevicePoint d1, d2;
+                view.ToScreen(e1, d1);
+                view.ToScreen(e2, d2);
+                chord(d1.x, d1.y, d2.x, d2.y);
+            }
         }
+        if (last < count) return true;
+        for (int i = 0; i < 3; ++i)
+            eye[0][i] = eye[count][i];
+        in[0] = in[count], screenX[0] = screenX[count], screenY[0] = screenY[count];
     }
     return true;
 }
