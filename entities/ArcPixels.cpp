@@ -165,12 +165,19 @@ void CosSin(double angle, double& c, double& s) {
 // False, with nothing drawn, when the view cannot take the arc's start.
 template <class View>
 bool Chords(QImage& picture, const Target& target, const View& view, const XEntityView& anyView,
-            const double centre[3], double start, double end, double radius, int n) {
+            const double centre[3], double start, double end, double radius, bool wholeTurn, int n) {
     const double da = (end - start) / n;
     double turnCos = 0, turnSin = 0, startCos = 0, startSin = 0, endCos = 0, endSin = 0;
-    CosSin(da, turnCos, turnSin);
-    CosSin(start, startCos, startSin);
-    CosSin(end, endCos, endSin);
+    // An arc's ends and steps come back only with the arc itself.
+    auto cosSin = [wholeTurn](double angle, double& c, double& s) {
+        if (wholeTurn)
+            CosSin(angle, c, s);
+        else
+            c = std::cos(angle), s = std::sin(angle);
+    };
+    cosSin(da, turnCos, turnSin);
+    cosSin(start, startCos, startSin);
+    cosSin(end, endCos, endSin);
     const auto clip = anyView.GetEyeClipRect();
     const double box[4] = {clip[0], clip[1], clip[2], clip[3]};
     auto inside = [&box](const double e[3]) {
@@ -268,7 +275,8 @@ bool Chords(QImage& picture, const Target& target, const View& view, const XEnti
 
 bool DrawArcPixels(XDeviceContext& dc, const XEntityView& view, const double centre[3], double start,
                    double end, double radius) {
-    auto* device = dynamic_cast<XPainterDevice*>(&dc);
+    auto* device = typeid(dc) == typeid(XPainterDevice) ? static_cast<XPainterDevice*>(&dc)
+                                                        : dynamic_cast<XPainterDevice*>(&dc);
     if (!device) return false;
     std::uint32_t colour = 0;
     QImage* picture = device->PixelPicture(colour);
@@ -276,6 +284,7 @@ bool DrawArcPixels(XDeviceContext& dc, const XEntityView& view, const double cen
     const double p = view.GetScale();
     // A dot at this scale is the caller's: one pixel, however it is drawn.
     if (!(p > 0) || radius < 2 * p) return false;
+    const bool wholeTurn = end == start;
     while (end <= start)
         end += 2 * M_PI;
     const double sweep = end - start;
@@ -288,6 +297,6 @@ bool DrawArcPixels(XDeviceContext& dc, const XEntityView& view, const double cen
     const Target target = TargetOf(*picture, colour);
     if (typeid(view) == typeid(XPlanView))
         return Chords(*picture, target, PlanView{static_cast<const XPlanView&>(view)}, view, centre, start,
-                      end, radius, n);
-    return Chords(*picture, target, AnyView{view}, view, centre, start, end, radius, n);
+                      end, radius, wholeTurn, n);
+    return Chords(*picture, target, AnyView{view}, view, centre, start, end, radius, wholeTurn, n);
 }
