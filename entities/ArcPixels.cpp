@@ -2,6 +2,7 @@
 
 #include "entities/XEntityView.h"
 #include "entities/XPainterDevice.h"
+#include "entities/XPlanView.h"
 #include "geodesy/XMath.h"
 #include "platform/drawing/GsRaster.h"
 
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <typeinfo>
 #include <utility>
 
 namespace {
@@ -27,13 +30,29 @@ struct Target {
 // Steps first..last of the major axis (along x unless Steep): at the i-th
 // the minor pixel is b0 + dir * (offset + (rest + i add) / d), carried
 // without division or branches, which an arc's short chords of every
-// slope would mispredict.
-template <bool Steep>
+// slope would mispredict. A chord whose minor pixels all lie in the
+// picture (Inside) walks its pixels' index without looking at each.
+template <bool Steep, bool Inside>
 void Walk(const Target& t, int first, int last, int b0, int dir, std::int64_t offset, std::int64_t rest,
           std::int64_t add, std::int64_t d) {
     uchar* const bits = t.bits;
     const qsizetype stride = t.stride;
     const std::uint32_t colour = t.colour;
+    if constexpr (Inside) {
+        auto* const pixels = reinterpret_cast<std::uint32_t*>(bits);
+        const qsizetype row = stride / 4, major = Steep ? row : 1, minor = dir * (Steep ? 1 : row);
+        const qsizetype b = b0 + dir * offset;
+        qsizetype at = Steep ? first * row + b : b * row + first;
+        for (int a = first; a <= last; ++a) {
+            pixels[at] = colour;
+            at += major;
+            rest += add;
+            const bool carry = rest >= d;
+            rest -= carry ? d : 0;
+            at += carry ? minor : 0;
+        }
+        return;
+    }
     const int highB = (Steep ? t.width : t.height) - 1;
     for (int a = first; a <= last; ++a) {
         const int b = b0 + dir * static_cast<int>(offset);
@@ -72,10 +91,15 @@ void PutChord(const Target& t, int x0, int y0, int x1, int y1) {
     const int dir = db < 0 ? -1 : 1;
     // From its own end (most chords) n is under d: no division.
     const std::int64_t offset = k ? n / d : 0, rest = k ? n % d : n;
-    if (steep)
-        Walk<true>(t, first, last, b0, dir, offset, rest, add, d);
+    const bool inside = std::min(b0, b1) >= 0 && std::max(b0, b1) < (steep ? t.width : t.height);
+    if (steep && inside)
+        Walk<true, true>(t, first, last, b0, dir, offset, rest, add, d);
+    else if (steep)
+        Walk<true, false>(t, first, last, b0, dir, offset, rest, add, d);
+    else if (inside)
+        Walk<false, true>(t, first, last, b0, dir, offset, rest, add, d);
     else
-        Walk<false>(t, first, last, b0, dir, offset, rest, add, d);
+        Walk<false, false>(t, first, last, b0, dir, offset, rest, add, d);
 }
 
 bool Near(int x, int y) {
@@ -104,65 +128,100 @@ void LightChords(QImage& image, const XDevicePoint* ends, std::size_t count, std
         Light(image, target, ends[2 * i].x, ends[2 * i].y, ends[2 * i + 1].x, ends[2 * i + 1].y);
 }
 
-bool DrawArcPixels(XDeviceContext& dc, const XEntityView& view, const double centre[3], double start,
-                   double end, double radius) {
-    auto* device = dynamic_cast<XPainterDevice*>(&dc);
-    if (!device) return false;
-    std::uint32_t colour = 0;
-    QImage* picture = device->PixelPicture(colour);
-    if (!picture) return false;
-    const double p = view.GetScale();
-    // A dot at this scale is the caller's: one pixel, however it is drawn.
-    if (!(p > 0) || radius < 2 * p) return false;
-    while (end <= start)
-        end += 2 * M_PI;
-    const double sweep = end - start;
-    if (radius * sweep < 1e-5) return false;
-    // The chords the painter's polyline gets, each at most a pixel inside
-    // the curve: both paths light the same pixels.
-    const double q = 1 - p / radius;
-    const double step = q >= -1 && q <= 1 ? 2 * std::acos(q) : sweep;
-    const int n = static_cast<int>(std::min(std::floor(sweep / step) + 1, 1e6));
-    const double da = sweep / n;
-    const double turnCos = std::cos(da), turnSin = std::sin(da);
-    const auto clip = view.GetEyeClipRect();
+namespace {
+
+// A view's two steps as the chords below take them: through its virtual
+// calls, or inlined for the plain plan view of pictures and tests.
+struct AnyView {
+    const XEntityView& view;
+    bool ToEye(const double world[3], double eye[3]) const { return view.WorldToEye(world, eye); }
+    void ToScreen(const double eye[3], XDevicePoint& d) const { view.EyeToScreen(eye, d); }
+};
+
+struct PlanView {
+    const XPlanView& view;
+    bool ToEye(const double world[3], double eye[3]) const {
+        XPlanView::PlanWorldToEye(world, eye);
+        return true;
+    }
+    void ToScreen(const double eye[3], XDevicePoint& d) const { view.PlanEyeToScreen(eye, d); }
+};
+
+// cos and sin of an angle, as the library gives them; a drawing's circles
+// come back to the same few angles (a whole turn, its steps), kept here.
+void CosSin(double angle, double& c, double& s) {
+    struct Known {
+        std::uint64_t bits = ~std::uint64_t{0};
+        double c = 0, s = 0;
+    };
+    thread_local Known known[64];
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &angle, sizeof bits);
+    Known& k = known[(bits * 0x9E3779B97F4A7C15ull) >> 58];
+    if (k.bits != bits) k = {bits, std::cos(angle), std::sin(angle)};
+    c = k.c, s = k.s;
+}
+
+// False, with nothing drawn, when the view cannot take the arc's start.
+template <class View>
+bool Chords(QImage& picture, const Target& target, const View& view, const XEntityView& anyView,
+            const double centre[3], double start, double end, double radius, bool wholeTurn, int n) {
+    const double da = (end - start) / n;
+    double turnCos = 0, turnSin = 0, startCos = 0, startSin = 0, endCos = 0, endSin = 0;
+    // An arc's ends and steps come back only with the arc itself.
+    auto cosSin = [wholeTurn](double angle, double& c, double& s) {
+        if (wholeTurn)
+            CosSin(angle, c, s);
+        else
+            c = std::cos(angle), s = std::sin(angle);
+    };
+    cosSin(da, turnCos, turnSin);
+    cosSin(start, startCos, startSin);
+    cosSin(end, endCos, endSin);
+    const auto clip = anyView.GetEyeClipRect();
     const double box[4] = {clip[0], clip[1], clip[2], clip[3]};
     auto inside = [&box](const double e[3]) {
         return e[0] >= box[0] && e[0] <= box[2] && e[1] >= box[1] && e[1] <= box[3];
     };
-    const Target target = TargetOf(*picture, colour);
+    // Chords wholly beyond one side of the view, most of those out of it,
+    // have nothing to clip: beyond it further than the clip's tolerance
+    // (under a hundredth of a unit) takes ends as on it.
+    constexpr double far = 0.01;
+    auto beyond = [&box](double x1, double y1, double x2, double y2) {
+        return (x1 < box[0] - far && x2 < box[0] - far) || (x1 > box[2] + far && x2 > box[2] + far) ||
+               (y1 < box[1] - far && y2 < box[1] - far) || (y1 > box[3] + far && y2 > box[3] + far);
+    };
 
-    // The loops below keep clear of loads the processor cannot forward from
-    // the stores just before them, which cost more than the chords: the
-    // vertices are turned out a run at a time before the view takes them,
-    // the two eye points live in two places swapped from chord to chord, not
-    // copied (a copy reads back as a whole what the view wrote a number at a
-    // time), and a screen point is read a coordinate at a time.
+    // A run of vertices at a time is turned out, taken to the eye, then to
+    // the screen, then joined: each step's loop over the run keeps its
+    // divisions and calls apart from the chords' pixels, and no load reads
+    // back as a whole what the store just before it wrote a number at a time,
+    // which the processor cannot forward. Entry 0 of a run is the last
+    // vertex of the one before.
     constexpr int kRun = 64;
     double world[kRun][3];
-    double ends[2][3];
-    double *prev = ends[0], *next = ends[1];
-    const double startCos = std::cos(start), startSin = std::sin(start);
+    double eye[kRun + 1][3];
+    int screenX[kRun + 1], screenY[kRun + 1];
+    bool in[kRun + 1];
     const double first[3] = {centre[0] + radius * startCos, centre[1] + radius * startSin, centre[2]};
-    if (!view.WorldToEye(first, prev)) return false;
-    bool prevInside = inside(prev);
-    auto place = [&view](const double eye[3], int& x, int& y) {
+    if (!view.ToEye(first, eye[0])) return false;
+    auto place = [&view, &screenX, &screenY](const double e[3], int k) {
         XDevicePoint d;
-        view.EyeToScreen(eye, d);
-        x = d.x;
-        y = d.y;
+        view.ToScreen(e, d);
+        screenX[k] = d.x;
+        screenY[k] = d.y;
     };
+    in[0] = inside(eye[0]);
+    if (in[0]) place(eye[0], 0);
     // A chord within one pixel lights nothing in the painter's polyline but
     // what its neighbours light, and an arc all in one pixel nothing at all.
     auto chord = [&](int x0, int y0, int x1, int y1) {
-        if (x0 != x1 || y0 != y1) Light(*picture, target, x0, y0, x1, y1);
+        if (x0 != x1 || y0 != y1) Light(picture, target, x0, y0, x1, y1);
     };
-    int fromX = 0, fromY = 0; // prev on the screen, while it lies in view
-    if (prevInside) place(prev, fromX, fromY);
     for (int done = 0; done < n;) {
-        // A run of vertices turned a chord at a time from the angle taken
-        // afresh, so that the turns' rounding does not add up along a huge
-        // circle; the last vertex is the end itself.
+        // The vertices turned a chord at a time from the angle taken afresh,
+        // so that the turns' rounding does not add up along a huge circle;
+        // the last vertex is the end itself.
         const int count = std::min(kRun, n - done);
         double c = done ? std::cos(start + da * done) : startCos;
         double s = done ? std::sin(start + da * done) : startSin;
@@ -176,32 +235,68 @@ bool DrawArcPixels(XDeviceContext& dc, const XEntityView& view, const double cen
         }
         done += count;
         if (done == n) {
-            world[count - 1][0] = centre[0] + radius * std::cos(end);
-            world[count - 1][1] = centre[1] + radius * std::sin(end);
+            world[count - 1][0] = centre[0] + radius * endCos;
+            world[count - 1][1] = centre[1] + radius * endSin;
         }
-        for (int k = 0; k < count; ++k) {
-            if (!view.WorldToEye(world[k], next)) return true;
-            const bool nextInside = inside(next);
-            if (prevInside && nextInside) {
-                // Most chords: both ends in view, the first one placed already.
-                int x = 0, y = 0;
-                place(next, x, y);
-                chord(fromX, fromY, x, y);
-                fromX = x, fromY = y;
-            } else {
-                double x1 = prev[0], y1 = prev[1], x2 = next[0], y2 = next[1];
-                if (ClipSegmentToRect(box, x1, y1, x2, y2)) {
-                    const double e1[3] = {x1, y1, prev[2]}, e2[3] = {x2, y2, next[2]};
-                    int ax = 0, ay = 0, bx = 0, by = 0;
-                    place(e1, ax, ay);
-                    place(e2, bx, by);
-                    chord(ax, ay, bx, by);
-                }
-                if (nextInside) place(next, fromX, fromY);
+        // A vertex the view cannot take ends the curve there.
+        int last = 0;
+        while (last < count && view.ToEye(world[last], eye[last + 1]))
+            ++last;
+        for (int k = 1; k <= last; ++k)
+            in[k] = inside(eye[k]);
+        for (int k = 1; k <= last; ++k)
+            if (in[k]) place(eye[k], k);
+        for (int k = 1; k <= last; ++k) {
+            if (in[k - 1] && in[k]) {
+                // Most chords: both ends in view.
+                chord(screenX[k - 1], screenY[k - 1], screenX[k], screenY[k]);
+                continue;
             }
-            std::swap(prev, next);
-            prevInside = nextInside;
+            const double* prev = eye[k - 1];
+            const double* next = eye[k];
+            double x1 = prev[0], y1 = prev[1], x2 = next[0], y2 = next[1];
+            if (!beyond(x1, y1, x2, y2) && ClipSegmentToRect(box, x1, y1, x2, y2)) {
+                const double e1[3] = {x1, y1, prev[2]}, e2[3] = {x2, y2, next[2]};
+                XDevicePoint d1, d2;
+                view.ToScreen(e1, d1);
+                view.ToScreen(e2, d2);
+                chord(d1.x, d1.y, d2.x, d2.y);
+            }
         }
+        if (last < count) return true;
+        for (int i = 0; i < 3; ++i)
+            eye[0][i] = eye[count][i];
+        in[0] = in[count], screenX[0] = screenX[count], screenY[0] = screenY[count];
     }
     return true;
+}
+
+} // namespace
+
+bool DrawArcPixels(XDeviceContext& dc, const XEntityView& view, const double centre[3], double start,
+                   double end, double radius) {
+    auto* device = typeid(dc) == typeid(XPainterDevice) ? static_cast<XPainterDevice*>(&dc)
+                                                        : dynamic_cast<XPainterDevice*>(&dc);
+    if (!device) return false;
+    std::uint32_t colour = 0;
+    QImage* picture = device->PixelPicture(colour);
+    if (!picture) return false;
+    const double p = view.GetScale();
+    // A dot at this scale is the caller's: one pixel, however it is drawn.
+    if (!(p > 0) || radius < 2 * p) return false;
+    const bool wholeTurn = end == start;
+    while (end <= start)
+        end += 2 * M_PI;
+    const double sweep = end - start;
+    if (radius * sweep < 1e-5) return false;
+    // The chords the painter's polyline gets, each at most a pixel inside
+    // the curve: both paths light the same pixels.
+    const double q = 1 - p / radius;
+    const double step = q >= -1 && q <= 1 ? 2 * std::acos(q) : sweep;
+    const int n = static_cast<int>(std::min(std::floor(sweep / step) + 1, 1e6));
+    const Target target = TargetOf(*picture, colour);
+    if (typeid(view) == typeid(XPlanView))
+        return Chords(*picture, target, PlanView{static_cast<const XPlanView&>(view)}, view, centre, start,
+                      end, radius, wholeTurn, n);
+    return Chords(*picture, target, AnyView{view}, view, centre, start, end, radius, wholeTurn, n);
 }

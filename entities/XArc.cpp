@@ -228,12 +228,16 @@ XEntity* XArc::Offset(const double point[2], double distance, bool ask) {
 void XArc::Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) {
     double c[3], r, s, e;
     GetPlaced(c, r, s, e);
-    if (withPen) SelectPen(dc, view);
-    if (DrawArcPixels(dc, view, c, s, e, r))
-        m_bDrawn = true;
+    auto arc = [&] {
+        if (DrawArcPixels(dc, view, c, s, e, r))
+            m_bDrawn = true;
+        else
+            DrawArc(dc, view, c, s, e, r, c[2], c[2]);
+    };
+    if (withPen)
+        DrawWithPen(dc, view, arc);
     else
-        DrawArc(dc, view, c, s, e, r, c[2], c[2]);
-    if (withPen) RestorePen(dc);
+        arc();
 }
 
 void XArc::DrawVector(AdaptedDC& device, bool withProperties) {

@@ -162,13 +162,13 @@ bool XCircle::GetNearestPoint(double px, double py, double bearing, double* outX
 void XCircle::Draw(XDeviceContext& dc, const XEntityView& view, bool) {
     double c[3], r;
     GetPlaced(c, r);
-    SelectPen(dc, view);
-    // Equal angles draw the whole turn.
-    if (DrawArcPixels(dc, view, c, 0, 0, r))
-        m_bDrawn = true;
-    else
-        DrawArc(dc, view, c, 0, 0, r, c[2], c[2]);
-    RestorePen(dc);
+    DrawWithPen(dc, view, [&] {
+        // Equal angles draw the whole turn.
+        if (DrawArcPixels(dc, view, c, 0, 0, r))
+            m_bDrawn = true;
+        else
+            DrawArc(dc, view, c, 0, 0, r, c[2], c[2]);
+    });
 }
 
 void XCircle::DrawVector(AdaptedDC& device, bool withProperties) {

@@ -325,6 +325,11 @@ public:
     // The pen that SelectPen chose last, for tests and for classes that draw
     // several parts with it.
     const std::optional<XPen>& GetCurrentPen() const;
+    // Calls draw() with the entity's pen selected, and puts back the pen the
+    // device had. When no caller holds the entity's pen, the pen put back is
+    // kept on the stack rather than in the entity: a redraw passes over every
+    // entity of the drawing.
+    template <class F> void DrawWithPen(XDeviceContext& dc, const XEntityView& view, F&& draw);
 
     // The ink colour: white on a dark screen, black otherwise.
     static std::uint32_t InkColor(bool printing);
@@ -485,6 +490,20 @@ private:
 
 // The pen an entity gets (colour, width and dashes); SelectPen selects it.
 XPen ComputeEntityPen(const XEntity& entity, const XEntityView& view, bool printing);
+
+template <class F> void XEntity::DrawWithPen(XDeviceContext& dc, const XEntityView& view, F&& draw) {
+    if (GetCurrentPen()) {
+        SelectPen(dc, view);
+        draw();
+        RestorePen(dc);
+        return;
+    }
+    const XPen pen = ComputeEntityPen(*this, view, dc.IsPrinting());
+    const XPen previous = dc.SelectPen(pen);
+    dc.SetTextColor(pen.color);
+    draw();
+    dc.SelectPen(previous);
+}
 
 // Colour of an index of the DWG or DGN table for a device (0x00BBGGRR); the ink
 // colour stands for 7 (DWG), 0 (DGN) and anything out of range.

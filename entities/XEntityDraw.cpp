@@ -94,11 +94,11 @@ XPen ComputeEntityPen(const XEntity& e, const XEntityView& view, bool printing) 
     XPen pen{e.m_pLayer->GetLayerPenStyle(), 0, e.GetPenColor(printing), {}, false};
     if (pen.width < least) pen.width = least;
 
+    if (s.simplified || !e.m_pLineType || e.m_pLineType->GetLineTypeDashes().size() < 2) return pen;
     const XEntityDocument* doc = e.m_pDoc;
     const double scale = view.GetScale();
     const double refDenominator = doc ? doc->GetReferenceScaleDenominator() : 1.0;
-    if (!s.simplified && e.m_pLineType && e.m_pLineType->GetLineTypeDashes().size() >= 2 && scale > 1e-5 &&
-        refDenominator > 1e-5) {
+    if (scale > 1e-5 && refDenominator > 1e-5) {
         const auto& elements = e.m_pLineType->GetLineTypeDashes();
         const double factor = (doc ? doc->GetLineTypeScaleFactor() : 1.0) *
                               (doc ? doc->GetScaleDenominator() : 1.0) / refDenominator;
@@ -429,10 +429,14 @@ bool XEntity::PointNearSegment(const double pick[3], const double a[3], const do
 }
 
 void XEntity::DrawPlainCross(XDeviceContext& dc, const XEntityView& view, const double p[3], bool withPen) {
-    if (withPen) SelectPen(dc, view);
-    XDevicePoint d;
-    view.WorldToScreen(p, d);
-    dc.DrawLine({d.x - 3, d.y}, {d.x + 2, d.y});
-    dc.DrawLine({d.x, d.y - 3}, {d.x, d.y + 2});
-    if (withPen) RestorePen(dc);
+    auto cross = [&] {
+        XDevicePoint d;
+        view.WorldToScreen(p, d);
+        dc.DrawLine({d.x - 3, d.y}, {d.x + 2, d.y});
+        dc.DrawLine({d.x, d.y - 3}, {d.x, d.y + 2});
+    };
+    if (withPen)
+        DrawWithPen(dc, view, cross);
+    else
+        cross();
 }

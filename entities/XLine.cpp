@@ -369,19 +369,11 @@ bool XLine::ClipToWindow(const XClipWindow& window, bool remove) {
 void XLine::Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) {
     double a[3], b[3];
     GetPlacedEnds(a, b);
-    if (withPen && !GetCurrentPen()) {
-        // The pen this line puts back is kept here rather than in the
-        // entity: a redraw passes over every line of the drawing.
-        const XPen pen = ComputeEntityPen(*this, view, dc.IsPrinting());
-        const XPen previous = dc.SelectPen(pen);
-        dc.SetTextColor(pen.color);
-        DrawSegment(dc, view, a[0], a[1], a[2], b[0], b[1], b[2]);
-        dc.SelectPen(previous);
-        return;
-    }
-    if (withPen) SelectPen(dc, view);
-    DrawSegment(dc, view, a[0], a[1], a[2], b[0], b[1], b[2]);
-    if (withPen) RestorePen(dc);
+    auto segment = [&] { DrawSegment(dc, view, a[0], a[1], a[2], b[0], b[1], b[2]); };
+    if (withPen)
+        DrawWithPen(dc, view, segment);
+    else
+        segment();
 }
 
 void XLine::DrawVector(AdaptedDC& device, bool withProperties) {

@@ -86,13 +86,15 @@ XPen XPainterDevice::SelectPen(const XPen& pen) {
     if (pen == current) return current;
     XPen previous = current;
     // Entities put back the pen they found after each of their drawings:
-    // the pen selected before this one is looked at first.
+    // the pen selected before this one is looked at first. The pens of a
+    // drawing differ mostly by their colour, looked at first.
+    auto same = [&pen](const MadePen& made) { return made.pen.color == pen.color && made.pen == pen; };
     int found = -1;
-    if (m_before >= 0 && m_madePens[static_cast<std::size_t>(m_before)].pen == pen) {
+    if (m_before >= 0 && same(m_madePens[static_cast<std::size_t>(m_before)])) {
         found = m_before;
     } else {
         for (std::size_t i = 0; i < m_madePens.size(); ++i)
-            if (m_madePens[i].pen == pen) {
+            if (same(m_madePens[i])) {
                 found = static_cast<int>(i);
                 break;
             }

@@ -5,6 +5,8 @@
 #include "entities/XEntityView.h"
 #include "entities/XHitList.h"
 
+#include <cmath>
+
 class XPlanView : public XEntityView {
 public:
     XPlanView(double originX, double originY, double scale, int width, int height)
@@ -13,6 +15,17 @@ public:
     bool WorldToEye(const double world[3], double eye[3]) const override;
     void EyeToScreen(const double eye[3], XDevicePoint& out) const override;
     double GetScaleX() const override { return m_scale; }
+    // The two steps above without the virtual call, for drawings that place
+    // many points in a view known to be a plain XPlanView.
+    static void PlanWorldToEye(const double world[3], double eye[3]) {
+        eye[0] = world[0];
+        eye[1] = world[1];
+        eye[2] = world[2];
+    }
+    void PlanEyeToScreen(const double eye[3], XDevicePoint& out) const {
+        out.x = RoundToPixel((eye[0] - m_originX) / m_scale);
+        out.y = RoundToPixel(m_height - (eye[1] - m_originY) / m_scale);
+    }
     double GetScaleY() const override { return m_scale; }
     std::array<double, 4> GetEyeClipRect() const override;
     double GetPickTolerance() const override { return m_pickTolerance; }
@@ -22,6 +35,15 @@ public:
     void UseHitList(bool use) { m_useHitList = use; }
 
 private:
+    // std::lround's halves away from zero, without the library call for the
+    // values a picture's pixels take; the others go to it.
+    static int RoundToPixel(double v) {
+        if (!(std::fabs(v) < 2147483647.0)) return static_cast<int>(std::lround(v));
+        const int whole = static_cast<int>(v);
+        const double rest = v - whole;
+        return whole + (rest >= 0.5) - (rest <= -0.5);
+    }
+
     double m_originX, m_originY, m_scale;
     int m_width, m_height;
     double m_pickTolerance = 0;

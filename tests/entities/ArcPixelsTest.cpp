@@ -230,3 +230,67 @@ TEST(ArcPixels, ChordsLightThePixelsOfThePaintersLines) {
         EXPECT_TRUE(painters == mine) << a.x << "," << a.y << " to " << b.x << "," << b.y;
     }
 }
+
+// A plan view is placed inline and any other view through its calls: both
+// light the same pixels, for curves inside the picture, across its edges
+// and wholly beyond each of its sides.
+TEST(ArcPixels, PlanViewsAndOtherViewsLightTheSamePixels) {
+    struct OtherView : XPlanView {
+        using XPlanView::XPlanView;
+    };
+    XDisplaySettings saved = XDisplaySettings::Current();
+    XDisplaySettings::Current().penWidth = 1;
+    XDisplaySettings::Current().backgroundColour = 0xFFFFFF;
+    FakeDocument doc;
+    const Curve cases[] = {
+        {160.5, 120.5, 60, 0.3, 0.5, false}, {100, 100, 15.5, 0, 0, true},   {-20, 120, 50, 0, 0, true},
+        {300, 230, 45, 3.0, 5.0, false},     {-40, 120, 30, 0, 0, true},     {360, 120, 30, 0, 0, true},
+        {160, -40, 30, 0, 0, true},          {160, 280, 30, 0, 0, true},     {160, 120, 400, 0, 0, true},
+        {500, 300, 500, 3.3, 4.4, false},    {0, 0, 25.25, 1.0, 6.0, false},
+    };
+    for (const Curve& c : cases) {
+        auto e = Make(c, doc);
+        QImage plan(kWidth, kHeight, QImage::Format_RGB32), other = plan;
+        for (QImage* image : {&plan, &other}) {
+            image->fill(Qt::white);
+            QPainter painter(image);
+            XPainterDevice dc(painter);
+            const XPlanView planView(-0.4, 0.3, 0.97, kWidth, kHeight);
+            const OtherView otherView(-0.4, 0.3, 0.97, kWidth, kHeight);
+            e->Draw(dc, image == &plan ? planView : static_cast<const XEntityView&>(otherView), true);
+        }
+        EXPECT_TRUE(plan == other) << c.cx << " " << c.cy << " " << c.r;
+    }
+    XDisplaySettings::Current() = saved;
+}
+
+// A circle written into the picture is closed, each of its vertices lit
+// though a chord's pixels meet the next one's there: every lit pixel has
+// two lit pixels beside it.
+TEST(ArcPixels, CirclesAreClosed) {
+    XDisplaySettings saved = XDisplaySettings::Current();
+    XDisplaySettings::Current().penWidth = 1;
+    XDisplaySettings::Current().backgroundColour = 0xFFFFFF;
+    FakeDocument doc;
+    std::vector<Curve> cases = {{160, 120, 2.2, 0, 0, true},     {160.4, 119.7, 3.1, 0, 0, true},
+                                {80.25, 60.5, 7.3, 0, 0, true},  {100, 100, 15.5, 0, 0, true},
+                                {200.6, 90.2, 29.9, 0, 0, true}, {160, 120, 110, 0, 0, true}};
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> x(60, 260), y(60, 180), r(2, 55);
+    for (int i = 0; i < 40; ++i)
+        cases.push_back({x(random), y(random), r(random), 0, 0, true});
+    for (const Curve& c : cases) {
+        auto e = Make(c, doc);
+        const QImage image = Draw(*e, false);
+        const int open = Count(image, [&](int px, int py) {
+            if (!Lit(image, px, py)) return false;
+            int beside = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    beside += (dx || dy) && Lit(image, px + dx, py + dy);
+            return beside < 2;
+        });
+        EXPECT_EQ(open, 0) << c.cx << " " << c.cy << " " << c.r;
+    }
+    XDisplaySettings::Current() = saved;
+}

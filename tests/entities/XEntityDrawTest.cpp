@@ -1,5 +1,6 @@
 #include "EntityFixture.h"
 #include "entities/InsertTransform.h"
+#include "entities/XArc.h"
 #include "entities/XCircle.h"
 #include "entities/XDisplaySettings.h"
 #include "entities/XLine.h"
@@ -19,6 +20,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -38,8 +41,14 @@ public:
         return previous;
     }
     void SetTextColor(std::uint32_t c) override { textColor = c; }
-    void DrawLine(XDevicePoint a, XDevicePoint b) override { lines.push_back({a, b}); }
-    void DrawPolyline(const std::vector<XDevicePoint>& p) override { polylines.push_back(p); }
+    void DrawLine(XDevicePoint a, XDevicePoint b) override {
+        lines.push_back({a, b});
+        drawnColours.push_back(pen.color);
+    }
+    void DrawPolyline(const std::vector<XDevicePoint>& p) override {
+        polylines.push_back(p);
+        drawnColours.push_back(pen.color);
+    }
     void FillRect(const XDeviceRect& r, std::uint32_t c) override { fills.push_back({r, c}); }
     void FrameRect(const XDeviceRect&) override {}
     void DrawText(int x, int y, const std::string& t, int escapement) override {
@@ -58,6 +67,7 @@ public:
     std::uint32_t textColor = 0;
     std::vector<std::pair<XDevicePoint, XDevicePoint>> lines;
     std::vector<std::vector<XDevicePoint>> polylines;
+    std::vector<std::uint32_t> drawnColours; // the pen's, at each line and polyline
     std::vector<std::pair<XDeviceRect, std::uint32_t>> fills;
     std::vector<Text> texts;
 };
@@ -215,6 +225,41 @@ TEST_F(Drawing, SelectAndRestorePen) {
     EXPECT_EQ(dc.pen, before);
     EXPECT_FALSE(line->GetCurrentPen());
     EXPECT_EQ(dc.lines.size(), 3u);
+}
+
+// Each kind draws in its own colour, whether it selects its pen itself or a
+// caller holds it already, and leaves the device with the pen it found.
+TEST_F(Drawing, EntitiesDrawWithTheirPenAndPutTheCallersBack) {
+    FakeDocument doc;
+    auto arc = std::make_unique<XArc>();
+    arc->m_center[0] = 10, arc->m_center[1] = 5, arc->m_radius = 3;
+    arc->m_startAngle = 0.5, arc->m_endAngle = 2.5;
+    std::vector<std::unique_ptr<XEntity>> entities;
+    entities.push_back(std::move(arc));
+    entities.push_back(std::make_unique<XCircle>(XEntityExtents{2, 2, 6, 6, 0, 0}));
+    entities.emplace_back(Line(0, 0, 10, 5));
+    const XPen before{XPen::kDot, 3, 0x123456, {}, false};
+    for (auto& owned : entities) {
+        XEntity* entity = owned.get();
+        entity->UpdateExtents();
+        entity->m_pDoc = &doc;
+        entity->m_pLayer = doc.layers[1].get();
+        for (bool held : {false, true}) {
+            SCOPED_TRACE(testing::Message() << typeid(*entity).name() << (held ? " held" : " alone"));
+            RecordingDevice dc;
+            dc.pen = before;
+            if (held) entity->SelectPen(dc, m_view);
+            entity->Draw(dc, m_view, true);
+            EXPECT_EQ(dc.pen, before);
+            EXPECT_EQ(dc.textColor, 0x0000FFu);
+            EXPECT_FALSE(entity->GetCurrentPen());
+            ASSERT_FALSE(dc.drawnColours.empty());
+            for (std::uint32_t c : dc.drawnColours)
+                EXPECT_EQ(c, 0x0000FFu);
+            if (held) entity->RestorePen(dc);
+            EXPECT_EQ(dc.pen, before);
+        }
+    }
 }
 
 TEST_F(Drawing, ArcsAreTessellatedWithinAPixel) {
