@@ -1,5 +1,6 @@
 #include "entities/ArcPixels.h"
 
+#include "entities/XEntity.h"
 #include "entities/XEntityView.h"
 #include "entities/XPainterDevice.h"
 #include "entities/XPlanView.h"
@@ -49,7 +50,8 @@ void Walk(const Target& t, int first, int last, int b0, int dir, std::int64_t of
             rest += add;
             const bool carry = rest >= d;
             rest -= carry ? d : 0;
-            at += carry ? minor : 0;
+            // A product, not a choice, which the compiler would make a jump.
+            at += minor * carry;
         }
         return;
     }
@@ -110,14 +112,19 @@ Target TargetOf(QImage& image, std::uint32_t colour) {
     return {image.bits(), image.bytesPerLine(), image.width(), image.height(), colour | 0xFF000000u};
 }
 
-// Ends too far out for the whole numbers go to the line code that clips first.
-void Light(QImage& image, const Target& t, int x0, int y0, int x1, int y1) {
-    if (Near(x0, y0) && Near(x1, y1)) {
-        PutChord(t, x0, y0, x1, y1);
-        return;
-    }
+// Ends too far out for the whole numbers go to the line code that clips
+// first, kept apart from the chords' own path, which the arcs' loops take
+// in: a call for each of their short chords costs what its pixels cost.
+[[gnu::noinline]] void LightFar(QImage& image, const Target& t, int x0, int y0, int x1, int y1) {
     const QLineF line(x0, y0, x1, y1);
     platform::drawing::RasterLines(image, image.rect(), &line, 1, t.colour);
+}
+
+[[gnu::always_inline]] inline void Light(QImage& image, const Target& t, int x0, int y0, int x1, int y1) {
+    if (Near(x0, y0) && Near(x1, y1))
+        PutChord(t, x0, y0, x1, y1);
+    else
+        LightFar(image, t, x0, y0, x1, y1);
 }
 
 } // namespace
@@ -273,17 +280,22 @@ bool Chords(QImage& picture, const Target& target, const View& view, const XEnti
 
 } // namespace
 
-bool DrawArcPixels(XDeviceContext& dc, const XEntityView& view, const double centre[3], double start,
-                   double end, double radius) {
-    auto* device = typeid(dc) == typeid(XPainterDevice) ? static_cast<XPainterDevice*>(&dc)
-                                                        : dynamic_cast<XPainterDevice*>(&dc);
-    if (!device) return false;
-    std::uint32_t colour = 0;
-    QImage* picture = device->PixelPicture(colour);
-    if (!picture) return false;
+namespace {
+
+XPainterDevice* PainterDevice(XDeviceContext& dc) {
+    return typeid(dc) == typeid(XPainterDevice) ? static_cast<XPainterDevice*>(&dc)
+                                                : dynamic_cast<XPainterDevice*>(&dc);
+}
+
+// A dot at this scale is the caller's: one pixel, however it is drawn.
+bool Dot(const XEntityView& view, double radius) {
     const double p = view.GetScale();
-    // A dot at this scale is the caller's: one pixel, however it is drawn.
-    if (!(p > 0) || radius < 2 * p) return false;
+    return !(p > 0) || radius < 2 * p;
+}
+
+bool ArcInto(QImage& picture, std::uint32_t colour, const XEntityView& view, const double centre[3],
+             double start, double end, double radius) {
+    const double p = view.GetScale();
     const bool wholeTurn = end == start;
     while (end <= start)
         end += 2 * M_PI;
@@ -294,9 +306,36 @@ bool DrawArcPixels(XDeviceContext& dc, const XEntityView& view, const double cen
     const double q = 1 - p / radius;
     const double step = q >= -1 && q <= 1 ? 2 * std::acos(q) : sweep;
     const int n = static_cast<int>(std::min(std::floor(sweep / step) + 1, 1e6));
-    const Target target = TargetOf(*picture, colour);
+    const Target target = TargetOf(picture, colour);
     if (typeid(view) == typeid(XPlanView))
-        return Chords(*picture, target, PlanView{static_cast<const XPlanView&>(view)}, view, centre, start,
+        return Chords(picture, target, PlanView{static_cast<const XPlanView&>(view)}, view, centre, start,
                       end, radius, wholeTurn, n);
-    return Chords(*picture, target, AnyView{view}, view, centre, start, end, radius, wholeTurn, n);
+    return Chords(picture, target, AnyView{view}, view, centre, start, end, radius, wholeTurn, n);
+}
+
+} // namespace
+
+bool DrawArcPixels(XDeviceContext& dc, const XEntityView& view, const double centre[3], double start,
+                   double end, double radius) {
+    XPainterDevice* device = PainterDevice(dc);
+    if (!device) return false;
+    std::uint32_t colour = 0;
+    QImage* picture = device->PixelPicture(colour);
+    if (!picture || Dot(view, radius)) return false;
+    return ArcInto(*picture, colour, view, centre, start, end, radius);
+}
+
+bool DrawArcPixelsInEntityPen(const XEntity& entity, XDeviceContext& dc, const XEntityView& view,
+                              const double centre[3], double start, double end, double radius) {
+    // An entity that keeps its pens itself has them selected as it keeps them.
+    if (entity.GetCurrentPen()) return false;
+    XPainterDevice* device = PainterDevice(dc);
+    if (!device || Dot(view, radius)) return false;
+    const XPen pen = ComputeEntityPen(entity, view, dc.IsPrinting());
+    std::uint32_t colour = 0;
+    QImage* picture = device->PixelPicture(pen, colour);
+    if (!picture) return false;
+    // The pen would have been put back after the arc, but not the text colour.
+    dc.SetTextColor(pen.color);
+    return ArcInto(*picture, colour, view, centre, start, end, radius);
 }

@@ -62,6 +62,11 @@ QPen ToQPen(const XPen& pen) {
     return q;
 }
 
+// A pen whose lines the device may write into the picture itself.
+bool ThinSolid(const XPen& pen) {
+    return pen.style == XPen::kSolid && pen.width <= 1 && !pen.flatCaps;
+}
+
 // Whether two records make the same Qt font: the turn of a text is the
 // painter's, so texts at every angle share their font.
 bool SameQtFont(const XFontRecord& a, const XFontRecord& b) {
@@ -113,7 +118,7 @@ XPen XPainterDevice::SelectPen(const XPen& pen) {
     }
     m_before = m_selected;
     m_selected = found;
-    m_thinSolid = pen.style == XPen::kSolid && pen.width <= 1 && !pen.flatCaps;
+    m_thinSolid = ThinSolid(pen);
     return previous;
 }
 
@@ -155,6 +160,11 @@ QImage* XPainterDevice::DirectPicture() const {
 QImage* XPainterDevice::PixelPicture(std::uint32_t& colour) const {
     colour = m_madePens[static_cast<std::size_t>(m_selected)].rgb;
     return DirectPicture();
+}
+
+QImage* XPainterDevice::PixelPicture(const XPen& pen, std::uint32_t& colour) const {
+    colour = qRgb(pen.color & 0xFF, (pen.color >> 8) & 0xFF, (pen.color >> 16) & 0xFF);
+    return ThinSolid(pen) ? RasterPicture() : nullptr;
 }
 
 void XPainterDevice::DrawLine(XDevicePoint a, XDevicePoint b) {
