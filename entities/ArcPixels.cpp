@@ -26,6 +26,7 @@ struct Target {
     qsizetype stride;
     int width, height;
     std::uint32_t colour;
+    qsizetype row; // pixels a line
 };
 
 // Steps first..last of the major axis (along x unless Steep): at the i-th
@@ -41,10 +42,11 @@ void Walk(const Target& t, int first, int last, int b0, int dir, std::int64_t of
     const std::uint32_t colour = t.colour;
     if constexpr (Inside) {
         auto* const pixels = reinterpret_cast<std::uint32_t*>(bits);
-        const qsizetype row = stride / 4, major = Steep ? row : 1, minor = dir * (Steep ? 1 : row);
+        const qsizetype row = t.row, major = Steep ? row : 1, minor = dir * (Steep ? 1 : row);
         const qsizetype b = b0 + dir * offset;
         qsizetype at = Steep ? first * row + b : b * row + first;
-        for (int a = first; a <= last; ++a) {
+        // Counted down to none, which costs a step less than up to last.
+        for (int left = last - first; left >= 0; --left) {
             pixels[at] = colour;
             at += major;
             rest += add;
@@ -109,7 +111,8 @@ bool Near(int x, int y) {
 }
 
 Target TargetOf(QImage& image, std::uint32_t colour) {
-    return {image.bits(), image.bytesPerLine(), image.width(), image.height(), colour | 0xFF000000u};
+    const qsizetype stride = image.bytesPerLine();
+    return {image.bits(), stride, image.width(), image.height(), colour | 0xFF000000u, stride / 4};
 }
 
 // Ends too far out for the whole numbers go to the line code that clips
