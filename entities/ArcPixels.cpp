@@ -146,6 +146,7 @@ struct AnyView {
     const XEntityView& view;
     bool ToEye(const double world[3], double eye[3]) const { return view.WorldToEye(world, eye); }
     void ToScreen(const double eye[3], XDevicePoint& d) const { view.EyeToScreen(eye, d); }
+    bool Within(const double[4], int) const { return false; }
 };
 
 struct PlanView {
@@ -155,6 +156,12 @@ struct PlanView {
         return true;
     }
     void ToScreen(const double eye[3], XDevicePoint& d) const { view.PlanEyeToScreen(eye, d); }
+    // Whether the points of the clip box, which are the view's pixels and
+    // a pixel beyond at most, all have whole numbers under bound.
+    bool Within(const double box[4], int bound) const {
+        return (box[2] - box[0]) / view.GetScaleX() < bound - 2 &&
+               (box[3] - box[1]) / view.GetScaleY() < bound - 2;
+    }
 };
 
 // cos and sin of an angle, as the library gives them; a drawing's circles
@@ -225,8 +232,15 @@ bool Chords(QImage& picture, const Target& target, const View& view, const XEnti
     if (in[0]) place(eye[0], 0);
     // A chord within one pixel lights nothing in the painter's polyline but
     // what its neighbours light, and an arc all in one pixel nothing at all.
+    // Every chord's ends lie in the clip box, those of a view of fewer
+    // pixels than the far ends' bound too near for the look at each.
+    const bool near = view.Within(box, kFar);
     auto chord = [&](int x0, int y0, int x1, int y1) {
-        if (x0 != x1 || y0 != y1) Light(picture, target, x0, y0, x1, y1);
+        if (x0 == x1 && y0 == y1) return;
+        if (near)
+            PutChord(target, x0, y0, x1, y1);
+        else
+            Light(picture, target, x0, y0, x1, y1);
     };
     for (int done = 0; done < n;) {
         // The vertices turned a chord at a time from the angle taken afresh,
