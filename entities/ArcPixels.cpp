@@ -147,6 +147,7 @@ struct AnyView {
     bool ToEye(const double world[3], double eye[3]) const { return view.WorldToEye(world, eye); }
     void ToScreen(const double eye[3], XDevicePoint& d) const { view.EyeToScreen(eye, d); }
     bool Within(const double[4], int) const { return false; }
+    static constexpr bool kEyeIsWorld = false;
 };
 
 struct PlanView {
@@ -162,6 +163,7 @@ struct PlanView {
         return (box[2] - box[0]) / view.GetScaleX() < bound - 2 &&
                (box[3] - box[1]) / view.GetScaleY() < bound - 2;
     }
+    static constexpr bool kEyeIsWorld = true;
 };
 
 // cos and sin of an angle, as the library gives them; a drawing's circles
@@ -249,21 +251,23 @@ bool Chords(QImage& picture, const Target& target, const View& view, const XEnti
         const int count = std::min(kRun, n - done);
         double c = done ? std::cos(start + da * done) : startCos;
         double s = done ? std::sin(start + da * done) : startSin;
+        // A view whose eye is the world takes the vertices as they are turned.
+        double(*const turnedOut)[3] = View::kEyeIsWorld ? eye + 1 : world;
         for (int k = 0; k < count; ++k) {
             const double turned = c * turnCos - s * turnSin;
             s = s * turnCos + c * turnSin;
             c = turned;
-            world[k][0] = centre[0] + radius * c;
-            world[k][1] = centre[1] + radius * s;
-            world[k][2] = centre[2];
+            turnedOut[k][0] = centre[0] + radius * c;
+            turnedOut[k][1] = centre[1] + radius * s;
+            turnedOut[k][2] = centre[2];
         }
         done += count;
         if (done == n) {
-            world[count - 1][0] = centre[0] + radius * endCos;
-            world[count - 1][1] = centre[1] + radius * endSin;
+            turnedOut[count - 1][0] = centre[0] + radius * endCos;
+            turnedOut[count - 1][1] = centre[1] + radius * endSin;
         }
         // A vertex the view cannot take ends the curve there.
-        int last = 0;
+        int last = View::kEyeIsWorld ? count : 0;
         while (last < count && view.ToEye(world[last], eye[last + 1]))
             ++last;
         for (int k = 1; k <= last; ++k)
