@@ -1,5 +1,6 @@
 #include "entities/ArcPixels.h"
 
+#include "entities/XEntity.h"
 #include "entities/XEntityView.h"
 #include "entities/XPainterDevice.h"
 #include "entities/XPlanView.h"
@@ -25,6 +26,7 @@ struct Target {
     qsizetype stride;
     int width, height;
     std::uint32_t colour;
+    qsizetype row; // pixels a line
 };
 
 // Steps first..last of the major axis (along x unless Steep): at the i-th
@@ -40,16 +42,18 @@ void Walk(const Target& t, int first, int last, int b0, int dir, std::int64_t of
     const std::uint32_t colour = t.colour;
     if constexpr (Inside) {
         auto* const pixels = reinterpret_cast<std::uint32_t*>(bits);
-        const qsizetype row = stride / 4, major = Steep ? row : 1, minor = dir * (Steep ? 1 : row);
+        const qsizetype row = t.row, major = Steep ? row : 1, minor = dir * (Steep ? 1 : row);
         const qsizetype b = b0 + dir * offset;
         qsizetype at = Steep ? first * row + b : b * row + first;
-        for (int a = first; a <= last; ++a) {
+        // Counted down to none, which costs a step less than up to last.
+        for (int left = last - first; left >= 0; --left) {
             pixels[at] = colour;
             at += major;
             rest += add;
             const bool carry = rest >= d;
             rest -= carry ? d : 0;
-            at += carry ? minor : 0;
+            // A product, not a choice, which the compiler would make a jump.
+            at += minor * carry;
         }
         return;
     }
@@ -107,17 +111,23 @@ bool Near(int x, int y) {
 }
 
 Target TargetOf(QImage& image, std::uint32_t colour) {
-    return {image.bits(), image.bytesPerLine(), image.width(), image.height(), colour | 0xFF000000u};
+    const qsizetype stride = image.bytesPerLine();
+    return {image.bits(), stride, image.width(), image.height(), colour | 0xFF000000u, stride / 4};
 }
 
-// Ends too far out for the whole numbers go to the line code that clips first.
-void Light(QImage& image, const Target& t, int x0, int y0, int x1, int y1) {
-    if (Near(x0, y0) && Near(x1, y1)) {
-        PutChord(t, x0, y0, x1, y1);
-        return;
-    }
+// Ends too far out for the whole numbers go to the line code that clips
+// first, kept apart from the chords' own path, which the arcs' loops take
+// in: a call for each of their short chords costs what its pixels cost.
+[[gnu::noinline]] void LightFar(QImage& image, const Target& t, int x0, int y0, int x1, int y1) {
     const QLineF line(x0, y0, x1, y1);
     platform::drawing::RasterLines(image, image.rect(), &line, 1, t.colour);
+}
+
+[[gnu::always_inline]] inline void Light(QImage& image, const Target& t, int x0, int y0, int x1, int y1) {
+    if (Near(x0, y0) && Near(x1, y1))
+        PutChord(t, x0, y0, x1, y1);
+    else
+        LightFar(image, t, x0, y0, x1, y1);
 }
 
 } // namespace
@@ -136,6 +146,8 @@ struct AnyView {
     const XEntityView& view;
     bool ToEye(const double world[3], double eye[3]) const { return view.WorldToEye(world, eye); }
     void ToScreen(const double eye[3], XDevicePoint& d) const { view.EyeToScreen(eye, d); }
+    bool Within(const double[4], int) const { return false; }
+    static constexpr bool kEyeIsWorld = false;
 };
 
 struct PlanView {
@@ -145,6 +157,13 @@ struct PlanView {
         return true;
     }
     void ToScreen(const double eye[3], XDevicePoint& d) const { view.PlanEyeToScreen(eye, d); }
+    // Whether the points of the clip box, which are the view's pixels and
+    // a pixel beyond at most, all have whole numbers under bound.
+    bool Within(const double box[4], int bound) const {
+        return (box[2] - box[0]) / view.GetScaleX() < bound - 2 &&
+               (box[3] - box[1]) / view.GetScaleY() < bound - 2;
+    }
+    static constexpr bool kEyeIsWorld = true;
 };
 
 // cos and sin of an angle, as the library gives them; a drawing's circles
@@ -215,8 +234,15 @@ bool Chords(QImage& picture, const Target& target, const View& view, const XEnti
     if (in[0]) place(eye[0], 0);
     // A chord within one pixel lights nothing in the painter's polyline but
     // what its neighbours light, and an arc all in one pixel nothing at all.
+    // Every chord's ends lie in the clip box, those of a view of fewer
+    // pixels than the far ends' bound too near for the look at each.
+    const bool near = view.Within(box, kFar);
     auto chord = [&](int x0, int y0, int x1, int y1) {
-        if (x0 != x1 || y0 != y1) Light(picture, target, x0, y0, x1, y1);
+        if (x0 == x1 && y0 == y1) return;
+        if (near)
+            PutChord(target, x0, y0, x1, y1);
+        else
+            Light(picture, target, x0, y0, x1, y1);
     };
     for (int done = 0; done < n;) {
         // The vertices turned a chord at a time from the angle taken afresh,
@@ -225,21 +251,23 @@ bool Chords(QImage& picture, const Target& target, const View& view, const XEnti
         const int count = std::min(kRun, n - done);
         double c = done ? std::cos(start + da * done) : startCos;
         double s = done ? std::sin(start + da * done) : startSin;
+        // A view whose eye is the world takes the vertices as they are turned.
+        double(*const turnedOut)[3] = View::kEyeIsWorld ? eye + 1 : world;
         for (int k = 0; k < count; ++k) {
             const double turned = c * turnCos - s * turnSin;
             s = s * turnCos + c * turnSin;
             c = turned;
-            world[k][0] = centre[0] + radius * c;
-            world[k][1] = centre[1] + radius * s;
-            world[k][2] = centre[2];
+            turnedOut[k][0] = centre[0] + radius * c;
+            turnedOut[k][1] = centre[1] + radius * s;
+            turnedOut[k][2] = centre[2];
         }
         done += count;
         if (done == n) {
-            world[count - 1][0] = centre[0] + radius * endCos;
-            world[count - 1][1] = centre[1] + radius * endSin;
+            turnedOut[count - 1][0] = centre[0] + radius * endCos;
+            turnedOut[count - 1][1] = centre[1] + radius * endSin;
         }
         // A vertex the view cannot take ends the curve there.
-        int last = 0;
+        int last = View::kEyeIsWorld ? count : 0;
         while (last < count && view.ToEye(world[last], eye[last + 1]))
             ++last;
         for (int k = 1; k <= last; ++k)
@@ -273,17 +301,22 @@ bool Chords(QImage& picture, const Target& target, const View& view, const XEnti
 
 } // namespace
 
-bool DrawArcPixels(XDeviceContext& dc, const XEntityView& view, const double centre[3], double start,
-                   double end, double radius) {
-    auto* device = typeid(dc) == typeid(XPainterDevice) ? static_cast<XPainterDevice*>(&dc)
-                                                        : dynamic_cast<XPainterDevice*>(&dc);
-    if (!device) return false;
-    std::uint32_t colour = 0;
-    QImage* picture = device->PixelPicture(colour);
-    if (!picture) return false;
+namespace {
+
+XPainterDevice* PainterDevice(XDeviceContext& dc) {
+    return typeid(dc) == typeid(XPainterDevice) ? static_cast<XPainterDevice*>(&dc)
+                                                : dynamic_cast<XPainterDevice*>(&dc);
+}
+
+// A dot at this scale is the caller's: one pixel, however it is drawn.
+bool Dot(const XEntityView& view, double radius) {
     const double p = view.GetScale();
-    // A dot at this scale is the caller's: one pixel, however it is drawn.
-    if (!(p > 0) || radius < 2 * p) return false;
+    return !(p > 0) || radius < 2 * p;
+}
+
+bool ArcInto(QImage& picture, std::uint32_t colour, const XEntityView& view, const double centre[3],
+             double start, double end, double radius) {
+    const double p = view.GetScale();
     const bool wholeTurn = end == start;
     while (end <= start)
         end += 2 * M_PI;
@@ -294,9 +327,36 @@ bool DrawArcPixels(XDeviceContext& dc, const XEntityView& view, const double cen
     const double q = 1 - p / radius;
     const double step = q >= -1 && q <= 1 ? 2 * std::acos(q) : sweep;
     const int n = static_cast<int>(std::min(std::floor(sweep / step) + 1, 1e6));
-    const Target target = TargetOf(*picture, colour);
+    const Target target = TargetOf(picture, colour);
     if (typeid(view) == typeid(XPlanView))
-        return Chords(*picture, target, PlanView{static_cast<const XPlanView&>(view)}, view, centre, start,
+        return Chords(picture, target, PlanView{static_cast<const XPlanView&>(view)}, view, centre, start,
                       end, radius, wholeTurn, n);
-    return Chords(*picture, target, AnyView{view}, view, centre, start, end, radius, wholeTurn, n);
+    return Chords(picture, target, AnyView{view}, view, centre, start, end, radius, wholeTurn, n);
+}
+
+} // namespace
+
+bool DrawArcPixels(XDeviceContext& dc, const XEntityView& view, const double centre[3], double start,
+                   double end, double radius) {
+    XPainterDevice* device = PainterDevice(dc);
+    if (!device) return false;
+    std::uint32_t colour = 0;
+    QImage* picture = device->PixelPicture(colour);
+    if (!picture || Dot(view, radius)) return false;
+    return ArcInto(*picture, colour, view, centre, start, end, radius);
+}
+
+bool DrawArcPixelsInEntityPen(const XEntity& entity, XDeviceContext& dc, const XEntityView& view,
+                              const double centre[3], double start, double end, double radius) {
+    // An entity that keeps its pens itself has them selected as it keeps them.
+    if (entity.GetCurrentPen()) return false;
+    XPainterDevice* device = PainterDevice(dc);
+    if (!device || Dot(view, radius)) return false;
+    const XPen pen = ComputeEntityPen(entity, view, dc.IsPrinting());
+    std::uint32_t colour = 0;
+    QImage* picture = device->PixelPicture(pen, colour);
+    if (!picture) return false;
+    // The pen would have been put back after the arc, but not the text colour.
+    dc.SetTextColor(pen.color);
+    return ArcInto(*picture, colour, view, centre, start, end, radius);
 }

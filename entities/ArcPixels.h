@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class QImage;
+class XEntity;
 class XEntityView;
 
 // The counter-clockwise arc from start to end (equal angles: the whole
@@ -17,6 +18,14 @@ class XEntityView;
 // or the arc is a dot or empty at this scale: the caller draws it itself.
 bool DrawArcPixels(XDeviceContext& dc, const XEntityView& view, const double centre[3], double start,
                    double end, double radius);
+
+// The same arc in the pen the entity's DrawWithPen selects, lit without the
+// device selecting it and putting the previous one back: many small
+// entities of as many colours would spend more on their pens than on their
+// pixels. False, with nothing drawn, where DrawArcPixels in that pen would
+// be, or when the entity keeps its pens itself: the caller draws it.
+bool DrawArcPixelsInEntityPen(const XEntity& entity, XDeviceContext& dc, const XEntityView& view,
+                              const double centre[3], double start, double end, double radius);
 
 // Chords between whole pixels, ends[2i] to ends[2i + 1], each lit in the
 // pixels the painter's one-pixel line lights, clipped to the picture;

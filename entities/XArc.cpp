@@ -228,6 +228,10 @@ XEntity* XArc::Offset(const double point[2], double distance, bool ask) {
 void XArc::Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) {
     double c[3], r, s, e;
     GetPlaced(c, r, s, e);
+    if (withPen && DrawArcPixelsInEntityPen(*this, dc, view, c, s, e, r)) {
+        m_bDrawn = true;
+        return;
+    }
     auto arc = [&] {
         if (DrawArcPixels(dc, view, c, s, e, r))
             m_bDrawn = true;

@@ -162,8 +162,12 @@ bool XCircle::GetNearestPoint(double px, double py, double bearing, double* outX
 void XCircle::Draw(XDeviceContext& dc, const XEntityView& view, bool) {
     double c[3], r;
     GetPlaced(c, r);
+    // Equal angles draw the whole turn.
+    if (DrawArcPixelsInEntityPen(*this, dc, view, c, 0, 0, r)) {
+        m_bDrawn = true;
+        return;
+    }
     DrawWithPen(dc, view, [&] {
-        // Equal angles draw the whole turn.
         if (DrawArcPixels(dc, view, c, 0, 0, r))
             m_bDrawn = true;
         else

@@ -23,6 +23,11 @@ QColor ToQColor(std::uint32_t c) {
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
+// The same colour as the picture's pixel, 0xFFRRGGBB.
+std::uint32_t ToRgb(std::uint32_t c) {
+    return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
 QPen ToQPen(const XPen& pen) {
     QPen q(ToQColor(pen.color));
     q.setWidth(pen.width);
@@ -62,6 +67,11 @@ QPen ToQPen(const XPen& pen) {
     return q;
 }
 
+// A pen whose lines the device may write into the picture itself.
+bool ThinSolid(const XPen& pen) {
+    return pen.style == XPen::kSolid && pen.width <= 1 && !pen.flatCaps;
+}
+
 // Whether two records make the same Qt font: the turn of a text is the
 // painter's, so texts at every angle share their font.
 bool SameQtFont(const XFontRecord& a, const XFontRecord& b) {
@@ -72,7 +82,7 @@ bool SameQtFont(const XFontRecord& a, const XFontRecord& b) {
 } // namespace
 
 XPainterDevice::XPainterDevice(QPainter& painter, bool printing) : m_painter(painter), m_printing(printing) {
-    m_madePens.push_back({XPen{}, ToQPen(XPen{}), ToQColor(0).rgb()});
+    m_madePens.push_back({XPen{}, ToQPen(XPen{}), ToRgb(0)});
     m_thinSolid = true;
     ApplyPen();
 }
@@ -109,11 +119,11 @@ XPen XPainterDevice::SelectPen(const XPen& pen) {
             m_before = -1;
         }
         found = static_cast<int>(m_madePens.size());
-        m_madePens.push_back({pen, ToQPen(pen), ToQColor(pen.color).rgb()});
+        m_madePens.push_back({pen, ToQPen(pen), ToRgb(pen.color)});
     }
     m_before = m_selected;
     m_selected = found;
-    m_thinSolid = pen.style == XPen::kSolid && pen.width <= 1 && !pen.flatCaps;
+    m_thinSolid = ThinSolid(pen);
     return previous;
 }
 
@@ -155,6 +165,11 @@ QImage* XPainterDevice::DirectPicture() const {
 QImage* XPainterDevice::PixelPicture(std::uint32_t& colour) const {
     colour = m_madePens[static_cast<std::size_t>(m_selected)].rgb;
     return DirectPicture();
+}
+
+QImage* XPainterDevice::PixelPicture(const XPen& pen, std::uint32_t& colour) const {
+    colour = ToRgb(pen.color);
+    return ThinSolid(pen) ? RasterPicture() : nullptr;
 }
 
 void XPainterDevice::DrawLine(XDevicePoint a, XDevicePoint b) {
@@ -327,7 +342,7 @@ bool XPainterDevice::BlendTurnedText(int x, int y, const std::string& text) {
             return false;
         mask = &masks.Add(key, std::move(made));
     }
-    BlendTextMask(*picture, x, y, *mask, ToQColor(m_textColor).rgb());
+    BlendTextMask(*picture, x, y, *mask, ToRgb(m_textColor));
     return true;
 }
 

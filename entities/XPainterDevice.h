@@ -52,6 +52,8 @@ public:
     // that pen's colour (0xAARRGGBB); null when the painter must draw. What
     // a caller writes there must light the pixels the painter would.
     QImage* PixelPicture(std::uint32_t& colour) const;
+    // The same for a pen as if it were selected, leaving the selected one.
+    QImage* PixelPicture(const XPen& pen, std::uint32_t& colour) const;
 
 private:
     // The painter's pen made the selected one, before the painter draws.

@@ -294,3 +294,43 @@ TEST(ArcPixels, CirclesAreClosed) {
     }
     XDisplaySettings::Current() = saved;
 }
+
+// An arc or circle written into the picture in its own pen leaves the
+// device with the pen it found, as one that selects its pen and puts the
+// previous one back does, and so does one that keeps its pens itself: both
+// light the curve in the entity's colour, none in the device's.
+TEST(ArcPixels, EntitiesLeaveTheDevicesPenAsTheyFoundIt) {
+    XDisplaySettings saved = XDisplaySettings::Current();
+    XDisplaySettings::Current().penWidth = 1;
+    XDisplaySettings::Current().backgroundColour = 0xFFFFFF;
+    FakeDocument doc;
+    const XPen found{XPen::kSolid, 0, 0x00FF00, {}, false};
+    const QRgb foundRgb = qRgb(0x00, 0xFF, 0x00);
+    const Curve curves[] = {{160.5, 120.5, 60, 0.3, 2.5, false}, {100, 100, 15.5, 0, 0, true}};
+    for (const Curve& c : curves) {
+        for (const bool keeps : {false, true}) {
+            auto e = Make(c, doc);
+            QImage image(kWidth, kHeight, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            XPen left;
+            QRgb entityRgb = 0;
+            {
+                QPainter painter(&image);
+                XPainterDevice dc(painter);
+                const XPlanView view(0, 0, 1.0, kWidth, kHeight);
+                dc.SelectPen(found);
+                const std::uint32_t bgr = ComputeEntityPen(*e, view, false).color;
+                entityRgb = qRgb(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+                if (keeps) e->SelectPen(dc, view);
+                e->Draw(dc, view, true);
+                if (keeps) e->RestorePen(dc);
+                left = dc.SelectPen(XPen{});
+            }
+            SCOPED_TRACE(std::string(c.circle ? "circle" : "arc") + (keeps ? ", pens kept" : ""));
+            EXPECT_EQ(left, found);
+            EXPECT_GT(Count(image, [&](int x, int y) { return image.pixel(x, y) == entityRgb; }), 50);
+            EXPECT_EQ(Count(image, [&](int x, int y) { return image.pixel(x, y) == foundRgb; }), 0);
+        }
+    }
+    XDisplaySettings::Current() = saved;
+}
