@@ -179,7 +179,10 @@ std::size_t TextMaskCache::Table::Position(std::size_t hash, const TextMaskKey& 
     for (std::size_t i = hash & last;; i = (i + 1) & last) {
         const Place& place = places[i];
         if (!place.entry) return places.size();
-        if (place.hash == hash && place.entry->Key() == key) return i;
+        if (place.hash != hash) continue;
+        __builtin_prefetch(place.spans);
+        __builtin_prefetch(place.coverage);
+        if (place.entry->Key() == key) return i;
     }
 }
 
@@ -195,10 +198,13 @@ TextMaskCache::Entry& TextMaskCache::Table::Put(std::size_t hash, std::unique_pt
     std::size_t i = hash & last;
     while (places[i].entry)
         i = (i + 1) & last;
-    places[i].hash = hash;
-    places[i].entry = std::move(entry);
+    Place& place = places[i];
+    place.hash = hash;
+    place.spans = entry->mask.spans.data();
+    place.coverage = entry->mask.coverage.data();
+    place.entry = std::move(entry);
     ++count;
-    return *places[i].entry;
+    return *place.entry;
 }
 
 std::unique_ptr<TextMaskCache::Entry> TextMaskCache::Table::Take(std::size_t position) {

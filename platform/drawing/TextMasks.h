@@ -83,6 +83,9 @@ private:
         struct Place {
             std::size_t hash = 0;
             std::unique_ptr<Entry> entry;
+            // The mask's arrays, fetched with the entry rather than after it.
+            const void* spans = nullptr;
+            const void* coverage = nullptr;
         };
         std::vector<Place> places; // a power of two of them, at most half full
         std::size_t count = 0, bytes = 0;
