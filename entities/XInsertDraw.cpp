@@ -1,4 +1,5 @@
 #include "entities/InsertTransform.h"
+#include "entities/XAttDef.h"
 #include "entities/XBlock.h"
 #include "entities/XClipWindow.h"
 #include "entities/XDisplaySettings.h"
@@ -94,8 +95,13 @@ XDeviceRect ScreenBox(const XEntityExtents& e, const XEntityView& view) {
 void XInsert::Draw(XDeviceContext& dc, const XEntityView& view, bool) {
     XBlock* block = m_pDoc ? m_pDoc->FindBlock(m_blockName) : nullptr;
     if (!block) return;
-    // A symbol is small and lands anywhere: its pixels are fetched while
-    // its members' places are worked out.
+    // A symbol is small and lands anywhere: its pixels and its attributes,
+    // each apart from it in memory, are fetched while its members' places
+    // are worked out. (In a function of their own, the compiler would take
+    // these fetches for no work at all and drop them.)
+    for (const auto& attribute : m_attributes)
+        for (std::size_t at = 0; at < sizeof(XAttrib); at += 64)
+            __builtin_prefetch(reinterpret_cast<const char*>(attribute.get()) + at);
     dc.WillDrawWithin(ScreenBox(m_extents, view));
     {
         InsertTransformScope scope;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -120,7 +121,10 @@ void BlendTextMask(QImage& picture, int x, int y, const TextMask& mask, QRgb col
     const qsizetype stride = picture.bytesPerLine();
     // Labels lie anywhere in a picture larger than the processor's caches:
     // all the rows are asked for before the first is blended, so that they
-    // come in together rather than one after the other.
+    // come in together rather than one after the other, and so does the
+    // coverage, kept apart from the stretches.
+    for (std::size_t at = 0; at < mask.coverage.size(); at += 64)
+        __builtin_prefetch(mask.coverage.data() + at);
     for (const TextMask::Span& span : mask.spans) {
         const int row = y + span.y;
         if (row >= 0 && row < height)
@@ -148,7 +152,7 @@ void BlendTextMask(QImage& picture, int x, int y, const TextMask& mask, QRgb col
     }
 }
 
-std::size_t TextMaskCache::Hash::operator()(const TextMaskKey& key) const {
+std::size_t TextMaskCache::HashOf(const TextMaskKey& key) {
     std::size_t h = std::hash<std::string_view>{}(key.text);
     for (const std::size_t part :
          {std::hash<std::string_view>{}(key.face), static_cast<std::size_t>(key.height),
@@ -163,36 +167,86 @@ TextMaskCache& TextMaskCache::OfThisThread() {
     return cache;
 }
 
-std::size_t TextMaskCache::BytesOf(const OwnKey& key, const TextMask& mask) {
-    // The table's node and bucket besides the strings' and mask's memory.
-    return sizeof(Masks::value_type) + 32 + key.face.size() + key.text.size() +
-           mask.spans.size() * sizeof(TextMask::Span) + mask.coverage.size();
+std::size_t TextMaskCache::BytesOf(const Entry& entry) {
+    // Two places of the table besides the entry's and the mask's memory.
+    return sizeof(Entry) + 2 * sizeof(Table::Place) + entry.face.size() + entry.text.size() +
+           entry.mask.spans.size() * sizeof(TextMask::Span) + entry.mask.coverage.size();
+}
+
+std::size_t TextMaskCache::Table::Position(std::size_t hash, const TextMaskKey& key) const {
+    if (places.empty()) return 0;
+    const std::size_t last = places.size() - 1;
+    for (std::size_t i = hash & last;; i = (i + 1) & last) {
+        const Place& place = places[i];
+        if (!place.entry) return places.size();
+        if (place.hash != hash) continue;
+        __builtin_prefetch(place.spans);
+        __builtin_prefetch(place.coverage);
+        if (place.entry->Key() == key) return i;
+    }
+}
+
+TextMaskCache::Entry& TextMaskCache::Table::Put(std::size_t hash, std::unique_ptr<Entry> entry) {
+    if (2 * (count + 1) > places.size()) {
+        std::vector<Place> old =
+            std::exchange(places, std::vector<Place>(std::max<std::size_t>(16, 2 * places.size())));
+        count = 0;
+        for (Place& place : old)
+            if (place.entry) Put(place.hash, std::move(place.entry));
+    }
+    const std::size_t last = places.size() - 1;
+    std::size_t i = hash & last;
+    while (places[i].entry)
+        i = (i + 1) & last;
+    Place& place = places[i];
+    place.hash = hash;
+    place.spans = entry->mask.spans.data();
+    place.coverage = entry->mask.coverage.data();
+    place.entry = std::move(entry);
+    ++count;
+    return *place.entry;
+}
+
+std::unique_ptr<TextMaskCache::Entry> TextMaskCache::Table::Take(std::size_t position) {
+    std::unique_ptr<Entry> taken = std::move(places[position].entry);
+    --count;
+    // The entries after the hole that would no longer be found past it
+    // move into it, leaving a hole of their own.
+    const std::size_t last = places.size() - 1;
+    std::size_t hole = position;
+    for (std::size_t i = (position + 1) & last; places[i].entry; i = (i + 1) & last)
+        if (((i - (places[i].hash & last)) & last) >= ((i - hole) & last)) {
+            places[hole] = std::move(places[i]);
+            hole = i;
+        }
+    return taken;
 }
 
 const TextMask* TextMaskCache::Find(const TextMaskKey& key) {
-    if (const auto found = m_recent.find(key); found != m_recent.end()) return &found->second;
-    const auto found = m_older.find(key);
-    if (found == m_older.end()) return nullptr;
-    m_olderBytes -= BytesOf(found->first, found->second);
-    return &Keep(m_older.extract(found));
+    const std::size_t hash = HashOf(key);
+    if (const std::size_t at = m_recent.Position(hash, key); at < m_recent.places.size())
+        return &m_recent.places[at].entry->mask;
+    const std::size_t at = m_older.Position(hash, key);
+    if (at >= m_older.places.size()) return nullptr;
+    std::unique_ptr<Entry> entry = m_older.Take(at);
+    m_older.bytes -= BytesOf(*entry);
+    return &Keep(hash, std::move(entry));
 }
 
 const TextMask& TextMaskCache::Add(const TextMaskKey& key, TextMask mask) {
-    Masks made;
-    made.emplace(OwnKey{std::string(key.face), key.height, key.escapement, key.flags, std::string(key.text)},
-                 std::move(mask));
-    return Keep(made.extract(made.begin()));
+    return Keep(HashOf(key),
+                std::make_unique<Entry>(Entry{std::string(key.face), key.height, key.escapement, key.flags,
+                                              std::string(key.text), std::move(mask)}));
 }
 
-const TextMask& TextMaskCache::Keep(Masks::node_type node) {
-    const std::size_t bytes = BytesOf(node.key(), node.mapped());
-    if (m_recentBytes + bytes > m_budget && !m_recent.empty()) {
+const TextMask& TextMaskCache::Keep(std::size_t hash, std::unique_ptr<Entry> entry) {
+    const std::size_t bytes = BytesOf(*entry);
+    if (m_recent.bytes + bytes > m_budget && m_recent.count > 0) {
         m_older = std::move(m_recent);
-        m_olderBytes = m_recentBytes;
-        m_recent = Masks();
-        m_recentBytes = 0;
+        m_recent = Table();
     }
-    const auto kept = m_recent.insert(std::move(node));
-    if (kept.inserted) m_recentBytes += bytes;
-    return kept.position->second;
+    if (const std::size_t at = m_recent.Position(hash, entry->Key()); at < m_recent.places.size())
+        return m_recent.places[at].entry->mask;
+    m_recent.bytes += bytes;
+    return m_recent.Put(hash, std::move(entry)).mask;
 }

@@ -16,9 +16,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // The coverage of a text drawn at the origin: the inked stretch of each row
@@ -64,34 +64,40 @@ public:
 
     const TextMask* Find(const TextMaskKey& key);
     const TextMask& Add(const TextMaskKey& key, TextMask mask);
-    std::size_t Bytes() const { return m_recentBytes + m_olderBytes; }
+    std::size_t Bytes() const { return m_recent.bytes + m_older.bytes; }
 
 private:
-    struct OwnKey {
+    // Two cache lines, which the processor fetches together.
+    struct alignas(64) Entry {
         std::string face;
         int height = 0, escapement = 0;
         std::uint8_t flags = 0;
         std::string text;
-        TextMaskKey View() const { return {face, height, escapement, flags, text}; }
+        TextMask mask;
+        TextMaskKey Key() const { return {face, height, escapement, flags, text}; }
     };
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(const TextMaskKey& key) const;
-        std::size_t operator()(const OwnKey& key) const { return (*this)(key.View()); }
+    // Open addressing: a text's lookup reads the places, which are together
+    // and few, then the one entry it finds, rather than a chain of nodes
+    // strewn in memory.
+    struct Table {
+        struct Place {
+            std::size_t hash = 0;
+            std::unique_ptr<Entry> entry;
+            // The mask's arrays, fetched with the entry rather than after it.
+            const void* spans = nullptr;
+            const void* coverage = nullptr;
+        };
+        std::vector<Place> places; // a power of two of them, at most half full
+        std::size_t count = 0, bytes = 0;
+        // Where the key's entry is; places.size() when it is not there.
+        std::size_t Position(std::size_t hash, const TextMaskKey& key) const;
+        Entry& Put(std::size_t hash, std::unique_ptr<Entry> entry);
+        std::unique_ptr<Entry> Take(std::size_t position);
     };
-    struct Equal {
-        using is_transparent = void;
-        template <class A, class B> bool operator()(const A& a, const B& b) const {
-            return View(a) == View(b);
-        }
-        static TextMaskKey View(const TextMaskKey& key) { return key; }
-        static TextMaskKey View(const OwnKey& key) { return key.View(); }
-    };
-    using Masks = std::unordered_map<OwnKey, TextMask, Hash, Equal>;
-    static std::size_t BytesOf(const OwnKey& key, const TextMask& mask);
-    const TextMask& Keep(Masks::node_type node);
+    static std::size_t HashOf(const TextMaskKey& key);
+    static std::size_t BytesOf(const Entry& entry);
+    const TextMask& Keep(std::size_t hash, std::unique_ptr<Entry> entry);
 
     std::size_t m_budget;
-    Masks m_recent, m_older;
-    std::size_t m_recentBytes = 0, m_olderBytes = 0;
+    Table m_recent, m_older;
 };

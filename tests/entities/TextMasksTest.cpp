@@ -148,3 +148,25 @@ TEST(TextMasks, TheCacheKeepsToItsBudget) {
     EXPECT_EQ(cache.Find(TextMaskKey{"DejaVu Sans", 12, 1, 1, "Borne 12"}), nullptr);
     EXPECT_EQ(cache.Find(TextMaskKey{"DejaVu Sans", 12, 1, 0, "Borne 13"}), nullptr);
 }
+
+// The masks of the turn before are each found again, in whatever order they
+// are asked for, however their places in the table collide.
+TEST(TextMasks, TheCacheFindsEveryMaskOfTheTurnBefore) {
+    TextMask mask;
+    mask.spans = {{0, 0, 2}};
+    mask.coverage = {128, 255};
+    auto key = [](int escapement) { return TextMaskKey{"DejaVu Sans", 12, escapement, 0, "Borne 12"}; };
+    TextMaskCache one(1u << 30);
+    one.Add(key(0), mask);
+    constexpr int kCount = 300;
+    TextMaskCache cache(one.Bytes() * kCount);
+    // The last one turns the others over.
+    for (int e = 0; e <= kCount; ++e)
+        cache.Add(key(e), mask);
+    for (int i = 0; i < kCount; ++i) {
+        const int e = i * 7 % kCount;
+        const TextMask* found = cache.Find(key(e));
+        ASSERT_NE(found, nullptr) << e;
+        EXPECT_EQ(found->coverage, mask.coverage) << e;
+    }
+}
