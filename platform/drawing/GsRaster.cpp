@@ -134,25 +134,72 @@ inline void DrawLine(const Target& t, const QRect& area, double x0, double y0, d
         plot(FloorOf(b0 + (column + sample - a0) * step), at);
 }
 
+// A line three pixels clear of the area's edges, as DrawLine draws it: no
+// column's sample can then fall outside the area, nor below zero, so its
+// pixel is the truncation of the sample and is written unchecked.
+inline void DrawInside(const Target& t, double x0, double y0, double x1, double y1) {
+    const bool steep = !(std::abs(x1 - x0) >= std::abs(y1 - y0));
+    double a0 = steep ? y0 : x0, b0 = steep ? x0 : y0, a1 = steep ? y1 : x1, b1 = steep ? x1 : y1;
+    if (a1 < a0) std::swap(a0, a1), std::swap(b0, b1);
+    const qsizetype stepA = steep ? t.stride : 4, stepB = steep ? 4 : t.stride;
+    const double slope = a1 == a0 ? 0.0 : (b1 - b0) / (a1 - a0);
+    const int first = static_cast<int>(a0), last = static_cast<int>(a1);
+    const double sample = slope < 0 ? 0.0 : 0.5, step = slope * (1 - 1e-9);
+    uchar* at = t.bits + first * stepA;
+    int a = first;
+#ifdef __SSE2__
+    const __m128d b0s = _mm_set1_pd(b0), a0s = _mm_set1_pd(a0), samples = _mm_set1_pd(sample),
+                  steps = _mm_set1_pd(step), two = _mm_set1_pd(2);
+    __m128d columns = _mm_set_pd(first + 1, first);
+    for (; a < last; a += 2, at += 2 * stepA) {
+        const __m128d b = _mm_add_pd(b0s, _mm_mul_pd(_mm_sub_pd(_mm_add_pd(columns, samples), a0s), steps));
+        columns = _mm_add_pd(columns, two);
+        const __m128i pixels = _mm_cvttpd_epi32(b);
+        *reinterpret_cast<QRgb*>(at + _mm_cvtsi128_si32(pixels) * stepB) = t.pixel;
+        *reinterpret_cast<QRgb*>(
+            at + stepA + _mm_cvtsi128_si32(_mm_shuffle_epi32(pixels, _MM_SHUFFLE(1, 1, 1, 1))) * stepB) =
+            t.pixel;
+    }
+#endif
+    for (double column = a; a <= last; ++a, column += 1, at += stepA)
+        *reinterpret_cast<QRgb*>(at + static_cast<int>(b0 + (column + sample - a0) * step) * stepB) = t.pixel;
+}
+
 } // namespace
 
 void RasterLines(QImage& image, const QRect& clip, const QLineF* lines, std::size_t count, QRgb color) {
     const QRect area = clip.intersected(image.rect());
     if (area.isEmpty()) return;
     const Target target{image.bits(), image.bytesPerLine(), color | 0xFF000000u};
-    for (std::size_t i = 0; i < count; ++i) {
-        const QLineF& l = lines[i];
+    auto draw = [&](const QLineF& l) {
         if (!std::isfinite(l.x1()) || !std::isfinite(l.y1()) || !std::isfinite(l.x2()) ||
             !std::isfinite(l.y2()))
-            continue;
+            return;
         // A line a pixel clear of the area stays clear once on the grid: it
         // goes before the rounding (most of a long polyline, when a small
         // area is repainted).
         if (std::max(l.x1(), l.x2()) < area.left() - 1 || std::min(l.x1(), l.x2()) > area.right() + 2 ||
             std::max(l.y1(), l.y2()) < area.top() - 1 || std::min(l.y1(), l.y2()) > area.bottom() + 2)
-            continue;
+            return;
         // The painter places ends on a grid of 1/64 pixel.
         DrawLine(target, area, OnGrid(l.x1()), OnGrid(l.y1()), OnGrid(l.x2()), OnGrid(l.y2()));
+    };
+    // The strips of a pan hold hardly a line clear of their edges.
+    if (area.width() < 32 || area.height() < 32) {
+        for (std::size_t i = 0; i < count; ++i)
+            draw(lines[i]);
+        return;
+    }
+    const double insideLeft = area.left() + 3, insideTop = area.top() + 3, insideRight = area.right() - 3,
+                 insideBottom = area.bottom() - 3;
+    for (std::size_t i = 0; i < count; ++i) {
+        const QLineF& l = lines[i];
+        // Each end tested alone: a NaN fails every test.
+        if (l.x1() >= insideLeft && l.x1() <= insideRight && l.x2() >= insideLeft && l.x2() <= insideRight &&
+            l.y1() >= insideTop && l.y1() <= insideBottom && l.y2() >= insideTop && l.y2() <= insideBottom)
+            DrawInside(target, OnGrid(l.x1()), OnGrid(l.y1()), OnGrid(l.x2()), OnGrid(l.y2()));
+        else
+            draw(l);
     }
 }
 
