@@ -58,6 +58,53 @@ struct Target {
     QRgb pixel;
 };
 
+// Columns first to last of a line from (a0, b0) along its major axis, each
+// lighting the minor pixel under the line at the column's centre, if it is
+// within lowB..highB when checked. The columns kept lie within a pixel or
+// two of the clip, so their minor coordinate fits an int and truncation
+// can stand in for the floor. Each is computed afresh, not stepped, so that
+// a strip drawn alone lights the pixels the whole picture does; the
+// column's own number is counted in a double (whole numbers, exact) rather
+// than converted each step. A sample falling exactly on a pixel edge goes
+// to the side of the line's start, as the painter's fixed-point slope
+// (rounded towards zero) sends it. Unchecked, every sample is known to lie
+// within the bounds and above zero: its pixel is its truncation.
+template <bool kChecked>
+inline void Walk(const Target& t, double a0, double b0, double slope, int first, int last, qsizetype stepA,
+                 qsizetype stepB, int lowB, int highB) {
+    const double sample = slope < 0 ? 0.0 : 0.5, step = slope * (1 - 1e-9);
+    double column = first;
+    uchar* at = t.bits + first * stepA;
+    auto plot = [&](int pixel, uchar* where) {
+        if (!kChecked || (pixel >= lowB && pixel <= highB))
+            *reinterpret_cast<QRgb*>(where + pixel * stepB) = t.pixel;
+    };
+    int a = first;
+#ifdef __SSE2__
+    // Two columns at a time, each with the very operations of one alone.
+    const __m128d b0s = _mm_set1_pd(b0), a0s = _mm_set1_pd(a0), samples = _mm_set1_pd(sample),
+                  steps = _mm_set1_pd(step), two = _mm_set1_pd(2);
+    __m128d columns = _mm_set_pd(column + 1, column);
+    for (; a < last; a += 2, at += 2 * stepA) {
+        const __m128d b = _mm_add_pd(b0s, _mm_mul_pd(_mm_sub_pd(_mm_add_pd(columns, samples), a0s), steps));
+        columns = _mm_add_pd(columns, two);
+        __m128i pixels = _mm_cvttpd_epi32(b);
+        if constexpr (kChecked) {
+            const __m128d below = _mm_cmplt_pd(b, _mm_cvtepi32_pd(pixels));
+            pixels =
+                _mm_add_epi32(pixels, _mm_shuffle_epi32(_mm_castpd_si128(below), _MM_SHUFFLE(2, 0, 2, 0)));
+        }
+        plot(_mm_cvtsi128_si32(pixels), at);
+        plot(_mm_cvtsi128_si32(_mm_shuffle_epi32(pixels, _MM_SHUFFLE(1, 1, 1, 1))), at + stepA);
+    }
+    column += a - first;
+#endif
+    for (; a <= last; ++a, column += 1, at += stepA) {
+        const double b = b0 + (column + sample - a0) * step;
+        plot(kChecked ? FloorOf(b) : static_cast<int>(b), at);
+    }
+}
+
 // One line, clipped to the rectangle; its ends already on the painter's grid.
 // It walks the major axis from its lower end and lights, in each step's
 // column, the minor pixel under the line at the column's centre. Both axes
@@ -100,38 +147,7 @@ inline void DrawLine(const Target& t, const QRect& area, double x0, double y0, d
         return;
     }
     if (first > last) return;
-    // The columns kept lie within a pixel or two of the clip, so their minor
-    // coordinate fits an int and truncation can stand in for the floor. Each
-    // is computed afresh, not stepped, so that a strip drawn alone lights
-    // the pixels the whole picture does; the column's own number is counted
-    // in a double (whole numbers, exact) rather than converted each step.
-    // A sample falling exactly on a pixel edge goes to the side of the line's
-    // start, as the painter's fixed-point slope (rounded towards zero) sends it.
-    const double sample = slope < 0 ? 0.0 : 0.5, step = slope * (1 - 1e-9);
-    double column = first;
-    uchar* at = t.bits + first * stepA;
-    auto plot = [&](int pixel, uchar* where) {
-        if (pixel >= lowB && pixel <= highB) *reinterpret_cast<QRgb*>(where + pixel * stepB) = t.pixel;
-    };
-    int a = first;
-#ifdef __SSE2__
-    // Two columns at a time, each with the very operations of one alone.
-    const __m128d b0s = _mm_set1_pd(b0), a0s = _mm_set1_pd(a0), samples = _mm_set1_pd(sample),
-                  steps = _mm_set1_pd(step), two = _mm_set1_pd(2);
-    __m128d columns = _mm_set_pd(column + 1, column);
-    for (; a < last; a += 2, at += 2 * stepA) {
-        const __m128d b = _mm_add_pd(b0s, _mm_mul_pd(_mm_sub_pd(_mm_add_pd(columns, samples), a0s), steps));
-        columns = _mm_add_pd(columns, two);
-        __m128i pixels = _mm_cvttpd_epi32(b);
-        const __m128d below = _mm_cmplt_pd(b, _mm_cvtepi32_pd(pixels));
-        pixels = _mm_add_epi32(pixels, _mm_shuffle_epi32(_mm_castpd_si128(below), _MM_SHUFFLE(2, 0, 2, 0)));
-        plot(_mm_cvtsi128_si32(pixels), at);
-        plot(_mm_cvtsi128_si32(_mm_shuffle_epi32(pixels, _MM_SHUFFLE(1, 1, 1, 1))), at + stepA);
-    }
-    column += a - first;
-#endif
-    for (; a <= last; ++a, column += 1, at += stepA)
-        plot(FloorOf(b0 + (column + sample - a0) * step), at);
+    Walk<true>(t, a0, b0, slope, first, last, stepA, stepB, lowB, highB);
 }
 
 // A line three pixels clear of the area's edges, as DrawLine draws it: no
@@ -144,25 +160,7 @@ inline void DrawInside(const Target& t, double x0, double y0, double x1, double 
     const qsizetype stepA = steep ? t.stride : 4, stepB = steep ? 4 : t.stride;
     const double slope = a1 == a0 ? 0.0 : (b1 - b0) / (a1 - a0);
     const int first = static_cast<int>(a0), last = static_cast<int>(a1);
-    const double sample = slope < 0 ? 0.0 : 0.5, step = slope * (1 - 1e-9);
-    uchar* at = t.bits + first * stepA;
-    int a = first;
-#ifdef __SSE2__
-    const __m128d b0s = _mm_set1_pd(b0), a0s = _mm_set1_pd(a0), samples = _mm_set1_pd(sample),
-                  steps = _mm_set1_pd(step), two = _mm_set1_pd(2);
-    __m128d columns = _mm_set_pd(first + 1, first);
-    for (; a < last; a += 2, at += 2 * stepA) {
-        const __m128d b = _mm_add_pd(b0s, _mm_mul_pd(_mm_sub_pd(_mm_add_pd(columns, samples), a0s), steps));
-        columns = _mm_add_pd(columns, two);
-        const __m128i pixels = _mm_cvttpd_epi32(b);
-        *reinterpret_cast<QRgb*>(at + _mm_cvtsi128_si32(pixels) * stepB) = t.pixel;
-        *reinterpret_cast<QRgb*>(
-            at + stepA + _mm_cvtsi128_si32(_mm_shuffle_epi32(pixels, _MM_SHUFFLE(1, 1, 1, 1))) * stepB) =
-            t.pixel;
-    }
-#endif
-    for (double column = a; a <= last; ++a, column += 1, at += stepA)
-        *reinterpret_cast<QRgb*>(at + static_cast<int>(b0 + (column + sample - a0) * step) * stepB) = t.pixel;
+    Walk<false>(t, a0, b0, slope, first, last, stepA, stepB, 0, 0);
 }
 
 } // namespace
