@@ -58,6 +58,53 @@ struct Target {
     QRgb pixel;
 };
 
+// Columns first to last of a line from (a0, b0) along its major axis, each
+// lighting the minor pixel under the line at the column's centre, if it is
+// within lowB..highB when checked. The columns kept lie within a pixel or
+// two of the clip, so their minor coordinate fits an int and truncation
+// can stand in for the floor. Each is computed afresh, not stepped, so that
+// a strip drawn alone lights the pixels the whole picture does; the
+// column's own number is counted in a double (whole numbers, exact) rather
+// than converted each step. A sample falling exactly on a pixel edge goes
+// to the side of the line's start, as the painter's fixed-point slope
+// (rounded towards zero) sends it. Unchecked, every sample is known to lie
+// within the bounds and above zero: its pixel is its truncation.
+template <bool kChecked>
+inline void Walk(const Target& t, double a0, double b0, double slope, int first, int last, qsizetype stepA,
+                 qsizetype stepB, int lowB, int highB) {
+    const double sample = slope < 0 ? 0.0 : 0.5, step = slope * (1 - 1e-9);
+    double column = first;
+    uchar* at = t.bits + first * stepA;
+    auto plot = [&](int pixel, uchar* where) {
+        if (!kChecked || (pixel >= lowB && pixel <= highB))
+            *reinterpret_cast<QRgb*>(where + pixel * stepB) = t.pixel;
+    };
+    int a = first;
+#ifdef __SSE2__
+    // Two columns at a time, each with the very operations of one alone.
+    const __m128d b0s = _mm_set1_pd(b0), a0s = _mm_set1_pd(a0), samples = _mm_set1_pd(sample),
+                  steps = _mm_set1_pd(step), two = _mm_set1_pd(2);
+    __m128d columns = _mm_set_pd(column + 1, column);
+    for (; a < last; a += 2, at += 2 * stepA) {
+        const __m128d b = _mm_add_pd(b0s, _mm_mul_pd(_mm_sub_pd(_mm_add_pd(columns, samples), a0s), steps));
+        columns = _mm_add_pd(columns, two);
+        __m128i pixels = _mm_cvttpd_epi32(b);
+        if constexpr (kChecked) {
+            const __m128d below = _mm_cmplt_pd(b, _mm_cvtepi32_pd(pixels));
+            pixels =
+                _mm_add_epi32(pixels, _mm_shuffle_epi32(_mm_castpd_si128(below), _MM_SHUFFLE(2, 0, 2, 0)));
+        }
+        plot(_mm_cvtsi128_si32(pixels), at);
+        plot(_mm_cvtsi128_si32(_mm_shuffle_epi32(pixels, _MM_SHUFFLE(1, 1, 1, 1))), at + stepA);
+    }
+    column += a - first;
+#endif
+    for (; a <= last; ++a, column += 1, at += stepA) {
+        const double b = b0 + (column + sample - a0) * step;
+        plot(kChecked ? FloorOf(b) : static_cast<int>(b), at);
+    }
+}
+
 // One line, clipped to the rectangle; its ends already on the painter's grid.
 // It walks the major axis from its lower end and lights, in each step's
 // column, the minor pixel under the line at the column's centre. Both axes
@@ -100,38 +147,20 @@ inline void DrawLine(const Target& t, const QRect& area, double x0, double y0, d
         return;
     }
     if (first > last) return;
-    // The columns kept lie within a pixel or two of the clip, so their minor
-    // coordinate fits an int and truncation can stand in for the floor. Each
-    // is computed afresh, not stepped, so that a strip drawn alone lights
-    // the pixels the whole picture does; the column's own number is counted
-    // in a double (whole numbers, exact) rather than converted each step.
-    // A sample falling exactly on a pixel edge goes to the side of the line's
-    // start, as the painter's fixed-point slope (rounded towards zero) sends it.
-    const double sample = slope < 0 ? 0.0 : 0.5, step = slope * (1 - 1e-9);
-    double column = first;
-    uchar* at = t.bits + first * stepA;
-    auto plot = [&](int pixel, uchar* where) {
-        if (pixel >= lowB && pixel <= highB) *reinterpret_cast<QRgb*>(where + pixel * stepB) = t.pixel;
-    };
-    int a = first;
-#ifdef __SSE2__
-    // Two columns at a time, each with the very operations of one alone.
-    const __m128d b0s = _mm_set1_pd(b0), a0s = _mm_set1_pd(a0), samples = _mm_set1_pd(sample),
-                  steps = _mm_set1_pd(step), two = _mm_set1_pd(2);
-    __m128d columns = _mm_set_pd(column + 1, column);
-    for (; a < last; a += 2, at += 2 * stepA) {
-        const __m128d b = _mm_add_pd(b0s, _mm_mul_pd(_mm_sub_pd(_mm_add_pd(columns, samples), a0s), steps));
-        columns = _mm_add_pd(columns, two);
-        __m128i pixels = _mm_cvttpd_epi32(b);
-        const __m128d below = _mm_cmplt_pd(b, _mm_cvtepi32_pd(pixels));
-        pixels = _mm_add_epi32(pixels, _mm_shuffle_epi32(_mm_castpd_si128(below), _MM_SHUFFLE(2, 0, 2, 0)));
-        plot(_mm_cvtsi128_si32(pixels), at);
-        plot(_mm_cvtsi128_si32(_mm_shuffle_epi32(pixels, _MM_SHUFFLE(1, 1, 1, 1))), at + stepA);
-    }
-    column += a - first;
-#endif
-    for (; a <= last; ++a, column += 1, at += stepA)
-        plot(FloorOf(b0 + (column + sample - a0) * step), at);
+    Walk<true>(t, a0, b0, slope, first, last, stepA, stepB, lowB, highB);
+}
+
+// A line three pixels clear of the area's edges, as DrawLine draws it: no
+// column's sample can then fall outside the area, nor below zero, so its
+// pixel is the truncation of the sample and is written unchecked.
+inline void DrawInside(const Target& t, double x0, double y0, double x1, double y1) {
+    const bool steep = !(std::abs(x1 - x0) >= std::abs(y1 - y0));
+    double a0 = steep ? y0 : x0, b0 = steep ? x0 : y0, a1 = steep ? y1 : x1, b1 = steep ? x1 : y1;
+    if (a1 < a0) std::swap(a0, a1), std::swap(b0, b1);
+    const qsizetype stepA = steep ? t.stride : 4, stepB = steep ? 4 : t.stride;
+    const double slope = a1 == a0 ? 0.0 : (b1 - b0) / (a1 - a0);
+    const int first = static_cast<int>(a0), last = static_cast<int>(a1);
+    Walk<false>(t, a0, b0, slope, first, last, stepA, stepB, 0, 0);
 }
 
 } // namespace
@@ -140,19 +169,35 @@ void RasterLines(QImage& image, const QRect& clip, const QLineF* lines, std::siz
     const QRect area = clip.intersected(image.rect());
     if (area.isEmpty()) return;
     const Target target{image.bits(), image.bytesPerLine(), color | 0xFF000000u};
-    for (std::size_t i = 0; i < count; ++i) {
-        const QLineF& l = lines[i];
+    auto draw = [&](const QLineF& l) {
         if (!std::isfinite(l.x1()) || !std::isfinite(l.y1()) || !std::isfinite(l.x2()) ||
             !std::isfinite(l.y2()))
-            continue;
+            return;
         // A line a pixel clear of the area stays clear once on the grid: it
         // goes before the rounding (most of a long polyline, when a small
         // area is repainted).
         if (std::max(l.x1(), l.x2()) < area.left() - 1 || std::min(l.x1(), l.x2()) > area.right() + 2 ||
             std::max(l.y1(), l.y2()) < area.top() - 1 || std::min(l.y1(), l.y2()) > area.bottom() + 2)
-            continue;
+            return;
         // The painter places ends on a grid of 1/64 pixel.
         DrawLine(target, area, OnGrid(l.x1()), OnGrid(l.y1()), OnGrid(l.x2()), OnGrid(l.y2()));
+    };
+    // The strips of a pan hold hardly a line clear of their edges.
+    if (area.width() < 32 || area.height() < 32) {
+        for (std::size_t i = 0; i < count; ++i)
+            draw(lines[i]);
+        return;
+    }
+    const double insideLeft = area.left() + 3, insideTop = area.top() + 3, insideRight = area.right() - 3,
+                 insideBottom = area.bottom() - 3;
+    for (std::size_t i = 0; i < count; ++i) {
+        const QLineF& l = lines[i];
+        // Each end tested alone: a NaN fails every test.
+        if (l.x1() >= insideLeft && l.x1() <= insideRight && l.x2() >= insideLeft && l.x2() <= insideRight &&
+            l.y1() >= insideTop && l.y1() <= insideBottom && l.y2() >= insideTop && l.y2() <= insideBottom)
+            DrawInside(target, OnGrid(l.x1()), OnGrid(l.y1()), OnGrid(l.x2()), OnGrid(l.y2()));
+        else
+            draw(l);
     }
 }
 
