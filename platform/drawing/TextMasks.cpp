@@ -5,8 +5,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -22,6 +27,44 @@ inline std::uint32_t Scaled(std::uint32_t x, std::uint32_t a) {
     ag = (ag + ((ag >> 8) & 0xFF00FFu) + 0x800080u) & 0xFF00FF00u;
     return ag | rb;
 }
+
+#ifdef __SSE2__
+// Each channel of v times a / 255, as Scaled rounds it, in 16-bit lanes.
+inline __m128i Scaled16(__m128i v, __m128i a) {
+    const __m128i t = _mm_mullo_epi16(v, a);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80)), 8);
+}
+
+// Four pixels at a time from col while four are left before end, each as
+// the one-pixel loop blends it: there, full coverage writes the colour and
+// none leaves the pixel, which is what the blend itself gives them (a
+// channel times 255 / 255 is the channel, times 0 is 0). Where it stopped.
+inline int BlendFour(QRgb* line, int col, int end, const std::uint8_t* cover, QRgb colour) {
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    const __m128i colours = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), zero);
+    for (; end - col >= 4; col += 4, cover += 4) {
+        std::uint32_t four;
+        std::memcpy(&four, cover, 4);
+        if (four == 0) continue;
+        auto* at = reinterpret_cast<__m128i*>(line + col);
+        if (four == 0xFFFFFFFFu) {
+            _mm_storeu_si128(at, _mm_set1_epi32(static_cast<int>(colour)));
+            continue;
+        }
+        // Each pixel's coverage in the four lanes of its channels.
+        __m128i c = _mm_cvtsi32_si128(static_cast<int>(four));
+        c = _mm_unpacklo_epi8(c, c);
+        c = _mm_unpacklo_epi16(c, c);
+        const __m128i c01 = _mm_unpacklo_epi8(c, zero), c23 = _mm_unpackhi_epi8(c, zero);
+        const __m128i pixels = _mm_loadu_si128(at);
+        const __m128i p01 = _mm_unpacklo_epi8(pixels, zero), p23 = _mm_unpackhi_epi8(pixels, zero);
+        const __m128i b01 = _mm_add_epi16(Scaled16(colours, c01), Scaled16(p01, _mm_sub_epi16(full, c01)));
+        const __m128i b23 = _mm_add_epi16(Scaled16(colours, c23), Scaled16(p23, _mm_sub_epi16(full, c23)));
+        _mm_storeu_si128(at, _mm_packus_epi16(b01, b23));
+    }
+    return col;
+}
+#endif
 
 } // namespace
 
@@ -140,7 +183,12 @@ void BlendTextMask(QImage& picture, int x, int y, const TextMask& mask, QRgb col
         if (begin >= end) continue;
         QRgb* line = reinterpret_cast<QRgb*>(bits + row * stride);
         const std::uint8_t* cover = stretch + (begin - x - span.begin);
-        for (int col = begin; col < end; ++col) {
+        int col = begin;
+#ifdef __SSE2__
+        col = BlendFour(line, col, end, cover, colour);
+        cover += col - begin;
+#endif
+        for (; col < end; ++col) {
             const std::uint32_t c = *cover++;
             if (c == 255) {
                 line[col] = colour;
