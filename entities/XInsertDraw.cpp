@@ -110,9 +110,13 @@ public:
     }
 
     void Add(XLine& line) {
-        XPen pen = ComputeEntityPen(line, m_view, m_dc.IsPrinting());
-        if (m_pen && (*m_pen != pen || m_count == kMostLines)) Flush();
-        if (!m_pen) m_pen = std::move(pen);
+        if (m_count == kMostLines) Flush();
+        if (!m_pen || !PenAlike(*m_penOf, line)) {
+            XPen pen = ComputeEntityPen(line, m_view, m_dc.IsPrinting());
+            if (m_pen && *m_pen != pen) Flush();
+            if (!m_pen) m_pen = std::move(pen);
+        }
+        m_penOf = &line;
         double a[3], b[3];
         line.GetPlacedEnds(a, b);
         if (!XEntity::SegmentOnScreen(m_view, a, b, m_ends[2 * m_count], m_ends[2 * m_count + 1])) return;
@@ -133,10 +137,20 @@ public:
     }
 
 private:
+    // Members alike in all that ComputeEntityPen reads of them get the same
+    // pen, in one reference, view and device: the pen of a symbol's lines
+    // is mostly worked out once.
+    static bool PenAlike(const XEntity& a, const XEntity& b) {
+        return a.m_pLayer == b.m_pLayer && a.m_nColor == b.m_nColor && a.m_bHighlighted == b.m_bHighlighted &&
+               a.m_pLineType == b.m_pLineType && a.m_dLineTypeScale == b.m_dLineTypeScale &&
+               a.m_pDoc == b.m_pDoc;
+    }
+
     static constexpr std::size_t kMostLines = 32;
     XDeviceContext& m_dc;
     const XEntityView& m_view;
     std::optional<XPen> m_pen;
+    const XEntity* m_penOf = nullptr; // the last line given in m_pen
     XDevicePoint m_ends[2 * kMostLines];
     std::size_t m_count = 0;
 };

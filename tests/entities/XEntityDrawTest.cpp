@@ -46,6 +46,7 @@ public:
     void DrawLine(XDevicePoint a, XDevicePoint b) override {
         lines.push_back({a, b});
         drawnColours.push_back(pen.color);
+        linePens.push_back(pen);
     }
     void DrawPolyline(const std::vector<XDevicePoint>& p) override {
         polylines.push_back(p);
@@ -70,6 +71,7 @@ public:
     std::vector<std::pair<XDevicePoint, XDevicePoint>> lines;
     std::vector<std::vector<XDevicePoint>> polylines;
     std::vector<std::uint32_t> drawnColours; // the pen's, at each line and polyline
+    std::vector<XPen> linePens;              // the pen of each line
     std::vector<std::pair<XDeviceRect, std::uint32_t>> fills;
     std::vector<Text> texts;
 };
@@ -826,7 +828,8 @@ TEST_F(Drawing, VectorOutputOfLinesAndPoints) {
 // the same ends in the same order, each in its own pen, the pen found put
 // back and the text colour left as the last member's, whatever stands
 // between the lines (another kind of member, a highlighted line, a line
-// holding its pen, more lines than go to the device at once).
+// holding its pen, more lines than go to the device at once) and whatever
+// makes their pens differ (colour, layer, line type).
 TEST_F(Drawing, ASymbolsLinesReachTheDeviceAsEachAloneWould) {
     kst::test::BlockDocument doc;
     XBlock* block = doc.NewBlock("B");
@@ -848,6 +851,13 @@ TEST_F(Drawing, ASymbolsLinesReachTheDeviceAsEachAloneWould) {
     XEntity* holding = add(Line(0, 8, 9, 9), 3);
     add(Line(0, 9, 9, 10), 3);
     add(Line(1, 9, 1, 10), 0);
+    // By layer, on two layers; then in dashes.
+    add(Line(2, 0, 2, 9), -1);
+    add(Line(3, 0, 3, 9), -1)->m_pLayer = doc.layers[1].get();
+    add(Line(4, 0, 4, 9), -1)->m_pLayer = doc.layers[1].get();
+    XEntity* dashed = add(Line(5, 0, 5, 9), -1);
+    dashed->m_pLayer = doc.layers[1].get();
+    dashed->m_pLineType = doc.lineTypes[1].get();
     block->UpdateExtents();
     XInsert reference;
     reference.m_pDoc = &doc;
@@ -880,6 +890,8 @@ TEST_F(Drawing, ASymbolsLinesReachTheDeviceAsEachAloneWould) {
     }
     EXPECT_EQ(symbol.polylines, alone.polylines);
     EXPECT_EQ(symbol.drawnColours, alone.drawnColours);
+    EXPECT_EQ(symbol.linePens, alone.linePens);
+    EXPECT_EQ(alone.linePens.back().style, XPen::kUser);
     EXPECT_EQ(symbol.pen, alone.pen);
     EXPECT_EQ(symbol.textColor, alone.textColor);
     EXPECT_LT(symbol.selections, alone.selections);
