@@ -4,6 +4,7 @@
 // device pixels, y growing downwards. XPainterDevice paints with QPainter.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -56,6 +57,12 @@ public:
     virtual XPen SelectPen(const XPen& pen) = 0;
     virtual void SetTextColor(std::uint32_t color) = 0;
     virtual void DrawLine(XDevicePoint a, XDevicePoint b) = 0;
+    // Lines in the selected pen, each a pair of ends as DrawLine takes them,
+    // in their order.
+    virtual void DrawLines(const XDevicePoint* ends, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i)
+            DrawLine(ends[2 * i], ends[2 * i + 1]);
+    }
     virtual void DrawPolyline(const std::vector<XDevicePoint>& points) = 0;
     virtual void FillRect(const XDeviceRect& rect, std::uint32_t color) = 0;
     virtual void FrameRect(const XDeviceRect& rect) = 0;

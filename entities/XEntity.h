@@ -212,6 +212,10 @@ public:
                          double end, double radius, double z1, double z2);
     virtual void DrawSegment(XDeviceContext& dc, const XEntityView& view, double x1, double y1, double z1,
                              double x2, double y2, double z2);
+    // The screen ends of a segment of world points; false when one lies
+    // behind the eye.
+    static bool SegmentOnScreen(const XEntityView& view, const double a[3], const double b[3],
+                                XDevicePoint& pa, XDevicePoint& pb);
     virtual void DrawDirectionAxes(XDeviceContext& dc, const double point[3], const double direction[3],
                                    const XEntityView& view, const std::string& label);
     virtual void DrawAngleAxes(XDeviceContext& dc, double x, double y, double z, double angle,

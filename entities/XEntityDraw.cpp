@@ -183,14 +183,20 @@ const std::optional<XPen>& XEntity::GetCurrentPen() const {
     return m_pens ? m_pens->pen : none;
 }
 
+bool XEntity::SegmentOnScreen(const XEntityView& view, const double a[3], const double b[3], XDevicePoint& pa,
+                              XDevicePoint& pb) {
+    double ea[3], eb[3];
+    if (!view.WorldToEye(a, ea) || !view.WorldToEye(b, eb)) return false;
+    view.EyeToScreen(ea, pa);
+    view.EyeToScreen(eb, pb);
+    return true;
+}
+
 void XEntity::DrawSegment(XDeviceContext& dc, const XEntityView& view, double x1, double y1, double z1,
                           double x2, double y2, double z2) {
     const double a[3] = {x1, y1, z1}, b[3] = {x2, y2, z2};
-    double ea[3], eb[3];
-    if (!view.WorldToEye(a, ea) || !view.WorldToEye(b, eb)) return;
     XDevicePoint pa, pb;
-    view.EyeToScreen(ea, pa);
-    view.EyeToScreen(eb, pb);
+    if (!SegmentOnScreen(view, a, b, pa, pb)) return;
     dc.DrawLine(pa, pb);
     m_bDrawn = true;
 }

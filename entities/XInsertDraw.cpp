@@ -7,11 +7,14 @@
 #include "entities/XEntityLayer.h"
 #include "entities/XEntityView.h"
 #include "entities/XInsert.h"
+#include "entities/XLine.h"
 #include "geodesy/XCoord.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <typeinfo>
 
 namespace {
 
@@ -90,6 +93,68 @@ XDeviceRect ScreenBox(const XEntityExtents& e, const XEntityView& view) {
     return box;
 }
 
+// The lines of a symbol that follow one another in one pen go to the device
+// together, with one selection of their pen, as each would have been drawn
+// alone: a symbol is mostly a few short lines, whose own selections and
+// drawings would cost more than their pixels.
+class LineRun {
+public:
+    LineRun(XDeviceContext& dc, const XEntityView& view) : m_dc(dc), m_view(view) {}
+    LineRun(const LineRun&) = delete;
+    LineRun& operator=(const LineRun&) = delete;
+
+    // Whether the member is drawn as the run draws it: a plain line, not
+    // holding a pen of its own.
+    static bool Takes(const XEntity& member) {
+        return typeid(member) == typeid(XLine) && !member.GetCurrentPen();
+    }
+
+    void Add(XLine& line) {
+        if (m_count == kMostLines) Flush();
+        if (!m_pen || !PenAlike(*m_penOf, line)) {
+            XPen pen = ComputeEntityPen(line, m_view, m_dc.IsPrinting());
+            if (m_pen && *m_pen != pen) Flush();
+            if (!m_pen) m_pen = std::move(pen);
+        }
+        m_penOf = &line;
+        double a[3], b[3];
+        line.GetPlacedEnds(a, b);
+        if (!XEntity::SegmentOnScreen(m_view, a, b, m_ends[2 * m_count], m_ends[2 * m_count + 1])) return;
+        ++m_count;
+        line.m_bDrawn = true;
+    }
+
+    // The lines so far drawn, and the pen found put back. A pen is selected
+    // even for lines all behind the eye: the text colour is left as theirs.
+    void Flush() {
+        if (!m_pen) return;
+        const XPen previous = m_dc.SelectPen(*m_pen);
+        m_dc.SetTextColor(m_pen->color);
+        m_dc.DrawLines(m_ends, m_count);
+        m_dc.SelectPen(previous);
+        m_pen.reset();
+        m_count = 0;
+    }
+
+private:
+    // Members alike in all that ComputeEntityPen reads of them get the same
+    // pen, in one reference, view and device: the pen of a symbol's lines
+    // is mostly worked out once.
+    static bool PenAlike(const XEntity& a, const XEntity& b) {
+        return a.m_pLayer == b.m_pLayer && a.m_nColor == b.m_nColor && a.m_bHighlighted == b.m_bHighlighted &&
+               a.m_pLineType == b.m_pLineType && a.m_dLineTypeScale == b.m_dLineTypeScale &&
+               a.m_pDoc == b.m_pDoc;
+    }
+
+    static constexpr std::size_t kMostLines = 32;
+    XDeviceContext& m_dc;
+    const XEntityView& m_view;
+    std::optional<XPen> m_pen;
+    const XEntity* m_penOf = nullptr; // the last line given in m_pen
+    XDevicePoint m_ends[2 * kMostLines];
+    std::size_t m_count = 0;
+};
+
 } // namespace
 
 void XInsert::Draw(XDeviceContext& dc, const XEntityView& view, bool) {
@@ -106,8 +171,17 @@ void XInsert::Draw(XDeviceContext& dc, const XEntityView& view, bool) {
     {
         InsertTransformScope scope;
         ComposeInsertTransform(Compose::kDraw);
-        for (XEntity* member : block->GetEntities())
-            if (member && Shown(*member)) member->Draw(dc, view, true);
+        LineRun lines(dc, view);
+        for (XEntity* member : block->GetEntities()) {
+            if (!member || !Shown(*member)) continue;
+            if (LineRun::Takes(*member)) {
+                lines.Add(static_cast<XLine&>(*member));
+                continue;
+            }
+            lines.Flush();
+            member->Draw(dc, view, true);
+        }
+        lines.Flush();
     }
     for (const auto& attribute : GetAttributes())
         if (!attribute->m_pLayer || attribute->m_pLayer->IsLayerOn()) attribute->Draw(dc, view, true);

@@ -173,17 +173,35 @@ QImage* XPainterDevice::PixelPicture(const XPen& pen, std::uint32_t& colour) con
 }
 
 void XPainterDevice::DrawLine(XDevicePoint a, XDevicePoint b) {
+    const XDevicePoint ends[2] = {a, b};
+    DrawLines(ends, 1);
+}
+
+void XPainterDevice::DrawLines(const XDevicePoint* ends, std::size_t count) {
+    if (count == 0) return;
     if (QImage* picture = DirectPicture()) {
-        const QLineF line(a.x, a.y, b.x, b.y);
-        platform::drawing::RasterLines(*picture, picture->rect(), &line, 1,
-                                       m_madePens[static_cast<std::size_t>(m_selected)].rgb);
+        const QRect area = picture->rect();
+        const QRgb colour = m_madePens[static_cast<std::size_t>(m_selected)].rgb;
+        constexpr std::size_t kAtOnce = 64;
+        QLineF lines[kAtOnce];
+        for (std::size_t first = 0; first < count; first += kAtOnce) {
+            const std::size_t n = std::min(kAtOnce, count - first);
+            for (std::size_t i = 0; i < n; ++i) {
+                const XDevicePoint &a = ends[2 * (first + i)], &b = ends[2 * (first + i) + 1];
+                lines[i] = QLineF(a.x, a.y, b.x, b.y);
+            }
+            platform::drawing::RasterLines(*picture, area, lines, n, colour);
+        }
         return;
     }
     ApplyPen();
-    if (a == b)
-        m_painter.drawPoint(a.x, a.y);
-    else
-        m_painter.drawLine(a.x, a.y, b.x, b.y);
+    for (std::size_t i = 0; i < count; ++i) {
+        const XDevicePoint &a = ends[2 * i], &b = ends[2 * i + 1];
+        if (a == b)
+            m_painter.drawPoint(a.x, a.y);
+        else
+            m_painter.drawLine(a.x, a.y, b.x, b.y);
+    }
 }
 
 void XPainterDevice::DrawPolyline(const std::vector<XDevicePoint>& points) {

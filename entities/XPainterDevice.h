@@ -30,6 +30,7 @@ public:
     XPen SelectPen(const XPen& pen) override;
     void SetTextColor(std::uint32_t color) override { m_textColor = color; }
     void DrawLine(XDevicePoint a, XDevicePoint b) override;
+    void DrawLines(const XDevicePoint* ends, std::size_t count) override;
     void DrawPolyline(const std::vector<XDevicePoint>& points) override;
     void FillRect(const XDeviceRect& rect, std::uint32_t color) override;
     void FrameRect(const XDeviceRect& rect) override;

@@ -1,8 +1,10 @@
+#include "BlockFixture.h"
 #include "EntityFixture.h"
 #include "entities/InsertTransform.h"
 #include "entities/XArc.h"
 #include "entities/XCircle.h"
 #include "entities/XDisplaySettings.h"
+#include "entities/XInsert.h"
 #include "entities/XLine.h"
 #include "entities/XPainterDevice.h"
 #include "entities/XPlanView.h"
@@ -44,6 +46,7 @@ public:
     void DrawLine(XDevicePoint a, XDevicePoint b) override {
         lines.push_back({a, b});
         drawnColours.push_back(pen.color);
+        linePens.push_back(pen);
     }
     void DrawPolyline(const std::vector<XDevicePoint>& p) override {
         polylines.push_back(p);
@@ -68,6 +71,7 @@ public:
     std::vector<std::pair<XDevicePoint, XDevicePoint>> lines;
     std::vector<std::vector<XDevicePoint>> polylines;
     std::vector<std::uint32_t> drawnColours; // the pen's, at each line and polyline
+    std::vector<XPen> linePens;              // the pen of each line
     std::vector<std::pair<XDeviceRect, std::uint32_t>> fills;
     std::vector<Text> texts;
 };
@@ -455,6 +459,37 @@ TEST(PainterDevice, PicturesAreThePaintersOwn) {
     }
 }
 
+// Lines given together, in a thin pen written into the picture and in a wide
+// one the painter draws, more than the device takes at once: the pixels of
+// the same lines given one at a time.
+TEST(PainterDevice, LinesGivenTogetherAreThoseGivenOneByOne) {
+    std::vector<XDevicePoint> ends;
+    for (int i = 0; i < 150; ++i)
+        for (int k = 0; k < 2; ++k)
+            ends.push_back({(i * 37 + k * 11) % 100 - 10, (i * 53 + k * 29) % 100 - 10});
+    ends[10] = ends[11]; // a point
+    for (const XPen& pen :
+         {XPen{XPen::kSolid, 0, 0x0000FF, {}, false}, XPen{XPen::kSolid, 3, 0xFF0000, {}, false}}) {
+        QImage together(80, 80, QImage::Format_RGB32), alone(80, 80, QImage::Format_RGB32);
+        together.fill(Qt::white);
+        alone.fill(Qt::white);
+        {
+            QPainter painter(&together);
+            XPainterDevice dc(painter);
+            dc.SelectPen(pen);
+            dc.DrawLines(ends.data(), ends.size() / 2);
+        }
+        {
+            QPainter painter(&alone);
+            XPainterDevice dc(painter);
+            dc.SelectPen(pen);
+            for (std::size_t i = 0; i < ends.size(); i += 2)
+                dc.DrawLine(ends[i], ends[i + 1]);
+        }
+        EXPECT_EQ(DifferingPixels(together, alone), 0) << "pen width " << pen.width;
+    }
+}
+
 // More pens than the device keeps, selected in the ways entities select
 // them (each put back after its drawing, one after the other without putting
 // back, two deep): each line has its own pen, into the picture's pixels
@@ -787,4 +822,77 @@ TEST_F(Drawing, VectorOutputOfLinesAndPoints) {
     ASSERT_EQ(device.ellipses.size(), 1u);
     EXPECT_EQ(device.ellipses[0], (std::array<double, 5>{3, 4, 3, 2, 2}));
     EXPECT_EQ(device.polylines.size(), polylines);
+}
+
+// A symbol's lines reach the device as each member drawn alone gives them:
+// the same ends in the same order, each in its own pen, the pen found put
+// back and the text colour left as the last member's, whatever stands
+// between the lines (another kind of member, a highlighted line, a line
+// holding its pen, more lines than go to the device at once) and whatever
+// makes their pens differ (colour, layer, line type).
+TEST_F(Drawing, ASymbolsLinesReachTheDeviceAsEachAloneWould) {
+    kst::test::BlockDocument doc;
+    XBlock* block = doc.NewBlock("B");
+    std::vector<XEntity*> members;
+    auto add = [&](XEntity* member, int colour) {
+        member->m_pDoc = &doc;
+        member->m_pLayer = doc.layers[0].get();
+        member->SetColorIndex(colour);
+        block->AddEntity(member);
+        members.push_back(member);
+        return member;
+    };
+    for (int i = 0; i < 40; ++i)
+        add(Line(i, 0, i, 3 + i % 5), 1);
+    add(Line(0, 5, 9, 5), 5);
+    add(new XPoint(XEntityExtents{4, 4, 4, 4, 0, 0}, 0), 1);
+    add(Line(0, 6, 9, 7), 1);
+    add(Line(0, 7, 9, 8), 1)->m_bHighlighted = 1;
+    XEntity* holding = add(Line(0, 8, 9, 9), 3);
+    add(Line(0, 9, 9, 10), 3);
+    add(Line(1, 9, 1, 10), 0);
+    // By layer, on two layers; then in dashes.
+    add(Line(2, 0, 2, 9), -1);
+    add(Line(3, 0, 3, 9), -1)->m_pLayer = doc.layers[1].get();
+    add(Line(4, 0, 4, 9), -1)->m_pLayer = doc.layers[1].get();
+    XEntity* dashed = add(Line(5, 0, 5, 9), -1);
+    dashed->m_pLayer = doc.layers[1].get();
+    dashed->m_pLineType = doc.lineTypes[1].get();
+    block->UpdateExtents();
+    XInsert reference;
+    reference.m_pDoc = &doc;
+    reference.m_pLayer = doc.layers[1].get();
+    reference.m_blockName = "B";
+    reference.m_insertion[0] = 2;
+    reference.m_rotation = 0.3;
+    reference.UpdateExtents();
+    // The line holding its pen took it while another pen was selected, the
+    // one it puts back.
+    const XPen before{XPen::kSolid, 0, 0x123456, {}, false}, whenHeld{XPen::kSolid, 0, 0x654321, {}, false};
+
+    RecordingDevice symbol, alone;
+    symbol.pen = alone.pen = whenHeld;
+    holding->SelectPen(symbol, m_view);
+    symbol.pen = before;
+    reference.Draw(symbol, m_view, true);
+    holding->SelectPen(alone, m_view);
+    alone.pen = before;
+    {
+        InsertTransformScope scope;
+        reference.ComposeInsertTransform(XInsert::Compose::kDraw);
+        for (XEntity* member : members)
+            member->Draw(alone, m_view, true);
+    }
+    EXPECT_GE(alone.lines.size(), 45u);
+    ASSERT_EQ(symbol.lines.size(), alone.lines.size());
+    for (std::size_t i = 0; i < alone.lines.size(); ++i) {
+        EXPECT_EQ(symbol.lines[i], alone.lines[i]) << i;
+    }
+    EXPECT_EQ(symbol.polylines, alone.polylines);
+    EXPECT_EQ(symbol.drawnColours, alone.drawnColours);
+    EXPECT_EQ(symbol.linePens, alone.linePens);
+    EXPECT_EQ(alone.linePens.back().style, XPen::kUser);
+    EXPECT_EQ(symbol.pen, alone.pen);
+    EXPECT_EQ(symbol.textColor, alone.textColor);
+    EXPECT_LT(symbol.selections, alone.selections);
 }
