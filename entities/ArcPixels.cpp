@@ -301,10 +301,12 @@ bool Chords(QImage& picture, const Target& target, const View& view, const XEnti
         int last = View::kEyeIsWorld ? count : 0;
         while (last < count && view.ToEye(world[last], eye[last + 1]))
             ++last;
-        for (int k = 1; k <= last; ++k)
+        // The view's test and the placing of those in it in one loop: a
+        // loop's end is a jump mispredicted about once an arc.
+        for (int k = 1; k <= last; ++k) {
             in[k] = inside(eye[k]);
-        for (int k = 1; k <= last; ++k)
             if (in[k]) place(eye[k], k);
+        }
         for (int k = 1; k <= last; ++k) {
             if (in[k - 1] && in[k]) {
                 // Most chords: both ends in view.
