@@ -29,6 +29,27 @@ struct Target {
     qsizetype row; // pixels a line
 };
 
+// Steps 0..steps of a chord whose pixels all lie in the picture, by their
+// index from at: major each step, and minor more where the carry of rest
+// by add reaches d.
+[[gnu::always_inline]] inline void WalkIndex(const Target& t, qsizetype at, qsizetype major, qsizetype minor,
+                                             int steps, std::int64_t rest, std::int64_t add, std::int64_t d) {
+    auto* const pixels = reinterpret_cast<std::uint32_t*>(t.bits);
+    const std::uint32_t colour = t.colour;
+    const qsizetype both = major + minor;
+    // Counted down to none, which costs a step less than up to last.
+    for (int left = steps; left >= 0; --left) {
+        pixels[at] = colour;
+        rest += add;
+        const std::int64_t carried = rest - d;
+        const bool carry = carried >= 0;
+        // Two choices on one test, which the compiler makes moves, not
+        // jumps; small changes around them can make it choose jumps.
+        rest = carry ? carried : rest;
+        at += carry ? both : major;
+    }
+}
+
 // Steps first..last of the major axis (along x unless Steep): at the i-th
 // the minor pixel is b0 + dir * (offset + (rest + i add) / d), carried
 // without division or branches, which an arc's short chords of every
@@ -41,20 +62,9 @@ void Walk(const Target& t, int first, int last, int b0, int dir, std::int64_t of
     const qsizetype stride = t.stride;
     const std::uint32_t colour = t.colour;
     if constexpr (Inside) {
-        auto* const pixels = reinterpret_cast<std::uint32_t*>(bits);
         const qsizetype row = t.row, major = Steep ? row : 1, minor = dir * (Steep ? 1 : row);
         const qsizetype b = b0 + dir * offset;
-        qsizetype at = Steep ? first * row + b : b * row + first;
-        // Counted down to none, which costs a step less than up to last.
-        for (int left = last - first; left >= 0; --left) {
-            pixels[at] = colour;
-            at += major;
-            rest += add;
-            const bool carry = rest >= d;
-            rest -= carry ? d : 0;
-            // A product, not a choice, which the compiler would make a jump.
-            at += minor * carry;
-        }
+        WalkIndex(t, Steep ? first * row + b : b * row + first, major, minor, last - first, rest, add, d);
         return;
     }
     const int highB = (Steep ? t.width : t.height) - 1;
@@ -78,6 +88,27 @@ void Walk(const Target& t, int first, int last, int b0, int dir, std::int64_t of
 // the line's start. Steps are counted, not measured, so a chord costs what
 // its pixels cost.
 void PutChord(const Target& t, int x0, int y0, int x1, int y1) {
+    if (static_cast<unsigned>(x0) < static_cast<unsigned>(t.width) &&
+        static_cast<unsigned>(x1) < static_cast<unsigned>(t.width) &&
+        static_cast<unsigned>(y0) < static_cast<unsigned>(t.height) &&
+        static_cast<unsigned>(y1) < static_cast<unsigned>(t.height)) {
+        // Most chords lie wholly in the picture: walked from their own
+        // end, step 0, with nothing to cut off.
+        int dx = x1 - x0, dy = y1 - y0;
+        const bool steep = std::abs(dy) > std::abs(dx);
+        if ((steep ? dy : dx) < 0) x0 = x1, y0 = y1, dx = -dx, dy = -dy;
+        const std::int64_t da = steep ? dy : dx, db = steep ? dx : dy;
+        // The carry the cut chords below start with, at their step 0.
+        std::int64_t d = 1, add = 0, rest = 0;
+        if (db > 0)
+            d = 2 * da, add = 2 * db, rest = db - 1;
+        else if (db < 0)
+            d = da, add = -db, rest = da - 1;
+        const qsizetype row = t.row, dir = db < 0 ? -1 : 1;
+        WalkIndex(t, y0 * row + x0, steep ? row : 1, steep ? dir : dir * row, static_cast<int>(da), rest, add,
+                  d);
+        return;
+    }
     const bool steep = std::abs(y1 - y0) > std::abs(x1 - x0);
     int a0 = steep ? y0 : x0, b0 = steep ? x0 : y0, a1 = steep ? y1 : x1, b1 = steep ? x1 : y1;
     if (a1 < a0) std::swap(a0, a1), std::swap(b0, b1);
@@ -270,10 +301,12 @@ bool Chords(QImage& picture, const Target& target, const View& view, const XEnti
         int last = View::kEyeIsWorld ? count : 0;
         while (last < count && view.ToEye(world[last], eye[last + 1]))
             ++last;
-        for (int k = 1; k <= last; ++k)
+        // The view's test and the placing of those in it in one loop: a
+        // loop's end is a jump mispredicted about once an arc.
+        for (int k = 1; k <= last; ++k) {
             in[k] = inside(eye[k]);
-        for (int k = 1; k <= last; ++k)
             if (in[k]) place(eye[k], k);
+        }
         for (int k = 1; k <= last; ++k) {
             if (in[k - 1] && in[k]) {
                 // Most chords: both ends in view.

@@ -226,6 +226,7 @@ XEntity* XArc::Offset(const double point[2], double distance, bool ask) {
 }
 
 void XArc::Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) {
+    AskForEntity(this, sizeof *this);
     double c[3], r, s, e;
     GetPlaced(c, r, s, e);
     if (withPen && DrawArcPixelsInEntityPen(*this, dc, view, c, s, e, r)) {

@@ -160,6 +160,7 @@ bool XCircle::GetNearestPoint(double px, double py, double bearing, double* outX
 }
 
 void XCircle::Draw(XDeviceContext& dc, const XEntityView& view, bool) {
+    AskForEntity(this, sizeof *this);
     double c[3], r;
     GetPlaced(c, r);
     // Equal angles draw the whole turn.
