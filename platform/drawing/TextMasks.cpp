@@ -100,6 +100,68 @@ bool TakeGlyph(QImage& scratch, const QRect& area, TextMask& mask) {
     return !border;
 }
 
+// Beyond this many uncovered pixels between two of a row's glyphs, each
+// keeps its stretch: blending the gap would cost more than a stretch does.
+constexpr int kLongestGap = 32;
+
+// The stretches of a mask taken glyph after glyph, within width x height
+// pixels, laid out again row by row: the stretches of a row's glyphs become
+// one, the uncovered pixels between them (which the blending leaves as they
+// are) kept in it, so that a small text has a few longer stretches rather
+// than many of a pixel or two. A stretch that lights a pixel another lit
+// before it stays on its own, blended after the rows in the order it came,
+// as the painter blends the second of two overlapping glyphs over the first.
+// Each stretch is a whole number of fours of pixels, blended four at a time
+// to the end, those past its ink uncovered.
+void PutStretch(TextMask& mask, int y, int x, const std::uint8_t* coverage, int count) {
+    const int four = (count + 3) & ~3;
+    mask.spans.push_back(
+        {static_cast<std::int16_t>(y), static_cast<std::int16_t>(x), static_cast<std::int16_t>(four)});
+    mask.coverage.insert(mask.coverage.end(), coverage, coverage + count);
+    mask.coverage.insert(mask.coverage.end(), static_cast<std::size_t>(four - count), 0);
+}
+
+void JoinRows(TextMask& mask, int width, int height) {
+    std::vector<std::uint8_t> joined(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::vector<bool> lit(joined.size());
+    TextMask overlapping;
+    const std::uint8_t* next = mask.coverage.data();
+    for (const TextMask::Span& span : mask.spans) {
+        const std::uint8_t* stretch = next;
+        next += span.count;
+        const std::size_t at = static_cast<std::size_t>(span.y) * width + span.begin;
+        bool shared = false;
+        for (int i = 0; i < span.count; ++i)
+            if (stretch[i] != 0) {
+                shared = shared || lit[at + i];
+                lit[at + i] = true;
+            }
+        if (shared) {
+            PutStretch(overlapping, span.y, span.begin, stretch, span.count);
+            continue;
+        }
+        for (int i = 0; i < span.count; ++i)
+            if (stretch[i] != 0) joined[at + i] = stretch[i];
+    }
+    TextMask rows;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* line = joined.data() + static_cast<std::size_t>(y) * width;
+        for (int x = 0;;) {
+            while (x < width && line[x] == 0)
+                ++x;
+            if (x == width) break;
+            int last = x;
+            for (int i = x + 1; i < width && i - last <= kLongestGap; ++i)
+                if (line[i] != 0) last = i;
+            PutStretch(rows, y, x, line + x, last + 1 - x);
+            x = last + 1;
+        }
+    }
+    rows.spans.insert(rows.spans.end(), overlapping.spans.begin(), overlapping.spans.end());
+    rows.coverage.insert(rows.coverage.end(), overlapping.coverage.begin(), overlapping.coverage.end());
+    mask = std::move(rows);
+}
+
 } // namespace
 
 bool MakeTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints,
@@ -128,9 +190,10 @@ bool MakeTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints
         mask = TextMask();
         if (placed.empty()) return true;
         const QRect area = all.adjusted(-margin, -margin, margin, margin);
+        // A stretch may end three pixels past the area (PutStretch).
         if (static_cast<qint64>(area.width()) * area.height() > kLargestArea ||
-            std::max({std::abs(area.left()), std::abs(area.right() + 1), std::abs(area.top()),
-                      std::abs(area.bottom() + 1), area.width(), area.height()}) > 32767)
+            std::max({std::abs(area.left()), std::abs(area.right() + 4), std::abs(area.top()),
+                      std::abs(area.bottom() + 1), area.width() + 3, area.height()}) > 32767)
             return false;
         QImage scratch(area.size(), QImage::Format_ARGB32_Premultiplied);
         scratch.fill(0);
@@ -147,6 +210,7 @@ bool MakeTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints
             inside = TakeGlyph(scratch, own, mask) && inside;
         }
         if (!inside && margin < 64) continue;
+        JoinRows(mask, area.width(), area.height());
         // From the scratch's corner to the text's origin.
         for (TextMask::Span& span : mask.spans) {
             span.y = static_cast<std::int16_t>(span.y + area.top());

@@ -21,10 +21,10 @@
 #include <string_view>
 #include <vector>
 
-// The coverage of a text drawn at the origin: the inked stretch of each row
-// of each glyph, glyph after glyph as the painter blends them (where two
-// overlap, the second over the first), in pixels from the origin. The
-// stretches' pixels follow each other in coverage.
+// The coverage of a text drawn at the origin: inked stretches of rows, in
+// pixels from the origin, blended one after the other (where two overlap,
+// the second over the first, as the painter blends glyphs). The stretches'
+// pixels follow each other in coverage.
 struct TextMask {
     struct Span {
         std::int16_t y = 0, begin = 0, count = 0;

@@ -571,7 +571,13 @@ TEST(PainterDevice, TextsKeepTheirFontWhateverWasDrawnBefore) {
                                {-9, 1800, 400, {150, 40}, "B 12", true},
                                {-12, 0, 400, {80, 20}, "12.50"},
                                {-12, 0, 400, {120, 60}, "12\n50"},
-                               {-90, 200, 400, {30, 20}, "Ab"}};
+                               {-90, 200, 400, {30, 20}, "Ab"},
+                               // glyphs whose edges overlap, and texts past the picture's edges
+                               {-16, 450, 700, {20, 60}, "WAVAW"},
+                               {-11, 1234, 700, {60, 110}, "fffjVA"},
+                               {-12, 1234, 400, {192, 70}, "12.50"},
+                               {-12, 2500, 400, {3, 3}, "12.50"},
+                               {-4, 1234, 400, {197, 126}, "12.50"}};
     // More sizes than the device keeps fonts, each text again after them.
     for (int i = 0; i < 40; ++i)
         texts.push_back({-6 - i % 13, 150 * i, i % 3 ? 400 : 700, {(i * 37) % 180, (i * 23) % 120}, "12.5"});
