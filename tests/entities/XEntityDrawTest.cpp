@@ -647,6 +647,37 @@ TEST(PainterDevice, TextsKeepTheirFontWhateverWasDrawnBefore) {
     EXPECT_GT(inked, 200);
 }
 
+// A text is measured in the font last selected, whatever fonts were
+// selected and drawn in before it.
+TEST(PainterDevice, TextsAreMeasuredInTheSelectedFont) {
+    struct Case {
+        int height, weight;
+        bool drawn; // a text drawn in the font before it is measured
+    } cases[] = {{-12, 400, false}, {-20, 700, true}, {-12, 400, true},
+                 {-20, 700, false}, {-9, 400, false}, {-9, 400, true}};
+    QImage image(100, 40, QImage::Format_RGB32);
+    QPainter painter(&image);
+    XPainterDevice dc(painter);
+    for (const Case& c : cases) {
+        XFontRecord font;
+        font.height = c.height;
+        font.weight = c.weight;
+        font.faceName = "DejaVu Sans";
+        const XFontRecord before = dc.SelectFont(font);
+        if (c.drawn) dc.TextOut(2, 2, "Borne 12");
+        // The font put back and this one selected again, as a text does.
+        dc.SelectFont(before);
+        dc.SelectFont(font);
+        QFont qt("DejaVu Sans");
+        qt.setPixelSize(-c.height);
+        qt.setWeight(c.weight >= 700 ? QFont::Bold : QFont::Normal);
+        int width = 0, height = 0;
+        dc.MeasureText("Borne 12", width, height);
+        EXPECT_EQ(width, QFontMetrics(qt).horizontalAdvance("Borne 12")) << c.height;
+        EXPECT_EQ(height, QFontMetrics(qt).height()) << c.height;
+    }
+}
+
 // A text under two pixels is left out of a screen picture; from two pixels
 // on, and on a printer whatever its size, it is drawn.
 TEST(PainterDevice, TextsUnderTwoPixelsAreLeftOutOfTheScreen) {
