@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <utility>
 
 #ifdef __SSE2__
@@ -264,13 +263,48 @@ void BlendTextMask(QImage& picture, int x, int y, const TextMask& mask, QRgb col
     }
 }
 
+namespace {
+
+// A word mixed into a hash: the multiply carries each bit of it upwards,
+// the shift brings the high bits back down to the table's low ones.
+inline std::uint64_t Mixed(std::uint64_t h, std::uint64_t word) {
+    h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+
+// The bytes eight at a time, the last word read back from the end (two
+// halves of four for a shorter text) and mixed with the length: labels and
+// faces are a word or two, hashed in a few multiplies.
+std::uint64_t MixedBytes(std::uint64_t h, std::string_view bytes) {
+    const char* data = bytes.data();
+    const std::size_t size = bytes.size();
+    std::uint64_t last = 0;
+    if (size >= 8) {
+        for (std::size_t at = 0; at + 8 < size; at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, data + at, 8);
+            h = Mixed(h, word);
+        }
+        std::memcpy(&last, data + size - 8, 8);
+    } else if (size >= 4) {
+        std::uint32_t first, end;
+        std::memcpy(&first, data, 4);
+        std::memcpy(&end, data + size - 4, 4);
+        last = first | static_cast<std::uint64_t>(end) << 32;
+    } else {
+        for (std::size_t at = 0; at < size; ++at)
+            last |= static_cast<std::uint64_t>(static_cast<unsigned char>(data[at])) << (8 * at);
+    }
+    return Mixed(Mixed(h, last), size);
+}
+
+} // namespace
+
 std::size_t TextMaskCache::HashOf(const TextMaskKey& key) {
-    std::size_t h = std::hash<std::string_view>{}(key.text);
-    for (const std::size_t part :
-         {std::hash<std::string_view>{}(key.face), static_cast<std::size_t>(key.height),
-          static_cast<std::size_t>(key.escapement), std::size_t{key.flags}})
-        h ^= part + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-    return h;
+    std::uint64_t h = MixedBytes(MixedBytes(0, key.text), key.face);
+    h = Mixed(h, static_cast<std::uint32_t>(key.height) |
+                     static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.escapement)) << 32);
+    return static_cast<std::size_t>(Mixed(h, key.flags));
 }
 
 TextMaskCache& TextMaskCache::OfThisThread() {
