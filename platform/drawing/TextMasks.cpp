@@ -211,9 +211,20 @@ bool MakeTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints
         if (!inside && margin < 64) continue;
         JoinRows(mask, area.width(), area.height());
         // From the scratch's corner to the text's origin.
+        int left = area.width(), top = area.height(), right = 0, bottom = 0;
         for (TextMask::Span& span : mask.spans) {
+            left = std::min<int>(left, span.begin);
+            right = std::max(right, span.begin + span.count);
+            top = std::min<int>(top, span.y);
+            bottom = std::max(bottom, span.y + 1);
             span.y = static_cast<std::int16_t>(span.y + area.top());
             span.begin = static_cast<std::int16_t>(span.begin + area.left());
+        }
+        if (!mask.spans.empty()) {
+            mask.left = static_cast<std::int16_t>(left + area.left());
+            mask.right = static_cast<std::int16_t>(right + area.left());
+            mask.top = static_cast<std::int16_t>(top + area.top());
+            mask.bottom = static_cast<std::int16_t>(bottom + area.top());
         }
         mask.spans.shrink_to_fit();
         mask.coverage.shrink_to_fit();
@@ -221,10 +232,13 @@ bool MakeTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints
     }
 }
 
-void BlendTextMask(QImage& picture, int x, int y, const TextMask& mask, QRgb colour) {
-    const int width = picture.width(), height = picture.height();
-    uchar* bits = picture.bits();
-    const qsizetype stride = picture.bytesPerLine();
+namespace {
+
+// The mask's stretches blended at (x, y) into the picture's pixels, clipped
+// to its width x height unless the caller knows them all within it.
+template <bool kClipped>
+void BlendStretches(uchar* bits, qsizetype stride, int width, int height, int x, int y, const TextMask& mask,
+                    QRgb colour) {
     // Labels lie anywhere in a picture larger than the processor's caches:
     // all the rows are asked for before the first is blended, so that they
     // come in together rather than one after the other, and so does the
@@ -233,19 +247,25 @@ void BlendTextMask(QImage& picture, int x, int y, const TextMask& mask, QRgb col
         __builtin_prefetch(mask.coverage.data() + at);
     for (const TextMask::Span& span : mask.spans) {
         const int row = y + span.y;
-        if (row >= 0 && row < height)
+        if (!kClipped)
+            __builtin_prefetch(bits + row * stride + (x + span.begin) * 4, 1);
+        else if (row >= 0 && row < height)
             __builtin_prefetch(bits + row * stride + std::clamp(x + span.begin, 0, width - 1) * 4, 1);
     }
     const std::uint8_t* next = mask.coverage.data();
     for (const TextMask::Span& span : mask.spans) {
         const std::uint8_t* stretch = next;
         next += span.count;
-        const int row = y + span.y;
-        if (row < 0 || row >= height) continue;
-        const int begin = std::max(0, x + span.begin), end = std::min(width, x + span.begin + span.count);
-        if (begin >= end) continue;
+        const int row = y + span.y, first = x + span.begin;
+        int begin = first, end = first + span.count;
+        if (kClipped) {
+            if (row < 0 || row >= height) continue;
+            begin = std::max(0, begin);
+            end = std::min(width, end);
+            if (begin >= end) continue;
+        }
         QRgb* line = reinterpret_cast<QRgb*>(bits + row * stride);
-        const std::uint8_t* cover = stretch + (begin - x - span.begin);
+        const std::uint8_t* cover = stretch + (begin - first);
         int col = begin;
 #ifdef __SSE2__
         col = BlendFour(line, col, end, cover, colour);
@@ -261,6 +281,21 @@ void BlendTextMask(QImage& picture, int x, int y, const TextMask& mask, QRgb col
             }
         }
     }
+}
+
+} // namespace
+
+void BlendTextMask(QImage& picture, int x, int y, const TextMask& mask, QRgb colour) {
+    const int width = picture.width(), height = picture.height();
+    uchar* bits = picture.bits();
+    const qsizetype stride = picture.bytesPerLine();
+    // Most texts lie well within the picture: their stretches are not
+    // clipped one by one.
+    if (mask.left < mask.right && x + mask.left >= 0 && x + mask.right <= width && y + mask.top >= 0 &&
+        y + mask.bottom <= height)
+        BlendStretches<false>(bits, stride, width, height, x, y, mask, colour);
+    else
+        BlendStretches<true>(bits, stride, width, height, x, y, mask, colour);
 }
 
 namespace {

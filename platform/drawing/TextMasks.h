@@ -31,6 +31,9 @@ struct TextMask {
     };
     std::vector<Span> spans;
     std::vector<std::uint8_t> coverage;
+    // The box of the stretches, right and bottom past them; empty when not
+    // known, each stretch then clipped to the picture.
+    std::int16_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
 // The painter's drawing of the glyphs, offset by (0, dy), turned

@@ -170,3 +170,36 @@ TEST(TextMasks, TheCacheFindsEveryMaskOfTheTurnBefore) {
         EXPECT_EQ(found->coverage, mask.coverage) << e;
     }
 }
+
+// A mask blended across any of the picture's edges lights, within it, the
+// pixels it lights in a larger picture, and no pixel around it: the picture
+// is a window of the larger one's memory.
+TEST(TextMasks, MasksAreClippedToThePicture) {
+    QFont font("DejaVu Sans");
+    font.setPixelSize(12);
+    QTextLayout layout("Borne 12", font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    TextMask mask;
+    ASSERT_TRUE(MakeTextMask(mask, font, QPainter::TextAntialiasing, layout.glyphRuns(), 0, 1234));
+    constexpr int kWidth = 37, kHeight = 29, kMargin = 80;
+    const QRgb colour = qRgb(0x10, 0x20, 0x40);
+    const QColor background(0xF0, 0xE0, 0xC0);
+    QImage plain(kWidth + 2 * kMargin, kHeight + 2 * kMargin, QImage::Format_RGB32);
+    plain.fill(background);
+    int inked = 0; // places where the text lies partly or wholly in the window
+    for (int y = -45; y <= 55; y += 2)
+        for (int x = -70; x <= 65; x += 3) {
+            QImage outer = plain.copy(), large = plain.copy();
+            QImage window(outer.bits() + kMargin * outer.bytesPerLine() + kMargin * 4, kWidth, kHeight,
+                          outer.bytesPerLine(), QImage::Format_RGB32);
+            BlendTextMask(window, x, y, mask, colour);
+            BlendTextMask(large, x + kMargin, y + kMargin, mask, colour);
+            QImage expected = plain.copy();
+            QPainter(&expected).drawImage(kMargin, kMargin, large, kMargin, kMargin, kWidth, kHeight);
+            ASSERT_EQ(outer, expected) << x << ", " << y;
+            inked += outer != plain;
+        }
+    EXPECT_GT(inked, 300);
+}
