@@ -103,13 +103,6 @@ bool TakeGlyph(QImage& scratch, const QRect& area, TextMask& mask) {
 // keeps its stretch: blending the gap would cost more than a stretch does.
 constexpr int kLongestGap = 32;
 
-// The stretches of a mask taken glyph after glyph, within width x height
-// pixels, laid out again row by row: the stretches of a row's glyphs become
-// one, the uncovered pixels between them (which the blending leaves as they
-// are) kept in it, so that a small text has a few longer stretches rather
-// than many of a pixel or two. A stretch that lights a pixel another lit
-// before it stays on its own, blended after the rows in the order it came,
-// as the painter blends the second of two overlapping glyphs over the first.
 // Each stretch is a whole number of fours of pixels, blended four at a time
 // to the end, those past its ink uncovered.
 void PutStretch(TextMask& mask, int y, int x, const std::uint8_t* coverage, int count) {
@@ -120,6 +113,13 @@ void PutStretch(TextMask& mask, int y, int x, const std::uint8_t* coverage, int 
     mask.coverage.insert(mask.coverage.end(), static_cast<std::size_t>(four - count), 0);
 }
 
+// The stretches of a mask taken glyph after glyph, within width x height
+// pixels, laid out again row by row: the stretches of a row's glyphs become
+// one, the uncovered pixels between them (which the blending leaves as they
+// are) kept in it, so that a small text has a few longer stretches rather
+// than many of a pixel or two. A stretch that lights a pixel another lit
+// before it stays on its own, blended after the rows in the order it came,
+// as the painter blends the second of two overlapping glyphs over the first.
 void JoinRows(TextMask& mask, int width, int height) {
     std::vector<std::uint8_t> joined(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     std::vector<bool> lit(joined.size());
