@@ -264,14 +264,23 @@ int XPainterDevice::TextWidth(const std::string& text) const {
 }
 
 XFontRecord XPainterDevice::SelectFont(const XFontRecord& font) {
-    const XFontRecord previous = m_fontRecord;
-    m_fontRecord = font;
+    XFontRecord previous = std::exchange(m_fontRecord, font);
+    // A text selects its font and puts back the one it found, in which
+    // nothing may be drawn: the Qt font is looked for when a text needs it.
+    m_fontMade = !m_madeFonts.empty() && SameQtFont(m_madeFonts[m_recordIndex].record, font);
+    return previous;
+}
+
+void XPainterDevice::MakeSelectedFont() const {
+    if (m_fontMade) return;
+    m_fontMade = true;
+    const XFontRecord& font = m_fontRecord;
     for (std::size_t i = 0; i < m_madeFonts.size(); ++i)
         if (SameQtFont(m_madeFonts[i].record, font)) {
             m_recordFont = m_madeFonts[i].font;
             m_recordAscent = m_madeFonts[i].ascent;
             m_recordIndex = i;
-            return previous;
+            return;
         }
     m_recordFont = QFont(QString::fromStdString(font.faceName));
     // A negative height is the character height in pixels.
@@ -285,7 +294,6 @@ XFontRecord XPainterDevice::SelectFont(const XFontRecord& font) {
     if (m_madeFonts.size() >= 32) m_madeFonts.clear();
     m_recordIndex = m_madeFonts.size();
     m_madeFonts.push_back({font, m_recordFont, static_cast<int>(m_recordAscent), {}});
-    return previous;
 }
 
 bool XPainterDevice::SetBackgroundOpaque(bool opaque) {
@@ -296,6 +304,7 @@ void XPainterDevice::TextOut(int x, int y, const std::string& text) {
     // A text under two pixels of the screen cannot be read: left out, as
     // the drawing's screen device leaves it.
     if (!m_printing && std::abs(m_fontRecord.height) < 2 && m_painter.deviceTransform().isIdentity()) return;
+    MakeSelectedFont();
     if (BlendTurnedText(x, y, text)) return;
     // The painter keeps the font from one text to the next (a new font is
     // looked up again in Qt's font cache at its first text) and gets its
@@ -382,6 +391,7 @@ const XPainterDevice::LaidText& XPainterDevice::Laid(const std::string& text) {
 }
 
 void XPainterDevice::MeasureText(const std::string& text, int& width, int& height) const {
+    MakeSelectedFont();
     const QFontMetrics metrics(m_recordFont);
     width = metrics.horizontalAdvance(QString::fromStdString(text));
     height = metrics.height();

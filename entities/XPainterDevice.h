@@ -82,8 +82,12 @@ private:
     std::uint32_t m_textColor = 0;
     QFont m_font;
     XFontRecord m_fontRecord;
-    QFont m_recordFont;
-    double m_recordAscent = 0;
+    // The Qt font of m_fontRecord, made or found when a text needs it, and
+    // whether it is that of the selected record.
+    void MakeSelectedFont() const;
+    mutable QFont m_recordFont;
+    mutable double m_recordAscent = 0;
+    mutable bool m_fontMade = false;
     // A text shaped once in a font, drawn again from its glyphs.
     struct LaidText {
         std::string text;
@@ -99,8 +103,8 @@ private:
         std::vector<LaidText> laid;
     };
     const LaidText& Laid(const std::string& text);
-    std::vector<MadeFont> m_madeFonts;
-    std::size_t m_recordIndex = 0; // of m_recordFont in m_madeFonts
+    mutable std::vector<MadeFont> m_madeFonts;
+    mutable std::size_t m_recordIndex = 0; // of m_recordFont in m_madeFonts
     bool m_opaque = false;
     // The painter's font before the first text, put back at the end.
     std::optional<QFont> m_painterFont;

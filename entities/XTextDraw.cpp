@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -16,6 +17,19 @@ int MulDiv(int a, int b, int c) {
     const long long product = static_cast<long long>(a) * b;
     const long long half = c / 2;
     return static_cast<int>(product >= 0 ? (product + half) / c : (product - half) / c);
+}
+
+// cos and sin of a + π/2, the direction of a text's height turned by a:
+// the attributes of a symbol share their reference's angle, turned once.
+void HeightDirection(double a, double& c, double& s) {
+    thread_local double angle = std::numeric_limits<double>::quiet_NaN(), cosine = 0, sine = 0;
+    if (a != angle) {
+        angle = a;
+        cosine = std::cos(a + M_PI / 2);
+        sine = std::sin(a + M_PI / 2);
+    }
+    c = cosine;
+    s = sine;
 }
 
 } // namespace
@@ -32,8 +46,10 @@ void XText::Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) {
         double anchor[3] = {m_position[0], m_position[1] + m_height, m_position[2]};
         if (a != 0) {
             font.escapement += static_cast<int>(a * 180 / M_PI * 10);
-            anchor[0] = m_position[0] + m_height * std::cos(a + M_PI / 2);
-            anchor[1] = m_position[1] + m_height * std::sin(a + M_PI / 2);
+            double c, s;
+            HeightDirection(a, c, s);
+            anchor[0] = m_position[0] + m_height * c;
+            anchor[1] = m_position[1] + m_height * s;
         }
         const XFontRecord previous = dc.SelectFont(font);
         const bool opaque = dc.SetBackgroundOpaque(m_bTransparent == 0);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <utility>
 
 #ifdef __SSE2__
@@ -100,6 +99,68 @@ bool TakeGlyph(QImage& scratch, const QRect& area, TextMask& mask) {
     return !border;
 }
 
+// Beyond this many uncovered pixels between two of a row's glyphs, each
+// keeps its stretch: blending the gap would cost more than a stretch does.
+constexpr int kLongestGap = 32;
+
+// Each stretch is a whole number of fours of pixels, blended four at a time
+// to the end, those past its ink uncovered.
+void PutStretch(TextMask& mask, int y, int x, const std::uint8_t* coverage, int count) {
+    const int four = (count + 3) & ~3;
+    mask.spans.push_back(
+        {static_cast<std::int16_t>(y), static_cast<std::int16_t>(x), static_cast<std::int16_t>(four)});
+    mask.coverage.insert(mask.coverage.end(), coverage, coverage + count);
+    mask.coverage.insert(mask.coverage.end(), static_cast<std::size_t>(four - count), 0);
+}
+
+// The stretches of a mask taken glyph after glyph, within width x height
+// pixels, laid out again row by row: the stretches of a row's glyphs become
+// one, the uncovered pixels between them (which the blending leaves as they
+// are) kept in it, so that a small text has a few longer stretches rather
+// than many of a pixel or two. A stretch that lights a pixel another lit
+// before it stays on its own, blended after the rows in the order it came,
+// as the painter blends the second of two overlapping glyphs over the first.
+void JoinRows(TextMask& mask, int width, int height) {
+    std::vector<std::uint8_t> joined(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::vector<bool> lit(joined.size());
+    TextMask overlapping;
+    const std::uint8_t* next = mask.coverage.data();
+    for (const TextMask::Span& span : mask.spans) {
+        const std::uint8_t* stretch = next;
+        next += span.count;
+        const std::size_t at = static_cast<std::size_t>(span.y) * width + span.begin;
+        bool shared = false;
+        for (int i = 0; i < span.count; ++i)
+            if (stretch[i] != 0) {
+                shared = shared || lit[at + i];
+                lit[at + i] = true;
+            }
+        if (shared) {
+            PutStretch(overlapping, span.y, span.begin, stretch, span.count);
+            continue;
+        }
+        for (int i = 0; i < span.count; ++i)
+            if (stretch[i] != 0) joined[at + i] = stretch[i];
+    }
+    TextMask rows;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* line = joined.data() + static_cast<std::size_t>(y) * width;
+        for (int x = 0;;) {
+            while (x < width && line[x] == 0)
+                ++x;
+            if (x == width) break;
+            int last = x;
+            for (int i = x + 1; i < width && i - last <= kLongestGap; ++i)
+                if (line[i] != 0) last = i;
+            PutStretch(rows, y, x, line + x, last + 1 - x);
+            x = last + 1;
+        }
+    }
+    rows.spans.insert(rows.spans.end(), overlapping.spans.begin(), overlapping.spans.end());
+    rows.coverage.insert(rows.coverage.end(), overlapping.coverage.begin(), overlapping.coverage.end());
+    mask = std::move(rows);
+}
+
 } // namespace
 
 bool MakeTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints,
@@ -128,9 +189,10 @@ bool MakeTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints
         mask = TextMask();
         if (placed.empty()) return true;
         const QRect area = all.adjusted(-margin, -margin, margin, margin);
+        // A stretch may end three pixels past the area (PutStretch).
         if (static_cast<qint64>(area.width()) * area.height() > kLargestArea ||
-            std::max({std::abs(area.left()), std::abs(area.right() + 1), std::abs(area.top()),
-                      std::abs(area.bottom() + 1), area.width(), area.height()}) > 32767)
+            std::max({std::abs(area.left()), std::abs(area.right() + 4), std::abs(area.top()),
+                      std::abs(area.bottom() + 1), area.width() + 3, area.height()}) > 32767)
             return false;
         QImage scratch(area.size(), QImage::Format_ARGB32_Premultiplied);
         scratch.fill(0);
@@ -147,10 +209,22 @@ bool MakeTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints
             inside = TakeGlyph(scratch, own, mask) && inside;
         }
         if (!inside && margin < 64) continue;
+        JoinRows(mask, area.width(), area.height());
         // From the scratch's corner to the text's origin.
+        int left = area.width(), top = area.height(), right = 0, bottom = 0;
         for (TextMask::Span& span : mask.spans) {
+            left = std::min<int>(left, span.begin);
+            right = std::max(right, span.begin + span.count);
+            top = std::min<int>(top, span.y);
+            bottom = std::max(bottom, span.y + 1);
             span.y = static_cast<std::int16_t>(span.y + area.top());
             span.begin = static_cast<std::int16_t>(span.begin + area.left());
+        }
+        if (!mask.spans.empty()) {
+            mask.left = static_cast<std::int16_t>(left + area.left());
+            mask.right = static_cast<std::int16_t>(right + area.left());
+            mask.top = static_cast<std::int16_t>(top + area.top());
+            mask.bottom = static_cast<std::int16_t>(bottom + area.top());
         }
         mask.spans.shrink_to_fit();
         mask.coverage.shrink_to_fit();
@@ -158,10 +232,13 @@ bool MakeTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints
     }
 }
 
-void BlendTextMask(QImage& picture, int x, int y, const TextMask& mask, QRgb colour) {
-    const int width = picture.width(), height = picture.height();
-    uchar* bits = picture.bits();
-    const qsizetype stride = picture.bytesPerLine();
+namespace {
+
+// The mask's stretches blended at (x, y) into the picture's pixels, clipped
+// to its width x height unless the caller knows them all within it.
+template <bool kClipped>
+void BlendStretches(uchar* bits, qsizetype stride, int width, int height, int x, int y, const TextMask& mask,
+                    QRgb colour) {
     // Labels lie anywhere in a picture larger than the processor's caches:
     // all the rows are asked for before the first is blended, so that they
     // come in together rather than one after the other, and so does the
@@ -170,19 +247,25 @@ void BlendTextMask(QImage& picture, int x, int y, const TextMask& mask, QRgb col
         __builtin_prefetch(mask.coverage.data() + at);
     for (const TextMask::Span& span : mask.spans) {
         const int row = y + span.y;
-        if (row >= 0 && row < height)
+        if (!kClipped)
+            __builtin_prefetch(bits + row * stride + (x + span.begin) * 4, 1);
+        else if (row >= 0 && row < height)
             __builtin_prefetch(bits + row * stride + std::clamp(x + span.begin, 0, width - 1) * 4, 1);
     }
     const std::uint8_t* next = mask.coverage.data();
     for (const TextMask::Span& span : mask.spans) {
         const std::uint8_t* stretch = next;
         next += span.count;
-        const int row = y + span.y;
-        if (row < 0 || row >= height) continue;
-        const int begin = std::max(0, x + span.begin), end = std::min(width, x + span.begin + span.count);
-        if (begin >= end) continue;
+        const int row = y + span.y, first = x + span.begin;
+        int begin = first, end = first + span.count;
+        if (kClipped) {
+            if (row < 0 || row >= height) continue;
+            begin = std::max(0, begin);
+            end = std::min(width, end);
+            if (begin >= end) continue;
+        }
         QRgb* line = reinterpret_cast<QRgb*>(bits + row * stride);
-        const std::uint8_t* cover = stretch + (begin - x - span.begin);
+        const std::uint8_t* cover = stretch + (begin - first);
         int col = begin;
 #ifdef __SSE2__
         col = BlendFour(line, col, end, cover, colour);
@@ -200,13 +283,63 @@ void BlendTextMask(QImage& picture, int x, int y, const TextMask& mask, QRgb col
     }
 }
 
+} // namespace
+
+void BlendTextMask(QImage& picture, int x, int y, const TextMask& mask, QRgb colour) {
+    const int width = picture.width(), height = picture.height();
+    uchar* bits = picture.bits();
+    const qsizetype stride = picture.bytesPerLine();
+    // Most texts lie well within the picture: their stretches are not
+    // clipped one by one.
+    if (mask.left < mask.right && x + mask.left >= 0 && x + mask.right <= width && y + mask.top >= 0 &&
+        y + mask.bottom <= height)
+        BlendStretches<false>(bits, stride, width, height, x, y, mask, colour);
+    else
+        BlendStretches<true>(bits, stride, width, height, x, y, mask, colour);
+}
+
+namespace {
+
+// A word mixed into a hash: the multiply carries each bit of it upwards,
+// the shift brings the high bits back down to the table's low ones.
+inline std::uint64_t Mixed(std::uint64_t h, std::uint64_t word) {
+    h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+
+// The bytes eight at a time, the last word read back from the end (two
+// halves of four for a shorter text) and mixed with the length: labels and
+// faces are a word or two, hashed in a few multiplies.
+std::uint64_t MixedBytes(std::uint64_t h, std::string_view bytes) {
+    const char* data = bytes.data();
+    const std::size_t size = bytes.size();
+    std::uint64_t last = 0;
+    if (size >= 8) {
+        for (std::size_t at = 0; at + 8 < size; at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, data + at, 8);
+            h = Mixed(h, word);
+        }
+        std::memcpy(&last, data + size - 8, 8);
+    } else if (size >= 4) {
+        std::uint32_t first, end;
+        std::memcpy(&first, data, 4);
+        std::memcpy(&end, data + size - 4, 4);
+        last = first | static_cast<std::uint64_t>(end) << 32;
+    } else {
+        for (std::size_t at = 0; at < size; ++at)
+            last |= static_cast<std::uint64_t>(static_cast<unsigned char>(data[at])) << (8 * at);
+    }
+    return Mixed(Mixed(h, last), size);
+}
+
+} // namespace
+
 std::size_t TextMaskCache::HashOf(const TextMaskKey& key) {
-    std::size_t h = std::hash<std::string_view>{}(key.text);
-    for (const std::size_t part :
-         {std::hash<std::string_view>{}(key.face), static_cast<std::size_t>(key.height),
-          static_cast<std::size_t>(key.escapement), std::size_t{key.flags}})
-        h ^= part + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-    return h;
+    std::uint64_t h = MixedBytes(MixedBytes(0, key.text), key.face);
+    h = Mixed(h, static_cast<std::uint32_t>(key.height) |
+                     static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.escapement)) << 32);
+    return static_cast<std::size_t>(Mixed(h, key.flags));
 }
 
 TextMaskCache& TextMaskCache::OfThisThread() {

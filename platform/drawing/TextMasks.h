@@ -21,16 +21,19 @@
 #include <string_view>
 #include <vector>
 
-// The coverage of a text drawn at the origin: the inked stretch of each row
-// of each glyph, glyph after glyph as the painter blends them (where two
-// overlap, the second over the first), in pixels from the origin. The
-// stretches' pixels follow each other in coverage.
+// The coverage of a text drawn at the origin: inked stretches of rows, in
+// pixels from the origin, blended one after the other (where two overlap,
+// the second over the first, as the painter blends glyphs). The stretches'
+// pixels follow each other in coverage.
 struct TextMask {
     struct Span {
         std::int16_t y = 0, begin = 0, count = 0;
     };
     std::vector<Span> spans;
     std::vector<std::uint8_t> coverage;
+    // The box of the stretches, right and bottom past them; empty when not
+    // known, each stretch then clipped to the picture.
+    std::int16_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
 // The painter's drawing of the glyphs, offset by (0, dy), turned

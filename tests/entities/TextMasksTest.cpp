@@ -82,6 +82,17 @@ Difference Compare(const QImage& mine, const QImage& painters, const QImage& bac
     return d;
 }
 
+// The mask of "Borne 12" in a 12-pixel font, turned by escapement.
+void BorneMask(TextMask& mask, int escapement) {
+    QFont font("DejaVu Sans");
+    font.setPixelSize(12);
+    QTextLayout layout("Borne 12", font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    ASSERT_TRUE(MakeTextMask(mask, font, QPainter::TextAntialiasing, layout.glyphRuns(), 0, escapement));
+}
+
 } // namespace
 
 // Turned texts are the painter's, wherever they are drawn from their kept
@@ -120,14 +131,8 @@ TEST(TextMasks, TurnedTextsAreThoseOfThePainter) {
 
 // Masks are let go a turn after the budget is filled, those used since kept.
 TEST(TextMasks, TheCacheKeepsToItsBudget) {
-    QFont font("DejaVu Sans");
-    font.setPixelSize(12);
-    QTextLayout layout("Borne 12", font);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
     TextMask mask;
-    ASSERT_TRUE(MakeTextMask(mask, font, QPainter::TextAntialiasing, layout.glyphRuns(), 0, 450));
+    ASSERT_NO_FATAL_FAILURE(BorneMask(mask, 450));
     ASSERT_FALSE(mask.coverage.empty());
     TextMaskCache cache(20000);
     auto key = [](int escapement) { return TextMaskKey{"DejaVu Sans", 12, escapement, 0, "Borne 12"}; };
@@ -169,4 +174,31 @@ TEST(TextMasks, TheCacheFindsEveryMaskOfTheTurnBefore) {
         ASSERT_NE(found, nullptr) << e;
         EXPECT_EQ(found->coverage, mask.coverage) << e;
     }
+}
+
+// A mask blended across any of the picture's edges lights, within it, the
+// pixels it lights in a larger picture, and no pixel around it: the picture
+// is a window of the larger one's memory.
+TEST(TextMasks, MasksAreClippedToThePicture) {
+    TextMask mask;
+    ASSERT_NO_FATAL_FAILURE(BorneMask(mask, 1234));
+    constexpr int kWidth = 37, kHeight = 29, kMargin = 80;
+    const QRgb colour = qRgb(0x10, 0x20, 0x40);
+    const QColor background(0xF0, 0xE0, 0xC0);
+    QImage plain(kWidth + 2 * kMargin, kHeight + 2 * kMargin, QImage::Format_RGB32);
+    plain.fill(background);
+    int inked = 0; // places where the text lies partly or wholly in the window
+    for (int y = -45; y <= 55; y += 2)
+        for (int x = -70; x <= 65; x += 3) {
+            QImage outer = plain.copy(), large = plain.copy();
+            QImage window(outer.bits() + kMargin * outer.bytesPerLine() + kMargin * 4, kWidth, kHeight,
+                          outer.bytesPerLine(), QImage::Format_RGB32);
+            BlendTextMask(window, x, y, mask, colour);
+            BlendTextMask(large, x + kMargin, y + kMargin, mask, colour);
+            QImage expected = plain.copy();
+            QPainter(&expected).drawImage(kMargin, kMargin, large, kMargin, kMargin, kWidth, kHeight);
+            ASSERT_EQ(outer, expected) << x << ", " << y;
+            inked += outer != plain;
+        }
+    EXPECT_GT(inked, 300);
 }

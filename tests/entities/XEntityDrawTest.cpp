@@ -606,7 +606,13 @@ TEST(PainterDevice, TextsKeepTheirFontWhateverWasDrawnBefore) {
                                {-9, 1800, 400, {150, 40}, "B 12", true},
                                {-12, 0, 400, {80, 20}, "12.50"},
                                {-12, 0, 400, {120, 60}, "12\n50"},
-                               {-90, 200, 400, {30, 20}, "Ab"}};
+                               {-90, 200, 400, {30, 20}, "Ab"},
+                               // glyphs whose edges overlap, and texts past the picture's edges
+                               {-16, 450, 700, {20, 60}, "WAVAW"},
+                               {-11, 1234, 700, {60, 110}, "fffjVA"},
+                               {-12, 1234, 400, {192, 70}, "12.50"},
+                               {-12, 2500, 400, {3, 3}, "12.50"},
+                               {-4, 1234, 400, {197, 126}, "12.50"}};
     // More sizes than the device keeps fonts, each text again after them.
     for (int i = 0; i < 40; ++i)
         texts.push_back({-6 - i % 13, 150 * i, i % 3 ? 400 : 700, {(i * 37) % 180, (i * 23) % 120}, "12.5"});
@@ -674,6 +680,37 @@ TEST(PainterDevice, TextsKeepTheirFontWhateverWasDrawnBefore) {
     EXPECT_EQ(differing, 0);
     EXPECT_EQ(fromPainter, 0);
     EXPECT_GT(inked, 200);
+}
+
+// A text is measured in the font last selected, whatever fonts were
+// selected and drawn in before it.
+TEST(PainterDevice, TextsAreMeasuredInTheSelectedFont) {
+    struct Case {
+        int height, weight;
+        bool drawn; // a text drawn in the font before it is measured
+    } cases[] = {{-12, 400, false}, {-20, 700, true}, {-12, 400, true},
+                 {-20, 700, false}, {-9, 400, false}, {-9, 400, true}};
+    QImage image(100, 40, QImage::Format_RGB32);
+    QPainter painter(&image);
+    XPainterDevice dc(painter);
+    for (const Case& c : cases) {
+        XFontRecord font;
+        font.height = c.height;
+        font.weight = c.weight;
+        font.faceName = "DejaVu Sans";
+        const XFontRecord before = dc.SelectFont(font);
+        if (c.drawn) dc.TextOut(2, 2, "Borne 12");
+        // The font put back and this one selected again, as a text does.
+        dc.SelectFont(before);
+        dc.SelectFont(font);
+        QFont qt("DejaVu Sans");
+        qt.setPixelSize(-c.height);
+        qt.setWeight(c.weight >= 700 ? QFont::Bold : QFont::Normal);
+        int width = 0, height = 0;
+        dc.MeasureText("Borne 12", width, height);
+        EXPECT_EQ(width, QFontMetrics(qt).horizontalAdvance("Borne 12")) << c.height;
+        EXPECT_EQ(height, QFontMetrics(qt).height()) << c.height;
+    }
 }
 
 // A text under two pixels is left out of a screen picture; from two pixels
