@@ -35,7 +35,13 @@ void HeightDirection(double a, double& c, double& s) {
 } // namespace
 
 void XText::Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) {
-    if (withPen) SelectPen(dc, view);
+    // A text draws no line: of its pen, the device takes only the colour,
+    // unless the text holds the pen for its caller.
+    const bool holding = withPen && GetCurrentPen();
+    if (holding)
+        SelectPen(dc, view);
+    else if (withPen)
+        dc.SetTextColor(ComputeEntityPen(*this, view, dc.IsPrinting()).color);
     const InsertTransform& insert = InsertTransform::Current();
     const bool inBlock = m_pOwnerBlock != nullptr;
     const double h = inBlock ? m_height * insert.scaleY : m_height;
@@ -69,7 +75,7 @@ void XText::Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) {
         dc.SetBackgroundOpaque(opaque);
         dc.SelectFont(previous);
     }
-    if (withPen) RestorePen(dc);
+    if (holding) RestorePen(dc);
 }
 
 void XText::DrawVector(AdaptedDC& device, bool withPen) {

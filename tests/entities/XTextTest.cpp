@@ -432,8 +432,8 @@ namespace {
 class FontDevice : public XDeviceContext {
 public:
     bool IsPrinting() const override { return false; }
-    XPen SelectPen(const XPen& pen) override { return pen; }
-    void SetTextColor(std::uint32_t) override {}
+    XPen SelectPen(const XPen& p) override { return std::exchange(pen, p); }
+    void SetTextColor(std::uint32_t c) override { textColor = c; }
     void DrawLine(XDevicePoint, XDevicePoint) override {}
     void DrawPolyline(const std::vector<XDevicePoint>&) override {}
     void FillRect(const XDeviceRect&, std::uint32_t) override {}
@@ -444,7 +444,13 @@ public:
         fonts.push_back(font);
         return std::exchange(current, font);
     }
-    void TextOut(int x, int y, const std::string& text) override { outs.push_back({x, y}); }
+    void TextOut(int x, int y, const std::string& text) override {
+        outs.push_back({x, y});
+        colours.push_back(textColor);
+    }
+    XPen pen;
+    std::uint32_t textColor = 0;
+    std::vector<std::uint32_t> colours; // the text colour at each text
     XFontRecord current;
     std::vector<XFontRecord> fonts;
     std::vector<XDevicePoint> outs;
@@ -481,4 +487,28 @@ TEST(XTextDraw, ScreenFontFollowsTheViewAndSkipsTinyTexts) {
     small->Draw(tiny, view, false);
     EXPECT_TRUE(tiny.outs.empty());
     EXPECT_TRUE(tiny.fonts.empty());
+}
+
+// A text drawn in its pen is written in the pen's colour and leaves the
+// device's pen as it found it, or, holding its pen for a caller, puts back
+// the one it held.
+TEST(XTextDraw, ATextIsWrittenInItsPensColour) {
+    FakeDocument doc;
+    const XPlanView view(0, 0, 0.1, 100, 100);
+    const XPen found{XPen::kSolid, 0, 0x123456, {}, false}, held{XPen::kSolid, 0, 0x654321, {}, false};
+    for (const bool holding : {false, true}) {
+        auto text = Text("AB", 1, 2, 2);
+        text->m_pDoc = &doc;
+        text->m_pLayer = doc.layers[1].get(); // red
+        FontDevice dc;
+        dc.pen = held;
+        if (holding) text->SelectPen(dc, view);
+        dc.pen = found;
+        text->Draw(dc, view, true);
+        ASSERT_EQ(dc.colours.size(), 1u) << holding;
+        EXPECT_EQ(dc.colours[0], 0x0000FFu) << holding;
+        EXPECT_EQ(dc.textColor, 0x0000FFu) << holding;
+        EXPECT_EQ(dc.pen, holding ? held : found) << holding;
+        EXPECT_FALSE(text->GetCurrentPen()) << holding;
+    }
 }
