@@ -197,19 +197,32 @@ struct PlanView {
     static constexpr bool kEyeIsWorld = true;
 };
 
-// cos and sin of an angle, as the library gives them; a drawing's circles
-// come back to the same few angles (a whole turn, its steps), kept here.
-void CosSin(double angle, double& c, double& s) {
+// The cos and sin, as the library gives them, of the three angles a curve
+// turns by: its chords' step, its start and its end.
+struct Turn {
+    double stepCos, stepSin, startCos, startSin, endCos, endSin;
+};
+
+Turn TurnOf(double start, double end, double da) {
+    return {std::cos(da), std::sin(da), std::cos(start), std::sin(start), std::cos(end), std::sin(end)};
+}
+
+// A whole turn's end and step follow from its start and its count of
+// chords, and a drawing's circles come back to the same few of these (a
+// start of 0, the counts of the radii in view): kept here, one look for
+// all three angles.
+Turn WholeTurnOf(double start, double end, double da, int n) {
     struct Known {
-        std::uint64_t bits = ~std::uint64_t{0};
-        double c = 0, s = 0;
+        std::uint64_t start = ~std::uint64_t{0};
+        int n = 0;
+        Turn turn{};
     };
     thread_local Known known[64];
     std::uint64_t bits = 0;
-    std::memcpy(&bits, &angle, sizeof bits);
-    Known& k = known[(bits * 0x9E3779B97F4A7C15ull) >> 58];
-    if (k.bits != bits) k = {bits, std::cos(angle), std::sin(angle)};
-    c = k.c, s = k.s;
+    std::memcpy(&bits, &start, sizeof bits);
+    Known& k = known[((bits ^ static_cast<std::uint64_t>(n)) * 0x9E3779B97F4A7C15ull) >> 58];
+    if (k.start != bits || k.n != n) k = {bits, n, TurnOf(start, end, da)};
+    return k.turn;
 }
 
 // False, with nothing drawn, when the view cannot take the arc's start.
@@ -217,17 +230,10 @@ template <class View>
 bool Chords(QImage& picture, const Target& target, const View& view, const XEntityView& anyView,
             const double centre[3], double start, double end, double radius, bool wholeTurn, int n) {
     const double da = (end - start) / n;
-    double turnCos = 0, turnSin = 0, startCos = 0, startSin = 0, endCos = 0, endSin = 0;
     // An arc's ends and steps come back only with the arc itself.
-    auto cosSin = [wholeTurn](double angle, double& c, double& s) {
-        if (wholeTurn)
-            CosSin(angle, c, s);
-        else
-            c = std::cos(angle), s = std::sin(angle);
-    };
-    cosSin(da, turnCos, turnSin);
-    cosSin(start, startCos, startSin);
-    cosSin(end, endCos, endSin);
+    const Turn turn = wholeTurn ? WholeTurnOf(start, end, da, n) : TurnOf(start, end, da);
+    const double turnCos = turn.stepCos, turnSin = turn.stepSin, startCos = turn.startCos,
+                 startSin = turn.startSin, endCos = turn.endCos, endSin = turn.endSin;
     const auto clip = anyView.GetEyeClipRect();
     const double box[4] = {clip[0], clip[1], clip[2], clip[3]};
     auto inside = [&box](const double e[3]) {

@@ -334,3 +334,33 @@ TEST(ArcPixels, EntitiesLeaveTheDevicesPenAsTheyFoundIt) {
     }
     XDisplaySettings::Current() = saved;
 }
+
+// Whole turns come back to the same few starts and counts of chords, whose
+// angles the drawing keeps: each is drawn from its own start in its own
+// count of chords, whichever turns came before it, exactly as the arc from
+// that start round to the same angle a turn on, which keeps nothing. Turns
+// of one start and of more counts than a drawing keeps at once, from a
+// few pixels to thousands (their tops in the picture), then of one count
+// and many starts.
+TEST(ArcPixels, WholeTurnsLightWhatTheArcRoundTheSameTurnLights) {
+    XDisplaySettings saved = XDisplaySettings::Current();
+    XDisplaySettings::Current().penWidth = 1;
+    XDisplaySettings::Current().backgroundColour = 0xFFFFFF;
+    FakeDocument doc;
+    std::vector<std::pair<double, double>> turns; // start, radius
+    for (double radius = 2.5; radius < 3000; radius *= 1.04)
+        turns.push_back({0, radius});
+    for (int i = 0; i < 100; ++i)
+        turns.push_back({-3 + 0.061 * i, 25});
+    for (const auto& [start, radius] : turns) {
+        const double cy = std::min(120.0, 200 - radius);
+        const Curve turn{160, cy, radius, start, start, false}, circle{160, cy, radius, 0, 0, true};
+        const Curve round{160, cy, radius, start, start + 2 * M_PI, false};
+        SCOPED_TRACE("radius " + std::to_string(radius) + " start " + std::to_string(start));
+        auto t = Make(turn, doc), a = Make(round, doc);
+        const QImage arcs = Draw(*a, false);
+        EXPECT_TRUE(Draw(*t, false) == arcs);
+        if (start == 0) EXPECT_TRUE(Draw(*Make(circle, doc), false) == arcs);
+    }
+    XDisplaySettings::Current() = saved;
+}
