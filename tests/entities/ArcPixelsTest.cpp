@@ -360,7 +360,9 @@ TEST(ArcPixels, WholeTurnsLightWhatTheArcRoundTheSameTurnLights) {
         auto t = Make(turn, doc), a = Make(round, doc);
         const QImage arcs = Draw(*a, false);
         EXPECT_TRUE(Draw(*t, false) == arcs);
-        if (start == 0) EXPECT_TRUE(Draw(*Make(circle, doc), false) == arcs);
+        if (start == 0) {
+            EXPECT_TRUE(Draw(*Make(circle, doc), false) == arcs);
+        }
     }
     XDisplaySettings::Current() = saved;
 }
