@@ -163,6 +163,28 @@ Target TargetOf(QImage& image, std::uint32_t colour) {
 
 } // namespace
 
+int ArcChordCount(double sweep, double q) {
+    if (q >= 0.5 && q < 1) {
+        // 2 acos q = 4 asin s, s = sqrt y, y = (1 - q) / 2 (exact for these
+        // q), and asin s / s = 1 + y / 6 + 3 y^2 / 40 + 5 y^3 / 112 +
+        // 35 y^4 / 1152 + ...; with y at most 1/4 the terms left out, each
+        // at most 63/2816 y^n, add up to under y^5 / (1 - y) / 40. The
+        // margins hold the rounding of these few steps and of the library.
+        const double y = (1 - q) / 2, s = std::sqrt(y);
+        const double sum = 1 + y * (1.0 / 6 + y * (3.0 / 40 + y * (5.0 / 112 + y * (35.0 / 1152))));
+        const double rest = y * y * y * y * y / (1 - y) / 40;
+        const double fewest = sweep / (4 * s * (sum + rest) * (1 + 1e-12)),
+                     most = sweep / (4 * s * sum * (1 - 1e-12));
+        // sweep / step lies between these two: where they have the same
+        // whole part it is the count's (under the million, the cut to a
+        // whole number is floor's, and cheaper).
+        if (fewest >= 0 && most < 1e6 && static_cast<int>(fewest) == static_cast<int>(most))
+            return static_cast<int>(fewest) + 1;
+    }
+    const double step = q >= -1 && q <= 1 ? 2 * std::acos(q) : sweep;
+    return static_cast<int>(std::min(std::floor(sweep / step) + 1, 1e6));
+}
+
 void LightChords(QImage& image, const XDevicePoint* ends, std::size_t count, std::uint32_t colour) {
     const Target target = TargetOf(image, colour);
     for (std::size_t i = 0; i < count; ++i)
@@ -363,9 +385,7 @@ bool ArcInto(QImage& picture, std::uint32_t colour, const XEntityView& view, con
     if (radius * sweep < 1e-5) return false;
     // The chords the painter's polyline gets, each at most a pixel inside
     // the curve: both paths light the same pixels.
-    const double q = 1 - p / radius;
-    const double step = q >= -1 && q <= 1 ? 2 * std::acos(q) : sweep;
-    const int n = static_cast<int>(std::min(std::floor(sweep / step) + 1, 1e6));
+    const int n = ArcChordCount(sweep, 1 - p / radius);
     const Target target = TargetOf(picture, colour);
     if (typeid(view) == typeid(XPlanView))
         return Chords(picture, target, PlanView{static_cast<const XPlanView&>(view)}, view, centre, start,
