@@ -163,6 +163,28 @@ Target TargetOf(QImage& image, std::uint32_t colour) {
 
 } // namespace
 
+int ArcChordCount(double sweep, double q) {
+    if (q >= 0.5 && q < 1) {
+        // 2 acos q = 4 asin s, s = sqrt y, y = (1 - q) / 2 (exact for these
+        // q), and asin s / s = 1 + y / 6 + 3 y^2 / 40 + 5 y^3 / 112 +
+        // 35 y^4 / 1152 + ...; with y at most 1/4 the terms left out, each
+        // at most 63/2816 y^n, add up to under y^5 / (1 - y) / 40. The
+        // margins hold the rounding of these few steps and of the library.
+        const double y = (1 - q) / 2, s = std::sqrt(y);
+        const double sum = 1 + y * (1.0 / 6 + y * (3.0 / 40 + y * (5.0 / 112 + y * (35.0 / 1152))));
+        const double rest = y * y * y * y * y / (1 - y) / 40;
+        const double fewest = sweep / (4 * s * (sum + rest) * (1 + 1e-12)),
+                     most = sweep / (4 * s * sum * (1 - 1e-12));
+        // sweep / step lies between these two: where they have the same
+        // whole part it is the count's (under the million, the cut to a
+        // whole number is floor's, and cheaper).
+        if (fewest >= 0 && most < 1e6 && static_cast<int>(fewest) == static_cast<int>(most))
+            return static_cast<int>(fewest) + 1;
+    }
+    const double step = q >= -1 && q <= 1 ? 2 * std::acos(q) : sweep;
+    return static_cast<int>(std::min(std::floor(sweep / step) + 1, 1e6));
+}
+
 void LightChords(QImage& image, const XDevicePoint* ends, std::size_t count, std::uint32_t colour) {
     const Target target = TargetOf(image, colour);
     for (std::size_t i = 0; i < count; ++i)
@@ -197,19 +219,32 @@ struct PlanView {
     static constexpr bool kEyeIsWorld = true;
 };
 
-// cos and sin of an angle, as the library gives them; a drawing's circles
-// come back to the same few angles (a whole turn, its steps), kept here.
-void CosSin(double angle, double& c, double& s) {
+// The cos and sin, as the library gives them, of the three angles a curve
+// turns by: its chords' step, its start and its end.
+struct Turn {
+    double stepCos, stepSin, startCos, startSin, endCos, endSin;
+};
+
+Turn TurnOf(double start, double end, double da) {
+    return {std::cos(da), std::sin(da), std::cos(start), std::sin(start), std::cos(end), std::sin(end)};
+}
+
+// A whole turn's end and step follow from its start and its count of
+// chords, and a drawing's circles come back to the same few of these (a
+// start of 0, the counts of the radii in view): kept here, one look for
+// all three angles.
+Turn WholeTurnOf(double start, double end, double da, int n) {
     struct Known {
-        std::uint64_t bits = ~std::uint64_t{0};
-        double c = 0, s = 0;
+        std::uint64_t start = ~std::uint64_t{0};
+        int n = 0;
+        Turn turn{};
     };
     thread_local Known known[64];
     std::uint64_t bits = 0;
-    std::memcpy(&bits, &angle, sizeof bits);
-    Known& k = known[(bits * 0x9E3779B97F4A7C15ull) >> 58];
-    if (k.bits != bits) k = {bits, std::cos(angle), std::sin(angle)};
-    c = k.c, s = k.s;
+    std::memcpy(&bits, &start, sizeof bits);
+    Known& k = known[((bits ^ static_cast<std::uint64_t>(n)) * 0x9E3779B97F4A7C15ull) >> 58];
+    if (k.start != bits || k.n != n) k = {bits, n, TurnOf(start, end, da)};
+    return k.turn;
 }
 
 // False, with nothing drawn, when the view cannot take the arc's start.
@@ -217,17 +252,10 @@ template <class View>
 bool Chords(QImage& picture, const Target& target, const View& view, const XEntityView& anyView,
             const double centre[3], double start, double end, double radius, bool wholeTurn, int n) {
     const double da = (end - start) / n;
-    double turnCos = 0, turnSin = 0, startCos = 0, startSin = 0, endCos = 0, endSin = 0;
     // An arc's ends and steps come back only with the arc itself.
-    auto cosSin = [wholeTurn](double angle, double& c, double& s) {
-        if (wholeTurn)
-            CosSin(angle, c, s);
-        else
-            c = std::cos(angle), s = std::sin(angle);
-    };
-    cosSin(da, turnCos, turnSin);
-    cosSin(start, startCos, startSin);
-    cosSin(end, endCos, endSin);
+    const Turn turn = wholeTurn ? WholeTurnOf(start, end, da, n) : TurnOf(start, end, da);
+    const double turnCos = turn.stepCos, turnSin = turn.stepSin, startCos = turn.startCos,
+                 startSin = turn.startSin, endCos = turn.endCos, endSin = turn.endSin;
     const auto clip = anyView.GetEyeClipRect();
     const double box[4] = {clip[0], clip[1], clip[2], clip[3]};
     auto inside = [&box](const double e[3]) {
@@ -357,9 +385,7 @@ bool ArcInto(QImage& picture, std::uint32_t colour, const XEntityView& view, con
     if (radius * sweep < 1e-5) return false;
     // The chords the painter's polyline gets, each at most a pixel inside
     // the curve: both paths light the same pixels.
-    const double q = 1 - p / radius;
-    const double step = q >= -1 && q <= 1 ? 2 * std::acos(q) : sweep;
-    const int n = static_cast<int>(std::min(std::floor(sweep / step) + 1, 1e6));
+    const int n = ArcChordCount(sweep, 1 - p / radius);
     const Target target = TargetOf(picture, colour);
     if (typeid(view) == typeid(XPlanView))
         return Chords(picture, target, PlanView{static_cast<const XPlanView&>(view)}, view, centre, start,

@@ -27,6 +27,13 @@ bool DrawArcPixels(XDeviceContext& dc, const XEntityView& view, const double cen
 bool DrawArcPixelsInEntityPen(const XEntity& entity, XDeviceContext& dc, const XEntityView& view,
                               const double centre[3], double start, double end, double radius);
 
+// The chords of an arc of this sweep, q being 1 less the pixel's length
+// over the radius: floor(sweep / 2 acos q) + 1 (at most a million), each
+// at most a pixel inside the curve as the painter's polyline has them.
+// Settled where it can be without the library's acos, which costs more
+// than the rest of an arc's setting up.
+int ArcChordCount(double sweep, double q);
+
 // The lines of memory of an entity about to be drawn, asked for at once:
 // its drawing reads fields spread over all of them, which out of the cache
 // would otherwise come one wave of reads after another.

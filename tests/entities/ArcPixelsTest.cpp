@@ -334,3 +334,65 @@ TEST(ArcPixels, EntitiesLeaveTheDevicesPenAsTheyFoundIt) {
     }
     XDisplaySettings::Current() = saved;
 }
+
+// Whole turns come back to the same few starts and counts of chords, whose
+// angles the drawing keeps: each is drawn from its own start in its own
+// count of chords, whichever turns came before it, exactly as the arc from
+// that start round to the same angle a turn on, which keeps nothing. Turns
+// of one start and of more counts than a drawing keeps at once, from a
+// few pixels to thousands (their tops in the picture), then of one count
+// and many starts.
+TEST(ArcPixels, WholeTurnsLightWhatTheArcRoundTheSameTurnLights) {
+    XDisplaySettings saved = XDisplaySettings::Current();
+    XDisplaySettings::Current().penWidth = 1;
+    XDisplaySettings::Current().backgroundColour = 0xFFFFFF;
+    FakeDocument doc;
+    std::vector<std::pair<double, double>> turns; // start, radius
+    for (double radius = 2.5; radius < 3000; radius *= 1.04)
+        turns.push_back({0, radius});
+    for (int i = 0; i < 100; ++i)
+        turns.push_back({-3 + 0.061 * i, 25});
+    for (const auto& [start, radius] : turns) {
+        const double cy = std::min(120.0, 200 - radius);
+        const Curve turn{160, cy, radius, start, start, false}, circle{160, cy, radius, 0, 0, true};
+        const Curve round{160, cy, radius, start, start + 2 * M_PI, false};
+        SCOPED_TRACE("radius " + std::to_string(radius) + " start " + std::to_string(start));
+        auto t = Make(turn, doc), a = Make(round, doc);
+        const QImage arcs = Draw(*a, false);
+        EXPECT_TRUE(Draw(*t, false) == arcs);
+        if (start == 0) {
+            EXPECT_TRUE(Draw(*Make(circle, doc), false) == arcs);
+        }
+    }
+    XDisplaySettings::Current() = saved;
+}
+
+// The count of an arc's chords is the one the library's acos gives,
+// also where the sweep holds a whole number of steps to within an ulp or a
+// few: q right at, and a few ulps either side of, each count's edge, for
+// whole turns and other sweeps, and q anywhere from the largest radius a
+// picture draws to the smallest, and beyond.
+TEST(ArcPixels, ChordCountsAreTheLibrarysAtTheirEdges) {
+    auto expected = [](double sweep, double q) {
+        const double step = q >= -1 && q <= 1 ? 2 * std::acos(q) : sweep;
+        return static_cast<int>(std::min(std::floor(sweep / step) + 1, 1e6));
+    };
+    const double sweeps[] = {2 * M_PI, M_PI, 1e-3, 0.5, 3.7, 2 * M_PI - 1e-9, 6.1};
+    std::vector<double> qs = {0.5, 1 - 1e-16, -1, -0.2, 0.2, 0.4999999, 1, 1.5, -1.5, std::nextafter(0.5, 0)};
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> pixelsOverRadius(1e-7, 0.5), any(-1.2, 1.2);
+    for (int i = 0; i < 2000; ++i)
+        qs.push_back(i % 4 ? 1 - pixelsOverRadius(random) : any(random));
+    for (const double sweep : sweeps) {
+        std::vector<double> cases = qs;
+        for (int k = 1; k <= 2000; k += 1 + k / 8) {
+            double q = std::cos(sweep / (2 * k));
+            for (int ulps = 0; ulps < 4; ++ulps)
+                q = std::nextafter(q, 0);
+            for (int ulps = 0; ulps < 9; ++ulps, q = std::nextafter(q, 2))
+                cases.push_back(q);
+        }
+        for (const double q : cases)
+            ASSERT_EQ(ArcChordCount(sweep, q), expected(sweep, q)) << "sweep " << sweep << " q " << q;
+    }
+}
