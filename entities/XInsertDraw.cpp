@@ -8,6 +8,7 @@
 #include "entities/XEntityView.h"
 #include "entities/XInsert.h"
 #include "entities/XLine.h"
+#include "entities/XPlanView.h"
 #include "geodesy/XCoord.h"
 
 #include <algorithm>
@@ -99,7 +100,9 @@ XDeviceRect ScreenBox(const XEntityExtents& e, const XEntityView& view) {
 // drawings would cost more than their pixels.
 class LineRun {
 public:
-    LineRun(XDeviceContext& dc, const XEntityView& view) : m_dc(dc), m_view(view) {}
+    LineRun(XDeviceContext& dc, const XEntityView& view)
+        : m_dc(dc), m_view(view),
+          m_plan(typeid(view) == typeid(XPlanView) ? static_cast<const XPlanView*>(&view) : nullptr) {}
     LineRun(const LineRun&) = delete;
     LineRun& operator=(const LineRun&) = delete;
 
@@ -117,9 +120,22 @@ public:
             if (!m_pen) m_pen = std::move(pen);
         }
         m_penOf = &line;
-        double a[3], b[3];
-        line.GetPlacedEnds(a, b);
-        if (!XEntity::SegmentOnScreen(m_view, a, b, m_ends[2 * m_count], m_ends[2 * m_count + 1])) return;
+        double a[3] = {line.m_x1, line.m_y1, line.m_z1}, b[3] = {line.m_x2, line.m_y2, line.m_z2};
+        if (line.m_pOwnerBlock) {
+            Place(a);
+            Place(b);
+        }
+        XDevicePoint& pa = m_ends[2 * m_count];
+        XDevicePoint& pb = m_ends[2 * m_count + 1];
+        if (m_plan) {
+            double ea[3], eb[3];
+            XPlanView::PlanWorldToEye(a, ea);
+            XPlanView::PlanWorldToEye(b, eb);
+            m_plan->PlanEyeToScreen(ea, pa);
+            m_plan->PlanEyeToScreen(eb, pb);
+        } else if (!XEntity::SegmentOnScreen(m_view, a, b, pa, pb)) {
+            return;
+        }
         ++m_count;
         line.m_bDrawn = true;
     }
@@ -146,9 +162,38 @@ private:
                a.m_pDoc == b.m_pDoc;
     }
 
+    // A point placed as ApplyInsertTransform places it, with the very same
+    // operations: for the few short lines of a symbol, that call's lookup of
+    // the record and of its thread's turn cost more than the point itself.
+    void Place(double p[3]) {
+        const InsertTransform& t = m_insert;
+        double x = p[0] * t.scaleX;
+        double y = p[1] * t.scaleY;
+        if (t.rotation != 0.0) {
+            // Members drawn between two lines may be references of their own,
+            // which put the record back as they found it; the turn follows it.
+            if (t.rotation != m_turnOf) {
+                m_turnOf = t.rotation;
+                m_cos = std::cos(t.rotation);
+                m_sin = std::sin(t.rotation);
+            }
+            const double rx = x * m_cos - y * m_sin;
+            y = x * m_sin + y * m_cos;
+            x = rx;
+        }
+        p[0] = x + t.translation[0];
+        p[1] = y + t.translation[1];
+        p[2] += t.translation[2];
+    }
+
     static constexpr std::size_t kMostLines = 32;
     XDeviceContext& m_dc;
     const XEntityView& m_view;
+    // The view when it is a plain top view, whose steps are then taken
+    // without a virtual call per end.
+    const XPlanView* m_plan;
+    const InsertTransform& m_insert = InsertTransform::Current();
+    double m_turnOf = std::numeric_limits<double>::quiet_NaN(), m_cos = 1, m_sin = 0;
     std::optional<XPen> m_pen;
     const XEntity* m_penOf = nullptr; // the last line given in m_pen
     XDevicePoint m_ends[2 * kMostLines];

@@ -933,3 +933,76 @@ TEST_F(Drawing, ASymbolsLinesReachTheDeviceAsEachAloneWould) {
     EXPECT_EQ(symbol.textColor, alone.textColor);
     EXPECT_LT(symbol.selections, alone.selections);
 }
+
+// A view that places points as the plain top view does without being one:
+// the device points of a symbol's lines are those of the view's own steps.
+class SameAsPlanView : public XPlanView {
+public:
+    using XPlanView::XPlanView;
+};
+
+// The lines of a symbol, its members turned and scaled, with a reference
+// of its own between them, and lines of a member that is not in a block:
+// the ends its members drawn alone give, in the plain top view and in any
+// other.
+TEST_F(Drawing, ASymbolsLinesAreItsMembersOwnInEveryView) {
+    kst::test::BlockDocument doc;
+    auto line = [&](double x1, double y1, double x2, double y2) {
+        XLine* l = Line(x1, y1, x2, y2);
+        l->m_pDoc = &doc;
+        l->m_pLayer = doc.layers[0].get();
+        l->SetColorIndex(1);
+        return l;
+    };
+    XBlock* inner = doc.NewBlock("INNER");
+    inner->AddEntity(line(0, 0, 3, 1));
+    inner->AddEntity(line(3, 1, -1, 2.5));
+    inner->UpdateExtents();
+    XBlock* outer = doc.NewBlock("OUTER");
+    std::vector<XEntity*> members;
+    auto add = [&](XEntity* member) {
+        outer->AddEntity(member);
+        members.push_back(member);
+    };
+    for (int i = 0; i < 6; ++i)
+        add(line(std::cos(i), std::sin(i), std::cos(i + 1.3), std::sin(i + 1.3)));
+    auto* nested = new XInsert;
+    nested->m_pDoc = &doc;
+    nested->m_pLayer = doc.layers[0].get();
+    nested->m_blockName = "INNER";
+    nested->m_insertion[0] = 1.5;
+    nested->m_rotation = 1.1;
+    nested->m_scaleX = nested->m_scaleY = 0.7;
+    nested->UpdateExtents();
+    add(nested);
+    add(line(-2, -1, 2.25, 1.75));
+    // A line that is no block's keeps the coordinates it has.
+    XLine* loose = line(5, 5, 9, 7);
+    add(loose);
+    loose->m_pOwnerBlock = nullptr;
+    outer->UpdateExtents();
+    XInsert reference;
+    reference.m_pDoc = &doc;
+    reference.m_pLayer = doc.layers[0].get();
+    reference.m_blockName = "OUTER";
+    reference.m_insertion[0] = 9.3;
+    reference.m_insertion[1] = 4.7;
+    reference.m_rotation = 2.2;
+    reference.m_scaleX = reference.m_scaleY = 2.5;
+    reference.UpdateExtents();
+
+    const SameAsPlanView other(0, 0, 0.1, 200, 100);
+    for (const XEntityView* view :
+         {static_cast<const XEntityView*>(&m_view), static_cast<const XEntityView*>(&other)}) {
+        RecordingDevice symbol, alone;
+        reference.Draw(symbol, *view, true);
+        {
+            InsertTransformScope scope;
+            reference.ComposeInsertTransform(XInsert::Compose::kDraw);
+            for (XEntity* member : members)
+                member->Draw(alone, *view, true);
+        }
+        EXPECT_EQ(alone.lines.size(), 10u);
+        EXPECT_EQ(symbol.lines, alone.lines) << typeid(*view).name();
+    }
+}
