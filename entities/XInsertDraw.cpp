@@ -8,6 +8,7 @@
 #include "entities/XEntityView.h"
 #include "entities/XInsert.h"
 #include "entities/XLine.h"
+#include "entities/XPainterDevice.h"
 #include "entities/XPlanView.h"
 #include "geodesy/XCoord.h"
 
@@ -205,6 +206,9 @@ private:
 void XInsert::Draw(XDeviceContext& dc, const XEntityView& view, bool) {
     XBlock* block = m_pDoc ? m_pDoc->FindBlock(m_blockName) : nullptr;
     if (!block) return;
+    // Nothing but the device draws until the reference is done.
+    std::optional<XPainterDevice::Held> held;
+    if (typeid(dc) == typeid(XPainterDevice)) held.emplace(static_cast<XPainterDevice&>(dc));
     // A symbol is small and lands anywhere: its pixels and its attributes,
     // each apart from it in memory, are fetched while its members' places
     // are worked out. (In a function of their own, the compiler would take

@@ -133,7 +133,20 @@ void XPainterDevice::ApplyPen() {
     m_applied = m_selected;
 }
 
+XPainterDevice::Held::Held(XPainterDevice& device)
+    : m_device(device), m_wasHeld(device.m_held), m_picture(device.m_heldPicture) {
+    // A drawing held within another keeps the answer of the outer one.
+    if (!m_wasHeld) device.m_heldPicture = device.RasterPicture();
+    device.m_held = true;
+}
+
+XPainterDevice::Held::~Held() {
+    m_device.m_held = m_wasHeld;
+    m_device.m_heldPicture = m_picture;
+}
+
 QImage* XPainterDevice::RasterPicture() const {
+    if (m_held) return m_heldPicture;
     if (m_printing || m_painter.hasClipping() || !platform::drawing::CanRasterDirectly(m_painter) ||
         !m_painter.deviceTransform().isIdentity())
         return nullptr;

@@ -1006,3 +1006,82 @@ TEST_F(Drawing, ASymbolsLinesAreItsMembersOwnInEveryView) {
         EXPECT_EQ(symbol.lines, alone.lines) << typeid(*view).name();
     }
 }
+
+// Whether the device writes into the picture itself is asked once for a
+// held drawing, and asked again at the next: the caller may change the
+// painter between two of them, each change leaving the lines to the
+// painter, or writing into another picture when it changed the device.
+TEST(PainterDevice, ChangesOfThePainterBetweenHeldDrawingsAreSeen) {
+    struct Case {
+        const char* name;
+        void (*change)(QPainter&, QImage& other);
+        bool direct; // whether the device still writes into a picture
+    };
+    const Case cases[] = {
+        {"nothing", [](QPainter&, QImage&) {}, true},
+        {"clipped", [](QPainter& p, QImage&) { p.setClipRect(10, 10, 20, 20); }, false},
+        {"moved", [](QPainter& p, QImage&) { p.translate(2, 1); }, false},
+        {"window", [](QPainter& p, QImage&) { p.setWindow(0, 0, 40, 40); }, false},
+        {"half seen", [](QPainter& p, QImage&) { p.setOpacity(0.5); }, false},
+        {"blended", [](QPainter& p, QImage&) { p.setCompositionMode(QPainter::CompositionMode_Multiply); },
+         false},
+        {"smoothed", [](QPainter& p, QImage&) { p.setRenderHint(QPainter::Antialiasing); }, false},
+        {"16-bit picture",
+         [](QPainter& p, QImage& other) {
+             other = QImage(80, 80, QImage::Format_RGB16);
+             other.fill(Qt::white);
+             p.end();
+             p.begin(&other);
+         },
+         false},
+        {"another picture",
+         [](QPainter& p, QImage& other) {
+             other = QImage(80, 80, QImage::Format_RGB32);
+             other.fill(Qt::white);
+             p.end();
+             p.begin(&other);
+         },
+         true},
+    };
+    const XPen thin{XPen::kSolid, 0, 0x0000FF, {}, false};
+    for (const Case& c : cases) {
+        QImage image(80, 80, QImage::Format_RGB32), other;
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        XPainterDevice dc(painter);
+        dc.SelectPen(thin);
+        std::uint32_t colour = 0;
+        {
+            XPainterDevice::Held held(dc);
+            EXPECT_EQ(dc.PixelPicture(colour), &image) << c.name;
+            // A drawing held within the first keeps its answer, and puts
+            // it back for the rest of the first.
+            {
+                XPainterDevice::Held within(dc);
+                EXPECT_EQ(dc.PixelPicture(colour), &image) << c.name;
+            }
+            EXPECT_EQ(dc.PixelPicture(colour), &image) << c.name;
+        }
+        c.change(painter, other);
+        QImage* const expected = c.direct ? (other.isNull() ? &image : &other) : nullptr;
+        EXPECT_EQ(dc.PixelPicture(colour), expected) << c.name;
+        {
+            XPainterDevice::Held held(dc);
+            EXPECT_EQ(dc.PixelPicture(colour), expected) << c.name;
+            dc.DrawLine({30, 5}, {70, 60});
+        }
+        painter.end();
+        // The pixels of the painter alone, changed the same way.
+        QImage painters(80, 80, QImage::Format_RGB32), paintersOther;
+        painters.fill(Qt::white);
+        {
+            QPainter alone(&painters);
+            c.change(alone, paintersOther);
+            PaintLine(alone, thin, {30, 5}, {70, 60});
+        }
+        EXPECT_EQ(DifferingPixels(other.isNull() ? image : other,
+                                  paintersOther.isNull() ? painters : paintersOther),
+                  0)
+            << c.name;
+    }
+}
