@@ -196,14 +196,12 @@ void XPainterDevice::DrawLines(const XDevicePoint* ends, std::size_t count) {
         const QRect area = picture->rect();
         const QRgb colour = m_madePens[static_cast<std::size_t>(m_selected)].rgb;
         constexpr std::size_t kAtOnce = 64;
-        QLineF lines[kAtOnce];
+        QPoint points[2 * kAtOnce];
         for (std::size_t first = 0; first < count; first += kAtOnce) {
             const std::size_t n = std::min(kAtOnce, count - first);
-            for (std::size_t i = 0; i < n; ++i) {
-                const XDevicePoint &a = ends[2 * (first + i)], &b = ends[2 * (first + i) + 1];
-                lines[i] = QLineF(a.x, a.y, b.x, b.y);
-            }
-            platform::drawing::RasterLines(*picture, area, lines, n, colour);
+            for (std::size_t i = 0; i < 2 * n; ++i)
+                points[i] = QPoint(ends[2 * first + i].x, ends[2 * first + i].y);
+            platform::drawing::RasterLines(*picture, area, points, n, colour);
         }
         return;
     }
