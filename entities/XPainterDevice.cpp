@@ -164,8 +164,9 @@ void XPainterDevice::WillDrawWithin(const XDeviceRect& rect) {
     constexpr int kMostPixels = 4096, kPixelsPerLine = 16; // 64-byte lines of 32-bit pixels
     if (left >= right || top >= bottom || (right - left) * (bottom - top) > kMostPixels) return;
     const uchar* bits = picture->constBits();
+    const std::ptrdiff_t stride = picture->bytesPerLine();
     for (int y = top; y < bottom; ++y) {
-        const uchar* row = bits + static_cast<std::ptrdiff_t>(y) * picture->bytesPerLine();
+        const uchar* row = bits + y * stride;
         for (int x = left - left % kPixelsPerLine; x < right; x += kPixelsPerLine)
             __builtin_prefetch(row + x * 4, 1);
     }
