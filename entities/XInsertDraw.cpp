@@ -77,13 +77,25 @@ namespace {
 
 // The screen box of a plan box, at its lower level.
 XDeviceRect ScreenBox(const XEntityExtents& e, const XEntityView& view) {
+    // The box only tells the device which pixels to ask for early: a plain
+    // top view's own steps serve, without a virtual call and a range check
+    // per corner. A corner far beyond the screen gives a box too large for
+    // the device to ask for.
+    const XPlanView* plan =
+        typeid(view) == typeid(XPlanView) ? static_cast<const XPlanView*>(&view) : nullptr;
     XDeviceRect box{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
                     std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
     for (const double x : {e.xmin, e.xmax})
         for (const double y : {e.ymin, e.ymax}) {
             const double world[3] = {x, y, e.zmin};
             XDevicePoint p;
-            view.WorldToScreen(world, p);
+            if (plan) {
+                double eye[3];
+                XPlanView::PlanWorldToEye(world, eye);
+                plan->PlanEyeToScreen(eye, p);
+            } else {
+                view.WorldToScreen(world, p);
+            }
             box.left = std::min(box.left, p.x);
             box.top = std::min(box.top, p.y);
             box.right = std::max(box.right, p.x);

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <tuple>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -941,10 +942,17 @@ public:
     using XPlanView::XPlanView;
 };
 
+// The boxes a device is told it will be drawn within.
+struct BoxRecordingDevice : RecordingDevice {
+    void WillDrawWithin(const XDeviceRect& box) override { boxes.push_back(box); }
+    std::vector<XDeviceRect> boxes;
+};
+
 // The lines of a symbol, its members turned and scaled, with a reference
 // of its own between them, and lines of a member that is not in a block:
 // the ends its members drawn alone give, in the plain top view and in any
-// other.
+// other, which also tell the device the same box, holding the symbol's
+// own lines.
 TEST_F(Drawing, ASymbolsLinesAreItsMembersOwnInEveryView) {
     kst::test::BlockDocument doc;
     auto line = [&](double x1, double y1, double x2, double y2) {
@@ -992,9 +1000,11 @@ TEST_F(Drawing, ASymbolsLinesAreItsMembersOwnInEveryView) {
     reference.UpdateExtents();
 
     const SameAsPlanView other(0, 0, 0.1, 200, 100);
+    std::vector<XDeviceRect> boxes;
     for (const XEntityView* view :
          {static_cast<const XEntityView*>(&m_view), static_cast<const XEntityView*>(&other)}) {
-        RecordingDevice symbol, alone;
+        BoxRecordingDevice symbol;
+        RecordingDevice alone;
         reference.Draw(symbol, *view, true);
         {
             InsertTransformScope scope;
@@ -1004,7 +1014,21 @@ TEST_F(Drawing, ASymbolsLinesAreItsMembersOwnInEveryView) {
         }
         EXPECT_EQ(alone.lines.size(), 10u);
         EXPECT_EQ(symbol.lines, alone.lines) << typeid(*view).name();
+        // The symbol's, then its nested reference's.
+        ASSERT_EQ(symbol.boxes.size(), 2u);
+        boxes.insert(boxes.end(), symbol.boxes.begin(), symbol.boxes.end());
+        const XDeviceRect& box = symbol.boxes[0];
+        for (std::size_t i = 0; i < 7; ++i)
+            for (const XDevicePoint& end : {symbol.lines[i].first, symbol.lines[i].second}) {
+                EXPECT_GE(end.x, box.left);
+                EXPECT_LT(end.x, box.right);
+                EXPECT_GE(end.y, box.top);
+                EXPECT_LT(end.y, box.bottom);
+            }
     }
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(std::tie(boxes[i].left, boxes[i].top, boxes[i].right, boxes[i].bottom),
+                  std::tie(boxes[i + 2].left, boxes[i + 2].top, boxes[i + 2].right, boxes[i + 2].bottom));
 }
 
 // Whether the device writes into the picture itself is asked once for a
