@@ -175,28 +175,19 @@ private:
                a.m_pDoc == b.m_pDoc;
     }
 
-    // A point placed as ApplyInsertTransform places it, with the very same
-    // operations: for the few short lines of a symbol, that call's lookup of
-    // the record and of its thread's turn cost more than the point itself.
+    // A point placed as ApplyInsertTransform places it: for the few short
+    // lines of a symbol, that call's lookup of the record and of its
+    // thread's turn cost more than the point itself.
     void Place(double p[3]) {
         const InsertTransform& t = m_insert;
-        double x = p[0] * t.scaleX;
-        double y = p[1] * t.scaleY;
-        if (t.rotation != 0.0) {
-            // Members drawn between two lines may be references of their own,
-            // which put the record back as they found it; the turn follows it.
-            if (t.rotation != m_turnOf) {
-                m_turnOf = t.rotation;
-                m_cos = std::cos(t.rotation);
-                m_sin = std::sin(t.rotation);
-            }
-            const double rx = x * m_cos - y * m_sin;
-            y = x * m_sin + y * m_cos;
-            x = rx;
+        // Members drawn between two lines may be references of their own,
+        // which put the record back as they found it; the turn follows it.
+        if (t.rotation != 0.0 && t.rotation != m_turnOf) {
+            m_turnOf = t.rotation;
+            m_cos = std::cos(t.rotation);
+            m_sin = std::sin(t.rotation);
         }
-        p[0] = x + t.translation[0];
-        p[1] = y + t.translation[1];
-        p[2] += t.translation[2];
+        PlaceByInsert(t, m_cos, m_sin, p);
     }
 
     static constexpr std::size_t kMostLines = 32;
