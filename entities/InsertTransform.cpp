@@ -10,21 +10,12 @@ InsertTransform& InsertTransform::Current() {
 
 void ApplyInsertTransform(double p[3]) {
     const InsertTransform& t = InsertTransform::Current();
-    double x = p[0] * t.scaleX;
-    double y = p[1] * t.scaleY;
-    if (t.rotation != 0.0) {
-        // The members of one reference all turn by the same angle: its
-        // cosine and sine are worked out once, not at each point.
-        thread_local struct { double rotation = 0, c = 1, s = 0; } turn;
-        if (turn.rotation != t.rotation) turn = {t.rotation, std::cos(t.rotation), std::sin(t.rotation)};
-        const double c = turn.c, s = turn.s;
-        const double rx = x * c - y * s;
-        y = x * s + y * c;
-        x = rx;
-    }
-    p[0] = x + t.translation[0];
-    p[1] = y + t.translation[1];
-    p[2] += t.translation[2];
+    // The members of one reference all turn by the same angle: its cosine
+    // and sine are worked out once, not at each point.
+    thread_local struct { double rotation = 0, c = 1, s = 0; } turn;
+    if (t.rotation != 0.0 && turn.rotation != t.rotation)
+        turn = {t.rotation, std::cos(t.rotation), std::sin(t.rotation)};
+    PlaceByInsert(t, turn.c, turn.s, p);
 }
 
 void ApplyInsertTransformToBox(double box[4]) {

@@ -22,6 +22,20 @@ struct InsertTransform {
 
 // Scales, turns and translates a point in place; Z is only translated.
 void ApplyInsertTransform(double p[3]);
+// The same placement by a record whose turn's cosine and sine the caller
+// keeps: c and s are those of t.rotation, read only when it is not zero.
+inline void PlaceByInsert(const InsertTransform& t, double c, double s, double p[3]) {
+    double x = p[0] * t.scaleX;
+    double y = p[1] * t.scaleY;
+    if (t.rotation != 0.0) {
+        const double rx = x * c - y * s;
+        y = x * s + y * c;
+        x = rx;
+    }
+    p[0] = x + t.translation[0];
+    p[1] = y + t.translation[1];
+    p[2] += t.translation[2];
+}
 // The box (x min, y min, x max, y max) of the four placed corners.
 void ApplyInsertTransformToBox(double box[4]);
 void AddInsertRotation(double& angle);

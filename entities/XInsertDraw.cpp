@@ -8,6 +8,8 @@
 #include "entities/XEntityView.h"
 #include "entities/XInsert.h"
 #include "entities/XLine.h"
+#include "entities/XPainterDevice.h"
+#include "entities/XPlanView.h"
 #include "geodesy/XCoord.h"
 
 #include <algorithm>
@@ -75,13 +77,25 @@ namespace {
 
 // The screen box of a plan box, at its lower level.
 XDeviceRect ScreenBox(const XEntityExtents& e, const XEntityView& view) {
+    // The box only tells the device which pixels to ask for early: a plain
+    // top view's own steps serve, without a virtual call and a range check
+    // per corner. A corner far beyond the screen gives a box too large for
+    // the device to ask for.
+    const XPlanView* plan =
+        typeid(view) == typeid(XPlanView) ? static_cast<const XPlanView*>(&view) : nullptr;
     XDeviceRect box{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
                     std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
     for (const double x : {e.xmin, e.xmax})
         for (const double y : {e.ymin, e.ymax}) {
             const double world[3] = {x, y, e.zmin};
             XDevicePoint p;
-            view.WorldToScreen(world, p);
+            if (plan) {
+                double eye[3];
+                XPlanView::PlanWorldToEye(world, eye);
+                plan->PlanEyeToScreen(eye, p);
+            } else {
+                view.WorldToScreen(world, p);
+            }
             box.left = std::min(box.left, p.x);
             box.top = std::min(box.top, p.y);
             box.right = std::max(box.right, p.x);
@@ -99,7 +113,9 @@ XDeviceRect ScreenBox(const XEntityExtents& e, const XEntityView& view) {
 // drawings would cost more than their pixels.
 class LineRun {
 public:
-    LineRun(XDeviceContext& dc, const XEntityView& view) : m_dc(dc), m_view(view) {}
+    LineRun(XDeviceContext& dc, const XEntityView& view)
+        : m_dc(dc), m_view(view),
+          m_plan(typeid(view) == typeid(XPlanView) ? static_cast<const XPlanView*>(&view) : nullptr) {}
     LineRun(const LineRun&) = delete;
     LineRun& operator=(const LineRun&) = delete;
 
@@ -117,9 +133,22 @@ public:
             if (!m_pen) m_pen = std::move(pen);
         }
         m_penOf = &line;
-        double a[3], b[3];
-        line.GetPlacedEnds(a, b);
-        if (!XEntity::SegmentOnScreen(m_view, a, b, m_ends[2 * m_count], m_ends[2 * m_count + 1])) return;
+        double a[3] = {line.m_x1, line.m_y1, line.m_z1}, b[3] = {line.m_x2, line.m_y2, line.m_z2};
+        if (line.m_pOwnerBlock) {
+            Place(a);
+            Place(b);
+        }
+        XDevicePoint& pa = m_ends[2 * m_count];
+        XDevicePoint& pb = m_ends[2 * m_count + 1];
+        if (m_plan) {
+            double ea[3], eb[3];
+            XPlanView::PlanWorldToEye(a, ea);
+            XPlanView::PlanWorldToEye(b, eb);
+            m_plan->PlanEyeToScreen(ea, pa);
+            m_plan->PlanEyeToScreen(eb, pb);
+        } else if (!XEntity::SegmentOnScreen(m_view, a, b, pa, pb)) {
+            return;
+        }
         ++m_count;
         line.m_bDrawn = true;
     }
@@ -146,9 +175,29 @@ private:
                a.m_pDoc == b.m_pDoc;
     }
 
+    // A point placed as ApplyInsertTransform places it: for the few short
+    // lines of a symbol, that call's lookup of the record and of its
+    // thread's turn cost more than the point itself.
+    void Place(double p[3]) {
+        const InsertTransform& t = m_insert;
+        // Members drawn between two lines may be references of their own,
+        // which put the record back as they found it; the turn follows it.
+        if (t.rotation != 0.0 && t.rotation != m_turnOf) {
+            m_turnOf = t.rotation;
+            m_cos = std::cos(t.rotation);
+            m_sin = std::sin(t.rotation);
+        }
+        PlaceByInsert(t, m_cos, m_sin, p);
+    }
+
     static constexpr std::size_t kMostLines = 32;
     XDeviceContext& m_dc;
     const XEntityView& m_view;
+    // The view when it is a plain top view, whose steps are then taken
+    // without a virtual call per end.
+    const XPlanView* m_plan;
+    const InsertTransform& m_insert = InsertTransform::Current();
+    double m_turnOf = std::numeric_limits<double>::quiet_NaN(), m_cos = 1, m_sin = 0;
     std::optional<XPen> m_pen;
     const XEntity* m_penOf = nullptr; // the last line given in m_pen
     XDevicePoint m_ends[2 * kMostLines];
@@ -160,6 +209,9 @@ private:
 void XInsert::Draw(XDeviceContext& dc, const XEntityView& view, bool) {
     XBlock* block = m_pDoc ? m_pDoc->FindBlock(m_blockName) : nullptr;
     if (!block) return;
+    // Nothing but the device draws until the reference is done.
+    std::optional<XPainterDevice::Held> held;
+    if (typeid(dc) == typeid(XPainterDevice)) held.emplace(static_cast<XPainterDevice&>(dc));
     // A symbol is small and lands anywhere: its pixels and its attributes,
     // each apart from it in memory, are fetched while its members' places
     // are worked out. (In a function of their own, the compiler would take

@@ -133,7 +133,20 @@ void XPainterDevice::ApplyPen() {
     m_applied = m_selected;
 }
 
+XPainterDevice::Held::Held(XPainterDevice& device)
+    : m_device(device), m_wasHeld(device.m_held), m_picture(device.m_heldPicture) {
+    // A drawing held within another keeps the answer of the outer one.
+    if (!m_wasHeld) device.m_heldPicture = device.RasterPicture();
+    device.m_held = true;
+}
+
+XPainterDevice::Held::~Held() {
+    m_device.m_held = m_wasHeld;
+    m_device.m_heldPicture = m_picture;
+}
+
 QImage* XPainterDevice::RasterPicture() const {
+    if (m_held) return m_heldPicture;
     if (m_printing || m_painter.hasClipping() || !platform::drawing::CanRasterDirectly(m_painter) ||
         !m_painter.deviceTransform().isIdentity())
         return nullptr;
@@ -151,8 +164,9 @@ void XPainterDevice::WillDrawWithin(const XDeviceRect& rect) {
     constexpr int kMostPixels = 4096, kPixelsPerLine = 16; // 64-byte lines of 32-bit pixels
     if (left >= right || top >= bottom || (right - left) * (bottom - top) > kMostPixels) return;
     const uchar* bits = picture->constBits();
+    const std::ptrdiff_t stride = picture->bytesPerLine();
     for (int y = top; y < bottom; ++y) {
-        const uchar* row = bits + static_cast<std::ptrdiff_t>(y) * picture->bytesPerLine();
+        const uchar* row = bits + y * stride;
         for (int x = left - left % kPixelsPerLine; x < right; x += kPixelsPerLine)
             __builtin_prefetch(row + x * 4, 1);
     }
@@ -183,14 +197,12 @@ void XPainterDevice::DrawLines(const XDevicePoint* ends, std::size_t count) {
         const QRect area = picture->rect();
         const QRgb colour = m_madePens[static_cast<std::size_t>(m_selected)].rgb;
         constexpr std::size_t kAtOnce = 64;
-        QLineF lines[kAtOnce];
+        QPoint points[2 * kAtOnce];
         for (std::size_t first = 0; first < count; first += kAtOnce) {
             const std::size_t n = std::min(kAtOnce, count - first);
-            for (std::size_t i = 0; i < n; ++i) {
-                const XDevicePoint &a = ends[2 * (first + i)], &b = ends[2 * (first + i) + 1];
-                lines[i] = QLineF(a.x, a.y, b.x, b.y);
-            }
-            platform::drawing::RasterLines(*picture, area, lines, n, colour);
+            for (std::size_t i = 0; i < 2 * n; ++i)
+                points[i] = QPoint(ends[2 * first + i].x, ends[2 * first + i].y);
+            platform::drawing::RasterLines(*picture, area, points, n, colour);
         }
         return;
     }

@@ -56,6 +56,25 @@ public:
     // The same for a pen as if it were selected, leaving the selected one.
     QImage* PixelPicture(const XPen& pen, std::uint32_t& colour) const;
 
+    // While one drawing goes to the device alone (a symbol's lines and
+    // texts), only the device uses the painter, and it puts back whatever
+    // it changes before it returns: whether it may write into the picture
+    // is asked of the painter once for that drawing rather than at each of
+    // its lines and texts, which cost as much to ask as to draw. Between two
+    // such drawings the caller may change the painter: it is asked again.
+    class Held {
+    public:
+        explicit Held(XPainterDevice& device);
+        ~Held();
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+
+    private:
+        XPainterDevice& m_device;
+        bool m_wasHeld;
+        QImage* m_picture;
+    };
+
 private:
     // The painter's pen made the selected one, before the painter draws.
     void ApplyPen();
@@ -68,6 +87,9 @@ private:
 
     QPainter& m_painter;
     bool m_printing;
+    // Within a Held drawing, what RasterPicture answered at its start.
+    bool m_held = false;
+    QImage* m_heldPicture = nullptr;
     // The pens this device made, the last one used first: a drawing has few.
     struct MadePen {
         XPen pen;

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <tuple>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -932,4 +933,179 @@ TEST_F(Drawing, ASymbolsLinesReachTheDeviceAsEachAloneWould) {
     EXPECT_EQ(symbol.pen, alone.pen);
     EXPECT_EQ(symbol.textColor, alone.textColor);
     EXPECT_LT(symbol.selections, alone.selections);
+}
+
+// A view that places points as the plain top view does without being one:
+// the device points of a symbol's lines are those of the view's own steps.
+class SameAsPlanView : public XPlanView {
+public:
+    using XPlanView::XPlanView;
+};
+
+// The boxes a device is told it will be drawn within.
+struct BoxRecordingDevice : RecordingDevice {
+    void WillDrawWithin(const XDeviceRect& box) override { boxes.push_back(box); }
+    std::vector<XDeviceRect> boxes;
+};
+
+// The lines of a symbol, its members turned and scaled, with a reference
+// of its own between them, and lines of a member that is not in a block:
+// the ends its members drawn alone give, in the plain top view and in any
+// other, which also tell the device the same box, holding the symbol's
+// own lines.
+TEST_F(Drawing, ASymbolsLinesAreItsMembersOwnInEveryView) {
+    kst::test::BlockDocument doc;
+    auto line = [&](double x1, double y1, double x2, double y2) {
+        XLine* l = Line(x1, y1, x2, y2);
+        l->m_pDoc = &doc;
+        l->m_pLayer = doc.layers[0].get();
+        l->SetColorIndex(1);
+        return l;
+    };
+    XBlock* inner = doc.NewBlock("INNER");
+    inner->AddEntity(line(0, 0, 3, 1));
+    inner->AddEntity(line(3, 1, -1, 2.5));
+    inner->UpdateExtents();
+    XBlock* outer = doc.NewBlock("OUTER");
+    std::vector<XEntity*> members;
+    auto add = [&](XEntity* member) {
+        outer->AddEntity(member);
+        members.push_back(member);
+    };
+    for (int i = 0; i < 6; ++i)
+        add(line(std::cos(i), std::sin(i), std::cos(i + 1.3), std::sin(i + 1.3)));
+    auto* nested = new XInsert;
+    nested->m_pDoc = &doc;
+    nested->m_pLayer = doc.layers[0].get();
+    nested->m_blockName = "INNER";
+    nested->m_insertion[0] = 1.5;
+    nested->m_rotation = 1.1;
+    nested->m_scaleX = nested->m_scaleY = 0.7;
+    nested->UpdateExtents();
+    add(nested);
+    add(line(-2, -1, 2.25, 1.75));
+    // A line that is no block's keeps the coordinates it has.
+    XLine* loose = line(5, 5, 9, 7);
+    add(loose);
+    loose->m_pOwnerBlock = nullptr;
+    outer->UpdateExtents();
+    XInsert reference;
+    reference.m_pDoc = &doc;
+    reference.m_pLayer = doc.layers[0].get();
+    reference.m_blockName = "OUTER";
+    reference.m_insertion[0] = 9.3;
+    reference.m_insertion[1] = 4.7;
+    reference.m_rotation = 2.2;
+    reference.m_scaleX = reference.m_scaleY = 2.5;
+    reference.UpdateExtents();
+
+    const SameAsPlanView other(0, 0, 0.1, 200, 100);
+    std::vector<XDeviceRect> boxes;
+    for (const XEntityView* view :
+         {static_cast<const XEntityView*>(&m_view), static_cast<const XEntityView*>(&other)}) {
+        BoxRecordingDevice symbol;
+        RecordingDevice alone;
+        reference.Draw(symbol, *view, true);
+        {
+            InsertTransformScope scope;
+            reference.ComposeInsertTransform(XInsert::Compose::kDraw);
+            for (XEntity* member : members)
+                member->Draw(alone, *view, true);
+        }
+        EXPECT_EQ(alone.lines.size(), 10u);
+        EXPECT_EQ(symbol.lines, alone.lines) << typeid(*view).name();
+        // The symbol's, then its nested reference's.
+        ASSERT_EQ(symbol.boxes.size(), 2u);
+        boxes.insert(boxes.end(), symbol.boxes.begin(), symbol.boxes.end());
+        const XDeviceRect& box = symbol.boxes[0];
+        for (std::size_t i = 0; i < 7; ++i)
+            for (const XDevicePoint& end : {symbol.lines[i].first, symbol.lines[i].second}) {
+                EXPECT_GE(end.x, box.left);
+                EXPECT_LT(end.x, box.right);
+                EXPECT_GE(end.y, box.top);
+                EXPECT_LT(end.y, box.bottom);
+            }
+    }
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(std::tie(boxes[i].left, boxes[i].top, boxes[i].right, boxes[i].bottom),
+                  std::tie(boxes[i + 2].left, boxes[i + 2].top, boxes[i + 2].right, boxes[i + 2].bottom));
+}
+
+// Whether the device writes into the picture itself is asked once for a
+// held drawing, and asked again at the next: the caller may change the
+// painter between two of them, each change leaving the lines to the
+// painter, or writing into another picture when it changed the device.
+TEST(PainterDevice, ChangesOfThePainterBetweenHeldDrawingsAreSeen) {
+    struct Case {
+        const char* name;
+        void (*change)(QPainter&, QImage& other);
+        bool direct; // whether the device still writes into a picture
+    };
+    const Case cases[] = {
+        {"nothing", [](QPainter&, QImage&) {}, true},
+        {"clipped", [](QPainter& p, QImage&) { p.setClipRect(10, 10, 20, 20); }, false},
+        {"moved", [](QPainter& p, QImage&) { p.translate(2, 1); }, false},
+        {"window", [](QPainter& p, QImage&) { p.setWindow(0, 0, 40, 40); }, false},
+        {"half seen", [](QPainter& p, QImage&) { p.setOpacity(0.5); }, false},
+        {"blended", [](QPainter& p, QImage&) { p.setCompositionMode(QPainter::CompositionMode_Multiply); },
+         false},
+        {"smoothed", [](QPainter& p, QImage&) { p.setRenderHint(QPainter::Antialiasing); }, false},
+        {"16-bit picture",
+         [](QPainter& p, QImage& other) {
+             other = QImage(80, 80, QImage::Format_RGB16);
+             other.fill(Qt::white);
+             p.end();
+             p.begin(&other);
+         },
+         false},
+        {"another picture",
+         [](QPainter& p, QImage& other) {
+             other = QImage(80, 80, QImage::Format_RGB32);
+             other.fill(Qt::white);
+             p.end();
+             p.begin(&other);
+         },
+         true},
+    };
+    const XPen thin{XPen::kSolid, 0, 0x0000FF, {}, false};
+    for (const Case& c : cases) {
+        QImage image(80, 80, QImage::Format_RGB32), other;
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        XPainterDevice dc(painter);
+        dc.SelectPen(thin);
+        std::uint32_t colour = 0;
+        {
+            XPainterDevice::Held held(dc);
+            EXPECT_EQ(dc.PixelPicture(colour), &image) << c.name;
+            // A drawing held within the first keeps its answer, and puts
+            // it back for the rest of the first.
+            {
+                XPainterDevice::Held within(dc);
+                EXPECT_EQ(dc.PixelPicture(colour), &image) << c.name;
+            }
+            EXPECT_EQ(dc.PixelPicture(colour), &image) << c.name;
+        }
+        c.change(painter, other);
+        QImage* const expected = c.direct ? (other.isNull() ? &image : &other) : nullptr;
+        EXPECT_EQ(dc.PixelPicture(colour), expected) << c.name;
+        {
+            XPainterDevice::Held held(dc);
+            EXPECT_EQ(dc.PixelPicture(colour), expected) << c.name;
+            dc.DrawLine({30, 5}, {70, 60});
+        }
+        painter.end();
+        // The pixels of the painter alone, changed the same way.
+        QImage painters(80, 80, QImage::Format_RGB32), paintersOther;
+        painters.fill(Qt::white);
+        {
+            QPainter alone(&painters);
+            c.change(alone, paintersOther);
+            PaintLine(alone, thin, {30, 5}, {70, 60});
+        }
+        EXPECT_EQ(DifferingPixels(other.isNull() ? image : other,
+                                  paintersOther.isNull() ? painters : paintersOther),
+                  0)
+            << c.name;
+    }
 }
