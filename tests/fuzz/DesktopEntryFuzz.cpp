@@ -4,7 +4,6 @@
 #include "platform/system/Associations.h"
 
 #include <string>
-#include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -14,15 +13,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (id.empty()) __builtin_trap();
     const auto entry = platform::ParseDesktopEntry(text);
     if (!entry) return 0;
-    const std::string target = "\x01 cible";
-    const auto words = platform::ExpandExecLine(*entry, {target, "-x"}, true);
+    // The program word is the same whatever the targets: were a target to
+    // reach it, the program started would be the caller's text. Comparing
+    // two expansions, rather than looking for a target's text, also holds
+    // when the input spells that text itself, joined across a removed code.
+    const auto words = platform::ExpandExecLine(*entry, {"\x01 cible", "-x"}, true);
     if (!words) return 0;
     if (words->empty()) __builtin_trap();
-    // The input itself may hold the target's text; only a target put into
-    // the program word is a fault.
-    const auto has = [&](const std::string& s) { return s.find(target) != std::string::npos; };
-    const auto split = platform::SplitExecLine(entry->exec);
-    if (has(words->front()) && !(split && has(split->front())) && !has(entry->name) && !has(entry->icon))
-        __builtin_trap();
+    const auto other = platform::ExpandExecLine(*entry, {"autre", "-y"}, true);
+    if (!other || other->empty() || other->front() != words->front()) __builtin_trap();
     return 0;
 }
