@@ -387,9 +387,8 @@ bool ArcInto(QImage& picture, std::uint32_t colour, const XEntityView& view, con
     // the curve: both paths light the same pixels.
     const int n = ArcChordCount(sweep, 1 - p / radius);
     const Target target = TargetOf(picture, colour);
-    if (typeid(view) == typeid(XPlanView))
-        return Chords(picture, target, PlanView{static_cast<const XPlanView&>(view)}, view, centre, start,
-                      end, radius, wholeTurn, n);
+    if (const XPlanView* plan = XPlanView::PlainOf(view))
+        return Chords(picture, target, PlanView{*plan}, view, centre, start, end, radius, wholeTurn, n);
     return Chords(picture, target, AnyView{view}, view, centre, start, end, radius, wholeTurn, n);
 }
 

@@ -81,21 +81,17 @@ XDeviceRect ScreenBox(const XEntityExtents& e, const XEntityView& view) {
     // top view's own steps serve, without a virtual call and a range check
     // per corner. A corner far beyond the screen gives a box too large for
     // the device to ask for.
-    const XPlanView* plan =
-        typeid(view) == typeid(XPlanView) ? static_cast<const XPlanView*>(&view) : nullptr;
+    const XPlanView* plan = XPlanView::PlainOf(view);
     XDeviceRect box{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
                     std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
     for (const double x : {e.xmin, e.xmax})
         for (const double y : {e.ymin, e.ymax}) {
             const double world[3] = {x, y, e.zmin};
             XDevicePoint p;
-            if (plan) {
-                double eye[3];
-                XPlanView::PlanWorldToEye(world, eye);
-                plan->PlanEyeToScreen(eye, p);
-            } else {
+            if (plan)
+                plan->PlanWorldToScreen(world, p);
+            else
                 view.WorldToScreen(world, p);
-            }
             box.left = std::min(box.left, p.x);
             box.top = std::min(box.top, p.y);
             box.right = std::max(box.right, p.x);
@@ -115,7 +111,7 @@ class LineRun {
 public:
     LineRun(XDeviceContext& dc, const XEntityView& view)
         : m_dc(dc), m_view(view),
-          m_plan(typeid(view) == typeid(XPlanView) ? static_cast<const XPlanView*>(&view) : nullptr) {}
+          m_plan(XPlanView::PlainOf(view)) {}
     LineRun(const LineRun&) = delete;
     LineRun& operator=(const LineRun&) = delete;
 
@@ -141,11 +137,8 @@ public:
         XDevicePoint& pa = m_ends[2 * m_count];
         XDevicePoint& pb = m_ends[2 * m_count + 1];
         if (m_plan) {
-            double ea[3], eb[3];
-            XPlanView::PlanWorldToEye(a, ea);
-            XPlanView::PlanWorldToEye(b, eb);
-            m_plan->PlanEyeToScreen(ea, pa);
-            m_plan->PlanEyeToScreen(eb, pb);
+            m_plan->PlanWorldToScreen(a, pa);
+            m_plan->PlanWorldToScreen(b, pb);
         } else if (!XEntity::SegmentOnScreen(m_view, a, b, pa, pb)) {
             return;
         }

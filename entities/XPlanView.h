@@ -6,6 +6,7 @@
 #include "entities/XHitList.h"
 
 #include <cmath>
+#include <typeinfo>
 
 class XPlanView : public XEntityView {
 public:
@@ -25,6 +26,17 @@ public:
     void PlanEyeToScreen(const double eye[3], XDevicePoint& out) const {
         out.x = RoundToPixel((eye[0] - m_originX) / m_scale);
         out.y = RoundToPixel(m_height - (eye[1] - m_originY) / m_scale);
+    }
+    void PlanWorldToScreen(const double world[3], XDevicePoint& out) const {
+        double eye[3];
+        PlanWorldToEye(world, eye);
+        PlanEyeToScreen(eye, out);
+    }
+    // The view when it is a plain XPlanView, not a view derived from one,
+    // whose steps may differ: the drawings that place many points take the
+    // steps above for it. Null for any other view.
+    static const XPlanView* PlainOf(const XEntityView& view) {
+        return typeid(view) == typeid(XPlanView) ? static_cast<const XPlanView*>(&view) : nullptr;
     }
     double GetScaleY() const override { return m_scale; }
     std::array<double, 4> GetEyeClipRect() const override;
