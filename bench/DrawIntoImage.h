@@ -50,6 +50,9 @@ void DrawIntoImage(benchmark::State& state, const std::vector<std::unique_ptr<T>
         image.fill(Qt::white);
         QPainter painter(&image);
         XPainterDevice dc(painter);
+        // The painter is left alone while the list is drawn, as the views
+        // leave it while they draw theirs.
+        const XPainterDevice::Held held(dc);
         for (auto& entity : entities)
             draw(*entity, dc, view);
     }

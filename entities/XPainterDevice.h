@@ -57,11 +57,12 @@ public:
     QImage* PixelPicture(const XPen& pen, std::uint32_t& colour) const;
 
     // While one drawing goes to the device alone (a symbol's lines and
-    // texts), only the device uses the painter, and it puts back whatever
-    // it changes before it returns: whether it may write into the picture
-    // is asked of the painter once for that drawing rather than at each of
-    // its lines and texts, which cost as much to ask as to draw. Between two
-    // such drawings the caller may change the painter: it is asked again.
+    // texts, or a list of entities drawn one after the other), only the
+    // device uses the painter, and it puts back whatever it changes before
+    // it returns: whether it may write into the picture is asked of the
+    // painter once for that drawing rather than at each of its lines, arcs
+    // and texts, which cost as much to ask as to draw. Between two such
+    // drawings the caller may change the painter: it is asked again.
     class Held {
     public:
         explicit Held(XPainterDevice& device);

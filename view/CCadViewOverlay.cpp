@@ -299,6 +299,9 @@ void CCadView::DrawOverlay(QPainter& painter) {
     }
     if (m_pDocument && m_transform.GetGsView()) {
         XPainterDevice device(painter);
+        // The handles draw through the device alone, leaving the painter as
+        // they found it.
+        const XPainterDevice::Held held(device);
         m_pDocument->DrawSelectionHandles(device, m_transform);
     }
     // The caret follows the view's own zoom and pan without a measurement.
