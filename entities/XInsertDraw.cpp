@@ -103,6 +103,19 @@ XDeviceRect ScreenBox(const XEntityExtents& e, const XEntityView& view) {
     return box;
 }
 
+// A reference's box where its members will be drawn: a nested reference's
+// is in the coordinates of the block holding it, placed as that block's
+// members are.
+XEntityExtents PlacedExtents(const XEntityExtents& e) {
+    const InsertTransform& t = InsertTransform::Current();
+    if (t.rotation == 0 && t.scaleX == 1 && t.scaleY == 1 && t.translation[0] == 0 && t.translation[1] == 0 &&
+        t.translation[2] == 0)
+        return e;
+    double box[4] = {e.xmin, e.ymin, e.xmax, e.ymax};
+    ApplyInsertTransformToBox(box);
+    return {box[0], box[1], box[2], box[3], e.zmax + t.translation[2], e.zmin + t.translation[2]};
+}
+
 // The lines of a symbol that follow one another in one pen go to the device
 // together, with one selection of their pen, as each would have been drawn
 // alone: a symbol is mostly a few short lines, whose own selections and
@@ -212,7 +225,7 @@ void XInsert::Draw(XDeviceContext& dc, const XEntityView& view, bool) {
     for (const auto& attribute : m_attributes)
         for (std::size_t at = 0; at < sizeof(XAttrib); at += 64)
             __builtin_prefetch(reinterpret_cast<const char*>(attribute.get()) + at);
-    dc.WillDrawWithin(ScreenBox(m_extents, view));
+    dc.WillDrawWithin(ScreenBox(PlacedExtents(m_extents), view));
     {
         InsertTransformScope scope;
         ComposeInsertTransform(Compose::kDraw);

@@ -1017,14 +1017,20 @@ TEST_F(Drawing, ASymbolsLinesAreItsMembersOwnInEveryView) {
         // The symbol's, then its nested reference's.
         ASSERT_EQ(symbol.boxes.size(), 2u);
         boxes.insert(boxes.end(), symbol.boxes.begin(), symbol.boxes.end());
-        const XDeviceRect& box = symbol.boxes[0];
-        for (std::size_t i = 0; i < 7; ++i)
-            for (const XDevicePoint& end : {symbol.lines[i].first, symbol.lines[i].second}) {
-                EXPECT_GE(end.x, box.left);
-                EXPECT_LT(end.x, box.right);
-                EXPECT_GE(end.y, box.top);
-                EXPECT_LT(end.y, box.bottom);
-            }
+        // Each box holds the lines drawn within it: the symbol's all but the
+        // loose one, the nested reference's its own two, placed as they are.
+        auto within = [&](const XDeviceRect& box, std::size_t first, std::size_t last) {
+            for (std::size_t i = first; i < last; ++i)
+                for (const XDevicePoint& end : {symbol.lines[i].first, symbol.lines[i].second}) {
+                    EXPECT_GE(end.x, box.left) << i;
+                    EXPECT_LT(end.x, box.right) << i;
+                    EXPECT_GE(end.y, box.top) << i;
+                    EXPECT_LT(end.y, box.bottom) << i;
+                }
+        };
+        within(symbol.boxes[0], 0, 9);
+        within(symbol.boxes[1], 6, 8);
+        EXPECT_LT(symbol.boxes[1].right - symbol.boxes[1].left, symbol.boxes[0].right - symbol.boxes[0].left);
     }
     for (std::size_t i = 0; i < 2; ++i)
         EXPECT_EQ(std::tie(boxes[i].left, boxes[i].top, boxes[i].right, boxes[i].bottom),
