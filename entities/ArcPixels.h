@@ -34,16 +34,6 @@ bool DrawArcPixelsInEntityPen(const XEntity& entity, XDeviceContext& dc, const X
 // than the rest of an arc's setting up.
 int ArcChordCount(double sweep, double q);
 
-// The lines of memory of an entity about to be drawn, asked for at once:
-// its drawing reads fields spread over all of them, which out of the cache
-// would otherwise come one wave of reads after another.
-inline void AskForEntity(const void* entity, std::size_t size) {
-    const char* const bytes = static_cast<const char*>(entity);
-    for (std::size_t at = 64; at < size; at += 64)
-        __builtin_prefetch(bytes + at);
-    __builtin_prefetch(bytes + size - 1);
-}
-
 // Chords between whole pixels, ends[2i] to ends[2i + 1], each lit in the
 // pixels the painter's one-pixel line lights, clipped to the picture;
 // colour is 0xAARRGGBB.

@@ -1,6 +1,7 @@
 #include "entities/XArc.h"
 
 #include "entities/ArcPixels.h"
+#include "entities/EntityMemory.h"
 #include "entities/InsertTransform.h"
 #include "entities/XCurveGeometry.h"
 #include "entities/XDisplaySettings.h"

@@ -2,6 +2,7 @@
 
 #include "entities/AdaptedDC.h"
 #include "entities/ArcPixels.h"
+#include "entities/EntityMemory.h"
 #include "entities/InsertTransform.h"
 #include "entities/XCurveGeometry.h"
 #include "entities/XDisplaySettings.h"

@@ -1,3 +1,4 @@
+#include "entities/EntityMemory.h"
 #include "entities/InsertTransform.h"
 #include "entities/XAttDef.h"
 #include "entities/XBlock.h"
@@ -220,11 +221,9 @@ void XInsert::Draw(XDeviceContext& dc, const XEntityView& view, bool) {
     if (typeid(dc) == typeid(XPainterDevice)) held.emplace(static_cast<XPainterDevice&>(dc));
     // A symbol is small and lands anywhere: its pixels and its attributes,
     // each apart from it in memory, are fetched while its members' places
-    // are worked out. (In a function of their own, the compiler would take
-    // these fetches for no work at all and drop them.)
+    // are worked out.
     for (const auto& attribute : m_attributes)
-        for (std::size_t at = 0; at < sizeof(XAttrib); at += 64)
-            __builtin_prefetch(reinterpret_cast<const char*>(attribute.get()) + at);
+        AskForEntity(attribute.get(), sizeof(XAttrib));
     dc.WillDrawWithin(ScreenBox(PlacedExtents(m_extents), view));
     {
         InsertTransformScope scope;
