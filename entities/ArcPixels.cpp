@@ -81,6 +81,24 @@ void Walk(const Target& t, int first, int last, int b0, int dir, std::int64_t of
     }
 }
 
+// A chord whose pixels all lie in the picture, walked from its own end,
+// step 0, with nothing to cut off. Called, not inlined: in the loops of
+// the arcs the compiler makes jumps of the walk's choices.
+[[gnu::noinline]] void PutChordInside(const Target& t, int x0, int y0, int x1, int y1) {
+    int dx = x1 - x0, dy = y1 - y0;
+    const bool steep = std::abs(dy) > std::abs(dx);
+    if ((steep ? dy : dx) < 0) x0 = x1, y0 = y1, dx = -dx, dy = -dy;
+    const std::int64_t da = steep ? dy : dx, db = steep ? dx : dy;
+    // The carry the cut chords of PutChord start with, at their step 0.
+    std::int64_t d = 1, add = 0, rest = 0;
+    if (db > 0)
+        d = 2 * da, add = 2 * db, rest = db - 1;
+    else if (db < 0)
+        d = da, add = -db, rest = da - 1;
+    const qsizetype row = t.row, dir = db < 0 ? -1 : 1;
+    WalkIndex(t, y0 * row + x0, steep ? row : 1, steep ? dir : dir * row, static_cast<int>(da), rest, add, d);
+}
+
 // The painter's one-pixel line between whole pixels, in whole numbers:
 // along the major axis each step from end to end, and in each step the
 // minor pixel under the line at the step's middle (at its start for a
@@ -92,21 +110,8 @@ void PutChord(const Target& t, int x0, int y0, int x1, int y1) {
         static_cast<unsigned>(x1) < static_cast<unsigned>(t.width) &&
         static_cast<unsigned>(y0) < static_cast<unsigned>(t.height) &&
         static_cast<unsigned>(y1) < static_cast<unsigned>(t.height)) {
-        // Most chords lie wholly in the picture: walked from their own
-        // end, step 0, with nothing to cut off.
-        int dx = x1 - x0, dy = y1 - y0;
-        const bool steep = std::abs(dy) > std::abs(dx);
-        if ((steep ? dy : dx) < 0) x0 = x1, y0 = y1, dx = -dx, dy = -dy;
-        const std::int64_t da = steep ? dy : dx, db = steep ? dx : dy;
-        // The carry the cut chords below start with, at their step 0.
-        std::int64_t d = 1, add = 0, rest = 0;
-        if (db > 0)
-            d = 2 * da, add = 2 * db, rest = db - 1;
-        else if (db < 0)
-            d = da, add = -db, rest = da - 1;
-        const qsizetype row = t.row, dir = db < 0 ? -1 : 1;
-        WalkIndex(t, y0 * row + x0, steep ? row : 1, steep ? dir : dir * row, static_cast<int>(da), rest, add,
-                  d);
+        // Most chords lie wholly in the picture.
+        PutChordInside(t, x0, y0, x1, y1);
         return;
     }
     const bool steep = std::abs(y1 - y0) > std::abs(x1 - x0);
@@ -200,6 +205,7 @@ struct AnyView {
     bool ToEye(const double world[3], double eye[3]) const { return view.WorldToEye(world, eye); }
     void ToScreen(const double eye[3], XDevicePoint& d) const { view.EyeToScreen(eye, d); }
     bool Within(const double[4], int) const { return false; }
+    bool Holds(const double[3], double, const double[4], const Target&) const { return false; }
     static constexpr bool kEyeIsWorld = false;
 };
 
@@ -215,6 +221,22 @@ struct PlanView {
     bool Within(const double box[4], int bound) const {
         return (box[2] - box[0]) / view.GetScaleX() < bound - 2 &&
                (box[3] - box[1]) / view.GetScaleY() < bound - 2;
+    }
+    // Whether the curve's square lies two pixels within the clip box and
+    // the picture: all its vertices are in view and round to pixels of the
+    // picture, the turns' rounding being far under a pixel.
+    bool Holds(const double centre[3], double radius, const double box[4], const Target& t) const {
+        const double margin = 2 * view.XPlanView::GetScaleX();
+        const double low[3] = {centre[0] - radius, centre[1] - radius, centre[2]},
+                     high[3] = {centre[0] + radius, centre[1] + radius, centre[2]};
+        if (!(low[0] >= box[0] + margin && high[0] <= box[2] - margin && low[1] >= box[1] + margin &&
+              high[1] <= box[3] - margin))
+            return false;
+        XDevicePoint a, b;
+        view.PlanEyeToScreen(low, a);
+        view.PlanEyeToScreen(high, b);
+        // The screen's y grows downwards.
+        return a.x >= 2 && b.x <= t.width - 3 && b.y >= 2 && a.y <= t.height - 3;
     }
     static constexpr bool kEyeIsWorld = true;
 };
@@ -303,6 +325,9 @@ bool Chords(QImage& picture, const Target& target, const View& view, const XEnti
         else
             Light(picture, target, x0, y0, x1, y1);
     };
+    // Most of a drawing's small curves: nothing of them to look at, the
+    // vertices nor the chords.
+    const bool inView = view.Holds(centre, radius, box, target);
     for (int done = 0; done < n;) {
         // The vertices turned a chord at a time from the angle taken afresh,
         // so that the turns' rounding does not add up along a huge circle;
@@ -324,6 +349,15 @@ bool Chords(QImage& picture, const Target& target, const View& view, const XEnti
         if (done == n) {
             turnedOut[count - 1][0] = centre[0] + radius * endCos;
             turnedOut[count - 1][1] = centre[1] + radius * endSin;
+        }
+        if (inView) {
+            for (int k = 1; k <= count; ++k)
+                place(eye[k], k);
+            for (int k = 1; k <= count; ++k)
+                if (screenX[k - 1] != screenX[k] || screenY[k - 1] != screenY[k])
+                    PutChordInside(target, screenX[k - 1], screenY[k - 1], screenX[k], screenY[k]);
+            screenX[0] = screenX[count], screenY[0] = screenY[count];
+            continue;
         }
         // A vertex the view cannot take ends the curve there.
         int last = View::kEyeIsWorld ? count : 0;
