@@ -125,6 +125,11 @@ TEST(ArcPixels, ArcsAndCirclesLightThePaintersPixels) {
         {160, 120, 20, 1.0, 1.0 + 1e-3, false},
         {320, 0, 10, 0, 0, true},
     };
+    // Circles a few pixels from each edge, either side of the edges' margins.
+    for (double gap : {-0.4, 0.2, 0.6, 1.0, 1.6, 2.0, 2.4, 3.1})
+        for (const auto& [cx, cy] : {std::pair{10 + gap, 120.0}, std::pair{kWidth - 10 - gap, 120.0},
+                                     std::pair{160.0, 10 + gap}, std::pair{160.0, kHeight - 10 - gap}})
+            cases.push_back({cx, cy, 10, 0, 0, true});
     std::mt19937 random(17);
     std::uniform_real_distribution<double> x(-60, 380), y(-60, 300), r(2, 150), a(0, 6.28);
     for (int i = 0; i < 60; ++i)
