@@ -1,5 +1,6 @@
 #include "entities/XPainterDevice.h"
 
+#include "entities/ArcPixels.h"
 #include "platform/drawing/GsRaster.h"
 #include "platform/drawing/TextMasks.h"
 
@@ -194,16 +195,10 @@ void XPainterDevice::DrawLine(XDevicePoint a, XDevicePoint b) {
 void XPainterDevice::DrawLines(const XDevicePoint* ends, std::size_t count) {
     if (count == 0) return;
     if (QImage* picture = DirectPicture()) {
-        const QRect area = picture->rect();
-        const QRgb colour = m_madePens[static_cast<std::size_t>(m_selected)].rgb;
-        constexpr std::size_t kAtOnce = 64;
-        QPoint points[2 * kAtOnce];
-        for (std::size_t first = 0; first < count; first += kAtOnce) {
-            const std::size_t n = std::min(kAtOnce, count - first);
-            for (std::size_t i = 0; i < 2 * n; ++i)
-                points[i] = QPoint(ends[2 * first + i].x, ends[2 * first + i].y);
-            platform::drawing::RasterLines(*picture, area, points, n, colour);
-        }
+        // Ends on whole pixels, as the arcs' chords have them: walked in
+        // whole numbers, which a symbol's many short lines cost far less
+        // than their setting up on the painter's grid.
+        LightChords(*picture, ends, count, m_madePens[static_cast<std::size_t>(m_selected)].rgb);
         return;
     }
     ApplyPen();
