@@ -168,17 +168,14 @@ inline void DrawInside(const Target& t, double x0, double y0, double x1, double 
 namespace {
 
 // The lines, their ends given by ends(i, x1, y1, x2, y2), clipped to the
-// rectangle. Whole-pixel ends are finite and already on the painter's grid:
-// kWhole leaves out those checks and the rounding.
-template <bool kWhole, class Ends>
+// rectangle.
+template <class Ends>
 void RasterEach(QImage& image, const QRect& clip, std::size_t count, QRgb color, Ends ends) {
     const QRect area = clip.intersected(image.rect());
     if (area.isEmpty()) return;
     const Target target{image.bits(), image.bytesPerLine(), color | 0xFF000000u};
-    auto grid = [](double v) { return kWhole ? v : OnGrid(v); };
     auto draw = [&](double x1, double y1, double x2, double y2) {
-        if (!kWhole && (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)))
-            return;
+        if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
         // A line a pixel clear of the area stays clear once on the grid: it
         // goes before the rounding (most of a long polyline, when a small
         // area is repainted).
@@ -186,7 +183,7 @@ void RasterEach(QImage& image, const QRect& clip, std::size_t count, QRgb color,
             std::max(y1, y2) < area.top() - 1 || std::min(y1, y2) > area.bottom() + 2)
             return;
         // The painter places ends on a grid of 1/64 pixel.
-        DrawLine(target, area, grid(x1), grid(y1), grid(x2), grid(y2));
+        DrawLine(target, area, OnGrid(x1), OnGrid(y1), OnGrid(x2), OnGrid(y2));
     };
     double x1, y1, x2, y2;
     // The strips of a pan hold hardly a line clear of their edges.
@@ -204,7 +201,7 @@ void RasterEach(QImage& image, const QRect& clip, std::size_t count, QRgb color,
         // Each end tested alone: a NaN fails every test.
         if (x1 >= insideLeft && x1 <= insideRight && x2 >= insideLeft && x2 <= insideRight &&
             y1 >= insideTop && y1 <= insideBottom && y2 >= insideTop && y2 <= insideBottom)
-            DrawInside(target, grid(x1), grid(y1), grid(x2), grid(y2));
+            DrawInside(target, OnGrid(x1), OnGrid(y1), OnGrid(x2), OnGrid(y2));
         else
             draw(x1, y1, x2, y2);
     }
@@ -213,19 +210,11 @@ void RasterEach(QImage& image, const QRect& clip, std::size_t count, QRgb color,
 } // namespace
 
 void RasterLines(QImage& image, const QRect& clip, const QLineF* lines, std::size_t count, QRgb color) {
-    RasterEach<false>(image, clip, count, color,
-                      [lines](std::size_t i, double& x1, double& y1, double& x2, double& y2) {
-                          const QLineF& l = lines[i];
-                          x1 = l.x1(), y1 = l.y1(), x2 = l.x2(), y2 = l.y2();
-                      });
-}
-
-void RasterLines(QImage& image, const QRect& clip, const QPoint* ends, std::size_t count, QRgb color) {
-    RasterEach<true>(image, clip, count, color,
-                     [ends](std::size_t i, double& x1, double& y1, double& x2, double& y2) {
-                         const QPoint &a = ends[2 * i], &b = ends[2 * i + 1];
-                         x1 = a.x(), y1 = a.y(), x2 = b.x(), y2 = b.y();
-                     });
+    RasterEach(image, clip, count, color,
+               [lines](std::size_t i, double& x1, double& y1, double& x2, double& y2) {
+                   const QLineF& l = lines[i];
+                   x1 = l.x1(), y1 = l.y1(), x2 = l.x2(), y2 = l.y2();
+               });
 }
 
 namespace {

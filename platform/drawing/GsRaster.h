@@ -22,9 +22,6 @@ bool CanRasterDirectly(const class QPainter& painter);
 
 // Draws the lines into the picture, clipped to the rectangle (in pixels).
 void RasterLines(QImage& image, const QRect& clip, const QLineF* lines, std::size_t count, QRgb color);
-// The same for lines of whole-pixel ends, two points a line (the screen's),
-// without rounding ends that already lie on the painter's grid.
-void RasterLines(QImage& image, const QRect& clip, const QPoint* ends, std::size_t count, QRgb color);
 
 // A polygon of whole-pixel corners filled with the colour of its one-pixel
 // outline, as the painter lights it: the pixels whose centre is inside (even

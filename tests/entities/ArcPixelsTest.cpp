@@ -206,7 +206,8 @@ TEST(ArcPixels, OtherDevicesAndPensAreLeftToThePainter) {
 
 // A chord lights the pixels the painter's line code lights: level, upright
 // and 45-degree chords, single points, both directions, slopes whose
-// crossings fall exactly on pixel edges, chords running off every side.
+// crossings fall exactly on pixel edges, chords running off every side and
+// from far beyond it.
 TEST(ArcPixels, ChordsLightThePixelsOfThePaintersLines) {
     std::vector<std::pair<XDevicePoint, XDevicePoint>> cases = {
         {{3, 3}, {3, 3}},     {{2, 5}, {30, 5}},  {{30, 5}, {2, 5}},    {{7, 1}, {7, 40}},
@@ -215,6 +216,14 @@ TEST(ArcPixels, ChordsLightThePixelsOfThePaintersLines) {
         {{25, 60}, {30, -9}}, {{39, 0}, {0, 39}}, {{-5, -5}, {45, 45}}, {{44, 20}, {20, 44}},
         {{5, 2}, {8, 31}},    {{8, 31}, {5, 2}},  {{0, 0}, {2, 1}},     {{0, 0}, {1, 2}},
     };
+    // Ends far beyond the picture, either side of where the whole numbers
+    // hand them to the clipping line code, as a device's lines may have them.
+    for (const int far : {(1 << 20) - 1, 1 << 20, 2000000000})
+        cases.insert(cases.end(), {{{-far, 7}, {far, 30}},
+                                   {{20, -far}, {22, far}},
+                                   {{-far, -far}, {far, far}},
+                                   {{5, 5}, {far, 9}},
+                                   {{far, far}, {far, -far}}});
     std::mt19937 random(3);
     std::uniform_int_distribution<int> coordinate(-8, 48), near(-3, 3);
     for (int i = 0; i < 400; ++i) {

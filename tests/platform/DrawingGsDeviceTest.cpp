@@ -922,32 +922,6 @@ TEST(GsRaster, LinesCutIntoTilesLightThePixelsOfTheWhole) {
     }
 }
 
-// Lines of whole-pixel ends (the screen's) light the pixels of the same
-// lines given in doubles, in every direction and length, inside the
-// picture, across its edges and far beyond them, in a picture clipped
-// to a large area, to a small one and to a strip.
-TEST(GsRaster, WholePixelEndsLightThePixelsOfTheSameLines) {
-    std::vector<QPoint> ends;
-    std::mt19937 random(13);
-    std::uniform_int_distribution<int> x(-15, 135), y(-15, 95), d(-30, 30);
-    for (int i = 0; i < 800; ++i) {
-        const int x0 = x(random), y0 = y(random);
-        ends.emplace_back(x0, y0);
-        ends.emplace_back(x0 + d(random) * (i % 3), y0 + d(random) * (i % 4));
-    }
-    ends.insert(ends.end(), {{-2000000000, 40}, {2000000000, 47}, {70, -2000000000}, {71, 2000000000}});
-    std::vector<QLineF> lines;
-    for (std::size_t i = 0; i < ends.size(); i += 2)
-        lines.emplace_back(ends[i], ends[i + 1]);
-    for (const QRect& clip : {QRect(0, 0, 120, 80), QRect(30, 20, 40, 25), QRect(0, 40, 120, 3)}) {
-        QImage whole = Blank(), doubles = Blank();
-        RasterLines(whole, clip, ends.data(), lines.size(), qRgb(255, 128, 0));
-        RasterLines(doubles, clip, lines.data(), lines.size(), qRgb(255, 128, 0));
-        EXPECT_GT(Differences(Blank(), whole), 50) << clip.y();
-        EXPECT_EQ(Differences(doubles, whole), 0) << clip.y();
-    }
-}
-
 } // namespace
 
 namespace {
