@@ -48,8 +48,11 @@ public:
 
 private:
     // std::lround's halves away from zero, without the library call for the
-    // values a picture's pixels take; the others go to it.
+    // values a picture's pixels take; the others go to it. From a half up,
+    // the doubles make the sum with a half without crossing a whole number:
+    // its whole part is the pixel.
     static int RoundToPixel(double v) {
+        if (v >= 0.5 && v < 1073741824.0) return static_cast<int>(v + 0.5);
         if (!(std::fabs(v) < 2147483647.0)) return static_cast<int>(std::lround(v));
         const int whole = static_cast<int>(v);
         const double rest = v - whole;

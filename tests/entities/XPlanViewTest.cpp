@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 // A point goes to the pixel std::lround gives, halves away from zero, on
 // both axes: halves, the doubles just short of them, negatives, and values
@@ -36,5 +37,34 @@ TEST(XPlanView, EyePointsRoundToThePixelsOfLround) {
         view.EyeToScreen(eye, p);
         EXPECT_EQ(p.x, static_cast<int>(std::lround(v))) << v;
         EXPECT_EQ(p.y, static_cast<int>(std::lround(1000 - (1000 - v)))) << v;
+    }
+}
+
+// The pixels of lround again where a sum with a half could round up to the
+// next whole number: halves and the doubles either side of them at every
+// power of two from a half to beyond the pixels, at scales whose divisions
+// round.
+TEST(XPlanView, PointsNearHalvesRoundAsLroundDoes) {
+    std::vector<double> values;
+    for (int m = -2; m <= 32; ++m) {
+        const double power = std::ldexp(1.0, m);
+        for (double v : {power - 0.5, power + 0.5, power * 1.5 + 0.5, power - 1, power, -power - 0.5})
+            for (double w : {v, std::nextafter(v, -1e300), std::nextafter(v, 1e300)})
+                values.push_back(w);
+    }
+    for (int i = -1000; i < 4000; ++i)
+        values.push_back(i * 0.37 + 0.5);
+    for (double scale : {1.0, 0.1, 0.37, 3.0}) {
+        const int height = 1 << 30;
+        const XPlanView view(-3.25, 11.5, scale, height, height);
+        for (double v : values) {
+            // An eye point whose pixel values, before rounding, are x and y.
+            const double eye[3] = {v * scale - 3.25, (height - v) * scale + 11.5, 0};
+            const double x = (eye[0] + 3.25) / scale, y = height - (eye[1] - 11.5) / scale;
+            XDevicePoint p;
+            view.PlanEyeToScreen(eye, p);
+            EXPECT_EQ(p.x, static_cast<int>(std::lround(x))) << x << " at " << scale;
+            EXPECT_EQ(p.y, static_cast<int>(std::lround(y))) << y << " at " << scale;
+        }
     }
 }
