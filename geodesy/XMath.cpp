@@ -250,7 +250,27 @@ bool ClipSegmentToRect(const double box[4], double& x1, double& y1, double& x2, 
                                 {box[0], box[1], box[2], box[1]},
                                 {box[2], box[3], box[2], box[1]},
                                 {box[2], box[3], box[0], box[3]}};
+    // IntersectSegments takes a crossing within sqrt(kEps) of both boxes on
+    // each axis: a side further than twice that from the segment's box has
+    // none, and a segment cut at one edge (most are) skips the bearings and
+    // turns of the others. Only for moderate values, whose crossings are
+    // finite and whose products round far under that margin.
+    constexpr double kApart = 0.01, kModerate = 1e12;
+    const double low[2] = {std::min(x1, x2), std::min(y1, y2)},
+                 high[2] = {std::max(x1, x2), std::max(y1, y2)};
+    const bool moderate = std::fabs(low[0]) < kModerate && std::fabs(low[1]) < kModerate &&
+                          std::fabs(high[0]) < kModerate && std::fabs(high[1]) < kModerate &&
+                          std::fabs(box[0]) < kModerate && std::fabs(box[1]) < kModerate &&
+                          std::fabs(box[2]) < kModerate && std::fabs(box[3]) < kModerate;
+    auto apart = [&](const double side[4]) {
+        for (int axis = 0; axis < 2; ++axis) {
+            const double a = side[axis], b = side[axis + 2];
+            if (std::min(a, b) - high[axis] > kApart || low[axis] - std::max(a, b) > kApart) return true;
+        }
+        return false;
+    };
     for (int s = 0; s < 4 && count < 2; ++s) {
+        if (moderate && apart(sides[s])) continue;
         double x, y;
         if (IntersectSegments(x1, y1, x2, y2, sides[s][0], sides[s][1], sides[s][2], sides[s][3], x, y)) {
             px[count] = x;

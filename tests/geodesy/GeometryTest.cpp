@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <random>
+#include <vector>
 
 namespace {
 constexpr double kPi = std::numbers::pi;
@@ -162,6 +165,76 @@ TEST(Geometry, LineAndSegmentIntersections) {
     EXPECT_EQ(crossings[2].z, 12);
     AddContourCrossings({0, 0, 1}, {1, 0, 1}, 1, crossings);
     EXPECT_EQ(crossings.size(), 3u);
+}
+
+namespace {
+
+// Every side's crossing asked of IntersectSegments, the first two kept in
+// the order of the segment: the clip's answer, whatever sides it skips.
+bool ClipAskingEverySide(const double box[4], double& x1, double& y1, double& x2, double& y2) {
+    auto in = [&](double x, double y) { return x >= box[0] && x <= box[2] && y >= box[1] && y <= box[3]; };
+    std::vector<std::array<double, 2>> kept;
+    if (in(x1, y1)) kept.push_back({x1, y1});
+    if (in(x2, y2)) kept.push_back({x2, y2});
+    if (kept.size() == 2) return true;
+    const double corners[4][2] = {{box[0], box[1]}, {box[0], box[3]}, {box[2], box[3]}, {box[2], box[1]}};
+    // The sides from the lower left corner up, along, then from the upper right.
+    const int sides[4][2] = {{0, 1}, {0, 3}, {2, 3}, {2, 1}};
+    for (const auto& side : sides) {
+        double x, y;
+        const double *a = corners[side[0]], *b = corners[side[1]];
+        if (kept.size() < 2 && IntersectSegments(x1, y1, x2, y2, a[0], a[1], b[0], b[1], x, y))
+            kept.push_back({x, y});
+    }
+    if (kept.size() < 2) return false;
+    const bool swap = (x1 > x2) != (kept[0][0] > kept[1][0]);
+    const auto& first = kept[swap ? 1 : 0];
+    const auto& second = kept[swap ? 0 : 1];
+    x1 = first[0], y1 = first[1], x2 = second[0], y2 = second[1];
+    return true;
+}
+
+} // namespace
+
+// The clip gives what asking every side gives, to the bit: segments cut at
+// one edge, at two, through corners, along an edge, ending within the
+// crossings' tolerance of one, or far beyond the box.
+TEST(Geometry, ClippedSegmentsAsEverySideCutsThem) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> near(-3, 13), tiny(-0.02, 0.02);
+    const double box[4] = {0, 0, 10, 10};
+    std::vector<std::array<double, 4>> segments = {{-5, 5, 15, 5},
+                                                   {5, -5, 5, 15},
+                                                   {-1, -1, 11, 11},
+                                                   {0, -3, 0, 13},
+                                                   {-3, 10, 13, 10},
+                                                   {10.004, 2, 12, 3},
+                                                   {9.996, 2, 12, 3},
+                                                   {-0.003, -0.003, -2, 4},
+                                                   {5, 5, 1e13, 5},
+                                                   {-1e13, 3, 4, 4},
+                                                   {10.003, 5, 10.0031, 5.00005},
+                                                   {10.003, 10.0025, 10.0031, 10.0026},
+                                                   {-0.002, -0.003, -0.0021, -0.0031},
+                                                   {-0.0031, 4, 0.0031, 4.0001},
+                                                   {4, 10.0031, 4.0001, 9.9969}};
+    for (int i = 0; i < 20000; ++i) {
+        // Ends on or near the edges and corners as often as within.
+        auto coordinate = [&] {
+            const double v = near(random);
+            return i % 3 ? v : std::round(v / 10) * 10 + tiny(random);
+        };
+        segments.push_back({coordinate(), coordinate(), coordinate(), coordinate()});
+    }
+    for (const auto& s : segments) {
+        double a[4] = {s[0], s[1], s[2], s[3]}, b[4] = {s[0], s[1], s[2], s[3]};
+        const bool clipped = ClipSegmentToRect(box, a[0], a[1], a[2], a[3]);
+        ASSERT_EQ(clipped, ClipAskingEverySide(box, b[0], b[1], b[2], b[3]))
+            << s[0] << " " << s[1] << " " << s[2] << " " << s[3];
+        if (!clipped) continue;
+        for (int k = 0; k < 4; ++k)
+            ASSERT_EQ(a[k], b[k]) << s[0] << " " << s[1] << " " << s[2] << " " << s[3];
+    }
 }
 
 TEST(Geometry, CirclesAndArcs) {
