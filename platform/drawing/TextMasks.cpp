@@ -34,35 +34,34 @@ inline __m128i Scaled16(__m128i v, __m128i a) {
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80)), 8);
 }
 
-// Four pixels at a time from col while four are left before end, each as
-// the one-pixel loop blends it: there, full coverage writes the colour and
-// none leaves the pixel, which is what the blend itself gives them (a
-// channel times 255 / 255 is the channel, times 0 is 0). Where it stopped.
-inline int BlendFour(QRgb* line, int col, int end, const std::uint8_t* cover, QRgb colour) {
-    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
-    const __m128i colours = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), zero);
-    for (; end - col >= 4; col += 4, cover += 4) {
-        std::uint32_t four;
-        std::memcpy(&four, cover, 4);
-        if (four == 0) continue;
-        auto* at = reinterpret_cast<__m128i*>(line + col);
+// Four pixels blended at once, each as the one-pixel loop blends it: full
+// coverage writes the colour and none leaves the pixel, which is what the
+// blend itself gives them (a channel times 255 / 255 is the channel, times
+// 0 is 0).
+struct FourBlender {
+    explicit FourBlender(QRgb colour)
+        : solid(_mm_set1_epi32(static_cast<int>(colour))), colours(_mm_unpacklo_epi8(solid, zero)) {}
+    // The four pixels at, under the coverage of four bytes, the first lowest.
+    void Blend(QRgb* at, std::uint32_t four) const {
+        auto* pixels = reinterpret_cast<__m128i*>(at);
         if (four == 0xFFFFFFFFu) {
-            _mm_storeu_si128(at, _mm_set1_epi32(static_cast<int>(colour)));
-            continue;
+            _mm_storeu_si128(pixels, solid);
+            return;
         }
         // Each pixel's coverage in the four lanes of its channels.
         __m128i c = _mm_cvtsi32_si128(static_cast<int>(four));
         c = _mm_unpacklo_epi8(c, c);
         c = _mm_unpacklo_epi16(c, c);
         const __m128i c01 = _mm_unpacklo_epi8(c, zero), c23 = _mm_unpackhi_epi8(c, zero);
-        const __m128i pixels = _mm_loadu_si128(at);
-        const __m128i p01 = _mm_unpacklo_epi8(pixels, zero), p23 = _mm_unpackhi_epi8(pixels, zero);
+        const __m128i p = _mm_loadu_si128(pixels);
+        const __m128i p01 = _mm_unpacklo_epi8(p, zero), p23 = _mm_unpackhi_epi8(p, zero);
         const __m128i b01 = _mm_add_epi16(Scaled16(colours, c01), Scaled16(p01, _mm_sub_epi16(full, c01)));
         const __m128i b23 = _mm_add_epi16(Scaled16(colours, c23), Scaled16(p23, _mm_sub_epi16(full, c23)));
-        _mm_storeu_si128(at, _mm_packus_epi16(b01, b23));
+        _mm_storeu_si128(pixels, _mm_packus_epi16(b01, b23));
     }
-    return col;
-}
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    const __m128i solid, colours;
+};
 #endif
 
 } // namespace
@@ -252,6 +251,10 @@ void BlendStretches(uchar* bits, qsizetype stride, int width, int height, int x,
         else if (row >= 0 && row < height)
             __builtin_prefetch(bits + row * stride + std::clamp(x + span.begin, 0, width - 1) * 4, 1);
     }
+#ifdef __SSE2__
+    const FourBlender four(colour);
+    const std::uint8_t* const coverageEnd = mask.coverage.data() + mask.coverage.size();
+#endif
     const std::uint8_t* next = mask.coverage.data();
     for (const TextMask::Span& span : mask.spans) {
         const std::uint8_t* stretch = next;
@@ -268,8 +271,23 @@ void BlendStretches(uchar* bits, qsizetype stride, int width, int height, int x,
         const std::uint8_t* cover = stretch + (begin - first);
         int col = begin;
 #ifdef __SSE2__
-        col = BlendFour(line, col, end, cover, colour);
-        cover += col - begin;
+        // Fours under no coverage too: they are few, and a jump on them was
+        // mispredicted more than they cost.
+        for (; end - col >= 4; col += 4, cover += 4) {
+            std::uint32_t c;
+            std::memcpy(&c, cover, 4);
+            four.Blend(line + col, c);
+        }
+        // A label's stretches are a few pixels each: the last one to three
+        // go as four too, the pixels past the stretch under no coverage, so
+        // long as the four lie in the line and the coverage bytes read in
+        // the mask's.
+        if (col < end && col + 4 <= width && cover + 4 <= coverageEnd) {
+            std::uint32_t c;
+            std::memcpy(&c, cover, 4);
+            four.Blend(line + col, c & (0xFFFFFFFFu >> (8 * (4 - (end - col)))));
+            continue;
+        }
 #endif
         for (; col < end; ++col) {
             const std::uint32_t c = *cover++;

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <random>
 #include <string>
 
 namespace {
@@ -201,4 +203,70 @@ TEST(TextMasks, MasksAreClippedToThePicture) {
             inked += outer != plain;
         }
     EXPECT_GT(inked, 300);
+}
+
+// Every pixel of a stretch is blended as the painter blends one pixel under
+// its coverage, whatever the stretch's length and wherever it ends in the
+// line, and no pixel beside the stretches changes: the last pixels of a
+// stretch go four at a time only where the four lie in the line and in the
+// mask's own coverage.
+TEST(TextMasks, StretchesBlendEachPixelAsThePainterBlendsIt) {
+    auto scaled = [](std::uint32_t x, std::uint32_t a) {
+        std::uint32_t rb = (x & 0xFF00FFu) * a;
+        rb = ((rb + ((rb >> 8) & 0xFF00FFu) + 0x800080u) >> 8) & 0xFF00FFu;
+        std::uint32_t ag = ((x >> 8) & 0xFF00FFu) * a;
+        ag = (ag + ((ag >> 8) & 0xFF00FFu) + 0x800080u) & 0xFF00FF00u;
+        return ag | rb;
+    };
+    constexpr int kWidth = 40, kHeight = 24;
+    std::mt19937 random(11);
+    QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            picture.setPixel(x, y, 0xFF000000u | (random() & 0xFFFFFFu));
+    const QRgb colour = qRgb(0x10, 0x80, 0xE0);
+    // Stretches of 1 to 19 pixels, one a row, their ends at each place near
+    // the line's end; coverage of every kind, runs of none and of full too.
+    for (int shift : {-3, 0, 3}) {
+        TextMask mask;
+        for (int count = 1; count <= 19; ++count) {
+            const int begin = kWidth - count - (count % 6);
+            mask.spans.push_back({static_cast<std::int16_t>(count), static_cast<std::int16_t>(begin),
+                                  static_cast<std::int16_t>(count)});
+            for (int i = 0; i < count; ++i) {
+                const unsigned kind = random() % 4;
+                mask.coverage.push_back(static_cast<std::uint8_t>(kind == 0   ? 0
+                                                                  : kind == 1 ? 255
+                                                                              : random()));
+            }
+        }
+        // Last, a stretch at the end of the picture's last line, its last
+        // two pixels at the end of the coverage: past either, a sanitized run
+        // sees four read.
+        mask.spans.push_back({kHeight - 3, kWidth - 6, 6});
+        for (int i = 0; i < 6; ++i)
+            mask.coverage.push_back(static_cast<std::uint8_t>(40 * i + 15));
+        mask.coverage.shrink_to_fit();
+        mask.left = kWidth, mask.right = 0, mask.top = 1, mask.bottom = kHeight - 2;
+        for (const TextMask::Span& span : mask.spans) {
+            mask.left = std::min(mask.left, span.begin);
+            mask.right =
+                std::max<std::int16_t>(mask.right, static_cast<std::int16_t>(span.begin + span.count));
+        }
+        QImage mine = picture.copy();
+        BlendTextMask(mine, shift, 2, mask, colour);
+        QImage expected = picture.copy();
+        const std::uint8_t* cover = mask.coverage.data();
+        for (const TextMask::Span& span : mask.spans)
+            for (int i = 0; i < span.count; ++i) {
+                const std::uint32_t c = *cover++;
+                const int x = shift + span.begin + i, y = 2 + span.y;
+                if (x < 0 || x >= kWidth || c == 0) continue;
+                const std::uint32_t s = scaled(colour, c);
+                expected.setPixel(x, y, s + scaled(expected.pixel(x, y), 255 - (s >> 24)));
+            }
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                ASSERT_EQ(mine.pixel(x, y), expected.pixel(x, y)) << x << ", " << y << " shifted " << shift;
+    }
 }
