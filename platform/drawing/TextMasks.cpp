@@ -10,6 +10,7 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -62,7 +63,53 @@ struct FourBlender {
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
     const __m128i solid, colours;
 };
+
+// Eight pixels at once as four are, where the processor has AVX2: most of
+// a label's stretches then go in one step. Its functions are inlined only
+// into those built for AVX2, which are called only where it has it.
+struct EightBlender {
+    static constexpr bool kEight = true;
+    [[gnu::target("avx2")]] explicit EightBlender(QRgb colour)
+        : zero(_mm256_setzero_si256()), full(_mm256_set1_epi16(255)),
+          solid(_mm256_set1_epi32(static_cast<int>(colour))), colours(_mm256_unpacklo_epi8(solid, zero)),
+          // The coverage of pixels 0 and 1 (4 and 5 in the upper half) and
+          // of 2 and 3 (6 and 7) in the lanes of their channels, as the
+          // halves' unpacking lays out the pixels.
+          low(_mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 1, -1, 1, -1, 1, -1, 1, -1, 4, -1, 4, -1, 4, -1, 4,
+                               -1, 5, -1, 5, -1, 5, -1, 5, -1)),
+          high(_mm256_setr_epi8(2, -1, 2, -1, 2, -1, 2, -1, 3, -1, 3, -1, 3, -1, 3, -1, 6, -1, 6, -1, 6, -1,
+                                6, -1, 7, -1, 7, -1, 7, -1, 7, -1)) {}
+    // Each channel of v times a / 255, as Scaled rounds it.
+    [[gnu::target("avx2")]] static __m256i Scaled(__m256i v, __m256i a) {
+        const __m256i t = _mm256_mullo_epi16(v, a);
+        return _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), _mm256_set1_epi16(0x80)), 8);
+    }
+    // The eight pixels at, under the coverage of eight bytes, the first lowest.
+    [[gnu::target("avx2")]] void Blend(QRgb* at, std::uint64_t eight) const {
+        auto* pixels = reinterpret_cast<__m256i*>(at);
+        if (eight == ~std::uint64_t{0}) {
+            _mm256_storeu_si256(pixels, solid);
+            return;
+        }
+        const __m256i c = _mm256_set1_epi64x(static_cast<long long>(eight));
+        const __m256i c01 = _mm256_shuffle_epi8(c, low), c23 = _mm256_shuffle_epi8(c, high);
+        const __m256i p = _mm256_loadu_si256(pixels);
+        const __m256i p01 = _mm256_unpacklo_epi8(p, zero), p23 = _mm256_unpackhi_epi8(p, zero);
+        const __m256i b01 = _mm256_add_epi16(Scaled(colours, c01), Scaled(p01, _mm256_sub_epi16(full, c01)));
+        const __m256i b23 = _mm256_add_epi16(Scaled(colours, c23), Scaled(p23, _mm256_sub_epi16(full, c23)));
+        _mm256_storeu_si256(pixels, _mm256_packus_epi16(b01, b23));
+    }
+    const __m256i zero, full, solid, colours, low, high;
+};
 #endif
+
+// Four pixels at a time at most.
+struct NoEight {
+    static constexpr bool kEight = false;
+    explicit NoEight(QRgb) {}
+    void Blend(QRgb*, std::uint64_t) const {}
+};
 
 } // namespace
 
@@ -235,9 +282,9 @@ namespace {
 
 // The mask's stretches blended at (x, y) into the picture's pixels, clipped
 // to its width x height unless the caller knows them all within it.
-template <bool kClipped>
-void BlendStretches(uchar* bits, qsizetype stride, int width, int height, int x, int y, const TextMask& mask,
-                    QRgb colour) {
+template <bool kClipped, class Eight>
+[[gnu::always_inline]] inline void BlendStretches(uchar* bits, qsizetype stride, int width, int height, int x,
+                                                  int y, const TextMask& mask, QRgb colour) {
     // Labels lie anywhere in a picture larger than the processor's caches:
     // all the rows are asked for before the first is blended, so that they
     // come in together rather than one after the other, and so does the
@@ -252,6 +299,7 @@ void BlendStretches(uchar* bits, qsizetype stride, int width, int height, int x,
             __builtin_prefetch(bits + row * stride + std::clamp(x + span.begin, 0, width - 1) * 4, 1);
     }
 #ifdef __SSE2__
+    const Eight eight(colour);
     const FourBlender four(colour);
     const std::uint8_t* const coverageEnd = mask.coverage.data() + mask.coverage.size();
 #endif
@@ -271,6 +319,19 @@ void BlendStretches(uchar* bits, qsizetype stride, int width, int height, int x,
         const std::uint8_t* cover = stretch + (begin - first);
         int col = begin;
 #ifdef __SSE2__
+        if constexpr (Eight::kEight) {
+            for (; end - col >= 8; col += 8, cover += 8) {
+                std::uint64_t c;
+                std::memcpy(&c, cover, 8);
+                eight.Blend(line + col, c);
+            }
+            if (col < end && col + 8 <= width && cover + 8 <= coverageEnd) {
+                std::uint64_t c;
+                std::memcpy(&c, cover, 8);
+                eight.Blend(line + col, c & (~std::uint64_t{0} >> (8 * (8 - (end - col)))));
+                continue;
+            }
+        }
         // Fours under no coverage too: they are few, and a jump on them was
         // mispredicted more than they cost.
         for (; end - col >= 4; col += 4, cover += 4) {
@@ -301,19 +362,40 @@ void BlendStretches(uchar* bits, qsizetype stride, int width, int height, int x,
     }
 }
 
+template <bool kClipped>
+void BlendStretchesByFour(uchar* bits, qsizetype stride, int width, int height, int x, int y,
+                          const TextMask& mask, QRgb colour) {
+    BlendStretches<kClipped, NoEight>(bits, stride, width, height, x, y, mask, colour);
+}
+
+#ifdef __SSE2__
+template <bool kClipped>
+[[gnu::target("avx2")]] void BlendStretchesByEight(uchar* bits, qsizetype stride, int width, int height,
+                                                   int x, int y, const TextMask& mask, QRgb colour) {
+    BlendStretches<kClipped, EightBlender>(bits, stride, width, height, x, y, mask, colour);
+}
+#endif
+
 } // namespace
 
-void BlendTextMask(QImage& picture, int x, int y, const TextMask& mask, QRgb colour) {
+void BlendTextMask(QImage& picture, int x, int y, const TextMask& mask, QRgb colour, bool byFour) {
     const int width = picture.width(), height = picture.height();
     uchar* bits = picture.bits();
     const qsizetype stride = picture.bytesPerLine();
     // Most texts lie well within the picture: their stretches are not
     // clipped one by one.
-    if (mask.left < mask.right && x + mask.left >= 0 && x + mask.right <= width && y + mask.top >= 0 &&
-        y + mask.bottom <= height)
-        BlendStretches<false>(bits, stride, width, height, x, y, mask, colour);
-    else
-        BlendStretches<true>(bits, stride, width, height, x, y, mask, colour);
+    const bool clipped = !(mask.left < mask.right && x + mask.left >= 0 && x + mask.right <= width &&
+                           y + mask.top >= 0 && y + mask.bottom <= height);
+#ifdef __SSE2__
+    static const bool hasEight = __builtin_cpu_supports("avx2");
+    if (hasEight && !byFour) {
+        (clipped ? BlendStretchesByEight<true> : BlendStretchesByEight<false>)(bits, stride, width, height, x,
+                                                                               y, mask, colour);
+        return;
+    }
+#endif
+    (clipped ? BlendStretchesByFour<true> : BlendStretchesByFour<false>)(bits, stride, width, height, x, y,
+                                                                         mask, colour);
 }
 
 namespace {

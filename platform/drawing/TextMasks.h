@@ -43,8 +43,9 @@ bool MakeTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints
                   const QList<QGlyphRun>& runs, double dy, int escapement);
 
 // The mask blended with an opaque colour (0xFFRRGGBB) into a 32-bit
-// picture, its origin at (x, y), clipped to the picture.
-void BlendTextMask(QImage& picture, int x, int y, const TextMask& mask, QRgb colour);
+// picture, its origin at (x, y), clipped to the picture; four pixels at a
+// time at most when byFour, as where the processor has no AVX2.
+void BlendTextMask(QImage& picture, int x, int y, const TextMask& mask, QRgb colour, bool byFour = false);
 
 // What tells two texts' masks apart.
 struct TextMaskKey {

@@ -208,8 +208,8 @@ TEST(TextMasks, MasksAreClippedToThePicture) {
 // Every pixel of a stretch is blended as the painter blends one pixel under
 // its coverage, whatever the stretch's length and wherever it ends in the
 // line, and no pixel beside the stretches changes: the last pixels of a
-// stretch go four at a time only where the four lie in the line and in the
-// mask's own coverage.
+// stretch go eight or four at a time only where these lie in the line and in
+// the mask's own coverage. The same by four alone, as without AVX2.
 TEST(TextMasks, StretchesBlendEachPixelAsThePainterBlendsIt) {
     auto scaled = [](std::uint32_t x, std::uint32_t a) {
         std::uint32_t rb = (x & 0xFF00FFu) * a;
@@ -229,12 +229,17 @@ TEST(TextMasks, StretchesBlendEachPixelAsThePainterBlendsIt) {
     // the line's end; coverage of every kind, runs of none and of full too.
     for (int shift : {-3, 0, 3}) {
         TextMask mask;
+        // First, one that ends the picture's last line, more coverage after it.
+        mask.spans.push_back({kHeight - 3, kWidth - 13, 13});
+        for (int i = 0; i < 13; ++i)
+            mask.coverage.push_back(static_cast<std::uint8_t>(19 * i + 7));
         for (int count = 1; count <= 19; ++count) {
             const int begin = kWidth - count - (count % 6);
             mask.spans.push_back({static_cast<std::int16_t>(count), static_cast<std::int16_t>(begin),
                                   static_cast<std::int16_t>(count)});
             for (int i = 0; i < count; ++i) {
-                const unsigned kind = random() % 4;
+                // Two stretches wholly under none and wholly under full.
+                const unsigned kind = count == 12 ? 0 : count == 16 ? 1 : random() % 4;
                 mask.coverage.push_back(static_cast<std::uint8_t>(kind == 0   ? 0
                                                                   : kind == 1 ? 255
                                                                               : random()));
@@ -253,8 +258,6 @@ TEST(TextMasks, StretchesBlendEachPixelAsThePainterBlendsIt) {
             mask.right =
                 std::max<std::int16_t>(mask.right, static_cast<std::int16_t>(span.begin + span.count));
         }
-        QImage mine = picture.copy();
-        BlendTextMask(mine, shift, 2, mask, colour);
         QImage expected = picture.copy();
         const std::uint8_t* cover = mask.coverage.data();
         for (const TextMask::Span& span : mask.spans)
@@ -265,8 +268,13 @@ TEST(TextMasks, StretchesBlendEachPixelAsThePainterBlendsIt) {
                 const std::uint32_t s = scaled(colour, c);
                 expected.setPixel(x, y, s + scaled(expected.pixel(x, y), 255 - (s >> 24)));
             }
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                ASSERT_EQ(mine.pixel(x, y), expected.pixel(x, y)) << x << ", " << y << " shifted " << shift;
+        for (const bool byFour : {false, true}) {
+            QImage mine = picture.copy();
+            BlendTextMask(mine, shift, 2, mask, colour, byFour);
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    ASSERT_EQ(mine.pixel(x, y), expected.pixel(x, y))
+                        << x << ", " << y << " shifted " << shift << (byFour ? " by four" : "");
+        }
     }
 }
