@@ -15,12 +15,14 @@ void XEntityView::WorldToScreen(const double world[3], XDevicePoint& out) const 
     const auto clip = GetEyeClipRect();
     const double px = sx != 0 ? (eye[0] - clip[0]) / sx : 0;
     const double py = sy != 0 ? (eye[1] - clip[1]) / sy : 0;
+    if (!OffDevice(px, py, out)) EyeToScreen(eye, out);
+}
+
+bool XEntityView::OffDevice(double px, double py, XDevicePoint& out) {
     constexpr double kLimit = 1073741823.0;
-    if (std::fabs(px) > kLimit || std::fabs(py) > kLimit) {
-        out = {-1000, -1000};
-        return;
-    }
-    EyeToScreen(eye, out);
+    if (!(std::fabs(px) > kLimit || std::fabs(py) > kLimit)) return false;
+    out = {-1000, -1000};
+    return true;
 }
 
 bool XEntityView::WorldRectToEye(const double rect[4], double eye[4]) const {

@@ -34,4 +34,9 @@ public:
     virtual XHitList* GetHitList() const { return nullptr; }
     // Both corners to eye coordinates, ordered.
     bool WorldRectToEye(const double rect[4], double eye[4]) const;
+
+protected:
+    // Where WorldToScreen puts a point this many pixels from the clip box's
+    // corner, when it is too far for the device's whole numbers.
+    static bool OffDevice(double px, double py, XDevicePoint& out);
 };

@@ -405,6 +405,12 @@ void XPainterDevice::MeasureText(const std::string& text, int& width, int& heigh
 }
 
 int XPainterDevice::GetLogPixelsY() const {
+    // Asked at every text, and as costly as placing it: the painter's
+    // device keeps its resolution while it is painted.
     const QPaintDevice* device = m_painter.device();
-    return device ? device->logicalDpiY() : 96;
+    if (device != m_dpiDevice || m_dpiY == 0) {
+        m_dpiDevice = device;
+        m_dpiY = device ? device->logicalDpiY() : 96;
+    }
+    return m_dpiY;
 }

@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+class QPaintDevice;
 class QPainter;
 
 class XPainterDevice : public XDeviceContext {
@@ -129,6 +130,9 @@ private:
     mutable std::vector<MadeFont> m_madeFonts;
     mutable std::size_t m_recordIndex = 0; // of m_recordFont in m_madeFonts
     bool m_opaque = false;
+    // The resolution of the painter's device, when it was asked.
+    mutable const QPaintDevice* m_dpiDevice = nullptr;
+    mutable int m_dpiY = 0;
     // The painter's font before the first text, put back at the end.
     std::optional<QFont> m_painterFont;
 };

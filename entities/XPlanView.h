@@ -15,6 +15,9 @@ public:
 
     bool WorldToEye(const double world[3], double eye[3]) const override;
     void EyeToScreen(const double eye[3], XDevicePoint& out) const override;
+    // The view's own steps, each taken without a virtual call when the view
+    // is a plain XPlanView.
+    void WorldToScreen(const double world[3], XDevicePoint& out) const override;
     double GetScaleX() const override { return m_scale; }
     // The two steps above without the virtual call, for drawings that place
     // many points in a view known to be a plain XPlanView.

@@ -68,3 +68,30 @@ TEST(XPlanView, PointsNearHalvesRoundAsLroundDoes) {
         }
     }
 }
+
+// The plain view's own step from world to screen gives what the general
+// steps give a view derived from it: the same pixels, and points too far
+// for the device's whole numbers off it.
+TEST(XPlanView, WorldPointsGoWhereTheGeneralStepsPutThem) {
+    struct Derived : XPlanView {
+        using XPlanView::XPlanView;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double values[] = {0, 0.5, -0.5, 12.25, 999.5, 1e6 + 0.5, 1.2e9, -1.2e9, 1e300, inf, -inf, nan};
+    const struct {
+        double x, y, scale;
+    } views[] = {{0, 0, 1.0}, {-250.5, 1000, 0.3}, {1e6, -2e6, 2.5}, {0, 0, 1e-3}};
+    for (const auto& v : views) {
+        const XPlanView plain(v.x, v.y, v.scale, 1920, 1080);
+        const Derived general(v.x, v.y, v.scale, 1920, 1080);
+        for (double a : values)
+            for (double b : values) {
+                const double world[3] = {v.x + a * v.scale, v.y + b * v.scale, 7};
+                XDevicePoint mine, expected;
+                plain.WorldToScreen(world, mine);
+                general.WorldToScreen(world, expected);
+                EXPECT_EQ(mine, expected) << a << ", " << b << " at scale " << v.scale;
+            }
+    }
+}
