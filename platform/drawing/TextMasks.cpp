@@ -280,6 +280,33 @@ bool MakeTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints
 
 namespace {
 
+#ifdef __SSE2__
+// A stretch's pixels from col, as many at a time as a Word has bytes, steps
+// under no coverage too: they are few, and a jump on them was mispredicted
+// more than they cost. A label's stretches are a few pixels each: the last
+// ones go in one more step, the pixels past the stretch under no coverage,
+// so long as the step lies in the line and its coverage bytes in the
+// mask's. True when the stretch is done.
+template <class Word, class Blender>
+[[gnu::always_inline]] inline bool BlendSteps(const Blender& blender, QRgb* line, int& col, int end,
+                                              const std::uint8_t*& cover, const std::uint8_t* coverageEnd,
+                                              int width) {
+    constexpr int kStep = sizeof(Word);
+    for (; end - col >= kStep; col += kStep, cover += kStep) {
+        Word c;
+        std::memcpy(&c, cover, kStep);
+        blender.Blend(line + col, c);
+    }
+    if (col < end && col + kStep <= width && cover + kStep <= coverageEnd) {
+        Word c;
+        std::memcpy(&c, cover, kStep);
+        blender.Blend(line + col, c & (~Word{0} >> (8 * (kStep - (end - col)))));
+        return true;
+    }
+    return false;
+}
+#endif
+
 // The mask's stretches blended at (x, y) into the picture's pixels, clipped
 // to its width x height unless the caller knows them all within it.
 template <bool kClipped, class Eight>
@@ -320,35 +347,9 @@ template <bool kClipped, class Eight>
         int col = begin;
 #ifdef __SSE2__
         if constexpr (Eight::kEight) {
-            for (; end - col >= 8; col += 8, cover += 8) {
-                std::uint64_t c;
-                std::memcpy(&c, cover, 8);
-                eight.Blend(line + col, c);
-            }
-            if (col < end && col + 8 <= width && cover + 8 <= coverageEnd) {
-                std::uint64_t c;
-                std::memcpy(&c, cover, 8);
-                eight.Blend(line + col, c & (~std::uint64_t{0} >> (8 * (8 - (end - col)))));
-                continue;
-            }
+            if (BlendSteps<std::uint64_t>(eight, line, col, end, cover, coverageEnd, width)) continue;
         }
-        // Fours under no coverage too: they are few, and a jump on them was
-        // mispredicted more than they cost.
-        for (; end - col >= 4; col += 4, cover += 4) {
-            std::uint32_t c;
-            std::memcpy(&c, cover, 4);
-            four.Blend(line + col, c);
-        }
-        // A label's stretches are a few pixels each: the last one to three
-        // go as four too, the pixels past the stretch under no coverage, so
-        // long as the four lie in the line and the coverage bytes read in
-        // the mask's.
-        if (col < end && col + 4 <= width && cover + 4 <= coverageEnd) {
-            std::uint32_t c;
-            std::memcpy(&c, cover, 4);
-            four.Blend(line + col, c & (0xFFFFFFFFu >> (8 * (4 - (end - col)))));
-            continue;
-        }
+        if (BlendSteps<std::uint32_t>(four, line, col, end, cover, coverageEnd, width)) continue;
 #endif
         for (; col < end; ++col) {
             const std::uint32_t c = *cover++;
