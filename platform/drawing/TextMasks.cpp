@@ -108,7 +108,6 @@ struct EightBlender {
 struct NoEight {
     static constexpr bool kEight = false;
     explicit NoEight(QRgb) {}
-    void Blend(QRgb*, std::uint64_t) const {}
 };
 
 } // namespace
