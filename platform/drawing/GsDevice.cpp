@@ -146,6 +146,16 @@ struct GsDevice::Cached {
     }
 };
 
+// Where the entity is not a lone line, c; otherwise null, with the line.
+struct GsDevice::EntityList::Drawn {
+    Cached* c = nullptr;
+    double box[4] = {0, 0, 0, 0};
+    Point3d a = Point3d::Zero(), b = Point3d::Zero();
+    std::uint32_t color = 0;
+    short lineWeight = 0;
+    Handle layer = 0, handle = 0;
+};
+
 namespace {
 // Whether the picture's part of an entity can be told from its primitives
 // alone: texts, images and what follows the scale are not followed.
@@ -780,11 +790,13 @@ void GsDevice::Regenerate() {
     for (EntityList* list : {&m_space, &m_model})
         for (auto& c : list->entities)
             c->valid = false;
+    ++m_cacheEdits;
     m_pictureValid = false;
 }
 
 void GsDevice::Invalidate(ObjectId id) {
     if (Cached* c = FindCached(id.GetHandle())) c->valid = false;
+    ++m_cacheEdits;
     m_pictureValid = false;
 }
 
@@ -826,6 +838,7 @@ void GsDevice::ObjectModified(const Database*, const DbObject* object) {
         m_pictureValid = false;
     }
     c->valid = false;
+    ++m_cacheEdits;
 }
 
 void GsDevice::ObjectErased(const Database*, const DbObject* object, bool) {
@@ -836,6 +849,7 @@ void GsDevice::ObjectErased(const Database*, const DbObject* object, bool) {
 
 void GsDevice::GoodbyeDatabase(const Database*) {
     m_db = nullptr;
+    ++m_cacheEdits;
     for (EntityList* list : {&m_space, &m_model}) {
         list->entities.clear();
         list->byHandle.clear();
@@ -847,6 +861,7 @@ void GsDevice::GoodbyeDatabase(const Database*) {
 
 void GsDevice::SyncEntities(EntityList& list, Handle space) {
     if (list.space != space) {
+        ++m_cacheEdits;
         list.entities.clear();
         list.byHandle.clear();
         list.indexed = false;
@@ -855,6 +870,7 @@ void GsDevice::SyncEntities(EntityList& list, Handle space) {
     }
     if (list.valid || (!m_db && !m_source)) return;
     list.indexed = false;
+    ++m_cacheEdits;
     std::unordered_map<Handle, std::unique_ptr<Cached>> old;
     for (auto& c : list.entities)
         old.emplace(c->handle, std::move(c));
@@ -1080,16 +1096,70 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
     bool lastHighlighted = false;
     painter.setRenderHint(QPainter::Antialiasing, false);
 
+    // The batch of a line of this colour and width.
+    auto batchOf = [&](std::uint32_t rgb, int width, bool highlighted) -> std::vector<QLineF>& {
+        if (width > 1) {
+            // Wide lines keep a batch of their own: the last one seen is
+            // not the thin batch any more.
+            lastLineRgb = 0xFFFFFFFFu;
+            lastLines = &m_batches->wideLines[std::uint64_t{static_cast<std::uint32_t>(width)} << 32 | rgb];
+        } else if (rgb != lastLineRgb || highlighted != lastHighlighted) {
+            if (highlighted) {
+                lastLines = &highlightLines[rgb];
+            } else {
+                RecentBatch& recent = recentBatches[(rgb * 0x9E3779B1u) >> 28];
+                if (recent.rgb != rgb) recent = {rgb, &lines[rgb]};
+                lastLines = recent.batch;
+            }
+            lastLineRgb = rgb;
+            lastHighlighted = highlighted;
+        }
+        return *lastLines;
+    };
+    // The widths and colours of this update, as the entities before asked
+    // for them: a plan's entities come back to a few of each.
+    struct KnownWidth {
+        short weight = 0;
+        Handle layer = 0;
+        int width = 0; // none known
+    } knownWidth;
+    auto widthOf = [&](short weight, Handle layer) {
+        if (knownWidth.width == 0 || knownWidth.weight != weight || knownWidth.layer != layer)
+            knownWidth = {weight, layer, PenPixels(weight, layer)};
+        return knownWidth.width;
+    };
+    struct KnownColour {
+        std::uint32_t color = 0;
+        Handle layer = 0;
+        std::uint32_t rgb = 0;
+        bool known = false;
+    };
+    std::array<KnownColour, 16> knownColours;
+    auto rgbOf = [&](std::uint32_t color, Handle layer) {
+        KnownColour& known = knownColours[((color ^ static_cast<std::uint32_t>(layer)) * 0x9E3779B1u) >> 28];
+        if (!known.known || known.color != color || known.layer != layer)
+            known = {color, layer, Resolve(color, layer), true};
+        return known.rgb;
+    };
+    // Whether an entity of this box and layer is drawn, and if so whether
+    // it is highlighted and how wide its lines are.
+    auto shownAs = [&](const double box[4], Handle layer, Handle handle, short lineWeight, bool& highlighted,
+                       int& width) {
+        if (plan && (box[2] < cull[0] || box[0] > cull[2] || box[3] < cull[1] || box[1] > cull[3]))
+            return false;
+        if (layer && !shown(layer)) return false;
+        highlighted = !m_highlighted.empty() && m_highlighted.count(handle);
+        width = highlighted ? 1 : widthOf(lineWeight, layer);
+        return true;
+    };
     auto paintOne = [&](Cached& c) {
         if (!c.valid || (c.viewDependent && std::abs(c.scale - k) > 1e-9 * k)) Generate(c, k, view);
         if (!c.hasBox) return;
-        if (plan && (c.box[2] < cull[0] || c.box[0] > cull[2] || c.box[3] < cull[1] || c.box[1] > cull[3]))
-            return;
-        if (c.layer && !shown(c.layer)) return;
-        const bool highlighted = !m_highlighted.empty() && m_highlighted.count(c.handle);
-        const int width = highlighted ? 1 : PenPixels(c.lineWeight, c.layer);
+        bool highlighted = false;
+        int width = 1;
+        if (!shownAs(c.box, c.layer, c.handle, c.lineWeight, highlighted, width)) return;
         for (const Cached::Run& run : c.runs) {
-            const std::uint32_t rgb = Resolve(run.color, c.layer);
+            const std::uint32_t rgb = rgbOf(run.color, c.layer);
             const Point3d* pts = c.points.data() + run.first;
             ++painted;
             switch (run.kind) {
@@ -1107,24 +1177,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                 break;
             }
             default: {
-                if (width > 1) {
-                    // Wide lines keep a batch of their own: the last one seen
-                    // is not the thin batch any more.
-                    lastLineRgb = 0xFFFFFFFFu;
-                    lastLines =
-                        &m_batches->wideLines[std::uint64_t{static_cast<std::uint32_t>(width)} << 32 | rgb];
-                } else if (rgb != lastLineRgb || highlighted != lastHighlighted) {
-                    if (highlighted) {
-                        lastLines = &highlightLines[rgb];
-                    } else {
-                        RecentBatch& recent = recentBatches[(rgb * 0x9E3779B1u) >> 28];
-                        if (recent.rgb != rgb) recent = {rgb, &lines[rgb]};
-                        lastLines = recent.batch;
-                    }
-                    lastLineRgb = rgb;
-                    lastHighlighted = highlighted;
-                }
-                auto& out = *lastLines;
+                auto& out = batchOf(rgb, width, highlighted);
                 QPointF prev = screen(pts[0]);
                 const QPointF first = prev;
                 if (run.count == 1) out.emplace_back(prev, prev);
@@ -1138,8 +1191,16 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             }
         }
         for (std::size_t i = 0; i < c.texts.size(); ++i)
-            texts.push_back({&c, i, Resolve(c.textColors[i], c.layer)});
+            texts.push_back({&c, i, rgbOf(c.textColors[i], c.layer)});
         if (!c.pictures.empty()) pictures.push_back(&c);
+    };
+    auto paintLine = [&](const EntityList::Drawn& line) {
+        bool highlighted = false;
+        int width = 1;
+        if (!shownAs(line.box, line.layer, line.handle, line.lineWeight, highlighted, width)) return;
+        const std::uint32_t rgb = rgbOf(line.color, line.layer);
+        ++painted;
+        batchOf(rgb, width, highlighted).emplace_back(screen(line.a), screen(line.b));
     };
     // A strip of a pan looks up what meets it in the index of the boxes,
     // which holds while no entity's box changes; the whole picture walks the
@@ -1148,6 +1209,16 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
     if (strip && plan && scale) {
         list.index.Query(cull[0], cull[1], cull[2], cull[3],
                          [&](std::uint64_t n) { paintOne(*list.entities[static_cast<std::size_t>(n)]); });
+    } else if (list.drawnKept && list.drawnEdits == m_cacheEdits) {
+        // Nothing changed since the last walk: most of a plan's entities are
+        // lone lines, read from one array in order rather than each from its
+        // entity and its primitives, which lie apart in memory.
+        for (const EntityList::Drawn& d : list.drawn) {
+            if (d.c)
+                paintOne(*d.c);
+            else
+                paintLine(d);
+        }
     } else {
         // Each entity and its primitives lie apart in memory, and the whole
         // list is far larger than the core's cache: the entities a few
@@ -1155,6 +1226,8 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         // primitives once the entity itself has come.
         constexpr std::size_t kEntityAhead = 8, kPrimitivesAhead = 4;
         const std::size_t count = list.entities.size();
+        list.drawn.clear();
+        list.drawn.reserve(count);
         for (std::size_t n = 0; n < count; ++n) {
             if (n + kEntityAhead < count) {
                 const char* at = reinterpret_cast<const char*>(list.entities[n + kEntityAhead].get());
@@ -1166,8 +1239,30 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                 __builtin_prefetch(ahead.runs.data());
                 __builtin_prefetch(ahead.points.data());
             }
-            paintOne(*list.entities[n]);
+            Cached& c = *list.entities[n];
+            paintOne(c);
+            // Generated now if it was not: what the next walks will draw.
+            const bool lone = c.hasBox && !c.viewDependent && c.runs.size() == 1 &&
+                              c.runs[0].kind == Cached::kPolyline && c.runs[0].count == 2 &&
+                              c.texts.empty() && c.pictures.empty();
+            if (lone) {
+                const Cached::Run& run = c.runs[0];
+                list.drawn.push_back({nullptr,
+                                      {c.box[0], c.box[1], c.box[2], c.box[3]},
+                                      c.points[run.first],
+                                      c.points[run.first + 1],
+                                      run.color,
+                                      c.lineWeight,
+                                      c.layer,
+                                      c.handle});
+            } else {
+                EntityList::Drawn drawn;
+                drawn.c = &c;
+                list.drawn.push_back(drawn);
+            }
         }
+        list.drawnKept = true;
+        list.drawnEdits = m_cacheEdits;
         if (plan && !list.indexed) {
             std::vector<SpatialIndex::Item> items;
             items.reserve(list.entities.size());
@@ -1552,7 +1647,9 @@ void GsDevice::Update(QPainter& painter) {
                     grow(points[run.first + run.count - 1]);
                 }
             };
-            auto chain = [](Cached::Kind kind) { return kind == Cached::kPolyline || kind == Cached::kClosed; };
+            auto chain = [](Cached::Kind kind) {
+                return kind == Cached::kPolyline || kind == Cached::kClosed;
+            };
             const bool whole = was.layer != c->layer || was.lineWeight != c->lineWeight;
             for (std::size_t i = 0; i < std::max(was.runs.size(), c->runs.size()); ++i) {
                 const Cached::Run* a = i < was.runs.size() ? &was.runs[i] : nullptr;
@@ -1587,7 +1684,8 @@ void GsDevice::Update(QPainter& painter) {
             }
             if (!finite) return false;
             if (!any) continue;
-            const double pad = std::max(PenPixels(was.lineWeight, was.layer), PenPixels(c->lineWeight, c->layer)) + 2;
+            const double pad =
+                std::max(PenPixels(was.lineWeight, was.layer), PenPixels(c->lineWeight, c->layer)) + 2;
             auto px = [](double v) { return static_cast<int>(std::clamp(v, -1e8, 1e8)); };
             const QRect r = QRect(QPoint(px(std::floor(box[0] - pad)), px(std::floor(box[1] - pad))),
                                   QPoint(px(std::ceil(box[2] + pad)), px(std::ceil(box[3] + pad))))
@@ -1607,7 +1705,8 @@ void GsDevice::Update(QPainter& painter) {
         }
         return true;
     };
-    if (m_pictureValid && !changed.empty() && (ix != 0 || iy != 0 || !repaintChanged())) m_pictureValid = false;
+    if (m_pictureValid && !changed.empty() && (ix != 0 || iy != 0 || !repaintChanged()))
+        m_pictureValid = false;
     if (m_pictureValid && (ix != 0 || iy != 0) && std::abs(ix) < m_width && std::abs(iy) < m_height) {
         // A pan by whole pixels: move the picture and draw the strips only.
         ScrollPicture(m_picture, ix, iy);
@@ -1658,8 +1757,8 @@ void GsDevice::Update(QPainter& painter) {
             // The buffer the painter writes, as it is: not a detached copy.
             uchar* origin = const_cast<uchar*>(window.store->constBits());
             {
-                QImage pixels(origin + window.place.top() * stride + window.place.left() * 4, m_width, m_height,
-                              stride, window.store->format());
+                QImage pixels(origin + window.place.top() * stride + window.place.left() * 4, m_width,
+                              m_height, stride, window.store->format());
                 QPainter p(&pixels);
                 PaintOverlays(p, view);
             }

@@ -199,6 +199,13 @@ private:
         SpatialIndex index;
         bool indexed = false;
         double indexScale = 0;
+        // The entities in their order, each lone line's primitive copied in
+        // place of its entity, as the last walk of the whole list found
+        // them; it holds while drawnEdits is the device's m_cacheEdits.
+        struct Drawn;
+        std::vector<Drawn> drawn;
+        bool drawnKept = false;
+        std::uint64_t drawnEdits = 0;
     };
     void BuildViews();
     // Places each viewport's view on the sheet as the sheet's view shows it.
@@ -243,6 +250,8 @@ private:
     // repaint reuses their memory.
     struct Batches;
     std::unique_ptr<Batches> m_batches;
+    // Counts each change to the entities' lists or their primitives.
+    std::uint64_t m_cacheEdits = 0;
 
     EntityList m_space; // the current space: model, or the sheet's paper space
     EntityList m_model; // model space seen through the viewports of a sheet

@@ -172,6 +172,77 @@ TEST_F(GsDeviceTest, AChangedOrErasedEntityIsDrawnAgain) {
     EXPECT_EQ(Paint().pixelColor(30, 80), QColor(0, 0, 0));
 }
 
+// A whole picture drawn again reads the lone lines from what the walk
+// before kept of them, once nothing changed: each change to an entity, its
+// layer or the device since then shows in it, as a device drawing from
+// nothing draws it.
+TEST_F(GsDeviceTest, AWholePictureDrawnAgainShowsEveryChangeSince) {
+    std::vector<ObjectId> lines;
+    for (int i = 0; i < 10; ++i)
+        lines.push_back(AddLine({5, 4 + 9.0 * i, 0}, {95, 7 + 9.0 * i, 0}, short(1 + i % 6)));
+    lines.push_back(AddLine({40, 2, 0}, {60, 2, 0}, 256)); // by layer
+    auto made = std::make_unique<DbPolyline>();
+    made->SetDatabaseDefaults(&db);
+    for (int i = 0; i < 8; ++i)
+        made->AddVertex({10.0 + i * 10, 96.0 + (i % 2) * 2});
+    made->SetColorIndex(4);
+    db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite)->AppendEntity(std::move(made));
+    GsDevice fresh(&db);
+    fresh.SetOutputRect(0, 0, 100, 100);
+    fresh.SetBackgroundColor(0);
+    auto layer = [&] {
+        return db.Open<LayerTableRecord>(db.Open<SymbolTable>(db.LayerTableId())->GetAt("0"),
+                                         OpenMode::ForWrite);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}},
+        {"nothing again", [] {}},
+        {"an end moved", [&] { db.Open<DbLine>(lines[2], OpenMode::ForWrite)->SetEndPoint({95, 30, 0}); }},
+        {"another colour", [&] { db.Open<DbLine>(lines[4], OpenMode::ForWrite)->SetColorIndex(5); }},
+        {"erased", [&] { db.Open<DbLine>(lines[6], OpenMode::ForWrite)->Erase(); }},
+        {"appended", [&] { AddLine({50, 5, 0}, {50, 90, 0}, 2); }},
+        {"highlighted",
+         [&] {
+             device.Highlight(lines[8]);
+             fresh.Highlight(lines[8]);
+         }},
+        {"no longer highlighted",
+         [&] {
+             device.Highlight(lines[8], false);
+             fresh.Highlight(lines[8], false);
+         }},
+        {"the layer's colour", [&] { layer()->SetColor(3); }},
+        {"weights drawn",
+         [&] {
+             db.Open<DbLine>(lines[0], OpenMode::ForWrite)->SetLineWeight(100);
+             device.SetLineWeightScale(0.05);
+             fresh.SetLineWeightScale(0.05);
+         }},
+        {"the layer off", [&] { layer()->SetIsOff(true); }},
+        {"the layer on", [&] { layer()->SetIsOff(false); }},
+        {"regenerated", [&] { device.Regenerate(); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        device.InvalidatePicture();
+        const QImage drawn = Paint();
+        fresh.ActiveView() = device.ActiveView();
+        fresh.Regenerate();
+        QImage expected(100, 100, QImage::Format_RGB32);
+        expected.fill(Qt::gray);
+        {
+            QPainter p(&expected);
+            fresh.Update(p);
+        }
+        EXPECT_TRUE(drawn == expected);
+    }
+}
+
 TEST_F(GsDeviceTest, APanByWholePixelsScrollsTheKeptPicture) {
     for (int i = 0; i < 20; ++i)
         AddLine({i * 5.0, 0, 0}, {i * 5.0 + 3, 100, 0}, short(1 + i % 6));
