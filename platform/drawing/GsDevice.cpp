@@ -1479,20 +1479,24 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
     // lie all over a picture larger than the core's cache: the rows under
     // the texts a few places ahead are asked for while one is drawn.
     constexpr std::size_t kAhead = 6;
+    const uchar* const pictureBits = picture ? picture->constBits() : nullptr;
+    const qsizetype pictureStride = picture ? picture->bytesPerLine() : 0;
     auto prefetch = [&](const Batches::PlacedText& pt) {
         if (!picture || !pt.laidOut) return;
         const float* ink = pt.laidOut->ink;
-        const QRect box = QRectF(QPointF(pt.at.x() - 1, pt.at.y() + ink[0] - 1),
-                                 QPointF(pt.at.x() + ink[2] + 2, pt.at.y() + ink[1] + 1))
-                              .toAlignedRect()
-                              .intersected(area);
-        if (box.isEmpty() || box.height() > 64) return;
-        const uchar* bits = picture->constBits();
-        const qsizetype stride = picture->bytesPerLine();
-        for (int y = box.top(); y <= box.bottom(); ++y) {
-            const uchar* row = bits + y * stride;
-            for (int x = box.left(); x <= box.right() + 15; x += 16)
-                __builtin_prefetch(row + 4 * std::min(x, box.right()), 1);
+        // The pixels under the ink and a pixel or two around it, as near as
+        // a hint needs, within the area (none for a place that is no number).
+        const double left = std::max(pt.at.x() - 2, double(area.left())),
+                     right = std::min(pt.at.x() + ink[2] + 2, double(area.right())),
+                     top = std::max(pt.at.y() + ink[0] - 2, double(area.top())),
+                     bottom = std::min(pt.at.y() + ink[1] + 2, double(area.bottom()));
+        if (!(left <= right && top <= bottom && bottom - top <= 64)) return;
+        const int x0 = static_cast<int>(left), x1 = static_cast<int>(right);
+        const uchar* row = pictureBits + static_cast<qsizetype>(top) * pictureStride;
+        for (int y = static_cast<int>(top); y <= static_cast<int>(bottom); ++y, row += pictureStride) {
+            for (int x = x0; x < x1; x += 16)
+                __builtin_prefetch(row + 4 * x, 1);
+            __builtin_prefetch(row + 4 * x1, 1);
         }
     };
     for (std::size_t n = 0; n < std::min(kAhead, placed.size()); ++n)
