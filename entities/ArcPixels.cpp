@@ -105,11 +105,15 @@ void Walk(const Target& t, int first, int last, int b0, int dir, std::int64_t of
 // falling line), a crossing exactly on a pixel's edge going to the side of
 // the line's start. Steps are counted, not measured, so a chord costs what
 // its pixels cost.
+bool Inside(const Target& t, int x0, int y0, int x1, int y1) {
+    return static_cast<unsigned>(x0) < static_cast<unsigned>(t.width) &&
+           static_cast<unsigned>(x1) < static_cast<unsigned>(t.width) &&
+           static_cast<unsigned>(y0) < static_cast<unsigned>(t.height) &&
+           static_cast<unsigned>(y1) < static_cast<unsigned>(t.height);
+}
+
 void PutChord(const Target& t, int x0, int y0, int x1, int y1) {
-    if (static_cast<unsigned>(x0) < static_cast<unsigned>(t.width) &&
-        static_cast<unsigned>(x1) < static_cast<unsigned>(t.width) &&
-        static_cast<unsigned>(y0) < static_cast<unsigned>(t.height) &&
-        static_cast<unsigned>(y1) < static_cast<unsigned>(t.height)) {
+    if (Inside(t, x0, y0, x1, y1)) {
         // Most chords lie wholly in the picture.
         PutChordInside(t, x0, y0, x1, y1);
         return;
@@ -192,8 +196,15 @@ int ArcChordCount(double sweep, double q) {
 
 void LightChords(QImage& image, const XDevicePoint* ends, std::size_t count, std::uint32_t colour) {
     const Target target = TargetOf(image, colour);
-    for (std::size_t i = 0; i < count; ++i)
-        Light(image, target, ends[2 * i].x, ends[2 * i].y, ends[2 * i + 1].x, ends[2 * i + 1].y);
+    for (std::size_t i = 0; i < count; ++i) {
+        const XDevicePoint a = ends[2 * i], b = ends[2 * i + 1];
+        // A symbol's short lines lie in the picture, nearly all of them:
+        // straight to their pixels, without the far ends' test first.
+        if (Inside(target, a.x, a.y, b.x, b.y))
+            PutChordInside(target, a.x, a.y, b.x, b.y);
+        else
+            Light(image, target, a.x, a.y, b.x, b.y);
+    }
 }
 
 namespace {
