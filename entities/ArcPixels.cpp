@@ -17,6 +17,17 @@
 #include <typeinfo>
 #include <utility>
 
+// The walk below in the processor's own instructions, but for the address
+// sanitizer, which sees into the compiler's stores and not into these.
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+#define KST_WALK_BY_MOVES 1
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#undef KST_WALK_BY_MOVES
+#endif
+#endif
+#endif
+
 namespace {
 
 constexpr int kFar = 1 << 20;
@@ -37,17 +48,44 @@ struct Target {
     auto* const pixels = reinterpret_cast<std::uint32_t*>(t.bits);
     const std::uint32_t colour = t.colour;
     const qsizetype both = major + minor;
+#ifdef KST_WALK_BY_MOVES
+    // The carry's two choices by moves, never jumps, which the compiler
+    // makes of them as it sees fit; and each step's two outcomes made from
+    // the last step's numbers alone, so that the carry waits on one addition
+    // a pixel, not three. What is held is the rest less d, below none until
+    // it carries.
+    if (steps < 0) return;
+    qsizetype left = steps;
+    std::int64_t pending = rest - d;
+    const std::int64_t carried = add - d;
+    std::int64_t ifCarried;
+    qsizetype crossed;
+    asm volatile("1:\n\t"
+                 "movl %[colour], (%[pixels],%[at],4)\n\t"
+                 "lea (%[pending],%[carried]), %[ifCarried]\n\t"
+                 "lea (%[at],%[both]), %[crossed]\n\t"
+                 "add %[major], %[at]\n\t"
+                 "add %[add], %[pending]\n\t"
+                 "cmovns %[ifCarried], %[pending]\n\t"
+                 "cmovns %[crossed], %[at]\n\t"
+                 "sub $1, %[left]\n\t"
+                 "jns 1b"
+                 : [at] "+r"(at), [pending] "+r"(pending), [left] "+r"(left), [ifCarried] "=&r"(ifCarried),
+                   [crossed] "=&r"(crossed)
+                 : [pixels] "r"(pixels), [colour] "r"(colour), [carried] "r"(carried), [both] "r"(both),
+                   [major] "r"(major), [add] "r"(add)
+                 : "cc", "memory");
+#else
     // Counted down to none, which costs a step less than up to last.
     for (int left = steps; left >= 0; --left) {
         pixels[at] = colour;
         rest += add;
         const std::int64_t carried = rest - d;
         const bool carry = carried >= 0;
-        // Two choices on one test, which the compiler makes moves, not
-        // jumps; small changes around them can make it choose jumps.
         rest = carry ? carried : rest;
         at += carry ? both : major;
     }
+#endif
 }
 
 // Steps first..last of the major axis (along x unless Steep): at the i-th
