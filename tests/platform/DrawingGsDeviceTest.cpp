@@ -109,6 +109,17 @@ struct GsDeviceTest : ::testing::Test {
         device.Update(p);
         return image;
     }
+    // The picture a second device of the database draws from nothing in
+    // this device's view.
+    QImage DrawnFromNothing(GsDevice& fresh) {
+        fresh.ActiveView() = device.ActiveView();
+        fresh.Regenerate();
+        QImage full(100, 100, QImage::Format_RGB32);
+        full.fill(Qt::gray);
+        QPainter p(&full);
+        fresh.Update(p);
+        return full;
+    }
     Database db;
     GsDevice device;
 };
@@ -230,16 +241,7 @@ TEST_F(GsDeviceTest, AWholePictureDrawnAgainShowsEveryChangeSince) {
         SCOPED_TRACE(step.what);
         step.change();
         device.InvalidatePicture();
-        const QImage drawn = Paint();
-        fresh.ActiveView() = device.ActiveView();
-        fresh.Regenerate();
-        QImage expected(100, 100, QImage::Format_RGB32);
-        expected.fill(Qt::gray);
-        {
-            QPainter p(&expected);
-            fresh.Update(p);
-        }
-        EXPECT_TRUE(drawn == expected);
+        EXPECT_TRUE(Paint() == DrawnFromNothing(fresh));
     }
 }
 
@@ -293,15 +295,7 @@ TEST_F(GsDeviceTest, PansEveryWayGiveThePictureDrawnFromNothing) {
         device.ActiveView().PanDevice(step.dx, step.dy);
         const QImage scrolled = Paint();
         scrolls += device.Stats().lastWasScroll;
-        fresh.ActiveView() = device.ActiveView();
-        fresh.Regenerate();
-        QImage full(100, 100, QImage::Format_RGB32);
-        full.fill(Qt::gray);
-        {
-            QPainter p(&full);
-            fresh.Update(p);
-        }
-        EXPECT_EQ(scrolled, full) << step.dx << " " << step.dy;
+        EXPECT_EQ(scrolled, DrawnFromNothing(fresh)) << step.dx << " " << step.dy;
     }
     EXPECT_GE(scrolls, 6);
 }
@@ -324,15 +318,7 @@ TEST_F(GsDeviceTest, AnEntityChangedInPlaceRepaintsOnlyWhereItDiffers) {
     GsDevice fresh(&db);
     fresh.SetOutputRect(0, 0, 100, 100);
     fresh.SetBackgroundColor(0);
-    auto drawnFromNothing = [&] {
-        fresh.ActiveView() = device.ActiveView();
-        fresh.Regenerate();
-        QImage full(100, 100, QImage::Format_RGB32);
-        full.fill(Qt::gray);
-        QPainter p(&full);
-        fresh.Update(p);
-        return full;
-    };
+    auto drawnFromNothing = [&] { return DrawnFromNothing(fresh); };
     Paint();
     const int whole = device.Stats().primitivesPainted;
     auto vertices = [](DbPolyline& p) { return p.Vertices(); };
