@@ -137,12 +137,7 @@ void Walk(const Target& t, int first, int last, int b0, int dir, std::int64_t of
     WalkIndex(t, y0 * row + x0, steep ? row : 1, steep ? dir : dir * row, static_cast<int>(da), rest, add, d);
 }
 
-// The painter's one-pixel line between whole pixels, in whole numbers:
-// along the major axis each step from end to end, and in each step the
-// minor pixel under the line at the step's middle (at its start for a
-// falling line), a crossing exactly on a pixel's edge going to the side of
-// the line's start. Steps are counted, not measured, so a chord costs what
-// its pixels cost.
+// Whether both ends lie in the picture, and so every pixel between them.
 bool Inside(const Target& t, int x0, int y0, int x1, int y1) {
     return static_cast<unsigned>(x0) < static_cast<unsigned>(t.width) &&
            static_cast<unsigned>(x1) < static_cast<unsigned>(t.width) &&
@@ -150,6 +145,12 @@ bool Inside(const Target& t, int x0, int y0, int x1, int y1) {
            static_cast<unsigned>(y1) < static_cast<unsigned>(t.height);
 }
 
+// The painter's one-pixel line between whole pixels, in whole numbers:
+// along the major axis each step from end to end, and in each step the
+// minor pixel under the line at the step's middle (at its start for a
+// falling line), a crossing exactly on a pixel's edge going to the side of
+// the line's start. Steps are counted, not measured, so a chord costs what
+// its pixels cost.
 void PutChord(const Target& t, int x0, int y0, int x1, int y1) {
     if (Inside(t, x0, y0, x1, y1)) {
         // Most chords lie wholly in the picture.

@@ -1209,7 +1209,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
     if (strip && plan && scale) {
         list.index.Query(cull[0], cull[1], cull[2], cull[3],
                          [&](std::uint64_t n) { paintOne(*list.entities[static_cast<std::size_t>(n)]); });
-    } else if (list.drawnKept && list.drawnEdits == m_cacheEdits) {
+    } else if (list.drawnEdits == m_cacheEdits) {
         // Nothing changed since the last walk: most of a plan's entities are
         // lone lines, read from one array in order rather than each from its
         // entity and its primitives, which lie apart in memory.
@@ -1261,7 +1261,6 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                 list.drawn.push_back(drawn);
             }
         }
-        list.drawnKept = true;
         list.drawnEdits = m_cacheEdits;
         if (plan && !list.indexed) {
             std::vector<SpatialIndex::Item> items;
@@ -1651,9 +1650,7 @@ void GsDevice::Update(QPainter& painter) {
                     grow(points[run.first + run.count - 1]);
                 }
             };
-            auto chain = [](Cached::Kind kind) {
-                return kind == Cached::kPolyline || kind == Cached::kClosed;
-            };
+            auto chain = [](Cached::Kind kind) { return kind == Cached::kPolyline || kind == Cached::kClosed; };
             const bool whole = was.layer != c->layer || was.lineWeight != c->lineWeight;
             for (std::size_t i = 0; i < std::max(was.runs.size(), c->runs.size()); ++i) {
                 const Cached::Run* a = i < was.runs.size() ? &was.runs[i] : nullptr;

@@ -201,11 +201,11 @@ private:
         double indexScale = 0;
         // The entities in their order, each lone line's primitive copied in
         // place of its entity, as the last walk of the whole list found
-        // them; it holds while drawnEdits is the device's m_cacheEdits.
+        // them; it holds while drawnEdits is the device's m_cacheEdits (none
+        // kept before the first walk).
         struct Drawn;
         std::vector<Drawn> drawn;
-        bool drawnKept = false;
-        std::uint64_t drawnEdits = 0;
+        std::uint64_t drawnEdits = ~std::uint64_t{0};
     };
     void BuildViews();
     // Places each viewport's view on the sheet as the sheet's view shows it.
