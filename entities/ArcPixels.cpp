@@ -10,6 +10,10 @@
 #include <QImage>
 #include <QLineF>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -120,9 +124,8 @@ void Walk(const Target& t, int first, int last, int b0, int dir, std::int64_t of
 }
 
 // A chord whose pixels all lie in the picture, walked from its own end,
-// step 0, with nothing to cut off. Called, not inlined: in the loops of
-// the arcs the compiler makes jumps of the walk's choices.
-[[gnu::noinline]] void PutChordInside(const Target& t, int x0, int y0, int x1, int y1) {
+// step 0, with nothing to cut off.
+[[gnu::always_inline]] inline void ChordInside(const Target& t, int x0, int y0, int x1, int y1) {
     int dx = x1 - x0, dy = y1 - y0;
     const bool steep = std::abs(dy) > std::abs(dx);
     if ((steep ? dy : dx) < 0) x0 = x1, y0 = y1, dx = -dx, dy = -dy;
@@ -135,6 +138,12 @@ void Walk(const Target& t, int first, int last, int b0, int dir, std::int64_t of
         d = da, add = -db, rest = da - 1;
     const qsizetype row = t.row, dir = db < 0 ? -1 : 1;
     WalkIndex(t, y0 * row + x0, steep ? row : 1, steep ? dir : dir * row, static_cast<int>(da), rest, add, d);
+}
+
+// The same, called, not inlined: in the loops of the arcs the compiler
+// makes jumps of the C++ walk's choices.
+[[gnu::noinline]] void PutChordInside(const Target& t, int x0, int y0, int x1, int y1) {
+    ChordInside(t, x0, y0, x1, y1);
 }
 
 // Whether both ends lie in the picture, and so every pixel between them.
@@ -319,6 +328,86 @@ Turn WholeTurnOf(double start, double end, double da, int n) {
     return k.turn;
 }
 
+// A chord of a held curve (below) between two of its vertices' pixels, x
+// in the low half. The walk by moves, which has no choices to make jumps
+// of, goes into the curve's loop; the C++ walk is called.
+[[gnu::always_inline]] inline void HeldChord(const Target& t, std::uint64_t from, std::uint64_t to) {
+    const int x0 = static_cast<int>(static_cast<std::uint32_t>(from)), y0 = static_cast<int>(from >> 32),
+              x1 = static_cast<int>(static_cast<std::uint32_t>(to)), y1 = static_cast<int>(to >> 32);
+#ifdef KST_WALK_BY_MOVES
+    ChordInside(t, x0, y0, x1, y1);
+#else
+    PutChordInside(t, x0, y0, x1, y1);
+#endif
+}
+
+// A curve the plan view holds (PlanView::Holds): its vertices turned, placed
+// and joined with none of the tests the others need. Each vertex rounds
+// from a half up, so its pixel is the whole part of the sum with a half.
+// x and y go side by side where the processor has pairs of doubles, by
+// the steps the turns and PlanEyeToScreen take one number at a time, to
+// the bit: a product by minus the sine is minus the product, and a sum
+// with it the difference.
+void HeldChords(const Target& target, const XPlanView::Frame& frame, const double centre[3], double start,
+                double da, double radius, const Turn& turn, int n) {
+    constexpr int kRun = 64;
+    // The vertices' pixels, x in the low half.
+    std::uint64_t placed[kRun + 1];
+#ifdef __SSE2__
+    const __m128d origin = _mm_set_pd(frame.originY, frame.originX), scale = _mm_set1_pd(frame.scale),
+                  height = _mm_set1_pd(frame.height), half = _mm_set1_pd(0.5),
+                  middle = _mm_set_pd(centre[1], centre[0]), size = _mm_set1_pd(radius),
+                  stepCos = _mm_set1_pd(turn.stepCos), stepSin = _mm_set_pd(turn.stepSin, -turn.stepSin);
+    auto pixelOf = [&](__m128d cosSin) {
+        const __m128d world = _mm_add_pd(middle, _mm_mul_pd(size, cosSin));
+        const __m128d q = _mm_div_pd(_mm_sub_pd(world, origin), scale);
+        // x is q itself; y is the height less q, the screen's y growing downwards.
+        const __m128d v = _mm_move_sd(_mm_sub_pd(height, q), q);
+        std::uint64_t xy;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&xy), _mm_cvttpd_epi32(_mm_add_pd(v, half)));
+        return xy;
+    };
+    auto turned = [&](double c, double s, int count, std::uint64_t* out) {
+        __m128d cosSin = _mm_set_pd(s, c);
+        for (int k = 0; k < count; ++k) {
+            cosSin = _mm_add_pd(_mm_mul_pd(cosSin, stepCos),
+                                _mm_mul_pd(_mm_shuffle_pd(cosSin, cosSin, 1), stepSin));
+            out[k] = pixelOf(cosSin);
+        }
+    };
+    auto at = [&](double c, double s) { return pixelOf(_mm_set_pd(s, c)); };
+#else
+    auto at = [&](double c, double s) {
+        const double x = (centre[0] + radius * c - frame.originX) / frame.scale,
+                     y = frame.height - (centre[1] + radius * s - frame.originY) / frame.scale;
+        return static_cast<std::uint32_t>(static_cast<int>(x + 0.5)) |
+               static_cast<std::uint64_t>(static_cast<std::uint32_t>(static_cast<int>(y + 0.5))) << 32;
+    };
+    auto turned = [&](double c, double s, int count, std::uint64_t* out) {
+        for (int k = 0; k < count; ++k) {
+            const double next = c * turn.stepCos - s * turn.stepSin;
+            s = s * turn.stepCos + c * turn.stepSin;
+            c = next;
+            out[k] = at(c, s);
+        }
+    };
+#endif
+    placed[0] = at(turn.startCos, turn.startSin);
+    for (int done = 0; done < n;) {
+        // The vertices turned a chord at a time from the angle taken afresh,
+        // so that the turns' rounding does not add up along a huge circle;
+        // the last vertex is the end itself.
+        const int count = std::min(kRun, n - done);
+        turned(done ? std::cos(start + da * done) : turn.startCos,
+               done ? std::sin(start + da * done) : turn.startSin, count, placed + 1);
+        done += count;
+        if (done == n) placed[count] = at(turn.endCos, turn.endSin);
+        for (int k = 1; k <= count; ++k)
+            if (placed[k - 1] != placed[k]) HeldChord(target, placed[k - 1], placed[k]);
+        placed[0] = placed[count];
+    }
+}
+
 // False, with nothing drawn, when the view cannot take the arc's start.
 template <class View>
 bool Chords(QImage& picture, const Target& target, const View& view, const XEntityView& anyView,
@@ -330,6 +419,13 @@ bool Chords(QImage& picture, const Target& target, const View& view, const XEnti
                  startSin = turn.startSin, endCos = turn.endCos, endSin = turn.endSin;
     const auto clip = anyView.GetEyeClipRect();
     const double box[4] = {clip[0], clip[1], clip[2], clip[3]};
+    // Most of a drawing's small curves: nothing of them to look at, the
+    // vertices nor the chords.
+    if constexpr (View::kEyeIsWorld)
+        if (view.Holds(centre, radius, box, target)) {
+            HeldChords(target, view.view.PlanFrame(), centre, start, da, radius, turn, n);
+            return true;
+        }
     auto inside = [&box](const double e[3]) {
         return e[0] >= box[0] && e[0] <= box[2] && e[1] >= box[1] && e[1] <= box[3];
     };
@@ -375,9 +471,6 @@ bool Chords(QImage& picture, const Target& target, const View& view, const XEnti
         else
             Light(picture, target, x0, y0, x1, y1);
     };
-    // Most of a drawing's small curves: nothing of them to look at, the
-    // vertices nor the chords.
-    const bool inView = view.Holds(centre, radius, box, target);
     for (int done = 0; done < n;) {
         // The vertices turned a chord at a time from the angle taken afresh,
         // so that the turns' rounding does not add up along a huge circle;
@@ -399,15 +492,6 @@ bool Chords(QImage& picture, const Target& target, const View& view, const XEnti
         if (done == n) {
             turnedOut[count - 1][0] = centre[0] + radius * endCos;
             turnedOut[count - 1][1] = centre[1] + radius * endSin;
-        }
-        if (inView) {
-            for (int k = 1; k <= count; ++k)
-                place(eye[k], k);
-            for (int k = 1; k <= count; ++k)
-                if (screenX[k - 1] != screenX[k] || screenY[k - 1] != screenY[k])
-                    PutChordInside(target, screenX[k - 1], screenY[k - 1], screenX[k], screenY[k]);
-            screenX[0] = screenX[count], screenY[0] = screenY[count];
-            continue;
         }
         // A vertex the view cannot take ends the curve there.
         int last = View::kEyeIsWorld ? count : 0;

@@ -35,6 +35,12 @@ public:
         PlanWorldToEye(world, eye);
         PlanEyeToScreen(eye, out);
     }
+    // What PlanEyeToScreen takes its pixels from, for loops that place many
+    // points by the same steps.
+    struct Frame {
+        double originX, originY, scale, height;
+    };
+    Frame PlanFrame() const { return {m_originX, m_originY, m_scale, static_cast<double>(m_height)}; }
     // The view when it is a plain XPlanView, not a view derived from one,
     // whose steps may differ: the drawings that place many points take the
     // steps above for it. Null for any other view.

@@ -247,7 +247,8 @@ TEST(ArcPixels, ChordsLightThePixelsOfThePaintersLines) {
 
 // A plan view is placed inline and any other view through its calls: both
 // light the same pixels, for curves inside the picture, across its edges
-// and wholly beyond each of its sides.
+// and wholly beyond each of its sides, and for curves in view of more
+// chords than the vertices placed at a time.
 TEST(ArcPixels, PlanViewsAndOtherViewsLightTheSamePixels) {
     struct OtherView : XPlanView {
         using XPlanView::XPlanView;
@@ -256,21 +257,34 @@ TEST(ArcPixels, PlanViewsAndOtherViewsLightTheSamePixels) {
     XDisplaySettings::Current().penWidth = 1;
     XDisplaySettings::Current().backgroundColour = 0xFFFFFF;
     FakeDocument doc;
-    const Curve cases[] = {
-        {160.5, 120.5, 60, 0.3, 0.5, false}, {100, 100, 15.5, 0, 0, true},   {-20, 120, 50, 0, 0, true},
-        {300, 230, 45, 3.0, 5.0, false},     {-40, 120, 30, 0, 0, true},     {360, 120, 30, 0, 0, true},
-        {160, -40, 30, 0, 0, true},          {160, 280, 30, 0, 0, true},     {160, 120, 400, 0, 0, true},
-        {500, 300, 500, 3.3, 4.4, false},    {0, 0, 25.25, 1.0, 6.0, false},
+    struct Case {
+        Curve curve;
+        int width = kWidth, height = kHeight;
     };
-    for (const Curve& c : cases) {
+    const Case cases[] = {
+        {{160.5, 120.5, 60, 0.3, 0.5, false}},
+        {{100, 100, 15.5, 0, 0, true}},
+        {{-20, 120, 50, 0, 0, true}},
+        {{300, 230, 45, 3.0, 5.0, false}},
+        {{-40, 120, 30, 0, 0, true}},
+        {{360, 120, 30, 0, 0, true}},
+        {{160, -40, 30, 0, 0, true}},
+        {{160, 280, 30, 0, 0, true}},
+        {{160, 120, 400, 0, 0, true}},
+        {{500, 300, 500, 3.3, 4.4, false}},
+        {{0, 0, 25.25, 1.0, 6.0, false}},
+        {{872.6, 873.3, 850, 0, 0, true}, 1800, 1800},
+        {{872.6, 873.3, 860, 0.2, 6.1, false}, 1800, 1800},
+    };
+    for (const auto& [c, width, height] : cases) {
         auto e = Make(c, doc);
-        QImage plan(kWidth, kHeight, QImage::Format_RGB32), other = plan;
+        QImage plan(width, height, QImage::Format_RGB32), other = plan;
         for (QImage* image : {&plan, &other}) {
             image->fill(Qt::white);
             QPainter painter(image);
             XPainterDevice dc(painter);
-            const XPlanView planView(-0.4, 0.3, 0.97, kWidth, kHeight);
-            const OtherView otherView(-0.4, 0.3, 0.97, kWidth, kHeight);
+            const XPlanView planView(-0.4, 0.3, 0.97, width, height);
+            const OtherView otherView(-0.4, 0.3, 0.97, width, height);
             e->Draw(dc, image == &plan ? planView : static_cast<const XEntityView&>(otherView), true);
         }
         EXPECT_TRUE(plan == other) << c.cx << " " << c.cy << " " << c.r;
