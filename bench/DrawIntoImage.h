@@ -1,11 +1,12 @@
 // What the drawing benchmarks share: a layer that is on, and the timed
-// drawing of a list of entities into a 1920 x 1080 image.
+// drawing of a list of entities into a 1920 x 1080 picture.
 #pragma once
 
 #include "entities/XDisplaySettings.h"
 #include "entities/XEntityLayer.h"
 #include "entities/XPainterDevice.h"
 #include "entities/XPlanView.h"
+#include "platform/drawing/ScreenPicture.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -44,7 +45,8 @@ template <class T, class F>
 void DrawIntoImage(benchmark::State& state, const std::vector<std::unique_ptr<T>>& entities, F draw) {
     EnsureGuiApplication();
     XDisplaySettings::Current().penWidth = 1;
-    QImage image(1920, 1080, QImage::Format_RGB32);
+    // The picture as the drawing view keeps it.
+    QImage image = platform::drawing::NewScreenPicture(QSize(1920, 1080), QImage::Format_RGB32);
     const XPlanView view(0, 0, 1.0, 1920, 1080);
     for (auto _ : state) {
         image.fill(Qt::white);

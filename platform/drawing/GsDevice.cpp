@@ -7,6 +7,7 @@
 #include "platform/drawing/DrawingError.h"
 #include "platform/drawing/GsRaster.h"
 #include "platform/drawing/Layout.h"
+#include "platform/drawing/ScreenPicture.h"
 #include "platform/drawing/SymbolTableRecord.h"
 #include "platform/drawing/TextMasks.h"
 
@@ -1606,7 +1607,7 @@ void GsDevice::Update(QPainter& painter) {
         return;
     }
     if (m_picture.size() != full.size()) {
-        m_picture = QImage(full.size(), QImage::Format_RGB32);
+        m_picture = NewScreenPicture(full.size(), QImage::Format_RGB32);
         m_pictureValid = false;
     }
     double dx = 0, dy = 0;
@@ -1777,7 +1778,7 @@ void GsDevice::Update(QPainter& painter) {
     // overlay goes over a copy of the picture, written straight, and the copy
     // to the window.
     if (m_composed.size() != m_picture.size() || m_composed.format() != m_picture.format())
-        m_composed = QImage(m_picture.size(), m_picture.format());
+        m_composed = NewScreenPicture(m_picture.size(), m_picture.format());
     std::memcpy(m_composed.bits(), m_picture.constBits(), static_cast<std::size_t>(m_picture.sizeInBytes()));
     {
         QPainter p(&m_composed);
