@@ -8,6 +8,7 @@
 #include "app/XAppRuntime.h"
 #include "document/CKestDoc.h"
 #include "frame/CMainFrame.h"
+#include "platform/system/LargePages.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include <string>
 
 int main(int argc, char** argv) {
+    platform::RestartWithLargeHeapPages();
     std::setlocale(LC_NUMERIC, "C");
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {

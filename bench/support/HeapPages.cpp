@@ -1,0 +1,7 @@
+// The benchmarks run on the heap the program runs on: before their own
+// start, as the program does first in its main.
+#include "platform/system/LargePages.h"
+
+namespace {
+[[maybe_unused]] const bool restarted = (platform::RestartWithLargeHeapPages(), true);
+} // namespace

@@ -1,0 +1,65 @@
+#include "platform/system/LargePages.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#ifdef __GLIBC__
+#include <sys/auxv.h>
+#include <unistd.h>
+#endif
+
+namespace platform {
+
+namespace {
+constexpr std::string_view kHeapPages = "glibc.malloc.hugetlb";
+} // namespace
+
+std::optional<std::string> LargePageTunables(const char* current, std::string_view systemSetting) {
+    const std::string_view now = current ? current : "";
+    // The user's own choice stands, and so does the one made at the last
+    // start.
+    if (now.find(kHeapPages) != std::string_view::npos) return std::nullopt;
+    // "always [madvise] never": the heap gets large pages where it asks for
+    // them, or everywhere; none at all under "[never]".
+    if (systemSetting.find("[always]") == std::string_view::npos &&
+        systemSetting.find("[madvise]") == std::string_view::npos)
+        return std::nullopt;
+    std::string tunables(now);
+    if (!tunables.empty()) tunables += ':';
+    tunables += kHeapPages;
+    tunables += "=1";
+    return tunables;
+}
+
+void RestartWithLargeHeapPages() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 35))
+    // A program run with raised rights has its tunables taken away: it
+    // would start again and again.
+    if (getauxval(AT_SECURE)) return;
+    std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
+    const std::string pages{std::istreambuf_iterator<char>(setting), std::istreambuf_iterator<char>()};
+    const std::optional<std::string> tunables = LargePageTunables(std::getenv("GLIBC_TUNABLES"), pages);
+    if (!tunables) return;
+    // The arguments as the program got them, each ended by a NUL.
+    std::ifstream line("/proc/self/cmdline", std::ios::binary);
+    const std::string all{std::istreambuf_iterator<char>(line), std::istreambuf_iterator<char>()};
+    if (all.empty() || all.back() != '\0') return;
+    std::vector<char*> arguments;
+    std::string copy = all;
+    for (std::size_t at = 0; at < copy.size(); at = copy.find('\0', at) + 1)
+        arguments.push_back(copy.data() + at);
+    arguments.push_back(nullptr);
+    char program[4096];
+    const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
+    if (length <= 0) return;
+    program[length] = '\0';
+    if (setenv("GLIBC_TUNABLES", tunables->c_str(), 1) != 0) return;
+    execv(program, arguments.data());
+    // Not started again: the program goes on as it is, the setting left
+    // for the programs it starts, which lose nothing by it.
+#endif
+}
+
+} // namespace platform
