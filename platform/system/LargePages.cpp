@@ -1,8 +1,9 @@
 #include "platform/system/LargePages.h"
 
+#include "platform/system/Folders.h"
+#include "platform/system/ReadFile.h"
+
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #ifdef __GLIBC__
@@ -38,25 +39,21 @@ void RestartWithLargeHeapPages() {
     // A program run with raised rights has its tunables taken away: it
     // would start again and again.
     if (getauxval(AT_SECURE)) return;
-    std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
-    const std::string pages{std::istreambuf_iterator<char>(setting), std::istreambuf_iterator<char>()};
+    const std::string pages =
+        ReadFileBytes("/sys/kernel/mm/transparent_hugepage/enabled").value_or(std::string());
     const std::optional<std::string> tunables = LargePageTunables(std::getenv("GLIBC_TUNABLES"), pages);
     if (!tunables) return;
     // The arguments as the program got them, each ended by a NUL.
-    std::ifstream line("/proc/self/cmdline", std::ios::binary);
-    const std::string all{std::istreambuf_iterator<char>(line), std::istreambuf_iterator<char>()};
+    std::string all = ReadFileBytes("/proc/self/cmdline").value_or(std::string());
     if (all.empty() || all.back() != '\0') return;
     std::vector<char*> arguments;
-    std::string copy = all;
-    for (std::size_t at = 0; at < copy.size(); at = copy.find('\0', at) + 1)
-        arguments.push_back(copy.data() + at);
+    for (std::size_t at = 0; at < all.size(); at = all.find('\0', at) + 1)
+        arguments.push_back(all.data() + at);
     arguments.push_back(nullptr);
-    char program[4096];
-    const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
-    if (length <= 0) return;
-    program[length] = '\0';
+    const std::string program = folders::Executable().string();
+    if (program.empty()) return;
     if (setenv("GLIBC_TUNABLES", tunables->c_str(), 1) != 0) return;
-    execv(program, arguments.data());
+    execv(program.c_str(), arguments.data());
     // Not started again: the program goes on as it is, the setting left
     // for the programs it starts, which lose nothing by it.
 #endif

@@ -1,4 +1,5 @@
 #include "platform/system/LargePages.h"
+#include "platform/system/ReadFile.h"
 
 #include "tests/common/TempDir.h"
 
@@ -7,7 +8,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <signal.h>
 #include <sstream>
 #include <string>
@@ -19,8 +19,7 @@
 namespace {
 
 std::string Whole(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return platform::ReadFileBytes(path).value_or(std::string());
 }
 
 TEST(LargePages, TheTunablesAddTheHeapsPagesToTheUsersOwnOnce) {
