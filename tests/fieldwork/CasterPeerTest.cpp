@@ -82,11 +82,9 @@ TEST(CasterPeerTest, TheRoversCorrectionsAndPositionsGoThroughStr2strAndItsLossI
     // The request ends with the rover's position, for a VRS mount point.
     EXPECT_NE(tap.Up().find("\r\n\r\n" + gga(0) + "\r\n"), std::string::npos) << tap.Up();
 
-    std::string sent;
-    for (unsigned epoch = 0; epoch < 25; ++epoch)
-        sent += kst::test::Rtcm3Epoch(epoch);
-    ASSERT_TRUE(caster.Write(sent));
-    ASSERT_TRUE(rover.WaitReceived(sent.size(), 30s));
+    const std::string sent = kst::test::SendEpochsPaced(
+        caster, 25, [&](std::size_t size) { return rover.WaitReceived(size, 30s); });
+    ASSERT_EQ(sent.size(), 25u * 4275u);
     const std::string got = rover.Received();
     EXPECT_TRUE(got == sent) << got.size() << " bytes for " << sent.size();
     EXPECT_EQ(kst::test::CountRtcm3Frames(got), 125);

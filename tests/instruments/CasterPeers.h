@@ -230,6 +230,23 @@ inline std::string Rtcm3Epoch(unsigned epoch) {
     return e;
 }
 
+// The first count epochs, given to the caster one after the other as a base
+// sends them: each once arrived(bytes so far) says the client has all
+// before it. str2str drops what a client's socket cannot take at once,
+// which a burst on a loaded machine would turn into lost bytes that are
+// none of the client's doing. Gives what was sent, short of the epoch that
+// did not arrive.
+template <class Arrived> std::string SendEpochsPaced(RelayCaster& caster, unsigned count, Arrived arrived) {
+    std::string sent;
+    for (unsigned epoch = 0; epoch < count; ++epoch) {
+        const std::string frames = Rtcm3Epoch(epoch);
+        if (!caster.Write(frames)) break;
+        sent += frames;
+        if (!arrived(sent.size())) break;
+    }
+    return sent;
+}
+
 // The number of frames when the bytes are whole valid frames end to end,
 // else -1.
 inline int CountRtcm3Frames(const std::string& bytes) {

@@ -347,10 +347,9 @@ TEST(NtripStreamTest, Str2strsEpochsReachTheReceiverByteForByteAndTheCasterHears
         CNtripThread stream(link);
         link.GetNtripEvent(kNtripStart)->Set();
         // 25 epochs of 4,275 bytes: reads of the caster fill the whole buffer.
-        std::string sent;
-        for (unsigned epoch = 0; epoch < 25; ++epoch)
-            sent += kst::test::Rtcm3Epoch(epoch);
-        ASSERT_TRUE(caster.Write(sent));
+        const std::string sent = kst::test::SendEpochsPaced(
+            caster, 25, [&](std::size_t size) { return gateway.Take(size).size() >= size; });
+        ASSERT_EQ(sent.size(), 25u * 4275u);
         const std::string got = gateway.Take(sent.size());
         ASSERT_EQ(got.size(), sent.size());
         EXPECT_TRUE(got == sent) << "the receiver's bytes differ from the caster's";
