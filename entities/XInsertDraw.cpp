@@ -207,7 +207,11 @@ private:
     double m_turnOf = std::numeric_limits<double>::quiet_NaN(), m_cos = 1, m_sin = 0;
     std::optional<XPen> m_pen;
     const XEntity* m_penOf = nullptr; // the last line given in m_pen
-    XDevicePoint m_ends[2 * kMostLines];
+    // Only the ends below m_count are read: they are left uncleared, which
+    // every reference would otherwise pay for its few lines.
+    union {
+        XDevicePoint m_ends[2 * kMostLines];
+    };
     std::size_t m_count = 0;
 };
 
