@@ -54,6 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             platform::Archive out;
             out.SetDocument(&doc);
             out.WriteObject(entity.get());
+            // Later records may refer to this entity: it stays alive with
+            // the archive, as the document keeps its own.
+            in.Keep(std::move(entity));
         }
     } catch (const std::exception&) {
     }

@@ -42,6 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 platform::Archive out;
                 out.SetDocument(&doc);
                 out.WriteObject(read.get());
+                // Later objects of the archive may refer to this one: it
+                // stays alive with the archive, as the document keeps its own.
+                in.Keep(std::move(read));
             }
         } catch (const std::exception&) {
         }
