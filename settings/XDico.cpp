@@ -184,6 +184,13 @@ XDicoCategory* XDico::FindCategory(std::string_view name) {
     return nullptr;
 }
 
+void XDico::Unbind() {
+    for (auto& b : m_bindings)
+        m_spare.push_back(std::move(b));
+    m_bindings.clear();
+    m_pCurrent = nullptr;
+}
+
 XDicoBinding* XDico::Bind(XDicoCategory* category, void* instance, std::type_index type) {
     for (const auto& b : m_bindings) {
         if (b->m_pCategory == category) {
@@ -192,7 +199,13 @@ XDicoBinding* XDico::Bind(XDicoCategory* category, void* instance, std::type_ind
             return m_pCurrent = b.get();
         }
     }
-    auto binding = std::make_unique<XDicoBinding>();
+    std::unique_ptr<XDicoBinding> binding;
+    if (m_spare.empty()) {
+        binding = std::make_unique<XDicoBinding>();
+    } else {
+        binding = std::move(m_spare.back());
+        m_spare.pop_back();
+    }
     binding->m_pCategory = category;
     binding->m_pInstance = instance;
     binding->m_instanceType = type;
@@ -202,8 +215,7 @@ XDicoBinding* XDico::Bind(XDicoCategory* category, void* instance, std::type_ind
 
 int XDico::AddCategoryImpl(const char* name, void* instance, std::type_index type) {
     if (!name) {
-        m_bindings.clear();
-        m_pCurrent = nullptr;
+        Unbind();
         return 0;
     }
     if (XDicoCategory* existing = FindCategory(name)) {
@@ -221,12 +233,7 @@ int XDico::AddCategoryImpl(const char* name, void* instance, std::type_index typ
     return 1;
 }
 
-int XDico::SetCategoryImpl(const char* name, void* instance, std::type_index type) {
-    if (!name) {
-        m_bindings.clear();
-        m_pCurrent = nullptr;
-        return 1;
-    }
+int XDico::SetCategoryImpl(std::string_view name, void* instance, std::type_index type) {
     XDicoCategory* category = FindCategory(name);
     if (!category) return 0;
     Bind(category, instance, type);

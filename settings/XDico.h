@@ -179,8 +179,13 @@ public:
     }
     // Null name: empties the bindings, returns 1. Unknown name: 0, nothing
     // changes. Otherwise binds (or rebinds) the category, makes it current, 1.
-    int SetCategory(const char* name) { return SetCategoryImpl(name, nullptr, typeid(void)); }
+    // The name's length is taken here, where a literal's is known.
+    int SetCategory(const char* name) { return SetCategory<void>(name, nullptr); }
     template <class T> int SetCategory(const char* name, T* instance) {
+        if (!name) {
+            Unbind();
+            return 1;
+        }
         return SetCategoryImpl(name, instance, typeid(T));
     }
     XDicoCategory* GetBoundCategory(int index) const;
@@ -242,14 +247,18 @@ public:
 
 private:
     int AddCategoryImpl(const char* name, void* instance, std::type_index type);
-    int SetCategoryImpl(const char* name, void* instance, std::type_index type);
+    int SetCategoryImpl(std::string_view name, void* instance, std::type_index type);
     XDicoBinding* Bind(XDicoCategory* category, void* instance, std::type_index type);
+    void Unbind();
     struct Kind;
     XDicoVariable* AddField(std::string_view name, const XDicoLocator& ref, const Kind& kind);
     XDicoVariable* AddOwn(std::string_view name, const XDicoLocator& ref, const Kind& kind);
 
     std::vector<std::unique_ptr<XDicoVariable>> m_own;
     std::vector<std::unique_ptr<XDicoBinding>> m_bindings;
+    // Bindings emptied and kept for the next ones: a check binds its
+    // records afresh for each entity it reads.
+    std::vector<std::unique_ptr<XDicoBinding>> m_spare;
     XDicoBinding* m_pCurrent = nullptr;
 };
 

@@ -40,6 +40,11 @@ void DescribeShot(XDico& dico, Shot* prototype) {
     dico.AddStringBuffer("CODE", &Shot::code, sizeof(Shot::code));
 }
 
+void DescribeStation(XDico& dico, Station* prototype, const char* name) {
+    dico.AddCategory(name, prototype);
+    dico.AddString("POINT", &Station::point, 0);
+}
+
 XDicoValue Read(XDico& dico, const char* name) {
     XDicoVariable record;
     XDicoValue value;
@@ -277,6 +282,37 @@ TEST(DicoTest, CompareValue) {
     EXPECT_EQ(dico.FindVariable("X")->CompareValue(h), 0);
 }
 
+// A check empties the bindings and binds its records again for each entity:
+// the new bindings read the new objects, in their new order, and a category
+// bound before and not since reads nothing.
+TEST(DicoTest, BindingsEmptiedAndMadeAgainReadOnlyTheNewObjects) {
+    Shot prototype;
+    XDico dico;
+    DescribeShot(dico, &prototype);
+    Station station;
+    DescribeStation(dico, &station, "STATION_RB");
+    Shot shot;
+    shot.point = "P1";
+    station.point = "S1";
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(dico.SetCategory(nullptr), 1);
+        ASSERT_EQ(dico.GetBoundCategory(0), nullptr);
+        if (round == 1) {
+            dico.SetCategory("STATION_RB", &station);
+            dico.SetCategory("VISEE", &shot);
+            EXPECT_EQ(Read(dico, "POINT").m_strText, "S1");
+        } else {
+            dico.SetCategory("VISEE", &shot);
+            EXPECT_EQ(Read(dico, "POINT").m_strText, "P1");
+            XDicoVariable record;
+            EXPECT_EQ(dico.GetVariable("STATION_RB.POINT", record), nullptr) << round;
+            // Bound to no object: the category's fields read nothing.
+            dico.SetCategory("VISEE");
+            EXPECT_EQ(dico.GetVariable("VISEE.POINT", record), nullptr) << round;
+        }
+    }
+}
+
 // A caller that binds objects of its own for a while gives the dictionary
 // back as it found it, nested callers included.
 TEST(DicoTest, ABindingScopeGivesTheBindingsBack) {
@@ -284,8 +320,7 @@ TEST(DicoTest, ABindingScopeGivesTheBindingsBack) {
     XDico dico;
     DescribeShot(dico, &prototype);
     Station station;
-    dico.AddCategory("STATION_SC", &station);
-    dico.AddString("POINT", &Station::point, 0);
+    DescribeStation(dico, &station, "STATION_SC");
     dico.AddCategory(nullptr); // nothing bound
     Shot outer;
     outer.point = "P1";
