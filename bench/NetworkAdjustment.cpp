@@ -1,7 +1,7 @@
-// A least-squares batch of 2,000 vertices made from known coordinates: 400
-// stations on a 20 x 20 grid 150 m apart sighting their neighbours both
-// ways, 1,600 points each sighted from two stations, the four corners known,
-// seeded noise of 2 mm and 0.5 mgon. The batch's plane solve beside a plain
+// A least-squares batch made from known coordinates: 400 stations (2,025 at
+// 10,000 vertices) on a square grid 150 m apart sighting their neighbours
+// both ways, four points a station each sighted from two stations, the four
+// corners known, seeded noise of 2 mm and 0.5 mgon. The batch's plane solve beside a plain
 // sparse solve of the same residuals, the dense solve at smaller sizes, and
 // the whole run with heights.
 #include "compute/CCalculVavo.h"
@@ -17,6 +17,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <map>
 
 #include "tests/compute/Book.h"
@@ -44,8 +45,18 @@ std::unique_ptr<Network> Make(int side) {
     return n;
 }
 
-// Runs the batch's record once; the time of the whole record.
-double RunLot(Network& n, std::uint16_t flags, int sparse) {
+// The processor time of the whole process, every thread's: on a shared
+// machine it tells the work from the waits for a processor, and it counts
+// the time that threads spend spinning.
+double ProcessSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Runs the batch's record once; the time of the whole record (and its
+// processor time into cpu when given).
+double RunLot(Network& n, std::uint16_t flags, int sparse, double* cpu = nullptr) {
     for (std::size_t i = 0; i < n.book.stations.size(); ++i) {
         CStationVavo& s = *n.book.stations[i];
         if (!(s.m_nFlags & CStationVavo::kKnownXY)) s.m_dXst = s.m_dYst = s.m_dZst = s.m_dV0 = 0.0;
@@ -55,9 +66,11 @@ double RunLot(Network& n, std::uint16_t flags, int sparse) {
     n.book.calculs.clear();
     CCalculVavo& c = n.book.Calcul(11, n.formula, flags);
     c.GetPolygonale().m_nSparse = sparse;
+    const double cpuStart = ProcessSeconds();
     const auto start = std::chrono::steady_clock::now();
     const int result = c.Execute();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (cpu) *cpu = ProcessSeconds() - cpuStart;
     return result == 1 ? seconds : -1.0;
 }
 
@@ -83,7 +96,9 @@ struct Direction {
     }
 };
 
-std::map<std::string, std::array<double, 2>> PlainSolve(const Network& n, double& seconds) {
+std::map<std::string, std::array<double, 2>>
+PlainSolve(const Network& n, double& seconds, double* cpu = nullptr,
+           ceres::SparseLinearAlgebraLibraryType library = ceres::EIGEN_SPARSE) {
     std::map<std::string, std::array<double, 2>> xy;
     std::map<std::string, double> v0;
     for (std::size_t i = 0; i < n.truth.size(); ++i) {
@@ -108,24 +123,33 @@ std::map<std::string, std::array<double, 2>> PlainSolve(const Network& n, double
             problem.SetParameterBlockConstant(xy.at(s->m_strNumSt).data());
     ceres::Solver::Options options;
     options.linear_solver_type = ceres::SPARSE_NORMAL_CHOLESKY;
+    options.sparse_linear_algebra_library_type = library;
     options.max_num_iterations = 100;
     options.logging_type = ceres::SILENT;
     ceres::Solver::Summary summary;
+    const double cpuStart = ProcessSeconds();
     const auto start = std::chrono::steady_clock::now();
     ceres::Solve(options, &problem, &summary);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (cpu) *cpu = ProcessSeconds() - cpuStart;
     return xy;
 }
 
-// The batch in plan at 2,000 vertices, the plain solve in the same run, and
-// the largest coordinate difference between the two.
-void BM_Lot2000(benchmark::State& state) {
-    auto n = Make(20);
-    double lot = 0, plain = 0, largest = 0;
+// The batch in plan beside the plain solve in the same run, at a grid side
+// (20: 2,000 vertices, 45: 10,125), and the largest coordinate difference
+// between the two. The batch's time is the whole record's (the list, the
+// approximate values, the report), the plain one the solve alone, with the
+// factorisation the batch uses (Eigen's) and with Ceres' default one
+// (SuiteSparse's, whose OpenMP threads spin while they wait). The
+// processor times count every thread.
+void BM_LotBesidePlainCeres(benchmark::State& state) {
+    auto n = Make(static_cast<int>(state.range(0)));
+    double lot = 0, plain = 0, suite = 0, lotCpu = 0, plainCpu = 0, suiteCpu = 0, largest = 0;
     for (auto _ : state) {
-        lot = RunLot(*n, CCalculVavo::kPasDePointsDeDetail, -1);
+        lot = RunLot(*n, CCalculVavo::kPasDePointsDeDetail, -1, &lotCpu);
         if (lot < 0) state.SkipWithError("the batch failed");
-        const auto solved = PlainSolve(*n, plain);
+        const auto solved = PlainSolve(*n, plain, &plainCpu);
+        PlainSolve(*n, suite, &suiteCpu, ceres::SUITE_SPARSE);
         largest = 0;
         for (const auto& s : n->book.stations) {
             const auto& p = solved.at(s->m_strNumSt);
@@ -134,10 +158,16 @@ void BM_Lot2000(benchmark::State& state) {
     }
     state.counters["lot_s"] = lot;
     state.counters["plain_ceres_s"] = plain;
+    state.counters["lot_over_plain"] = plain > 0 ? lot / plain : 0.0;
+    state.counters["plain_suitesparse_s"] = suite;
+    state.counters["lot_cpu_s"] = lotCpu;
+    state.counters["plain_ceres_cpu_s"] = plainCpu;
+    state.counters["plain_suitesparse_cpu_s"] = suiteCpu;
+    state.counters["lot_us_per_vertex"] = lot * 1e6 / static_cast<double>(n->truth.size());
     state.counters["largest_mm"] = largest * 1000.0;
     state.counters["vertices"] = static_cast<double>(n->truth.size());
 }
-BENCHMARK(BM_Lot2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LotBesidePlainCeres)->Arg(20)->Arg(45)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The batch forced dense or sparse at a grid side (stations per row, five
 // vertices per station).

@@ -6,6 +6,7 @@
 #include "compute/CPolygonale.h"
 #include "compute/CStationDocument.h"
 #include "compute/CStationVavo.h"
+#include "compute/StationIndex.h"
 #include "fieldbook/CVisee.h"
 #include "geodesy/XMath.h"
 #include "platform/text/Text.h"
@@ -19,7 +20,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <unordered_map>
 
 namespace {
@@ -41,49 +44,56 @@ CSommetCalcul& Primed(CSommetCalcul& v) {
 
 // The distance residual in metres, at the approximate ends plus their corrections.
 struct distanceCostFunction {
-    explicit distanceCostFunction(const LotObservation* record) : m_record(record) {}
+    explicit distanceCostFunction(const LotObservation* record)
+        : m_record(record), m_dWeight(std::sqrt(record->wD)) {}
     template <typename T>
     bool operator()(const T* dxs, const T* dys, const T* dxt, const T* dyt, T* residual) const {
         const CSommetCalcul& s = Primed(*m_record->station);
         const CSommetCalcul& t = Primed(*m_record->target);
         const T ex = (t.m_dXst + dxt[0]) - (s.m_dXst + dxs[0]);
         const T ey = (t.m_dYst + dyt[0]) - (s.m_dYst + dys[0]);
-        residual[0] = std::sqrt(m_record->wD) * (ceres::sqrt(ex * ex + ey * ey) - m_record->visee->m_dDh);
+        residual[0] = m_dWeight * (ceres::sqrt(ex * ex + ey * ey) - m_record->visee->m_dDh);
         return true;
     }
     const LotObservation* m_record;
+    double m_dWeight;
 };
 
 // The direction residual as a transverse offset in metres: the tangent of
 // the turn between the approximate and the corrected direction against the
-// one the sighting and its station's orientation give.
+// one the sighting and its station's orientation give. What depends on the
+// approximate values alone is taken once, as the problem is built: they
+// hold still while the solver runs.
 struct angleCostFunction {
-    explicit angleCostFunction(const LotObservation* record) : m_record(record) {}
-    template <typename T>
-    bool operator()(const T* dxs, const T* dys, const T* dxt, const T* dyt, const T* dv0, T* residual) const {
-        const CSommetCalcul& s = Primed(*m_record->station);
-        const CSommetCalcul& t = Primed(*m_record->target);
-        const double dx = t.m_dXst - s.m_dXst, dy = t.m_dYst - s.m_dYst;
-        const double d0 = std::sqrt(dx * dx + dy * dy);
-        const T a = dxt[0] - dxs[0];
-        const T b = dyt[0] - dys[0];
-        double o = m_record->station->m_dV0 + m_record->visee->m_dAz;
+    explicit angleCostFunction(const LotObservation* record) {
+        const CSommetCalcul& s = Primed(*record->station);
+        const CSommetCalcul& t = Primed(*record->target);
+        m_dDx = t.m_dXst - s.m_dXst;
+        m_dDy = t.m_dYst - s.m_dYst;
+        m_dD0 = std::sqrt(m_dDx * m_dDx + m_dDy * m_dDy);
+        double o = record->station->m_dV0 + record->visee->m_dAz;
         NormalizeGrades(o);
         double g = ComputeGisement(s.m_dXst, s.m_dYst, t.m_dXst, t.m_dYst);
         if (o - g > 200) g += 400;
         if (o - g < -200) g -= 400;
-        residual[0] = d0 * std::sqrt(m_record->wA) *
-                      ((b * dx - a * dy) / (d0 * d0 + a * dx + b * dy) -
-                       ceres::tan(g * kGonToRad - o * kGonToRad - dv0[0]));
+        m_dScale = m_dD0 * std::sqrt(record->wA);
+        m_dTurn = g * kGonToRad - o * kGonToRad;
+    }
+    template <typename T>
+    bool operator()(const T* dxs, const T* dys, const T* dxt, const T* dyt, const T* dv0, T* residual) const {
+        const T a = dxt[0] - dxs[0];
+        const T b = dyt[0] - dys[0];
+        residual[0] = m_dScale * ((b * m_dDx - a * m_dDy) / (m_dD0 * m_dD0 + a * m_dDx + b * m_dDy) -
+                                  ceres::tan(m_dTurn - dv0[0]));
         return true;
     }
-    const LotObservation* m_record;
+    double m_dDx, m_dDy, m_dD0, m_dScale, m_dTurn;
 };
 
 // The station that a re-occupied target name stands for.
-CStationVavo* ResolveTarget(CStationDocument& document, CStationVavo* t) {
+CStationVavo* ResolveTarget(const StationIndex& document, CStationVavo* t) {
     if (!t->m_strReprise.empty()) {
-        if (CStationVavo* r = document.FindStation(t->m_strReprise)) return r;
+        if (CStationVavo* r = document.Find(t->m_strReprise)) return r;
         return t;
     }
     const std::string& name = t->m_strNumSt;
@@ -96,7 +106,7 @@ CStationVavo* ResolveTarget(CStationDocument& document, CStationVavo* t) {
              (name[name.size() - 2] == 'R' || name[name.size() - 2] == 'r'))
         cut = 2;
     if (cut == 0) return t;
-    if (CStationVavo* r = document.FindStation(std::string_view(name).substr(0, name.size() - cut))) return r;
+    if (CStationVavo* r = document.Find(std::string_view(name).substr(0, name.size() - cut))) return r;
     return t;
 }
 
@@ -166,11 +176,10 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
     } release{network};
 
     // Vertices: the computed marks go, every vertex stands for a station.
-    for (const auto& v : network.m_sommets) {
+    for (const auto& v : network.m_sommets)
         for (int bit : {3, 4, 6})
             v->m_nFlags = static_cast<std::uint16_t>(v->m_nFlags & ~(1u << bit));
-        v->EnsureStation();
-    }
+    network.EnsureStations();
     // Numbering of the plane unknowns, twice so that every marker is final.
     for (int pass = 0; pass < 2; ++pass) {
         double total = 0;
@@ -204,7 +213,9 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
         const auto found = vertexOf.find(station);
         return found == vertexOf.end() ? nullptr : found->second;
     };
+    const StationIndex stationsByName(document);
     std::vector<LotObservation> records;
+    records.reserve(document.GetViseeCount());
     double sumDh = 0.0;
     for (std::size_t i = 0, n = document.GetViseeCount(); i < n; ++i) {
         CVisee* o = document.GetViseeAt(i);
@@ -213,10 +224,10 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
             (o->m_nFlags & CVisee::kPondAngle) && o->m_dPondAngle == 0.0)
             continue;
         if (!o->HasMeasures()) continue;
-        CStationVavo* t = document.FindStation(o->m_strPoint);
+        CStationVavo* t = stationsByName.Find(o->m_strPoint);
         if (!t) continue;
-        t = ResolveTarget(document, t);
-        CStationVavo* s = document.FindStation(o->m_strStation);
+        t = ResolveTarget(stationsByName, t);
+        CStationVavo* s = stationsByName.Find(o->m_strStation);
         CSommetCalcul* tv = VertexOf(t);
         CSommetCalcul* sv = s ? VertexOf(s) : nullptr;
         if (!tv || !sv) continue;
@@ -298,6 +309,12 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
     solverOptions.trust_region_strategy_type = ceres::LEVENBERG_MARQUARDT;
     solverOptions.linear_solver_type =
         network.UsesSparseSolver() ? ceres::SPARSE_NORMAL_CHOLESKY : ceres::DENSE_QR;
+    // Eigen's factorisation runs on this thread alone. The supernodal one of
+    // SuiteSparse hands its blocks to OpenMP threads that spin while they
+    // wait: on a machine whose processors are taken by other work, they
+    // take several times as long as one thread does, for the same result.
+    solverOptions.sparse_linear_algebra_library_type = ceres::EIGEN_SPARSE;
+    solverOptions.num_threads = 1;
     solverOptions.max_num_iterations = network.m_nMaxIterations;
     solverOptions.minimizer_progress_to_stdout = false;
     solverOptions.logging_type = ceres::SILENT;

@@ -76,9 +76,9 @@ int CCalculVavo::CalculLotZ(std::vector<CStationVavo*>&, int) {
     // Points and their variables.
     for (const auto& p : network.m_sommets) {
         p->m_nFlags = static_cast<std::uint16_t>(p->m_nFlags & ~CStationVavo::kComputedZ);
-        p->EnsureStation();
         p->m_dIndex = 1.0;
     }
+    network.EnsureStations();
     int n = 0;
     std::vector<std::pair<CSommetCalcul*, CSommetCalcul*>> sharing;
     for (const auto& owned : network.m_sommets) {

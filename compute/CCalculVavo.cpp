@@ -3,6 +3,7 @@
 #include "compute/CPolygonale.h"
 #include "compute/CStationDocument.h"
 #include "compute/CStationVavo.h"
+#include "compute/StationIndex.h"
 #include "compute/ViseeIndex.h"
 #include "fieldbook/CVisee.h"
 #include "geodesy/XMath.h"
@@ -14,6 +15,8 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdlib>
+#include <string>
+#include <unordered_set>
 
 KST_IMPLEMENT_SERIAL(CCalculVavo, "CCalculVavo", 1)
 
@@ -222,14 +225,16 @@ int CCalculVavo::LoadSommets(bool tolerateMissing) {
     }
     std::string name;
     auto pending = std::make_unique<CSommetVavo>();
-    auto held = [this](std::string_view n) {
-        for (const auto& s : m_arrSommets)
-            if (s->m_pStation && s->m_pStation->m_strNumSt == n) return true;
-        return false;
-    };
+    // A long list names thousands of stations: neither the document's
+    // stations nor the list so far are walked for each name.
+    std::unordered_set<std::string> heldNames;
+    for (const auto& s : m_arrSommets)
+        if (s->m_pStation) heldNames.insert(s->m_pStation->m_strNumSt);
+    auto held = [&](const std::string& n) { return !heldNames.insert(n).second; };
+    const StationIndex stations(*m_pDocument);
     // A field as long as the list buffer stops the list with its message, keeping what was read.
     for (bool more = GetFirstParam(name, kListBuffer); more; more = GetNextParam(name, kListBuffer)) {
-        if (CStationVavo* station = m_pDocument->FindStationByName(name)) {
+        if (CStationVavo* station = stations.FindByName(name)) {
             if (!held(name)) {
                 pending->m_pStation = station;
                 m_arrSommets.push_back(std::move(pending));

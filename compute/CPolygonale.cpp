@@ -5,6 +5,7 @@
 #include "compute/CCalculVavo.h"
 #include "compute/CSommetVavo.h"
 #include "compute/CStationDocument.h"
+#include "compute/StationIndex.h"
 #include "fieldbook/CVisee.h"
 #include "geodesy/XMath.h"
 #include "settings/Texts.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -35,6 +37,9 @@ double Normalized(double a) {
 bool HasKnownTarget(const CVisee& o) {
     return o.IsKnownXY() || o.IsGPS() || (o.m_nFlags & CVisee::kKnownZ);
 }
+
+template <class... F> struct Overloaded : F... { using F::operator()...; };
+template <class... F> Overloaded(F...) -> Overloaded<F...>;
 
 bool IsUsed(const CVisee& o) {
     return o.m_nReserve1 != 0 || o.m_nReserve2 != 0;
@@ -98,8 +103,26 @@ void CPolygonale::RemoveAll() {
 }
 
 void CPolygonale::ReleaseStations() {
+    // The last made first: each is near the end of the document's stations.
+    for (auto it = m_sommets.rbegin(); it != m_sommets.rend(); ++it)
+        (*it)->ReleaseStation();
+}
+
+void CPolygonale::EnsureStations() {
+    // The field book walked once for all the points, not once a point.
+    std::unordered_map<std::string_view, std::vector<CVisee*>> byPoint;
     for (const auto& v : m_sommets)
-        v->ReleaseStation();
+        if (!v->m_pStation) byPoint.try_emplace(v->m_strNumSt);
+    if (byPoint.empty()) return;
+    if (m_pDocument)
+        for (std::size_t i = 0, n = m_pDocument->GetViseeCount(); i < n; ++i)
+            if (CVisee* o = m_pDocument->GetViseeAt(i))
+                if (const auto it = byPoint.find(o->m_strPoint); it != byPoint.end()) it->second.push_back(o);
+    for (const auto& v : m_sommets)
+        if (!v->m_pStation) {
+            const auto it = byPoint.find(v->m_strNumSt);
+            v->EnsureStation(v->GetDocument() == m_pDocument ? &it->second : nullptr);
+        }
 }
 
 double CPolygonale::PublishToStations() {
@@ -130,10 +153,7 @@ double CPolygonale::PublishToStations() {
 // ---- assembly ----
 
 bool CPolygonale::IsSelected(const CStationVavo* station) const {
-    if (!m_pSelected) return true;
-    for (const auto& s : *m_pSelected)
-        if (s->m_pStation == station) return true;
-    return false;
+    return !m_pSelected || m_selected.count(station) != 0;
 }
 
 CSommetCalcul* CPolygonale::AddPointSommet(CVisee& o, const std::vector<CVisee*>* sightings) {
@@ -158,6 +178,12 @@ CSommetCalcul* CPolygonale::AddStationSommet(CStationVavo& station, const std::v
     v->InitFromStation(station);
     if (sightings) {
         v->m_on = *sightings;
+    } else if (m_pByPoint) {
+        const auto [first, last] = std::equal_range(
+            m_pByPoint->begin(), m_pByPoint->end(), station.m_strNumSt,
+            Overloaded{[](const CVisee* a, const std::string& b) { return a->m_strPoint < b; },
+                       [](const std::string& a, const CVisee* b) { return a < b->m_strPoint; }});
+        v->m_on.assign(first, last);
     } else if (m_pDocument) {
         for (std::size_t i = 0, n = m_pDocument->GetViseeCount(); i < n; ++i)
             if (CVisee* o = m_pDocument->GetViseeAt(i); o && o->m_strPoint == station.m_strNumSt)
@@ -173,12 +199,18 @@ void CPolygonale::BuildFromFieldBook(const std::vector<std::unique_ptr<CSommetVa
     if (!m_pDocument) return;
     CStationDocument& document = *m_pDocument;
     m_pSelected = selected;
+    m_selected.clear();
+    if (selected)
+        for (const auto& s : *selected)
+            m_selected.insert(s->m_pStation);
+    const StationIndex stations(document);
     // 2. The observations sorted by point, equal names in document order.
     std::vector<CVisee*> sorted;
     for (std::size_t i = 0, n = document.GetViseeCount(); i < n; ++i)
         if (CVisee* o = document.GetViseeAt(i)) sorted.push_back(o);
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const CVisee* a, const CVisee* b) { return a->m_strPoint < b->m_strPoint; });
+    m_pByPoint = &sorted;
     // 3. One group per point.
     for (std::size_t i = 0; i < sorted.size();) {
         if (!IsUsed(*sorted[i])) {
@@ -191,13 +223,13 @@ void CPolygonale::BuildFromFieldBook(const std::vector<std::unique_ptr<CSommetVa
             if (IsUsed(*sorted[j])) group.push_back(sorted[j]);
         i = j;
         CVisee& g = *group.front();
-        if (CStationVavo* s = document.FindStation(g.m_strPoint)) {
+        if (CStationVavo* s = stations.Find(g.m_strPoint)) {
             if (IsSelected(s)) AddStationSommet(*s, &group);
         } else {
             const std::string* first = nullptr;
             for (const CVisee* h : group) {
                 if (!h->HasMeasures() || h->m_strStation.empty()) continue;
-                const CStationVavo* from = document.FindStation(h->m_strStation);
+                const CStationVavo* from = stations.Find(h->m_strStation);
                 if (!from || !IsSelected(from)) continue;
                 if (!first)
                     first = &h->m_strStation;
@@ -206,7 +238,7 @@ void CPolygonale::BuildFromFieldBook(const std::vector<std::unique_ptr<CSommetVa
             }
         }
         for (const CVisee* o : group)
-            if (CStationVavo* s = document.FindStation(o->m_strStation); s && IsSelected(s))
+            if (CStationVavo* s = stations.Find(o->m_strStation); s && IsSelected(s))
                 AddStationSommet(*s, nullptr);
     }
     // 4. The sightings taken from each vertex.
@@ -268,6 +300,8 @@ void CPolygonale::BuildFromFieldBook(const std::vector<std::unique_ptr<CSommetVa
     }
     SyncAllAliases();
     m_pSelected = nullptr;
+    m_selected.clear();
+    m_pByPoint = nullptr;
 }
 
 void CPolygonale::SyncAllAliases() {
@@ -277,8 +311,10 @@ void CPolygonale::SyncAllAliases() {
 
 int CPolygonale::CheckAllSightings() {
     int total = 0;
+    std::optional<StationIndex> stations;
+    if (m_pDocument && !m_sommets.empty()) stations.emplace(*m_pDocument);
     for (const auto& v : m_sommets)
-        total += v->CheckSightings();
+        total += v->CheckSightings(stations ? &*stations : nullptr);
     return total;
 }
 
@@ -343,9 +379,12 @@ void CPolygonale::Propagate(bool heightOnly, bool print) {
 
 void CPolygonale::Move(int from, int to) {
     if (from == to || from < 0 || to < 0) return;
-    auto v = std::move(m_sommets[static_cast<std::size_t>(from)]);
-    m_sommets.erase(m_sommets.begin() + from);
-    m_sommets.insert(m_sommets.begin() + to, std::move(v));
+    // Only the vertices between the two places shift by one.
+    const auto at = [this](int i) { return m_sommets.begin() + i; };
+    if (from > to)
+        std::rotate(at(to), at(from), at(from + 1));
+    else
+        std::rotate(at(from), at(from + 1), at(to + 1));
 }
 
 void CPolygonale::DropDerivedFrom(int first) {
@@ -358,31 +397,37 @@ void CPolygonale::DropDerivedFrom(int first) {
 
 void CPolygonale::OrderForApproximation() {
     m_nDetermined = 0;
-    // Four bands in priority order; within a band the vertices keep their order.
-    const int count = static_cast<int>(m_sommets.size());
-    int bandEnd[4] = {0, 0, 0, 0};
+    // Four bands in priority order, then the others; within a band the
+    // vertices keep their order. A vertex's band is its own: the bands are
+    // made in one pass, not by moving each vertex in front of the others.
     auto band = [](const CSommetCalcul& v) {
         const bool sights = !v.m_from.empty();
         if (v.IsOrientationDetermined() && v.IsPlanDetermined() && sights) return 0;
         if (v.IsOrientationDetermined() && !v.IsPlanDetermined() && sights) return 1;
         if (v.IsPlanDetermined() && !v.IsOrientationDetermined() && sights) return 2;
         if (!v.IsPlanDetermined() && !v.IsOrientationDetermined() && v.m_pReference) return 3;
-        return -1;
+        return 4;
     };
-    for (int i = 0; i < count; ++i) {
-        const int b = band(*m_sommets[static_cast<std::size_t>(i)]);
-        if (b < 0 || i < bandEnd[3]) continue;
-        if (b < 3) m_sommets[static_cast<std::size_t>(i)]->m_pReference = nullptr;
-        Move(i, bandEnd[b]);
-        for (int k = b; k < 4; ++k)
-            ++bandEnd[k];
+    std::vector<std::unique_ptr<CSommetCalcul>> bands[5];
+    for (auto& owned : m_sommets) {
+        const int b = band(*owned);
+        if (b < 3) owned->m_pReference = nullptr;
+        bands[b].push_back(std::move(owned));
     }
-    m_nDetermined = bandEnd[0];
-    // Plain points that sight nothing go to the end.
-    for (int i = count - 1; i >= bandEnd[3]; --i) {
-        const CSommetCalcul& v = *m_sommets[static_cast<std::size_t>(i)];
-        if (!v.m_pStation && v.m_from.empty()) Move(i, static_cast<int>(m_sommets.size()) - 1);
-    }
+    m_sommets.clear();
+    for (int b = 0; b < 4; ++b)
+        for (auto& v : bands[b])
+            m_sommets.push_back(std::move(v));
+    m_nDetermined = static_cast<int>(bands[0].size());
+    // Plain points that sight nothing go to the end, the last of them first.
+    std::vector<std::unique_ptr<CSommetCalcul>> idle;
+    for (auto& v : bands[4])
+        if (!v->m_pStation && v->m_from.empty())
+            idle.push_back(std::move(v));
+        else
+            m_sommets.push_back(std::move(v));
+    for (auto it = idle.rbegin(); it != idle.rend(); ++it)
+        m_sommets.push_back(std::move(*it));
 }
 
 bool CPolygonale::ComputeApproximate() {

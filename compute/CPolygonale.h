@@ -13,6 +13,7 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class CStationDocument;
@@ -35,6 +36,8 @@ public:
     // Releases the run's stations, deletes every vertex.
     void RemoveAll();
     void ReleaseStations();
+    // Gives every plain point of the network a document station for the run.
+    void EnsureStations();
     // The vertices into their document stations, what they know left alone;
     // the largest coordinate change written.
     double PublishToStations();
@@ -84,6 +87,11 @@ private:
 
     CStationDocument* m_pDocument = nullptr;
     const std::vector<std::unique_ptr<CSommetVavo>>* m_pSelected = nullptr;
+    std::unordered_set<const CStationVavo*> m_selected; // the stations of m_pSelected, while assembling
+    // While assembling, every observation sorted by point name (equal names
+    // in document order): a station's sightings on it without a walk of the
+    // field book.
+    const std::vector<CVisee*>* m_pByPoint = nullptr;
     // The vertices by name (views of their own names), for FindSommet.
     mutable std::unordered_map<std::string_view, CSommetCalcul*> m_byName;
 };

@@ -3,6 +3,7 @@
 #include "compute/CCalculVavo.h"
 #include "compute/CPolygonale.h"
 #include "compute/CStationDocument.h"
+#include "compute/StationIndex.h"
 #include "fieldbook/CVisee.h"
 #include "geodesy/XMath.h"
 #include "settings/Texts.h"
@@ -81,7 +82,7 @@ void CSommetCalcul::InitFromStation(CStationVavo& station) {
     if (station.HasPreciseGnssPosition()) m_bGnss = true;
 }
 
-void CSommetCalcul::EnsureStation() {
+void CSommetCalcul::EnsureStation(const std::vector<CVisee*>* onPoint) {
     if (m_pStation) return;
     auto station = std::make_unique<CStationVavo>(GetDocument());
     CopyStationFields(*station, *this);
@@ -89,10 +90,16 @@ void CSommetCalcul::EnsureStation() {
     m_bTemporary = true;
     m_marked.clear();
     if (CStationDocument* document = GetDocument()) {
-        for (std::size_t i = 0, n = document->GetViseeCount(); i < n; ++i) {
-            CVisee* v = document->GetViseeAt(i);
+        auto mark = [&](CVisee* v) {
             if (v && v->m_strPoint == m_strNumSt && !(v->m_nFlags & CVisee::kIsStation))
                 m_marked.push_back(v);
+        };
+        if (onPoint) {
+            for (CVisee* v : *onPoint)
+                mark(v);
+        } else {
+            for (std::size_t i = 0, n = document->GetViseeCount(); i < n; ++i)
+                mark(document->GetViseeAt(i));
         }
         document->AppendStation(station);
     }
@@ -487,10 +494,14 @@ bool CSommetCalcul::RotationToPlaced(CPolygonale& network, double& angle) {
 
 namespace {
 
-int CompareSightings(CStationDocument& document, const CVisee& o1, const CVisee& o2, bool reciprocal) {
+int CompareSightings(CStationDocument& document, const StationIndex* stations, const CVisee& o1,
+                     const CVisee& o2, bool reciprocal) {
     if (!o1.HasMeasures() || !o2.HasMeasures()) return 0;
-    const CStationVavo* s1 = document.FindStationByName(o1.m_strStation);
-    const CStationVavo* s2 = document.FindStationByName(o2.m_strStation);
+    auto find = [&](const std::string& name) {
+        return stations ? stations->FindByName(name) : document.FindStationByName(name);
+    };
+    const CStationVavo* s1 = find(o1.m_strStation);
+    const CStationVavo* s2 = find(o2.m_strStation);
     if (!s1 || !s2) return 0;
     const CViseeDocument::Tolerances tol = document.GetTolerances();
     const double dD = o1.m_dDh - o2.m_dDh;
@@ -522,7 +533,7 @@ int CompareSightings(CStationDocument& document, const CVisee& o1, const CVisee&
 
 } // namespace
 
-int CSommetCalcul::CheckSightings() {
+int CSommetCalcul::CheckSightings(const StationIndex* stations) {
     CStationDocument* document = GetDocument();
     if (!document) return 0;
     int total = 0;
@@ -534,7 +545,7 @@ int CSommetCalcul::CheckSightings() {
         for (std::size_t j = i + 1; j < m_from.size();) {
             CVisee* o2 = m_from[j];
             if (o2->HasMeasures() && o2->m_strPoint == o->m_strPoint) {
-                total += CompareSightings(*document, *o, *o2, false);
+                total += CompareSightings(*document, stations, *o, *o2, false);
                 repeats.push_back(o2);
                 m_from.erase(m_from.begin() + static_cast<std::ptrdiff_t>(j));
             } else {
@@ -545,7 +556,7 @@ int CSommetCalcul::CheckSightings() {
         i += repeats.size();
         for (const CVisee* r : m_on)
             if (r->HasMeasures() && r->m_strStation == o->m_strPoint)
-                total += CompareSightings(*document, *o, *r, true);
+                total += CompareSightings(*document, stations, *o, *r, true);
     }
     return total;
 }

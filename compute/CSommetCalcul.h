@@ -17,6 +17,7 @@
 #include <vector>
 
 class CPolygonale;
+class StationIndex;
 class CVisee;
 
 class CSommetCalcul : public CStationVavo {
@@ -41,8 +42,10 @@ public:
     // orientation, heights, geographic position, coordinates, precisions,
     // instrument texts).
     static void CopyStationFields(CStationVavo& into, const CStationVavo& from);
-    // Gives a plain point a document station for the run.
-    void EnsureStation();
+    // Gives a plain point a document station for the run. onPoint, when
+    // given, holds every observation of the field book on the vertex's name,
+    // in document order.
+    void EnsureStation(const std::vector<CVisee*>* onPoint = nullptr);
     // Takes that station out of the document again.
     void ReleaseStation();
     // The first measured sighting from this vertex on the named point.
@@ -58,8 +61,9 @@ public:
     bool TranslationToPlaced(CPolygonale& network, double& dx, double& dy);
     bool RotationToPlaced(CPolygonale& network, double& angle);
 
-    // Compares the repeated and reciprocal sightings; the count of deviations.
-    int CheckSightings();
+    // Compares the repeated and reciprocal sightings; the count of
+    // deviations. The stations are looked up in the index when one is given.
+    int CheckSightings(const StationIndex* stations = nullptr);
 
     CStationVavo* m_pStation = nullptr; // the document's; not owned
     CSommetCalcul* m_pAlias = nullptr;

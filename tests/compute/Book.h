@@ -111,8 +111,9 @@ public:
     void UpdateDrawing(CStationVavo&) override {}
     void AppendStation(std::unique_ptr<CStationVavo>& s) override { stations.push_back(std::move(s)); }
     std::unique_ptr<CStationVavo> DetachStation(CStationVavo* s) override {
-        for (auto it = stations.begin(); it != stations.end(); ++it)
-            if (it->get() == s) {
+        // From the end, where the stations a run made for itself are.
+        for (auto it = stations.end(); it != stations.begin();)
+            if ((--it)->get() == s) {
                 auto out = std::move(*it);
                 stations.erase(it);
                 return out;

@@ -1,0 +1,19 @@
+#include "compute/StationIndex.h"
+
+#include "compute/CStationVavo.h"
+
+StationIndex::StationIndex(const CStationDocument& document) {
+    const std::size_t n = document.GetStationCount();
+    m_byName.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        if (CStationVavo* s = document.GetStationAt(i)) m_byName.emplace(s->m_strNumSt, s);
+}
+
+CStationVavo* StationIndex::Find(std::string_view name) const {
+    return name.empty() ? nullptr : FindByName(name);
+}
+
+CStationVavo* StationIndex::FindByName(std::string_view name) const {
+    const auto it = m_byName.find(name);
+    return it == m_byName.end() ? nullptr : it->second;
+}
