@@ -18,6 +18,7 @@
 #include <ceres/ceres.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -46,12 +47,12 @@ CSommetCalcul& Primed(CSommetCalcul& v) {
 struct distanceCostFunction {
     explicit distanceCostFunction(const LotObservation* record)
         : m_record(record), m_dWeight(std::sqrt(record->wD)) {}
-    template <typename T>
-    bool operator()(const T* dxs, const T* dys, const T* dxt, const T* dyt, T* residual) const {
+    // ds, dt: the corrections (x, y) of the two ends.
+    template <typename T> bool operator()(const T* ds, const T* dt, T* residual) const {
         const CSommetCalcul& s = Primed(*m_record->station);
         const CSommetCalcul& t = Primed(*m_record->target);
-        const T ex = (t.m_dXst + dxt[0]) - (s.m_dXst + dxs[0]);
-        const T ey = (t.m_dYst + dyt[0]) - (s.m_dYst + dys[0]);
+        const T ex = (t.m_dXst + dt[0]) - (s.m_dXst + ds[0]);
+        const T ey = (t.m_dYst + dt[1]) - (s.m_dYst + ds[1]);
         residual[0] = m_dWeight * (ceres::sqrt(ex * ex + ey * ey) - m_record->visee->m_dDh);
         return true;
     }
@@ -79,10 +80,9 @@ struct angleCostFunction {
         m_dScale = m_dD0 * std::sqrt(record->wA);
         m_dTurn = g * kGonToRad - o * kGonToRad;
     }
-    template <typename T>
-    bool operator()(const T* dxs, const T* dys, const T* dxt, const T* dyt, const T* dv0, T* residual) const {
-        const T a = dxt[0] - dxs[0];
-        const T b = dyt[0] - dys[0];
+    template <typename T> bool operator()(const T* ds, const T* dt, const T* dv0, T* residual) const {
+        const T a = dt[0] - ds[0];
+        const T b = dt[1] - ds[1];
         residual[0] = m_dScale * ((b * m_dDx - a * m_dDy) / (m_dD0 * m_dD0 + a * m_dDx + b * m_dDy) -
                                   ceres::tan(m_dTurn - dv0[0]));
         return true;
@@ -254,36 +254,47 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
     }
 
     // The problem: corrections of the ends, constant where the end is known.
+    // Each vertex's two corrections are one block of the solver's (a pair
+    // of its own here, written back to the vertex after the solve): the
+    // normal matrix then has a quarter of the blocks to lay out and order.
+    std::vector<std::array<double, 2>> corrections;
+    corrections.reserve(network.m_sommets.size());
+    std::unordered_map<CSommetCalcul*, std::size_t> slotOf;
+    slotOf.reserve(network.m_sommets.size());
+    auto slot = [&](CSommetCalcul& v) -> double* {
+        const auto [it, added] = slotOf.try_emplace(&v, corrections.size());
+        if (added) corrections.push_back({v.m_dX, v.m_dY});
+        return corrections[it->second].data();
+    };
+    for (const LotObservation& r : records) {
+        slot(Primed(*r.station));
+        slot(Primed(*r.target));
+    }
     ceres::Problem problem;
     int blocks = 0;
     for (const LotObservation& r : records) {
         CSommetCalcul& s = Primed(*r.station);
         CSommetCalcul& t = Primed(*r.target);
+        double* ds = slot(s);
+        double* dt = slot(t);
         const bool sKnown = s.IsPlanKnown(), tKnown = t.IsPlanKnown();
         const double d0 = std::hypot(t.m_dXst - s.m_dXst, t.m_dYst - s.m_dYst);
         auto holdKnown = [&] {
-            if (sKnown) {
-                problem.SetParameterBlockConstant(&s.m_dX);
-                problem.SetParameterBlockConstant(&s.m_dY);
-            }
-            if (tKnown) {
-                problem.SetParameterBlockConstant(&t.m_dX);
-                problem.SetParameterBlockConstant(&t.m_dY);
-            }
+            if (sKnown) problem.SetParameterBlockConstant(ds);
+            if (tKnown) problem.SetParameterBlockConstant(dt);
         };
         if (r.wD > 0 && r.visee->m_dDh > 0 && !(sKnown && tKnown) && d0 > 1e-5) {
-            problem.AddResidualBlock(new ceres::AutoDiffCostFunction<distanceCostFunction, 1, 1, 1, 1, 1>(
-                                         new distanceCostFunction(&r)),
-                                     nullptr, &s.m_dX, &s.m_dY, &t.m_dX, &t.m_dY);
+            problem.AddResidualBlock(
+                new ceres::AutoDiffCostFunction<distanceCostFunction, 1, 2, 2>(new distanceCostFunction(&r)),
+                nullptr, ds, dt);
             holdKnown();
             ++blocks;
         }
         const bool oriented = (r.station->m_nFlags & CStationVavo::kKnownV0) != 0;
         if (r.wA > 0 && !(sKnown && tKnown && oriented) && d0 > 1e-5) {
-            problem.AddResidualBlock(new ceres::AutoDiffCostFunction<angleCostFunction, 1, 1, 1, 1, 1, 1>(
-                                         new angleCostFunction(&r)),
-                                     nullptr, &s.m_dX, &s.m_dY, &t.m_dX, &t.m_dY,
-                                     &r.station->m_dV0Correction);
+            problem.AddResidualBlock(
+                new ceres::AutoDiffCostFunction<angleCostFunction, 1, 2, 2, 1>(new angleCostFunction(&r)),
+                nullptr, ds, dt, &r.station->m_dV0Correction);
             holdKnown();
             if (oriented) problem.SetParameterBlockConstant(&r.station->m_dV0Correction);
             ++blocks;
@@ -296,8 +307,13 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
 
     std::vector<const double*> unknowns;
     for (const auto& v : network.m_sommets)
-        for (const double* p : {&v->m_dX, &v->m_dY})
-            if (problem.HasParameterBlock(p) && !problem.IsParameterBlockConstant(p)) unknowns.push_back(p);
+        if (const auto it = slotOf.find(v.get()); it != slotOf.end()) {
+            const double* p = corrections[it->second].data();
+            if (problem.HasParameterBlock(p) && !problem.IsParameterBlockConstant(p)) {
+                unknowns.push_back(p);
+                unknowns.push_back(p + 1);
+            }
+        }
     // The solve takes most of a large batch's time: its share of the
     // progress is spread over the iterations it may take.
     const int limit = std::max(network.m_nMaxIterations, 1);
@@ -322,6 +338,10 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
     solverOptions.callbacks.push_back(&watch);
     ceres::Solver::Summary summary;
     ceres::Solve(solverOptions, &problem, &summary);
+    for (const auto& [v, i] : slotOf) {
+        v->m_dX = corrections[i][0];
+        v->m_dY = corrections[i][1];
+    }
     // A solve stopped at its iteration limit counts only when it has come to
     // rest: a small cost alone may still hide a moving network.
     const bool settled = summary.termination_type == ceres::CONVERGENCE ||
