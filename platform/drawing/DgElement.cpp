@@ -167,7 +167,15 @@ void DgGraphicsElement::RemoveLinkages(std::uint16_t primaryId) {
 bool DgGraphicsElement::GetRange(Extents3d& range) const {
     Extents3d box;
     AddOwnRange(box);
-    if (const auto* complex = dynamic_cast<const DgComplexElement*>(this)) {
+    // Only cells, text nodes and complex chains and shapes hold components;
+    // the cast is left to them, as it costs a drawing of a million lines
+    // more than their own ranges.
+    const int type = ElementType();
+    const bool holdsComponents = type == static_cast<int>(DgElementType::CellHeader) ||
+                                 type == static_cast<int>(DgElementType::TextNode) ||
+                                 type == static_cast<int>(DgElementType::ComplexString) ||
+                                 type == static_cast<int>(DgElementType::ComplexShape);
+    if (const auto* complex = holdsComponents ? dynamic_cast<const DgComplexElement*>(this) : nullptr) {
         for (std::uint64_t n : complex->ComponentNumbers()) {
             const auto* component =
                 Database() ? dynamic_cast<DgGraphicsElement*>(Database()->Lookup(n)) : nullptr;

@@ -166,6 +166,9 @@ void DgnDatabase::ResetForReading(bool is3d, std::uint64_t firstNumber) {
     m_activeGroup = 0;
     m_activeLevel = 0;
     m_next = std::max<std::uint64_t>(firstNumber, 1);
+    // A file's elements come in one after another: room for as many as it
+    // holds, rather than the table made again as it doubles.
+    m_elements.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(firstNumber, 1u << 26)) + 16);
     auto model = std::make_unique<DgModel>();
     model->Set3d(is3d);
     m_defaultModel = Insert(std::move(model), 0, 0);

@@ -168,6 +168,15 @@ private:
     }
     double TextMult(const Raw& r, std::size_t off) const { return GetInt32(At(r, off)) / m_uor * 0.006; }
     std::uint64_t LevelFor(int number);
+    // A top element that the writer writes back whatever its values, once
+    // its frame holds the drawing: a line, or a line string or shape of one
+    // element, read within the V7 plane on a level of six bits, with room
+    // for the linkages of ours a write adds. Every other is checked after
+    // reading as a write would check it.
+    bool SurelyWritable(const Raw& r) const {
+        return !r.complex && (r.type == 3 || r.type == 4 || r.type == 6) && r.bytes <= 120000 &&
+               (r.type == 3 || GetWord(At(r, 36)) <= kMaxVertices);
+    }
 
     const std::uint8_t* m_data;
     std::size_t m_size;
@@ -187,6 +196,8 @@ private:
     // from it joins; set by the mark of the element being decoded.
     DgElementId m_lastChain;
     bool m_continued = false;
+    // The top elements, by number, that the check after reading writes.
+    std::vector<std::uint64_t> m_doubtful;
 };
 
 void Reader::Scan() {
@@ -638,7 +649,10 @@ std::size_t Reader::ReadElement(std::size_t i, DgElementId owner, bool component
     if (r.type == 9) return i + 1; // a further control block says nothing new
     m_continued = false;
     std::unique_ptr<DgElement> e = Decode(r);
-    auto* complex = dynamic_cast<DgComplexElement*>(e.get());
+    // Only these types decode as complex elements; a cast of every line
+    // would cost as much as its decoding.
+    const bool mayBeComplex = r.type == 2 || r.type == 7 || r.type == 12 || r.type == 14;
+    auto* complex = mayBeComplex ? dynamic_cast<DgComplexElement*>(e.get()) : nullptr;
     // A chain that goes on from the one before gives it its components.
     const bool goesOn = m_continued && !component && r.type == 12 && !m_lastChain.IsNull();
     DgElementId id;
@@ -648,6 +662,7 @@ std::size_t Reader::ReadElement(std::size_t i, DgElementId owner, bool component
         id =
             component ? m_db->AddComponent(owner, std::move(e), i) : m_db->AddElement(owner, std::move(e), i);
     if (!component) m_lastChain = complex && (r.type == 12 || r.type == 14) ? id : DgElementId();
+    if (!component && !goesOn && !SurelyWritable(r)) m_doubtful.push_back(id.GetNumber());
     if (!complex) return i + 1;
     const std::size_t total = GetWord(At(r, 36));
     const std::size_t headerWords = r.bytes / 2;
@@ -804,7 +819,7 @@ std::unique_ptr<DgnDatabase> Reader::Run() {
     // naming the element and the limit it passes, rather than failing every
     // later save.
     try {
-        DgnWriter::Check(*m_db);
+        DgnWriter::Check(*m_db, m_doubtful);
     } catch (const DgnWriteError& e) {
         const std::size_t n = e.Element() < m_raw.size() ? static_cast<std::size_t>(e.Element()) : 0;
         Fail(m_raw[n].offset, std::string("l'élément de type ") + std::to_string(m_raw[n].type) + " (" +
@@ -826,11 +841,27 @@ std::unique_ptr<DgnDatabase> DgnReader::Read(const std::filesystem::path& path) 
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw DrawingError(ErrorCode::FileError, "le fichier " + path.string() + " ne peut pas être ouvert");
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
+    // Read straight into one buffer of the file's size: a large drawing
+    // is not copied through a stream's growing buffer and then once more.
+    std::string bytes;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        bytes.resize(static_cast<std::size_t>(size));
+        in.read(bytes.data(), size);
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    // A file that grew while it was read, or one whose size cannot be
+    // taken, is read on to its end.
+    if (size <= 0 || in) {
+        in.clear();
+        char chunk[65536];
+        while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
+            bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+    }
     if (in.bad())
         throw DrawingError(ErrorCode::FileError, "le fichier " + path.string() + " ne peut pas être lu");
-    const std::string bytes = buffer.str();
     return ReadFromBytes(bytes);
 }
 

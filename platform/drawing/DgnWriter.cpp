@@ -36,7 +36,8 @@ bool Fits(double raw) {
 
 class Writer {
 public:
-    Writer(const DgnDatabase& db, bool checkOnly) : m_db(db), m_3d(db.Is3d()), m_checkOnly(checkOnly) {}
+    Writer(const DgnDatabase& db, bool checkOnly, const std::vector<std::uint64_t>* only = nullptr)
+        : m_db(db), m_3d(db.Is3d()), m_checkOnly(checkOnly), m_only(only) {}
 
     std::string Run(double* unitsPerMetre);
 
@@ -125,6 +126,8 @@ private:
     double m_uor = 10000.0;
     double m_centre[3] = {0, 0, 0};
     bool m_checkOnly;
+    // A check of these top elements alone, by number; every one when none.
+    const std::vector<std::uint64_t>* m_only;
 };
 
 std::string Writer::Run(double* unitsPerMetre) {
@@ -133,16 +136,23 @@ std::string Writer::Run(double* unitsPerMetre) {
     WriteTcb();
     WriteColorTable();
     WriteApplication();
-    for (DgElementId id : m_db.ModelElements(m_db.DefaultModelId())) {
+    auto write = [&](std::uint64_t number) {
         try {
-            WriteElement(*m_db.Lookup(id.GetNumber()), false);
+            WriteElement(*m_db.Lookup(number), false);
             // A check keeps no bytes: only whether each element can be held.
             if (m_checkOnly) m_out.clear();
         } catch (const DgnWriteError&) {
             throw;
         } catch (const DrawingError& error) {
-            throw DgnWriteError(id.GetNumber(), error.what());
+            throw DgnWriteError(number, error.what());
         }
+    };
+    if (m_only) {
+        for (std::uint64_t number : *m_only)
+            if (m_db.Lookup(number)) write(number);
+    } else {
+        for (DgElementId id : m_db.ModelElements(m_db.DefaultModelId()))
+            write(id.GetNumber());
     }
     m_out.append("\xff\xff", 2);
     return std::move(m_out);
@@ -153,6 +163,19 @@ std::string Writer::Run(double* unitsPerMetre) {
 // they write beside their geometry (the origins of cells) join the extents.
 double Writer::LargestSize(const DgElement& e, Extents3d& extents) const {
     double most = 0;
+    // Lines, line strings, shapes, ellipses and arcs write no length as
+    // units and hold no components: none of the casts below can take them,
+    // and a drawing of a million lines would try them all on every one.
+    switch (e.ElementType()) {
+    case static_cast<int>(DgElementType::Line):
+    case static_cast<int>(DgElementType::LineString):
+    case static_cast<int>(DgElementType::Shape):
+    case static_cast<int>(DgElementType::Ellipse):
+    case static_cast<int>(DgElementType::Arc):
+        return most;
+    default:
+        break;
+    }
     if (const auto* cell = dynamic_cast<const DgCellHeader*>(&e)) {
         if (!cell->Origin().allFinite())
             throw DrawingError(ErrorCode::InvalidInput, "origine de cellule non finie");
@@ -798,6 +821,10 @@ std::string DgnWriter::WriteToString(const DgnDatabase& db, double* unitsPerMetr
 
 void DgnWriter::Check(const DgnDatabase& db) {
     Writer(db, true).Run(nullptr);
+}
+
+void DgnWriter::Check(const DgnDatabase& db, const std::vector<std::uint64_t>& doubtful) {
+    Writer(db, true, &doubtful).Run(nullptr);
 }
 
 void DgnWriter::Write(const DgnDatabase& db, const std::filesystem::path& path) {

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace platform::drawing {
 
@@ -53,6 +54,12 @@ public:
     // Writes to nothing, saying nothing: throws as a write would, a
     // DgnWriteError naming the element when one element cannot be held.
     static void Check(const DgnDatabase& db);
+    // The same check where the caller knows that most elements fit: the
+    // frame is taken over the whole drawing as a write takes it, but only
+    // the top elements numbered in doubtful (in the model's order) are
+    // written to nothing. An element left out must be one that cannot fail
+    // once the frame holds the drawing.
+    static void Check(const DgnDatabase& db, const std::vector<std::uint64_t>& doubtful);
 };
 
 } // namespace platform::drawing
