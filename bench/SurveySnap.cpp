@@ -105,9 +105,15 @@ void SurveySnapOfOneMouseMove(benchmark::State& state) {
 }
 BENCHMARK(SurveySnapOfOneMouseMove)->Unit(benchmark::kMicrosecond);
 
+// The repaint of the kept overlay: the first paint, which builds the index
+// and lays the names out, is made before the timing.
 void OverlayRepaint(benchmark::State& state) {
     Site& site = TheSite();
     QImage image(800, 600, QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        site.view.DrawOverlay(painter);
+    }
     for (auto _ : state) {
         QPainter painter(&image);
         site.view.DrawOverlay(painter);
