@@ -700,7 +700,7 @@ void Reader::ReadReference(const Raw& r, DgElementId owner) {
     const std::size_t n = GetWord(At(r, 148));
     if (150 + n > r.bytes) Fail(r.offset + 148, "nom de référence coupé");
     a->m_fileName = text::FromCp1252(std::string(reinterpret_cast<const char*>(At(r, 150)), n));
-    m_db->AddElement(owner, std::move(a));
+    m_doubtful.push_back(m_db->AddElement(owner, std::move(a)).GetNumber());
 }
 
 void Reader::ReadColorTable(const Raw& r) {

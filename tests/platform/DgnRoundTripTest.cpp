@@ -200,7 +200,15 @@ INSTANTIATE_TEST_SUITE_P(
         // A cell's chain must fit the cell: there is no element after it to go on in.
         Case{"CellAroundALineStringTooLongForIt",
              [] { return File(Cell("GRAND", LineString(Zigzag(16000), true))); },
-             {"octet 2486", "cellule", "65535"}}),
+             {"octet 2486", "cellule", "65535"}},
+        // The lines before it read without a check of their own: the
+        // element that cannot be written back is still found and named.
+        Case{"CellTooLongForItsChainAfterLines",
+             [] {
+                 return File(LineString(Zigzag(2)) + LineString(Zigzag(101)) +
+                             Cell("GRAND", LineString(Zigzag(16000), true)));
+             },
+             {"cellule", "65535"}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(DgnRoundTripFileTest, GdalSeesTheSplitLineStringAsConsecutiveChains) {
