@@ -40,7 +40,6 @@
 #include "frame/CDialogBarImplantationDeportPane.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDocTemplate.h"
-#include "frame/XEmptyView.h"
 #include "frame/XMDIChildWnd.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/text/Text.h"
@@ -114,6 +113,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -395,13 +396,6 @@ QWidget* XAppRuntime::CreateDgnView(CKestDoc* doc) {
     return widget;
 }
 
-bool XAppRuntime::BuildsView(const std::string& viewClass) {
-    return viewClass == "CPadView" || viewClass == CCarnetView::kClassName || viewClass == "CCalculView" ||
-           viewClass == CStationView::kClassName ||
-           viewClass == CCodeView::kClassName || viewClass == CDwgViewer::kClassName ||
-           viewClass == CDgnViewer::kClassName;
-}
-
 void XAppRuntime::RegisterTemplates(bool dwgMode) {
     // The snap managers of the drawing views ask this tool first.
     CLocalTool::RegisterInstance();
@@ -461,44 +455,34 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
             }
     };
     CCodeTool::s_enterViseeCode = &CCadView::EnterViseeCode;
+    using Maker = QWidget* (*)(CKestDoc*);
     struct Entry {
         int resource;
         const char* view;
+        Maker make;
     };
+    const Maker drawing = dwgMode ? &XAppRuntime::CreateDwgView : &XAppRuntime::CreateDgnView;
     // The order is the menu order of the views; the first template makes new
-    // documents.
+    // documents. A view is offered once it has its window here.
     const Entry entries[] = {
-        {1379, "CCarnetView"},
-        {1381, "CStationView"},
-        {142, "CMetresView"},
-        {1246, "CVerifView"},
-        {1383, "CCalculView"},
-        {1394, "CCodeView"},
-        {7007, dwgMode ? "CDwgViewer" : "CDgnViewer"},
-        {7044, "CTantiemeView"},
-        {1382, "CPadView"},
+        {1379, CCarnetView::kClassName, [](CKestDoc* doc) -> QWidget* { return new CCarnetView(doc); }},
+        {1381, CStationView::kClassName, [](CKestDoc* doc) -> QWidget* { return new CStationView(doc); }},
+        {142, CMetresView::kClassName, [](CKestDoc* doc) -> QWidget* { return new CMetresWindow(doc); }},
+        {1246, CVerifView::kClassName, [](CKestDoc* doc) -> QWidget* { return new CVerifView(doc); }},
+        {1383, "CCalculView", [](CKestDoc* doc) -> QWidget* { return new CCalculView(doc); }},
+        {1394, CCodeView::kClassName, [](CKestDoc* doc) -> QWidget* { return new CCodeView(doc); }},
+        {7007, dwgMode ? CDwgViewer::kClassName : CDgnViewer::kClassName, drawing},
+        {7044, CTantiemeView::kClassName, [](CKestDoc* doc) -> QWidget* { return new CTantiemeView(doc); }},
+        {1382, "CPadView", [](CKestDoc* doc) -> QWidget* { return new CPadView(doc); }},
     };
     m_templates.clear();
-    for (const Entry& e : entries) {
-        const std::string view = e.view;
-        // The view's name is the document name of its template's string.
-        const std::string caption = XDocTemplate(e.resource, view, nullptr).GetDocString(1);
-        m_templates.push_back(
-            std::make_unique<XDocTemplate>(e.resource, view, [view, caption](CKestDoc* doc) -> QWidget* {
-                if (view == "CPadView") return new CPadView(doc);
-                if (view == CCarnetView::kClassName) return new CCarnetView(doc);
-                if (view == "CCalculView") return new CCalculView(doc);
-                if (view == CStationView::kClassName) return new CStationView(doc);
-                if (view == CCodeView::kClassName) return new CCodeView(doc);
-                if (view == CMetresView::kClassName) return new CMetresWindow(doc);
-                if (view == CVerifView::kClassName) return new CVerifView(doc);
-                if (view == CTantiemeView::kClassName) return new CTantiemeView(doc);
-                if (view == CDwgViewer::kClassName) return CreateDwgView(doc);
-                if (view == CDgnViewer::kClassName) return CreateDgnView(doc);
-                // A view BuildsView does not name.
-                return new XEmptyView(view, caption, doc);
-            }));
-    }
+    for (const Entry& e : entries)
+        m_templates.push_back(std::make_unique<XDocTemplate>(e.resource, e.view, e.make));
+}
+
+bool XAppRuntime::HasTemplateFor(const std::string& viewClass) const {
+    return std::any_of(m_templates.begin(), m_templates.end(),
+                       [&](const auto& t) { return t->ViewClass() == viewClass; });
 }
 
 void XAppRuntime::ShowFirstView(CKestApp& app, CKestDoc* doc) {

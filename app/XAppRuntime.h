@@ -43,9 +43,6 @@ std::optional<std::string> AskSiteToOpen(QWidget* parent);
 
 class XAppRuntime {
 public:
-    // Whether the program has the view of that class: the others open as a
-    // title page (XEmptyView) until they are built.
-    static bool BuildsView(const std::string& viewClass);
     XAppRuntime();
     ~XAppRuntime();
 
@@ -101,6 +98,8 @@ public:
     CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
     XCadRuntime* Cad() const { return m_pCad.get(); }
     const std::vector<std::unique_ptr<XDocTemplate>>& Templates() const { return m_templates; }
+    // Whether a template of that view class is registered: its command opens it.
+    bool HasTemplateFor(const std::string& viewClass) const;
     XRecentFileList& RecentFiles() { return m_recent; }
     const std::string& IconFolder() const { return m_strIconFolder; }
     // The command line as the back-end switch left it.
