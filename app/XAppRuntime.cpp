@@ -5,6 +5,7 @@
 #include "app/CKestApp.h"
 #include "app/XRuleBookCommandsPart.h"
 #include "app/XToolHooks.h"
+#include "app/XWindowHooks.h"
 #include "building/ui/CBrindelDialog.h"
 #include "building/ui/CDialogContrainteSymboleAssocie.h"
 #include "building/ui/CDialogContrainteValeur.h"
@@ -75,6 +76,7 @@
 #include "tools/ui/CDialogSaisieDonnee.h"
 #include "tools/ui/CLiaisonsDialog.h"
 #include "tools/ui/CTexteDialog.h"
+#include "tools/XRibbonContext.h"
 #include "ui/DialogScaling.h"
 #include "ui/XMessageBox.h"
 #include "ui/controls/BitmapRegistry.h"
@@ -256,6 +258,41 @@ void AttachLinksPanel(CCadView& view, QWidget* window) {
         guard->UpdateButtons({0, 0, window->width(), window->height()});
     };
 }
+
+CMainFrame* RunningFrame() {
+    CKestApp* app = GetKestApp();
+    return app && app->m_pRuntime ? app->m_pRuntime->MainFrame() : nullptr;
+}
+
+// The point-input tab a drawing view asks for while it waits for a point,
+// shown as the tools show theirs: the profile's "Saisie" category holds
+// its buttons' texts and pictures.
+void ShowPointInputTab(const XRibbonContextDesc& tab) {
+    CMainFrame* frame = RunningFrame();
+    if (!frame) return;
+    XRibbonContext context;
+    context.profileId = context.categoryId = context.captionId = static_cast<std::int32_t>(tab.contextNameId);
+    context.contextId = static_cast<std::uint32_t>(tab.categoryId);
+    context.activate = true;
+    for (const XRibbonPanelDesc& p : tab.panels) {
+        XRibbonContext::Panel panel(static_cast<std::int32_t>(p.nameId));
+        for (int command : p.commands)
+            panel.buttons.emplace_back(static_cast<std::uint32_t>(command));
+        context.panels.push_back(std::move(panel));
+    }
+    ShowToolRibbonContext(*frame, context);
+}
+
+void HidePointInputTab() {
+    if (CMainFrame* frame = RunningFrame()) frame->HideContextCategories();
+}
+
+// What both drawing views tell the main window: the status line, the
+// errors of the graphic system, the point-input tab.
+template <class Viewer> void InstallViewerFrameHooks(Viewer& viewer) {
+    viewer.m_showRibbon = [](const XRibbonContextDesc& tab, const std::string&) { ShowPointInputTab(tab); };
+    viewer.m_hideRibbon = [] { HidePointInputTab(); };
+}
 } // namespace
 
 QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
@@ -271,6 +308,16 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
     // handlers: point requests, picking, the long press and the wheel zoom.
     auto* widget = new XDwgViewWidget(std::move(viewer));
     dwg->m_postRedraw = [widget] { widget->update(); };
+    InstallViewerFrameHooks(*dwg);
+    // What the console puts shows in the main window's message pane.
+    dwg->m_echo = [](const std::string& text) {
+        const std::size_t end = text.find_last_not_of("\r\n");
+        if (end == std::string::npos) return;
+        const std::size_t from = text.find_last_of("\r\n", end);
+        const std::size_t start = from == std::string::npos ? 0 : from + 1;
+        if (CMainFrame* frame = RunningFrame())
+            frame->SetPaneText(CMainFrame::kMessagePane, text.substr(start, end + 1 - start));
+    };
     CCodeTool::InstallOperatorEntry(*dwg);
     AttachLinksPanel(*dwg, widget);
     // The view drives the instrument links: their messages, the measure bar.
@@ -377,6 +424,23 @@ QWidget* XAppRuntime::CreateDgnView(CKestDoc* doc) {
         QTimer::singleShot(0, [guard, dgn, command] {
             if (guard) dgn->OnCommand(command);
         });
+    };
+    InstallViewerFrameHooks(*dgn);
+    // The application's idle work runs between the messages of a request.
+    CDgnViewer::s_idle = [](int count) {
+        CKestApp* app = GetKestApp();
+        return app && app->OnIdle(count);
+    };
+    dgn->m_statusText = [](const std::string& text) {
+        if (CMainFrame* frame = RunningFrame()) frame->SetPaneText(CMainFrame::kMessagePane, text);
+    };
+    dgn->m_errorBox = [](const std::string& text, const std::string& caption) {
+        std::fprintf(stderr, "kestrane: %s: %s\n", caption.c_str(), text.c_str());
+        XMessageBox(kMbError, "%s", text.c_str());
+    };
+    // The drawing's background is the program's from then on.
+    dgn->m_applicationBackground = [](std::uint32_t rgb) {
+        if (CKestApp* app = GetKestApp()) app->m_nBackgroundColour = static_cast<std::int32_t>(rgb);
     };
     if (doc) {
         auto selections = std::make_unique<CSelectionCommandsPart>(*doc, *dgn);
@@ -516,6 +580,7 @@ std::unique_ptr<CKestDoc> XAppRuntime::NewDocument() {
         const std::string folder = extension == "cod" && app ? app->GetLibraryFolder() : std::string();
         return AskCodificationSavePath(parent, folder, extension);
     };
+    InstallDocumentWindowHooks(*doc, [this] { return m_pMainFrame.get(); });
     InstallCreationDialogs(*doc, parent);
     InstallDuplicateCodeDialog(*doc, parent);
     InstallSelectionDialogs(*doc, parent);

@@ -57,8 +57,9 @@ public:
     // The site information dialog over a site; true on OK.
     std::function<bool(CKestDoc&)> m_siteInfoDialog;
     // The frame library's own idle work and the report queue's idle step;
-    // each true while it wants more idle time.
-    std::function<bool(int)> m_frameworkIdle;
+    // each true while it wants more idle time. Qt's event loop does its own
+    // idle work: by default there is none here.
+    std::function<bool(int)> m_frameworkIdle = [](int) { return false; };
     std::function<bool()> m_reportIdleStep;
 
     // Opens a site file as the current site with its field-book view: the
