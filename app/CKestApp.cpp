@@ -427,8 +427,8 @@ const XCommandTable
     kViewCommands("CKestApp", XCommandTable::kProgram,
                   {1348, 1349, 56427, 6065, 56428, 6415, 6452, 6470, 56426}, {}, [](std::uint32_t id) {
                       CKestApp* app = GetKestApp();
-                      return app && app->GetCurrentDocument() &&
-                             XAppRuntime::BuildsView(ViewClassForCommand(id, app->IsDwgMode()));
+                      return app && app->GetCurrentDocument() && app->m_pRuntime &&
+                             app->m_pRuntime->HasTemplateFor(ViewClassForCommand(id, app->IsDwgMode()));
                   });
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "app/XScriptProgress.h"
 #include "app/XScrollBarStyle.h"
 #include "app/XStartupCommandLine.h"
+#include "app/XWindowHooks.h"
 #include "cad/dgnview/CDgnViewer.h"
 #include "cad/dwgview/CDwgViewer.h"
 #include "checker/ui/CResultVerifView.h"
@@ -41,9 +42,11 @@
 #include "frame/options/GnssOptionDialogs.h"
 #include "frame/CDialogFiltreGenererObjets.h"
 #include "frame/CMainFrame.h"
+#include "platform/gui/FileDialog.h"
 #include "properties/ui/CLevelDialog.h"
 #include "document/ui/CDrawingFormatDialogs.h"
 #include "frame/ribbon/CUserProfileDictionary.h"
+#include "frame/ribbon/RibbonCategoryRules.h"
 #include "geodesy/EpsgConversion.h"
 #include "gis/streets/XStreetDirectory.h"
 #include "geodesy/GeodesyServices.h"
@@ -138,6 +141,13 @@ void InstallQuantitiesServices() {
     services.modelFolder = [] { return XCadApp::GetModelesPath(); };
     services.configFolder = [] { return XCadApp::GetConfigPath(); };
     services.searchText = [] { return CCarnetView::SearchText(); };
+    services.openLigneTypes = [](QWidget* parent, const std::string& folder) {
+        platform::OpenFileRequest request;
+        request.filter = "Métrés (*.lty)|*.lty||";
+        request.folder = folder;
+        request.defaultSuffix = "lty";
+        return platform::AskOpenFile(parent, request).value_or(std::string());
+    };
 }
 
 constexpr unsigned kMbError = 16;
@@ -454,6 +464,12 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
         if (m_pRuntime && m_pRuntime->MainFrame())
             m_pRuntime->MainFrame()->SetPaneText(CMainFrame::kMessagePane, text);
     };
+    // The ribbon's field-work categories follow the site's link threads.
+    rt.m_pMainFrame->m_linkState = [](CKestDoc* doc, XRibbonState& state) {
+        state.linkRunning = doc->m_linkInstrument.m_bRunning;
+        state.antennaRunning = doc->m_linkGpsAntenne.m_bRunning;
+        state.detectorRunning = doc->m_linkDetecteur.m_bRunning;
+    };
     rt.m_pMainFrame->m_onFileNew = [this] {
         if (m_pRuntime) m_pRuntime->OnFileNew(*this);
     };
@@ -650,6 +666,12 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     InstallCodificationPaletteHooks();
     InstallAssociatedCodesDialog();
     InstallMediaWindows([&rt]() -> QWidget* { return rt.MainFrame(); });
+    // The hooks outlive this application object in the tests: they find the
+    // running one.
+    InstallWindowHooks([]() -> CMainFrame* {
+        CKestApp* app = GetKestApp();
+        return app && app->m_pRuntime ? app->m_pRuntime->MainFrame() : nullptr;
+    });
     ImportRegFile("", false);
     RegisterDocumentTypes(platform::folders::UserData(),
                           {"Kestrane", "kst", GetString(5017), platform::folders::Executable()});

@@ -5,6 +5,7 @@
 #include "app/CKestApp.h"
 #include "app/XRuleBookCommandsPart.h"
 #include "app/XToolHooks.h"
+#include "app/XWindowHooks.h"
 #include "building/ui/CBrindelDialog.h"
 #include "building/ui/CDialogContrainteSymboleAssocie.h"
 #include "building/ui/CDialogContrainteValeur.h"
@@ -40,7 +41,6 @@
 #include "frame/CDialogBarImplantationDeportPane.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDocTemplate.h"
-#include "frame/XEmptyView.h"
 #include "frame/XMDIChildWnd.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/text/Text.h"
@@ -76,6 +76,7 @@
 #include "tools/ui/CDialogSaisieDonnee.h"
 #include "tools/ui/CLiaisonsDialog.h"
 #include "tools/ui/CTexteDialog.h"
+#include "tools/XRibbonContext.h"
 #include "ui/DialogScaling.h"
 #include "ui/XMessageBox.h"
 #include "ui/controls/BitmapRegistry.h"
@@ -114,6 +115,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -255,6 +258,41 @@ void AttachLinksPanel(CCadView& view, QWidget* window) {
         guard->UpdateButtons({0, 0, window->width(), window->height()});
     };
 }
+
+CMainFrame* RunningFrame() {
+    CKestApp* app = GetKestApp();
+    return app && app->m_pRuntime ? app->m_pRuntime->MainFrame() : nullptr;
+}
+
+// The point-input tab a drawing view asks for while it waits for a point,
+// shown as the tools show theirs: the profile's "Saisie" category holds
+// its buttons' texts and pictures.
+void ShowPointInputTab(const XRibbonContextDesc& tab) {
+    CMainFrame* frame = RunningFrame();
+    if (!frame) return;
+    XRibbonContext context;
+    context.profileId = context.categoryId = context.captionId = static_cast<std::int32_t>(tab.contextNameId);
+    context.contextId = static_cast<std::uint32_t>(tab.categoryId);
+    context.activate = true;
+    for (const XRibbonPanelDesc& p : tab.panels) {
+        XRibbonContext::Panel panel(static_cast<std::int32_t>(p.nameId));
+        for (int command : p.commands)
+            panel.buttons.emplace_back(static_cast<std::uint32_t>(command));
+        context.panels.push_back(std::move(panel));
+    }
+    ShowToolRibbonContext(*frame, context);
+}
+
+void HidePointInputTab() {
+    if (CMainFrame* frame = RunningFrame()) frame->HideContextCategories();
+}
+
+// What both drawing views tell the main window: the status line, the
+// errors of the graphic system, the point-input tab.
+template <class Viewer> void InstallViewerFrameHooks(Viewer& viewer) {
+    viewer.m_showRibbon = [](const XRibbonContextDesc& tab, const std::string&) { ShowPointInputTab(tab); };
+    viewer.m_hideRibbon = [] { HidePointInputTab(); };
+}
 } // namespace
 
 QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
@@ -270,6 +308,16 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
     // handlers: point requests, picking, the long press and the wheel zoom.
     auto* widget = new XDwgViewWidget(std::move(viewer));
     dwg->m_postRedraw = [widget] { widget->update(); };
+    InstallViewerFrameHooks(*dwg);
+    // What the console puts shows in the main window's message pane.
+    dwg->m_echo = [](const std::string& text) {
+        const std::size_t end = text.find_last_not_of("\r\n");
+        if (end == std::string::npos) return;
+        const std::size_t from = text.find_last_of("\r\n", end);
+        const std::size_t start = from == std::string::npos ? 0 : from + 1;
+        if (CMainFrame* frame = RunningFrame())
+            frame->SetPaneText(CMainFrame::kMessagePane, text.substr(start, end + 1 - start));
+    };
     CCodeTool::InstallOperatorEntry(*dwg);
     AttachLinksPanel(*dwg, widget);
     // The view drives the instrument links: their messages, the measure bar.
@@ -377,6 +425,23 @@ QWidget* XAppRuntime::CreateDgnView(CKestDoc* doc) {
             if (guard) dgn->OnCommand(command);
         });
     };
+    InstallViewerFrameHooks(*dgn);
+    // The application's idle work runs between the messages of a request.
+    CDgnViewer::s_idle = [](int count) {
+        CKestApp* app = GetKestApp();
+        return app && app->OnIdle(count);
+    };
+    dgn->m_statusText = [](const std::string& text) {
+        if (CMainFrame* frame = RunningFrame()) frame->SetPaneText(CMainFrame::kMessagePane, text);
+    };
+    dgn->m_errorBox = [](const std::string& text, const std::string& caption) {
+        std::fprintf(stderr, "kestrane: %s: %s\n", caption.c_str(), text.c_str());
+        XMessageBox(kMbError, "%s", text.c_str());
+    };
+    // The drawing's background is the program's from then on.
+    dgn->m_applicationBackground = [](std::uint32_t rgb) {
+        if (CKestApp* app = GetKestApp()) app->m_nBackgroundColour = static_cast<std::int32_t>(rgb);
+    };
     if (doc) {
         auto selections = std::make_unique<CSelectionCommandsPart>(*doc, *dgn);
         InstallSelectionDialogs(*selections, *doc, *dgn, widget);
@@ -393,13 +458,6 @@ QWidget* XAppRuntime::CreateDgnView(CKestDoc* doc) {
     dgn->OnInitialUpdate();
     AttachPalettesOf(widget, *dgn, doc);
     return widget;
-}
-
-bool XAppRuntime::BuildsView(const std::string& viewClass) {
-    return viewClass == "CPadView" || viewClass == CCarnetView::kClassName || viewClass == "CCalculView" ||
-           viewClass == CStationView::kClassName ||
-           viewClass == CCodeView::kClassName || viewClass == CDwgViewer::kClassName ||
-           viewClass == CDgnViewer::kClassName;
 }
 
 void XAppRuntime::RegisterTemplates(bool dwgMode) {
@@ -461,44 +519,34 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
             }
     };
     CCodeTool::s_enterViseeCode = &CCadView::EnterViseeCode;
+    using Maker = QWidget* (*)(CKestDoc*);
     struct Entry {
         int resource;
         const char* view;
+        Maker make;
     };
+    const Maker drawing = dwgMode ? &XAppRuntime::CreateDwgView : &XAppRuntime::CreateDgnView;
     // The order is the menu order of the views; the first template makes new
-    // documents.
+    // documents. A view is offered once it has its window here.
     const Entry entries[] = {
-        {1379, "CCarnetView"},
-        {1381, "CStationView"},
-        {142, "CMetresView"},
-        {1246, "CVerifView"},
-        {1383, "CCalculView"},
-        {1394, "CCodeView"},
-        {7007, dwgMode ? "CDwgViewer" : "CDgnViewer"},
-        {7044, "CTantiemeView"},
-        {1382, "CPadView"},
+        {1379, CCarnetView::kClassName, [](CKestDoc* doc) -> QWidget* { return new CCarnetView(doc); }},
+        {1381, CStationView::kClassName, [](CKestDoc* doc) -> QWidget* { return new CStationView(doc); }},
+        {142, CMetresView::kClassName, [](CKestDoc* doc) -> QWidget* { return new CMetresWindow(doc); }},
+        {1246, CVerifView::kClassName, [](CKestDoc* doc) -> QWidget* { return new CVerifView(doc); }},
+        {1383, "CCalculView", [](CKestDoc* doc) -> QWidget* { return new CCalculView(doc); }},
+        {1394, CCodeView::kClassName, [](CKestDoc* doc) -> QWidget* { return new CCodeView(doc); }},
+        {7007, dwgMode ? CDwgViewer::kClassName : CDgnViewer::kClassName, drawing},
+        {7044, CTantiemeView::kClassName, [](CKestDoc* doc) -> QWidget* { return new CTantiemeView(doc); }},
+        {1382, "CPadView", [](CKestDoc* doc) -> QWidget* { return new CPadView(doc); }},
     };
     m_templates.clear();
-    for (const Entry& e : entries) {
-        const std::string view = e.view;
-        // The view's name is the document name of its template's string.
-        const std::string caption = XDocTemplate(e.resource, view, nullptr).GetDocString(1);
-        m_templates.push_back(
-            std::make_unique<XDocTemplate>(e.resource, view, [view, caption](CKestDoc* doc) -> QWidget* {
-                if (view == "CPadView") return new CPadView(doc);
-                if (view == CCarnetView::kClassName) return new CCarnetView(doc);
-                if (view == "CCalculView") return new CCalculView(doc);
-                if (view == CStationView::kClassName) return new CStationView(doc);
-                if (view == CCodeView::kClassName) return new CCodeView(doc);
-                if (view == CMetresView::kClassName) return new CMetresWindow(doc);
-                if (view == CVerifView::kClassName) return new CVerifView(doc);
-                if (view == CTantiemeView::kClassName) return new CTantiemeView(doc);
-                if (view == CDwgViewer::kClassName) return CreateDwgView(doc);
-                if (view == CDgnViewer::kClassName) return CreateDgnView(doc);
-                // A view BuildsView does not name.
-                return new XEmptyView(view, caption, doc);
-            }));
-    }
+    for (const Entry& e : entries)
+        m_templates.push_back(std::make_unique<XDocTemplate>(e.resource, e.view, e.make));
+}
+
+bool XAppRuntime::HasTemplateFor(const std::string& viewClass) const {
+    return std::any_of(m_templates.begin(), m_templates.end(),
+                       [&](const auto& t) { return t->ViewClass() == viewClass; });
 }
 
 void XAppRuntime::ShowFirstView(CKestApp& app, CKestDoc* doc) {
@@ -532,6 +580,7 @@ std::unique_ptr<CKestDoc> XAppRuntime::NewDocument() {
         const std::string folder = extension == "cod" && app ? app->GetLibraryFolder() : std::string();
         return AskCodificationSavePath(parent, folder, extension);
     };
+    InstallDocumentWindowHooks(*doc, [this] { return m_pMainFrame.get(); });
     InstallCreationDialogs(*doc, parent);
     InstallDuplicateCodeDialog(*doc, parent);
     InstallSelectionDialogs(*doc, parent);

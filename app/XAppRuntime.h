@@ -43,9 +43,6 @@ std::optional<std::string> AskSiteToOpen(QWidget* parent);
 
 class XAppRuntime {
 public:
-    // Whether the program has the view of that class: the others open as a
-    // title page (XEmptyView) until they are built.
-    static bool BuildsView(const std::string& viewClass);
     XAppRuntime();
     ~XAppRuntime();
 
@@ -60,8 +57,9 @@ public:
     // The site information dialog over a site; true on OK.
     std::function<bool(CKestDoc&)> m_siteInfoDialog;
     // The frame library's own idle work and the report queue's idle step;
-    // each true while it wants more idle time.
-    std::function<bool(int)> m_frameworkIdle;
+    // each true while it wants more idle time. Qt's event loop does its own
+    // idle work: by default there is none here.
+    std::function<bool(int)> m_frameworkIdle = [](int) { return false; };
     std::function<bool()> m_reportIdleStep;
 
     // Opens a site file as the current site with its field-book view: the
@@ -101,6 +99,8 @@ public:
     CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
     XCadRuntime* Cad() const { return m_pCad.get(); }
     const std::vector<std::unique_ptr<XDocTemplate>>& Templates() const { return m_templates; }
+    // Whether a template of that view class is registered: its command opens it.
+    bool HasTemplateFor(const std::string& viewClass) const;
     XRecentFileList& RecentFiles() { return m_recent; }
     const std::string& IconFolder() const { return m_strIconFolder; }
     // The command line as the back-end switch left it.

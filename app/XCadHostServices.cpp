@@ -1,8 +1,12 @@
 #include "app/XCadHostServices.h"
 
 #include "app/XCommandServices.h"
+#include "platform/gui/FileDialog.h"
 #include "platform/gui/TaskbarProgress.h"
 #include "platform/registry/Registry.h"
+
+#include <QApplication>
+#include <QFileDialog>
 
 #include <algorithm>
 #include <cctype>
@@ -70,6 +74,20 @@ std::string XCadProfile::FontMapFile() const {
 
 XCadHostServices::XCadHostServices() : m_profile(std::make_unique<XCadProfile>()) {
     m_canRead = [](const std::string& path) { return std::ifstream(path).good(); };
+    // The system's dialogs, over the active window.
+    m_fileDialogImpl = [](int flags, const std::string& caption, const std::string& ext,
+                          const std::string& name, const std::string& filter) -> std::optional<std::string> {
+        QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(caption),
+                           QString::fromStdString(name));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(flags == 0 ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        dialog.setFileMode(flags == 0 ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        if (const QStringList filters = platform::NameFilters(filter); !filters.isEmpty())
+            dialog.setNameFilters(filters);
+        if (!ext.empty()) dialog.setDefaultSuffix(QString::fromStdString(ext));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+        return dialog.selectedFiles().front().toStdString();
+    };
 }
 
 std::string XCadHostServices::FindInFolders(const std::string& list, const std::string& name) const {

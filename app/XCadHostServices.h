@@ -55,8 +55,11 @@ public:
     XCadHostServices();
     virtual ~XCadHostServices() = default;
 
-    // The back-end's own lookup, asked first.
-    std::function<std::string(const std::string&)> m_ownLookup;
+    // The back-end's own lookup, asked first: this back-end has no folders of
+    // its own.
+    std::function<std::string(const std::string&)> m_ownLookup = [](const std::string&) {
+        return std::string();
+    };
     // Whether a file can be read.
     std::function<bool(const std::string&)> m_canRead;
     std::unique_ptr<XCadProfile> m_profile;
@@ -71,6 +74,7 @@ public:
     bool GetSaveRoundTrip() const { return false; }
 
     // An open (flags 0) or save dialog; the chosen path, or XCommandCancel.
+    // The system's dialog unless replaced.
     std::function<std::optional<std::string>(int flags, const std::string& caption, const std::string& ext,
                                              const std::string& name, const std::string& filter)>
         m_fileDialogImpl;

@@ -101,12 +101,7 @@ void XCmdReactor::UndoCommand() {
         error = "Unknown error occurred...";
     }
     m_pUndo->DisableUndoRecording(false);
-    if (!error.empty()) {
-        if (m_repairFailed)
-            m_repairFailed(error);
-        else
-            std::fprintf(stderr, "kestrane: Can't repair database: %s\n", error.c_str());
-    }
+    if (!error.empty() && m_repairFailed) m_repairFailed(error);
 }
 
 bool RunDocumentCommand(XCommandStack& stack, const std::string& input, XCommandContext& ctx,

@@ -13,6 +13,7 @@
 
 #include "platform/system/CommandCancel.h"
 #include <cstdint>
+#include <cstdio>
 
 #include <functional>
 #include <map>
@@ -120,8 +121,10 @@ public:
 
     // Asked first for an unknown name: the drawing view's own commands.
     std::function<XCommand*(const std::string&)> m_viewCommands;
-    // "Can't repair database" report of a failed undo.
-    std::function<void(const std::string&)> m_repairFailed;
+    // "Can't repair database" report of a failed undo: logged by default.
+    std::function<void(const std::string&)> m_repairFailed = [](const std::string& error) {
+        std::fprintf(stderr, "kestrane: Can't repair database: %s\n", error.c_str());
+    };
 
 private:
     void UndoCommand();

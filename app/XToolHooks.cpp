@@ -508,6 +508,11 @@ void AttachPalettes(CMainFrame& frame, QWidget* window, XCadView& view, CKestDoc
         };
         list->SetDocument(doc);
         list->AttachView(target.get(), true);
+        // A new palette page reaches the site's views, which refill both lists.
+        bar->m_pageChanged = [](int) {
+            XAppServices* app = GetAppServices();
+            if (CKestDoc* site = app ? app->GetCurrentDocument() : nullptr) site->UpdateAllViews(nullptr, 42);
+        };
         // The stack lists the open codes; the palette is refilled as when
         // the view first shows its selection.
         if (list->Model().m_nDisplayMode == CPaletteModel::kStackMode)

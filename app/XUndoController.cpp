@@ -8,7 +8,7 @@ void XUndoController::StartUndoRecord() {
 
 void XUndoController::Record(std::function<void()> undo, std::function<void()> redo) {
     if (m_bDisabled || m_records.empty()) return;
-    m_records.back().push_back({std::move(undo), std::move(redo)});
+    m_records.back().push_back({.undo = std::move(undo), .redo = std::move(redo)});
     // A new change: what was undone can no longer be done again.
     m_redo.clear();
 }

@@ -2,6 +2,7 @@
 #include "view/SketchCommands.h"
 
 #include "codification/objects/CCodeVertex.h"
+#include "codification/objects/XCode.h"
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "fieldbook/CVisee.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 using platform::drawing::Extents3d;
@@ -66,6 +68,25 @@ CCadView::CCadView(CKestDoc* doc)
         });
     m_overlay.m_viewportDraw = [this](platform::drawing::ViewportDrawer& drawer) {
         DrawFieldOverlay(drawer);
+    };
+    // A tap on the operator palette opens the keypad the drag handles open,
+    // on the same operator: the cells follow the handles' order, the ring
+    // is the height.
+    m_operatorSelector.m_editOperator = [this](CCodeVertex& node, int cell) {
+        static constexpr struct {
+            int id, sign;
+        } kCells[] = {{2282, 0}, {2282, 1}, {2205, 0}, {2205, 1}, {2204, 0},
+                      {2204, 1}, {2636, 0}, {2295, 0}, {4963, 0}};
+        if (cell < 0 || cell >= static_cast<int>(std::size(kCells)) || !m_runOperatorEntry) return false;
+        if (!m_runOperatorEntry(&node, kCells[cell].id, kCells[cell].sign)) return false;
+        if (XCode* object = node.m_pObject) {
+            InvalidateEntityRect(object);
+            object->Regenerate(true);
+            object->RegenerateLinkedObjects();
+            InvalidateEntityRect(object);
+        }
+        Invalidate(false);
+        return true;
     };
     if (!m_pDocument) return;
     m_pDocument->AddView(this);

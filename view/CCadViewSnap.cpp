@@ -149,6 +149,15 @@ CVisee* CCadView::FindViseeAt(XDevicePoint p, std::vector<CVisee*>* list) const 
     return nullptr;
 }
 
+// The drawing view asks the user among the candidates about the cursor.
+CDrawTool::SnapChoice CDrawTool::s_pickSnapCandidate =
+    [](XCadView* view, const std::vector<XSnapPoint>& candidates, double out[3]) {
+        auto* cad = dynamic_cast<CCadView*>(view);
+        if (!cad) return false;
+        XSnapPointList list(candidates);
+        return cad->PickSnapCandidate(out, list);
+    };
+
 bool CCadView::PickSnapCandidate(double out[3], XSnapPointList& list) {
     if (list.empty()) return false;
     auto take = [&](const XSnapPoint& s) {

@@ -116,7 +116,7 @@ public:
     virtual bool SnapPoint(double out[3], XDevicePoint p, bool collect);
     XSnapPoint m_snapMarker;
     // The user's choice among several snap candidates, given by the view
-    // that asks it; without it an ambiguous click snaps nothing.
+    // that asks it (the drawing view's own choice unless replaced).
     using SnapChoice =
         std::function<bool(XCadView* view, const std::vector<XSnapPoint>& candidates, double out[3])>;
     static SnapChoice s_pickSnapCandidate;

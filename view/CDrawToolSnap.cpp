@@ -17,8 +17,6 @@
 #include <cmath>
 #include <numbers>
 
-CDrawTool::SnapChoice CDrawTool::s_pickSnapCandidate;
-
 namespace {
 
 using Slot = XSnapSegment;

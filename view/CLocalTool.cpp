@@ -79,7 +79,9 @@ XEntity* StakeOutObject(const std::vector<XEntity*>& hits, bool surfaceModel) {
 CLocalTool::MenuRunner CLocalTool::s_runMenu;
 std::function<void(const CLocalTool::RibbonContext&)> CLocalTool::s_showRibbonContext;
 std::function<void(CKestDoc&, const double[3])> CLocalTool::s_runCogo;
-std::function<bool(XMultimedia&)> CLocalTool::s_runMultimediaSelector;
+std::function<bool(XMultimedia&)> CLocalTool::s_runMultimediaSelector = [](XMultimedia& media) {
+    return media.RunSelector();
+};
 std::function<void(const double world[3], CVisee* underClick)> CLocalTool::s_recallTo;
 std::function<void(const double world[3])> CLocalTool::s_pointTo;
 

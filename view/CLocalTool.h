@@ -81,8 +81,8 @@ public:
     // Set by the computation windows: the point-calculation assistant on a
     // point of the document.
     static std::function<void(CKestDoc& doc, const double point[3])> s_runCogo;
-    // Set by the media windows: the multimedia object's selector, true when
-    // it ran an action.
+    // The multimedia object's selector (through the media windows installed
+    // at start-up), true when it ran an action.
     static std::function<bool(XMultimedia& media)> s_runMultimediaSelector;
     // The measuring workflow writes its own option (13) here directly.
     std::int32_t m_nOption = 0;

@@ -14,6 +14,8 @@
 #include "settings/XCommandRegistry.h"
 #include "view/CDrawTool.h"
 
+#include <QDateTime>
+#include <QGuiApplication>
 #include <QPainter>
 
 #include <algorithm>
@@ -86,6 +88,15 @@ CDgnViewer::CDgnViewer(CKestDoc* doc, XDgnDisplaySettings settings)
     };
     m_snapManager.m_invalidate = [this](int, int, int, int) {
         if (m_postRedraw) m_postRedraw();
+    };
+    // What the window reads of itself unless a test stands in for it.
+    m_commandLine = [this](const std::string& text) { CommandLine().SetPrompt(text); };
+    m_shiftDown = [] { return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0; };
+    m_clock = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    // The operator palette about the selected coded object is the overlay's
+    // part that takes taps.
+    m_overlayClick = [this](XDevicePoint p) {
+        return m_operatorSelector.OnClick(m_editor.DeviceToWorld(p.x, p.y));
     };
 }
 

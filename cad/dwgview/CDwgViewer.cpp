@@ -7,6 +7,7 @@
 #include "platform/drawing/DbEntity.h"
 #include "platform/drawing/DrawingError.h"
 
+#include <QDateTime>
 #include <QFont>
 #include <QPainter>
 
@@ -22,6 +23,7 @@ using platform::drawing::Point3d;
 CDwgViewer::CDwgViewer(CKestDoc* doc, XDwgDisplaySettings settings)
     : CCadView(doc), m_settings(std::move(settings)) {
     m_bRedrawing = false;
+    m_clock = [] { return QDateTime::currentMSecsSinceEpoch(); };
 }
 
 CDwgViewer::~CDwgViewer() {

@@ -280,11 +280,10 @@ public:
     void ExportSvg();
     static std::string SvgOutInput(bool fileDialog);
     void RunSvgOutCommand(platform::drawing::UserIO& io);
-    // 34747: no DWF reader exists here: nothing happens.
-    void ImportDwf();
-    // 6949 and 35215: the document's DGN and IFC imports, which ask the file.
+    // 6949: the document's DGN import, which asks the file. No DWF reader
+    // (34747) nor IFC converter (35215) exists here: those commands stay
+    // greyed.
     void ImportDgn();
-    void ImportIfc();
 
     // Polygon and path selection (modes 5, 6 and 4).
     void SelectByPolygon(int mode);

@@ -162,6 +162,8 @@ void CDwgViewer::OnLButtonUp(unsigned flags, XDevicePoint p, std::int64_t timeMs
             ZoomAtDevicePoint(p, 1.0);
             return;
         }
+        // A tap on the operator palette edits that operator, whatever the tool.
+        if (m_nInputMode == kModeIdle && m_operatorSelector.OnClick(m_editor.ToEyeToWorld(p.x, p.y))) return;
         CDrawTool* tool = CDrawTool::Current();
         if (m_nInputMode == kModeIdle && tool && CDrawTool::GetCurrentId() != CDrawTool::kSelection) {
             tool->OnLButtonDown(this, flags, p);

@@ -99,8 +99,7 @@ void OdExClickSelection::Pick(const Point3d& at, std::uint32_t options, bool shi
     const SelectionSet hits =
         SelectionSet::Select(db, view, {at}, SelectionMode::kPoint, HostServices::PickBox());
     if (!hits.IsEmpty()) picked.Append(hits.Objects().front());
-    const bool shiftNow = m_shiftDown ? m_shiftDown() : shift;
-    if (picked.IsEmpty() && (shiftNow || s_bWindowSelectionMode) && m_pIO) {
+    if (picked.IsEmpty() && (shift || s_bWindowSelectionMode) && m_pIO) {
         // A window from the clicked point.
         const Point3d corner = m_pIO->GetPoint("Spécifiez le coin opposé:", 0x08, nullptr);
         picked = SelectionSet::Select(db, view, {at, corner}, SelectionMode::kBox);

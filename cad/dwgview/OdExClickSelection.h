@@ -37,11 +37,11 @@ public:
     bool m_bGripsActive = true;
     // The console of a window selection from the clicked point.
     platform::drawing::UserIO* m_pIO = nullptr;
-    // The view's own selection is cleared, the mouse captured and released.
+    // The view's own selection is cleared, the mouse captured and released
+    // (Qt keeps the mouse on the pressed window until its release: nothing
+    // to do by default).
     std::function<void()> m_clearViewSelection;
-    std::function<void(bool capture)> m_captureMouse;
-    // Whether Shift is down at the moment of the pick.
-    std::function<bool()> m_shiftDown;
+    std::function<void(bool capture)> m_captureMouse = [](bool) {};
 
     // The program-wide window-selection mode.
     static bool s_bWindowSelectionMode;

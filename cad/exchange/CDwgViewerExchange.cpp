@@ -39,15 +39,6 @@ void CDwgViewer::RunSvgOutCommand(platform::drawing::UserIO& io) {
     RequestRedraw();
 }
 
-void CDwgViewer::ImportDwf() {
-    // No DWF reader exists here: the import finds no module and does nothing.
-}
-
 void CDwgViewer::ImportDgn() {
     if (m_pDocument) m_pDocument->ImportDgn(std::string());
-}
-
-void CDwgViewer::ImportIfc() {
-    // No IFC converter exists here: the document's import returns at once,
-    // as it does when its module is missing.
 }

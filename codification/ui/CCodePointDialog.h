@@ -24,6 +24,9 @@
 class CCode;
 class CKestDoc;
 
+// The entity colour chooser (true on OK, index set).
+bool RunEntityColorDialog(int& index, QWidget* parent);
+
 // The dialogs the code dialogs open that other windows provide; an empty
 // one leaves its button without effect.
 struct XCodeDialogHooks {
@@ -32,7 +35,7 @@ struct XCodeDialogHooks {
     // The attribute default values of the code (true on OK).
     std::function<bool(CCode&, QWidget*)> attributeDefaults;
     // The entity colour chooser on a colour index (true on OK, index set).
-    std::function<bool(int& index, QWidget*)> chooseColor;
+    std::function<bool(int& index, QWidget*)> chooseColor = RunEntityColorDialog;
     // The file chooser of an icon, starting in that folder; empty when
     // cancelled.
     std::function<std::string(const std::string& folder, QWidget*)> chooseIconFile;

@@ -339,14 +339,15 @@ void CCodeView::RunCommand(std::uint32_t id) {
         OnTable();
         return;
     case kShapeTables:
+        // A codification without tables gets its first one to edit.
         if (doc.m_shapeDirectory.m_arrRecords.empty()) {
             doc.m_shapeDirectory.m_arrRecords.push_back(std::make_unique<CShapeRecordDesc>());
             SetDocumentModified(true);
-        } else if (hooks.editShapeRecords) {
-            hooks.editShapeRecords(doc, *doc.m_shapeDirectory.m_arrRecords.front(), this);
-        } else {
-            LOG(WARNING) << "code table: no editor of the GIS tables is installed";
         }
+        if (hooks.editShapeRecords)
+            hooks.editShapeRecords(doc, *doc.m_shapeDirectory.m_arrRecords.front(), this);
+        else
+            LOG(WARNING) << "code table: no editor of the GIS tables is installed";
         return;
     case kImportRules: {
         CListeShapeImportationRulesDialog dialog(doc, this);

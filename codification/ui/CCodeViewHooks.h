@@ -5,6 +5,8 @@
 // takes its default, given beside it.
 #pragma once
 
+#include "platform/gui/Dialog.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,10 +16,6 @@ class CCode;
 class CKestDoc;
 class CShapeRecordDesc;
 class QWidget;
-
-namespace platform {
-class Dialog;
-}
 
 struct CCodeViewHooks {
     // The theme filter of a save-as: the chosen themes, false on Cancel.
@@ -36,6 +34,8 @@ struct CCodeViewHooks {
     std::function<void(CKestDoc& doc, CShapeRecordDesc& table, QWidget* parent)> editShapeRecords;
     // The text of a ribbon control (the "Code" search box). Default: empty.
     std::function<std::string(std::uint32_t id)> ribbonText;
-    // Runs a dialog modally and gives its result. Default: DoModal.
-    std::function<int(platform::Dialog& dialog)> runDialog;
+    // Runs a dialog modally and gives its result.
+    std::function<int(platform::Dialog& dialog)> runDialog = [](platform::Dialog& dialog) {
+        return dialog.DoModal();
+    };
 };

@@ -42,8 +42,10 @@ public:
 
     // What the dialog opens that lies elsewhere; tests answer for the user.
     struct Hooks {
-        // Runs a sub-dialog modally. Default: DoModal.
-        std::function<int(platform::Dialog&)> runDialog;
+        // Runs a sub-dialog modally.
+        std::function<int(platform::Dialog&)> runDialog = [](platform::Dialog& dialog) {
+            return dialog.DoModal();
+        };
         // The codes chosen in the codification's code list; false on Cancel.
         // Default: none chosen (logged).
         std::function<bool(CKestDoc&, std::vector<CCode*>&, QWidget*)> chooseCodes;

@@ -122,6 +122,10 @@ void CEntityColorDialog::OnOK() {
 
 bool ChooseEntityColor(int& index, QWidget* parent) {
     if (CodeDialogHooks().chooseColor) return CodeDialogHooks().chooseColor(index, parent);
+    return RunEntityColorDialog(index, parent);
+}
+
+bool RunEntityColorDialog(int& index, QWidget* parent) {
     CEntityColorDialog dialog(index, parent);
     if (dialog.DoModal() != platform::kIdOk) return false;
     index = dialog.GetColor();

@@ -253,12 +253,12 @@ void TextWidget::SetText(const QString& text) {
 bool RegisterControlClass(const std::string& className, ControlCreator creator) {
     auto key = Upper(className);
     if (Classes().count(key)) return false;
-    Classes()[key] = {className, std::move(creator)};
+    Classes()[key] = {.name = className, .creator = std::move(creator)};
     return true;
 }
 
 void ReplaceControlClass(const std::string& className, ControlCreator creator) {
-    Classes()[Upper(className)] = {className, std::move(creator)};
+    Classes()[Upper(className)] = {.name = className, .creator = std::move(creator)};
 }
 
 bool IsControlClassRegistered(const std::string& className) {

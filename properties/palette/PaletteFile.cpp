@@ -196,5 +196,5 @@ std::vector<std::string> CodificationPaletteIcons(const std::string& codificatio
 } // namespace
 
 void InstallCodificationPaletteHooks() {
-    CKestDoc::SetPaletteHooks({MergeCodificationPalettes, CodificationPaletteIcons});
+    CKestDoc::SetPaletteHooks({.merge = MergeCodificationPalettes, .ownIcons = CodificationPaletteIcons});
 }

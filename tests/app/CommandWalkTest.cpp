@@ -141,6 +141,21 @@ TEST_P(CommandWalkTest, EveryEnabledCommandReachesAHandlerAndNoGreyedOneDoes) {
     ASSERT_NE(app.GetCurrentDocument(), nullptr);
     ASSERT_EQ(app.GetCurrentDocument()->m_arrVisees.GetCount(), 4);
     CMainFrame& frame = *app.m_pRuntime->MainFrame();
+    // The quantities, the shares and the rule books open from their commands.
+    for (const auto& [command, viewClass] : std::map<std::uint32_t, std::string>{
+             {6415, "CMetresView"}, {6452, "CTantiemeView"}, {6470, "CVerifView"}}) {
+        frame.UpdateCommandStates();
+        EXPECT_TRUE(frame.IsCommandAnswered(command)) << command;
+        EXPECT_TRUE(frame.OnCommand(platform::MakeCommand(command, platform::kNotifyClicked), nullptr))
+            << command;
+        QCoreApplication::processEvents();
+        bool open = false;
+        for (QMdiSubWindow* child : frame.MdiArea()->subWindowList()) {
+            const auto* view = dynamic_cast<const platform::FrameView*>(child->widget());
+            open = open || (view && view->ViewClassName() == viewClass);
+        }
+        EXPECT_TRUE(open) << command << " opens no " << viewClass;
+    }
     for (const auto& t : app.m_pRuntime->Templates())
         EXPECT_TRUE(app.OpenViewOfClass(t->ViewClass())) << t->ViewClass();
 
@@ -197,10 +212,6 @@ TEST_P(CommandWalkTest, EveryEnabledCommandReachesAHandlerAndNoGreyedOneDoes) {
                 names[-1] = "Menu de l'application";
             }
             Walk(frame, menu, viewClass + ", application menu", first ? &counts[-1] : nullptr);
-
-            // No button opens a title page: the placeholders' views stay shut.
-            for (std::uint32_t placeholder : {6415u, 6452u, 6470u})
-                EXPECT_FALSE(frame.IsCommandAnswered(placeholder)) << placeholder;
         }
         // The categories no view showed wait for a link, a tool or no site:
         // walked with the drawing view, as they would show there.

@@ -66,12 +66,10 @@ TEST_F(StartupTest, EachViewCommandOpensItsViewOnceAndBringsItBack) {
         const auto* view = child ? dynamic_cast<const platform::FrameView*>(child->widget()) : nullptr;
         return view ? view->ViewClassName() : std::string();
     };
-    // The views that are not there yet open no title page: the active view
-    // stays.
     const std::pair<std::uint32_t, const char*> commands[] = {
         {56428, "CDwgViewer"}, {1349, "CStationView"}, {56427, "CCalculView"},
-        {6065, "CCodeView"},   {6415, "CCodeView"},  {6452, "CCodeView"},
-        {6470, "CCodeView"},   {56426, "CPadView"},  {1348, "CCarnetView"}};
+        {6065, "CCodeView"},   {6415, "CMetresView"},  {6452, "CTantiemeView"},
+        {6470, "CVerifView"},  {56426, "CPadView"},    {1348, "CCarnetView"}};
     // The site opens on its field book; each command adds its own view once.
     int frames = frame.MdiArea()->subWindowList().size();
     std::string last = current();

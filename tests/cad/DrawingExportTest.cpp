@@ -347,7 +347,7 @@ TEST(DwgExports, SvgOutTakesItsAnswersInOrder) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path(), ec), fs::directory_iterator()), 2);
 }
 
-TEST(DwgImports, DgnAsksTheLinkedFileIfcAndDwfDoNothing) {
+TEST(DwgImports, DgnAsksTheLinkedFileIfcAndDwfAreNotTheViewsCommands) {
     if (!fs::exists("/usr/bin/ogr2ogr")) GTEST_SKIP() << "gdal-bin is not installed";
     kst::test::IsolatedUserFolders folders;
     kst::test::TempDir dir;
@@ -366,7 +366,7 @@ TEST(DwgImports, DgnAsksTheLinkedFileIfcAndDwfDoNothing) {
     {
         CDwgViewer viewer(&doc);
         for (int command : {34747, 35215}) {
-            EXPECT_TRUE(viewer.OnCommand(command));
+            EXPECT_FALSE(viewer.OnCommand(command)) << command;
             EXPECT_TRUE(app.promptFilter.empty()) << command << " asks for nothing";
         }
         app.promptAnswer = plan.string();

@@ -328,14 +328,18 @@ TEST_F(DrawingFilesPartTest, TheTransferNeedsARunningCadProgramAndPurgesTheBlock
     std::vector<int> pauses;
     part.m_pause = [&pauses](int ms) { pauses.push_back(ms); };
 
-    // None runs here: the message, nothing written, nothing pasted.
-    EXPECT_TRUE(part.OnViewCommand(CDrawingFilesPart::kCmdTransferToCad));
+    // None runs here: the command is greyed and not taken; run anyway, the
+    // message, nothing written, nothing pasted.
+    EXPECT_FALSE(part.IsCommandEnabled(CDrawingFilesPart::kCmdTransferToCad));
+    EXPECT_FALSE(part.OnViewCommand(CDrawingFilesPart::kCmdTransferToCad));
+    EXPECT_FALSE(part.TransferToCad());
     EXPECT_EQ(informed, (std::vector<std::string>{
                             "Autocad doit être lancé pour pouvoir transférer les entités dessin"}));
     EXPECT_FALSE(fs::exists(exchange));
 
     PastingPeer peer;
     part.m_pAutocadPeer = &peer;
+    EXPECT_TRUE(part.IsCommandEnabled(CDrawingFilesPart::kCmdTransferToCad));
     // Without a drawing to write nothing is pasted.
     EXPECT_FALSE(part.TransferToCad());
     EXPECT_TRUE(peer.pasted.empty());
@@ -478,8 +482,9 @@ TEST_F(DrawingFilesPartTest, TheImportAsksTheCadProgramForItsDrawingAndImportsWh
         v2000 = version2000;
         return confirm;
     };
-    // None runs here.
-    EXPECT_TRUE(part.OnViewCommand(CDrawingFilesPart::kCmdImportFromCad));
+    // None runs here: greyed; run anyway, the message.
+    EXPECT_FALSE(part.OnViewCommand(CDrawingFilesPart::kCmdImportFromCad));
+    EXPECT_FALSE(part.ImportFromCad());
     EXPECT_EQ(informed, (std::vector<std::string>{
                             "Autocad doit être lancé pour pouvoir transférer les entités dessin"}));
     EXPECT_EQ(asked, 0);

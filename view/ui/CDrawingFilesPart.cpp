@@ -165,7 +165,14 @@ CDrawingFilesPart::CDrawingFilesPart(CKestDoc& doc, XCadView* view, QWidget* win
     m_beep = [] { XMessageBeep(0); };
 }
 
+bool CDrawingFilesPart::IsCommandEnabled(int command) const {
+    if (command != kCmdTransferToCad && command != kCmdImportFromCad) return true;
+    XAutocadPeer& peer = m_pAutocadPeer ? *m_pAutocadPeer : DefaultAutocadPeer();
+    return peer.FindWindows();
+}
+
 bool CDrawingFilesPart::OnViewCommand(int command) {
+    if (!IsCommandEnabled(command)) return false;
     switch (kDrawingFilesCommands.Take(static_cast<std::uint32_t>(command))) {
     case XCommandTake::kPass:
         return false;

@@ -41,6 +41,9 @@ public:
 
     bool OnViewCommand(int command) override;
     std::string CommandScope() const override { return kCommandScope; }
+    // The transfers to and from the CAD program need it running: greyed
+    // while its windows cannot be found.
+    bool IsCommandEnabled(int command) const override;
 
     // The calibration files chosen, in the dialog's order; empty on Cancel.
     std::function<std::vector<std::filesystem::path>()> m_askCalibrationFiles;
