@@ -206,18 +206,21 @@ TEST_F(ImplantationDialogsTest, TheResultDialogShowsBothPointsAndKeepsTheTypedCo
     mesure.m_strPoint = "12I";
     mesure.m_dXpt = 10.004;
     mesure.m_strCode = "PI";
-    CDialogImplantationResultat dialog(cible, mesure, -0.004, 0, 0.002);
+    CDialogImplantationResultat dialog(cible, mesure, -0.004, 0, 0.002, nullptr, &doc);
     ASSERT_TRUE(dialog.Create());
     EXPECT_EQ(platform::text::Trim(DialogItemText(&dialog, 2834)), "-0.004");
     EXPECT_EQ(platform::text::Trim(DialogItemText(&dialog, 2791)), "10.004");
     EXPECT_EQ(DialogItemText(&dialog, 2803), "12I");
-    CDialogImplantationResultat::s_chooseSymbolCode = [](QWidget*) { return std::string("BORNE"); };
+    const auto chooser = CDialogImplantationResultat::s_chooseSymbolCode;
+    CDialogImplantationResultat::s_chooseSymbolCode = [](CKestDoc&, QWidget*) {
+        return std::string("BORNE");
+    };
     dialog.Press(913);
     EXPECT_EQ(DialogItemText(&dialog, 2115), "BORNE");
     SetDialogItemText(&dialog, 2115, "PIQUET");
     dialog.Press(1);
     EXPECT_EQ(mesure.m_strCode, "PIQUET");
-    CDialogImplantationResultat::s_chooseSymbolCode = nullptr;
+    CDialogImplantationResultat::s_chooseSymbolCode = chooser;
 }
 
 } // namespace
