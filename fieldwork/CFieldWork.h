@@ -128,6 +128,9 @@ public:
     void SetInstrumentBattery(double value) override { m_dBatterieAppareil = value; }
     // The measure pane shows the main link's state again.
     void UpdateMesureStatus() override { UpdateMesureStatus(false); }
+    // Continuous measuring makes the measure button the record button: the
+    // link's thread asks the view's window to refresh the pane.
+    void ChangeMeasureButton(std::uint32_t from, std::uint32_t to) override;
     void UpdateMesureStatus(bool blink);
     // The measure bar shows itself while the main instrument is connected.
     std::function<void(bool connected)> onMesureBarLayout;

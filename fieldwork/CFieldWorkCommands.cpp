@@ -172,6 +172,10 @@ bool CFieldWork::OnLinkMessage(std::uint32_t message, std::uintptr_t wParam, std
     }
 }
 
+void CFieldWork::ChangeMeasureButton(std::uint32_t, std::uint32_t) {
+    if (m_hViewWnd) platform::PostToWindow(m_hViewWnd, kWmUser + 0x2C, 0, 1);
+}
+
 void CFieldWork::OnDriverTrace(const char16_t* text) {
     if (!text || !IsLinkTrace()) return;
     std::string line = QString::fromUtf16(text).toStdString();
