@@ -37,6 +37,7 @@
 #include "fieldbook/ui/ObservationDialogs.h"
 #include "entities/ui/XRasterWindows.h"
 #include "fieldbook/ui/CCarnetView.h"
+#include "fieldwork/CStationSetup.h"
 #include "fieldwork/ui/CFieldWorkPart.h"
 #include "frame/CDialogBarImplantationDeportPane.h"
 #include "frame/CMainFrame.h"
@@ -344,6 +345,11 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
                 frame->DeportBar(false)->Attach(part->Implantation().m_barDeport);
                 frame->DeportBar(true)->Attach(part->Implantation().m_barDeportPK);
             }
+        // A station set up or given up gives the view its category back.
+        part->Setup().restoreRibbon = [] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* frame = dynamic_cast<CMainFrame*>(top)) frame->RestoreViewCategory();
+        };
         // A station made by hand becomes the field work's current station.
         auto stations = std::make_unique<CStationCommandsPart>(*doc, *dwg);
         stations->m_runStationDialog = [doc, widget](CStationVavo& station) {

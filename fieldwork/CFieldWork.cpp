@@ -65,6 +65,10 @@ bool IsStreaming(const CRecepThreadInfo& link) {
 CFieldWork::CFieldWork(CKestDoc& doc) : ticks([] { return platform::TickCount(); }), m_doc(doc) {
     // A link measures with its distance until a command asks for angles only.
     m_doc.m_linkInstrument.DistanceMode = true;
+    // What the status line reads of the instrument shows on the ribbon's
+    // battery buttons and on the measure pane.
+    m_status.onBattery = [this](int) { ShowBatteries(ReadTabletBattery()); };
+    m_status.onPaneRefresh = [this] { UpdateMesureStatus(); };
 }
 
 CFieldWork::~CFieldWork() = default;
@@ -689,6 +693,7 @@ void CFieldWork::KeepInSight() {
     if (!applies) return;
     const XGeneralOptions& options = Options();
     const double last[3] = {m_lastMesure.m_dXpt, m_lastMesure.m_dYpt, m_lastMesure.m_dZpt};
+    TakeStakeOutTarget();
     auto centre = [&] {
         // In stake-out the target is kept in sight while the point nears it.
         if (m_nMode == kModeStakeOut && options.m_bImplantationAutoZoom &&

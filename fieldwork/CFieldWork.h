@@ -25,6 +25,7 @@
 #include <vector>
 
 class CAssociationEllipseProjection;
+class CImplantation;
 class CKestDoc;
 class XDico;
 class CRecepThreadInfo;
@@ -127,6 +128,9 @@ public:
     void SetInstrumentBattery(double value) override { m_dBatterieAppareil = value; }
     // The measure pane shows the main link's state again.
     void UpdateMesureStatus() override { UpdateMesureStatus(false); }
+    // Continuous measuring makes the measure button the record button: the
+    // link's thread asks the view's window to refresh the pane.
+    void ChangeMeasureButton(std::uint32_t from, std::uint32_t to) override;
     void UpdateMesureStatus(bool blink);
     // The measure bar shows itself while the main instrument is connected.
     std::function<void(bool connected)> onMesureBarLayout;
@@ -233,7 +237,8 @@ public:
     std::function<bool(BackSight&)> backSightDialog;
     // 1 keep the angles, 2 fold onto the previous point, 3 height from it.
     std::function<int()> anglesOnlyDialog;
-    std::function<bool(const CVisee& target, const CVisee& measured)> stakeOutDialog;
+    // The stake-out result: the measured point's code may change there.
+    std::function<bool(const CVisee& target, CVisee& measured)> stakeOutDialog;
     // The drawing tool in progress takes the point: -1 when no tool took
     // it, 0 when the point was removed, 1 when it stays.
     std::function<int(CVisee&)> onToolHandOff;
@@ -273,9 +278,12 @@ public:
     // The drawing view looks horizontally: a double point compares heights.
     bool m_bElevationView = false;
 
-    // Stake-out: the point to stake and the height added to it.
+    // Stake-out: the point to stake and the height added to it, taken from
+    // the view's stake-out when it has one (its target moves with its
+    // commands and with the rod).
     double m_dImplantX = 0.0, m_dImplantY = 0.0, m_dImplantZ = 0.0;
     double m_dImplantHeightOffset = 0.0;
+    const CImplantation* m_pImplantation = nullptr;
     // After a staked point no next-point question (a polyline, an axis).
     bool m_bStakeOutContinuous = false;
 
@@ -308,9 +316,8 @@ public:
     bool m_bAutoMeasureArmed = false;
     // The document's automatic detection flag, set by the timer.
     bool m_bAutoDetection = false;
-    // The instrument's last error text and the distance meter's reader.
+    // The instrument's last error text.
     std::string m_strLastInstrumentError;
-    std::function<void(std::uintptr_t, std::intptr_t)> onDistoData;
     // The connection toggle of the instrument (the last argument of the
     // error codes 3 and 4).
     std::function<void(bool)> onConnectToggle;
@@ -324,8 +331,6 @@ public:
     // The connection dialog of a link under a settings name; true when
     // confirmed (none installed: cancelled).
     std::function<bool(CRecepThreadInfo& link, const std::string& settingsName)> connectionDialog;
-    // The battery message of the decoders.
-    std::function<void()> onBatteryChanged;
 
     // The order dispatch of the instrument commands: the sensor SDK's link
     // thread is given the order and woken (the view does not wait); any
@@ -359,14 +364,12 @@ public:
     void ShowBatteries(int tabletPercent);
     // What those commands open or select, set by the windows: the drawing
     // tool and its mode, whether the recall tool waits for its click, the
-    // TSM parameters, the tool box, the recording and search-window
-    // dialogs, and the GNSS settings bound as the modem-stop's variables.
+    // TSM parameters, the tool box and the recording dialog.
     std::function<void(int tool, int mode)> selectTool;
     std::function<bool()> isRecallArmed;
     std::function<void()> onTsmParameters;
     std::function<void()> onToolBox;
     std::function<void()> onRecordingDialog;
-    std::function<void()> onSearchWindow;
     // "Paramètres recherche..." (6515) by the main link's family: the
     // window read from the settings, shown in the family's dialog, then sent
     // at once (TOPCON, SOKKIA) or only stored (LEICA, GEOTRONICS, which also
@@ -386,7 +389,6 @@ public:
     // variables, when it has any (none installed: nothing).
     std::function<void(CRecepThreadInfo& link)> variablesDialog;
     void OnConfigGps();
-    std::function<XDico*()> gnssParameters;
     // The rotation step of the remote control (0 to 3), and the pole bubble
     // correction of this session.
     int m_nRotationStep = 0;
@@ -398,7 +400,7 @@ public:
     // processing (true when the sighting stands).
     std::function<void()> onStationSetup;
     std::function<void(CVisee&)> onResectionSight;
-    std::function<bool(CVisee&)> onTwoFace;
+    std::function<bool(CVisee&)> onTwoFace = [this](CVisee& sighting) { return CheckNewVisee(sighting); };
 
     // --- the GNSS side of the view (CFieldWorkGnss.cpp) --------------------
     enum GnssCommand {
@@ -593,6 +595,7 @@ private:
     bool ConvertDetection(CVisee& observation);
     bool m_bDetectionData = false;
     void RecordStakeOut(std::unique_ptr<CVisee> observation);
+    void TakeStakeOutTarget();
     // The stations named by a sighting: its own and a base name's.
     std::string ReducedName(const std::string& name) const;
     // A back sight proposal answered OK: the name (and the position of a

@@ -94,11 +94,8 @@ bool CFieldWork::OnLinkMessage(std::uint32_t message, std::uintptr_t wParam, std
     case kWmUser + 0x0A:
         // A reading no dialog asked for goes to the document's record, and
         // a key of the meter to the current drawing tool.
-        if (onDistoData)
-            onDistoData(wParam, lParam);
-        else
-            CDistoNotify(m_doc.m_linkDisto, m_doc.m_pDistoLibrary.get())
-                .ReadDistoMeasure(m_doc.m_distoReading, wParam, lParam);
+        CDistoNotify(m_doc.m_linkDisto, m_doc.m_pDistoLibrary.get())
+            .ReadDistoMeasure(m_doc.m_distoReading, wParam, lParam);
         return true;
     case kWmUser + 0x0B:
         SlatevMsg("%d: Erreur de communication %d", static_cast<int>(wParam),
@@ -158,10 +155,7 @@ bool CFieldWork::OnLinkMessage(std::uint32_t message, std::uintptr_t wParam, std
         OnLinkState(static_cast<std::uint32_t>(wParam), lParam, true);
         return true;
     case kWmUser + 0x19:
-        if (onBatteryChanged)
-            onBatteryChanged();
-        else
-            ShowBatteries(ReadTabletBattery());
+        ShowBatteries(ReadTabletBattery());
         return true;
     case kWmUser + 0x1A:
         // The entity the companion program selected; it may have gone since.
@@ -176,6 +170,10 @@ bool CFieldWork::OnLinkMessage(std::uint32_t message, std::uintptr_t wParam, std
     default:
         return false;
     }
+}
+
+void CFieldWork::ChangeMeasureButton(std::uint32_t, std::uint32_t) {
+    if (m_hViewWnd) platform::PostToWindow(m_hViewWnd, kWmUser + 0x2C, 0, 1);
 }
 
 void CFieldWork::OnDriverTrace(const char16_t* text) {

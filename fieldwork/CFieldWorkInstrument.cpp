@@ -11,15 +11,18 @@
 #include "fieldwork/InstrumentReplyFilter.h"
 #include "geodesy/XMath.h"
 #include "instruments/CAppareil.h"
+#include "instruments/CGPSParam.h"
 #include "instruments/CRecepThreadInfo.h"
-#include "instruments/LinkOrders.h"
+#include "instruments/GPSSection.h"
 #include "instruments/LinkKinds.h"
+#include "instruments/LinkOrders.h"
 #include "instruments/StatusMessages.h"
 #include "instruments/WebInterface.h"
 #include "platform/system/Event.h"
 #include "platform/text/Text.h"
 #include "settings/SectionValues.h"
 #include "settings/Texts.h"
+#include "settings/XDico.h"
 #include "settings/XMessageHook.h"
 
 #include <cmath>
@@ -170,6 +173,7 @@ void CFieldWork::OnRappelerAppareil() {
     }
     if (m_nMode == kModeStakeOut && m_pCurStation) {
         if (LinkMessage(kMbYesNo | kMbIconQuestion, GetString(25306)) == kIdYes) {
+            TakeStakeOutTarget();
             const double z = m_dImplantZ < 0.00001 ? m_pCurStation->m_dZst : m_dImplantZ;
             TournerVers(m_dImplantX, m_dImplantY, z);
             return;
@@ -300,8 +304,12 @@ bool CFieldWork::OnInstrumentCommand(int command) {
         } else {
             // The GNSS settings bound as "GPSPARAM" variables: the trace
             // masks the secrets among them.
+            CGPSParam gps;
+            ReadKeyGPS(gps);
+            XDico dictionary;
+            RegisterGpsParamVariables(dictionary, &gps);
             link.TraceCredentialsMasked = true;
-            link.SendCommandStr(link.Command(row->key), gnssParameters ? gnssParameters() : nullptr);
+            link.SendCommandStr(link.Command(row->key), &dictionary);
             link.TraceCredentialsMasked = false;
         }
         return true;

@@ -2,6 +2,7 @@
 // GNSS position (filters, fix, bubble, precision, averaging), the stake-out
 // pairing with its result and report, and the sighting checks.
 #include "fieldwork/CFieldWork.h"
+#include "fieldwork/Implantation.h"
 
 #include "compute/CStationVavo.h"
 #include "document/CBubble.h"
@@ -271,8 +272,17 @@ void CFieldWork::CheckGnssStream() {
     UpdateMesureStatus();
 }
 
+void CFieldWork::TakeStakeOutTarget() {
+    if (!m_pImplantation) return;
+    m_dImplantX = m_pImplantation->m_cible[0];
+    m_dImplantY = m_pImplantation->m_cible[1];
+    m_dImplantZ = m_pImplantation->m_cible[2];
+    m_dImplantHeightOffset = m_pImplantation->m_dOffsetZ;
+}
+
 void CFieldWork::RecordStakeOut(std::unique_ptr<CVisee> o) {
     const XGeneralOptions& options = Options();
+    TakeStakeOutTarget();
     if (o->m_strPoint.empty() || options.m_bNumptLocal) GetNextPointName(o->m_strPoint);
 
     CVisee* target = nullptr;
@@ -307,16 +317,22 @@ void CFieldWork::RecordStakeOut(std::unique_ptr<CVisee> o) {
     o->m_nFlags |= CVisee::kStakeOut;
     o->m_dEcartXY = std::hypot(o->m_dXpt - target->m_dXpt, o->m_dYpt - target->m_dYpt);
     o->m_dEcartZ = o->m_dZpt - target->m_dZpt;
-    CVisee& staked = *o;
     const std::string targetName = target->m_strPoint;
     const double tx = target->m_dXpt, ty = target->m_dYpt, tz = target->m_dZpt;
-    m_doc.AddVisee(o, -1);
+    // A sighting of the same point may take the staked one in: the field
+    // book's own is the one reported and pivoted on.
+    CVisee* kept = nullptr;
+    m_doc.AddVisee(o, -1, 0, &kept);
+    if (!kept) kept = o.get();
+    if (!kept) return;
+    CVisee& staked = *kept;
     const DateParts d = Parts(staked.m_date);
     m_doc.PrintReport(-1, "Le %d/%d/%d à %dH%dmn\n", d.day, d.month, d.year, d.hour, d.minute);
     m_doc.PrintReport(-1, "Point à implanter\tX\tY\tZ\tPoint implanté\tX\tY\tZ\técart plani\técart alti\n");
     m_doc.PrintReport(-1, "%s\t%.3lf\t%.3lf\t%.3lf\t%s\t%.3lf\t%.3lf\t%.3lf\t%.3lf\t%.3lf\n",
                       targetName.c_str(), tx, ty, tz, staked.m_strPoint.c_str(), staked.m_dXpt, staked.m_dYpt,
                       staked.m_dZpt, staked.m_dEcartXY, staked.m_dEcartZ);
+    m_doc.ApplyObservationCodes(&staked, nullptr, false);
     if (stakeOutReportLines) {
         const double t[3] = {tx, ty, tz};
         // Line by line: a text argument of the report is cut at 1024 characters.

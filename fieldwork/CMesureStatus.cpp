@@ -80,8 +80,9 @@ int CMesureStatus::Update(const CKestDoc& doc, const CRecepThreadInfo& link, con
         pane.SetButton(kButtonOutils, kPictureTools, MeasureModeText(link, in.measureMode), {});
     }
     const bool sensor = link.FormatFichier == links::kFamilyTrimbleSdk;
+    // A continuous link records with the same button.
     pane.SetButton(kButtonMesure, sensor && in.sensorBusy ? kPictureBusy : StatePicture(state, m_nPhase), {},
-                   {});
+                   link.ContinuActive ? "Enregistrer" : "Demande une mesure");
     pane.SetButton(kButtonHauteur, kPicturePrism, platform::text::Format("%.3lf", in.prismHeight), {});
     if (sensor && in.sensorBusy != m_bLastBusy) {
         pane.EnableButtons(!in.sensorBusy);

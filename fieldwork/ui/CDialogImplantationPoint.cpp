@@ -11,6 +11,7 @@
 #include "geodesy/XCoord.h"
 #include "platform/gui/Commands.h"
 #include "platform/text/Text.h"
+#include "surfaces/ui/PointExtraction.h"
 #include "ui/CDialogClavier.h"
 #include "ui/XMessageBox.h"
 #include "ui/fields/GEntryField.h"
@@ -57,13 +58,8 @@ bool CDialogImplantationPoint::OnInitDialog() {
     m_pGrid->AttachToControl(GetDlgItem(kGrille), &m_doc, nullptr);
     CListeImplantation* list = m_doc.GetCurrentStakeOutList();
     m_pGrid->ShowViseeList(list ? &list->m_arrVisees : nullptr);
-    // The extraction from the drawing waits for its command.
     if (QWidget* load = GetDlgItem(kCharger)) load->setEnabled(true);
-    for (int id : {kExtraire})
-        if (QWidget* button = GetDlgItem(id)) {
-            button->setEnabled(false);
-            button->setToolTip(QStringLiteral("Pas encore disponible dans cette version"));
-        }
+    if (QWidget* extract = GetDlgItem(kExtraire)) extract->setEnabled(true);
     OnRowSelected();
     ShowCoordinates();
     SetFocusField(kNom, true);
@@ -152,6 +148,14 @@ bool CDialogImplantationPoint::OnCommand(std::uint32_t wParam, QWidget* sender) 
     if (code == platform::kNotifyClicked && id == kCharger) {
         // The file becomes a new list, made current and shown.
         if (ImportStakeOutList(m_doc, this)) {
+            FillListes();
+            OnListeChange();
+        }
+        return true;
+    }
+    if (code == platform::kNotifyClicked && id == kExtraire) {
+        // The points of the drawing go to a stake-out list per layer.
+        if (ExtractPointsFromDessin(m_doc, true, this)) {
             FillListes();
             OnListeChange();
         }

@@ -1,11 +1,17 @@
 #include "fieldwork/ui/CDialogImplantationResultat.h"
 
+#include "codification/ui/CDialogSelectCode.h"
 #include "document/ui/DialogItemText.h"
 #include "fieldbook/CVisee.h"
 #include "platform/gui/Commands.h"
 #include "platform/text/Text.h"
 
-std::function<std::string(QWidget*)> CDialogImplantationResultat::s_chooseSymbolCode;
+// Point symbols, their kind free to change in the chooser.
+std::function<std::string(CKestDoc&, QWidget*)> CDialogImplantationResultat::s_chooseSymbolCode =
+    [](CKestDoc& doc, QWidget* parent) {
+        std::string name;
+        return RunSymbolPicker(doc, -1, name, parent) ? name : std::string();
+    };
 
 namespace {
 std::string Length(double value) {
@@ -14,8 +20,9 @@ std::string Length(double value) {
 } // namespace
 
 CDialogImplantationResultat::CDialogImplantationResultat(const CVisee& cible, CVisee& mesure, double dx,
-                                                         double dy, double dz, QWidget* parent)
-    : GModalDialog(kTemplateId, parent), m_cible(cible), m_mesure(mesure), m_dEcart{dx, dy, dz} {}
+                                                         double dy, double dz, QWidget* parent, CKestDoc* doc)
+    : GModalDialog(kTemplateId, parent), m_pDoc(doc), m_cible(cible), m_mesure(mesure), m_dEcart{dx, dy, dz} {
+}
 
 bool CDialogImplantationResultat::OnInitDialog() {
     const bool result = GModalDialog::OnInitDialog();
@@ -37,7 +44,8 @@ bool CDialogImplantationResultat::OnInitDialog() {
 bool CDialogImplantationResultat::OnCommand(std::uint32_t wParam, QWidget* sender) {
     if (IsCreated() && platform::CommandId(wParam) == kChoixCode &&
         platform::CommandCode(wParam) == platform::kNotifyClicked) {
-        const std::string code = s_chooseSymbolCode ? s_chooseSymbolCode(this) : std::string();
+        const std::string code =
+            m_pDoc && s_chooseSymbolCode ? s_chooseSymbolCode(*m_pDoc, this) : std::string();
         if (!code.empty()) {
             m_mesure.m_strCode = code;
             SetDialogItemText(this, kCode, code);

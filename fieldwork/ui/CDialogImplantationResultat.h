@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+class CKestDoc;
 class CVisee;
 
 class CDialogImplantationResultat : public GModalDialog {
@@ -30,18 +31,20 @@ public:
         kEcartZ = 2688,
     };
 
+    // doc: the site whose symbol codes the chooser offers (none: no chooser).
     CDialogImplantationResultat(const CVisee& cible, CVisee& mesure, double dx, double dy, double dz,
-                                QWidget* parent = nullptr);
+                                QWidget* parent = nullptr, CKestDoc* doc = nullptr);
 
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
-    // The symbol-code chooser; an empty answer is a cancel. Set by the codification's windows.
-    static std::function<std::string(QWidget* parent)> s_chooseSymbolCode;
+    // The symbol-code chooser of the codification; an empty answer is a cancel.
+    static std::function<std::string(CKestDoc& doc, QWidget* parent)> s_chooseSymbolCode;
 
 protected:
     bool OnInitDialog() override;
     void OnOK() override;
 
 private:
+    CKestDoc* m_pDoc;
     const CVisee& m_cible;
     CVisee& m_mesure;
     double m_dEcart[3];

@@ -17,6 +17,7 @@
 #include "fieldwork/ui/CCalibrationDialog.h"
 #include "fieldwork/ui/CChaiseImplantationDialog.h"
 #include "fieldwork/ui/CDialogImplantationPoint.h"
+#include "fieldwork/ui/CDialogImplantationResultat.h"
 #include "fieldwork/ui/CMesureDialog.h"
 #include "fieldwork/ui/CParametreTSMDialog.h"
 #include "fieldwork/ui/CParametreToolBoxDialog.h"
@@ -215,6 +216,11 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
     m_work.onStakeOutEnd = [this] {
         if (m_work.m_nMode == CImplantation::kModeStakeOut) m_implantation.OnImplantation();
     };
+    m_work.m_pImplantation = &m_implantation;
+    // Pivot kind 2: the bearings are given from the point just staked.
+    m_work.onStakeOutPivot = [this](const CVisee& staked) {
+        m_implantation.SetPivot(2, CPivotImplantation{nullptr, const_cast<CVisee*>(&staked)});
+    };
     // The rod's position is the document's last position: it dates the
     // stake-out guidance and refreshes the readout.
     m_work.onPositionChanged = [this] {
@@ -230,6 +236,7 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
     };
     InstallInstrumentHooks(view);
     m_pView = &view;
+    InstallToolHooks();
     m_setup = std::make_unique<CStationSetup>(doc, m_work);
     m_setup->ticks = [this] { return m_work.ticks ? m_work.ticks() : 0; };
     m_setup->centreOn = [&view](const double p[3]) { view.ZoomAtWorldPoint(p, 1.0); };
@@ -272,6 +279,13 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
             return dialog.Run() == platform::kIdOk;
         });
         InstallImplantationDialogs(m_implantation, doc, window);
+        // The result of a staked point, its offsets target minus measured.
+        m_work.stakeOutDialog = [window, &doc](const CVisee& target, CVisee& measured) {
+            CDialogImplantationResultat dialog(target, measured, target.m_dXpt - measured.m_dXpt,
+                                               target.m_dYpt - measured.m_dYpt,
+                                               target.m_dZpt - measured.m_dZpt, window, &doc);
+            return dialog.Run() == platform::kIdOk;
+        };
         InstallStationDialogs(*m_setup, m_work, doc, window);
         InstallGnssDialogs(m_work, *m_setup, doc, window);
         InstallChaiseDialogs(m_implantation, doc, window,
@@ -315,6 +329,7 @@ CFieldWorkPart::~CFieldWorkPart() {
     // The window is the view's: posts still on their way are dropped with it.
     if (m_doc.m_hLinkNotifyWnd == m_hWnd) m_doc.m_hLinkNotifyWnd = 0;
     if (m_doc.m_pLinkView == &m_work) m_doc.m_pLinkView = nullptr;
+    m_work.m_pImplantation = nullptr;
     // The calibration dialog opened over this view's window.
     if (m_pWindow) m_doc.m_calibrationDialog = {};
     if (m_bar) {

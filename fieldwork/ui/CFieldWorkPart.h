@@ -79,11 +79,19 @@ public:
     bool IsDetectionCommandEnabled(int command) const;
     int DetectionCommandCheck(int command) const;
     static bool HoldsDetectionCommand(int command);
+    // The ribbon's edit of the sounder's last line.
+    static constexpr int kEditSondeur = 34761;
+    // The measured point taken by the drawing tool that waits for one: -1
+    // when none took it, 0 when it was removed, 1 when it stays.
+    int HandToTool(CVisee& observation);
 
 private:
     // The instrument commands' tools, the companion program's selection and
     // the view's turn.
     void InstallInstrumentHooks(CCadView& view);
+    // The drawing tools' side of the field work and the ribbon's edits
+    // (CFieldWorkPartTools.cpp).
+    void InstallToolHooks();
     // "&Hauteur prisme..." (6350) and "&Numéro de point..." (6361).
     void OnHauteurPrisme();
     void OnNumeroPoint();

@@ -4,6 +4,9 @@
 #include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
 #include "fieldbook/CVisee.h"
+#include "instruments/StatusMessages.h"
+#include "platform/system/WindowPost.h"
+#include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
@@ -13,7 +16,6 @@ std::function<void(XCadView*, const PaletteCodeToolStart&)> CViewPaletteTarget::
 std::function<void(XCadView*, XCode*)> CViewPaletteTarget::s_selectObject;
 std::function<PaletteLinkState()> CViewPaletteTarget::s_linkState;
 std::function<void(const std::string&)> CViewPaletteTarget::s_detectionCode;
-std::function<void(XCadView*, int, bool)> CViewPaletteTarget::s_measure;
 
 // Hint of the document that makes the views refill their palettes.
 static constexpr int kHintPalette = 42;
@@ -97,10 +99,17 @@ void CViewPaletteTarget::PageChanged(int page) {
 }
 
 void CViewPaletteTarget::RequestMeasure(int command, bool speak) {
-    if (s_measure)
-        s_measure(m_pView, command, speak);
+    if (speak) {
+        TextToSpeech(GetString(33988).c_str());
+        SlatevMsgText("%s", GetString(57459).c_str());
+    }
+    // Posted: the palette's click ends before the instrument is asked, as
+    // the measure bar's button does.
+    if (auto* view = dynamic_cast<CCadView*>(m_pView); view && view->GetLinkWindow())
+        platform::PostToWindow(view->GetLinkWindow(), platform::kWmCommand,
+                               static_cast<std::uintptr_t>(command));
     else if (m_pView)
-        m_pView->OnCommand(command);
+        m_pView->PostCommand(command);
 }
 
 void CViewPaletteTarget::ToolCommand(int shape, int id) {

@@ -29,6 +29,8 @@ public:
     void SelectCodedObject(XCode& object) override;
     void SetDetectionAlignmentCode(const std::string& code) override;
     void PageChanged(int page) override;
+    // 6517 or 2268 posted to the drawing view, whose field work answers it,
+    // with "Mesure" spoken and shown.
     void RequestMeasure(int command, bool speak) override;
     void ToolCommand(int shape, int id) override;
 
@@ -41,8 +43,6 @@ public:
     // recording), and the field workflow's detection code.
     static std::function<PaletteLinkState()> s_linkState;
     static std::function<void(const std::string&)> s_detectionCode;
-    // The field workflow's answer to 6517 and 2268, with "Mesure" spoken and shown.
-    static std::function<void(XCadView*, int command, bool speak)> s_measure;
 
 private:
     XCadView* m_pView;

@@ -250,6 +250,17 @@ TEST_F(MesurePaneTest, ThePicturesFollowTheInstrumentAndTheButtonsGoToTheView) {
     auto* main = dynamic_cast<VexaButton*>(bar.GetDlgItem(mesurepane::kButtonMesure));
     ASSERT_TRUE(main);
     EXPECT_TRUE(main->HasPicture());
+    EXPECT_EQ(main->toolTip().toStdString(), "Demande une mesure");
+    // Continuous measuring: the link's thread asks the view's window for the
+    // refresh, and the same button then records.
+    kst::test::RecordingWindow view;
+    work.m_hViewWnd = view.Handle();
+    link.ContinuActive = 1;
+    std::thread([&work] { work.ChangeMeasureButton(6517, 2268); }).join();
+    ASSERT_TRUE(view.WaitFor(0x400 + 0x2C, 30s));
+    EXPECT_TRUE(work.OnLinkMessage(0x400 + 0x2C, 0, 1));
+    EXPECT_EQ(main->toolTip().toStdString(), "Enregistrer");
+    link.ContinuActive = 0;
     bar.UpdateLayout(true, true);
     kst::test::ShowActive(window);
     const QString png = QString::fromStdString(std::string(KST_TEST_OUTPUT) + "/mesure-pane.png");

@@ -9,9 +9,11 @@
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
+#include "document/XLayer.h"
 #include "document/XLineType.h"
 #include "document/ui/DialogItemText.h"
 #include "entities/XLine.h"
+#include "entities/XPoint.h"
 #include "fieldbook/CListeImplantation.h"
 #include "fieldbook/ui/CCarnetView.h"
 #include "fieldwork/CFieldWork.h"
@@ -21,9 +23,11 @@
 #include "surfaces/entities/XMaille.h"
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/XVertex.h"
+#include "surfaces/ui/CDessinExtractionPointDialog.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/instruments/LinkTestSupport.h"
+#include "tests/surfaces/DialogTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -206,18 +210,52 @@ TEST_F(ImplantationDialogsTest, TheResultDialogShowsBothPointsAndKeepsTheTypedCo
     mesure.m_strPoint = "12I";
     mesure.m_dXpt = 10.004;
     mesure.m_strCode = "PI";
-    CDialogImplantationResultat dialog(cible, mesure, -0.004, 0, 0.002);
+    CDialogImplantationResultat dialog(cible, mesure, -0.004, 0, 0.002, nullptr, &doc);
     ASSERT_TRUE(dialog.Create());
     EXPECT_EQ(platform::text::Trim(DialogItemText(&dialog, 2834)), "-0.004");
     EXPECT_EQ(platform::text::Trim(DialogItemText(&dialog, 2791)), "10.004");
     EXPECT_EQ(DialogItemText(&dialog, 2803), "12I");
-    CDialogImplantationResultat::s_chooseSymbolCode = [](QWidget*) { return std::string("BORNE"); };
+    const auto chooser = CDialogImplantationResultat::s_chooseSymbolCode;
+    CDialogImplantationResultat::s_chooseSymbolCode = [](CKestDoc&, QWidget*) {
+        return std::string("BORNE");
+    };
     dialog.Press(913);
     EXPECT_EQ(DialogItemText(&dialog, 2115), "BORNE");
     SetDialogItemText(&dialog, 2115, "PIQUET");
     dialog.Press(1);
     EXPECT_EQ(mesure.m_strCode, "PIQUET");
-    CDialogImplantationResultat::s_chooseSymbolCode = nullptr;
+    CDialogImplantationResultat::s_chooseSymbolCode = chooser;
+}
+
+// "Extraire du dessin >>" runs the point extraction into a stake-out list per
+// layer, which the dialog then offers.
+TEST_F(ImplantationDialogsTest, ThePointDialogExtractsTheDrawingsPointsIntoAListPerLayer) {
+    doc.OnNewDocument();
+    XLayer* layer = doc.AddLayer("BORNES");
+    for (double x : {10.0, 20.0}) {
+        auto* p = new XPoint();
+        p->m_x = x, p->m_y = 5;
+        layer->AddEntity(p, false, true);
+    }
+    XCoord result;
+    CDialogImplantationPoint dialog(doc, result, &impl, nullptr);
+    ASSERT_TRUE(dialog.Create());
+    QWidget* extract = dialog.GetDlgItem(CDialogImplantationPoint::kExtraire);
+    ASSERT_TRUE(extract);
+    EXPECT_TRUE(extract->isEnabled());
+    bool asked = false;
+    kst::test::OnNextModal([&asked](platform::Dialog& d) {
+        auto& wizard = dynamic_cast<CDessinExtractionPointDialog&>(d);
+        asked = true;
+        kst::test::Click(wizard, CDessinExtractionPointDialog::kExtractPoints);
+        kst::test::Click(wizard, platform::kIdOk);
+    });
+    dialog.Press(CDialogImplantationPoint::kExtraire);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), 2);
+    auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(CDialogImplantationPoint::kListes));
+    ASSERT_TRUE(combo);
+    EXPECT_NE(combo->findText("BORNES"), -1);
 }
 
 } // namespace
