@@ -229,6 +229,12 @@ bool CKestDoc::PrepareSiteOpening(std::string& path) {
         // file system without locks): the site opens, its saves say
         // whatever stops them.
         return true;
+    case platform::FileLock::Result::kUnsafe:
+        // Something else bears the lock's name (a link planted there): it
+        // is left as it is, and a site that no lock guards is not written.
+        Tell(FillText(GetString(59740), {platform::FileLock::LockFileOf(path).string(), path}));
+        m_strReadOnlySite = path;
+        return true;
     case platform::FileLock::Result::kHeldElsewhere:
         break;
     }
@@ -707,10 +713,15 @@ bool CKestDoc::OnSaveDocument(const std::string& given) {
             return false;
         }
         platform::LockHolder holder;
-        if (m_siteLock.File() != path &&
-            newLock.Take(path, &holder) == platform::FileLock::Result::kHeldElsewhere) {
+        const platform::FileLock::Result taken =
+            m_siteLock.File() != path ? newLock.Take(path, &holder) : platform::FileLock::Result::kTaken;
+        if (taken == platform::FileLock::Result::kHeldElsewhere) {
             Tell(FillText(GetString(59963), {path, holder.user.empty() ? "?" : holder.user,
                                              holder.host.empty() ? "?" : holder.host}));
+            return false;
+        }
+        if (taken == platform::FileLock::Result::kUnsafe) {
+            Tell(FillText(GetString(59741), {platform::FileLock::LockFileOf(path).string(), path}));
             return false;
         }
     }
