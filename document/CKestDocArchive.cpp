@@ -229,6 +229,12 @@ bool CKestDoc::PrepareSiteOpening(std::string& path) {
         // file system without locks): the site opens, its saves say
         // whatever stops them.
         return true;
+    case platform::FileLock::Result::kUnsafe:
+        // Something else bears the lock's name (a link planted there): it
+        // is left as it is, and a site that no lock guards is not written.
+        Tell(FillText(GetString(59740), {platform::FileLock::LockFileOf(path).string(), path}));
+        m_strReadOnlySite = path;
+        return true;
     case platform::FileLock::Result::kHeldElsewhere:
         break;
     }
@@ -692,6 +698,28 @@ bool CKestDoc::ReadSiteFile(const std::string& given) {
     return false;
 }
 
+namespace {
+
+// Why a file could not be written, in the user's words where the system's
+// reason is a common one.
+std::string FileFailureText(const std::exception& e) {
+    if (const auto* failure = dynamic_cast<const std::system_error*>(&e)) {
+        switch (failure->code().value()) {
+        case ENOSPC:
+            return GetString(59744);
+        case EDQUOT:
+            return GetString(59745);
+        case EFBIG:
+            return GetString(59746);
+        default:
+            break;
+        }
+    }
+    return e.what();
+}
+
+} // namespace
+
 bool CKestDoc::OnSaveDocument(const std::string& given) {
     XAppServices* app = GetAppServices();
     const bool dwg = !app || app->IsDwgMode();
@@ -707,10 +735,15 @@ bool CKestDoc::OnSaveDocument(const std::string& given) {
             return false;
         }
         platform::LockHolder holder;
-        if (m_siteLock.File() != path &&
-            newLock.Take(path, &holder) == platform::FileLock::Result::kHeldElsewhere) {
+        const platform::FileLock::Result taken =
+            m_siteLock.File() != path ? newLock.Take(path, &holder) : platform::FileLock::Result::kTaken;
+        if (taken == platform::FileLock::Result::kHeldElsewhere) {
             Tell(FillText(GetString(59963), {path, holder.user.empty() ? "?" : holder.user,
                                              holder.host.empty() ? "?" : holder.host}));
+            return false;
+        }
+        if (taken == platform::FileLock::Result::kUnsafe) {
+            Tell(FillText(GetString(59741), {platform::FileLock::LockFileOf(path).string(), path}));
             return false;
         }
     }
@@ -760,6 +793,7 @@ bool CKestDoc::OnSaveDocument(const std::string& given) {
     }
     const bool damagedCompanion = withDrawing && drawingFailure.empty() && m_bDrawingUnreadable &&
                                   std::filesystem::is_regular_file(companion, ec);
+    bool pairNotWritten = false;
     try {
         const bool backup = m_header.m_bBackup && path == m_strPathName;
         // The records go to the file as they are made, through the archive's
@@ -787,17 +821,20 @@ bool CKestDoc::OnSaveDocument(const std::string& given) {
         bool committed = false;
         try {
             platform::ReplaceFileSet(set, m_saveSteps, &failed, &committed);
-        } catch (const std::exception& e) {
+        } catch (const std::exception&) {
             // The drawing's file could not be written (a full disk, a folder
-            // refusing it): nothing was replaced, the site goes alone.
-            if (committed || set.size() < 2 || failed != 1) throw;
-            drawingFailure = e.what();
-            set.pop_back();
-            failed = 0;
-            platform::ReplaceFileSet(set, m_saveSteps, &failed);
+            // refusing it): nothing was replaced, and the site is not saved
+            // alone either, so that the pair on disk stays one.
+            pairNotWritten = !committed && set.size() >= 2 && failed == 1;
+            throw;
         }
     } catch (const std::exception& e) {
         m_linkInstrument.m_nMeasureBusy.store(busy);
+        if (pairNotWritten) {
+            std::fprintf(stderr, "kestrane: %s: %s\n", companion.c_str(), e.what());
+            Tell(FillText(GetString(59743), {companion, FileFailureText(e), path}));
+            return false;
+        }
         const std::string file = failed < set.size() ? set[failed].file.string() : path;
         std::fprintf(stderr, "kestrane: %s: %s\n", file.c_str(), e.what());
         Tell(GetString(54165) + " " + file + "\n" + e.what());

@@ -1,6 +1,7 @@
 #include "gis/XOgrExchange.h"
 
 #include "gis/CShapeExportFilter.h"
+#include "settings/Texts.h"
 
 #include <cpl_conv.h>
 #include <cpl_error.h>
@@ -11,8 +12,10 @@
 #include <ogrsf_frmts.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <system_error>
 
@@ -479,20 +482,63 @@ void AddMembers(const OGRGeometry& geometry, SGisObject& object) {
 
 } // namespace
 
+namespace {
+
+// The first failure GDAL reports while a file is read: the later ones
+// follow from it. Warnings go to the log only.
+class GdalFailures {
+public:
+    GdalFailures() {
+        CPLErrorReset();
+        CPLPushErrorHandlerEx(&GdalFailures::Handle, this);
+    }
+    ~GdalFailures() { CPLPopErrorHandler(); }
+    GdalFailures(const GdalFailures&) = delete;
+    GdalFailures& operator=(const GdalFailures&) = delete;
+    bool Any() const { return !m_first.empty(); }
+    const std::string& First() const { return m_first; }
+    void Clear() { m_first.clear(); }
+
+private:
+    static void CPL_STDCALL Handle(CPLErr level, CPLErrorNum, const char* text) {
+        auto* self = static_cast<GdalFailures*>(CPLGetErrorHandlerUserData());
+        const std::string what = text && *text ? text : "erreur inconnue";
+        if (level == CE_Debug) return;
+        std::fprintf(stderr, "kestrane: GDAL: %s\n", what.c_str());
+        if (level >= CE_Failure && self && self->m_first.empty()) self->m_first = what;
+    }
+    std::string m_first;
+};
+
+} // namespace
+
 bool ReadOgrFile(const std::string& path, std::vector<SOgrLayerRead>& layers,
                  XGisExchangeServices& services) {
     GDALAllRegister();
+    GdalFailures failures;
     GDALDataset* ds =
         static_cast<GDALDataset*>(GDALOpenEx(path.c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
     if (ds == nullptr) {
-        services.ShowMessage(Format1("Impossible d'ouvrir le fichier %s", path),
-                             XGisExchangeServices::Icon::Error);
+        std::string text = Format1("Impossible d'ouvrir le fichier %s", path);
+        if (failures.Any()) text += "\n" + FillText(GetString(59751), {failures.First()});
+        services.ShowMessage(text, XGisExchangeServices::Icon::Error);
         return false;
     }
+    // Where GDAL stopped before the end: the layer, the count read before,
+    // and GDAL's reason. Nothing read from the file is kept unless the user
+    // says so.
+    struct Stop {
+        std::string layer, reason;
+        std::size_t read = 0;
+    };
+    std::optional<Stop> stop;
+    std::size_t total = 0;
+    const std::size_t before = layers.size();
     for (int l = 0; l < ds->GetLayerCount(); ++l) {
         OGRLayer* layer = ds->GetLayer(l);
         if (layer == nullptr) {
             GDALClose(ds);
+            layers.resize(before);
             return false;
         }
         SOgrLayerRead read;
@@ -515,9 +561,27 @@ bool ReadOgrFile(const std::string& path, std::vector<SOgrLayerRead>& layers,
             read.m_table.m_objects.push_back(std::move(object));
             OGRFeature::DestroyFeature(feature);
         }
+        total += read.m_table.m_objects.size();
+        // A failure at opening (a GML refused by its parser) counts for the
+        // first layer.
+        if (failures.Any() && !stop)
+            stop = Stop{read.m_table.m_name, failures.First(), read.m_table.m_objects.size()};
+        failures.Clear();
         layers.push_back(std::move(read));
     }
     GDALClose(ds);
+    if (!stop) return true;
+    const std::string said = FillText(GetString(59750), {path, stop->layer, std::to_string(stop->read)}) +
+                             "\n" + FillText(GetString(59751), {stop->reason});
+    if (total == 0) {
+        services.ShowMessage(said + "\n" + GetString(59753), XGisExchangeServices::Icon::Error);
+        layers.resize(before);
+        return false;
+    }
+    if (!services.AskYesNo(said + "\n" + FillText(GetString(59752), {std::to_string(total)}))) {
+        layers.resize(before);
+        return false;
+    }
     return true;
 }
 

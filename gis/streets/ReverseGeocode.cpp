@@ -18,11 +18,24 @@
 
 namespace {
 
-// The answer as a tree of elements, each with its own text; read without
-// recursion, so that a deep answer costs memory, not stack.
+// The answer as a tree of elements, each with its own text; read and freed
+// without recursion, so that a deep answer costs memory, not stack.
 struct Element {
     std::string name, text;
     std::vector<std::unique_ptr<Element>> children;
+    Element() = default;
+    Element(const Element&) = delete;
+    Element& operator=(const Element&) = delete;
+    ~Element() {
+        std::vector<std::unique_ptr<Element>> pending = std::move(children);
+        while (!pending.empty()) {
+            std::unique_ptr<Element> e = std::move(pending.back());
+            pending.pop_back();
+            for (auto& c : e->children)
+                pending.push_back(std::move(c));
+            e->children.clear(); // e goes with no children left to free
+        }
+    }
     const Element* Child(std::string_view n) const {
         for (const auto& c : children)
             if (c->name == n) return c.get();
@@ -30,13 +43,23 @@ struct Element {
     }
 };
 
+// The service's answers nest a handful of levels; one far deeper is no
+// answer of its, and is refused before it costs anything.
+constexpr std::size_t kMaxDepth = 64;
+
 bool ParseXml(std::string_view text, Element& root) {
+    if (text.size() > platform::kMaxHttpBodyBytes) return false;
     QXmlStreamReader reader(QByteArray(text.data(), static_cast<int>(text.size())));
     std::vector<Element*> open{&root};
     bool sawElement = false;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
+            if (open.size() > kMaxDepth) {
+                std::fprintf(stderr, "kestrane: geocoding answer nested more than %zu deep, refused\n",
+                             kMaxDepth);
+                return false;
+            }
             auto e = std::make_unique<Element>();
             e->name = reader.name().toString().toStdString();
             Element* raw = e.get();
@@ -154,12 +177,17 @@ GeocodedAddress ReverseGeocode(double latitude, double longitude, GeocodedAddres
     const std::string host = streets::GeocodeHost();
     std::string error = "aucun serveur réglé";
     std::optional<std::string> body;
+    bool tooLong = false;
     if (!host.empty())
         body = platform::HttpGet(platform::ServiceUrl(host, streets::GeocodeQuery(latDeg, lonDeg)), timeoutMs,
-                                 &error);
+                                 &error, platform::kMaxHttpBodyBytes, &tooLong);
     if (!body) {
         std::fprintf(stderr, "kestrane: reverse geocoding failed: %s\n", error.c_str());
-        Show(58954);
+        if (tooLong)
+            XShowMessage(kMbIconError,
+                         FillText(::GetString(59742), {std::to_string(platform::kMaxHttpBodyBytes >> 20)}));
+        else
+            Show(58954);
         return address;
     }
     // The answer's lines joined without separators.

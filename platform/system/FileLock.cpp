@@ -33,10 +33,19 @@ LockHolder ReadHolder(int fd) {
     return n > 0 ? ParseLockHolder(std::string_view(buffer, static_cast<std::size_t>(n))) : LockHolder{};
 }
 
+// The name itself, not what a link there points at: a link put in place of
+// the lock file must not pass for it.
 bool SameFile(int fd, const std::filesystem::path& path) {
     struct stat open, named;
-    return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+    return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
            open.st_ino == named.st_ino;
+}
+
+// Only a plain file with no other name may be a lock file: the holder's
+// lines are written into it, and a hard link to a file of the user's would
+// have that file truncated.
+bool IsLockFile(const struct stat& st) {
+    return S_ISREG(st.st_mode) && st.st_nlink == 1;
 }
 
 } // namespace
@@ -111,10 +120,30 @@ FileLock::Result FileLock::Take(const std::filesystem::path& file, LockHolder* h
     // the one that still bears the name, else the lock is taken again.
     constexpr int kTries = 8;
     for (int attempt = 0; attempt < kTries; ++attempt) {
-        const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        // Opened without following a link and without waiting on a pipe;
+        // created only where nothing bears the name, so that nothing else is
+        // ever truncated or written.
+        constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+        struct stat named;
+        if (::lstat(lockFile.c_str(), &named) == 0 && !IsLockFile(named)) {
+            std::fprintf(stderr, "kestrane: %s: not a plain lock file, left alone\n", lockFile.c_str());
+            return Result::kUnsafe;
+        }
+        int fd = ::open(lockFile.c_str(), kFlags);
+        if (fd < 0 && errno == ENOENT) {
+            fd = ::open(lockFile.c_str(), kFlags | O_CREAT | O_EXCL, 0644);
+            if (fd < 0 && errno == EEXIST) continue; // another program made it first
+        }
         if (fd < 0) {
-            std::fprintf(stderr, "kestrane: %s: %s\n", lockFile.c_str(), std::strerror(errno));
-            return Result::kFailed;
+            const int error = errno;
+            std::fprintf(stderr, "kestrane: %s: %s\n", lockFile.c_str(), std::strerror(error));
+            return error == ELOOP ? Result::kUnsafe : Result::kFailed;
+        }
+        struct stat opened;
+        if (::fstat(fd, &opened) != 0 || !IsLockFile(opened)) {
+            std::fprintf(stderr, "kestrane: %s: not a plain lock file, left alone\n", lockFile.c_str());
+            ::close(fd);
+            return Result::kUnsafe;
         }
         struct flock whole = {};
         whole.l_type = F_WRLCK;

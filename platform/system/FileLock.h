@@ -33,6 +33,8 @@ public:
         kTaken,         // this program holds the file now
         kHeldElsewhere, // another program holds it; holder says who
         kFailed,        // no lock can be taken there (a folder that cannot be written)
+        kUnsafe,        // the lock file's name is something else's (a link, a folder, a
+                        // file with other names): left as it is, no lock taken
     };
 
     FileLock() = default;

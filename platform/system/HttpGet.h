@@ -6,6 +6,7 @@
 // request after the time-out. The caller shows its own wait cursor.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -15,7 +16,14 @@ namespace platform {
 // when none), followed by the path and query.
 std::string ServiceUrl(const std::string& host, const std::string& pathAndQuery);
 
-// The body of a successful reply, none otherwise (error says why).
-std::optional<std::string> HttpGet(const std::string& url, int timeoutMs, std::string* error = nullptr);
+// The longest body read by default: the look-ups' answers take a few
+// kilobytes, and a service that sends without end must not fill the memory.
+inline constexpr std::size_t kMaxHttpBodyBytes = 4u << 20;
+
+// The body of a successful reply, none otherwise (error says why, in
+// French). A body longer than maxBytes is not read past that: the request
+// ends there, and tooLong, when given, tells that this was the reason.
+std::optional<std::string> HttpGet(const std::string& url, int timeoutMs, std::string* error = nullptr,
+                                   std::size_t maxBytes = kMaxHttpBodyBytes, bool* tooLong = nullptr);
 
 } // namespace platform

@@ -34,11 +34,13 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <numbers>
 #include <set>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -307,6 +309,83 @@ TEST_P(SiteDrawingTest, ADrawingThatCannotBeWrittenCostsTheSiteNothing) {
         const std::string n = e.path().filename().string();
         EXPECT_TRUE(n == ".Rue.kst-verrou" || n[0] != '.') << n; // no temporary left
     }
+}
+
+// A small file system of its own, filled by the test; none where the
+// machine lets no test mount one.
+class SmallDisk {
+public:
+    explicit SmallDisk(const fs::path& at) : m_at(at) {
+        fs::create_directory(at);
+        m_mounted = ::mount("kst-essai", at.c_str(), "tmpfs", 0, "size=16m") == 0;
+    }
+    ~SmallDisk() {
+        if (m_mounted) ::umount2(m_at.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return m_mounted; }
+    // Fills the disk until room bytes are left, give or take a page.
+    void LeaveRoom(std::uintmax_t room) {
+        const std::uintmax_t free = fs::space(m_at).available;
+        ASSERT_GT(free, room);
+        std::ofstream(m_at / "remplissage", std::ios::binary) << std::string(free - room, 'x');
+    }
+    void Empty() { fs::remove(m_at / "remplissage"); }
+
+private:
+    fs::path m_at;
+    bool m_mounted = false;
+};
+
+TEST_P(SiteDrawingTest, ADiskWithRoomForTheSiteButNotItsDrawingSavesNeither) {
+    SmallDisk disk(dir / "disque");
+    if (!disk.Mounted()) GTEST_SKIP() << "no file system can be mounted here: " << std::strerror(errno);
+    const fs::path site = dir / "disque" / "Rue.kst";
+    const fs::path companion = dir / "disque" / Companion().filename();
+    CKestDoc doc;
+    XEntityDocument::SetCurrent(&doc);
+    Draw(doc);
+    doc.m_header.m_bBackup = 1;
+    // A drawing far larger than its site: the site fits where it does not.
+    for (int i = 0; i < 4000; ++i)
+        doc.AddEntityToLayer(doc.GetCurrentLayer()->m_strName,
+                             std::make_unique<XLine>(XEntityExtents{i * 1.0, 0, i + 0.5, 1, 0, 0}, 0));
+    ASSERT_TRUE(doc.OnSaveDocument(site.string()));
+    doc.m_arrStations.Add(std::make_unique<CStationVavo>(&doc))->m_strNumSt = "S1";
+    ASSERT_TRUE(doc.OnSaveDocument(site.string())); // now a ".sav" and a ".bak" exist
+    const std::string oldSite = Bytes(site), oldDrawing = Bytes(companion),
+                      oldSav = Bytes(dir / "disque" / "Rue.sav"),
+                      oldBak = Bytes(dir / "disque" / "Rue-fdp.bak");
+    ASSERT_GT(oldDrawing.size(), oldSite.size() + (64u << 10));
+
+    doc.m_arrStations.Add(std::make_unique<CStationVavo>(&doc))->m_strNumSt = "S2";
+    doc.AddEntityToLayer(doc.GetCurrentLayer()->m_strName,
+                         std::make_unique<XLine>(XEntityExtents{7, 7, 8, 8, 0, 0}, 0));
+    disk.LeaveRoom(oldSite.size() + (32u << 10));
+    app.messages.clear();
+    EXPECT_FALSE(doc.OnSaveDocument(site.string()));
+    EXPECT_EQ(Bytes(site), oldSite);
+    EXPECT_EQ(Bytes(companion), oldDrawing);
+    EXPECT_EQ(Bytes(dir / "disque" / "Rue.sav"), oldSav);
+    EXPECT_EQ(Bytes(dir / "disque" / "Rue-fdp.bak"), oldBak);
+    ASSERT_EQ(app.messages.size(), 1u);
+    const std::string told = app.messages[0];
+    EXPECT_NE(told.find("Rien n'est enregistré"), std::string::npos) << told;
+    EXPECT_NE(told.find(companion.string()), std::string::npos) << told;
+    EXPECT_NE(told.find("le disque est plein"), std::string::npos) << told;
+    for (const auto& e : fs::directory_iterator(dir / "disque")) {
+        const std::string n = e.path().filename().string();
+        EXPECT_TRUE(n == ".Rue.kst-verrou" || n[0] != '.') << n; // no temporary left
+    }
+    EXPECT_TRUE(doc.IsModified() || doc.m_bDataModified); // still to be saved
+
+    // With room again, the pair goes together.
+    disk.Empty();
+    ASSERT_TRUE(doc.OnSaveDocument(site.string()));
+    CKestDoc back;
+    XEntityDocument::SetCurrent(&back);
+    ASSERT_TRUE(back.ReadSiteFile(site.string()));
+    EXPECT_NE(back.FindStationByName("S2"), nullptr);
+    XEntityDocument::SetCurrent(&doc);
 }
 
 TEST_P(SiteDrawingTest, AKilledSaveLeavesTheOldPairOrTheNewOne) {

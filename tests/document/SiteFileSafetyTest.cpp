@@ -189,6 +189,42 @@ TEST_F(SiteFileSafetyTest, SavingKeepsRightsAndLinksAndRefusesAReadOnlyFile) {
     EXPECT_TRUE(back.IsModified());
 }
 
+TEST_F(SiteFileSafetyTest, ALinkPlantedAsTheLockOpensTheSiteReadOnlyAndLeavesItsTargetWhole) {
+    const fs::path file = dir / "Rue.kst";
+    const std::string site = SaveSite(file, 2);
+    const fs::path mine = dir / "releves.csv", lock = dir / ".Rue.kst-verrou";
+    const std::string notes = "1;652000.125;6862000.5\n2;652001.25;6862003\n";
+    WriteFile(mine, notes);
+    fs::create_symlink(mine, lock);
+    CKestDoc doc;
+    app.messages.clear();
+    ASSERT_TRUE(doc.ReadSiteFile(file.string()));
+    EXPECT_TRUE(doc.IsReadOnlySite());
+    EXPECT_FALSE(doc.HoldsSiteLock());
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_NE(app.messages[0].find(lock.string()), std::string::npos) << app.messages[0];
+    EXPECT_NE(app.messages[0].find("lecture seule"), std::string::npos) << app.messages[0];
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), 2);
+    doc.InsertNewVisee(0);
+    EXPECT_FALSE(doc.OnSaveDocument(file.string()));
+    doc.ReleaseSite();
+    EXPECT_EQ(ReadFile(mine), notes);
+    EXPECT_EQ(ReadFile(file), site);
+    EXPECT_TRUE(fs::is_symlink(lock));
+
+    // Saved under a name whose lock is such a link: refused, the link kept.
+    const fs::path other = dir / "Autre.kst", otherLock = dir / ".Autre.kst-verrou";
+    fs::create_symlink(mine, otherLock);
+    CKestDoc fresh;
+    FillSite(fresh, 1);
+    app.messages.clear();
+    EXPECT_FALSE(fresh.OnSaveDocument(other.string()));
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_NE(app.messages[0].find(otherLock.string()), std::string::npos) << app.messages[0];
+    EXPECT_FALSE(fs::exists(other));
+    EXPECT_EQ(ReadFile(mine), notes);
+}
+
 TEST_F(SiteFileSafetyTest, ABackupThatCannotBeMadeLeavesTheSiteAndTheOldBackup) {
     const fs::path file = dir / "Rue.kst";
     const std::string site = SaveSite(file, 2);

@@ -357,7 +357,86 @@ TEST(OgrExchange, UnreadableFileIsReported) {
     std::vector<SOgrLayerRead> layers;
     EXPECT_FALSE(ReadOgrFile(shp.string(), layers, services));
     ASSERT_EQ(services.messages.size(), 1u);
-    EXPECT_EQ(services.messages[0], "Impossible d'ouvrir le fichier " + shp.string());
+    // GDAL's reason follows on a line of its own.
+    EXPECT_EQ(services.messages[0].substr(0, services.messages[0].find('\n')),
+              "Impossible d'ouvrir le fichier " + shp.string());
+    EXPECT_NE(services.messages[0].find("\nRaison donnée par GDAL : "), std::string::npos)
+        << services.messages[0];
+}
+
+// GDAL stops part-way: the user hears where and why, and nothing read from
+// the file stays unless they say so; what was read before is untouched.
+TEST(OgrExchange, AReadingThatStopsPartWaySaysWhyAndKeepsNothingUnlessAsked) {
+    TempDir dir;
+    ScriptedServices services;
+    SGisTable t = SampleTable("P", 1);
+    for (int i = 0; i < 20; ++i)
+        t.m_objects.push_back(t.m_objects[i % 2]);
+    ASSERT_TRUE(ExportOgrTable(Format("ESRI Shapefile"), dir.path.string(), "P", t, 0, services).m_ok);
+    // The record length of the ".dbf" header made longer than its records.
+    const fs::path dbf = dir.path / "P.dbf";
+    std::string bytes;
+    {
+        std::ifstream in(dbf, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 12u);
+    const unsigned length = static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11])
+                                                                        << 8;
+    bytes[10] = static_cast<char>((length + 7) & 0xFF);
+    bytes[11] = static_cast<char>((length + 7) >> 8);
+    std::ofstream(dbf, std::ios::binary | std::ios::trunc) << bytes;
+
+    SOgrLayerRead earlier;
+    earlier.m_table.m_name = "déjà lu";
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept);
+        std::vector<SOgrLayerRead> layers{earlier};
+        services.questions.clear();
+        services.messages.clear();
+        services.answers = {accept};
+        EXPECT_EQ(ReadOgrFile((dir.path / "P.shp").string(), layers, services), accept);
+        ASSERT_EQ(services.questions.size(), 1u);
+        EXPECT_TRUE(services.messages.empty());
+        const std::string& asked = services.questions[0];
+        EXPECT_NE(asked.find("s'est arrêtée avant la fin"), std::string::npos) << asked;
+        EXPECT_NE(asked.find("Raison donnée par GDAL : "), std::string::npos) << asked;
+        EXPECT_GT(asked.size(), asked.find("GDAL : ") + 8) << asked; // GDAL's own words follow
+        ASSERT_EQ(layers.size(), accept ? 2u : 1u);
+        EXPECT_EQ(layers[0].m_table.m_name, "déjà lu");
+        if (!accept) continue;
+        const std::size_t read = layers[1].m_table.m_objects.size();
+        EXPECT_GT(read, 0u);
+        EXPECT_LT(read, t.m_objects.size());
+        EXPECT_NE(asked.find("après " + std::to_string(read) + " objets lus"), std::string::npos) << asked;
+    }
+
+    // A GML whose entities expand a billion times: refused with GDAL's reason.
+    const fs::path gml = dir.path / "rires.gml";
+    {
+        std::ofstream out(gml);
+        out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE r [\n <!ENTITY a \"rire\">\n";
+        for (int level = 1; level < 10; ++level) {
+            out << " <!ENTITY a" << level << " \"";
+            for (int i = 0; i < 10; ++i)
+                out << "&a" << (level == 1 ? std::string() : std::to_string(level - 1)) << ";";
+            out << "\">\n";
+        }
+        out << "]>\n<ogr:FeatureCollection xmlns:ogr=\"http://ogr.maptools.org/\" "
+               "xmlns:gml=\"http://www.opengis.net/gml\">\n <gml:featureMember><ogr:P fid=\"P.0\">"
+               "<ogr:geometryProperty><gml:Point><gml:coordinates>1,2</gml:coordinates></gml:Point>"
+               "</ogr:geometryProperty><ogr:NOM>&a9;</ogr:NOM></ogr:P></gml:featureMember>\n"
+               "</ogr:FeatureCollection>\n";
+    }
+    std::vector<SOgrLayerRead> layers;
+    services.questions.clear();
+    services.messages.clear();
+    EXPECT_FALSE(ReadOgrFile(gml.string(), layers, services));
+    EXPECT_TRUE(layers.empty());
+    EXPECT_TRUE(services.questions.empty());
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_NE(services.messages[0].find("Raison donnée par GDAL : "), std::string::npos)
+        << services.messages[0];
 }
 
 TEST(OgrExchange, MergingLayerFieldsAsksBeforeChangingTheTable) {

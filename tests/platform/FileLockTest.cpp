@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,6 +95,48 @@ TEST(FileLock, AFolderThatCannotBeWrittenTakesNoLock) {
     EXPECT_EQ(lock.Take(dir / "ro" / "Rue.kst"), FileLock::Result::kFailed);
     EXPECT_FALSE(lock.IsHeld());
     fs::permissions(dir / "ro", fs::perms::owner_all);
+}
+
+// Whatever bears the lock file's name without being a lock file of its own
+// is left byte for byte and no lock is taken: the holder's lines would have
+// gone into the user's file.
+TEST(FileLock, ANameTakenByALinkOrAnotherFileIsLeftAsItIs) {
+    kst::test::TempDir dir;
+    const fs::path site = dir / "Rue.kst";
+    const fs::path lockFile = FileLock::LockFileOf(site);
+    const fs::path mine = dir / "mes-notes.txt";
+    const std::string notes = "Borne 12 : à revoir\n";
+    struct Case {
+        const char* what;
+        void (*plant)(const fs::path& lockFile, const fs::path& mine);
+    };
+    const Case cases[] = {
+        {"symbolic link", [](const fs::path& l, const fs::path& m) { fs::create_symlink(m, l); }},
+        {"link to nothing",
+         [](const fs::path& l, const fs::path& m) { fs::create_symlink(m.string() + ".x", l); }},
+        {"hard link", [](const fs::path& l, const fs::path& m) { fs::create_hard_link(m, l); }},
+        {"folder", [](const fs::path& l, const fs::path&) { fs::create_directory(l); }},
+        {"pipe", [](const fs::path& l, const fs::path&) { ASSERT_EQ(::mkfifo(l.c_str(), 0644), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        { std::ofstream(mine, std::ios::binary) << notes; }
+        ::chmod(mine.c_str(), 0644);
+        c.plant(lockFile, mine);
+        FileLock lock;
+        EXPECT_EQ(lock.Take(site), FileLock::Result::kUnsafe);
+        EXPECT_FALSE(lock.IsHeld());
+        lock.Release();
+        std::ifstream in(mine, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), notes);
+        EXPECT_FALSE(fs::exists(mine.string() + ".x"));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(lockFile)));
+        fs::remove_all(lockFile);
+    }
+    // Once the name is free again, the lock is taken as usual.
+    FileLock lock;
+    EXPECT_EQ(lock.Take(site), FileLock::Result::kTaken);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(lockFile)));
 }
 
 TEST(FileLock, ALockFileSaysOnlyWhatCanBeShown) {

@@ -1,6 +1,7 @@
 // The reverse geocoding against a service stub on 127.0.0.1, and the reading
 // of its answers.
 #include "gis/streets/ReverseGeocode.h"
+#include "platform/system/HttpGet.h"
 #include "settings/SettingsStore.h"
 #include "settings/XMessageHook.h"
 #include "tests/gis/streets/GeocodeStub.h"
@@ -143,6 +144,38 @@ TEST_F(ReverseGeocodeTest, EachFailureShowsOneMessage) {
             EXPECT_EQ(messages.texts[0], c.text);
             EXPECT_EQ(messages.styles[0], kMbIconError);
         }
+    }
+}
+
+// An answer nested a million deep, or one without end, is refused with its
+// message: neither the stack nor the memory goes with it.
+TEST_F(ReverseGeocodeTest, AHostileAnswerIsRefusedWithItsMessage) {
+    std::string deep;
+    for (int i = 0; i < 1'000'000; ++i)
+        deep += "<a>";
+    GeocodedAddress a;
+    EXPECT_EQ(streets::ReadGeocodeAnswer(deep, a), streets::GeocodeStatus::kNotXml);
+    // Well formed, but past any depth the service gives.
+    std::string nested;
+    for (int i = 0; i < 100; ++i)
+        nested = "<a>" + nested + "</a>";
+    const std::string closed = Answer(nested);
+    EXPECT_EQ(streets::ReadGeocodeAnswer(closed, a), streets::GeocodeStatus::kNotXml);
+
+    struct Case {
+        std::string body;
+        std::string text;
+    } cases[] = {
+        {deep, "Echec de la requête: Format XML non reconnu"},
+        {Answer(std::string(platform::kMaxHttpBodyBytes, ' ')),
+         "Echec de la requête: la réponse du service dépasse 4 Mo, elle n'est pas lue"},
+    };
+    for (const Case& c : cases) {
+        messages.texts.clear();
+        stub.body = c.body;
+        EXPECT_FALSE(Ask().complete);
+        ASSERT_EQ(messages.texts.size(), 1u);
+        EXPECT_EQ(messages.texts[0], c.text);
     }
 }
 
