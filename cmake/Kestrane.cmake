@@ -31,8 +31,13 @@ function(kst_test target)
   add_executable(${target} ${sources})
   target_compile_options(${target} PRIVATE ${KST_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} kst_testmain GTest::gtest GTest::gmock)
-  target_compile_definitions(${target} PRIVATE KST_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
-    KST_TEST_OUTPUT="${CMAKE_CURRENT_BINARY_DIR}")
+  # The two paths come in a header of the build, not on the command line:
+  # the compiler cache then serves a clone in another folder every test file
+  # that does not use them, as it does the libraries.
+  set(paths ${CMAKE_CURRENT_BINARY_DIR}/${target}_paths.h)
+  file(CONFIGURE OUTPUT ${paths} CONTENT
+    "#define KST_TEST_DATA \"${PROJECT_SOURCE_DIR}/tests/data\"\n#define KST_TEST_OUTPUT \"${CMAKE_CURRENT_BINARY_DIR}\"\n")
+  target_compile_options(${target} PRIVATE -include ${paths})
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
@@ -74,17 +79,25 @@ endfunction()
 function(kst_fuzz_target name source)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   set(target fuzz_${name})
-  add_executable(${target} ${source} ${PROJECT_SOURCE_DIR}/tests/fuzz/FuzzSupport.cpp
-    ${PROJECT_SOURCE_DIR}/tests/common/TempDir.cpp)
+  # The support every target shares is compiled once for all of them.
+  if(NOT TARGET kst_fuzz_support)
+    add_library(kst_fuzz_support OBJECT ${PROJECT_SOURCE_DIR}/tests/fuzz/FuzzSupport.cpp
+      ${PROJECT_SOURCE_DIR}/tests/common/TempDir.cpp)
+    target_include_directories(kst_fuzz_support PRIVATE ${PROJECT_SOURCE_DIR})
+    target_compile_options(kst_fuzz_support PRIVATE ${KST_WARNINGS})
+    if(NOT KST_BUILD_FUZZ)
+      target_sources(kst_fuzz_support PRIVATE ${PROJECT_SOURCE_DIR}/tests/fuzz/ReplayMain.cpp)
+    endif()
+  endif()
+  add_executable(${target} ${source})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${target} PRIVATE ${KST_WARNINGS})
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS})
+  target_link_libraries(${target} PRIVATE kst_fuzz_support ${ARG_DEPS})
   if(KST_BUILD_FUZZ)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
     set_property(GLOBAL APPEND PROPERTY KST_FUZZ_TARGETS ${target})
   else()
-    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/fuzz/ReplayMain.cpp)
     add_test(NAME ${target}_seeds COMMAND ${target} ${PROJECT_SOURCE_DIR}/tests/data/fuzz/${name})
     set_tests_properties(${target}_seeds PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
   endif()

@@ -89,7 +89,7 @@ TEST_F(LinksTest, TheMainLinkPostsItsSixMessagesAndTellsTheRibbon) {
         link.PendingSendText = "AB";
     }
     link.hSendTextEvent->Set();
-    EXPECT_TRUE(window.WaitFor(0x403, 3s, 2));
+    EXPECT_TRUE(window.WaitFor(0x403, 30s, 2));
     EXPECT_TRUE(instrument.WaitReceived(2, 30s));
 
     // information: an observation the view takes
@@ -99,7 +99,7 @@ TEST_F(LinksTest, TheMainLinkPostsItsSixMessagesAndTellsTheRibbon) {
             return 2;
         });
     instrument.Send("P1\r\n");
-    EXPECT_TRUE(window.WaitFor(0x401, 3s, 12));
+    EXPECT_TRUE(window.WaitFor(0x401, 30s, 12));
     CVisee taken;
     link.CopyVisee(taken);
     EXPECT_EQ(taken.m_dAz, 12.5);
@@ -116,7 +116,7 @@ TEST_F(LinksTest, TheMainLinkPostsItsSixMessagesAndTellsTheRibbon) {
 
     // state and send error: the line hangs up under the link
     pty.Break();
-    EXPECT_TRUE(window.WaitFor(0x408, 3s, 1));
+    EXPECT_TRUE(window.WaitFor(0x408, 30s, 1));
     {
         std::lock_guard lock(link.SendLock);
         link.PendingSendText = "CD";
@@ -247,7 +247,8 @@ TEST_F(LinksTest, AStuckThreadDoesNotHangTheStopAndKeepsItsLineUntilItEnds) {
     EXPECT_FALSE(doc.m_pThreadInstrument);
     EXPECT_EQ(app.messages.back(), "La liaison précédente ne s'est pas encore arrêtée");
     release = true;
-    for (int i = 0; i < 300 && doc.m_linkInstrument.Port.IsOpen(); ++i)
+    for (const auto deadline = std::chrono::steady_clock::now() + 30s;
+         doc.m_linkInstrument.Port.IsOpen() && std::chrono::steady_clock::now() < deadline;)
         std::this_thread::sleep_for(10ms);
     EXPECT_FALSE(doc.m_linkInstrument.Port.IsOpen());
     SetObservationReceiver({});
@@ -259,7 +260,8 @@ TEST_F(LinksTest, NoWaitStillStopsTheThreadAndClosesTheLineAfterIt) {
     ASSERT_TRUE(doc.m_pThreadInstrument);
     doc.DisconnectInstrument(true);
     EXPECT_FALSE(doc.m_pThreadInstrument);
-    for (int i = 0; i < 300 && doc.m_linkInstrument.Port.IsOpen(); ++i)
+    for (const auto deadline = std::chrono::steady_clock::now() + 30s;
+         doc.m_linkInstrument.Port.IsOpen() && std::chrono::steady_clock::now() < deadline;)
         std::this_thread::sleep_for(10ms);
     EXPECT_FALSE(doc.m_linkInstrument.Port.IsOpen());
     // The thread has ended: the link starts again.

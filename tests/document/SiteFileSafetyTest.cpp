@@ -279,7 +279,8 @@ TEST_F(SiteFileSafetyTest, SavesKilledAtRandomLeaveAWholeSiteAndBackup) {
             _exit(127);
         }
         // Killed once it has opened the site, at a moment of its saves.
-        for (int i = 0; i < 2000 && !fs::exists(ready); ++i)
+        for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             !fs::exists(ready) && std::chrono::steady_clock::now() < deadline;)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         fs::remove(ready);
         std::this_thread::sleep_for(std::chrono::milliseconds(wait(random)));

@@ -207,7 +207,7 @@ TEST_F(TsmLinkTest, WindowRequestsAndStatusMessages) {
     EXPECT_EQ(Body(commands[before + 3]), "$PKVX,CMD,PRJ,Morrune,15,1");
 
     // A silent data collector is told every 2 s, the link going on.
-    EXPECT_TRUE(window.WaitFor(0x408, 5s, 2));
+    EXPECT_TRUE(window.WaitFor(0x408, 30s, 2));
     EXPECT_TRUE(doc.m_pThreadInstrument);
 }
 

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -71,11 +72,20 @@ TEST_F(GnssPeerTest, DecodedSentencesAgreeWithGpsd) {
         Nmea("GPRMC,123520.00,A,4652.50001,N,00117.25003,W,0.0,0.0,171226,,,A");
     const std::string logPath = (dir / "rover.nmea").string();
     std::ofstream(logPath, std::ios::binary) << log;
-    const std::vector<std::string> out = RunGpsfake(logPath);
-    std::vector<std::string> echoed;
-    for (const std::string& line : out)
-        if (line.starts_with("$")) echoed.push_back(line + "\r\n");
-    ASSERT_GE(echoed.size(), 7u) << "gpsfake echoed too little";
+    // gpsfake feeds gpsd at its own pace and gpsd takes the client's watch
+    // when it can: on a loaded machine the first sentences may pass before
+    // it does. What is checked is what gpsd echoed, once it has echoed every
+    // sentence the log holds with a valid checksum.
+    const std::size_t valid = 8;
+    std::vector<std::string> out, echoed;
+    for (const auto deadline = std::chrono::steady_clock::now() + 60s;
+         echoed.size() < valid && std::chrono::steady_clock::now() < deadline;) {
+        out = RunGpsfake(logPath);
+        echoed.clear();
+        for (const std::string& line : out)
+            if (line.starts_with("$")) echoed.push_back(line + "\r\n");
+    }
+    ASSERT_EQ(echoed.size(), valid) << "gpsfake echoed too little";
 
     // The main link of a GPS driver on the near side of the pair.
     CRecepThreadInfo link;
@@ -86,14 +96,18 @@ TEST_F(GnssPeerTest, DecodedSentencesAgreeWithGpsd) {
     const std::string received = kst::test::ReceiveOnGpsLink(link, pty, window, sent);
     ASSERT_EQ(received, sent);
 
-    // Each received line decoded in order, checked against gpsd's next report of its kind.
-    std::size_t report = 0;
-    auto nextReport = [&](const char* kind, const std::string& sentence) {
-        for (; report < out.size(); ++report)
-            if (out[report] == sentence.substr(0, sentence.size() - 2)) break;
-        for (; report < out.size(); ++report) {
-            const QJsonObject object = Json(out[report]);
-            if (object.value("class").toString() == kind) return object;
+    // Each received line decoded in order, checked against gpsd's report of
+    // its kind made from it: the first one holding the field asked for after
+    // its echo, before the echo of the next sentence of its type. Which
+    // sentence a report follows depends on gpsd's timing, not what it says.
+    std::size_t echo = 0;
+    auto reportOf = [&](const char* kind, const char* field, const std::string& sentence) {
+        const std::string line = sentence.substr(0, sentence.size() - 2);
+        while (echo < out.size() && out[echo] != line)
+            ++echo;
+        for (std::size_t i = echo + 1; i < out.size() && !out[i].starts_with(line.substr(0, 6)); ++i) {
+            const QJsonObject object = Json(out[i]);
+            if (object.value("class").toString() == kind && object.contains(field)) return object;
         }
         return QJsonObject();
     };
@@ -113,7 +127,7 @@ TEST_F(GnssPeerTest, DecodedSentencesAgreeWithGpsd) {
         if (line.starts_with("$GPGGA")) {
             ASSERT_EQ(result, 1);
             ++positions;
-            const QJsonObject tpv = nextReport("TPV", line);
+            const QJsonObject tpv = reportOf("TPV", "lat", line);
             ASSERT_FALSE(tpv.isEmpty());
             double latitude = visee.m_dLatitude, longitude = visee.m_dLongitude;
             if (latitude > std::numbers::pi) latitude -= 2 * std::numbers::pi;
@@ -123,7 +137,7 @@ TEST_F(GnssPeerTest, DecodedSentencesAgreeWithGpsd) {
             EXPECT_NEAR(visee.m_dHauteur, tpv.value("altHAE").toDouble(), 0.001);
             EXPECT_EQ(link.m_strLastGGA, line);
         } else if (line.starts_with("$GPGSV,2,2")) {
-            const QJsonObject sky = nextReport("SKY", line);
+            const QJsonObject sky = reportOf("SKY", "satellites", line);
             ASSERT_FALSE(sky.isEmpty());
             const QJsonArray satellites = sky.value("satellites").toArray();
             ASSERT_EQ(doc.m_arSatellites.size(), static_cast<std::size_t>(satellites.size()));

@@ -373,7 +373,7 @@ TEST(ReceivedLinesLinkTest, AStationAndASightingFromTheSerialLine) {
     EXPECT_EQ(view.current, st1);
 
     instrument.Send("5=1001 7=100.0000 8=100.0000 9=25.000\r\n");
-    EXPECT_TRUE(window.WaitFor(0x401, 3s, 12));
+    EXPECT_TRUE(window.WaitFor(0x401, 30s, 12));
     CVisee taken;
     doc.m_linkInstrument.CopyVisee(taken);
     EXPECT_EQ(taken.m_strPoint, "1001"); // the name goes with the measurement

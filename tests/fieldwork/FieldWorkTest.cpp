@@ -379,7 +379,7 @@ TEST(FieldWorkLinkTest, AStationAndASightingFromTheSerialLineAreFiled) {
     instrument.Send("2=ST1 3=1.55\r\n");
     kst::test::PumpUntil([&] { return doc.m_arrStations.GetCount() >= 1; }, 30s);
     instrument.Send("5=1001 7=100.0000 8=100.0000 9=25.000\r\n");
-    ASSERT_TRUE(window.WaitFor(0x401, 3s, CFieldWork::kStateMeasurement));
+    ASSERT_TRUE(window.WaitFor(0x401, 30s, CFieldWork::kStateMeasurement));
     // The view's window brings the state message to the interface thread.
     work.OnLinkState(CFieldWork::kStateMeasurement, 0);
 

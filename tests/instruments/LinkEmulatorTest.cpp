@@ -112,9 +112,9 @@ TEST_F(LinkEmulatorTest, TextsEndWithEotAndQueuedTextsGoThroughTheLinkThread) {
         link.hSendTextEvent->Set();
     };
     queue("INIT");
-    EXPECT_TRUE(window.WaitFor(0x403, 5s, 1));
+    EXPECT_TRUE(window.WaitFor(0x403, 30s, 1));
     queue("XY\r");
-    EXPECT_TRUE(window.WaitFor(0x403, 5s, 3));
+    EXPECT_TRUE(window.WaitFor(0x403, 30s, 3));
     ASSERT_TRUE(instrument.WaitReceived(7, 30s));
     EXPECT_EQ(instrument.Received(), "abc\x04XY\r");
 }

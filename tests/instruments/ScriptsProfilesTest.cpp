@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 namespace {
@@ -50,7 +51,8 @@ protected:
         // The sends of a script go through the running driver routine.
         link.m_bRunning = true;
         driver = std::thread([this] { link.RunDriver(); });
-        for (int i = 0; i < 500 && !link.pAppareil.load(); ++i)
+        for (const auto deadline = std::chrono::steady_clock::now() + 30s;
+             !link.pAppareil.load() && std::chrono::steady_clock::now() < deadline;)
             std::this_thread::sleep_for(1ms);
     }
     void TearDown() override {

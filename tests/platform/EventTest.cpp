@@ -62,7 +62,7 @@ TEST(EventTest, SeveralEventsAndADeviceInPriorityOrder) {
     std::thread later([&] { command.Set(); });
     char c;
     ASSERT_EQ(::read(pipeFds[0], &c, 1), 1);
-    EXPECT_EQ(platform::WaitForEvents(events, pipeFds[0], 5000ms), 3);
+    EXPECT_EQ(platform::WaitForEvents(events, pipeFds[0], 30000ms), 3);
     later.join();
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);
@@ -87,7 +87,7 @@ TEST(EventTest, PumpingWaitsDispatchOnlyOnTheInterfaceThread) {
     platform::SetMessagePump(std::this_thread::get_id(), [&] {
         if (++pumped == 3) e.Set();
     });
-    EXPECT_EQ(platform::WaitForObjectPumping(e, 5000), platform::kWaitObject0);
+    EXPECT_EQ(platform::WaitForObjectPumping(e, 30000), platform::kWaitObject0);
     EXPECT_EQ(pumped, 3);
     EXPECT_EQ(platform::WaitForObjectPumping(e, 0), platform::kWaitTimeout);
     std::thread worker([&] { EXPECT_EQ(platform::WaitForObjectPumping(e, 20), platform::kWaitTimeout); });

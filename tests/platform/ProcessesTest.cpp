@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
@@ -30,7 +31,8 @@ TEST(ProcessesTest, FindsAndEndsAProcessByItsExactName) {
         _exit(127);
     }
     pid_t found = 0;
-    for (int i = 0; i < 200 && found == 0; ++i) {
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         found == 0 && std::chrono::steady_clock::now() < deadline;) {
         found = platform::FindProcessId("KstSleeper");
         if (!found) usleep(10000);
     }
@@ -68,7 +70,9 @@ TEST(ProcessesTest, AStartedProgramRunsInItsWorkingFolder) {
     ASSERT_GT(pid, 0);
     const fs::path here = work / "here.txt";
     std::error_code ec;
-    for (int i = 0; i < 500 && (fs::file_size(here, ec) == 0 || ec); ++i) usleep(10000);
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         (fs::file_size(here, ec) == 0 || ec) && std::chrono::steady_clock::now() < deadline;)
+        usleep(10000);
     std::ifstream in(here);
     std::string text;
     std::getline(in, text);

@@ -16,10 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -29,6 +31,17 @@ std::string ReadFile(const std::filesystem::path& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The pad's timers fire from the event loop: it turns until done holds, for
+// as long as a loaded machine may need.
+bool PumpUntil(const std::function<bool()>& done) {
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         std::chrono::steady_clock::now() < deadline;) {
+        if (done()) return true;
+        QTest::qWait(20);
+    }
+    return done();
 }
 
 TEST(PadSettings, WithoutAProfileThePadTakesItsDefaults) {
@@ -136,7 +149,7 @@ TEST_F(PadViewTest, ReportsLandAtTheEndAndReachTheLogSoon) {
         EXPECT_EQ(pad.PageSetup().m_strHeader, "File: &f");
         doc.PrintReport(-1, "Calcul %d\n", 1);
         EXPECT_EQ(pad.toPlainText(), "Ancien rapport\nCalcul 1\n");
-        QTest::qWait(CPadView::kSaveDelayMs + 150);
+        PumpUntil([&] { return ReadFile(doc.m_szReportFile) == "Ancien rapport\r\nCalcul 1\r\n"; });
         EXPECT_EQ(ReadFile(doc.m_szReportFile), "Ancien rapport\r\nCalcul 1\r\n");
         {
             CPadView second(&doc); // reports still go to the first pad
@@ -240,7 +253,7 @@ TEST_F(PadViewTest, CommandsGoToTheLinkOnlyWhileItRuns) {
     // A periodic binary command sends its bytes every second.
     pad.SendCommandChoice("1B40", false, true, true);
     EXPECT_TRUE(pad.IsPeriodicSend());
-    QTest::qWait(1100);
+    PumpUntil([&] { return host.lines.size() >= 2; });
     EXPECT_GE(host.lines.size(), 2u);
     pad.SaveText(); // stops the periodic send
     EXPECT_FALSE(pad.IsPeriodicSend());

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include <cstdlib>
 #include <filesystem>
@@ -282,8 +283,9 @@ TEST_F(DataPrint, TheDesignerGetsItsFileAsOneArgument) {
     const auto received = dir / "args.txt";
     {
         std::ofstream stub(bin / "Morvalent");
+        // Written aside and renamed: the file appears whole, and its appearing is the event waited for.
         stub << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << received.string()
-             << "'\n";
+             << ".part' && mv '" << received.string() << ".part' '" << received.string() << "'\n";
     }
     std::filesystem::permissions(bin / "Morvalent", std::filesystem::perms::owner_all);
     const std::string designer = (dir / "mes modeles.vre").string();
@@ -293,9 +295,9 @@ TEST_F(DataPrint, TheDesignerGetsItsFileAsOneArgument) {
     const bool started = LaunchReportDesigner(designer);
     setenv("PATH", path.c_str(), 1);
     ASSERT_TRUE(started);
-    for (int i = 0; i < 100 && !std::filesystem::exists(received); ++i)
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         !std::filesystem::exists(received) && std::chrono::steady_clock::now() < deadline;)
         QTest::qWait(20);
-    QTest::qWait(50);
     std::ifstream in(received);
     std::string line, all;
     while (std::getline(in, line))

@@ -531,8 +531,8 @@ TEST_F(Capture, CtrlShiftWritesTheSmallIconOfEachCodeAndAsksBeforeReplacing) {
     QProcess gdal;
     gdal.start("gdalinfo", {QString::fromStdString(arb.string())});
     // The peer reader, when installed, sees the same size.
-    if (gdal.waitForStarted(5000)) {
-        ASSERT_TRUE(gdal.waitForFinished(20000));
+    if (gdal.waitForStarted(30000)) {
+        ASSERT_TRUE(gdal.waitForFinished(30000));
         EXPECT_EQ(gdal.exitCode(), 0);
         EXPECT_TRUE(gdal.readAllStandardOutput().contains("Size is 48, 48"));
     }

@@ -46,11 +46,11 @@ TEST(CarnetClipboardPeer, DISABLED_XclipReadsTheCopiedLines) {
         }
         QProcess xclip;
         xclip.start("/usr/bin/xclip", {"-o", "-selection", "clipboard"});
-        ASSERT_TRUE(xclip.waitForStarted(5000));
+        ASSERT_TRUE(xclip.waitForStarted(30000));
         // This program owns the selection: it answers xclip from its event loop.
         QElapsedTimer clock;
         clock.start();
-        while (xclip.state() != QProcess::NotRunning && clock.elapsed() < 10000)
+        while (xclip.state() != QProcess::NotRunning && clock.elapsed() < 30000)
             QApplication::processEvents(QEventLoop::AllEvents, 50);
         ASSERT_EQ(xclip.state(), QProcess::NotRunning) << "xclip did not finish";
         EXPECT_EQ(xclip.exitCode(), 0) << xclip.readAllStandardError().toStdString();
