@@ -14,7 +14,9 @@
 #include "settings/CShapeAttributeDesc.h"
 #include "settings/CShapeRecordDesc.h"
 #include "tests/ui/UiTestApp.h"
+#include "tools/XCodePalette.h"
 #include "ui/CDialogClavier.h"
+#include "ui/XPopupMenu.h"
 #include "ui/controls/CustomControls.h"
 #include "view/CCadView.h"
 
@@ -359,6 +361,35 @@ TEST_F(ObjectCommands, TheCommentIsTypedOnTheKeypad) {
     tool->OnCommand(160, 0);
     EXPECT_EQ(title, "commentaire");
     EXPECT_EQ(node->m_strCommentaire, "bordure é");
+}
+
+TEST_F(ObjectCommands, TheObjectsCodeGoesToTheShownPalette) {
+    struct Palette : XCodePalette {
+        bool IsPaletteShown() const override { return shown; }
+        void AddCodeItem(const std::string& code) override { added.push_back(code); }
+        bool shown = false;
+        std::vector<std::string> added;
+    } palette;
+    CCodeTool::s_pPalette = &palette;
+    XCode* object = Alignment({{0, 0}, {10, 0}});
+    const auto offered = [&] {
+        XPopupMenu menu;
+        tool->BuildContextMenu(menu, Device(5, 0));
+        for (const auto& item : menu.Items())
+            if (item.command == 192) return true;
+        return false;
+    };
+    Edit(object, 1);
+    EXPECT_FALSE(tool->AnswersIndex(192));
+    EXPECT_FALSE(offered());
+    tool->OnCommand(192, 0);
+    EXPECT_TRUE(palette.added.empty());
+    palette.shown = true;
+    EXPECT_TRUE(tool->AnswersIndex(192));
+    EXPECT_TRUE(offered());
+    tool->OnCommand(192, 0); // "Ajout à la palette courante..."
+    EXPECT_EQ(palette.added, std::vector<std::string>{"BORD"});
+    CCodeTool::s_pPalette = nullptr;
 }
 
 } // namespace
