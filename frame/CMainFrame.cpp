@@ -384,6 +384,7 @@ bool CMainFrame::OnCommand(std::uint32_t wParam, QWidget*) {
         if (pane) pane->setVisible(!pane->isVisible());
     };
     if (const std::optional<bool> taken = OnHelpOrGenerationCommand(id)) return *taken;
+    if (const std::optional<bool> taken = OnSiteOperationCommand(id)) return *taken;
     switch (kFrameCommands.Take(id)) {
     case XCommandTake::kPass:
         return m_routeCommand && m_routeCommand(id);
