@@ -332,7 +332,7 @@ bool CCodeTool::JoinAtConcernedNode() {
     m_pEntity = nullptr;
     if (m_pCodeObject == starting) m_pCodeObject = nullptr;
     ending->DeleteVertex(LastNode(ending), false, false);
-    ending->Join(starting);
+    ending->MergeWith(starting);
     if (view) {
         view->Invalidate(false);
         view->UpdateWindow();
