@@ -222,8 +222,10 @@ int CCode::BuildSymbole(CCodeVertex* node, std::vector<std::string>* values, boo
             const bool toEnter = insert->SetBlock(this, description, block->m_name, hasAltitude ? 1 : 0, values,
                                                   &symbol->m_arrAttributes, nullptr, TestOption(kEchellesSousBlocs),
                                                   main->m_dEchelleSousBloc[0], main->m_dEchelleSousBloc[1], true);
-            // A rebuild keeps the values entered: it never asks again.
-            if (toEnter && !symbol->m_bRegenerating && (m_pDoc->GetGenerationFlags() & kGenAttributeEntry)) {
+            // A rebuild keeps the values entered: it asks again only when told to.
+            const bool ask = symbol->m_bAttributeEntry ||
+                             (!symbol->m_bRegenerating && (m_pDoc->GetGenerationFlags() & kGenAttributeEntry));
+            if (toEnter && ask) {
                 EvaluateInsertAttributes(*insert, node);
                 m_pDoc->EditInsertAttributes(*insert, &symbol->m_arrAttributes);
             }

@@ -21,6 +21,7 @@
 #include "settings/Texts.h"
 #include "settings/XCommandRegistry.h"
 #include "settings/XGeneralOptions.h"
+#include "tools/CCodeTool.h"
 #include "ui/DialogScaling.h"
 #include "ui/XMessageBox.h"
 #include "ui/services/XStatusBar.h"
@@ -87,6 +88,9 @@ CMainFrame::CMainFrame() = default;
 
 CMainFrame::~CMainFrame() {
     ReleaseSensors();
+    if (auto* bar = m_pObjets ? dynamic_cast<CCommandBar*>(m_pObjets->widget()) : nullptr;
+        bar && CCodeTool::s_pPalette == bar->List())
+        CCodeTool::s_pPalette = nullptr;
     // The area reports its children going while the window is half gone.
     if (m_pMdi) m_pMdi->disconnect(this);
     platform::SetRibbonCategoryHandler({});
@@ -201,6 +205,8 @@ bool CMainFrame::CreatePanes() {
         delete pane->widget();
         auto* bar = new CCommandBar(pane);
         if (pane == m_pPile) bar->List()->SetPaletteMode(CPaletteModel::kStackMode);
+        // The code tool adds its objects' codes to the object palette.
+        if (pane == m_pObjets) CCodeTool::s_pPalette = bar->List();
         bar->AdjustLayout();
         pane->setWidget(bar);
     }
@@ -378,6 +384,7 @@ bool CMainFrame::OnCommand(std::uint32_t wParam, QWidget*) {
         if (pane) pane->setVisible(!pane->isVisible());
     };
     if (const std::optional<bool> taken = OnHelpOrGenerationCommand(id)) return *taken;
+    if (const std::optional<bool> taken = OnSiteOperationCommand(id)) return *taken;
     switch (kFrameCommands.Take(id)) {
     case XCommandTake::kPass:
         return m_routeCommand && m_routeCommand(id);

@@ -569,7 +569,7 @@ void CCmdTool::Merge(CKestDoc& doc, const double p[3], const std::vector<XEntity
         XCadView* view = GetCurrentView();
         StartUndoRecord(doc);
         if (view) view->InvalidateEntity(source);
-        source->Join(other);
+        source->MergeWith(other);
         EndUndoHistory(doc);
         if (view) view->InvalidateEntity(source);
         SelectTool(kSelection, 0, false, true);

@@ -57,6 +57,7 @@ void AppendParameters(std::string& text, const std::array<std::int32_t, 6>& valu
 std::function<bool(CKestDoc&, CVisee&, XCadView*)> CCodeTool::s_enterViseeCode;
 std::function<std::string(CKestDoc&, const std::string&)> CCodeTool::s_chooseAlignementCode;
 std::function<bool(XOperatorKeypad&)> CCodeTool::s_runOperatorKeypad;
+XCodePalette* CCodeTool::s_pPalette = nullptr;
 
 CCodeTool::CCodeTool() : CDrawTool(kCode) {
     m_nTrackingShape = 1;

@@ -24,6 +24,7 @@ class CVisee;
 class XAlignement;
 class XCode;
 class XSymbole;
+class XCodePalette;
 class XOperatorKeypad;
 class XPopupMenu;
 struct CFantoirAdresse;
@@ -126,6 +127,9 @@ public:
     // Runs the operator keypad's window over its values (loaded); true for
     // OK. Without it the keypad is not shown (as a cancel).
     static std::function<bool(XOperatorKeypad& keypad)> s_runOperatorKeypad;
+    // The object palette pane that "Ajout à la palette courante..." fills;
+    // none (the command is not offered) until the frame names it.
+    static XCodePalette* s_pPalette;
 
 private:
     // The street of the clicked point looked up and written in the drawing,
@@ -144,9 +148,14 @@ private:
     // within the pick tolerance, else by an observation carrying one of its
     // nodes), with the number of its node there or nearest; none.
     XCode* CodedObjectAt(CKestDoc& doc, const double p[3], int* node);
-    // The clicks that tie a node to another object's (option 25) or
-    // associate an alignment as offsets (6 to 12).
+    // The clicks that tie a node to another object's (option 25), give a
+    // symbol its reference object (2 to 5), associate an alignment as
+    // offsets (6 to 12) or copy the object (27).
     bool EditObjectClick(CKestDoc& doc, const double p[3]);
+    bool ReferenceClick(CKestDoc& doc, const double p[3]);
+    bool CopyClick(CKestDoc& doc, const double p[3]);
+    // The click that picks the alignment to join (command 186).
+    bool JoinPickClick(CKestDoc& doc, const double p[3]);
     // The click of a symbol's drawing turned (step 3) or moved (step 2).
     void TurnOrMoveSymbol(const double p[3]);
     // The node the commands act on; none.
@@ -162,6 +171,15 @@ private:
     // from the observation of its first or last node; without one the user
     // picks it with the command tool. False without an alignment or node.
     bool JoinAtConcernedNode();
+    // The commands of the coded object's own data (CCodeToolObject.cpp):
+    // true when the id is one of them.
+    bool OnObjectCommand(int id);
+    void ChangeCode(XCode& object);
+    bool EditParameters(CCodeVertex& node);
+    bool EditComment(CCodeVertex& node);
+    void InvalidateAssociatedSymbol(XSymbole& symbol);
+    void WriteReferencePoints(XSymbole& symbol);
+    void AskAlignmentToJoin();
     // The steps of a coding click; false when the click ended early (the
     // selection tool took over).
     void CodePoint(CKestDoc& doc, double p[3], XDevicePoint q);

@@ -9,10 +9,12 @@
 #include "codification/objects/XCode.h"
 #include "codification/objects/XSymbole.h"
 #include "document/CKestDoc.h"
+#include "document/LatLonTransformation.h"
 #include "document/XAppServices.h"
 #include "fieldbook/CVisee.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
+#include "tools/XCodePalette.h"
 #include "tools/XOperatorKeypad.h"
 #include "tools/XToolMenus.h"
 #include "view/CCadView.h"
@@ -263,11 +265,10 @@ bool CCodeTool::EditOperatorValue(int command) {
 }
 
 bool CCodeTool::AnswersIndex(int index) const {
-    static constexpr std::pair<int, int> kAnswered[] = {{1, 12},    {100, 121}, {124, 154}, {159, 159},
-                                                        {171, 171}, {177, 185}, {190, 190}};
+    static constexpr std::pair<int, int> kAnswered[] = {{1, 12}, {100, 171}, {177, 188}, {190, 191}};
     for (const auto& [first, last] : kAnswered)
         if (index >= first && index <= last) return true;
-    return false;
+    return index == 192 && s_pPalette && s_pPalette->IsPaletteShown();
 }
 
 void CCodeTool::DivideAlignment(XAlignement& alignment) {
@@ -331,7 +332,7 @@ bool CCodeTool::JoinAtConcernedNode() {
     m_pEntity = nullptr;
     if (m_pCodeObject == starting) m_pCodeObject = nullptr;
     ending->DeleteVertex(LastNode(ending), false, false);
-    ending->Join(starting);
+    ending->MergeWith(starting);
     if (view) {
         view->Invalidate(false);
         view->UpdateWindow();
@@ -349,6 +350,17 @@ void CCodeTool::OnCommand(int id, int extra) {
         return;
     }
     if (m_pCodeObject && !m_pEntity && !m_strCode.empty() && id != 100) ConcernedNode();
+    // Drawing with a code, the object is not left as the edited entity.
+    auto tail = [&] {
+        if (!m_strCode.empty() && m_pCodeObject && GetCurrentId() == kCode) {
+            m_pEntity = nullptr;
+            if (view) view->RefreshSelectionProperties(false, 0);
+        }
+    };
+    if (OnObjectCommand(id)) {
+        tail();
+        return;
+    }
     switch (id) {
     case 100:
         if (doc && doc->IsDwgMode()) {
@@ -643,11 +655,7 @@ void CCodeTool::OnCommand(int id, int extra) {
     default:
         break;
     }
-    // Drawing with a code, the object is not left as the edited entity.
-    if (!m_strCode.empty() && m_pCodeObject && GetCurrentId() == kCode) {
-        m_pEntity = nullptr;
-        if (view) view->RefreshSelectionProperties(false, 0);
-    }
+    tail();
     (void)extra;
 }
 
@@ -682,6 +690,9 @@ XCode* CCodeTool::CodedObjectAt(CKestDoc& doc, const double p[3], int* node) {
 
 bool CCodeTool::EditObjectClick(CKestDoc& doc, const double p[3]) {
     const int option = State().option;
+    if (option >= 2 && option <= 5) return ReferenceClick(doc, p);
+    if (option == 27) return CopyClick(doc, p);
+    if (option == 29) return JoinPickClick(doc, p);
     auto endEdit = [&] {
         m_pEntity = nullptr;
         State().option = 0;
@@ -737,6 +748,79 @@ bool CCodeTool::EditObjectClick(CKestDoc& doc, const double p[3]) {
     return false;
 }
 
+bool CCodeTool::ReferenceClick(CKestDoc& doc, const double p[3]) {
+    auto* symbol = dynamic_cast<XSymbole*>(m_pEntity);
+    if (!symbol) return false;
+    int n = -1;
+    XCode* target = CodedObjectAt(doc, p, nullptr);
+    if (!target) {
+        // The user may click again.
+        doc.ShowMessage(::GetString(54078), kMessageInformation);
+        return true;
+    }
+    CCodeVertex* reference = nullptr;
+    if (dynamic_cast<XAlignement*>(target)) {
+        // The segment under the click carries the direction of its first node.
+        double distance = 0;
+        n = NearestSegment(*target, p, distance);
+        if (n < 1) n = target->GetNodeCount() == 1 ? 1 : -1;
+        reference = n >= 1 ? target->GetVertexAt(n) : nullptr;
+    } else {
+        reference = target->GetVertexAt(1);
+    }
+    if (!reference || target == symbol) return true;
+    CCodeVertex* last = LastNode(symbol);
+    if (!last) return true;
+    XCadView* view = GetCurrentView();
+    if (view) view->Invalidate(false);
+    if (last->m_nLiaison == 1 && symbol->GetNodeCount() > 1) {
+        // The point that only gave the direction makes way for the reference.
+        symbol->DeleteVertex(last, false, false);
+        last = LastNode(symbol);
+        if (view) view->Select(nullptr, false, nullptr, true);
+    }
+    symbol->GetVertexAt(1)->SetReference(reference);
+    last->m_distances.perpendiculaire = 0;
+    static constexpr int kKinds[] = {7, -7, 5, -5};
+    last->SetLiaison(kKinds[State().option - 2]);
+    symbol->Regenerate(1);
+    if (view) {
+        view->Invalidate(false);
+        view->UpdateWindow();
+    }
+    m_pEntity = nullptr;
+    State().option = 0;
+    SelectTool(kSelection);
+    return true;
+}
+
+bool CCodeTool::CopyClick(CKestDoc& doc, const double p[3]) {
+    auto* object = dynamic_cast<XCode*>(m_pEntity);
+    CCodeVertex* node = object && m_nVertex >= 0 ? object->GetVertexAt(m_nVertex) : nullptr;
+    const CVisee* visee = node ? node->GetVisee() : nullptr;
+    if (!visee) return false;
+    const double base[3] = {visee->m_dXpt, visee->m_dYpt, visee->m_dZpt};
+    if (IsGpsTransformationChanged(doc)) SetupLatLonTransformation(doc);
+    XCadView* view = GetCurrentView();
+    if (XEntity* copy = object->Copy(base, p)) {
+        // A coded object's copy stands on its layer only: the drawing takes it.
+        const auto& items = doc.GetEntityList().Items();
+        if (std::find(items.begin(), items.end(), copy) == items.end())
+            static_cast<XEntityDocument&>(doc).AddEntityToLayer(copy->m_pLayer, copy, false, true);
+        if (view) {
+            view->InvalidateEntity(copy);
+            view->UpdateWindow();
+        }
+    }
+    // Yes keeps the copy mode, from the same base point.
+    if (!Ask(&doc, ::GetString(26056))) {
+        m_pEntity = nullptr;
+        State().option = 0;
+        SelectTool(kSelection);
+    }
+    return true;
+}
+
 void CCodeTool::TurnOrMoveSymbol(const double p[3]) {
     auto* symbol = dynamic_cast<XSymbole*>(m_pEntity);
     CCodeVertex* first = symbol ? symbol->GetVertexAt(1) : nullptr;
@@ -771,8 +855,9 @@ void CCodeTool::TurnOrMoveSymbol(const double p[3]) {
 
 bool CCodeTool::EditNodeClick(CKestDoc& doc, const double pIn[3], bool fromClick) {
     const int option = State().option;
-    if (option == 25 || (option >= 6 && option <= 12)) return EditObjectClick(doc, pIn);
-    if (option != 1 && option != 24 && option != 26) return false;
+    if (option == 25 || (option >= 2 && option <= 12) || option == 27 || option == 29)
+        return EditObjectClick(doc, pIn);
+    if (option != 1 && option != 23 && option != 24 && option != 26) return false;
     auto* object = dynamic_cast<XCode*>(m_pEntity);
     if (!object || m_nVertex < 0) return false;
     CCodeVertex* current = object->GetVertexAt(m_nVertex);
@@ -822,7 +907,8 @@ bool CCodeTool::EditNodeClick(CKestDoc& doc, const double pIn[3], bool fromClick
             } else if (l == 4) {
                 current->SetLiaison(2);
             }
-            if (!ownsVisee(visee)) {
+            CCodeVertex* made = ownsVisee(visee);
+            if (!made) {
                 std::array<std::int32_t, 6> params{};
                 std::int32_t count = 0;
                 if (option == 26) params = current->m_nParam, count = current->m_nNbParam;
@@ -831,7 +917,7 @@ bool CCodeTool::EditNodeClick(CKestDoc& doc, const double pIn[3], bool fromClick
                 auto node =
                     std::make_unique<CCodeVertex>(visee, nullptr, p[0], p[1], p[2], added, count, params,
                                                   CCodeVertex::Distances{}, 0.0, std::string());
-                CCodeVertex* made = node.get();
+                made = node.get();
                 auto& list = object->m_vertices;
                 auto at =
                     std::find_if(list.begin(), list.end(), [&](const auto& v) { return v.get() == current; });
@@ -844,6 +930,19 @@ bool CCodeTool::EditNodeClick(CKestDoc& doc, const double pIn[3], bool fromClick
                 list.insert(option == 26 ? list.begin() : at + 1, std::move(node));
                 made->SetAngleXY(0);
                 object->UpdateExtents();
+            }
+            if (option == 23) {
+                // The alignment is cut at the node, which both halves keep.
+                XCadView* view = GetCurrentView();
+                if (view) view->Invalidate(false);
+                object->Regenerate(1);
+                if (view) view->Invalidate(false);
+                const double where[2] = {made->m_dX, made->m_dY};
+                const int cut = object->FindVertexAt(where, kSamePlace);
+                if (cut > 0) static_cast<XAlignement*>(object)->SplitAtVertex(cut, true);
+                if (view) view->UpdateWindow();
+                endEdit();
+                return true;
             }
         }
     } else if (dynamic_cast<XSymbole*>(object)) {

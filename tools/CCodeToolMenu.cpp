@@ -12,6 +12,7 @@
 #include "fieldbook/CVisee.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
+#include "tools/XCodePalette.h"
 #include "tools/XToolMenus.h"
 #include "ui/XPopupMenu.h"
 #include "view/XCadView.h"
@@ -25,6 +26,20 @@ namespace {
 constexpr int kCmdSnapSettings = 6266;
 constexpr int kHintSnapModes = 39;
 constexpr int kIndicator = 193; // no command handles it
+constexpr std::uint16_t kStartPerpendicular = 1;
+
+// The block points the symbol puts on its nodes are no longer the code's.
+bool ReferencePointsDiffer(const XSymbole& symbol) {
+    const CCode* code = symbol.GetCCode();
+    if (!code || code->m_lstDeports.empty() || !code->m_lstDeports.front()) return false;
+    if (code->TestOption(CCode::kPonctuel) && code->TestOption(30)) return false;
+    const CDeport& main = *code->m_lstDeports.front();
+    static constexpr int kFrom[3] = {0, 1, 3};
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j)
+            if (std::fabs(main.m_ptRef[i][j] - symbol.m_ref[kFrom[i]][j]) > 0.00001) return true;
+    return false;
+}
 
 // The operators of a node's line (a popup of their own where menus nest).
 void AppendLineOperators(XPopupMenu& menu, bool perpendiculars) {
@@ -97,6 +112,11 @@ void CCodeTool::BuildContextMenu(XPopupMenu& menu, XDevicePoint q) {
         menu.AppendItem(102, "&Courbe...", true, kind == 2);
         menu.AppendItem(103, "&Droit ss tgte...", true, kind == 5);
         menu.AppendItem(104, "&Courbe ss tgte...", true, kind == 6);
+        if (first && node->m_distances.perpendiculaire != 0) {
+            menu.AppendSeparator();
+            menu.AppendItem(123, "&Début perpendiculaire", true,
+                            (alignment->m_nGenerationFlags & kStartPerpendicular) != 0);
+        }
         if (first && alignment->m_dStartTangent != std::numbers::pi / 2) {
             menu.AppendSeparator();
             menu.AppendItem(155, "&Annuler ajustement");
@@ -186,6 +206,14 @@ void CCodeTool::BuildContextMenu(XPopupMenu& menu, XDevicePoint q) {
         menu.AppendItem(137, "Diviser...");
         menu.AppendItem(141, "Copier...");
         menu.AppendItem(131, "&Supprimer un noeud...");
+    }
+    if (symbol && ReferencePointsDiffer(*symbol)) {
+        menu.AppendSeparator();
+        menu.AppendItem(191, "Mise à jour points terrain");
+    }
+    if (s_pPalette && s_pPalette->IsPaletteShown()) {
+        menu.AppendSeparator();
+        menu.AppendItem(192, "Ajout à la palette courante...");
     }
     menu.AppendItem(163, "&Propriété...");
 }

@@ -99,7 +99,7 @@ public:
     XAlignement* SplitAtVertex(int n, bool duplicate);
     // The other alignment's nodes and links are appended to this one, the
     // other goes; every entry that named it names this one.
-    bool Join(XAlignement* other);
+    bool MergeWith(XAlignement* other);
 
     // False, nothing changed, when the object is linked already.
     bool AddLinkedObject(XCode* object);

@@ -486,7 +486,7 @@ XAlignement* XAlignement::SplitAtVertex(int n, bool duplicate) {
     return fresh;
 }
 
-bool XAlignement::Join(XAlignement* other) {
+bool XAlignement::MergeWith(XAlignement* other) {
     if (!other || other == this) return false;
     std::vector<std::unique_ptr<CCodeVertex>> nodes = std::move(other->m_vertices);
     other->m_vertices.clear();

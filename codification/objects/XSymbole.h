@@ -101,6 +101,9 @@ public:
     // Reference points of the block: insertion, second point, third point
     // and the third's working copy.
     double m_ref[4][3] = {};
+    // The next regeneration asks the block's attributes even though it
+    // rebuilds the symbol (the "Attributs" command).
+    bool m_bAttributeEntry = false;
     // The symbol waits for its reference line's vertex to be final.
     bool m_bWaiting = false;
 

@@ -9,6 +9,7 @@
 #include "compute/ui/CDialogCalculVisees.h"
 #include "compute/ui/CDialogFormule.h"
 #include "document/CKestDoc.h"
+#include "fieldbook/CVisee.h"
 #include "platform/gui/Beep.h"
 #include "settings/XGeneralOptions.h"
 #include "ui/XMessageBox.h"
@@ -109,9 +110,23 @@ void CCalculDialog::WriteStationList(int listId) {
     m_pCalcul->ClearWork();
 }
 
-void CCalculDialog::OnConnaissances(int sightList) {
-    // The known-values dialog of an observation is not built yet.
-    if (List(sightList)->currentRow() >= 0) platform::Beep();
+void CCalculDialog::OnConnaissances(int sightList, const std::vector<CVisee*>& sights) {
+    const QListWidget* list = List(sightList);
+    const int row = list ? list->currentRow() : -1;
+    if (row < 0) return;
+    // The list may be sorted: the line's point names its observation.
+    const std::string point = Text(list, row);
+    CVisee* visee = static_cast<std::size_t>(row) < sights.size() && sights[static_cast<std::size_t>(row)] &&
+                            sights[static_cast<std::size_t>(row)]->m_strPoint == point
+                        ? sights[static_cast<std::size_t>(row)]
+                        : nullptr;
+    for (std::size_t i = 0; !visee && i < sights.size(); ++i)
+        if (sights[i] && sights[i]->m_strPoint == point) visee = sights[i];
+    if (!visee) {
+        platform::Beep();
+        return;
+    }
+    m_doc.EditViseeConnaissances(visee);
 }
 
 int OpenCalculDialog(CKestDoc& doc, CCalculVavo& calcul, QWidget* parent) {

@@ -15,6 +15,7 @@
 
 class CCalculVavo;
 class CKestDoc;
+class CVisee;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -50,8 +51,9 @@ protected:
     // formula, parsed again so that the working items follow the list.
     void ListFormulaStations(int listId);
     void WriteStationList(int listId);
-    // "Connaissances ....": the known values of the selected sight.
-    void OnConnaissances(int sightList);
+    // "Connaissances ....": the known values of the selected sight's
+    // observation (sights: the observations the list shows).
+    void OnConnaissances(int sightList, const std::vector<CVisee*>& sights);
 
     CKestDoc& m_doc;
     CCalculVavo* m_pCalcul;

@@ -150,7 +150,10 @@ bool CCalculPointsAssistant::OnInitDialog() {
 
     FillCombos();
     if (m_bHasPoint) TakeGivenPoint();
-    ShowPage(GetCurrentPage());
+    if (m_nInitialChoice > 0)
+        Choose(m_nInitialChoice);
+    else
+        ShowPage(GetCurrentPage());
     return false;
 }
 
@@ -489,6 +492,12 @@ void CCalculPointsAssistant::Remove(std::vector<CVisee*>& filed) {
 
 int ShowCalculPointsAssistant(CKestDoc& doc, const double* point, QWidget* parent) {
     CCalculPointsAssistant assistant(doc, point, parent);
+    return assistant.DoModal();
+}
+
+int ShowAbscisseOrdonneeDialog(CKestDoc& doc, QWidget* parent) {
+    CCalculPointsAssistant assistant(doc, nullptr, parent);
+    assistant.m_nInitialChoice = CCalculPointsAssistant::kAbscisseOrdonnee;
     return assistant.DoModal();
 }
 

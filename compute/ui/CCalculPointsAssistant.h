@@ -48,6 +48,9 @@ public:
 
     int Choice() const { return m_nChoice; }
     void Choose(int calculation);
+    // The calculation whose page the assistant opens on (0: the choice).
+    static constexpr int kAbscisseOrdonnee = 8;
+    int m_nInitialChoice = 0;
     // What the assistant filed since it opened (or since its last removal).
     const std::vector<CVisee*>& Created() const { return m_created; }
     std::array<std::string, 3> m_strNumero;
@@ -91,5 +94,7 @@ private:
 // Runs the assistant modally over the document; point: the given point
 // (x, y, z), or null.
 int ShowCalculPointsAssistant(CKestDoc& doc, const double* point = nullptr, QWidget* parent = nullptr);
+// The computation by abscissa and ordinate: the assistant on its page.
+int ShowAbscisseOrdonneeDialog(CKestDoc& doc, QWidget* parent = nullptr);
 // Makes it what the field book's command reaches (RunCalculPointsAssistant).
 void InstallCalculPointsAssistant(QWidget* parent);

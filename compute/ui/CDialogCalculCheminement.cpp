@@ -157,7 +157,7 @@ bool CDialogCalculCheminement::OnCommand(std::uint32_t wParam, QWidget* sender) 
             return true;
         }
         if (Is(wParam, kKnown, platform::kNotifyClicked)) {
-            OnConnaissances(kSights);
+            OnConnaissances(kSights, m_sights);
             return true;
         }
     }
@@ -248,7 +248,7 @@ bool CDialogCalculLot::OnCommand(std::uint32_t wParam, QWidget* sender) {
         return true;
     }
     if (Is(wParam, kKnown, platform::kNotifyClicked)) {
-        OnConnaissances(kSights);
+        OnConnaissances(kSights, m_sights);
         return true;
     }
     return CCalculDialog::OnCommand(wParam, sender);

@@ -151,6 +151,13 @@ void CCmdListBox::Refill() {
     setUpdatesEnabled(true);
 }
 
+void CCmdListBox::AddCodeItem(const std::string& code) {
+    m_model.CurrentPage().m_arrItems.push_back(
+        std::make_unique<CMacroItem>(code + ":" + code + ".svg", "", m_pDocument));
+    Refill();
+    SavePaletteFile();
+}
+
 bool CCmdListBox::SavePaletteFile() {
     if (m_model.SavePaletteFile(m_pDocument)) return true;
     XMessageBoxId(kMbIconExclamation, 53296, DocumentPaletteFile(m_pDocument).string().c_str());

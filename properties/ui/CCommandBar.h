@@ -5,6 +5,7 @@
 
 #include "properties/palette/CPaletteActions.h"
 
+#include "tools/XCodePalette.h"
 #include "ui/GModalDialog.h"
 
 #include <QListWidget>
@@ -12,7 +13,7 @@
 
 class QPushButton;
 
-class CCmdListBox : public QListWidget {
+class CCmdListBox : public QListWidget, public XCodePalette {
 public:
     explicit CCmdListBox(QWidget* parent = nullptr);
 
@@ -51,6 +52,12 @@ public:
     void SetItemFont(const std::string& face, int height, bool bold);
     // Writes the palette file; a failure says so and keeps the pages.
     bool SavePaletteFile();
+    // XCodePalette: the code's item goes to the current page (the first
+    // when the kept index is out of range, a new one without pages).
+    bool IsPaletteShown() const override {
+        return isVisible() && m_model.m_nDisplayMode == CPaletteModel::kPaletteMode;
+    }
+    void AddCodeItem(const std::string& code) override;
     // The row of a list item (null for none).
     const CCmdMenuItem* RowAt(int index);
     // The tooltip of the row under a point of the list's viewport, tabs

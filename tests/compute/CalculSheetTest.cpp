@@ -477,6 +477,41 @@ TEST_F(CalculSheetTest, ANewTraverseOpensThePickerAndRemovingCutsTheTraverse) {
     EXPECT_EQ(lot.m_strFormule, "!S1!S3!");
 }
 
+TEST_F(CalculSheetTest, KnownValuesOpenOnTheSelectedSightsObservation) {
+    Station("S1");
+    Station("S2");
+    Station("S3");
+    Visee("S1", "S3", 10, 50);
+    CVisee& toS2 = Visee("S1", "S2", 20, 40);
+    std::vector<CVisee*> edited;
+    doc.m_viseeKnowledgeDialog = [&](CVisee& v, CKestDoc&) {
+        edited.push_back(&v);
+        return true;
+    };
+    CCalculVavo& traverse = Calcul(1, "!S1!");
+    CDialogCalculCheminement t(doc, traverse);
+    ASSERT_TRUE(t.Create());
+    ASSERT_EQ(Lines(t.List(3485)).size(), 2u);
+    const int row = t.List(3485)->findItems("S2", Qt::MatchExactly).isEmpty()
+                        ? -1
+                        : t.List(3485)->row(t.List(3485)->findItems("S2", Qt::MatchExactly).front());
+    ASSERT_GE(row, 0);
+    t.List(3485)->setCurrentRow(row);
+    t.Press(3718); // "Connaissances ...."
+    EXPECT_EQ(edited, std::vector<CVisee*>{&toS2});
+    // The batch dialog's button does the same, on the known points it lists.
+    toS2.m_nFlags |= CVisee::kKnownXY;
+    CCalculVavo& lot = Calcul(11, "!S1!");
+    CDialogCalculLot b(doc, lot);
+    ASSERT_TRUE(b.Create());
+    ASSERT_EQ(Lines(b.List(3485)), (V{"S2"}));
+    b.List(3485)->setCurrentRow(0);
+    b.Press(3718);
+    ASSERT_EQ(edited.size(), 2u);
+    EXPECT_EQ(edited[1], &toS2);
+    doc.m_viseeKnowledgeDialog = nullptr;
+}
+
 TEST_F(CalculSheetTest, CancelAfterTheReferenceSightsLeavesTheSiteAndTheRecordAsTheyWere) {
     Station("S1");
     Station("S2");

@@ -601,7 +601,7 @@ TEST_F(CodedObjectEditsTest, JoinTakesTheNodesAndEveryEntryNamingTheAbsorbedAlig
     XAlignement* hungOnB = Alignment({{{0, 9}}, {{30, 9}}}, {1, 0}, "LOST");
     carrier->AddAssociatedOffset(1, b);
     b->AddAssociatedOffset(2, hungOnB);
-    ASSERT_TRUE(a->Join(b));
+    ASSERT_TRUE(a->MergeWith(b));
     EXPECT_EQ(a->GetNodeCount(), 4);
     EXPECT_EQ(Alignments().size(), 3u) << "the absorbed alignment left the drawing";
     ASSERT_EQ(carrier->GetAssociatedOffsets().size(), 1u);

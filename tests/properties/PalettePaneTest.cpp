@@ -244,3 +244,35 @@ TEST_F(PalettePane, TooltipsFollowTheSettingAndShowTabsAsSpaces) {
     EXPECT_EQ(list.ToolTipAt(mur), "");
     options.m_bPaletteInfoBulles = saved;
 }
+
+TEST_F(PalettePane, ACodeAddedGoesToTheKeptPageOrTheFirstAndIsWritten) {
+    std::ofstream(dir / "Standard.ini", std::ios::binary) << "[]\r\nAR1\r\n[Eaux]\r\nMUR\r\n";
+    CCommandBar bar;
+    CCmdListBox& list = *bar.List();
+    list.SetDocument(&doc);
+    list.LoadPalette();
+    list.Refill();
+    EXPECT_FALSE(list.IsPaletteShown()) << "a hidden pane takes nothing";
+    bar.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(list.IsPaletteShown());
+    struct Case {
+        int page;
+        std::size_t where;
+    };
+    for (Case c : {Case{1, 1}, {7, 0}}) {
+        list.Model().m_nCurrentPage = static_cast<std::int16_t>(c.page);
+        const std::size_t before = list.Model().m_arrPages[c.where]->m_arrItems.size();
+        list.AddCodeItem("ARB");
+        const auto& items = list.Model().m_arrPages[c.where]->m_arrItems;
+        ASSERT_EQ(items.size(), before + 1) << c.page;
+        EXPECT_EQ(items.back()->m_strName, "ARB");
+        EXPECT_EQ(items.back()->m_strIcon, "ARB.svg");
+    }
+    std::ifstream written(dir / "Standard.ini", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("[Eaux]\r\nMUR:MUR.svg\r\nARB:ARB.svg"), std::string::npos) << text;
+    // The stack is no palette.
+    list.SetPaletteMode(CPaletteModel::kStackMode);
+    EXPECT_FALSE(list.IsPaletteShown());
+}

@@ -1,0 +1,85 @@
+// The site's field-book checks and codification loading as the user reaches
+// them from the ribbon, and the object palette the code tool fills, through
+// the real start-up.
+#include "compute/ui/CCalculPointsAssistant.h"
+#include "frame/CMainFrame.h"
+#include "platform/gui/Commands.h"
+#include "tests/app/StartupFixture.h"
+#include "tools/CCodeTool.h"
+
+namespace {
+
+class SiteOperationsTest : public StartupTest {
+protected:
+    void SetUp() override { ResumeModalLoops(); }
+    bool Send(CKestApp& app, std::uint32_t id) {
+        return app.m_pRuntime->MainFrame()->OnCommand(platform::MakeCommand(id, platform::kNotifyClicked),
+                                                      nullptr);
+    }
+    // Station S1 with point 7 sighted twice, the two positions apart.
+    void SaveSite(double apart) {
+        CKestDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        doc.InsertNewStation(0);
+        doc.m_arrStations[0]->m_strNumSt = "S1";
+        for (double x : {10.0, 10.0 + apart}) {
+            auto visee = std::make_unique<CVisee>();
+            visee->m_strStation = "S1";
+            visee->m_strPoint = "7";
+            visee->m_dXpt = x;
+            visee->m_dYpt = 5;
+            doc.AddVisee(visee, -1);
+        }
+        ASSERT_TRUE(doc.OnSaveDocument(m_site));
+    }
+    bool ShownStarting(const std::string& start) const {
+        for (const std::string& m : m_messages)
+            if (m.rfind(start, 0) == 0) return true;
+        return false;
+    }
+};
+
+TEST_F(SiteOperationsTest, TheDoublePointsAndTheFieldBookCheckReportWhatTheyFind) {
+    CKestApp app;
+    SaveSite(3.0);
+    ASSERT_TRUE(Start(app, m_site));
+    ASSERT_NE(app.GetCurrentDocument(), nullptr);
+    CMainFrame& frame = *app.m_pRuntime->MainFrame();
+    for (std::uint32_t id : {6041u, 6471u, 6070u})
+        EXPECT_TRUE(frame.IsCommandAnswered(id)) << id;
+    // The code tool's objects go to the frame's object palette.
+    EXPECT_NE(CCodeTool::s_pPalette, nullptr);
+
+    m_messages.clear();
+    EXPECT_TRUE(Send(app, 6041)); // "Points doubles"
+    EXPECT_TRUE(ShownStarting("Visées doubles sur 7 depuis S1 et S1 hors tolérances"));
+
+    m_messages.clear();
+    EXPECT_TRUE(Send(app, 6471)); // "Vérification carnet"
+    EXPECT_TRUE(Shown("Carnet vérifié avec succès"));
+
+    // "Calcul par abscisses et ordonnées": the assistant on its page.
+    bool seen = false;
+    int choice = -1;
+    AnswerModal<CCalculPointsAssistant>(
+        [&](CCalculPointsAssistant& assistant) {
+            choice = assistant.Choice();
+            assistant.OnCommand(platform::MakeCommand(2, platform::kNotifyClicked), nullptr);
+        },
+        &seen);
+    EXPECT_TRUE(Send(app, 6185));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(choice, CCalculPointsAssistant::kAbscisseOrdonnee);
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+TEST_F(SiteOperationsTest, TheOperationsWaitForASite) {
+    CKestApp app;
+    ASSERT_TRUE(Start(app, ""));
+    ASSERT_EQ(app.GetCurrentDocument(), nullptr);
+    for (std::uint32_t id : {6041u, 6471u, 6070u, 6107u, 6112u, 6114u, 6185u})
+        EXPECT_FALSE(app.m_pRuntime->MainFrame()->IsCommandAnswered(id)) << id;
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+} // namespace
