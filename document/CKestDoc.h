@@ -323,6 +323,23 @@ public:
     std::string GetMultimediaPathName() const override { return m_strPathName; }
     bool InsertRasterImage(const std::string& file, const double box[4], XEntityLayer* layer,
                            double& top) override;
+    // A page of a PDF file placed as a raster plan at its scale: the page
+    // drawn at dpi is written as a PNG picture beside the site (beside the
+    // PDF for a site not saved yet), its lower left corner at the origin,
+    // one paper metre being scale metres of ground. A file that cannot be
+    // read, a page it lacks, a picture too large: a message, and the drawing
+    // stays as it was.
+    bool ImportPdfPage(const std::string& pdf, int page, double dpi, double scale);
+    // "Gestion des chevauchement de textes": the texts of the layers named
+    // that overlap others by more than percent of the smaller are moved
+    // apart by the smallest shift that clears them (at most their own
+    // size); those no such shift clears go to the exclusion layer when one
+    // is named, else stay. One undo record for the whole.
+    struct TextOverlapCount {
+        int moved = 0, setAside = 0, left = 0;
+    };
+    TextOverlapCount SeparateOverlappingTexts(const std::vector<std::string>& layers, const std::string& exclusion,
+                                              double percent);
 
     // What the computations of a sighting read of the document.
     double GetDistanceScaleFactor() const override;

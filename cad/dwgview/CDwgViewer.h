@@ -284,6 +284,8 @@ public:
     void ImportDwf();
     // 6949 and 35215: the document's DGN and IFC imports, which ask the file.
     void ImportDgn();
+    // "Importer PDF": a page of a PDF file placed as a raster plan.
+    void ImportPdf();
     void ImportIfc();
 
     // Polygon and path selection (modes 5, 6 and 4).
