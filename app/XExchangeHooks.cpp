@@ -4,6 +4,7 @@
 #include "cad/exchange/XDrawingExchange.h"
 #include "cad/ui/CAuditDlg.h"
 #include "cad/ui/CExport2PDFDialog.h"
+#include "cad/ui/CPdfImportDialog.h"
 #include "document/XAppServices.h"
 #include "gis/ui/XGisExchangeDialogs.h"
 
@@ -14,6 +15,7 @@ void InstallExchangeHooks() {
     // The GIS export and import ask their questions in windows.
     static XGisExchangeDialogs gisDialogs;
     SetGisExchangeServices(&gisDialogs);
+    XDrawingExchange::s_pdfImportDialog = [] { return RunPdfImportDialog(QApplication::activeWindow()); };
     XDrawingExchange::s_pdfDialog = [](const XPdfExportSource& source) {
         RunExport2PDFDialog(source, QApplication::activeWindow());
     };

@@ -323,6 +323,23 @@ public:
     std::string GetMultimediaPathName() const override { return m_strPathName; }
     bool InsertRasterImage(const std::string& file, const double box[4], XEntityLayer* layer,
                            double& top) override;
+    // A page of a PDF file placed as a raster plan at its scale: the page
+    // drawn at dpi is written as a PNG picture beside the site (beside the
+    // PDF for a site not saved yet), its lower left corner at the origin,
+    // one paper metre being scale metres of ground. A file that cannot be
+    // read, a page it lacks, a picture too large: a message, and the drawing
+    // stays as it was.
+    bool ImportPdfPage(const std::string& pdf, int page, double dpi, double scale);
+    // "Gestion des chevauchement de textes": the texts of the layers named
+    // that overlap others by more than percent of the smaller are moved
+    // apart by the smallest shift that clears them (at most their own
+    // size); those no such shift clears go to the exclusion layer when one
+    // is named, else stay. One undo record for the whole.
+    struct TextOverlapCount {
+        int moved = 0, setAside = 0, left = 0;
+    };
+    TextOverlapCount SeparateOverlappingTexts(const std::vector<std::string>& layers, const std::string& exclusion,
+                                              double percent);
 
     // What the computations of a sighting read of the document.
     double GetDistanceScaleFactor() const override;
@@ -800,11 +817,13 @@ public:
     // own question.
     bool SaveModifiedMaps(bool ask, bool withSite = true);
     // The drawing written whole to a file of the user's choice. The formats
-    // the writer has, in the dialog's order: DXF 2000 and R12 in DWG mode
-    // (a ".dwg" name is written as ".dxf"), DGN V7 in DGN mode.
+    // the writer has, in the dialog's order: text then binary DXF of R32
+    // down to R12 in DWG mode (a ".dwg" name is written as ".dxf"), DGN V7
+    // in DGN mode.
     static std::vector<std::string> DrawingSaveFormats(bool dwgMode);
-    // The format proposed for a name: R12 for a ".dxf" name (any case) of a
-    // drawing read from an R12 file, else the first.
+    // The format proposed for a name: the form the drawing was read in (its
+    // version, text for a ".dxf" name, binary whatever the name), else the
+    // first.
     int PreselectedDrawingFormat(const std::string& name) const;
     // A chosen name without an extension gets the format's; in DGN mode the
     // "." is sought in the file name only (a folder may hold one).
@@ -817,13 +836,15 @@ public:
     // ".dxf", or ".dgn"); true when written, path then naming the file.
     bool SaveDrawingAs(std::string& path, bool replace);
     // Writes the whole drawing but what the site rebuilds (the drawings of
-    // observations and stations), in m_nDwgSaveVersion (a version code:
-    // below 17 R12, else 2000); a failure shows
+    // observations and stations), in m_nDwgSaveVersion (a version code: 16
+    // R12 ... 33 R32, each written in the newest form not later than it) and
+    // m_nDwgSaveType (2 binary DXF, else text); a failure shows
     // "Erreur d'enregistrement du Document..." with the cause, and leaves
     // any old file as it was.
     bool WriteDrawingFile(const std::string& path);
     // The form of the file the drawing was read from.
     platform::drawing::DxfVersion m_drawingVersionRead = platform::drawing::DxfVersion::R2000;
+    bool m_bDrawingReadBinary = false;
 
     // The halves of the update for each kind of database.
     void LoadStylesFromDgn();

@@ -448,6 +448,7 @@ bool CKestDoc::ImportDwgDxf(const std::string& given) {
         if (!m_pDwgDatabase) {
             m_pDwgDatabase = std::shared_ptr<Database>(read.release());
             m_drawingVersionRead = report.version;
+            m_bDrawingReadBinary = report.binary;
         }
         if (report.Total() > 0) {
             TellUser(FillText(GetString(59952), {path, report.Summary()}));
@@ -637,6 +638,7 @@ bool CKestDoc::SaveBackgroundMap(CFondDePlan& map) {
             });
             DxfWriteOptions options;
             options.version = version;
+            options.binary = report.binary;
             options.precision = 16;
             bytes = DxfWriter::WriteToString(*target, options);
         } else {
@@ -677,16 +679,76 @@ bool CKestDoc::SaveModifiedMaps(bool ask, bool withSite) {
     return all;
 }
 
+namespace {
+
+// The forms "Enregistrer le dessin sous..." offers in DWG mode, in the
+// dialog's order: text then binary DXF, newest first. DWG itself has no
+// writer on this platform.
+struct DrawingSaveFormat {
+    const char* text;
+    std::int32_t type; // 1 text DXF, 2 binary DXF
+    std::int32_t version; // the version code of the save
+    DxfVersion dxf;
+};
+
+constexpr DrawingSaveFormat kDwgSaveFormats[] = {
+    {"Fichier DXF R32 (*.dxf)", 1, 33, DxfVersion::R2018},
+    {"Fichier DXF R27 (*.dxf)", 1, 31, DxfVersion::R2013},
+    {"Fichier DXF R24 (*.dxf)", 1, 29, DxfVersion::R2010},
+    {"Fichier DXF R21 (*.dxf)", 1, 27, DxfVersion::R2007},
+    {"Fichier DXF R18 (*.dxf)", 1, 25, DxfVersion::R2004},
+    {"Fichier DXF R15 (*.dxf)", 1, 23, DxfVersion::R2000},
+    {"Fichier DXF R14 (*.dxf)", 1, 21, DxfVersion::R14},
+    {"Fichier DXF R13 (*.dxf)", 1, 19, DxfVersion::R13},
+    {"Fichier DXF R12 (*.dxf)", 1, 16, DxfVersion::R12},
+    {"Fichier DXF binaire R32 (*.dxf)", 2, 33, DxfVersion::R2018},
+    {"Fichier DXF binaire R27 (*.dxf)", 2, 31, DxfVersion::R2013},
+    {"Fichier DXF binaire R24 (*.dxf)", 2, 29, DxfVersion::R2010},
+    {"Fichier DXF binaire R21 (*.dxf)", 2, 27, DxfVersion::R2007},
+    {"Fichier DXF binaire R18 (*.dxf)", 2, 25, DxfVersion::R2004},
+    {"Fichier DXF binaire R15 (*.dxf)", 2, 23, DxfVersion::R2000},
+    {"Fichier DXF binaire R14 (*.dxf)", 2, 21, DxfVersion::R14},
+    {"Fichier DXF binaire R13 (*.dxf)", 2, 19, DxfVersion::R13},
+    {"Fichier DXF binaire R12 (*.dxf)", 2, 16, DxfVersion::R12},
+};
+
+// The form a version code is written in: the newest not later than it (the
+// intermediate codes of some files included).
+DxfVersion DxfVersionOfCode(std::int32_t code) {
+    DxfVersion found = DxfVersion::R12;
+    for (const DrawingSaveFormat& f : kDwgSaveFormats)
+        if (f.type == 1 && code >= f.version && f.dxf > found) found = f.dxf;
+    return found;
+}
+
+std::int32_t CodeOfDxfVersion(DxfVersion version) {
+    for (const DrawingSaveFormat& f : kDwgSaveFormats)
+        if (f.dxf == version) return f.version;
+    return 23;
+}
+
+} // namespace
+
 std::vector<std::string> CKestDoc::DrawingSaveFormats(bool dwgMode) {
-    if (dwgMode) return {"dxf R15 file format (*.dxf)", "dxf R12 file format (*.dxf)"};
-    return {"DGN V7 file format (*.dgn)"};
+    if (!dwgMode) return {"Fichier DGN V7 (*.dgn)"};
+    std::vector<std::string> texts;
+    for (const DrawingSaveFormat& f : kDwgSaveFormats)
+        texts.emplace_back(f.text);
+    return texts;
 }
 
 int CKestDoc::PreselectedDrawingFormat(const std::string& name) const {
+    if (!DwgBackEnd()) return 0;
     std::string tail = name.size() >= 3 ? name.substr(name.size() - 3) : std::string();
     for (char& c : tail)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return DwgBackEnd() && tail == "dxf" && m_drawingVersionRead == DxfVersion::R12 ? 1 : 0;
+    // The form the drawing was read in, text or binary; the first otherwise.
+    const std::int32_t type = m_bDrawingReadBinary ? 2 : 1;
+    if (tail != "dxf" && type == 1) return 0;
+    for (std::size_t i = 0; i < std::size(kDwgSaveFormats); ++i)
+        if (kDwgSaveFormats[i].type == type && kDwgSaveFormats[i].dxf == m_drawingVersionRead)
+            return static_cast<int>(i);
+    return 0;
 }
 
 std::string CKestDoc::CompleteDrawingName(const std::string& name, bool dwgMode) {
@@ -700,8 +762,8 @@ bool CKestDoc::SaveDrawingAs(std::string& path, bool replace) {
     const bool dwg = DwgBackEnd();
     if (!HasSiteDrawing()) return false;
     std::string name = path;
-    constexpr std::int32_t kR12 = 16, kR15 = 23;
-    m_nDwgSaveVersion = m_drawingVersionRead == DxfVersion::R12 ? kR12 : kR15;
+    m_nDwgSaveVersion = CodeOfDxfVersion(m_drawingVersionRead);
+    m_nDwgSaveType = m_bDrawingReadBinary ? 2 : 1;
     if (name.empty()) {
         name = m_strPathName;
         const std::size_t dot = name.rfind('.'), slash = name.find_last_of('/');
@@ -711,7 +773,10 @@ bool CKestDoc::SaveDrawingAs(std::string& path, bool replace) {
         const auto chosen = m_promptDrawingFile(name, PreselectedDrawingFormat(name));
         if (!chosen) return false;
         name = CompleteDrawingName(chosen->first, dwg);
-        if (dwg) m_nDwgSaveVersion = chosen->second == 1 ? kR12 : kR15;
+        if (dwg && chosen->second >= 0 && static_cast<std::size_t>(chosen->second) < std::size(kDwgSaveFormats)) {
+            m_nDwgSaveType = kDwgSaveFormats[chosen->second].type;
+            m_nDwgSaveVersion = kDwgSaveFormats[chosen->second].version;
+        }
     }
     static_cast<void>(replace);
     if (dwg) name = DxfWriter::FilePathFor(name).string();
@@ -726,7 +791,8 @@ bool CKestDoc::WriteDrawingFile(const std::string& path) {
         if (DwgBackEnd()) {
             if (!m_pDwgDatabase) return false;
             DxfWriteOptions options;
-            options.version = m_nDwgSaveVersion < 17 ? DxfVersion::R12 : DxfVersion::R2000;
+            options.version = DxfVersionOfCode(m_nDwgSaveVersion);
+            options.binary = m_nDwgSaveType == 2;
             options.precision = 16;
             options.viewportPixelsPerUnit = PlanPixelsPerUnit(*this);
             const ViewLabelsForFile labels(*this);

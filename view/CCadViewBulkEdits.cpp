@@ -51,7 +51,7 @@ const XCommandTable kObservationPointCommand(CCadView::kCommandScope, XCommandTa
                                              });
 const XCommandTable kBulkDialogCommands(CCadView::kCommandScope, XCommandTable::kView,
                                         {CCadView::kCmdTranslateAltitudes, CCadView::kCmdChangePriority,
-                                         CCadView::kCmdReplaceCodes});
+                                         CCadView::kCmdReplaceCodes, CCadView::kCmdTextOverlap});
 
 bool OnLayer(const XEntity& e, const XLayer* layer) {
     return e.m_pLayer && e.m_pLayer == layer;
@@ -122,6 +122,21 @@ bool CCadView::OnBulkEditCommand(int command) {
         std::vector<std::string> entries;
         if (!doc || !m_optionDialogs.codeReplacement || !m_optionDialogs.codeReplacement(entries)) break;
         if (ReplaceCodeEntries(*doc, entries) > 0) doc->UpdateAllViews(nullptr, kHintDisplay);
+        break;
+    }
+    case kCmdTextOverlap: {
+        // The dialog gives the search layers, then the exclusion layer last.
+        std::vector<std::string> layers;
+        std::int32_t percent = 20;
+        if (!doc || !m_optionDialogs.textOverlap || !m_optionDialogs.textOverlap(layers, percent) || layers.size() < 2)
+            break;
+        const std::string exclusion = layers.back();
+        layers.pop_back();
+        Deselect(nullptr, false);
+        const CKestDoc::TextOverlapCount count = doc->SeparateOverlappingTexts(layers, exclusion, percent);
+        Message(doc, platform::text::Format(::GetString(54221).c_str(), count.moved, count.setAside), kInformation);
+        Invalidate(true);
+        UpdateWindow();
         break;
     }
     case kCmdInvertDeltaZ:

@@ -284,6 +284,8 @@ public:
     // (34747) nor IFC converter (35215) exists here: those commands stay
     // greyed.
     void ImportDgn();
+    // "Importer PDF": a page of a PDF file placed as a raster plan.
+    void ImportPdf();
 
     // Polygon and path selection (modes 5, 6 and 4).
     void SelectByPolygon(int mode);

@@ -41,7 +41,7 @@ constexpr double kExtentsMargin = 1.02;
 const XCommandTable kDwgCommands(CDwgViewer::kClassName, XCommandTable::kView,
                                  {6057,  34161, 818,   34168, 34162, 820,   34169, 6050, 7091, 32851,
                                   6197,  6198,  6199,  32853, 6042,  6058,  6802,  6704, 6272, 35238,
-                                  35239, 35240, 57607, 57609, 32912, 34615, 35274, 6949},
+                                  35239, 35240, 57607, 57609, 32912, 34615, 35274, 6949, 11407},
                                  {{34705, 34711}, {33058, 33068}});
 
 // Commands of the base view and its parts that wait until no command of
@@ -117,6 +117,9 @@ bool CDwgViewer::RunCommand(int id) {
         return true;
     case 6949:
         if (guarded(id)) ImportDgn();
+        return true;
+    case 11407:
+        if (guarded(id)) ImportPdf();
         return true;
     case kCmdQuitInput:
         // "&Quitter...": the prompt that waits ends as by Escape.

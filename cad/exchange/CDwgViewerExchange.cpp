@@ -1,5 +1,6 @@
 // The DWG window's exports and imports: PDF through the export dialog, SVG
-// through the "svgout" command, and the document's DGN and IFC imports.
+// through the "svgout" command, a PDF page as a raster plan, and the
+// document's DGN and IFC imports.
 // The writers are built in: no module is looked for by name.
 #include "cad/dwgview/CDwgViewer.h"
 #include "cad/exchange/XDrawingExchange.h"
@@ -37,6 +38,13 @@ void CDwgViewer::RunSvgOutCommand(platform::drawing::UserIO& io) {
         proposed = proposed.substr(0, dot) + ".svg";
     RunSvgOut(*db, io, proposed);
     RequestRedraw();
+}
+
+void CDwgViewer::ImportPdf() {
+    if (!m_pDocument || !XDrawingExchange::s_pdfImportDialog) return;
+    const std::optional<XPdfImportChoice> choice = XDrawingExchange::s_pdfImportDialog();
+    if (!choice) return;
+    if (m_pDocument->ImportPdfPage(choice->path, choice->page, choice->dpi, choice->scale)) RequestRedraw();
 }
 
 void CDwgViewer::ImportDgn() {

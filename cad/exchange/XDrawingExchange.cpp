@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+std::function<std::optional<XPdfImportChoice>()> XDrawingExchange::s_pdfImportDialog;
 std::function<void(const XPdfExportSource&)> XDrawingExchange::s_pdfDialog;
 std::function<std::string(const std::string&, const std::string&, const std::string&)>
     XDrawingExchange::s_saveFile;

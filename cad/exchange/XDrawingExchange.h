@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,18 @@ struct XPdfExportSource {
     bool Export(const XPdfExportRequest& request, std::string* error) const;
 };
 
+// A page of a PDF file to place as a raster plan: the file, the page (from
+// 0), the resolution it is drawn at and the scale of the plan (1/scale).
+struct XPdfImportChoice {
+    std::string path;
+    int page = 0;
+    double dpi = 200;
+    double scale = 500;
+};
+
 struct XDrawingExchange {
+    // The PDF import's file and options; nothing when the user gave up.
+    static std::function<std::optional<XPdfImportChoice>()> s_pdfImportDialog;
     // The PDF export dialog, modal; it writes the file itself.
     static std::function<void(const XPdfExportSource& source)> s_pdfDialog;
     // A save dialog: default extension, filter ("text|pattern||"), proposed

@@ -21,6 +21,31 @@ std::string HexHandle(Handle h) {
     return s;
 }
 
+namespace {
+struct AcadVer {
+    DxfVersion version;
+    const char* name;
+};
+constexpr AcadVer kAcadVers[] = {
+    {DxfVersion::R12, "AC1009"},   {DxfVersion::R13, "AC1012"},   {DxfVersion::R14, "AC1014"},
+    {DxfVersion::R2000, "AC1015"}, {DxfVersion::R2004, "AC1018"}, {DxfVersion::R2007, "AC1021"},
+    {DxfVersion::R2010, "AC1024"}, {DxfVersion::R2013, "AC1027"}, {DxfVersion::R2018, "AC1032"},
+};
+} // namespace
+
+const char* AcadVerOf(DxfVersion version) {
+    for (const AcadVer& v : kAcadVers)
+        if (v.version == version) return v.name;
+    return "AC1015";
+}
+
+DxfVersion DxfVersionOfAcadVer(std::string_view acadver) {
+    DxfVersion found = DxfVersion::R12;
+    for (const AcadVer& v : kAcadVers)
+        if (acadver >= v.name) found = v.version;
+    return found;
+}
+
 DxfOut::DxfOut(Database& db, DxfVersion version, int precision)
     : m_db(db), m_version(version), m_precision(precision < 0 ? 0 : (precision > 16 ? 16 : precision)) {}
 
@@ -45,13 +70,15 @@ void DxfOut::Raw(int code, std::string_view ascii) {
 namespace {
 // The file form of one character: Windows-1252, caret form for controls,
 // "\U+XXXX" for what the code page lacks.
-void AppendFileChar(std::string& b, char32_t cp) {
+void AppendFileChar(std::string& b, char32_t cp, bool utf8) {
     if (cp == U'^') {
         b.append("^ ");
     } else if (cp < 0x20) {
         // Control characters would break the line structure: caret form.
         b.push_back('^');
         b.push_back(char(cp + 64));
+    } else if (utf8) {
+        platform::text::AppendUtf8(b, cp);
     } else {
         int byte = platform::text::Cp1252FromCodePoint(cp);
         if (byte >= 0) {
@@ -70,7 +97,7 @@ void DxfOut::Str(int code, std::string_view utf8) {
     AppendCode(m_buffer, code);
     size_t pos = 0;
     while (pos < utf8.size())
-        AppendFileChar(m_buffer, platform::text::NextCodePoint(utf8, pos));
+        AppendFileChar(m_buffer, platform::text::NextCodePoint(utf8, pos), Utf8());
     m_buffer.push_back('\n');
 }
 
@@ -79,7 +106,7 @@ void DxfOut::Chunks(int pieceCode, int lastCode, std::string_view utf8, size_t c
     size_t pos = 0;
     while (pos < utf8.size()) {
         one.clear();
-        AppendFileChar(one, platform::text::NextCodePoint(utf8, pos));
+        AppendFileChar(one, platform::text::NextCodePoint(utf8, pos), Utf8());
         // Cut between characters, so that no escape is split.
         if (piece.size() + one.size() > chunk) {
             Raw(pieceCode, piece);

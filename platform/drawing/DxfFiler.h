@@ -2,7 +2,8 @@
 // the reader's input, as the objects file themselves.
 //
 // Texts are converted to Windows-1252 on the way out (a character the code
-// page lacks is written as "\U+XXXX", which the reader turns back). Reals are
+// page lacks is written as "\U+XXXX", which the reader turns back), or kept
+// in UTF-8 in the forms of 2007 and later, which read them so. Reals are
 // written with the writer's number of decimals under the C locale.
 #pragma once
 
@@ -20,10 +21,27 @@ namespace platform::drawing {
 class DbEntity;
 class DbObject;
 
+// The forms a file may take, oldest first. R12 lacks handles, subclasses
+// and most kinds; R13 and later are written alike, in the 2000 form, under
+// their own $ACADVER, and from 2007 on their texts are UTF-8.
 enum class DxfVersion {
     R12,   // AC1009
+    R13,   // AC1012
+    R14,   // AC1014
     R2000, // AC1015
+    R2004, // AC1018
+    R2007, // AC1021
+    R2010, // AC1024
+    R2013, // AC1027
+    R2018, // AC1032
 };
+
+// "AC1015" and the like.
+const char* AcadVerOf(DxfVersion version);
+// The form of an $ACADVER: anything up to AC1009 is R12, anything unknown
+// after it the newest form not later than it.
+DxfVersion DxfVersionOfAcadVer(std::string_view acadver);
+inline bool DxfTextsAreUtf8(DxfVersion version) { return version >= DxfVersion::R2007; }
 
 // The largest real a DXF file may hold here (see DxfIn::RealOf).
 inline constexpr double kDxfMaxReal = 1e100;
@@ -34,6 +52,7 @@ public:
 
     DxfVersion Version() const { return m_version; }
     bool IsR12() const { return m_version == DxfVersion::R12; }
+    bool Utf8() const { return DxfTextsAreUtf8(m_version); }
     Database& Db() const { return m_db; }
     std::string& Buffer() { return m_buffer; }
 

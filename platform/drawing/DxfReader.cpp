@@ -1,5 +1,7 @@
 #include "platform/drawing/DxfReader.h"
 
+#include "platform/drawing/DxfBinary.h"
+
 #include "platform/drawing/AuditInfo.h"
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/ClassRegistry.h"
@@ -436,7 +438,7 @@ private:
         DxfIn in(*this, tags);
         if (var == "$ACADVER") {
             std::string v = in.Str(1);
-            m_version = v <= "AC1009" ? DxfVersion::R12 : DxfVersion::R2000;
+            m_version = DxfVersionOfAcadVer(v);
             m_utf8 = v >= "AC1021";
             SetDxfStringsCodePage(m_utf8 ? 0 : m_codePage);
         } else if (var == "$DWGCODEPAGE") {
@@ -1110,8 +1112,12 @@ std::string DxfReadReport::Summary() const {
 }
 
 std::unique_ptr<Database> DxfReader::ReadFromString(std::string_view text, DxfReadReport* report) {
-    if (text.substr(0, 18) == "AutoCAD Binary DXF")
-        throw DxfError(1, "le DXF binaire ne peut pas être lu ici");
+    if (IsBinaryDxf(text)) {
+        const std::string converted = TextDxfFromBinary(text);
+        std::unique_ptr<Database> db = ReadFromString(converted, report);
+        if (report) report->binary = true;
+        return db;
+    }
     if (text.size() >= 6 && text.substr(0, 4) == "AC10" && text[4] >= '0' && text[4] <= '9')
         throw DxfError(1, "le format DWG ne peut pas être lu ici");
     EncodingScope scope;
@@ -1181,8 +1187,13 @@ bool DxfReader::OpensAsDxf(std::string_view text) {
 }
 
 std::unique_ptr<Database> DxfReader::Recover(std::string_view text, AuditInfo& audit, DxfReadReport* report) {
-    if (text.substr(0, 18) == "AutoCAD Binary DXF")
-        throw DxfError(1, "le DXF binaire ne peut pas être lu ici");
+    if (IsBinaryDxf(text)) {
+        // What can be read of the binary form is recovered as its text is.
+        const std::string converted = TextDxfFromBinary(text, true);
+        std::unique_ptr<Database> db = Recover(converted, audit, report);
+        if (report) report->binary = true;
+        return db;
+    }
     if (text.size() >= 6 && text.substr(0, 4) == "AC10" && text[4] >= '0' && text[4] <= '9')
         throw DxfError(1, "le format DWG ne peut pas être lu ici");
     // Text that does not open as a DXF file is nothing to recover.

@@ -36,6 +36,8 @@ struct DxfReadReport {
     std::vector<std::pair<std::string, std::string>> undeclared;
     // The form of the file ($ACADVER), so that a file written back keeps it.
     DxfVersion version = DxfVersion::R2000;
+    // Read from the binary form.
+    bool binary = false;
 
     long Total() const;
     // "3 SPLINE, 2 DIMENSION ignorés", the most frequent first; empty when
@@ -46,7 +48,8 @@ struct DxfReadReport {
 class DxfReader {
 public:
     // Throws DrawingError: FileError when the file cannot be read, BadDxf
-    // (a DxfError) for a DWG, a binary DXF or a damaged file. The report,
+    // (a DxfError) for a DWG or a damaged file; a binary DXF file reads as its
+    // text form does. The report,
     // when asked for, says what was left out.
     static std::unique_ptr<Database> Read(const std::filesystem::path& path, DxfReadReport* report = nullptr);
     static std::unique_ptr<Database> ReadFromString(std::string_view text, DxfReadReport* report = nullptr);
@@ -62,7 +65,7 @@ public:
     // used without being declared, blocks of nothing). Bounded in time and
     // memory: past a number of skipped records the reading gives up with
     // the last DxfError. Throws DrawingError for a file that cannot be read
-    // at all, a DWG or a binary DXF.
+    // at all, or a DWG.
     // Whether the text begins as a DXF file does (a section, or a comment).
     static bool OpensAsDxf(std::string_view text);
     static std::unique_ptr<Database> Recover(std::string_view text, AuditInfo& audit,

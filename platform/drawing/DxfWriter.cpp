@@ -1,4 +1,6 @@
 #include "platform/drawing/DxfWriter.h"
+
+#include "platform/drawing/DxfBinary.h"
 #include "platform/system/FileReplace.h"
 
 #include "platform/drawing/BlockTableRecord.h"
@@ -406,7 +408,7 @@ private:
         o.Raw(0, "SECTION");
         o.Raw(2, "HEADER");
         o.Raw(9, "$ACADVER");
-        o.Raw(1, m_r12 ? "AC1009" : "AC1015");
+        o.Raw(1, AcadVerOf(m_out.Version()));
         if (!m_r12) {
             o.Raw(9, "$ACADMAINTVER");
             o.Int(70, 6);
@@ -924,7 +926,8 @@ std::filesystem::path DxfWriter::FilePathFor(const std::filesystem::path& path) 
 std::string DxfWriter::WriteToString(Database& db, const DxfWriteOptions& options,
                                      const DxfWriteFilter& filter) {
     Writer w(db, options, filter);
-    return w.Run();
+    if (!options.binary) return w.Run();
+    return BinaryDxfFromText(w.Run());
 }
 
 void DxfWriter::Write(Database& db, const std::filesystem::path& path, const DxfWriteOptions& options) {

@@ -1,8 +1,8 @@
 // Writes a database as an ASCII DXF file.
 //
-// Two forms: the 2000 form (AC1015), which keeps every table, block, entity
-// and object of the database, and R12 (AC1009) for the exports that ask for
-// it, where the kinds that R12 lacks are written as the standard primitives
+// Two forms: the 2000 form, which keeps every table, block, entity and
+// object of the database and is written under the $ACADVER of R13 to 2018 as
+// asked, and R12 (AC1009) for the exports that ask for it, where the kinds that R12 lacks are written as the standard primitives
 // of their drawing. Objects of our own classes are written as their standard
 // kind with a mark that the reader recognises, followed by their own
 // graphics, so that any CAD program shows them. The file is written beside
@@ -25,6 +25,8 @@ struct DxfWriteOptions {
     DxfVersion version = DxfVersion::R2000;
     // Decimals of the reals, 0..16 (the DXF precision of the settings).
     int precision = 6;
+    // The binary form of the same file (reals then keep every digit).
+    bool binary = false;
     // Pixels per drawing unit at which the screen drawing of the entities
     // that file it (FilesViewportDraw) is written, beside their standard
     // kind; 0 leaves it out.

@@ -1003,9 +1003,13 @@ INSTANTIATE_TEST_SUITE_P(BothModes, BackgroundMapTest, ::testing::Values(true, f
                          [](const auto& info) { return info.param ? "Dwg" : "Dgn"; });
 
 TEST_P(DrawingImportTest, SaveAsProposesTheFormReadAndCompletesTheName) {
-    EXPECT_EQ(CKestDoc::DrawingSaveFormats(true),
-              (std::vector<std::string>{"dxf R15 file format (*.dxf)", "dxf R12 file format (*.dxf)"}));
-    EXPECT_EQ(CKestDoc::DrawingSaveFormats(false), std::vector<std::string>{"DGN V7 file format (*.dgn)"});
+    const std::vector<std::string> formats = CKestDoc::DrawingSaveFormats(true);
+    ASSERT_EQ(formats.size(), 18u);
+    EXPECT_EQ(formats[0], "Fichier DXF R32 (*.dxf)");
+    EXPECT_EQ(formats[5], "Fichier DXF R15 (*.dxf)");
+    EXPECT_EQ(formats[8], "Fichier DXF R12 (*.dxf)");
+    EXPECT_EQ(formats[9], "Fichier DXF binaire R32 (*.dxf)");
+    EXPECT_EQ(CKestDoc::DrawingSaveFormats(false), std::vector<std::string>{"Fichier DGN V7 (*.dgn)"});
     EXPECT_EQ(CKestDoc::CompleteDrawingName("/a/plan", true), "/a/plan.dxf");
     EXPECT_EQ(CKestDoc::CompleteDrawingName("/a.b/plan", false), "/a.b/plan.dgn");
     EXPECT_EQ(CKestDoc::CompleteDrawingName("/a/plan.dwg", true), "/a/plan.dwg");
@@ -1021,7 +1025,7 @@ TEST_P(DrawingImportTest, SaveAsProposesTheFormReadAndCompletesTheName) {
     XEntityDocument::SetCurrent(&doc);
     doc.OnNewDocument();
     ASSERT_TRUE(doc.ImportDwgDxf((dir / "ancien.dxf").string()));
-    EXPECT_EQ(doc.PreselectedDrawingFormat("plan.DXF"), 1);
+    EXPECT_EQ(doc.PreselectedDrawingFormat("plan.DXF"), 8);
     EXPECT_EQ(doc.PreselectedDrawingFormat("plan.dwg"), 0);
     int offered = -1;
     doc.m_promptDrawingFile = [&](const std::string&, int preselected) {
@@ -1031,12 +1035,50 @@ TEST_P(DrawingImportTest, SaveAsProposesTheFormReadAndCompletesTheName) {
     doc.SetPathName((dir / "Rue.kst").string());
     std::string path;
     ASSERT_TRUE(doc.SaveDrawingAs(path, false));
-    EXPECT_EQ(offered, 1);
+    EXPECT_EQ(offered, 8);
     EXPECT_EQ(path, (dir / "plan.dxf").string());
     DxfReadReport report;
     const auto back = DxfReader::Read(path, &report);
     EXPECT_EQ(report.version, DxfVersion::R12);
     EXPECT_EQ(back->Open<BlockTableRecord>(back->ModelSpaceId())->Entities().size(), 1u);
+}
+
+TEST_P(DrawingImportTest, SaveAsWritesTheChosenReleaseInTextOrBinary) {
+    // A drawing read from a binary file of 2013.
+    Database read;
+    read.Open<BlockTableRecord>(read.ModelSpaceId(), OpenMode::ForWrite)
+        ->AppendEntity(std::make_unique<DbLine>(Point3d(0, 0, 0), Point3d(3, 4, 0)));
+    DxfWriteOptions binary;
+    binary.version = DxfVersion::R2013;
+    binary.binary = true;
+    std::ofstream(dir / "binaire.dxf", std::ios::binary) << DxfWriter::WriteToString(read, binary);
+    CKestDoc doc;
+    XEntityDocument::SetCurrent(&doc);
+    doc.OnNewDocument();
+    ASSERT_TRUE(doc.ImportDwgDxf((dir / "binaire.dxf").string()));
+    // The binary entry of its release, whatever the name.
+    EXPECT_EQ(doc.PreselectedDrawingFormat("plan.dxf"), 10);
+    EXPECT_EQ(doc.PreselectedDrawingFormat("plan"), 10);
+    doc.SetPathName((dir / "Rue.kst").string());
+    const struct {
+        int entry;
+        bool binary;
+        DxfVersion version;
+    } cases[] = {{0, false, DxfVersion::R2018}, {6, false, DxfVersion::R14}, {9, true, DxfVersion::R2018},
+                 {17, true, DxfVersion::R12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const std::string name = (dir / ("plan" + std::to_string(c.entry))).string();
+        doc.m_promptDrawingFile = [&](const std::string&, int) { return std::make_optional(std::make_pair(name, c.entry)); };
+        std::string path;
+        ASSERT_TRUE(doc.SaveDrawingAs(path, false));
+        EXPECT_EQ(path, name + ".dxf");
+        DxfReadReport report;
+        const auto back = DxfReader::Read(path, &report);
+        EXPECT_EQ(report.binary, c.binary);
+        EXPECT_EQ(report.version, c.version);
+        EXPECT_EQ(back->Open<BlockTableRecord>(back->ModelSpaceId())->Entities().size(), 1u);
+    }
 }
 
 namespace {

@@ -323,6 +323,13 @@ void Drawings() {
         space->AppendEntity(std::make_unique<DbText>(Point3d(1, 2, 0), "Borne 12", 1.5));
         space.Close();
         Put("dxf", "line-circle-text.dxf", DxfWriter::WriteToString(db));
+        DxfWriteOptions binary;
+        binary.binary = true;
+        for (DxfVersion version : {DxfVersion::R12, DxfVersion::R2000, DxfVersion::R2018}) {
+            binary.version = version;
+            Put("dxfbinary", std::string("line-circle-text-") + AcadVerOf(version) + ".dxf",
+                DxfWriter::WriteToString(db, binary));
+        }
     }
     {
         // Hatches that follow their outline: user lines, and a gradient.

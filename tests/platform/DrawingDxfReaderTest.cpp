@@ -196,7 +196,7 @@ TEST(DrawingDxfReaderTest, BadInputNamesTheLine) {
         {"section without end", "0\nSECTION\n2\nENTITIES\n0\nEOF\n", 0, "ENDSEC"},
         {"not a section", "0\nLINE\n8\n0\n0\nEOF\n", 1, "SECTION attendue"},
         {"dwg", "AC1015\x00\x00\x00\x00\x00\x00", 1, "DWG"},
-        {"binary dxf", std::string("AutoCAD Binary DXF\r\n\x1a\x00", 22), 1, "binaire"},
+        {"binary dxf of nothing", std::string("AutoCAD Binary DXF\r\n\x1a\x00", 22), 1, "vide"},
         {"vertex alone", "0\nSECTION\n2\nENTITIES\n0\nVERTEX\n8\n0\n0\nENDSEC\n0\nEOF\n", 5,
          "hors de l'entité"},
         {"xdata without application", "0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\n0\n1000\nx\n0\nENDSEC\n0\nEOF\n",
