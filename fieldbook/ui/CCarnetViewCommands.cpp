@@ -647,7 +647,7 @@ void CCarnetView::OnCritere(bool deletion) {
     // The criterion is this command's: the editor only edits its text.
     CCritere critere;
     int mode = 0;
-    CSelectionViseeDialog dialog(&critere, &mode, this);
+    CSelectionViseeDialog dialog(&critere, &mode, this, deletion);
     if (dialog.DoModal() != platform::kIdOk) return;
     const auto m = static_cast<XCritereMode>(std::clamp(mode, 0, 2));
     if (deletion)

@@ -734,7 +734,8 @@ TEST_P(DrawingImportTest, AnImportWithoutAPathAsksForTheFileAndMakesItAMap) {
     DxfWriter::Write(source, plan);
 
     EXPECT_FALSE(doc.ImportDwgDxf({})); // nothing chosen
-    EXPECT_EQ(app.promptFilter, "DWG files (*.dwg)|*.dwg|DXF files (*.dxf)|*.dxf|All Files (*.*)|*.*||");
+    EXPECT_EQ(app.promptFilter,
+              "Fichiers DWG (*.dwg)|*.dwg|Fichiers DXF (*.dxf)|*.dxf|Tous les fichiers (*)|*.*||");
     EXPECT_EQ(doc.m_fondsDePlan.m_arrFonds.GetCount(), 0);
 
     app.promptAnswer = plan.string();
@@ -925,8 +926,8 @@ INSTANTIATE_TEST_SUITE_P(BothModes, BackgroundMapTest, ::testing::Values(true, f
 
 TEST_P(DrawingImportTest, SaveAsProposesTheFormReadAndCompletesTheName) {
     EXPECT_EQ(CKestDoc::DrawingSaveFormats(true),
-              (std::vector<std::string>{"dxf R15 file format (*.dxf)", "dxf R12 file format (*.dxf)"}));
-    EXPECT_EQ(CKestDoc::DrawingSaveFormats(false), std::vector<std::string>{"DGN V7 file format (*.dgn)"});
+              (std::vector<std::string>{"Format DXF R15 (*.dxf)", "Format DXF R12 (*.dxf)"}));
+    EXPECT_EQ(CKestDoc::DrawingSaveFormats(false), std::vector<std::string>{"Format DGN V7 (*.dgn)"});
     EXPECT_EQ(CKestDoc::CompleteDrawingName("/a/plan", true), "/a/plan.dxf");
     EXPECT_EQ(CKestDoc::CompleteDrawingName("/a.b/plan", false), "/a.b/plan.dgn");
     EXPECT_EQ(CKestDoc::CompleteDrawingName("/a/plan.dwg", true), "/a/plan.dwg");

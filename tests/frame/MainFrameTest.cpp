@@ -250,7 +250,7 @@ TEST_F(MainFrameTest, ClosingWithAReportQueuedAsksAndNoKeepsTheProgram) {
     answer = 7;
     EXPECT_FALSE(f.close());
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].rfind("Impression en cours. La fermeture de l'application entrainera la", 0), 0u);
+    EXPECT_EQ(asked[0].rfind("Impression en cours. La fermeture de l'application entraînera la", 0), 0u);
     EXPECT_EQ(discarded, 0);
     EXPECT_EQ(closes, 0);
     answer = 6;
@@ -285,7 +285,7 @@ TEST_F(MainFrameTest, TheFieldBookCategoryHoldsItsSixPanelsAndTheirMenus) {
     std::vector<std::string> panels;
     for (platform::RibbonPanel* panel : carnet->Panels())
         panels.push_back(panel->Name().toStdString());
-    EXPECT_EQ(panels, (std::vector<std::string>{"Edition", "Recherche", "Filtre", "Visées", "Import/Export",
+    EXPECT_EQ(panels, (std::vector<std::string>{"Édition", "Recherche", "Filtre", "Visées", "Import/Export",
                                                 "Utilitaires"}));
     auto* combo = carnet->Panels()[1]->findChild<QComboBox*>("34051");
     ASSERT_NE(combo, nullptr);
@@ -358,7 +358,7 @@ TEST_F(MainFrameTest, TheStakeoutListCategoryOffersAucuneThenTheSitesLists) {
     std::vector<std::string> panels;
     for (platform::RibbonPanel* panel : lists->Panels())
         panels.push_back(panel->Name().toStdString());
-    EXPECT_EQ(panels, (std::vector<std::string>{"Edition", "Liste Active", "Filtre", "Import/Export"}));
+    EXPECT_EQ(panels, (std::vector<std::string>{"Édition", "Liste Active", "Filtre", "Import/Export"}));
     auto* combo = lists->findChild<QComboBox*>("4195");
     ASSERT_NE(combo, nullptr);
     ASSERT_EQ(combo->count(), 3);
@@ -384,12 +384,12 @@ TEST_F(MainFrameTest, DocumentViewCategoriesFollowTheirLayoutsAndTheGisFlag) {
         return names;
     };
     EXPECT_EQ(panelsOf(kCatStation),
-              (std::vector<std::string>{"Edition", "Recherche", "Station", "Utilitaires"}));
-    EXPECT_EQ(panelsOf(kCatTantieme), (std::vector<std::string>{"Edition", "Etat", "Lots", "Sorties"}));
+              (std::vector<std::string>{"Édition", "Recherche", "Station", "Utilitaires"}));
+    EXPECT_EQ(panelsOf(kCatTantieme), (std::vector<std::string>{"Édition", "État", "Lots", "Sorties"}));
     EXPECT_EQ(panelsOf(kCatResultats),
-              (std::vector<std::string>{"Edition", "Présentation", "Outil", "Impression"}));
+              (std::vector<std::string>{"Édition", "Présentation", "Outil", "Impression"}));
     const std::vector<std::string> codification{
-        "Fichier",     "Edition", "Modifications", "Styles", "Variables globales",
+        "Fichier",     "Édition", "Modifications", "Styles", "Variables globales",
         "Données SIG", "Palette", "Outil"};
     EXPECT_EQ(panelsOf(kCatCodification), codification);
     platform::RibbonCategory* code = f.Ribbon()->Category(f.CategoryIndex(kCatCodification));
@@ -531,10 +531,10 @@ TEST_F(MainFrameTest, TheComputationCategoryOffersTheSheetsCommands) {
     std::vector<std::string> panels;
     for (platform::RibbonPanel* panel : calculs->Panels())
         panels.push_back(panel->Name().toStdString());
-    EXPECT_EQ(panels, (std::vector<std::string>{"Edition", "Navigation", "Géodésie", "Calculs"}));
+    EXPECT_EQ(panels, (std::vector<std::string>{"Édition", "Navigation", "Géodésie", "Calculs"}));
     for (std::uint32_t command : {57634u, 56436u, 56437u, 6039u, 6037u, 6036u, 6498u, 56438u})
         EXPECT_NE(calculs->FindByCommand(command), nullptr) << command;
-    EXPECT_EQ(calculs->FindByCommand(6037)->text().toStdString(), "Executer &Tout");
+    EXPECT_EQ(calculs->FindByCommand(6037)->text().toStdString(), "Exécuter &Tout");
     app.currentDoc = nullptr;
 }
 
@@ -832,7 +832,7 @@ TEST_F(MainFrameTest, CommandesContextCategoryIsOneAtATimeAndFollowsTheProfile) 
     std::vector<std::string> panels;
     for (platform::RibbonPanel* panel : shown[0]->Panels())
         panels.push_back(panel->Name().toStdString());
-    EXPECT_EQ(panels, (std::vector<std::string>{"Edition", "Commandes"}));
+    EXPECT_EQ(panels, (std::vector<std::string>{"Édition", "Commandes"}));
     ASSERT_NE(shown[0]->FindByCommand(6265), nullptr);
     EXPECT_EQ(shown[0]->FindByCommand(6265)->text(), QString("Effacer"));
     EXPECT_NE(shown[0]->FindByCommand(1377), nullptr);
