@@ -9,6 +9,9 @@
 #include "frame/ribbon/RibbonCategoryRules.h"
 #include "frame/ribbon/RibbonIds.h"
 #include "properties/ui/CCommandBar.h"
+#include "tests/common/TempDir.h"
+#include "ui/controls/BitmapRegistry.h"
+#include "ui/controls/VexaBitmap.h"
 
 #include "document/CKestDoc.h"
 #include "instruments/LinkKinds.h"
@@ -207,12 +210,18 @@ TEST_F(MainFrameTest, ObservationsAreFoundAgainByIdentityBeforeTheirCodesAreRebu
 }
 
 TEST_F(MainFrameTest, PopupStaysItsTimeAtTheTopCentreAndAClickClosesIt) {
+    // The pictures come from the registry the start-up makes.
+    static kst::test::TempDir icons;
+    if (!BitmapRegistry::getInstance()) BitmapRegistry::setCacheFolder(icons.Path().string());
     CMainFrame& f = Build();
     f.resize(1000, 700);
     CInfoDialog* info = f.InfoDialog();
     Command(f, 34305); // "Dernière information" before any message
     EXPECT_TRUE(info->isVisible());
     EXPECT_EQ(info->Text(), QString("message d'information"));
+    const auto* picture = dynamic_cast<const VexaBitmap*>(info->GetDlgItem(CInfoDialog::kPictureId));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->HasPicture()) << "a crossed box instead of the information picture";
     EXPECT_EQ(info->pos(), QPoint(f.width() / 2 - info->width() / 2, 0));
     EXPECT_TRUE(info->IsTimerRunning());
     EXPECT_EQ(info->TimerInterval(), 6000);
