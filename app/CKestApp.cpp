@@ -292,7 +292,10 @@ bool CKestApp::ActivateViewOfClass(const std::string& viewClass) {
     for (QMdiSubWindow* child : frame->MdiArea()->subWindowList()) {
         const auto* view = dynamic_cast<const platform::FrameView*>(child->widget());
         if (!view || view->ViewClassName() != viewClass) continue;
-        child->showNormal();
+        // Brought forward as it was: a minimised view gets back its size
+        // (maximised or not); an open one keeps it.
+        if (child->isMinimized()) child->setWindowState(child->windowState() & ~Qt::WindowMinimized);
+        child->show();
         frame->MdiArea()->setActiveSubWindow(child);
         child->raise();
         return true;

@@ -97,6 +97,7 @@
 #include <QColorDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 
@@ -383,7 +384,7 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     // The ribbon's profiles, before the settings and the frame that builds
     // the ribbon from them.
     GetUserProfiles().m_beep = [] { XMessageBeep(0); };
-    GetUserProfiles().Load(GetConfigFolder());
+    GetUserProfiles().Load(CUserProfileDictionary::UserFolder(), GetConfigFolder());
     rt.m_bProfilesLoaded = true;
     SetUiThreadId(std::this_thread::get_id());
 
@@ -676,7 +677,10 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     RegisterDocumentTypes(platform::folders::UserData(),
                           {"Kestrane", "kst", GetString(5017), platform::folders::Executable()});
 
-    // 22. Show the frame.
+    // 22. Show the frame, over the whole screen even where no window
+    // manager maximises it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        rt.m_pMainFrame->setGeometry(screen->availableGeometry());
     rt.m_pMainFrame->showMaximized();
 
     // 23. The update check when its option is on: the updater started, the
@@ -752,6 +756,6 @@ int CKestApp::ExitInstance() {
     if (rt.m_pCad) rt.m_pCad->Progress().m_pTaskbar = nullptr;
     m_taskbarProgress.Release();
     rt.m_pMainFrame.reset();
-    if (rt.m_bProfilesLoaded) GetUserProfiles().Save(GetConfigFolder());
+    if (rt.m_bProfilesLoaded) GetUserProfiles().Save(CUserProfileDictionary::UserFolder());
     return 0;
 }

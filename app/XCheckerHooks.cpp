@@ -10,6 +10,7 @@
 #include "gis/streets/CFantoirNatureHandler.h"
 #include "gis/streets/XCaseStreets.h"
 #include "gis/ui/CEditerCaseDialog.h"
+#include "platform/gui/FileDialog.h"
 #include "settings/XGeneralOptions.h"
 #include "tools/CCaseTool.h"
 
@@ -84,7 +85,8 @@ void InstallCheckerCommands() {
     CDgnViewer::s_chooseCellLibrary = [] {
         QFileDialog dialog(QApplication::activeWindow());
         dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setNameFilter("Lorvex (*.cel) (*)");
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
+        dialog.setNameFilters(platform::NameFilters("Lorvex (*.cel)|*.*||"));
         dialog.setDefaultSuffix("cel");
         dialog.selectFile("*.cel");
         dialog.setOption(QFileDialog::ReadOnly, false);

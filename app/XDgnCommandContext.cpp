@@ -106,7 +106,7 @@ bool RunDgnCommandText(CKestDoc& doc, const std::string& text, bool echo, const 
         return doc.GetDgnViewer() && Upper(name) == zoom.GlobalName() ? &zoom : nullptr;
     };
     std::string name = platform::drawing::MacroInput::CommandName(text);
-    if (echo || macro.HasInput()) io.PutString("Command: " + name);
+    if (echo || macro.HasInput()) io.PutString("Commande : " + name);
     while (!name.empty()) {
         try {
             RunDocumentCommand(*run.stack, name, ctx, run.undo, run.recent, viewCommands);
@@ -118,7 +118,7 @@ bool RunDgnCommandText(CKestDoc& doc, const std::string& text, bool echo, const 
         }
         if (!macro.HasInput()) break;
         try {
-            name = macro.GetString("Command:", 0, nullptr);
+            name = macro.GetString("Commande :", 0, nullptr);
         } catch (const std::exception&) {
             break;
         }

@@ -24,7 +24,7 @@ void Cmd_ZOOM::Execute(XCommandContext& ctx) {
     XUserAnswer answer = ctx.io->GetInput(kPrompt, kKeywords, 0xC0000040);
     switch (answer.kind) {
     case XUserAnswer::Point:
-        ctx.io->GetInput("Specify opposite corner:", "", 0x4A);
+        ctx.io->GetInput("Spécifiez le coin opposé:", "", 0x4A);
         return;
     case XUserAnswer::Text: {
         double factor = 0;
@@ -39,8 +39,8 @@ void Cmd_ZOOM::Execute(XCommandContext& ctx) {
         if (answer.keyword == 3) {
             if (ctx.view) ctx.view->ZoomExtents();
         } else if (answer.keyword == 6) {
-            ctx.io->GetInput("Specify first corner:", "", 0x42);
-            ctx.io->GetInput("Specify opposite corner:", "", 0x4A);
+            ctx.io->GetInput("Spécifiez le premier coin:", "", 0x42);
+            ctx.io->GetInput("Spécifiez le coin opposé:", "", 0x4A);
         }
         return;
     case XUserAnswer::Empty:

@@ -25,10 +25,10 @@ public:
 class Cmd_ZOOM : public XCommand {
 public:
     static constexpr const char* kPrompt =
-        "Specify corner of window, enter a scale factor (nX or nXP), or\n"
-        "[All/Center/Dynamic/Extents/Previous/Scale/Window/Object] <real time>:";
-    static constexpr const char* kKeywords = "All Center Dynamic Extents Previous Scale Window Object";
-    static constexpr const char* kBadInput = "Requires a distance, numberX, or option keyword.";
+        "Spécifiez le coin de la fenêtre, entrez un facteur d'échelle (nX ou nXP), ou\n"
+        "[Tout/Centre/DYnamique/ETendu/Précédent/Echelle/Fenêtre/Objet] <temps réel>:";
+    static constexpr const char* kKeywords = "Tout Centre DYnamique ETendu Précédent Echelle Fenêtre Objet";
+    static constexpr const char* kBadInput = "Requiert une distance, nX, ou une option.";
 
     std::string GlobalName() const override { return "ZOOM"; }
     std::string GroupName() const override { return "ZOOM"; }

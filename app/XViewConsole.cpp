@@ -152,7 +152,7 @@ bool RunDwgCommandText(CKestDoc& doc, const std::string& text, bool echo, const 
     std::string name = platform::drawing::MacroInput::CommandName(text);
     // A macro's commands are echoed as they are read from it; a single
     // word only when asked.
-    if (echo || macro.HasInput()) io.PutString("Command: " + name);
+    if (echo || macro.HasInput()) io.PutString("Commande : " + name);
     while (!name.empty()) {
         std::unique_ptr<DwgViewCommand> viewCommand;
         if (viewer) viewCommand = std::make_unique<DwgViewCommand>(*viewer, macro);
@@ -174,7 +174,7 @@ bool RunDwgCommandText(CKestDoc& doc, const std::string& text, bool echo, const 
         if (viewer && !viewerAlive()) return true;
         if (!viewer || !macro.HasInput()) break;
         try {
-            name = macro.GetString("Command:", 0, nullptr);
+            name = macro.GetString("Commande :", 0, nullptr);
         } catch (const std::exception&) {
             break;
         }

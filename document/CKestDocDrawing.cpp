@@ -399,7 +399,8 @@ bool CKestDoc::ImportDwgDxf(const std::string& given) {
     const std::string path =
         !given.empty() ? given
         : DwgBackEnd()
-            ? AskDrawingToImport("DWG files (*.dwg)|*.dwg|DXF files (*.dxf)|*.dxf|All Files (*.*)|*.*||")
+            ? AskDrawingToImport(
+                  "Fichiers DWG (*.dwg)|*.dwg|Fichiers DXF (*.dxf)|*.dxf|Tous les fichiers (*)|*.*||")
             : AskDrawingToImport("Cad dgn (*.dgn)|*.dgn|Cad fp2 (*.fp2)|*.fp2|Cad el2 (*.el2)|*.el2|Cad gz2 "
                                  "(*.gz2)|*.gz2|Cad ar2 (*.ar2)|*.ar2|Tous (*.*)|*.*||");
     if (path.empty()) return false;
@@ -467,11 +468,11 @@ bool CKestDoc::ImportDwgDxf(const std::string& given) {
 
 bool CKestDoc::ImportDgn(const std::string& given) {
     if (!DwgBackEnd()) return false;
-    const std::string path = !given.empty()
-                                 ? given
-                                 : AskDrawingToImport("DGN files (*.dgn)|*.dgn|V3 fp2 (*.fp2)|*.fp2|V3 gz2 "
-                                                      "(*.gz2)|*.gz2|V3 el2 (*.el2)|*.el2|V3 ar2 "
-                                                      "(*.ar2)|*.ar2|tous fichiers (*.*)|*.*||");
+    const std::string path =
+        !given.empty() ? given
+                       : AskDrawingToImport("Fichiers DGN (*.dgn)|*.dgn|V3 fp2 (*.fp2)|*.fp2|V3 gz2 "
+                                            "(*.gz2)|*.gz2|V3 el2 (*.el2)|*.el2|V3 ar2 "
+                                            "(*.ar2)|*.ar2|Tous les fichiers (*)|*.*||");
     if (path.empty()) return false;
     if (XAppServices* app = GetAppServices()) {
         app->BeginProgress("Chargement fichier");

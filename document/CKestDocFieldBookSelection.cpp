@@ -293,6 +293,16 @@ bool CKestDoc::ComputeStationZ(CVisee* visee) {
     const double corrected = visee->GetDzCorrige();
     const double dH = corrected == 100.0 ? 0.0 : visee->m_dDh / std::tan(corrected * kGonToRad);
     const double z = visee->m_dZpt + visee->m_dHp - station->m_dHt - dH;
+    if (!std::isfinite(z)) {
+        // A sighting without its point's altitude, its distance or its
+        // vertical angle gives no height: nothing is offered to be saved.
+        TellUser(
+            Format("Calcul impossible : la visée %s n'a pas d'altitude, de distance horizontale ou d'angle "
+                   "vertical utilisable pour calculer le Z de la station %s",
+                   visee->m_strPoint.c_str(), station->m_strNumSt.c_str()),
+            kIconInformation);
+        return false;
+    }
     if (station->m_nFlags & kStationKnownZ) {
         TellUser(Format("Calcul impossible, la station %s est connue en Z: écart %.3lf",
                         station->m_strNumSt.c_str(), station->m_dZst - z),

@@ -135,7 +135,7 @@ bool ExportShapes(CKestDoc& doc, const std::string& driver, const std::string& e
 
     if (!IsOgrDriverAvailable(run.format.m_driver)) {
         services.ShowMessage(
-            platform::text::Format("%s driveur non disponible.", run.format.m_driver.c_str()), Icon::Error);
+            platform::text::Format("%s : pilote non disponible.", run.format.m_driver.c_str()), Icon::Error);
         return false;
     }
 
@@ -171,8 +171,9 @@ bool ExportShapes(CKestDoc& doc, const std::string& driver, const std::string& e
 
 const char* const kGisImportFilter =
     "ShapeFile (*.shp)|*.shp|Esri personal géodatabase (*.mdb)|*.mdb|GML (*.gml)|*.gml|Mapinfo TAB MIF/MID "
-    "(*.tab;*.mif)|*.tab;*.mif|GeoJSON (*.json)|*.json|GeoConcept Text file (*.txt;*.gxt)|*.gxt;*.txt|EdiGéo "
-    "(*.thf)|*.thf|PCI DXF (*.dxf)|*.dxf|geopackage (*.gpkg)|*.gpkg|All Files (*.*)|*.*||";
+    "(*.tab;*.mif)|*.tab;*.mif|GeoJSON (*.json)|*.json|Fichier texte GeoConcept "
+    "(*.txt;*.gxt)|*.gxt;*.txt|EdiGéo "
+    "(*.thf)|*.thf|PCI DXF (*.dxf)|*.dxf|geopackage (*.gpkg)|*.gpkg|Tous les fichiers (*)|*.*||";
 
 bool ImportShapes(CKestDoc& doc, XGisExchangeServices& services) {
     std::vector<std::string> paths;

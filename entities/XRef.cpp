@@ -52,8 +52,8 @@ XRef::FilePrompt& Prompt() {
 }
 
 const char* FileFilter() {
-    return DwgMode() ? "DWG files (*.dwg)|*.dwg|DXF files (*.dxf)|*.dxf|All Files (*.*)|*.*||"
-                     : "DGN files (*.dgn)|*.dgn|All Files (*.*)|*.*||";
+    return DwgMode() ? "Fichiers DWG (*.dwg)|*.dwg|Fichiers DXF (*.dxf)|*.dxf|Tous les fichiers (*)|*.*||"
+                     : "Fichiers DGN (*.dgn)|*.dgn|Tous les fichiers (*)|*.*||";
 }
 
 Database* HostDatabase(const XEntityDocument* document) {

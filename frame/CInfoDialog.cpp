@@ -2,6 +2,7 @@
 
 #include "platform/gui/Controls.h"
 #include "platform/text/Text.h"
+#include "ui/controls/VexaBitmap.h"
 
 #include <QFont>
 #include <QLabel>
@@ -22,6 +23,9 @@ bool CInfoDialog::OnInitDialog() {
     font.setWeight(QFont::Normal);
     font.setStyleHint(QFont::SansSerif, QFont::PreferQuality);
     if (QWidget* text = GetDlgItem(kTextId)) text->setFont(font);
+    // The information picture of the message boxes: the template names none.
+    if (auto* picture = dynamic_cast<VexaBitmap*>(GetDlgItem(kPictureId)))
+        picture->SetPicture(kInformationPicture);
     return true;
 }
 

@@ -13,6 +13,8 @@ class CInfoDialog : public GDialog {
 public:
     static constexpr unsigned kTemplateId = 873;
     static constexpr int kTextId = 4422;
+    static constexpr int kPictureId = 907;
+    static constexpr int kInformationPicture = 960;
     static constexpr int kTimerId = 111;
     // The longest text shown; a longer one is cut there.
     static constexpr std::size_t kMaxText = 4095;

@@ -28,10 +28,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QSignalBlocker>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <cctype>
@@ -996,7 +997,10 @@ void CMainFrame::RebuildRibbon() {
     std::sort(gone.rbegin(), gone.rend());
     for (int index : gone)
         RemoveRibbonCategory(index);
-    UpdateRibbonCategories(doc, 0, true, 0);
+    // The active view keeps its categories (a save rebuilds the ribbon).
+    const QMdiSubWindow* active = m_pMdi ? m_pMdi->currentSubWindow() : nullptr;
+    const auto* view = active ? dynamic_cast<const platform::FrameView*>(active->widget()) : nullptr;
+    UpdateRibbonCategories(doc, view ? view->ViewKind() : 0, true, view ? view->ViewMode() : 0);
 }
 
 bool CMainFrame::IsContextCategory(int index) const {

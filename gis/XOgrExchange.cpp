@@ -231,7 +231,7 @@ SOgrExportResult ExportOgrTable(const XOgrFormat& format, const std::string& fol
     GDALAllRegister();
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(format.m_driver.c_str());
     if (driver == nullptr) {
-        services.ShowMessage(Format1("%s driveur non disponible.", format.m_driver),
+        services.ShowMessage(Format1("%s : pilote non disponible.", format.m_driver),
                              XGisExchangeServices::Icon::Error);
         return result;
     }

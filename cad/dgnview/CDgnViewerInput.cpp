@@ -508,7 +508,7 @@ void CDgnViewer::OnChar(unsigned ch, unsigned repeat, unsigned) {
 
 void CDgnViewer::EchoTyped() {
     if (m_strPrompt.empty()) {
-        m_strPrompt = "command: ";
+        m_strPrompt = "Commande : ";
         return;
     }
     std::string shown;
@@ -654,9 +654,8 @@ void CDgnViewer::SelectByPoints(int mode, platform::drawing::UserIO* io) {
     const std::uint32_t mask = m_editor.SnapMask();
     m_editor.SetSnapModes(false, mask);
     const bool fence = mode == 4;
-    const std::string first = fence ? "Specify first fence point:" : "Premier point:";
-    const std::string next =
-        fence ? "Specify next fence point:" : "Point suivant (esc outter pour terminer):";
+    const std::string first = fence ? "Premier point de la clôture:" : "Premier point:";
+    const std::string next = fence ? "Point suivant de la clôture:" : "Point suivant (Échap pour terminer):";
     std::vector<Point3d> points;
     platform::drawing::PolylineSelectionTracker path(points);
     platform::drawing::PolygonSelectionTracker polygon(points);

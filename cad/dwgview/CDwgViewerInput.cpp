@@ -185,7 +185,7 @@ void CDwgViewer::AfterEntryChange() {
 
 void CDwgViewer::ShowCommandLine() {
     if (m_strPrompt.empty()) {
-        m_strPrompt = "command: ";
+        m_strPrompt = "Commande : ";
         return;
     }
     std::string entry;

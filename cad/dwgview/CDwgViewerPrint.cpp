@@ -349,14 +349,14 @@ bool CDwgViewer::SetUpPage(platform::drawing::UserIO& io) {
     const std::shared_ptr<bool> alive = m_alive;
     setup.SetWindowPicker([this, &io, model, alive](double corners[4]) {
         try {
-            const Point3d a = io.GetPoint("Specify first corner:", 2, nullptr);
+            const Point3d a = io.GetPoint("Spécifiez le premier coin:", 2, nullptr);
             Vector3d right(1, 0, 0), up(0, 1, 0);
             if (const GsView* view = *alive ? GetGsView() : nullptr) {
                 up = view->UpVector().normalized();
                 right = up.cross((view->Position() - view->Target()).normalized()).normalized();
             }
             XPlotWindowTracker tracker(a, right, up);
-            const Point3d b = io.GetPoint("Specify opposite corner:", 10, &tracker);
+            const Point3d b = io.GetPoint("Spécifiez le coin opposé:", 10, &tracker);
             platform::drawing::Point2d p = {a.x(), a.y()}, q = {b.x(), b.y()};
             if (*alive && model && m_pDocument && m_pDocument->m_pDwgDatabase && m_pDocument->m_pDwgDatabase->TileMode()) {
                 p = ToEyePlane(a);

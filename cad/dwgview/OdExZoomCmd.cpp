@@ -183,8 +183,8 @@ void OdExZoomCmd::execute(const Context& c) const {
             ZoomExtents(view, c.db);
         } else if (keyword.Index() == 6) {
             const Point3d a =
-                drawing::RequestPoint(io, "Specifiez le premier coin:", kFirstCornerOptions, "");
-            const Point3d b = drawing::RequestPoint(io, "Specifiez le coin opposé:", kOppositeOptions, "");
+                drawing::RequestPoint(io, "Spécifiez le premier coin:", kFirstCornerOptions, "");
+            const Point3d b = drawing::RequestPoint(io, "Spécifiez le coin opposé:", kOppositeOptions, "");
             ZoomWindow(view, a, b);
         }
         store();

@@ -78,7 +78,7 @@ bool RunSvgOut(platform::drawing::Database& db, platform::drawing::UserIO& io, c
     }
     if (path.empty()) return false;
     const double weights =
-        std::atof(io.GetString("Echelle des épaisseurs de ligne <1>:", 0, nullptr).c_str());
+        std::atof(io.GetString("Échelle des épaisseurs de ligne <1>:", 0, nullptr).c_str());
     const int precision = Number(io.GetString("Précision des coordonnées <6>:", 0, nullptr), 6);
     std::string ext = io.GetString("Extension des images <.png>:", 0, nullptr);
     if (ext.empty()) ext = ".png";
@@ -86,7 +86,7 @@ bool RunSvgOut(platform::drawing::Database& db, platform::drawing::UserIO& io, c
     const int back = Number(io.GetString("Fond (0 blanc, autre noir) <0>:", 0, nullptr), 0);
     const int height = Number(io.GetString("Hauteur en pixels <768>:", 0, nullptr), 768);
     const int width = Number(io.GetString("Largeur en pixels <1024>:", 0, nullptr), 1024);
-    const bool explode = Yes(io.GetString("Eclater les textes SHX <Yes>:", 0, nullptr));
+    const bool explode = Yes(io.GetString("Éclater les textes SHX <Yes>:", 0, nullptr));
     io.GetString("Textes en géométrie <Yes>:", 0, nullptr);
     io.GetString("Palette <Default>:", 0, nullptr);
     if (width < 1 || height < 1 || width > 20000 || height > 20000) {

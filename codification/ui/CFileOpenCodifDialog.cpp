@@ -22,6 +22,7 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, const std::string& 
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog->setDefaultSuffix(QString::fromStdString(extension));
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
     dialog->setNameFilters(platform::NameFilters(KestFilter(extension)));
     dialog->setOption(QFileDialog::ReadOnly, false);
     if (!folder.empty()) dialog->setDirectory(QString::fromStdString(folder));

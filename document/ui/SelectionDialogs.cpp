@@ -16,6 +16,7 @@ void InstallSelectionDialogs(CKestDoc& doc, QWidget* parent) {
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setDefaultSuffix("kml");
         // The one entry shows every file, as the export always offered.
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
         dialog.setNameFilters(platform::NameFilters("GoogleEarth (*.kml)|*.*||"));
         dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
         dialog.setOption(QFileDialog::ReadOnly, false);

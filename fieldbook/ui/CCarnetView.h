@@ -18,6 +18,8 @@
 #include "grids/ui/KestArrayView.h"
 #include "settings/XDico.h"
 
+#include <QColor>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,6 +55,9 @@ public:
     // The grid.
     void OnInitialUpdate() override;
     void BeginDrawRow(QPainter& dc, int pane, int row) override;
+    void DrawSelectionMark(QPainter& dc, const QRect& rect, bool on) override;
+    // The background of a row of a known colour: two thirds of the way to white.
+    static QColor KnowledgeTint(const QColor& colour);
     std::string GetRowTitle(int pane, int row) override;
     bool DrawCustomCell(const std::string& variable, QPainter& dc, int pane, int row,
                         const std::string& format, const QRect& rect) override;
@@ -93,8 +98,19 @@ public:
     // window installs the handler.
     static void SetFilterButtonHandler(std::function<void(const std::string& caption, int image)> handler);
 
+    // The width a column needs to show its title and every value whole: the
+    // widest of its title, its observations' values and the widest value
+    // its format writes, with the cell's margins (a text's values up to
+    // kWidestTextColumn).
+    int NeededColumnWidth(int column);
+    static constexpr int kWidestTextColumn = 320;
+    // Widens the columns narrower than they need; a wider width stays.
+    void FitColumnsToContent();
+
     // The observation of a record of the displayed array, or none.
     CVisee* GetRowVisee(int record) const;
+    // Tells the user that the command needs an observation chosen first.
+    static void TellNoVisee();
     // The selected records in selection order (the current one without marks).
     std::vector<int> GetSelectedRecords() const;
     int GetCurrentRecord() const;

@@ -382,7 +382,7 @@ void CCarnetView::RunCommand(std::uint32_t id) {
         return;
     case kAdd: {
         const int current = GetCurrentRecord();
-        if (current < 0) return platform::Beep();
+        if (current < 0) return TellNoVisee();
         if (m_pEditor && !EndCellEdit()) return;
         m_rows.ClearMarkedRows();
         if (InsertRowAt(current + 1)) {
@@ -417,7 +417,7 @@ void CCarnetView::RunCommand(std::uint32_t id) {
         if (CVisee* v = GetRowVisee(GetCurrentRecord()))
             doc.UpdateAllViews(this, kHintZoom, v);
         else
-            platform::Beep();
+            TellNoVisee();
         return;
     case kHideVisee:
     case kHideStation:
@@ -647,7 +647,7 @@ void CCarnetView::OnCritere(bool deletion) {
     // The criterion is this command's: the editor only edits its text.
     CCritere critere;
     int mode = 0;
-    CSelectionViseeDialog dialog(&critere, &mode, this);
+    CSelectionViseeDialog dialog(&critere, &mode, this, deletion);
     if (dialog.DoModal() != platform::kIdOk) return;
     const auto m = static_cast<XCritereMode>(std::clamp(mode, 0, 2));
     if (deletion)
@@ -975,6 +975,10 @@ void CCarnetView::ShowRowMenu(const QPoint& global) {
 void CCarnetView::OnGridRightClick(Qt::KeyboardModifiers, QPoint point) {
     if (GetCurrentRecord() < 0) return;
     ShowRowMenu(mapToGlobal(point));
+}
+
+void CCarnetView::TellNoVisee() {
+    XMessageBox(kMbIconInformation, "%s", GetString(61031).c_str());
 }
 
 void CCarnetView::OnRowDoubleClick() {

@@ -214,7 +214,7 @@ bool CCarnetView::RunGeometryCommand(std::uint32_t id) {
         if (CVisee* visee = GetRowVisee(GetCurrentRecord())) {
             if (doc.ComputeStationZ(visee)) RedrawAll();
         } else {
-            platform::Beep();
+            TellNoVisee();
         }
         return true;
     case kFaceTwo:

@@ -3,6 +3,7 @@
 #include "building/quantities/CCritere.h"
 #include "fieldbook/CCarnetCommands.h"
 #include "platform/gui/Controls.h"
+#include "settings/Texts.h"
 #include "settings/XDico.h"
 
 #include <QAbstractButton>
@@ -20,13 +21,18 @@ const char* const kFonctionItems[] = {" ABS(",     " SI(",  " MAX(", " MIN(", " 
 
 } // namespace
 
-CSelectionViseeDialog::CSelectionViseeDialog(CCritere* critere, int* mode, QWidget* parent)
-    : GDialog(kTemplateId, parent), m_pCritere(critere), m_pMode(mode),
+CSelectionViseeDialog::CSelectionViseeDialog(CCritere* critere, int* mode, QWidget* parent, bool deletion)
+    : GDialog(kTemplateId, parent), m_pCritere(critere), m_pMode(mode), m_bDeletion(deletion),
       m_strText(critere ? critere->GetText() : std::string()) {}
 
 bool CSelectionViseeDialog::OnInitDialog() {
     AddField(kCritere, m_strText, 0);
     const bool result = GDialog::OnInitDialog();
+    // The command's own name, without the ellipsis of its button.
+    std::string title = GetString(m_bDeletion ? 26180 : 26179);
+    while (!title.empty() && title.back() == '.')
+        title.pop_back();
+    setWindowTitle(QString::fromStdString(title));
     if (auto* list = qobject_cast<QListWidget*>(GetDlgItem(kVariables))) {
         const QSignalBlocker quiet(list);
         XDico dico;

@@ -2,6 +2,7 @@
 // of the record "VISEE", built by hand or by picking variables, operators and
 // functions, and how the selection treats coded objects. The caller owns
 // the criterion: OK writes its text and the mode, Cancel leaves both alone.
+// Selection and deletion share it, each under the title of its own command.
 #pragma once
 
 #include "ui/GDialog.h"
@@ -18,7 +19,7 @@ public:
     static constexpr unsigned kCritere = 2797, kVariables = 3522, kOperateurs = 3523, kFonctions = 3524;
     static constexpr unsigned kIndependant = 11094, kInclusif = 4535, kExclusif = 3778;
 
-    CSelectionViseeDialog(CCritere* critere, int* mode, QWidget* parent = nullptr);
+    CSelectionViseeDialog(CCritere* critere, int* mode, QWidget* parent = nullptr, bool deletion = false);
 
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
     // Inserts a list's item at the remembered caret (what choosing it does).
@@ -34,6 +35,7 @@ protected:
 private:
     CCritere* m_pCritere;
     int* m_pMode;
+    bool m_bDeletion;
     std::string m_strText;
     std::size_t m_nCaret = 0;
 };

@@ -114,6 +114,7 @@ std::optional<std::string> AskSavePath(const XExportCommand& command, QWidget* p
     QFileDialog dialog(parent, QString::fromUtf8(command.title));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(platform::NameFilters(command.filter));
     dialog.setDefaultSuffix(command.extension);
     dialog.selectFile(command.pattern);

@@ -14,6 +14,7 @@ void PrepareImportDialog(QFileDialog& dialog, const XFieldBookImportCommand& com
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(platform::NameFilters(command.filter));
     dialog.setDefaultSuffix(QString::fromStdString(command.extension));
     dialog.selectFile(QString::fromStdString(command.pattern));
@@ -61,6 +62,7 @@ int OnExportSdr(CKestDoc& doc, bool sdr33, QWidget* parent,
                                          : "Exporte un carnet au format SOKKIA SDR2x");
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
         dialog.setNameFilters(platform::NameFilters("Kest (*.imp)|*.*||"));
         dialog.setDefaultSuffix("imp");
         dialog.selectFile("*.imp");

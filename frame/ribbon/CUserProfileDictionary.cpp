@@ -2,6 +2,7 @@
 
 #include "platform/archive/Archive.h"
 #include "platform/system/FileReplace.h"
+#include "platform/system/Folders.h"
 
 #include <algorithm>
 #include <climits>
@@ -214,14 +215,24 @@ void CUserProfileDictionary::SelectCurrent() {
         m_pCurrentProfile = &m_defaultProfile;
 }
 
-void CUserProfileDictionary::Load(const std::filesystem::path& folder) {
+std::filesystem::path CUserProfileDictionary::UserFolder() {
+    return platform::folders::UserConfig() / "Quorvane";
+}
+
+void CUserProfileDictionary::Load(const std::filesystem::path& folder,
+                                  const std::filesystem::path& fallback) {
     m_arProfiles.clear();
     m_nCurrent = -1;
     m_bLaterVersion = false;
-    std::ifstream in(folder / kFileName, std::ios::binary);
-    if (in) ReadBytes(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    std::error_code ec;
+    const bool own = std::filesystem::exists(folder / kFileName, ec);
+    std::ifstream in((own || fallback.empty() ? folder : fallback) / kFileName, std::ios::binary);
+    const bool damaged =
+        in && !ReadBytes(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
     SelectCurrent();
     UpdateProfiles();
+    // A damaged file is replaced at the next save, changed or not.
+    m_strStoredBytes = damaged ? std::string() : WriteBytes();
 }
 
 bool CUserProfileDictionary::Save(const std::filesystem::path& folder) const {
@@ -231,12 +242,17 @@ bool CUserProfileDictionary::Save(const std::filesystem::path& folder) const {
                      file.string().c_str());
         return false;
     }
+    std::string bytes = WriteBytes();
+    // Nothing changed: the file they came from (the program folder's, or
+    // none) stays as it is.
+    if (bytes == m_strStoredBytes) return true;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (!platform::WriteFileReplacing(file, WriteBytes())) {
+    if (!platform::WriteFileReplacing(file, bytes)) {
         std::fprintf(stderr, "kestrane: impossible d'écrire %s\n", file.string().c_str());
         return false;
     }
+    m_strStoredBytes = std::move(bytes);
     return true;
 }
 

@@ -3,8 +3,10 @@
 //
 // The program defines which categories and buttons exist (the registrations,
 // RegisterAllCategories); a profile only keeps the user's choices about them.
-// Profiles are stored in "UserProfiles.rsc" of the configuration folder,
-// read at start-up before the main window exists and written at exit. The
+// Profiles are stored in "UserProfiles.rsc" of the user's settings folder
+// (the program folder's file serves until the user has one of their own),
+// read at start-up before the main window exists and written at exit when
+// they changed. The
 // built-in default profile ("Aucun" in the profiles dialog) is never stored:
 // it is rebuilt from the registrations at every start.
 //
@@ -100,11 +102,16 @@ public:
     // profile with the registrations. A damaged file is read no further than
     // its fault: the profiles are dropped, the fault logged, the default
     // profile serves.
-    void Load(const std::filesystem::path& folder);
-    // Writes version 2 through a temporary file renamed over the old one. A
-    // file of a later version that could not be read is left as it is. False
-    // (and a line in the log) when nothing was written.
+    // Without a file in the folder, the fallback folder's is read.
+    void Load(const std::filesystem::path& folder, const std::filesystem::path& fallback = {});
+    // Writes version 2 through a temporary file renamed over the old one,
+    // unless the profiles are as they were read or last written (true,
+    // nothing written). A file of a later version that could not be read is
+    // left as it is. False (and a line in the log) when that or a failure
+    // left the profiles unwritten.
     bool Save(const std::filesystem::path& folder) const;
+    // The user's settings folder, where the profiles are written.
+    static std::filesystem::path UserFolder();
     // The whole file from bytes, as Load reads it (also the fuzzing entry):
     // false when the bytes are damaged; the profiles are then empty.
     bool ReadBytes(std::string bytes);
@@ -128,6 +135,9 @@ public:
     std::function<void()> m_beep;
 
 private:
+    // The bytes the profiles had when last read or written.
+    mutable std::string m_strStoredBytes;
+
     void Serialize(platform::Archive& ar);
 };
 

@@ -65,6 +65,7 @@ bool XGisExchangeDialogs::ChooseFilesToOpen(const std::string& filter, std::vect
     QFileDialog dialog(Parent());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(platform::NameFilters(filter));
     if (dialog.exec() != QDialog::Accepted) return false;
     paths.clear();

@@ -679,6 +679,11 @@ bool XArrayView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     }
     switch (key) {
     case Qt::Key_Escape:
+        // A view of the main window stays open: Escape only ends an edit or
+        // a tool, which took the key before the grid. A grid window of its
+        // own closes, as a dialog does.
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+            if (qobject_cast<QMdiSubWindow*>(w)) return true;
         CloseFrame();
         return true;
     case Qt::Key_PageUp:

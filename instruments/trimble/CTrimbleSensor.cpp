@@ -121,7 +121,7 @@ bool CTrimbleSensor::ConnectDriver() {
     if (link.CMDassembly.empty()) {
         LinkMessage(kMbOk | kMbIconInformation,
                     "Problème du fichier Driveur sta: Vous devez configurer un chemin "
-                    "d'accès pour le driveur de l'appareil");
+                    "d'accès pour le pilote de l'appareil");
         return false;
     }
     m_errorMsg.clear();

@@ -14,9 +14,14 @@ QStringList NameFilters(std::string_view filter) {
         QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
         for (QString& p : patterns)
             if (p.trimmed() == QLatin1String("*.*")) p = QStringLiteral("*");
-        // The dialog applies the last bracketed group; the description is
-        // shown as it was written.
-        filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(' '));
+        // The dialog applies the last bracketed group and, with its details
+        // hidden, shows the description as it was written; a description that
+        // already ends with the patterns applied takes them once.
+        const QString joined = patterns.join(' ');
+        if (parts[i].endsWith(QStringLiteral("(%1)").arg(joined)))
+            filters << parts[i];
+        else
+            filters << QStringLiteral("%1 (%2)").arg(parts[i], joined);
     }
     return filters;
 }
@@ -51,6 +56,7 @@ std::optional<std::pair<std::string, int>> AskSaveFile(QWidget* parent, const st
                                                        const std::string& proposed, int preselected) {
     QFileDialog dialog(parent);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     QStringList filters;

@@ -15,8 +15,10 @@ class QWidget;
 namespace platform {
 
 // The filter as the dialog's name filters, one per pair: "Kest (*.gsi)|*.*||"
-// gives "Kest (*.gsi) (*)", the description shown as written, the pattern
-// applied ("*.*" matches every name). An empty or unpaired part ends it.
+// gives "Kest (*.gsi) (*)", the description shown as written (by a dialog
+// that hides the filters' details), the pattern applied ("*.*" matches every
+// name); "Tous les fichiers (*)|*.*||" gives "Tous les fichiers (*)", its
+// patterns once. An empty or unpaired part ends it.
 QStringList NameFilters(std::string_view filter);
 
 struct OpenFileRequest {
@@ -35,7 +37,7 @@ struct OpenFileRequest {
 std::optional<std::string> AskOpenFile(QWidget* parent, OpenFileRequest& request);
 
 // A save dialog offering the formats in order (descriptions such as
-// "dxf R12 file format (*.dxf)"), the proposed name and format first; the
+// "Format DXF R12 (*.dxf)"), the proposed name and format first; the
 // chosen path and format index, or nothing on Cancel.
 std::optional<std::pair<std::string, int>> AskSaveFile(QWidget* parent, const std::vector<std::string>& formats,
                                                        const std::string& proposed, int preselected);

@@ -59,7 +59,7 @@ TEST_P(ZoomAnswerTest, TypedFactor) {
         EXPECT_TRUE(io.output.empty());
     } else {
         EXPECT_TRUE(view.zooms.empty());
-        EXPECT_EQ(io.output, std::vector<std::string>{"Requires a distance, numberX, or option keyword."});
+        EXPECT_EQ(io.output, std::vector<std::string>{"Requiert une distance, nX, ou une option."});
     }
     EXPECT_EQ(io.prompts.at(0), Cmd_ZOOM::kPrompt);
 }
@@ -85,7 +85,7 @@ TEST(ZoomKeywordTest, ExtentsZoomsWindowAsksTwoCorners) {
     zoom.Execute(ctx);
     EXPECT_EQ(view.extents, 1);
     zoom.Execute(ctx);
-    EXPECT_EQ(io.prompts.back(), "Specify opposite corner:");
+    EXPECT_EQ(io.prompts.back(), "Spécifiez le coin opposé:");
     EXPECT_EQ(io.prompts.size(), 4u);
 }
 

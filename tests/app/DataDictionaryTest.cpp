@@ -147,7 +147,7 @@ TEST(GlobalTextsTest, TablesFromTheStringTable) {
     EXPECT_EQ(CalculTypeNames[16], "Calibration GPS");
     EXPECT_EQ(CalculTypeNames[17], "");
     EXPECT_EQ(ParityNames[4], "Espace");
-    EXPECT_EQ(HandshakeNames[0], "Enabble");
+    EXPECT_EQ(HandshakeNames[0], "Activé");
     EXPECT_EQ(SideNames[2], "Gauche");
 }
 

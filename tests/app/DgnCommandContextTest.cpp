@@ -134,18 +134,18 @@ TEST_F(DgnCommands, TheDocumentKeepsOneContextWhosePointsTheViewAnswers) {
 
 TEST_F(DgnCommands, ZoomWindowAsksBothCornersByClicksInTheView) {
     Type("W\r");
-    events.push_back([this] { EXPECT_EQ(viewer->GetPrompt(), "Specify first corner:"); });
+    events.push_back([this] { EXPECT_EQ(viewer->GetPrompt(), "Spécifiez le premier coin:"); });
     ClickLater(100, 100);
     // The first click answered: the second corner is asked.
-    events.push_back([this] { EXPECT_EQ(viewer->GetPrompt(), "Specify opposite corner:"); });
+    events.push_back([this] { EXPECT_EQ(viewer->GetPrompt(), "Spécifiez le coin opposé:"); });
     ClickLater(200, 200);
     // The second click ends the command: nothing more is waited for.
     events.push_back([] { ADD_FAILURE() << "the command asked for more"; });
     EXPECT_TRUE(doc.ExecuteCommand("ZOOM", true));
     EXPECT_EQ(events.size(), 1u);
-    const auto first = std::find(lines.begin(), lines.end(), "Specify first corner:");
+    const auto first = std::find(lines.begin(), lines.end(), "Spécifiez le premier coin:");
     ASSERT_NE(first, lines.end());
-    EXPECT_NE(std::find(first, lines.end(), "Specify opposite corner:"), lines.end());
+    EXPECT_NE(std::find(first, lines.end(), "Spécifiez le coin opposé:"), lines.end());
     EXPECT_EQ(viewer->GetInputMode(), CDgnViewer::kModeIdle);
 }
 

@@ -126,7 +126,7 @@ TEST_F(StartupTest, ExecuterToutRebuildsTheCodedDrawingWhenCalculDoRegenIsOn) {
     doc.ApplyObservationCodes(&lost, nullptr, false);
     lost.m_dXpt = lost.m_dYpt = lost.m_dZpt = 0;
     EXPECT_FALSE(doc.RebuildCodedObjects());
-    EXPECT_TRUE(Shown("La visee de S1 vers 3 n'est pas calculée"));
+    EXPECT_TRUE(Shown("La visée de S1 vers 3 n'est pas calculée"));
     app.ExitInstance();
 }
 

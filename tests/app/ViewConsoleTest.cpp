@@ -124,7 +124,7 @@ TEST_F(Bridge, TheViewsCommandsRunThroughTheStackAndUnknownNamesAnswerOnce) {
     viewer->RunCommandText("zoom 2x ", true);
     EXPECT_NEAR(viewer->GetGsView()->FieldWidth(), field / 2, 1e-9);
     EXPECT_EQ(recent, std::vector<std::string>{"ZOOM"});
-    EXPECT_EQ(Count(echoed, "Command: zoom"), 1);
+    EXPECT_EQ(Count(echoed, "Commande : zoom"), 1);
 
     viewer->RunCommandText("frob", true);
     EXPECT_EQ(Count(echoed, "Unknown command \"frob\"."), 1);
@@ -162,8 +162,8 @@ TEST_F(Bridge, MacroWordsAnswerPromptsThenRunAsTheNextCommands) {
     EXPECT_EQ(ask.answers[0].kind, XUserAnswer::Keyword);
     EXPECT_EQ(ask.answers[0].keyword, 0);
     EXPECT_EQ(recent, (std::vector<std::string>{"ASK", "REGEN"}));
-    EXPECT_EQ(Count(echoed, "Command: ask"), 1);
-    EXPECT_EQ(Count(echoed, "Command: regen"), 1);
+    EXPECT_EQ(Count(echoed, "Commande : ask"), 1);
+    EXPECT_EQ(Count(echoed, "Commande : regen"), 1);
 }
 
 TEST_F(Bridge, ErrorsAreShownAndAClosedViewEndsTheRun) {
@@ -181,7 +181,7 @@ TEST_F(Bridge, ErrorsAreShownAndAClosedViewEndsTheRun) {
     // Without a view the texts go to the program's output and a request
     // is cancelled.
     EXPECT_TRUE(RunDwgCommandText(doc, "ask", true, app.run));
-    EXPECT_EQ(Count(output, "Command: ask"), 1);
+    EXPECT_EQ(Count(output, "Commande : ask"), 1);
     EXPECT_EQ(Count(output, "Option [Oui/Non]:"), 1);
     EXPECT_TRUE(RunDwgCommandText(doc, "frob", false, app.run));
     EXPECT_EQ(Count(output, "Unknown command \"frob\"."), 1);

@@ -101,7 +101,7 @@ TEST(SketchSolve, ConvergenceEndsOnThePassNumberTwiceTheColumnsAndAThousandth) {
     EXPECT_EQ(s.network.Compute(), 1);
     ASSERT_EQ(doc.steps.size(), 3u);
     EXPECT_EQ(doc.steps.back().first, 3);
-    EXPECT_EQ(doc.steps.back().second, "passe 3: I 8 Ecart 0.001000");
+    EXPECT_EQ(doc.steps.back().second, "passe 3: I 8 Écart 0.001000");
     EXPECT_NE(doc.steps[0].second.find("passe 1: I "), std::string::npos);
     EXPECT_NEAR(room.c->m_x, 5, 1e-4);
     EXPECT_NEAR(room.c->m_y, 4, 1e-4);

@@ -297,7 +297,7 @@ TEST_F(SharesViewTest, EmbeddedObjectsCannotBeInsertedAndSaySo) {
     Boxes boxes;
     EXPECT_TRUE(Run(57856));
     ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_NE(boxes.texts[0].find("Failed to create object"), std::string::npos);
+    EXPECT_NE(boxes.texts[0].find("Impossible de créer l'objet"), std::string::npos);
 }
 
 TEST_F(SharesViewTest, TheTableComboListsTheTablesAndChoosesTheShownOne) {

@@ -485,7 +485,7 @@ TEST_F(Fence, UndoAsksTheFirstPointAgain) {
         Type("Undo\r");
         Type("\x1b");
         viewer->SelectByPoints(mode);
-        const char* first = mode == 4 ? "Specify first fence point:" : "Premier point:";
+        const char* first = mode == 4 ? "Premier point de la clôture:" : "Premier point:";
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.front(), first);
         const auto undo = std::find(lines.begin(), lines.end(), "Undo");

@@ -372,7 +372,7 @@ TEST(DwgImports, DgnAsksTheLinkedFileIfcAndDwfAreNotTheViewsCommands) {
         app.promptAnswer = plan.string();
         EXPECT_TRUE(viewer.OnCommand(6949));
     }
-    EXPECT_EQ(app.promptFilter.rfind("DGN files (*.dgn)|*.dgn|", 0), 0u) << app.promptFilter;
+    EXPECT_EQ(app.promptFilter.rfind("Fichiers DGN (*.dgn)|*.dgn|", 0), 0u) << app.promptFilter;
     EXPECT_EQ(doc.m_lstEntities.GetCount(), before + 2);
     XEntityDocument::SetCurrent(nullptr);
 }

@@ -1,4 +1,4 @@
-// "Page Setup" run by the PageSetup command over the active layout: the
+// "Mise en page" run by the PageSetup command over the active layout: the
 // controls change the plot settings, OK keeps them and Cancel puts them back,
 // a window pick included.
 #include "cad/dwgview/CDwgViewer.h"
@@ -92,15 +92,15 @@ TEST_F(PageSetupDialog, CancelPutsThePlotSettingsBackAndOkKeepsThem) {
     const PlotSettings before = Plot();
     io.points = {Point3d(300, 250, 0), Point3d(10, 20, 0)};
     EXPECT_FALSE(Run([](CPageSetupDlg& d) {
-        EXPECT_EQ(d.windowTitle().toStdString(), "Page Setup");
+        EXPECT_EQ(d.windowTitle().toStdString(), "Mise en page");
         Choose(d, CPageSetupDlg::kDevice, platform::print::kPdfDevice);
         Choose(d, CPageSetupDlg::kArea, "Fenêtre");
         Choose(d, CPageSetupDlg::kScale, "1:100");
         d.Press(2);
     }));
     ASSERT_EQ(io.asked.size(), 2u);
-    EXPECT_EQ(io.asked[0], std::make_pair(std::string("Specify first corner:"), 2u));
-    EXPECT_EQ(io.asked[1], std::make_pair(std::string("Specify opposite corner:"), 10u));
+    EXPECT_EQ(io.asked[0], std::make_pair(std::string("Spécifiez le premier coin:"), 2u));
+    EXPECT_EQ(io.asked[1], std::make_pair(std::string("Spécifiez le coin opposé:"), 10u));
     PlotSettings after = Plot();
     EXPECT_EQ(after.configName, before.configName);
     EXPECT_EQ(after.plotType, before.plotType);

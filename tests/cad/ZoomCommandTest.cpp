@@ -102,8 +102,8 @@ TEST_F(Zoom, FChoosesTheWindowWithItsTwoPrompts) {
     ScriptedIO io({std::string("f"), Point3d(100, 100, 0), Point3d(150, 125, 0)});
     EXPECT_EQ(Run(io), 1);
     ASSERT_EQ(io.prompts.size(), 3u);
-    EXPECT_EQ(io.prompts[1], "Specifiez le premier coin:");
-    EXPECT_EQ(io.prompts[2], "Specifiez le coin opposé:");
+    EXPECT_EQ(io.prompts[1], "Spécifiez le premier coin:");
+    EXPECT_EQ(io.prompts[2], "Spécifiez le coin opposé:");
     EXPECT_EQ(io.options[0], 0xC0000040u);
     EXPECT_EQ(io.options[2], 0x4Au);
     EXPECT_NEAR(view.Target().x(), 125, 1e-9);

@@ -291,7 +291,7 @@ TEST(CCalculStationLibreZ, MeanOfTheCountedPointsAndItsSpread) {
     EXPECT_EQ(book.stations[0]->m_dZ0st, book.stations[0]->m_dZst);
     EXPECT_TRUE(book.stations[0]->m_nFlags & CStationVavo::kComputedZ);
     EXPECT_EQ(book.visees[0]->m_dZpt, 25.0) << "the sight takes its station's height";
-    EXPECT_TRUE(Has(book, "Station libre: Z = 20.000 m\nEcart en Z:  0.000 m\n")) << book.report;
+    EXPECT_TRUE(Has(book, "Station libre: Z = 20.000 m\nÉcart en Z:  0.000 m\n")) << book.report;
 
     // P2 known through its sight, P3 through a decimetric GNSS only (not
     // counted); P2's target is 0.04 lower: the mean moves by 0.02, the spread
@@ -306,7 +306,7 @@ TEST(CCalculStationLibreZ, MeanOfTheCountedPointsAndItsSpread) {
     spread.stations[3]->m_dZst = 500.0;
     ASSERT_EQ(spread.Calcul(5, "!S!P1!P2!P3!", CCalculVavo::kAltimetrie).Execute(), 1) << spread.report;
     EXPECT_NEAR(spread.stations[0]->m_dZst, 19.98, 1e-9);
-    EXPECT_TRUE(spread.Said("Relèvement hors tolérances: Ecart en Z:  0.040 m"));
+    EXPECT_TRUE(spread.Said("Relèvement hors tolérances: Écart en Z:  0.040 m"));
     spread.answer = kIdCancel;
     spread.stations[0]->m_dZst = 7.0;
     const std::vector<Kept> before = Snapshot(spread);

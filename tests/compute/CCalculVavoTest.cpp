@@ -547,7 +547,7 @@ TEST(CStationVavoSetUp, WeightedV0AcrossNorthAndFitOnOnePoint) {
     EXPECT_NEAR(mn, 399.9, 1e-9);
     EXPECT_NEAR(mx, 400.2, 1e-9);
     EXPECT_NEAR(v0, 0.4 / 3.0 - 0.0 + 400.0 - 400.0, 0.07);
-    EXPECT_NE(book.report.find("\nStation ST: Nb visées 3 - Ecart 0.3000 gr - V0="), std::string::npos);
+    EXPECT_NE(book.report.find("\nStation ST: Nb visées 3 - Écart 0.3000 gr - V0="), std::string::npos);
 
     Book one;
     CStationVavo& f = one.Station("F", 7, 7);

@@ -61,7 +61,7 @@ TEST_F(CKestDocTest, ClipboardFormatsRegisteredOncePerProcess) {
     int count = XClipboardFormats::RegisteredCount();
     std::uint16_t visee = XClipboardFormats::GetId(XClipboardFormats::Visee);
     EXPECT_NE(visee, 0);
-    EXPECT_EQ(XClipboardFormats::GetFormatName(visee), "Kestrane: visee");
+    EXPECT_EQ(XClipboardFormats::GetFormatName(visee), "Kestrane: visée");
     EXPECT_EQ(XClipboardFormats::GetFormatName(XClipboardFormats::GetId(XClipboardFormats::Code)),
               "Kestrane: code");
     EXPECT_EQ(XClipboardFormats::GetFormatName(XClipboardFormats::GetId(XClipboardFormats::ShapeData)),

@@ -255,7 +255,7 @@ TEST_F(CodificationFilesTest, RenamingACodeFollowsItEverywhere) {
     Spit(lib / "Voirie" / "icon48" / "BORD.svg", "svg");
     doc.RenameCode("BORD", "BORDURE");
     ASSERT_FALSE(app.status.empty());
-    EXPECT_EQ(app.status.back(), "2 code(s), 2 icone(s) renommé(s)");
+    EXPECT_EQ(app.status.back(), "2 code(s), 2 icône(s) renommée(s)");
     EXPECT_EQ(Names()[0], "BORDURE");
     EXPECT_EQ(regard->m_arrCodesAssocies[0]->m_strCode, "BORDURE");
     EXPECT_EQ(regard->m_strCodeAssocie, "BORDURE");

@@ -25,8 +25,8 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-const std::string kEmptySections = "VERIFICATION DES TABLEAUX: Non\nVERIFICATION DES SOMMETS: Non\n"
-                                   "VERIFICATION DES COTATIONS: Non\n";
+const std::string kEmptySections = "VÉRIFICATION DES TABLEAUX: Non\nVÉRIFICATION DES SOMMETS: Non\n"
+                                   "VÉRIFICATION DES COTATIONS: Non\n";
 
 class CoordinateTableCheckTest : public ::testing::Test {
 protected:
@@ -113,7 +113,7 @@ protected:
 
     // The report after its title.
     std::string Body() const {
-        const std::string title = "VERIFICATION DU DESSIN\n";
+        const std::string title = "VÉRIFICATION DU DESSIN\n";
         return report.rfind(title, 0) == 0 ? report.substr(title.size()) : "no title: " + report;
     }
 
@@ -134,7 +134,7 @@ protected:
 
 TEST_F(CoordinateTableCheckTest, AnEmptyDrawingWritesTheFourTitles) {
     Run();
-    EXPECT_EQ(report, "VERIFICATION DU DESSIN\n" + kEmptySections);
+    EXPECT_EQ(report, "VÉRIFICATION DU DESSIN\n" + kEmptySections);
     EXPECT_TRUE(questions.empty());
 }
 
@@ -209,8 +209,8 @@ TEST_F(CoordinateTableCheckTest, EachAnswerToTheTableQuestionRepairsItsSide) {
         EXPECT_DOUBLE_EQ(label->m_insertion[1], c.labelY);
         // The label's texts go with it.
         EXPECT_DOUBLE_EQ(label->FindAttribute("NUMERO")->m_position[0], c.labelX);
-        EXPECT_EQ(Body(), std::string("VERIFICATION DES TABLEAUX: Oui\n") + c.line +
-                              "VERIFICATION DES SOMMETS: Oui\nVERIFICATION DES COTATIONS: Non\n");
+        EXPECT_EQ(Body(), std::string("VÉRIFICATION DES TABLEAUX: Oui\n") + c.line +
+                              "VÉRIFICATION DES SOMMETS: Oui\nVÉRIFICATION DES COTATIONS: Non\n");
     }
 }
 
@@ -274,8 +274,8 @@ TEST_F(CoordinateTableCheckTest, MergingGivesTheLabelTheRowsName) {
     // The label now finds the observation of its new name: nothing more asked.
     EXPECT_EQ(questions.size(), 1u);
     EXPECT_EQ(Body(),
-              "VERIFICATION DES TABLEAUX: Oui\n   Sommet 12(100.002, 200.001) mis à jour dans le dessin\n"
-              "VERIFICATION DES SOMMETS: Oui\nVERIFICATION DES COTATIONS: Non\n");
+              "VÉRIFICATION DES TABLEAUX: Oui\n   Sommet 12(100.002, 200.001) mis à jour dans le dessin\n"
+              "VÉRIFICATION DES SOMMETS: Oui\nVÉRIFICATION DES COTATIONS: Non\n");
 }
 
 TEST_F(CoordinateTableCheckTest, ALabelWithoutObservationCanBeFiledAsAKnownPoint) {
@@ -285,8 +285,8 @@ TEST_F(CoordinateTableCheckTest, ALabelWithoutObservationCanBeFiledAsAKnownPoint
     answers = {kIdYes, kIdNo};
     Run();
     EXPECT_EQ(questions,
-              (std::vector<std::string>{"La visee P1 n'existe pas, voulez vous l'ajouter au carnet?",
-                                        "La visee P2 n'existe pas, voulez vous l'ajouter au carnet?"}));
+              (std::vector<std::string>{"La visée P1 n'existe pas, voulez vous l'ajouter au carnet?",
+                                        "La visée P2 n'existe pas, voulez vous l'ajouter au carnet?"}));
     ASSERT_EQ(doc.GetViseeCount(), 1u);
     const CVisee* filed = doc.GetViseeAt(0);
     EXPECT_EQ(filed->m_strPoint, "P1");
@@ -294,8 +294,8 @@ TEST_F(CoordinateTableCheckTest, ALabelWithoutObservationCanBeFiledAsAKnownPoint
     EXPECT_DOUBLE_EQ(filed->m_dYpt, 20);
     EXPECT_DOUBLE_EQ(filed->m_dZpt, 12.5);
     EXPECT_TRUE(filed->m_nFlags & CVisee::kKnownXY);
-    EXPECT_EQ(Body(), "VERIFICATION DES TABLEAUX: Non\nVERIFICATION DES SOMMETS: Oui\n"
-                      "   Sommet P1(10.000, 20.000) ajouté au carnet\nVERIFICATION DES COTATIONS: Non\n");
+    EXPECT_EQ(Body(), "VÉRIFICATION DES TABLEAUX: Non\nVÉRIFICATION DES SOMMETS: Oui\n"
+                      "   Sommet P1(10.000, 20.000) ajouté au carnet\nVÉRIFICATION DES COTATIONS: Non\n");
 }
 
 TEST_F(CoordinateTableCheckTest, ALabelAwayFromItsObservationMovesOneOrTheOther) {
@@ -304,7 +304,7 @@ TEST_F(CoordinateTableCheckTest, ALabelAwayFromItsObservationMovesOneOrTheOther)
         double viseeX, labelX;
         const char* line;
     } cases[] = {
-        {kIdYes, 10, 10, "   Visee P1(10.000, 20.000) modifiée dans le carnet\n"},
+        {kIdYes, 10, 10, "   Visée P1(10.000, 20.000) modifiée dans le carnet\n"},
         {kIdNo, 10.5, 10.5, "   Sommet P1(10.500, 20.004) mis à jour dans le dessin\n"},
         {kIdCancel, 10.5, 10, "   Sommet P1(10.000, 20.000) non cohérent non mis à jour\n"},
     };
@@ -320,8 +320,8 @@ TEST_F(CoordinateTableCheckTest, ALabelAwayFromItsObservationMovesOneOrTheOther)
         Run();
         ASSERT_EQ(questions.size(), 1u);
         EXPECT_EQ(questions[0],
-                  "Coordonnées du sommet P1 différentes Delta X = 0.500, Delta Y = 0.004\n Yes met à "
-                  "jour la visée dans le carnet\nNo met à jour le sommet dans le dessin");
+                  "Coordonnées du sommet P1 différentes Delta X = 0.500, Delta Y = 0.004\n Oui met à "
+                  "jour la visée dans le carnet\nNon met à jour le sommet dans le dessin");
         EXPECT_DOUBLE_EQ(visee->m_dXpt, c.viseeX);
         EXPECT_DOUBLE_EQ(label->m_insertion[0], c.labelX);
         EXPECT_NE(Body().find(c.line), std::string::npos) << Body();
@@ -370,8 +370,8 @@ TEST_F(CoordinateTableCheckTest, SidesAreComparedWithTheTextsAlongThem) {
             Text(text.first, text.second);
         Run();
         EXPECT_TRUE(questions.empty());
-        EXPECT_EQ(Body(), "VERIFICATION DES TABLEAUX: Non\nVERIFICATION DES SOMMETS: Oui\n"
-                          "VERIFICATION DES COTATIONS: Oui\n" +
+        EXPECT_EQ(Body(), "VÉRIFICATION DES TABLEAUX: Non\nVÉRIFICATION DES SOMMETS: Oui\n"
+                          "VÉRIFICATION DES COTATIONS: Oui\n" +
                               c.expected);
     }
 }
@@ -384,8 +384,8 @@ TEST_F(CoordinateTableCheckTest, ASideWithoutALabelAtEachEndIsSkipped) {
     Run();
     EXPECT_EQ(
         Body(),
-        "VERIFICATION DES TABLEAUX: Non\nVERIFICATION DES SOMMETS: Oui\n"
-        "VERIFICATION DES COTATIONS: Oui\n"
+        "VÉRIFICATION DES TABLEAUX: Non\nVÉRIFICATION DES SOMMETS: Oui\n"
+        "VÉRIFICATION DES COTATIONS: Oui\n"
         "Distance entre les sommets S1 et S3 différente Dessin 0.000, mesurée 14.142, Delta = 14.142\n");
 }
 

@@ -111,18 +111,18 @@ TEST_F(CoordinateTablePeerTest, ADrawingOfAnotherProgramIsCheckedRepairedAndRead
               (std::vector<std::string>{
                   "Coordonnées du sommet 2 différentes: deltaX=0.020, DeltaY=0.000\nVoulez vous mettre à "
                   "jour?\nOui mise à jour du tableau\nNon mise à jour du sommet",
-                  "Coordonnées du sommet 2 différentes Delta X = -0.020, Delta Y = 0.000\n Yes met à jour la "
-                  "visée dans le carnet\nNo met à jour le sommet dans le dessin",
-                  "La visee 4 n'existe pas, voulez vous l'ajouter au carnet?",
+                  "Coordonnées du sommet 2 différentes Delta X = -0.020, Delta Y = 0.000\n Oui met à jour la "
+                  "visée dans le carnet\nNon met à jour le sommet dans le dessin",
+                  "La visée 4 n'existe pas, voulez vous l'ajouter au carnet?",
               }));
     EXPECT_EQ(report,
-              "VERIFICATION DU DESSIN\n"
-              "VERIFICATION DES TABLEAUX: Oui\n"
+              "VÉRIFICATION DU DESSIN\n"
+              "VÉRIFICATION DES TABLEAUX: Oui\n"
               "   Sommet 2(110.020, 200.000) mis à jour dans le tableau\n"
-              "VERIFICATION DES SOMMETS: Oui\n"
+              "VÉRIFICATION DES SOMMETS: Oui\n"
               "   Sommet 2(110.000, 200.000) mis à jour dans le dessin\n"
               "   Sommet 4(100.000, 210.000) ajouté au carnet\n"
-              "VERIFICATION DES COTATIONS: Oui\n"
+              "VÉRIFICATION DES COTATIONS: Oui\n"
               "Distance entre les sommets 1 et 3 différente Dessin 14.200, mesurée 14.142, Delta = 0.058\n");
     const CVisee* filed = doc.FindVisees({}, "4", false);
     ASSERT_NE(filed, nullptr);

@@ -21,7 +21,7 @@ TEST(DrawItemTest, InsertingAnEmbeddedObjectFailsWithItsMessageAndLeavesTheDrawi
     ASSERT_EQ(app.messages.size(), 1u);
     EXPECT_EQ(app.messages[0], GetString(1346));
     EXPECT_EQ(GetString(1346),
-              "Failed to create object.  Make sure the object is entered in the system registry.");
+              "Impossible de créer l'objet : vérifiez que son type est enregistré dans le système.");
     CDrawOleObj object;
     CDrawItem item(&doc, &object);
     EXPECT_EQ(item.m_pDrawObj, &object);

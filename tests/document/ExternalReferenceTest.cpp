@@ -458,7 +458,7 @@ TEST_F(ExternalReferenceTest, TheFileIsAskedForOnlyWhenTheReferenceHasNone) {
     doc->AddEntityToLayer("0", std::move(made));
     // Cancelled: false, without a word.
     EXPECT_FALSE(ref->LoadReference(nullptr));
-    EXPECT_NE(app.promptFilter.find("DXF files (*.dxf)"), std::string::npos);
+    EXPECT_NE(app.promptFilter.find("Fichiers DXF (*.dxf)"), std::string::npos);
     EXPECT_TRUE(messages.empty());
     app.promptAnswer = (dir / "plan.dxf").string();
     EXPECT_TRUE(ref->LoadReference(nullptr));

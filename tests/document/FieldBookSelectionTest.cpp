@@ -165,6 +165,20 @@ TEST_F(FieldBookSelectionTest, StationZIsOfferedAndNeverOverwritesAKnownOne) {
     v->m_strStation = "NONE";
     EXPECT_FALSE(doc.ComputeStationZ(v));
     EXPECT_EQ(app.messages.back(), "Pas de station sur la visée sélectionnée");
+
+    // No height can come out of a sight without its point's altitude or with
+    // a horizontal line of sight: the user is told why, nothing is offered.
+    v->m_strStation = "S";
+    for (const auto& [z, dz] : {std::pair{std::nan(""), 100.0}, std::pair{100.0, 0.0}}) {
+        v->m_dZpt = z;
+        v->m_dDz = dz;
+        app.messages.clear();
+        app.answer = 6;
+        EXPECT_FALSE(doc.ComputeStationZ(v));
+        ASSERT_EQ(app.messages.size(), 1u);
+        EXPECT_EQ(app.messages[0].rfind("Calcul impossible : la visée 1 ", 0), 0u) << app.messages[0];
+        EXPECT_EQ(s->m_dZst, 100.0);
+    }
 }
 
 TEST_F(FieldBookSelectionTest, TheSurfaceReportOfAClosedTriangle) {

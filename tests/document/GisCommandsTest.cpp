@@ -224,7 +224,7 @@ TEST(GisCommands, TheExportStopsAtACancelledChoiceOrAMissingPiece) {
          false,
          false,
          "Impossible de charger le modèle ABSENT\n Export interrompu"},
-        {"unknown driver", 1, "", 0, {}, "NOPE", false, false, "NOPE driveur non disponible."},
+        {"unknown driver", 1, "", 0, {}, "NOPE", false, false, "NOPE : pilote non disponible."},
     };
     for (const Case& c : cases) {
         Survey s;

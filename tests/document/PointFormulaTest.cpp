@@ -102,7 +102,7 @@ TEST(CKestSrvrItem, CalculsTravelInOrderAndDamagedBytesAreRefusedWhole) {
     b.m_strFormule = "!S3!";
     CKestSrvrItem item(&doc, CKestSrvrItem::Calcul, {&a, &b});
     EXPECT_EQ(item.GetFormatName(), "Kestrane: calcul");
-    EXPECT_EQ(CKestSrvrItem::FormatName(0), "Kestrane: visee");
+    EXPECT_EQ(CKestSrvrItem::FormatName(0), "Kestrane: visée");
     EXPECT_EQ(CKestSrvrItem::FormatName(4), "");
     const std::string bytes = item.GetClipboardData();
     std::vector<std::unique_ptr<CCalculVavo>> out;

@@ -813,7 +813,8 @@ TEST_P(DrawingImportTest, AnImportWithoutAPathAsksForTheFileAndMakesItAMap) {
     DxfWriter::Write(source, plan);
 
     EXPECT_FALSE(doc.ImportDwgDxf({})); // nothing chosen
-    EXPECT_EQ(app.promptFilter, "DWG files (*.dwg)|*.dwg|DXF files (*.dxf)|*.dxf|All Files (*.*)|*.*||");
+    EXPECT_EQ(app.promptFilter,
+              "Fichiers DWG (*.dwg)|*.dwg|Fichiers DXF (*.dxf)|*.dxf|Tous les fichiers (*)|*.*||");
     EXPECT_EQ(doc.m_fondsDePlan.m_arrFonds.GetCount(), 0);
 
     app.promptAnswer = plan.string();

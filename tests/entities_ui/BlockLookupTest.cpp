@@ -318,7 +318,7 @@ TEST_F(BlockLookupTest, TheDialogListsTheBlocksPreviewsTheTagsAndOkGivesTheSelec
         List(d)->setCurrentRow(1);
         d.SelChange(CLookupBlockDialog::kList);
         EXPECT_EQ(d.windowTitle(), "Symboles");
-        EXPECT_EQ(platform::ControlText(d.GetDlgItem(56453)), "Apercu");
+        EXPECT_EQ(platform::ControlText(d.GetDlgItem(56453)), "Aperçu");
         EXPECT_EQ(platform::ControlText(d.GetDlgItem(1)), "&Ok");
         EXPECT_EQ(platform::ControlText(d.GetDlgItem(2)), "&Annuler");
         d.show();

@@ -152,8 +152,8 @@ TEST_F(StationSetupTest, GuidanceRefusesAnExistingNameAndTellsTheKnownStates) {
 
     s.m_strNumSt = "NEW";
     g = RefreshStationGuidance(doc, s);
-    EXPECT_EQ(g.text.rfind("STATION INDEPENDANTE", 0), 0u);
-    EXPECT_EQ(g.resectionCaption.rfind("RELEVEMENT", 0), 0u);
+    EXPECT_EQ(g.text.rfind("STATION INDÉPENDANTE", 0), 0u);
+    EXPECT_EQ(g.resectionCaption.rfind("RELÈVEMENT", 0), 0u);
 
     // Sighted from S1: a traverse station, whose back sight VALIDER finds.
     AddPoint("S1", "T2", 50, 60, 70, 0);

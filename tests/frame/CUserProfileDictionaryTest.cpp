@@ -185,6 +185,38 @@ TEST_F(UserProfilesTest, SaveThenLoadKeepsTheChoicesOfEveryProfile) {
     EXPECT_EQ(back.m_pCurrentProfile, &back.m_defaultProfile);
 }
 
+TEST_F(UserProfilesTest, TheProgramFoldersFileIsReadAndOnlyAChangeIsWrittenToTheUsersFolder) {
+    // The program folder holds the profiles the program came with.
+    auto p = std::make_unique<CUserProfile>();
+    p->m_strName = "Atelier";
+    RegisterAllCategories(*p);
+    dict.m_arProfiles.push_back(std::move(p));
+    ASSERT_TRUE(dict.Save(dir.Path()));
+    const std::string shipped = ReadFile();
+    const auto written = fs::last_write_time(dir.Path() / CUserProfileDictionary::kFileName);
+
+    kst::test::TempDir user;
+    CUserProfileDictionary mine;
+    mine.Load(user.Path(), dir.Path());
+    ASSERT_EQ(mine.m_arProfiles.size(), 1u);
+    EXPECT_EQ(mine.m_arProfiles[0]->m_strName, "Atelier");
+    EXPECT_TRUE(mine.Save(user.Path()));
+    EXPECT_FALSE(fs::exists(user.Path() / CUserProfileDictionary::kFileName))
+        << "nothing changed, nothing written";
+
+    mine.m_arProfiles[0]->GetCategory(ribbon::kCatCarnet)->m_bVisible = 0;
+    ASSERT_TRUE(mine.Save(user.Path()));
+    EXPECT_TRUE(fs::exists(user.Path() / CUserProfileDictionary::kFileName));
+    EXPECT_EQ(ReadFile(), shipped);
+    EXPECT_EQ(fs::last_write_time(dir.Path() / CUserProfileDictionary::kFileName), written);
+
+    // The user's own file wins over the program folder's from then on.
+    CUserProfileDictionary next;
+    next.Load(user.Path(), dir.Path());
+    ASSERT_EQ(next.m_arProfiles.size(), 1u);
+    EXPECT_EQ(next.m_arProfiles[0]->FindCategory(ribbon::kCatCarnet), nullptr);
+}
+
 TEST_F(UserProfilesTest, UpdateDropsWhatIsNoLongerRegisteredAndAddsWhatIsNew) {
     auto p = std::make_unique<CUserProfile>();
     CCategoryProfile* gone = p->AddCategoryProfile(4242, 0, 1, -1, 1);

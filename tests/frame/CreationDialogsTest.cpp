@@ -131,10 +131,11 @@ TEST_F(CreationDialogsTest, StyleDialogWritesItsFieldsAndBits) {
 }
 
 TEST(FileDialogFilters, BarSeparatedPairsBecomeNameFilters) {
-    EXPECT_EQ(platform::NameFilters("DWG files (*.dwg)|*.dwg|DXF files (*.dxf)|*.dxf|All Files (*.*)|*.*||"),
-              (QStringList{"DWG files (*.dwg) (*.dwg)", "DXF files (*.dxf) (*.dxf)", "All Files (*.*) (*)"}));
+    EXPECT_EQ(platform::NameFilters(
+                  "Fichiers DWG (*.dwg)|*.dwg|Fichiers DXF (*.dxf)|*.dxf|Tous les fichiers (*)|*.*||"),
+              (QStringList{"Fichiers DWG (*.dwg)", "Fichiers DXF (*.dxf)", "Tous les fichiers (*)"}));
     EXPECT_EQ(platform::NameFilters("Kest (*.gsi)|*.*||"), QStringList{"Kest (*.gsi) (*)"});
-    EXPECT_EQ(platform::NameFilters("Kestrane (*.kst)|*.kst|*.*||"), QStringList{"Kestrane (*.kst) (*.kst)"});
+    EXPECT_EQ(platform::NameFilters("Kestrane (*.kst)|*.kst|*.*||"), QStringList{"Kestrane (*.kst)"});
     EXPECT_EQ(platform::NameFilters("Kest (*.aga)|*.aga;*.job||"), QStringList{"Kest (*.aga) (*.aga *.job)"});
     EXPECT_TRUE(platform::NameFilters("").isEmpty());
 }

@@ -25,6 +25,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -208,6 +211,47 @@ TEST(HelpTopics, ContextsFindTheirTopicByTheHighestBase) {
     EXPECT_EQ(help::SharedElementContext(33103, 32957), 0x60000u + 658);
     EXPECT_EQ(help::SharedElementContext(ribbon::kCatCarnet, 32957), 0x60000u + 658);
     EXPECT_EQ(help::SharedElementContext(ribbon::kCatCarnet, 32972), 0u);
+}
+
+// The help folder that ships with the program: its contents and a page of
+// every topic the contexts lead to, in the source tree and in the program
+// folder beside the built program, each page French and its links whole.
+TEST(HelpFolder, EveryTopicHasItsPageAndTheContentsLinkThemAll) {
+    std::set<int> topics = {1};
+    std::ifstream table(std::string(KST_TEST_DATA) + "/../../frame/help/ContextTopics.txt");
+    ASSERT_TRUE(table.good());
+    for (std::string line; std::getline(table, line);) {
+        std::istringstream row(line);
+        std::uint32_t id = 0;
+        int topic = 0;
+        if (line.empty() || line[0] == '#' || !(row >> id >> topic)) continue;
+        topics.insert(topic);
+        EXPECT_EQ(help::TopicOf(0x10000 + id), std::optional<int>(topic)) << id;
+    }
+    ASSERT_GT(topics.size(), 5u);
+    const std::filesystem::path folders[] = {
+        std::filesystem::path(KST_TEST_DATA) / ".." / ".." / "frame" / "help" / "aide",
+        std::filesystem::path(KST_TEST_OUTPUT) / ".." / ".." / "share" / "kestrane" / "aide"};
+    for (const std::filesystem::path& folder : folders) {
+        auto read = [&](const std::string& name) {
+            std::ifstream in(folder / name);
+            std::ostringstream out;
+            out << in.rdbuf();
+            return out.str();
+        };
+        const std::string index = read("index.html");
+        ASSERT_FALSE(index.empty()) << folder;
+        for (int topic : topics) {
+            const std::string name = std::to_string(topic) + ".html";
+            const std::string page = read(name);
+            ASSERT_FALSE(page.empty()) << folder / name;
+            EXPECT_NE(page.find("<html lang=\"fr\">"), std::string::npos) << name;
+            EXPECT_NE(page.find("charset=\"utf-8\""), std::string::npos) << name;
+            EXPECT_NE(page.find("href=\"index.html\""), std::string::npos) << name;
+            EXPECT_EQ(page.find("<img"), std::string::npos) << name;
+            EXPECT_NE(index.find("href=\"" + name + "\""), std::string::npos) << name;
+        }
+    }
 }
 
 TEST_F(FrameCommandsTest, HelpOpensTheTopicsPageOrTheContents) {

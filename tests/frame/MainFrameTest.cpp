@@ -9,6 +9,9 @@
 #include "frame/ribbon/RibbonCategoryRules.h"
 #include "frame/ribbon/RibbonIds.h"
 #include "properties/ui/CCommandBar.h"
+#include "tests/common/TempDir.h"
+#include "ui/controls/BitmapRegistry.h"
+#include "ui/controls/VexaBitmap.h"
 
 #include "document/CKestDoc.h"
 #include "instruments/LinkKinds.h"
@@ -207,12 +210,18 @@ TEST_F(MainFrameTest, ObservationsAreFoundAgainByIdentityBeforeTheirCodesAreRebu
 }
 
 TEST_F(MainFrameTest, PopupStaysItsTimeAtTheTopCentreAndAClickClosesIt) {
+    // The pictures come from the registry the start-up makes.
+    static kst::test::TempDir icons;
+    if (!BitmapRegistry::getInstance()) BitmapRegistry::setCacheFolder(icons.Path().string());
     CMainFrame& f = Build();
     f.resize(1000, 700);
     CInfoDialog* info = f.InfoDialog();
     Command(f, 34305); // "Dernière information" before any message
     EXPECT_TRUE(info->isVisible());
     EXPECT_EQ(info->Text(), QString("message d'information"));
+    const auto* picture = dynamic_cast<const VexaBitmap*>(info->GetDlgItem(CInfoDialog::kPictureId));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->HasPicture()) << "a crossed box instead of the information picture";
     EXPECT_EQ(info->pos(), QPoint(f.width() / 2 - info->width() / 2, 0));
     EXPECT_TRUE(info->IsTimerRunning());
     EXPECT_EQ(info->TimerInterval(), 6000);
@@ -250,7 +259,7 @@ TEST_F(MainFrameTest, ClosingWithAReportQueuedAsksAndNoKeepsTheProgram) {
     answer = 7;
     EXPECT_FALSE(f.close());
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].rfind("Impression en cours. La fermeture de l'application entrainera la", 0), 0u);
+    EXPECT_EQ(asked[0].rfind("Impression en cours. La fermeture de l'application entraînera la", 0), 0u);
     EXPECT_EQ(discarded, 0);
     EXPECT_EQ(closes, 0);
     answer = 6;
@@ -285,7 +294,7 @@ TEST_F(MainFrameTest, TheFieldBookCategoryHoldsItsSixPanelsAndTheirMenus) {
     std::vector<std::string> panels;
     for (platform::RibbonPanel* panel : carnet->Panels())
         panels.push_back(panel->Name().toStdString());
-    EXPECT_EQ(panels, (std::vector<std::string>{"Edition", "Recherche", "Filtre", "Visées", "Import/Export",
+    EXPECT_EQ(panels, (std::vector<std::string>{"Édition", "Recherche", "Filtre", "Visées", "Import/Export",
                                                 "Utilitaires"}));
     auto* combo = carnet->Panels()[1]->findChild<QComboBox*>("34051");
     ASSERT_NE(combo, nullptr);
@@ -358,7 +367,7 @@ TEST_F(MainFrameTest, TheStakeoutListCategoryOffersAucuneThenTheSitesLists) {
     std::vector<std::string> panels;
     for (platform::RibbonPanel* panel : lists->Panels())
         panels.push_back(panel->Name().toStdString());
-    EXPECT_EQ(panels, (std::vector<std::string>{"Edition", "Liste Active", "Filtre", "Import/Export"}));
+    EXPECT_EQ(panels, (std::vector<std::string>{"Édition", "Liste Active", "Filtre", "Import/Export"}));
     auto* combo = lists->findChild<QComboBox*>("4195");
     ASSERT_NE(combo, nullptr);
     ASSERT_EQ(combo->count(), 3);
@@ -384,12 +393,12 @@ TEST_F(MainFrameTest, DocumentViewCategoriesFollowTheirLayoutsAndTheGisFlag) {
         return names;
     };
     EXPECT_EQ(panelsOf(kCatStation),
-              (std::vector<std::string>{"Edition", "Recherche", "Station", "Utilitaires"}));
-    EXPECT_EQ(panelsOf(kCatTantieme), (std::vector<std::string>{"Edition", "Etat", "Lots", "Sorties"}));
+              (std::vector<std::string>{"Édition", "Recherche", "Station", "Utilitaires"}));
+    EXPECT_EQ(panelsOf(kCatTantieme), (std::vector<std::string>{"Édition", "État", "Lots", "Sorties"}));
     EXPECT_EQ(panelsOf(kCatResultats),
-              (std::vector<std::string>{"Edition", "Présentation", "Outil", "Impression"}));
+              (std::vector<std::string>{"Édition", "Présentation", "Outil", "Impression"}));
     const std::vector<std::string> codification{
-        "Fichier",     "Edition", "Modifications", "Styles", "Variables globales",
+        "Fichier",     "Édition", "Modifications", "Styles", "Variables globales",
         "Données SIG", "Palette", "Outil"};
     EXPECT_EQ(panelsOf(kCatCodification), codification);
     platform::RibbonCategory* code = f.Ribbon()->Category(f.CategoryIndex(kCatCodification));
@@ -531,10 +540,10 @@ TEST_F(MainFrameTest, TheComputationCategoryOffersTheSheetsCommands) {
     std::vector<std::string> panels;
     for (platform::RibbonPanel* panel : calculs->Panels())
         panels.push_back(panel->Name().toStdString());
-    EXPECT_EQ(panels, (std::vector<std::string>{"Edition", "Navigation", "Géodésie", "Calculs"}));
+    EXPECT_EQ(panels, (std::vector<std::string>{"Édition", "Navigation", "Géodésie", "Calculs"}));
     for (std::uint32_t command : {57634u, 56436u, 56437u, 6039u, 6037u, 6036u, 6498u, 56438u})
         EXPECT_NE(calculs->FindByCommand(command), nullptr) << command;
-    EXPECT_EQ(calculs->FindByCommand(6037)->text().toStdString(), "Executer &Tout");
+    EXPECT_EQ(calculs->FindByCommand(6037)->text().toStdString(), "Exécuter &Tout");
     app.currentDoc = nullptr;
 }
 
@@ -832,7 +841,7 @@ TEST_F(MainFrameTest, CommandesContextCategoryIsOneAtATimeAndFollowsTheProfile) 
     std::vector<std::string> panels;
     for (platform::RibbonPanel* panel : shown[0]->Panels())
         panels.push_back(panel->Name().toStdString());
-    EXPECT_EQ(panels, (std::vector<std::string>{"Edition", "Commandes"}));
+    EXPECT_EQ(panels, (std::vector<std::string>{"Édition", "Commandes"}));
     ASSERT_NE(shown[0]->FindByCommand(6265), nullptr);
     EXPECT_EQ(shown[0]->FindByCommand(6265)->text(), QString("Effacer"));
     EXPECT_NE(shown[0]->FindByCommand(1377), nullptr);

@@ -205,7 +205,7 @@ TEST_F(OptionSubDialogsTest, DimensionOptionsEditTheSitesValuesAndTheirThreeStyl
         EXPECT_FALSE(Checked(d, D::kOutOfTolerance));
         EXPECT_EQ(platform::ControlText(d.GetDlgItem(D::kDistance)).toStdString(), "0.05");
         EXPECT_EQ(platform::ControlText(d.GetDlgItem(D::kThreshold)).toStdString(), "0.0025");
-        // ">>" beside "Ecart hors tolérance": a font too large is kept at 64
+        // ">>" beside "Écart hors tolérance": a font too large is kept at 64
         // points, and the style changes at once.
         SetFontChooser([](QFont& font, QWidget*) {
             font = QFont("DejaVu Sans");

@@ -285,7 +285,7 @@ TEST(OgrExchange, FieldThatCannotBeMadeFailsTheTable) {
     XOgrFormat missing{"NoSuchDriver", "x", ".x", ""};
     EXPECT_FALSE(ExportOgrTable(missing, dir.path.string(), "x", SampleTable("x", 1), 0, s2).m_ok);
     ASSERT_EQ(s2.messages.size(), 1u);
-    EXPECT_EQ(s2.messages[0], "NoSuchDriver driveur non disponible.");
+    EXPECT_EQ(s2.messages[0], "NoSuchDriver : pilote non disponible.");
 }
 
 TEST(OgrExchange, ImportOfFilesOgr2ogrWrites) {

@@ -193,7 +193,7 @@ TEST_F(GridViewTest, EditsAreWrittenBackAndRefusedTextChangesNothing) {
     EXPECT_EQ(rows.items[3]->point, "NEW");
 }
 
-TEST_F(GridViewTest, EscapeEndsTheEditAndOnTheGridClosesTheFrame) {
+TEST_F(GridViewTest, EscapeEndsTheEditAndLeavesTheViewOpen) {
     QMdiArea area;
     area.resize(800, 600);
     auto* view = new ShotView(&dico, rows, &doc);
@@ -208,7 +208,9 @@ TEST_F(GridViewTest, EscapeEndsTheEditAndOnTheGridClosesTheFrame) {
     EXPECT_EQ(view->Editor(), nullptr);
     EXPECT_TRUE(frame->isVisible());
     Key(view, Qt::Key_Escape);
-    EXPECT_FALSE(frame->isVisible());
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->isVisible()) << "Escape on the grid closed its view";
+    EXPECT_EQ(area.subWindowList().size(), 1);
 }
 
 TEST_F(GridViewTest, ScrollingMarkingAndDeletingRows) {

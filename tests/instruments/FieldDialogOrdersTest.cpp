@@ -358,7 +358,7 @@ TEST_F(FieldDialogOrdersTest, TheLevelOfALeica) {
     EXPECT_NEAR(display.bubbleX, -0.00637, 1e-5);
     EXPECT_NEAR(display.bubbleY, -0.01273, 1e-5);
     EXPECT_FALSE(display.stateShown);
-    EXPECT_EQ(display.caption, "Sighting: -0.013: Trunnion: 0.006: State --");
+    EXPECT_EQ(display.caption, "Visée: -0.013: Tourillon: 0.006: État --");
 
     // Seven items: nothing changes.
     answers.Set({{"%R1Q,2003", "%R1P,0,0:0,1,2,3,4,5,6\r\n"}});

@@ -495,7 +495,7 @@ TEST_F(LinkEmulatorTest, TheBuiltInGeoComMeasureGivesTheValuesTheInstrumentSent)
         const char* status;
     } cases[] = {
         {"%R1P,0,0:0,1.0,1.0,0\r\n", "bar: Distance non mesurée"},
-        {"%R1P,0,0:517\r\n", "popup: No targets detected."},
+        {"%R1P,0,0:517\r\n", "popup: Aucune cible détectée."},
         {"%R1P,0,0:0,1.0\r\n", nullptr},
     };
     for (const Case& c : cases) {

@@ -97,10 +97,10 @@ TEST_F(LinkRecordTest, GeoComReturnCodes) {
     EXPECT_EQ(link.CheckGeoComReply("%R1P,0,0:517"), 0);
     EXPECT_EQ(link.MeasureReady, 0u);
     ASSERT_EQ(host.Statuses().size(), 1u);
-    EXPECT_EQ(host.Statuses()[0], "popup: No targets detected.");
+    EXPECT_EQ(host.Statuses()[0], "popup: Aucune cible détectée.");
     EXPECT_EQ(link.CheckGeoComReply("%R1P,0,0:1284"), 1);
     ASSERT_EQ(host.Statuses().size(), 2u);
-    EXPECT_EQ(host.Statuses()[1], "bar: Info : accuracy can not be guarantee");
+    EXPECT_EQ(host.Statuses()[1], "bar: Info : la précision ne peut pas être garantie");
     EXPECT_EQ(host.beeps, 2);
     EXPECT_EQ(link.CheckGeoComReply("%R1P,0,0:11"), 1);
     EXPECT_EQ(link.CheckGeoComReply("OK"), 1);

@@ -321,16 +321,16 @@ TEST_F(ReceiverLinkTest, StonexQueriesAndCommandsReadTheReceiversReplies) {
         bool answered;
         const char* line;
     } cases[] = {
-        {"GET,NETWORK.STATUS", true, true, "Status: CONNECTED"},
-        {"GET,NETWORK.SIGNAL_LEVEL", false, true, "Status: 418"},
-        {"GET,NETWORK.ERRORCODE", true, true, "Status: Unsupported command on path."},
-        {kStonexCasterLogin, false, true, "Status: ***********"},
+        {"GET,NETWORK.STATUS", true, true, "État: CONNECTED"},
+        {"GET,NETWORK.SIGNAL_LEVEL", false, true, "État: 418"},
+        {"GET,NETWORK.ERRORCODE", true, true, "État: Unsupported command on path."},
+        {kStonexCasterLogin, false, true, "État: ***********"},
         {"GET,NETWORK.MODE", false, false, "unchanged"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         std::string line = "unchanged";
-        EXPECT_EQ(Driver().StonexQueryValue(c.key, "Status: ", c.translate, line), c.answered);
+        EXPECT_EQ(Driver().StonexQueryValue(c.key, "État: ", c.translate, line), c.answered);
         EXPECT_EQ(line, c.line);
         EXPECT_EQ(Sent(), std::string(c.key) + "\r\n");
     }

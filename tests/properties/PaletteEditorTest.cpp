@@ -109,7 +109,7 @@ TEST_F(PaletteEditor, MovingStopsAtTheEndsAndDeletingAsksFirst) {
     d.List()->item(0)->setSelected(true);
     answer = platform::kIdNo;
     EXPECT_FALSE(d.DeleteSelected());
-    EXPECT_EQ(messages.back(), "Voulez vous supprimer l'(es) 2 icone(s) sélectionné(s)?");
+    EXPECT_EQ(messages.back(), "Voulez vous supprimer la (les) 2 icône(s) sélectionnée(s)?");
     answer = platform::kIdYes;
     EXPECT_TRUE(d.DeleteSelected());
     EXPECT_EQ(Names(d), "A");
@@ -256,7 +256,7 @@ TEST_F(PaletteEditor, TheBackgroundColourGoesToTheSelectedItems) {
     CEditerIniDialog d(&doc);
     ASSERT_TRUE(d.Create());
     EXPECT_FALSE(d.SetSelectedBackground());
-    EXPECT_EQ(messages.back(), "Vous devez sélectionner au moins un icone dans la liste");
+    EXPECT_EQ(messages.back(), "Vous devez sélectionner au moins une icône dans la liste");
     std::uint32_t shown = 0;
     // The colour dialog shows its starting colour, then closes with the
     // button given after picking the colour given.
@@ -284,7 +284,8 @@ TEST_F(PaletteEditor, TheBackgroundColourGoesToTheSelectedItems) {
     runWith(platform::kIdOk, CDialogCouleurDeFond::kDefaultColour);
     EXPECT_TRUE(d.SetSelectedBackground());
     EXPECT_EQ(shown, 0xB4E7FCu) << "an item without colour starts on the light yellow";
-    EXPECT_EQ(messages.back(), "Voulez vous appliquer la couleur de fond au(x) 2 icone(s) sélectionné(s)?");
+    EXPECT_EQ(messages.back(),
+              "Voulez vous appliquer la couleur de fond à la (aux) 2 icône(s) sélectionnée(s)?");
     EXPECT_EQ(colours(), (std::vector<std::uint32_t>{0xB4E7FC, none, 0xB4E7FC}));
     answer = platform::kIdNo;
     runWith(platform::kIdOk, 0x0000FF);

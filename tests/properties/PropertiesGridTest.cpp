@@ -483,9 +483,9 @@ TEST_F(PropertiesGridTest, SymbolAndReferenceTables) {
     symbol->m_rotation = 0.25;
     Select({symbol});
     EXPECT_EQ(GroupNames(),
-              (std::vector<std::string>{"Symbole", "Coordonnées", "Echelles/rotation", "Symbole"}));
+              (std::vector<std::string>{"Symbole", "Coordonnées", "Échelles/rotation", "Symbole"}));
     EXPECT_EQ(Names(*grid.GetItems()[2]),
-              (std::vector<std::string>{"Echelle X", "Echelle Y", "Echelle Z", "Rotation"}));
+              (std::vector<std::string>{"Échelle X", "Échelle Y", "Échelle Z", "Rotation"}));
     EXPECT_DOUBLE_EQ(std::atof(grid.FindItemByData(2650)->GetValue().c_str()), app.RadianToAngle(0.25));
     const auto& rows = grid.GetItems()[3]->GetSubItems();
     ASSERT_EQ(rows.size(), 2u);
@@ -513,9 +513,9 @@ TEST_F(PropertiesGridTest, SymbolAndReferenceTables) {
     XRef* ref = Add(std::make_unique<XRef>());
     ref->m_blockName = "PLAN";
     Select({ref});
-    EXPECT_EQ(GroupNames(), (std::vector<std::string>{"Référence externe", "Coordonnées", "Echelles/rotation",
+    EXPECT_EQ(GroupNames(), (std::vector<std::string>{"Référence externe", "Coordonnées", "Échelles/rotation",
                                                       "Référence externe"}));
-    EXPECT_EQ(Names(*grid.GetItems()[2]), (std::vector<std::string>{"Echelle X", "Rotation"}));
+    EXPECT_EQ(Names(*grid.GetItems()[2]), (std::vector<std::string>{"Échelle X", "Rotation"}));
     EXPECT_EQ(grid.FindItemByData(1167)->GetValue(), "PLAN");
 }
 
@@ -1260,7 +1260,7 @@ protected:
 TEST_F(ViseeTest, StakeOutKnowledgeAndGroups) {
     Show(0x8000 | 0x1);
     EXPECT_EQ(GroupNames(),
-              (std::vector<std::string>{"Visée", "Angles", "Distances", "Coordonnées", "Ecarts Implantation",
+              (std::vector<std::string>{"Visée", "Angles", "Distances", "Coordonnées", "Écarts Implantation",
                                         "RFU", "Attributs", "Détection"}));
     auto* box = dynamic_cast<CCheckBoxProp*>(Row(1399));
     ASSERT_NE(box, nullptr);

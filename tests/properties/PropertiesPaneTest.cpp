@@ -105,7 +105,7 @@ TEST_F(PropertiesPaneTest, ToolbarRowsAndCheckBoxClick) {
     QTreeWidgetItem* point = FindRow(tree, "Point");
     ASSERT_NE(point, nullptr);
     EXPECT_EQ(point->text(1), "12");
-    ASSERT_NE(FindRow(tree, "Ecarts Implantation"), nullptr);
+    ASSERT_NE(FindRow(tree, "Écarts Implantation"), nullptr);
 
     // A click in the box of "Exporter dans le RFU" sets bit 11 once.
     pane.resize(320, 700);

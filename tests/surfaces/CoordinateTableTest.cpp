@@ -368,7 +368,7 @@ TEST_F(CoordinateTableTest, PointsReceivedAreAppendedAndThePointCanBePickedInThe
         SetBox(d, T::kSaisieDessin, true);
         Click(d, 1);
     });
-    EXPECT_EQ(asked, "Specifiez le point d'insertion du tableau:");
+    EXPECT_EQ(asked, "Spécifiez le point d'insertion du tableau:");
     ASSERT_NE(TextOf("1"), nullptr);
     EXPECT_NEAR(TextOf("1")->m_alignmentPoint[0], 52.5, 1e-9);
     EXPECT_NEAR(TextOf("1")->m_alignmentPoint[1], 60, 1e-9) << "the names' height fills the row";

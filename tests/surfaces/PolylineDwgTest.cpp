@@ -170,7 +170,7 @@ TEST(PolylineDwg, AFailedRewriteLeavesNoHalfObjectAndIsRetried) {
         EXPECT_EQ(space->Entities().size(), before - 1); // the old one erased, no new one
     }
     ASSERT_FALSE(shown.empty());
-    EXPECT_NE(shown.back().find("Fail to add element : \n"), std::string::npos) << shown.back();
+    EXPECT_NE(shown.back().find("Impossible d'ajouter l'élément : \n"), std::string::npos) << shown.back();
     XDisplaySettings::Current().chordDistance = saved;
     p->UpdateExtents(); // the next update mirrors it again
     EXPECT_FALSE(p->m_idDwg.IsNull());

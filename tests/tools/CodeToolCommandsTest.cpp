@@ -468,7 +468,7 @@ TEST_F(Commands, TheContextMenu) {
     std::vector<const XPopupMenu::Item*> checked;
     collect(menu, &checked);
     ASSERT_EQ(checked.size(), 1u);
-    EXPECT_EQ(checked[0]->text, "&Echelle en X");
+    EXPECT_EQ(checked[0]->text, "&Échelle en X");
     EXPECT_EQ(checked[0]->command, 193);
 
     // Offsets named or numbered, the seventh and later on 165.

@@ -88,8 +88,8 @@ TEST_F(CleanupCommands, TheTableCheckAsksThroughTheMessageBox) {
     label->AddAttribute(std::move(number));
     doc.AddEntity(std::move(label));
     EXPECT_TRUE(view.OnCommand(7200));
-    EXPECT_EQ(asked, std::vector<std::string>{"La visee P9 n'existe pas, voulez vous l'ajouter au carnet?"});
-    EXPECT_EQ(report.rfind("VERIFICATION DU DESSIN\r\n", 0), 0u) << report;
+    EXPECT_EQ(asked, std::vector<std::string>{"La visée P9 n'existe pas, voulez vous l'ajouter au carnet?"});
+    EXPECT_EQ(report.rfind("VÉRIFICATION DU DESSIN\r\n", 0), 0u) << report;
 }
 
 } // namespace

@@ -425,7 +425,7 @@ TEST_F(Console, GuardedCommandDuringARequestRunsAfterIt) {
 
 TEST_F(Console, RenderModesTheDeviceRefusesShowTheMessageOnce) {
     viewer->OnCommand(34707);
-    EXPECT_EQ(app.messages, std::vector<std::string>{"Mode d'affichage non supporté par le driveur d'écran"});
+    EXPECT_EQ(app.messages, std::vector<std::string>{"Mode d'affichage non supporté par le pilote d'écran"});
     EXPECT_EQ(viewer->m_nRegenerations, 0);
     EXPECT_EQ(viewer->GetRenderMode(), 0);
     viewer->OnCommand(34706);

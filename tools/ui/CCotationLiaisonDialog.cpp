@@ -98,8 +98,9 @@ void InstallZoomToolDialogs() {
         XAppServices* app = GetAppServices();
         const bool dwg = !app || app->IsDwgMode();
         platform::OpenFileRequest request;
-        request.filter = dwg ? "DWG files (*.dwg)|*.dwg|DXF files (*.dxf)|*.dxf|All Files (*.*)|*.*||"
-                             : "Cad dgn (*.dgn)|*.dgn|Tous (*.*)|*.*||";
+        request.filter =
+            dwg ? "Fichiers DWG (*.dwg)|*.dwg|Fichiers DXF (*.dxf)|*.dxf|Tous les fichiers (*)|*.*||"
+                : "Cad dgn (*.dgn)|*.dgn|Tous (*.*)|*.*||";
         if (app) request.folder = app->GetProgramFolder(XProgramFolder::kBibliotheques);
         const std::optional<std::string> chosen =
             platform::AskOpenFile(QApplication::activeWindow(), request);

@@ -62,9 +62,9 @@ std::string ListedName(const XEntity& entity) {
 // The calibration filter; each pattern in both cases, as the files come
 // from systems that ignore it and this one does not.
 const char* const kCalibrationFilters[] = {
-    "DGFIP DMPC (*.txt *.TXT)",   "IGN Lambert I (*.tl1 *.TL1)", "IGN Lambert II (*.tl2 *.TL2)",
-    "World File (*.tfw *.TFW)",   "World File (*.pgw *.PGW)",    "World File (*.jgw *.JGW)",
-    "World File (*.twfx *.TWFX)",
+    "DGFIP DMPC (*.txt *.TXT)",          "IGN Lambert I (*.tl1 *.TL1)",     "IGN Lambert II (*.tl2 *.TL2)",
+    "Fichier de calage (*.tfw *.TFW)",   "Fichier de calage (*.pgw *.PGW)", "Fichier de calage (*.jgw *.JGW)",
+    "Fichier de calage (*.twfx *.TWFX)",
 };
 
 // The drawing filters of each mode, in the dialog's order.
@@ -84,6 +84,7 @@ CDrawingFilesPart::CDrawingFilesPart(CKestDoc& doc, XCadView* view, QWidget* win
             filters << QString::fromUtf8(f);
         QFileDialog dialog(m_pWindow);
         dialog.setFileMode(QFileDialog::ExistingFiles);
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
         dialog.setNameFilters(filters);
         dialog.setDefaultSuffix(QStringLiteral("txt"));
         std::vector<fs::path> files;
@@ -118,6 +119,7 @@ CDrawingFilesPart::CDrawingFilesPart(CKestDoc& doc, XCadView* view, QWidget* win
                 filters << QString::fromUtf8(f);
         QFileDialog dialog(m_pWindow);
         dialog.setFileMode(QFileDialog::ExistingFiles);
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
         dialog.setNameFilters(filters);
         dialog.setDefaultSuffix(QString::fromUtf8(dwgMode ? "dwg" : "dgn"));
         std::vector<fs::path> files;

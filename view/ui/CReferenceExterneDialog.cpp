@@ -62,6 +62,7 @@ CReferenceExterneDialog::CReferenceExterneDialog(CKestDoc& doc, QWidget* parent)
                 filters << QString::fromUtf8(f);
         QFileDialog dialog(this);
         dialog.setFileMode(QFileDialog::ExistingFiles);
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
         dialog.setNameFilters(filters);
         dialog.setDefaultSuffix(QString::fromUtf8(dwgMode ? "dwg" : "dgn"));
         std::vector<std::string> files;

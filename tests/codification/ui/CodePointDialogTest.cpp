@@ -320,7 +320,7 @@ TEST_F(CodePointDialogTest, IconSampleParametersAndItsCodeText) {
     std::string title;
     CDialogCodeSaisieParametresIcone d(&code, &length, &title);
     ASSERT_TRUE(d.Create());
-    EXPECT_EQ(d.windowTitle(), "Paramètres génération icone");
+    EXPECT_EQ(d.windowTitle(), "Paramètres génération icône");
     EXPECT_EQ(platform::ControlText(d.GetDlgItem(3502)), "Hauteur");
     EXPECT_EQ(platform::ControlText(d.GetDlgItem(3206)), "Paramètre 2 ($2)");
     EXPECT_EQ(platform::ControlText(d.GetDlgItem(CDialogCodeSaisieParametresIcone::kLength)).trimmed(),
@@ -379,7 +379,7 @@ TEST_F(CodePointDialogTest, CreationOffersTheKindsAndGreysThoseNotReady) {
     auto* list = qobject_cast<QListWidget*>(d.GetDlgItem(CInsererCodeDialog::kKinds));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->count(), 5);
-    EXPECT_EQ(list->item(2)->text(), "Etiquette");
+    EXPECT_EQ(list->item(2)->text(), "Étiquette");
     EXPECT_TRUE(list->item(0)->flags() & Qt::ItemIsEnabled);
     for (int i = 1; i < 5; ++i)
         EXPECT_FALSE(list->item(i)->flags() & Qt::ItemIsEnabled) << i;

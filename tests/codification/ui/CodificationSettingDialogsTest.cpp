@@ -340,7 +340,7 @@ TEST_F(SettingDialogsTest, DrawingLayerCreatedThroughTheLayerCreation) {
 TEST_F(SettingDialogsTest, PolylineWidthOnTheBorrowedDialog) {
     CEpaisseurPolyligne d;
     ASSERT_TRUE(d.Create());
-    EXPECT_EQ(d.windowTitle(), "Epaisseur des polylignes");
+    EXPECT_EQ(d.windowTitle(), "Épaisseur des polylignes");
     ASSERT_NE(d.GetDlgItem(CEpaisseurPolyligne::kCaption), nullptr);
     EXPECT_TRUE(d.GetDlgItem(CEpaisseurPolyligne::kCaption)->isHidden());
     platform::SetControlText(d.GetDlgItem(CEpaisseurPolyligne::kWidth), "0.35");

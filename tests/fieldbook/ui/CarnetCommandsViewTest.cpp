@@ -314,7 +314,7 @@ TEST_F(CarnetCommandsViewTest, StakeOutListsAskCreateAndCount) {
     EXPECT_EQ(doc.GetCurrentStakeOutList(), list);
     EXPECT_EQ(refills, 1) << "the chooser shows the new list at once";
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0], "Aucune liste d'implantation n'est selectionnée, voulez vous en creer une?");
+    EXPECT_EQ(messages[0], "Aucune liste d'implantation n'est sélectionnée, voulez vous en créer une?");
     EXPECT_EQ(messages[1], "2 visée(s) ajoutée(s) à la liste d'implantation Lot A");
     EXPECT_TRUE(doc.m_arrVisees.GetAt(0)->m_nFlags & CVisee::kStakeOutMember);
 
@@ -334,7 +334,7 @@ TEST_F(CarnetCommandsViewTest, StakeOutListsAskCreateAndCount) {
     v.RenameStakeOutList("Aucune");
     v.DeleteStakeOutList("Aucune");
     const std::string none =
-        "Veuillez selectionner une liste d'implantation dans le menu déroulant liste active.";
+        "Veuillez sélectionner une liste d'implantation dans le menu déroulant liste active.";
     EXPECT_EQ(messages, (std::vector<std::string>{none, none}));
     AnswerNextDialog(CNewListeImplantationDialog::kName, "Lot B");
     v.RenameStakeOutList("Lot A");
@@ -481,6 +481,18 @@ TEST_F(CarnetCommandsViewTest, CriterionEditorInsertsAndCancelLeavesTheCriterion
     }
     EXPECT_EQ(critere.GetText(), "ZPT>100");
     EXPECT_EQ(mode, 2);
+}
+
+TEST_F(CarnetCommandsViewTest, CriterionEditorIsTitledAfterItsCommand) {
+    CCritere critere("Z");
+    int mode = 0;
+    for (const bool deletion : {false, true}) {
+        CSelectionViseeDialog d(&critere, &mode, nullptr, deletion);
+        ASSERT_TRUE(d.Create());
+        EXPECT_EQ(d.windowTitle().toStdString(),
+                  deletion ? "Suppression par critères" : "Sélection par critères");
+        Press(d, platform::kIdCancel);
+    }
 }
 
 TEST_F(CarnetCommandsViewTest, TheRowMenuIsFrench) {

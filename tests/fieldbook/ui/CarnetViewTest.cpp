@@ -6,12 +6,17 @@
 #include "document/XClipboardFormats.h"
 #include "fieldbook/CCarnetColumns.h"
 #include "fieldbook/CVisee.h"
+#include "platform/archive/Archive.h"
 #include "platform/gui/Beep.h"
+#include "settings/XDico.h"
+#include "settings/XFormat.h"
+#include "settings/XValueType.h"
 #include "tests/common/TempDir.h"
 #include "ui/XMessageBox.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
@@ -19,6 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,6 +109,51 @@ TEST_F(CarnetViewTest, ColumnsOfTheTableKinds) {
     EXPECT_EQ(v.GetViewKind(), 519);
 }
 
+// The reference site's book at the widths of a laptop and of a desktop
+// screen: every column is as wide as its title and as its widest value in
+// its format, with the cell's margins, so no digit and no title is cut.
+TEST_F(CarnetViewTest, ColumnsShowEveryTitleAndValueWholeAtOpening) {
+    std::ifstream in(std::filesystem::path(KST_TEST_DATA) / "site" / "reference-v57.kst", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    platform::Archive ar(std::move(bytes));
+    doc.Serialize(ar);
+    ASSERT_GT(doc.m_arrVisees.GetCount(), 2);
+    for (const int width : {1366, 1920}) {
+        CCarnetView& v = Open(width);
+        const QFontMetrics cells(v.GridFont());
+        ASSERT_GT(v.ViewColumnCount(), 10);
+        for (int c = 0; c < v.ViewColumnCount(); ++c) {
+            const XWorkSheetColumn* column = v.GetColumn(c);
+            ASSERT_NE(column, nullptr);
+            const QString title = QString::fromStdString(v.GetColumnTitle(c));
+            int widest =
+                std::max(QFontMetrics(v.font()).horizontalAdvance(title), cells.horizontalAdvance(title));
+            std::string longest;
+            for (std::ptrdiff_t r = 0; r < doc.m_arrVisees.GetCount(); ++r) {
+                XDico dico;
+                XDicoVariable record;
+                if (!dico.SetCategory("VISEE", doc.m_arrVisees.GetAt(r)) ||
+                    !dico.GetVariable(column->variable, record) || !record.m_pAddress)
+                    continue;
+                XFormat format;
+                std::string text;
+                if (!format.Create(column->format.empty() ? "Standard" : column->format, record.m_nType) ||
+                    !format.FormatValue(record.m_nType, record.m_pAddress, text, record.m_nDecimals == -1))
+                    continue;
+                int w = cells.horizontalAdvance(QString::fromStdString(text));
+                // A long remark is cut at the text columns' width.
+                if (record.m_nType == kVtString) w = std::min(w, CCarnetView::kWidestTextColumn);
+                if (w > widest) widest = w, longest = text;
+            }
+            EXPECT_GE(v.GetColumnWidth(c), widest + 4)
+                << width << " px, column " << column->variable << " (" << title.toStdString() << "): \""
+                << longest << "\" is cut";
+        }
+        view.reset();
+    }
+}
+
 TEST_F(CarnetViewTest, RowsAreColouredAndMarked) {
     AddStation("S1", 1000, 2000);
     Add("S1", "P1");
@@ -121,8 +176,25 @@ TEST_F(CarnetViewTest, RowsAreColouredAndMarked) {
         XGridRect r;
         v.GetCellRect(0, 4, row, &r, true); // the Az cell: no text at its left edge
         const QColor c = image.pixelColor(r.left + 2, r.top + 2);
-        const std::uint32_t ref = static_cast<std::uint32_t>(c.red() | c.green() << 8 | c.blue() << 16);
-        EXPECT_EQ(ref, expected[row]) << "row " << row;
+        const std::uint32_t e = expected[row];
+        const QColor tint = CCarnetView::KnowledgeTint(QColor(e & 0xFF, (e >> 8) & 0xFF, (e >> 16) & 0xFF));
+        EXPECT_EQ(c.rgb(), tint.rgb()) << "row " << row;
+    }
+    // The selected row, whatever its colour, stands apart from every row that
+    // is not selected.
+    v.SelectRow(0, 0);
+    const QImage selected = v.grab().toImage();
+    XGridRect s;
+    v.GetCellRect(0, 4, 0, &s, true);
+    const QColor mark = selected.pixelColor(s.left + 2, s.top + 2);
+    for (int row = 1; row < 6; ++row) {
+        XGridRect r;
+        v.GetCellRect(0, 4, row, &r, true);
+        const QColor c = selected.pixelColor(r.left + 2, r.top + 2);
+        EXPECT_GT(std::abs(c.red() - mark.red()) + std::abs(c.green() - mark.green()) +
+                      std::abs(c.blue() - mark.blue()),
+                  90)
+            << "row " << row << " looks selected";
     }
 }
 
@@ -273,7 +345,7 @@ TEST_F(CarnetViewTest, CopyPasteAndRemoval) {
     EXPECT_NE(messages[0].find(" visées ont été copiées dans le presse papier"), std::string::npos);
     const QMimeData* mime = QApplication::clipboard()->mimeData();
     ASSERT_NE(mime, nullptr);
-    const QString format = "Kestrane: visee";
+    const QString format = "Kestrane: visée";
     ASSERT_TRUE(mime->hasFormat(format));
     EXPECT_EQ(ReadCarnetClipboard(mime->data(format).toStdString()).size(), 1000u);
     EXPECT_LT(mime->text().count('\n') + 1, 1000);

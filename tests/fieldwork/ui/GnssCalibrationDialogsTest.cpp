@@ -226,7 +226,7 @@ TEST_F(GnssCalibrationDialogsTest, LoadingAClbFileAsksForNamesAndRefusesAnotherV
     Click(d, CCalibrationDialog::kCharger);
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[1],
-              "La visee P12 existe déjà dans le carnet elle sera remplacée, voulez vous continuer?");
+              "La visée P12 existe déjà dans le carnet elle sera remplacée, voulez vous continuer?");
     EXPECT_EQ(doc.m_arrVisees.GetCount(), before);
     EXPECT_EQ(d.Candidates().size(), 1u);
 

@@ -71,7 +71,7 @@ TEST_F(StationDialogsTest, TheSetUpStaysOpenOnAnEmptyNameAZeroHeightAndAPivot) {
     station.m_strNumSt = "ST1";
     CDialogMiseEnStation d(doc, station, nullptr, nullptr);
     ASSERT_TRUE(d.Create());
-    EXPECT_NE(DialogItemText(&d, CDialogMiseEnStation::kGuidage).find("STATION INDEPENDANTE"),
+    EXPECT_NE(DialogItemText(&d, CDialogMiseEnStation::kGuidage).find("STATION INDÉPENDANTE"),
               std::string::npos);
     Save(d, "458-mise-en-station.png");
 

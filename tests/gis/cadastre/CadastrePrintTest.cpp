@@ -76,11 +76,12 @@ TEST(CadastrePrint, ACompensatedMotherGivesHeadingDaughtersTotalsDifferenceAndRu
     d.Daughter(m, "0102", 700, 7, true, false);
     const std::vector<Line> expected = {
         {"", "", "", "", "", "   Superficies Graph.   Comp.    Superficies Comp.", "", "", 0},
-        {"AB", "0100", "10a10ca", "0101", "03a03ca", "(A)              300 m²                3              303", "",
-         "", 1},
-        {"", "", "", "0102", "07a07ca", "(_)              700 m²                7              707", "", "", 0},
+        {"AB", "0100", "10a10ca", "0101", "03a03ca",
+         "(A)              300 m²                3              303", "", "", 1},
+        {"", "", "", "0102", "07a07ca", "(_)              700 m²                7              707", "", "",
+         0},
         {"", "", "", "", "", "Totaux       1000 m²               10             1010", "", "", 0},
-        {"", "", "", "", "", "Ecart cadastre 0 m²", "", "", 0},
+        {"", "", "", "", "", "Écart cadastre 0 m²", "", "", 0},
         {"", "", "", "", "", "", "      1010", "      1010", 0},
     };
     EXPECT_EQ(Print(d.dmpc), expected);
@@ -90,7 +91,7 @@ TEST(CadastrePrint, AMotherWithoutDaughtersGivesItsWholeAreaAsTheDifference) {
     Division d;
     d.Mother("0100", 1234);
     const std::vector<Line> expected = {
-        {"", "", "", "", "", "Ecart cadastre 1234 m²", "", "", 0},
+        {"", "", "", "", "", "Écart cadastre 1234 m²", "", "", 0},
         {"", "", "", "", "", "", "      1234", "         0", 0},
     };
     EXPECT_EQ(Print(d.dmpc), expected);
@@ -140,10 +141,10 @@ TEST(CadastrePrint, RunningTotalsCoverEveryMotherAndTheFieldsKeepTheLastLine) {
     second.m_arrFilles[0]->m_dSurfaceCadastre = 500;
     const std::vector<Line> lines = Print(d.dmpc);
     ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[1].commentaire, "Ecart cadastre 10 m²");
+    EXPECT_EQ(lines[1].commentaire, "Écart cadastre 10 m²");
     EXPECT_EQ(lines[2].pmTotal, "      1010");
     EXPECT_EQ(lines[3].pmNumero, "0200");
-    EXPECT_EQ(lines[4].commentaire, "Ecart cadastre 0 m²");
+    EXPECT_EQ(lines[4].commentaire, "Écart cadastre 0 m²");
     EXPECT_EQ(lines[5].pmTotal, "      1510");
     EXPECT_EQ(lines[5].pfTotal, "      1500");
     EXPECT_EQ(d.dmpc.m_strPMTotalSuperficie, "      1510");

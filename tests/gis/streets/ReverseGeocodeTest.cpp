@@ -122,10 +122,10 @@ TEST_F(ReverseGeocodeTest, EachFailureShowsOneMessage) {
         std::string body;
         std::string text;
     } cases[] = {
-        {"pas du XML", "Echec de la requête: Format XML non reconnu"},
-        {Answer("", "OVER_QUERY_LIMIT"), "Echec de la requête: Limite de requêtes dépassée"},
-        {Answer("", "REQUEST_DENIED"), "Echec de la requête: Accès refusé"},
-        {Answer("", "INVALID_REQUEST"), "Echec de la requête: Format invalide"},
+        {"pas du XML", "Échec de la requête: Format XML non reconnu"},
+        {Answer("", "OVER_QUERY_LIMIT"), "Échec de la requête: Limite de requêtes dépassée"},
+        {Answer("", "REQUEST_DENIED"), "Échec de la requête: Accès refusé"},
+        {Answer("", "INVALID_REQUEST"), "Échec de la requête: Format invalide"},
         {Answer("", "WHATEVER"), "Erreur non spécifiée"},
         {Answer("", "ZERO_RESULTS"),
          "Aucun nom de rue n'a été trouvé pour les coordonnées géographiques données "
@@ -166,9 +166,9 @@ TEST_F(ReverseGeocodeTest, AHostileAnswerIsRefusedWithItsMessage) {
         std::string body;
         std::string text;
     } cases[] = {
-        {deep, "Echec de la requête: Format XML non reconnu"},
+        {deep, "Échec de la requête: Format XML non reconnu"},
         {Answer(std::string(platform::kMaxHttpBodyBytes, ' ')),
-         "Echec de la requête: la réponse du service dépasse 4 Mo, elle n'est pas lue"},
+         "Échec de la requête: la réponse du service dépasse 4 Mo, elle n'est pas lue"},
     };
     for (const Case& c : cases) {
         messages.texts.clear();
@@ -180,7 +180,7 @@ TEST_F(ReverseGeocodeTest, AHostileAnswerIsRefusedWithItsMessage) {
 }
 
 TEST_F(ReverseGeocodeTest, AnUnreachableOrSilentServiceSaysToCheckTheConnection) {
-    const char* text = "Echec de la requête: Verifiez que vous êtes bien connecté à internet";
+    const char* text = "Échec de la requête: Vérifiez que vous êtes bien connecté à internet";
     stub.silent = true;
     EXPECT_FALSE(Ask(500).complete);
     EXPECT_EQ(stub.requests.size(), 1u);

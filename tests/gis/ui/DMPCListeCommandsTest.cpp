@@ -306,7 +306,7 @@ TEST_F(DMPCListeCommandsTest, PrintingChecksItsFieldsThenPrintsTheTableAndCloses
 
     const std::string text = RunTool("/usr/bin/pdftotext -layout '" + pdf + "' - 2>/dev/null");
     for (const char* wanted : {"Lotissement des Pins", "Superficies Graph.", "10a10ca", "03a03ca", "07a07ca",
-                               "Ecart cadastre 0 m²", "Totaux", "1010"})
+                               "Écart cadastre 0 m²", "Totaux", "1010"})
         EXPECT_NE(text.find(wanted), std::string::npos) << wanted << "\n" << text;
     EXPECT_EQ(text.find("<DMPC"), std::string::npos) << text;
 }

@@ -115,7 +115,7 @@ TEST_F(TrimbleSensorTest, ADriverNameThatIsEmptyNotBareOrNotRegisteredLoadsNothi
     doc.m_linkInstrument.CMDassembly.clear();
     EXPECT_FALSE(sensor.ConnectDriver());
     EXPECT_TRUE(HasMessage("Problème du fichier Driveur sta: Vous devez configurer un chemin d'accès pour le "
-                           "driveur de l'appareil"));
+                           "pilote de l'appareil"));
     for (const char* name : {"../x", "/usr/lib/Fake.Sensor.dll", "Absent.dll"}) {
         doc.m_linkInstrument.CMDassembly = name;
         EXPECT_FALSE(sensor.ConnectDriver()) << name;

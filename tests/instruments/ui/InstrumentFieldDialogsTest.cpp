@@ -190,7 +190,7 @@ TEST_F(InstrumentFieldDialogsTest, TheLevelShowsTheLeicaTilt) {
         EXPECT_DOUBLE_EQ(level.Bubble(0).xMin, -0.1);
         EXPECT_FALSE(Shown(d, CNivelleDialog::kStateIconId));
         EXPECT_FALSE(Shown(d, CNivelleDialog::kCompensatorId));
-        EXPECT_EQ(d.windowTitle().toStdString(), "Sighting: -0.013: Trunnion: 0.006: State --");
+        EXPECT_EQ(d.windowTitle().toStdString(), "Visée: -0.013: Tourillon: 0.006: État --");
         Screenshot(d, "level");
         // The instrument goes silent: the third reading without reply closes it.
         answers.Set({});

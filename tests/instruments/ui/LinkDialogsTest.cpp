@@ -115,10 +115,10 @@ TEST_F(LinkDialogsTest, TheSerialLineSettingsShowAndStoreThePortsCodes) {
         EXPECT_EQ(Combo(d, CProtocoleDialog::kPortId)->currentText(), "COM4");
         EXPECT_EQ(Combo(d, CProtocoleDialog::kBaudId)->currentIndex(), -1);
         EXPECT_EQ(Combo(d, CProtocoleDialog::kByteSizeId)->currentText(), "7");
-        EXPECT_EQ(Combo(d, CProtocoleDialog::kParityId)->currentText(), "Mark");
+        EXPECT_EQ(Combo(d, CProtocoleDialog::kParityId)->currentText(), "Marque");
         EXPECT_EQ(Combo(d, CProtocoleDialog::kStopBitsId)->currentText(), "1.5");
-        EXPECT_EQ(Combo(d, CProtocoleDialog::kDtrId)->currentText(), "Disable");
-        EXPECT_EQ(Combo(d, CProtocoleDialog::kRtsId)->currentText(), "Toggle");
+        EXPECT_EQ(Combo(d, CProtocoleDialog::kDtrId)->currentText(), "Désactivé");
+        EXPECT_EQ(Combo(d, CProtocoleDialog::kRtsId)->currentText(), "Bascule");
         EXPECT_EQ(Edit(d, CProtocoleDialog::kXoffCharId)->text(), "19");
         EXPECT_EQ(Edit(d, CProtocoleDialog::kTimeOutId)->text(), "333");
         EXPECT_TRUE(Check(d, CProtocoleDialog::kXonOutId)->isChecked());

@@ -160,7 +160,7 @@ TEST_F(ReceiverDialogsTest, TheToolboxCalibratesAndGivesTheReceptionBackOnClosin
     GModalDialog::SetResponder([&](GModalDialog& d) {
         if (d.Result() >= 0) return d.Result();
         Screenshot(d, "hitarget-toolbox");
-        EXPECT_EQ(d.windowTitle().toStdString(), "HiTarget Toolbox");
+        EXPECT_EQ(d.windowTitle().toStdString(), "Boîte à outils HiTarget");
         d.Press(CDialogHiTargetToolbox::kBubbleId);
         code = 1;
         d.Press(CDialogHiTargetToolbox::kCompassId);
@@ -266,7 +266,7 @@ TEST_F(ReceiverDialogsTest, TheRecordingManagerStartsARecordingAndFormatsTheCard
             // Formatting: No sends nothing but the refresh; Yes the "FD" 00 00.
             reply = kIdNo;
             d.Press(CHiTargetFileRecordDialog::kFormatId);
-            EXPECT_EQ(boxes.back(), "Etes vous sur de vouloir formater la carte mémoire?");
+            EXPECT_EQ(boxes.back(), "Êtes vous sûr de vouloir formater la carte mémoire?");
             EXPECT_EQ(Sent().find("$$FD"), std::string::npos);
             reply = kIdYes;
             d.Press(CHiTargetFileRecordDialog::kFormatId);
@@ -351,16 +351,16 @@ TEST_F(ReceiverDialogsTest, TheStonexPagesListWhatTheReceiverAnswers) {
         d.Press(CParametreGPSSTONEXDialog::kDeviceId);
         const Words device = s.Lines();
         ASSERT_EQ(device.size(), 7u);
-        EXPECT_EQ(device[0], "Status:           CONNECTED");
+        EXPECT_EQ(device[0], "État:             CONNECTED");
         EXPECT_EQ(device[6], "Modèle:           S900");
 
         d.Press(CParametreGPSSTONEXDialog::kNetworkId);
         const Words network = s.Lines();
         ASSERT_EQ(network.size(), 14u);
-        EXPECT_EQ(network[0], "Status: CONNECTED");
+        EXPECT_EQ(network[0], "État: CONNECTED");
         EXPECT_EQ(network[1], "Niveau signal: 418");
         EXPECT_EQ(network[2], "Code erreur: Unsupported command on path.");
-        EXPECT_EQ(network[10], "Login Password: ***********");
+        EXPECT_EQ(network[10], "Identifiant Mot de passe: ***********");
         Screenshot(d, "stonex-settings");
 
         // A refused radio reset shows the code's text, then the RADIO page
