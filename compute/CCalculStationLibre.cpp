@@ -266,7 +266,7 @@ int CCalculVavo::CalculStationLibreZ(std::vector<CStationVavo*>&, int) {
                 continue;
             v.m_dZpt = namesake->m_dZst;
         }
-        const double z = P.m_dZst + v.m_dHp - S.m_dHt - ComputeDenivelee(v.GetDzCorrige(), v.m_dDh);
+        const double z = P.m_dZst + v.m_dHp - S.m_dHt - ComputeDenivelee(v.GetDzCorrige(), v.GetDhMesuree());
         smallest = count ? std::min(smallest, z) : z;
         largest = count ? std::max(largest, z) : z;
         sum += z;
