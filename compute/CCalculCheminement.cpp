@@ -371,7 +371,7 @@ int CCalculVavo::CalculCheminementZ(std::vector<CStationVavo*>&, int) {
     if (n < 3) return kCalculFailed;
     auto V = [this](std::size_t i) -> CSommetVavo& { return *m_arrSommets[i]; };
     auto St = [this](std::size_t i) -> CStationVavo& { return *m_arrSommets[i]->m_pStation; };
-    auto dh = [](const CVisee* v) { return ComputeDenivelee(v->GetDzCorrige(), v->m_dDh); };
+    auto dh = [](const CVisee* v) { return ComputeDenivelee(v->GetDzCorrige(), v->GetDhMesuree()); };
     const CViseeDocument::Tolerances tol = m_pDocument->GetTolerances();
     const double dn = static_cast<double>(n);
 

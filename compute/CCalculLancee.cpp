@@ -108,7 +108,7 @@ int CCalculVavo::CalculLanceeZ(std::vector<CStationVavo*>&, int) {
     const std::size_t n = m_arrSommets.size();
     if (n < 2) return kCalculFailed;
     const CViseeDocument::Tolerances tol = m_pDocument->GetTolerances();
-    auto dh = [](const CVisee& v) { return ComputeDenivelee(v.GetDzCorrige(), v.m_dDh); };
+    auto dh = [](const CVisee& v) { return ComputeDenivelee(v.GetDzCorrige(), v.GetDhMesuree()); };
     const std::string line = GetFormatString(33205);
     const CStationVavo& start = *m_arrSommets[0]->m_pStation;
     Report(-1, line.c_str(), start.m_strNumSt.c_str(), start.m_dZst);

@@ -147,10 +147,11 @@ int CalculElevation(CCalculVavo& calcul) {
     reference->ComputeCoord(*station, *document, true);
     // Copied first: the reference may be in the list.
     const double x = reference->m_dXpt, y = reference->m_dYpt, dh = reference->m_dDh, g = reference->m_dG;
+    const double ground = reference->GetDhMesuree();
     for (CVisee* p : list.points) {
         p->m_dXpt = x;
         p->m_dYpt = y;
-        p->m_dZpt = station->m_dZst + station->m_dHt + ComputeDenivelee(p->GetDzCorrige(), dh);
+        p->m_dZpt = station->m_dZst + station->m_dHt + ComputeDenivelee(p->GetDzCorrige(), ground);
         p->m_dDh = dh;
         p->m_dG = g;
     }
@@ -193,7 +194,8 @@ int IntersectSightsWithPlane(CStationDocument& document, const std::vector<CVise
             const double dh = std::sin(zenith * kGonToRad) * 10.0 * factor;
             return XCoord(instrument.x + std::sin(bearing * kGonToRad) * dh,
                           instrument.y + std::cos(bearing * kGonToRad) * dh,
-                          instrument.z + ComputeDenivelee(zenith, dh) - 0.000001);
+                          instrument.z + ComputeDenivelee(zenith, std::sin(zenith * kGonToRad) * 10.0) -
+                              0.000001);
         };
         const double bearing = station->m_dV0 + v->m_dAz;
         const XCoord along = at10m(bearing, v->GetDzCorrige());

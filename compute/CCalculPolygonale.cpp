@@ -294,7 +294,7 @@ int CCalculVavo::CalculPolygonaleZ(std::vector<CStationVavo*>&, int) {
     if (n < 3) return kCalculFailed;
     auto V = [this](std::size_t i) -> CSommetVavo& { return *m_arrSommets[i % m_arrSommets.size()]; };
     auto St = [&](std::size_t i) -> CStationVavo& { return *V(i).m_pStation; };
-    auto dh = [](const CVisee& v) { return ComputeDenivelee(v.GetDzCorrige(), v.m_dDh); };
+    auto dh = [](const CVisee& v) { return ComputeDenivelee(v.GetDzCorrige(), v.GetDhMesuree()); };
     const CViseeDocument::Tolerances tol = m_pDocument->GetTolerances();
 
     // 1. The start: the one station known in height, else the last one with a height of its own.

@@ -14,6 +14,7 @@
 
 #include <Eigen/Dense>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -28,6 +29,65 @@ struct Row {
     bool distance;
     CVisee* visee;
 };
+
+struct Direction {
+    double x, y; // the sighted point
+    double az;   // the read direction, gon
+};
+
+// The station and its orientation from three or more directions alone. Each
+// sighting puts the station on the line through its point along the read
+// direction turned by V0; with c = cos V0, s = sin V0, U = -X c + Y s and
+// W = X s + Y c those lines are linear and homogeneous in (c, s, U, W), whose
+// least-squares null vector, scaled to c^2 + s^2 = 1, gives the station. The
+// points are taken about their centroid so that national-grid coordinates
+// keep their digits. False where the points and the station lie on one
+// circle (or one line), where the directions do not fix the station.
+bool ResectionByDirections(const std::vector<Direction>& directions, double& x, double& y, double& v0) {
+    const auto n = static_cast<Eigen::Index>(directions.size());
+    if (n < 3) return false;
+    double xm = 0, ym = 0;
+    for (const Direction& d : directions) {
+        xm += d.x;
+        ym += d.y;
+    }
+    xm /= static_cast<double>(n);
+    ym /= static_cast<double>(n);
+    double scale = 0;
+    for (const Direction& d : directions)
+        scale = std::max(scale, std::hypot(d.x - xm, d.y - ym));
+    if (!(scale > 0)) return false;
+    Eigen::MatrixXd A(n, 4);
+    for (Eigen::Index i = 0; i < n; ++i) {
+        const Direction& d = directions[static_cast<std::size_t>(i)];
+        const double px = (d.x - xm) / scale, py = (d.y - ym) / scale;
+        const double cr = std::cos(d.az * kGonToRad), sr = std::sin(d.az * kGonToRad);
+        A.row(i) << px * cr - py * sr, -px * sr - py * cr, cr, sr;
+    }
+    const Eigen::JacobiSVD<Eigen::MatrixXd> svd(A, Eigen::ComputeFullV);
+    const Eigen::VectorXd sv = svd.singularValues();
+    // A second null direction: the station is not fixed.
+    if (sv.size() < 3 || !(sv(2) > 1e-9 * sv(0))) return false;
+    Eigen::Vector4d z = svd.matrixV().col(3);
+    const double norm = std::hypot(z(0), z(1));
+    if (!(norm > 1e-12)) return false;
+    z /= norm;
+    const double c = z(0), sn = z(1), U = z(2), W = z(3);
+    double lx = -U * c + W * sn, ly = U * sn + W * c;
+    double omega = std::atan2(sn, c);
+    // The lines hold for V0 and V0 + 200 alike: the points lie ahead.
+    double ahead = 0;
+    for (const Direction& d : directions) {
+        const double t = d.az * kGonToRad + omega;
+        ahead += ((d.x - xm) / scale - lx) * std::sin(t) + ((d.y - ym) / scale - ly) * std::cos(t);
+    }
+    if (ahead < 0) omega += M_PI;
+    x = xm + lx * scale;
+    y = ym + ly * scale;
+    v0 = omega / kGonToRad;
+    NormalizeGrades(v0);
+    return std::isfinite(x) && std::isfinite(y) && std::isfinite(v0);
+}
 
 } // namespace
 
@@ -82,7 +142,7 @@ int CCalculVavo::CalculStationLibre(std::vector<CStationVavo*>& stations, int) {
     CStationVavo& S = *m_arrSommets[0]->m_pStation;
     CStationDocument& document = *m_pDocument;
     const double f = m_dPonderation;
-    S.ComputeFromKnownPoints(document);
+    const bool fitted = S.ComputeFromKnownPoints(document);
 
     std::vector<Row> rows, reportRows;
     // The two notices that would repeat at every iteration are shown once per run.
@@ -97,6 +157,32 @@ int CCalculVavo::CalculStationLibre(std::vector<CStationVavo*>& stations, int) {
     if (!fromStation) {
         ForEachViseeFrom(document, S.m_strNumSt, [&](CVisee& v) { walked.push_back(&v); });
         fromStation = &walked;
+    }
+    if (!fitted && !(S.m_nFlags & CStationVavo::kKnownXY)) {
+        // Fewer than two distances: the fit left the station at its working
+        // origin, from where the directions of far points are parallel.
+        std::vector<Direction> directions;
+        for (std::size_t t = 1; t < m_arrSommets.size(); ++t) {
+            const std::string& targetName = m_arrSommets[t]->m_pStation->m_strNumSt;
+            for (const CVisee* v : *fromStation) {
+                if (v->m_strPoint != targetName) continue;
+                if ((v->m_nFlags & CVisee::kPondAngle) && v->m_dPondAngle == 0.0) continue;
+                double px = v->m_dXpt, py = v->m_dYpt;
+                if (const CStationVavo* ts = document.FindStation(targetName)) {
+                    if (!ts->IsUsableTarget() && ts->m_dXst == 0.0) continue;
+                    px = ts->m_dXst;
+                    py = ts->m_dYst;
+                }
+                directions.push_back({px, py, v->m_dAz});
+                break;
+            }
+        }
+        double rx = 0, ry = 0, rv0 = 0;
+        if (ResectionByDirections(directions, rx, ry, rv0)) {
+            S.m_dXst = rx;
+            S.m_dYst = ry;
+            S.m_dV0 = rv0;
+        }
     }
     int iteration = 0;
     for (;;) {
@@ -266,7 +352,7 @@ int CCalculVavo::CalculStationLibreZ(std::vector<CStationVavo*>&, int) {
                 continue;
             v.m_dZpt = namesake->m_dZst;
         }
-        const double z = P.m_dZst + v.m_dHp - S.m_dHt - ComputeDenivelee(v.GetDzCorrige(), v.m_dDh);
+        const double z = P.m_dZst + v.m_dHp - S.m_dHt - ComputeDenivelee(v.GetDzCorrige(), v.GetDhMesuree());
         smallest = count ? std::min(smallest, z) : z;
         largest = count ? std::max(largest, z) : z;
         sum += z;

@@ -212,7 +212,7 @@ int CCalculVavo::CalculStationsAlignees(std::vector<CStationVavo*>& stations, in
         S.m_dX0st = S.m_dXst;
         S.m_dY0st = S.m_dYst;
         S.m_dZst = S.m_dZ0st =
-            ref1.m_dZst + ref1.m_dHt + ComputeDenivelee(v->GetDzCorrige(), v->m_dDh) - v->m_dHp;
+            ref1.m_dZst + ref1.m_dHt + ComputeDenivelee(v->GetDzCorrige(), v->GetDhMesuree()) - v->m_dHp;
         Report(-1, "Station %s:\nX = %.3lf\nY = %.3lf\nZ = %.3lf\n", S.m_strNumSt.c_str(), S.m_dXst, S.m_dYst,
                S.m_dZst);
         stations.push_back(&S);

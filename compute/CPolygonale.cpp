@@ -517,8 +517,8 @@ bool CPolygonale::ComputeApproximate() {
                 v->m_dXst = origin->m_dXst - std::sin(a) * r.m_dDh;
                 v->m_dYst = origin->m_dYst - std::cos(a) * r.m_dDh;
                 if (!(v->m_nFlags & CStationVavo::kKnownZ) && !v->IsGnssKnown())
-                    v->m_dZst =
-                        origin->m_dZst - (ComputeDenivelee(r.GetDzCorrige(), r.m_dDh) + v->m_dHt - r.m_dHp);
+                    v->m_dZst = origin->m_dZst -
+                                (ComputeDenivelee(r.GetDzCorrige(), r.GetDhMesuree()) + v->m_dHt - r.m_dHp);
                 Mark(*v, CStationVavo::kComputedV0);
                 Mark(*v, CStationVavo::kComputedXY);
                 v->SyncAliasSilent();

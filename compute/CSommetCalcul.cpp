@@ -265,7 +265,7 @@ bool CSommetCalcul::FixFromSightingsOn(CPolygonale& network, bool heightOnly, bo
                 }
                 if (s->IsHeightDetermined()) {
                     const CVisee* b = FindSightingOf(s->m_strNumSt);
-                    const double d = b ? (o.m_dDh + b->m_dDh) / 2.0 : o.m_dDh;
+                    const double d = b ? (o.GetDhMesuree() + b->GetDhMesuree()) / 2.0 : o.GetDhMesuree();
                     computedZ = ComputeDenivelee(o.m_dDz, d) + s->m_dZst + s->m_dHt - o.m_dHp;
                     Mark(*this, kComputedZ);
                 }
@@ -389,7 +389,7 @@ bool CSommetCalcul::ComputeOrientation(CPolygonale& network, bool heightOnly, bo
             if (!o->HasMeasures()) continue;
             const CSommetCalcul* s = network.FindSommet(o->m_strPoint);
             if (!s || !s->IsHeightDetermined()) continue;
-            m_dZst = s->m_dZst - (ComputeDenivelee(o->m_dDz, o->m_dDh) + m_dHt - o->m_dHp);
+            m_dZst = s->m_dZst - (ComputeDenivelee(o->m_dDz, o->GetDhMesuree()) + m_dHt - o->m_dHp);
             Mark(*this, kComputedZ);
             changed = true;
             break;
@@ -505,8 +505,8 @@ int CompareSightings(CStationDocument& document, const StationIndex* stations, c
     if (!s1 || !s2) return 0;
     const CViseeDocument::Tolerances tol = document.GetTolerances();
     const double dD = o1.m_dDh - o2.m_dDh;
-    const double h1 = ComputeDenivelee(o1.m_dDz, o1.m_dDh) + s1->m_dHt - o1.m_dHp;
-    const double h2 = ComputeDenivelee(o2.m_dDz, o2.m_dDh) + s2->m_dHt - o2.m_dHp;
+    const double h1 = ComputeDenivelee(o1.m_dDz, o1.GetDhMesuree()) + s1->m_dHt - o1.m_dHp;
+    const double h2 = ComputeDenivelee(o2.m_dDz, o2.GetDhMesuree()) + s2->m_dHt - o2.m_dHp;
     const double dZ = reciprocal ? h1 + h2 : h1 - h2;
     double dT = 0.0;
     if (!reciprocal) {

@@ -143,6 +143,9 @@ public:
     double GetDzCorrige() const;
     // DH = DHC from DSP, the corrected zenith angle and the scale factor; returns DH.
     double ComputeDh();
+    // DH without the scale factor: the horizontal distance on the ground,
+    // which heights are computed from.
+    double GetDhMesuree() const;
     // Bearing, horizontal distance and coordinates from the station. Known
     // coordinates stay and are compared (reported with report on). Returns 1,
     // or 2 when the user cancelled a tolerance report, which ends a batch.

@@ -46,6 +46,11 @@ double CVisee::ComputeDh() {
     return m_dDh;
 }
 
+double CVisee::GetDhMesuree() const {
+    const double f = m_pDocument ? m_pDocument->GetDistanceScaleFactor() : 1.0;
+    return f > 0.0 ? m_dDh / f : m_dDh;
+}
+
 int CVisee::ComputeCoord(const CViseeStation& station, CViseeDocument& document, bool report) {
     const double bearing = station.GetOrientation() + m_dAz;
     if (m_dDsp == 0.0 || m_dDz == 0.0) {
@@ -59,9 +64,11 @@ int CVisee::ComputeCoord(const CViseeStation& station, CViseeDocument& document,
     double z = 0.0;
     if (!InvalidHp0(&document) || m_dHp != 0.0) {
         // The height follows the corrected zenith angle like the distance
-        // does; with the correction off the two are the same.
+        // does; with the correction off the two are the same. It comes from
+        // the measured horizontal distance: the projection's scale factor
+        // belongs to the plane coordinates only.
         const double dzc = GetDzCorrige();
-        const double dz = dzc == 100.0 ? 0.0 : m_dDh / std::tan(dzc * kGonToRad);
+        const double dz = dzc == 100.0 ? 0.0 : GetDhMesuree() / std::tan(dzc * kGonToRad);
         z = dz + station.GetStationZ() + station.GetInstrumentHeight() - m_dHp;
     }
     m_dG = Into400(bearing);
@@ -120,10 +127,14 @@ bool CVisee::SetCoord(double x, double y, double z) {
         m_dZpt = z;
         m_dAz = Into400(CalculGisement(station->GetStationX(), station->GetStationY(), x, y) -
                         station->GetOrientation());
+        // The plane distance holds the scale factor; the zenith angle is
+        // taken on the ground.
+        const double f = m_pDocument->GetDistanceScaleFactor();
+        const double ground = f > 0.0 ? d / f : d;
         if (std::fabs(dh) <= 0.0001) {
             m_dDz = 100.0;
         } else {
-            m_dDz = Into400(std::atan(d / dh) * 200.0 / kPi);
+            m_dDz = Into400(std::atan(ground / dh) * 200.0 / kPi);
             if (m_dDz > 200.0) m_dDz -= 200.0;
         }
         m_dDh = d;

@@ -39,6 +39,23 @@ double Positive(double angle) {
     return angle < 0 ? angle + 2 * std::numbers::pi : angle;
 }
 
+double TranslationGap(const CTransformationGeodesique& a, const CTransformationGeodesique& b) {
+    return std::hypot(a.GetTx() - b.GetTx(), a.GetTy() - b.GetTy(), a.GetTz() - b.GetTz());
+}
+
+// A grid holds the shift of one datum from the WGS84 side. The system whose
+// own shift is nearer the grid's is the grid's datum; a tie leaves the grid
+// on the arrival side.
+bool GridIsDepartureDatum(const CTransformationGeodesique& grid, const CTransformationGeodesique& depart,
+                          const CTransformationGeodesique& arrivee) {
+    return TranslationGap(grid, depart) < TranslationGap(grid, arrivee);
+}
+
+// Passes of the grid read at the arrival position: the shift varies by
+// centimetres between the two positions, so three passes leave well under a
+// tenth of a millimetre.
+constexpr int kGridPasses = 4;
+
 struct Converted {
     double x, y, z, latitude, longitude;
 };
@@ -72,7 +89,8 @@ XSystemChangeResult ChangeSystemOfVisees(std::span<CVisee* const> visees, const 
         return XSystemChangeResult::kOutsideGrid;
     }
     const CTransformationGeodesique departShift = DatumShift(*table, from);
-    const CTransformationGeodesique fixedShift = Difference(DatumShift(*table, to), departShift);
+    const CTransformationGeodesique arrivalShift = DatumShift(*table, to);
+    const CTransformationGeodesique fixedShift = Difference(arrivalShift, departShift);
     const XEllipseTerms fromTerms(from.m_Ellipse), toTerms(to.m_Ellipse);
     const XProjectionTerms fromProjection(from.m_Ellipse, from.m_Projection);
     const XProjectionTerms toProjection(to.m_Ellipse, to.m_Projection);
@@ -91,12 +109,26 @@ XSystemChangeResult ChangeSystemOfVisees(std::span<CVisee* const> visees, const 
             return XSystemChangeResult::kFailed;
         double ox = 0, oy = 0, oz = 0;
         if (change.grid) {
-            // The grid's shift at the point stands for the arrival datum's,
-            // the departure's counted as none.
             CTransformationGeodesique atPoint;
             if (!GetTranslationsGrille(*change.grid, lambda, phi, atPoint))
                 return XSystemChangeResult::kOutsideGrid;
-            if (!ApplySimilarity(atPoint, false, gx, gy, gz, ox, oy, oz)) return XSystemChangeResult::kFailed;
+            if (!GridIsDepartureDatum(atPoint, departShift, arrivalShift)) {
+                // The departure stands on the grid's own reference: the
+                // shift is read where the point is.
+                if (!ApplySimilarity(atPoint, false, gx, gy, gz, ox, oy, oz))
+                    return XSystemChangeResult::kFailed;
+            } else {
+                // Back from the grid's datum: the grid is read at the
+                // arrival position, which is found by a few passes.
+                double lam = lambda, ph = phi, hh = 0;
+                for (int pass = 0; pass < kGridPasses; ++pass) {
+                    if (pass > 0 && !GetTranslationsGrille(*change.grid, lam, ph, atPoint))
+                        return XSystemChangeResult::kOutsideGrid;
+                    if (!ApplySimilarity(atPoint, true, gx, gy, gz, ox, oy, oz) ||
+                        !GeocentriqueToGeographique(toTerms, ox, oy, oz, lam, ph, hh))
+                        return XSystemChangeResult::kFailed;
+                }
+            }
         } else if (!ApplySimilarity(fixedSimilarity, gx, gy, gz, ox, oy, oz)) {
             return XSystemChangeResult::kFailed;
         }

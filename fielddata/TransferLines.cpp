@@ -136,6 +136,8 @@ void XTransferPacer::Start(std::vector<std::string> lines) {
     m_lines = std::move(lines);
     m_nIndex = -1;
     m_nRepeats = 0;
+    m_nAcksOwed = 0;
+    m_bAcknowledges = false;
     m_bRunning = true;
     SendNextLine(true);
 }
@@ -204,8 +206,22 @@ void XTransferPacer::OnReply(std::string_view text) {
     if (m_nFamily == kTransferTopcon || m_nFamily == kTransferNikon) {
         if (text[0] == kAck) {
             m_link.ShowReply("ACK");
-            SendNextLine(true);
+            m_bAcknowledges = true;
+            // The acknowledgement of a line its send notification already
+            // moved past: the line after it is out and waits for its own.
+            // Two lines out at once may be acknowledged in one reply.
+            bool advance = false;
+            for (const char c : text) {
+                if (c != kAck) continue;
+                if (m_nAcksOwed > 0)
+                    --m_nAcksOwed;
+                else
+                    advance = true;
+            }
+            if (advance) SendNextLine(true);
         } else if (text[0] == kNak) {
+            m_bAcknowledges = true;
+            m_nAcksOwed = 0;
             m_link.ShowReply("NACK");
             if (++m_nRepeats > kMaxRepeats)
                 Interrupt();
@@ -230,6 +246,13 @@ void XTransferPacer::OnSendDone(bool success) {
         return;
     }
     if (m_nMode != 0 && m_nMode != 5) return;
+    if (m_nFamily == kTransferTopcon || m_nFamily == kTransferNikon) {
+        // An instrument that acknowledges paces the lines itself; one that
+        // has not yet is paced by the link, and the acknowledgement that
+        // may still come for this line must not move on a second time.
+        if (m_bAcknowledges) return;
+        if (m_nIndex + 1 < static_cast<int>(m_lines.size())) ++m_nAcksOwed;
+    }
     if (m_nIndex + 1 < static_cast<int>(m_lines.size()))
         SendNextLine(true);
     else

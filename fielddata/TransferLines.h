@@ -94,6 +94,11 @@ private:
     std::vector<std::string> m_lines;
     int m_nIndex = -1;
     int m_nRepeats = 0;
+    // Modes 0 and 5 of the families that acknowledge: lines the send
+    // notification moved past before their ACK came, and whether the
+    // instrument was heard acknowledging at all.
+    int m_nAcksOwed = 0;
+    bool m_bAcknowledges = false;
     bool m_bRunning = false;
     bool m_bInReply = false;
 };

@@ -12,6 +12,10 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kK0 = 0.9996;
 constexpr double kFalseEasting = 500000.0;
+// The transverse Mercator inverse's reach across the meridian: v of a point
+// 70 degrees from it on the equator, far past any zone's use, where the
+// series still return the point the forward projection was given.
+constexpr double kTmMaxV = 1.7354;
 
 bool Finite(double a, double b, double c) {
     return std::isfinite(a) && std::isfinite(b) && std::isfinite(c);
@@ -245,20 +249,30 @@ void ProjectionInverse(const XProjectionTerms& p, std::size_t n, const double* x
                        const double* z, double* lambda, double* phi, double* h, std::uint8_t* ok) {
     constexpr std::size_t kChunk = 256;
     double l[kChunk];
-    std::uint8_t good[kChunk];
+    std::uint8_t good[kChunk], inside[kChunk];
     for (std::size_t start = 0; start < n; start += kChunk) {
         const std::size_t m = std::min(kChunk, n - start);
         for (std::size_t j = 0; j < m; ++j) {
             const std::size_t i = start + j;
             if (p.conic) {
                 const double dx = x[i] - p.xs;
-                lambda[i] = p.lambda0 + std::atan(dx / (p.ys - y[i])) / p.n;
+                // The angle at the apex over the whole turn: the one-argument
+                // arctangent would fold a point past the apex back inside.
+                // The cone's radii point the way C's sign gives.
+                const double side = p.c < 0 ? -1.0 : 1.0;
+                lambda[i] = p.lambda0 + std::atan2(side * dx, side * (p.ys - y[i])) / p.n;
                 const double r = std::sqrt(dx * dx + (y[i] - p.ys) * (y[i] - p.ys));
                 l[j] = -std::log(std::fabs(r / p.c)) / p.n;
+                // A narrow cone's angle may stand for more than a turn of
+                // longitude: no position is that far from the meridian.
+                inside[j] = std::fabs(lambda[i] - p.lambda0) <= 2 * kPi;
             } else {
                 const XTmSeries& s = p.series;
                 const double u = (y[i] - p.falseNorthing) / p.kac0;
                 const double v = (x[i] - kFalseEasting) / p.kac0;
+                // Past a pole the sine folds the northing back towards the
+                // equator; far across the meridian the series no longer hold.
+                inside[j] = std::fabs(u) <= kPi / 2 + 1e-12 && std::fabs(v) <= kTmMaxV;
                 double up = u, vp = v;
                 for (int k = 1; k <= 4; ++k) {
                     const double mk = 2.0 * k;
@@ -274,7 +288,8 @@ void ProjectionInverse(const XProjectionTerms& p, std::size_t n, const double* x
         for (std::size_t j = 0; j < m; ++j) {
             const std::size_t i = start + j;
             h[i] = z[i];
-            ok[i] = good[j] && std::isfinite(l[j]) && std::isfinite(lambda[i]) && std::isfinite(h[i]);
+            ok[i] = inside[j] && good[j] && std::isfinite(l[j]) && std::isfinite(lambda[i]) &&
+                    std::isfinite(h[i]);
         }
     }
 }

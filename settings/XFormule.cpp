@@ -278,12 +278,19 @@ private:
     }
     Kind ExprOperand(int bp, int states) {
         const Kind k = Operand(bp, states);
-        if (k == Kind::Cond) return SyntaxError();
+        if (k == Kind::Cond) {
+            // A condition in parentheses is its value, 1 or 0, in arithmetic.
+            if (m_parenCond) return Kind::Expr;
+            return SyntaxError();
+        }
         return k;
     }
 
     Kind ParseValue(int minBp) {
+        const bool opening = m_tok == kTokOpen;
         Kind left = ParsePrefix();
+        // Whether left is a condition written in parentheses, and nothing more.
+        bool parenCond = opening && left == Kind::Cond;
         while (left != Kind::Fail) {
             const XFormulaToken t = m_tok;
             if (t == kTokAnd || t == kTokOr) {
@@ -308,7 +315,8 @@ private:
             } else if (t == kTokPlus || t == kTokMinus || t == kTokStar || t == kTokSlash) {
                 const int bp = (t == kTokPlus || t == kTokMinus) ? kBpAdd : kBpMul;
                 if (bp <= minBp) break;
-                if (left != Kind::Expr) return SyntaxError();
+                if (left != Kind::Expr && !parenCond) return SyntaxError();
+                left = Kind::Expr;
                 Next();
                 if (ExprOperand(bp, 2) == Kind::Fail) return Kind::Fail;
                 Emit(t == kTokPlus    ? XFormule::Op::Add
@@ -317,12 +325,14 @@ private:
                                       : XFormule::Op::Div);
             } else if (t == kTokPercent) {
                 if (kBpPercent <= minBp) break;
-                if (left != Kind::Expr) return SyntaxError();
+                if (left != Kind::Expr && !parenCond) return SyntaxError();
+                left = Kind::Expr;
                 Next();
                 Emit(XFormule::Op::Percent);
             } else if (t == kTokCaret) {
                 if (kBpPower <= minBp) break;
-                if (left != Kind::Expr) return SyntaxError();
+                if (left != Kind::Expr && !parenCond) return SyntaxError();
+                left = Kind::Expr;
                 Next();
                 // right-associative: the right operand takes a further "^"
                 if (ExprOperand(kBpPower - 1, 2) == Kind::Fail) return Kind::Fail;
@@ -330,7 +340,9 @@ private:
             } else {
                 break;
             }
+            parenCond = false;
         }
+        m_parenCond = parenCond;
         return left;
     }
 
@@ -469,7 +481,8 @@ private:
     XFormule& m_f;
     XFormulaToken m_tok = kTokEnd;
     std::int32_t m_leaf = -1;
-    bool m_textMode = false; // after a text value: the next word is a literal
+    bool m_textMode = false;  // after a text value: the next word is a literal
+    bool m_parenCond = false; // the last value parsed was a condition in parentheses
     int m_states = 1;
     bool m_exhausted = false;
 };

@@ -314,6 +314,28 @@ TEST(CCalculStationLibreZ, MeanOfTheCountedPointsAndItsSpread) {
     ExpectUnchanged(spread, before);
 }
 
+TEST(CCalculStationLibreZ, HeightsComeFromTheGroundDistanceUnderAScaleFactor) {
+    // The same station with the projection's scale factor on: the plane
+    // holds the shrunk distances, the measured ones give the heights.
+    Book book;
+    FreeStation(book);
+    book.factor = 0.9996;
+    for (std::size_t i = 0; i < 3; ++i) {
+        CStationVavo& p = *book.stations[i + 1];
+        CVisee& v = *book.visees[i];
+        p.m_dXst = v.m_dXpt = p.m_dXst * book.factor;
+        p.m_dYst = v.m_dYpt = p.m_dYst * book.factor;
+        v.m_dDh = v.m_dDhc = v.m_dDh * book.factor;
+    }
+    book.stations[1]->m_nFlags |= CStationVavo::kComputedZ;
+    ASSERT_EQ(book.Calcul(5, "!S!P1!P2!P3!", CCalculVavo::kAltimetrie | CCalculVavo::kPasDePointsDeDetail)
+                  .Execute(),
+              1)
+        << book.report;
+    EXPECT_NEAR(book.stations[0]->m_dXst, 0.0, 1e-6);
+    EXPECT_NEAR(book.stations[0]->m_dZst, 20.0, 1e-6);
+}
+
 TEST(CCalculStationLibreZ, LevelSightAndNoCountedPoint) {
     // A level sight (zenith exactly 100) adds no height difference.
     Book level;

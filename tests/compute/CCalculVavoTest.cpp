@@ -527,6 +527,48 @@ TEST(CCalculVavoStationLibre, TwoDistancesSufficeTwoAnglesDoNot) {
     }
 }
 
+TEST(CCalculVavoStationLibre, DirectionsAloneFixTheStationOnNationalGridCoordinates) {
+    // The station and its targets on Lambert-93 coordinates; measured
+    // without error. Rows: the points sighted, and which of them keeps its
+    // distance.
+    const double sx = 650123.4567, sy = 6860234.5678, v0 = 123.4567;
+    const std::vector<Point> targets = {{"P1", 650611.2, 6860402.9, 0, 0},
+                                        {"P2", 649704.8, 6860719.3, 0, 0},
+                                        {"P3", 649851.6, 6859688.1, 0, 0},
+                                        {"P4", 650498.3, 6859811.7, 0, 0}};
+    struct Case {
+        const char* formula;
+        std::size_t count;
+        int withDistance; // index of the one sighting that keeps its distance, or -1
+    };
+    for (const Case& k :
+         {Case{"!ST!P1!P2!P3!", 3, -1}, Case{"!ST!P1!P2!P3!P4!", 4, -1}, Case{"!ST!P1!P2!P3!", 3, 1}}) {
+        Book book;
+        book.Station("ST");
+        for (std::size_t i = 0; i < k.count; ++i) {
+            book.Known(targets[i].name, targets[i].x, targets[i].y);
+            CVisee& v = book.Sight("ST", targets[i].name, sx, sy, v0, targets[i].x, targets[i].y);
+            v.m_dXpt = targets[i].x;
+            v.m_dYpt = targets[i].y;
+            v.m_nFlags = CVisee::kKnownXY;
+            if (static_cast<int>(i) != k.withDistance) v.m_dDh = v.m_dDsp = v.m_dDhc = 0;
+        }
+        ASSERT_EQ(book.Calcul(5, k.formula, CCalculVavo::kPasDePointsDeDetail).Execute(), 1)
+            << k.formula << ' ' << k.withDistance << '\n'
+            << book.report;
+        const CStationVavo& s = *book.stations[0];
+        // The independent solve starts near the truth; both must land on it.
+        const Eigen::Vector3d dense = DenseFreeStation(book, "ST", {sx + 2, sy - 3, v0 + 0.2});
+        for (const auto& [got, want, what] : {std::tuple{s.m_dXst, sx, "X"},
+                                              {s.m_dYst, sy, "Y"},
+                                              {dense(0), sx, "X, dense"},
+                                              {dense(1), sy, "Y, dense"}})
+            EXPECT_NEAR(got, want, 1e-4) << what << ' ' << k.formula << ' ' << k.withDistance;
+        EXPECT_NEAR(s.m_dV0, v0, 1e-5) << k.formula;
+        EXPECT_EQ(s.m_nFlags & 0x48, 0x48);
+    }
+}
+
 TEST(CStationVavoSetUp, WeightedV0AcrossNorthAndFitOnOnePoint) {
     Book book;
     CStationVavo& s = book.Station("ST", 0, 0);

@@ -42,7 +42,9 @@ struct Doc : CViseeDocument {
     int answer = 1;
     int computed = 0;
     std::vector<std::unique_ptr<CVisee>> visees;
+    double scale = 1.0;
 
+    double GetDistanceScaleFactor() const override { return scale; }
     CViseeStation* FindViseeStation(std::string_view name) const override {
         return name == station.name ? const_cast<Station*>(&station) : nullptr;
     }
@@ -172,6 +174,27 @@ TEST_F(CViseeComputeTest, SetCoordComputesTheSightingOrRefusesAPointAtTheStation
     v.ComputeCoord(doc.station, doc, false);
     EXPECT_NEAR(v.m_dXpt, 900, 1e-9);
     EXPECT_NEAR(v.m_dZpt, 50, 1e-9);
+}
+
+TEST_F(CViseeComputeTest, TheScaleFactorShrinksThePlaneNotTheHeights) {
+    doc.scale = 0.9996;
+    // 14.8 m up over 100 m measured on the slope's horizontal, due north.
+    const double dz = std::atan2(100.0, 14.8) * 200 / std::numbers::pi;
+    const double dsp = std::hypot(100.0, 14.8);
+    CVisee& v = doc.Add("P", 0, dz, dsp, 1.5);
+    v.ComputeCoord(doc.station, doc, false);
+    EXPECT_NEAR(v.m_dYpt, doc.station.y + 100.0 * 0.9996, 1e-9);
+    EXPECT_NEAR(v.m_dXpt, doc.station.x, 1e-9);
+    EXPECT_NEAR(v.m_dZpt, doc.station.z + doc.station.hi - 1.5 + 14.8, 1e-9);
+
+    // Coordinates typed back give the sighting that computes them again.
+    CVisee& w = doc.Add("Q", 0, 0, 0, 1.5);
+    const double x = 1071.3, y = 1932.6, z = 88.25;
+    ASSERT_TRUE(w.SetCoord(x, y, z));
+    w.ComputeCoord(doc.station, doc, false);
+    EXPECT_NEAR(w.m_dXpt, x, 1e-9);
+    EXPECT_NEAR(w.m_dYpt, y, 1e-9);
+    EXPECT_NEAR(w.m_dZpt, z, 1e-9);
 }
 
 TEST_F(CViseeComputeTest, GnssBackConversionNeedsASystem) {

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <numbers>
 #include <sstream>
@@ -30,8 +33,8 @@ int Index(const CTableParametresProjection& table, const char* name) {
 }
 
 // A conic system of the table as PROJ's one-parallel Lambert with the same
-// constants, and the datum shift to WGS84 of the table.
-std::string ProjDefinition(const CTableParametresProjection& table, const CAssociationEllipseProjection& s) {
+// constants.
+std::string LambertDefinition(const CAssociationEllipseProjection& s) {
     const CProjection& p = s.m_Projection;
     const double a = s.m_Ellipse.m_a, e = s.m_Ellipse.m_e;
     const double phi0 = std::asin(p.m_N);
@@ -39,13 +42,27 @@ std::string ProjDefinition(const CTableParametresProjection& table, const CAssoc
     const double m0 = std::cos(phi0) / std::sqrt(1 - e * e * std::sin(phi0) * std::sin(phi0));
     const double k0 = p.m_C * p.m_N / (a * m0 * std::exp(p.m_N * l0));
     const double y0 = p.m_Ys - p.m_C * std::exp(-p.m_N * l0);
-    const CTransformationGeodesique* t = table.FindTransformation(s.m_Ellipse.m_strNom);
     std::ostringstream out;
     out.precision(15);
     out << "+proj=lcc +lat_1=" << phi0 / kDeg << " +lat_0=" << phi0 / kDeg << " +lon_0=" << p.m_Lambda0 / kDeg
-        << " +k_0=" << k0 << " +x_0=" << p.m_Xs << " +y_0=" << y0 << " +a=" << a << " +e=" << e
-        << " +towgs84=" << (t ? -t->GetTx() : 0) << ',' << (t ? -t->GetTy() : 0) << ','
-        << (t ? -t->GetTz() : 0) << " +units=m +no_defs";
+        << " +k_0=" << k0 << " +x_0=" << p.m_Xs << " +y_0=" << y0 << " +a=" << a << " +e=" << e;
+    return out.str();
+}
+
+std::string EllipsoidDefinition(const CAssociationEllipseProjection& s) {
+    std::ostringstream out;
+    out.precision(15);
+    out << " +a=" << s.m_Ellipse.m_a << " +e=" << s.m_Ellipse.m_e;
+    return out.str();
+}
+
+// The same with the datum shift to WGS84 of the table.
+std::string ProjDefinition(const CTableParametresProjection& table, const CAssociationEllipseProjection& s) {
+    const CTransformationGeodesique* t = table.FindTransformation(s.m_Ellipse.m_strNom);
+    std::ostringstream out;
+    out.precision(15);
+    out << LambertDefinition(s) << " +towgs84=" << (t ? -t->GetTx() : 0) << ',' << (t ? -t->GetTy() : 0)
+        << ',' << (t ? -t->GetTz() : 0) << " +units=m +no_defs";
     return out.str();
 }
 
@@ -111,6 +128,136 @@ TEST(ViseeSystemChangeTest, NtfLambertToLambert93AgreesWithProjAndKeepsTheAltitu
     EXPECT_NEAR(again.list[0]->m_dXpt, points.list[0]->m_dXpt, 1e-6);
     EXPECT_NEAR(again.list[0]->m_dYpt, points.list[0]->m_dYpt, 1e-6);
     EXPECT_GT(std::fabs(again.list[0]->m_dZpt - input[0][2]), 1.0);
+}
+
+namespace {
+
+constexpr const char* kCct = "/usr/bin/cct";
+constexpr const char* kGdalBuildVrt = "/usr/bin/gdalbuildvrt";
+
+// An NTF-like grid over France whose translations vary from node to node,
+// so that reading it at the wrong position or with the wrong sign shows.
+struct ShiftGrid {
+    static constexpr double kLonMin = -5.5, kLatMin = 41.0, kStep = 0.5;
+    static constexpr int kLons = 31, kLats = 23;
+    static geotest::Shift At(double lon, double lat) {
+        return {-168 + 2.0 * std::sin(0.7 * lon) + 1.5 * std::cos(0.9 * lat),
+                -60 + 1.2 * std::cos(0.5 * lon + 0.3 * lat), 320 - 2.5 * std::sin(0.4 * lat - 0.2 * lon)};
+    }
+    static double Lon(int i) { return kLonMin + i * kStep; }
+    static double Lat(int j) { return kLatMin + j * kStep; }
+
+    // The program's form: column by column from the west, each from the south.
+    static void SaveMnt(const std::filesystem::path& file) {
+        std::vector<geotest::Shift> nodes;
+        for (int i = 0; i < kLons; ++i)
+            for (int j = 0; j < kLats; ++j)
+                nodes.push_back(At(Lon(i), Lat(j)));
+        geotest::Mnt(kLonMin, Lon(kLons - 1), kLatMin, Lat(kLats - 1), kStep, kStep, nodes).Save(file);
+    }
+
+    // PROJ's form: a GeoTIFF of three bands (x, y, z translations) whose
+    // pixel centres are the nodes.
+    static bool SaveGeoTiff(const std::filesystem::path& folder, const std::filesystem::path& tif) {
+        std::string bands;
+        for (int b = 0; b < 3; ++b) {
+            const auto asc = folder / ("band" + std::to_string(b) + ".asc");
+            std::ofstream out(asc);
+            out.precision(12);
+            out << "ncols " << kLons << "\nnrows " << kLats << "\nxllcorner " << kLonMin - kStep / 2
+                << "\nyllcorner " << kLatMin - kStep / 2 << "\ncellsize " << kStep << '\n';
+            for (int j = kLats - 1; j >= 0; --j) {
+                for (int i = 0; i < kLons; ++i) {
+                    const geotest::Shift t = At(Lon(i), Lat(j));
+                    out << (b == 0 ? t.tx : b == 1 ? t.ty : t.tz) << ' ';
+                }
+                out << '\n';
+            }
+            bands += ' ' + asc.string();
+        }
+        const auto vrt = folder / "bands.vrt";
+        return std::system((std::string(kGdalBuildVrt) + " -q -separate " + vrt.string() + bands).c_str()) ==
+                   0 &&
+               std::system((std::string(geotest::kGdalTranslate) + " -q -a_srs EPSG:4326 -ot Float64 " +
+                            vrt.string() + ' ' + tif.string())
+                               .c_str()) == 0;
+    }
+};
+
+} // namespace
+
+TEST(ViseeSystemChangeTest, AGridShiftsEachWayWithItsSignAndAgreesWithProj) {
+    for (const char* tool : {kCct, kGdalBuildVrt, geotest::kGdalTranslate})
+        if (!std::filesystem::exists(tool))
+            GTEST_SKIP() << tool << " (packages proj-bin, gdal-bin) is missing";
+    geotest::EtcFolder etc;
+    ShiftGrid::SaveMnt(etc.Path() / "ntf.mnt");
+    const auto tif = etc.Path() / "ntf.tif";
+    ASSERT_TRUE(ShiftGrid::SaveGeoTiff(etc.Path(), tif));
+    std::string name = "ntf.mnt";
+    GrilleTransformation grid(name);
+    ASSERT_TRUE(grid.m_bLoaded);
+
+    const CTableParametresProjection table = Table();
+    const int ntf = Index(table, "NTF - Lambert II étendu"), rgf = Index(table, "RGF93 - Lambert 93");
+    const auto& ntfSystem = table.m_Systemes[ntf];
+    const auto& rgfSystem = table.m_Systemes[rgf];
+    // NTF to RGF93 as PROJ writes it: the grid referred to the RGF93 side;
+    // cct -I runs it the other way.
+    const std::string pipeline =
+        "+proj=pipeline +step +inv " + LambertDefinition(ntfSystem) + " +step +proj=cart" +
+        EllipsoidDefinition(ntfSystem) + " +step +proj=xyzgridshift +grids=" + tif.string() +
+        " +grid_ref=output_crs" + EllipsoidDefinition(rgfSystem) + " +step +inv +proj=cart" +
+        EllipsoidDefinition(rgfSystem) + " +step " + LambertDefinition(rgfSystem);
+
+    Points points;
+    std::ostringstream in;
+    in.precision(12);
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const double x = 150000 + 210000 * i + 7300 * j, y = 1750000 + 260000 * j - 5100 * i,
+                         z = 50.0 * j;
+            points.Add(x, y, z);
+            in << x << ' ' << y << ' ' << z << " 0\n";
+        }
+    const auto forward = geotest::RunWithInput(std::string(kCct) + " -d 5 " + pipeline, in.str());
+    ASSERT_TRUE(forward) << "cct failed";
+
+    XSystemChange change;
+    change.table = &table;
+    change.grid = &grid;
+    change.depart = ntf;
+    change.arrivee = rgf;
+    std::vector<std::array<double, 2>> start;
+    for (const CVisee* v : points.list)
+        start.push_back({v->m_dXpt, v->m_dYpt});
+    ASSERT_EQ(ChangeSystemOfVisees(points.list, change), XSystemChangeResult::kConverted);
+    std::istringstream proj(*forward);
+    std::ostringstream back;
+    back.precision(12);
+    for (std::size_t i = 0; i < points.list.size(); ++i) {
+        double x = 0, y = 0, z = 0, t = 0;
+        ASSERT_TRUE(proj >> x >> y >> z >> t) << *forward;
+        const CVisee& v = *points.list[i];
+        EXPECT_NEAR(v.m_dXpt, x, 1e-3) << "NTF to RGF93, point " << i;
+        EXPECT_NEAR(v.m_dYpt, y, 1e-3) << "NTF to RGF93, point " << i;
+        back << v.m_dXpt << ' ' << v.m_dYpt << ' ' << v.m_dZpt << " 0\n";
+    }
+
+    const auto inverse = geotest::RunWithInput(std::string(kCct) + " -I -d 5 " + pipeline, back.str());
+    ASSERT_TRUE(inverse) << "cct -I failed";
+    std::swap(change.depart, change.arrivee);
+    ASSERT_EQ(ChangeSystemOfVisees(points.list, change), XSystemChangeResult::kConverted);
+    std::istringstream projBack(*inverse);
+    for (std::size_t i = 0; i < points.list.size(); ++i) {
+        double x = 0, y = 0, z = 0, t = 0;
+        ASSERT_TRUE(projBack >> x >> y >> z >> t) << *inverse;
+        const CVisee& v = *points.list[i];
+        EXPECT_NEAR(v.m_dXpt, x, 1e-3) << "RGF93 to NTF, point " << i;
+        EXPECT_NEAR(v.m_dYpt, y, 1e-3) << "RGF93 to NTF, point " << i;
+        EXPECT_NEAR(v.m_dXpt, start[i][0], 1e-3) << "round trip, point " << i;
+        EXPECT_NEAR(v.m_dYpt, start[i][1], 1e-3) << "round trip, point " << i;
+    }
 }
 
 TEST(ViseeSystemChangeTest, OneSystemOnlyFillsTheMissingGeographicPositions) {

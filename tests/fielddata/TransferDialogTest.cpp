@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -139,6 +140,46 @@ TEST_F(TransferDialogTest, AckAndNakPaceTheTopconBlocks) {
     EXPECT_TRUE(instrument.WaitReceived(sent.size(), 30s));
     EXPECT_EQ(instrument.Received(), sent);
     EXPECT_TRUE(dialog->GetDlgItem(platform::kIdOk)->isEnabled());
+}
+
+TEST_F(TransferDialogTest, InstrumentsThatAcknowledgeEachLineInTheSendPacedModesGetEveryLine) {
+    // TOPCON plain lines (mode 5) and NIKON lines (mode 0): the link's send
+    // notification and the instrument's ACK both come for every line.
+    std::ofstream(std::filesystem::path(GetPilotePath()) / "TopconPlain.sta")
+        << "0 3\r\n2 10\r\n6 5\r\n11 21\r\n";
+    std::ofstream(std::filesystem::path(GetPilotePath()) / "Nikon.sta") << "0 7\r\n2 10\r\n6 0\r\n11 21\r\n";
+    for (int i = 0; i < 10; ++i) {
+        auto v = std::make_unique<CVisee>();
+        v->m_strPoint = "P" + std::to_string(100 + i);
+        v->m_dXpt = 650000.125 + 17 * i;
+        v->m_dYpt = 6860000.5 - 3 * i;
+        v->m_dZpt = 41.25 + i;
+        doc.AddVisee(v, -1);
+    }
+    for (const char* driver : {"TopconPlain.sta", "Nikon.sta"}) {
+        const bool nikon = driver == std::string("Nikon.sta");
+        const std::vector<std::string> lines =
+            nikon ? BuildNikonLines(Points()) : BuildTopconPlainLines(Points());
+        // A line a point, and the end lines of the format.
+        ASSERT_EQ(lines.size(), nikon ? 14u : 13u) << driver;
+        ScriptedReplies replies(std::deque<std::string>(lines.size(), std::string(1, 6)));
+        kst::test::InstrumentEmulator instrument(pty.Far(), [&](const std::string& c) { return replies(c); });
+        ASSERT_TRUE(instrument.IsOpen());
+        app.messages.clear();
+        QPointer<CTransfertCarnetDialog> dialog = Open(driver);
+        ASSERT_TRUE(dialog) << driver;
+        dialog->OnCommand(platform::kIdOk, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return Told("Fin du transfert"); }, 30s)) << driver;
+        std::string all;
+        for (const std::string& l : lines)
+            all += l;
+        EXPECT_TRUE(instrument.WaitReceived(all.size(), 30s)) << driver;
+        const std::string received = instrument.Received();
+        EXPECT_EQ(std::count(received.begin(), received.end(), '\n'), std::ptrdiff_t(lines.size())) << driver;
+        EXPECT_EQ(received, all) << driver;
+        delete dialog.data();
+        doc.StopAllLinks();
+    }
 }
 
 TEST_F(TransferDialogTest, StarModeTellsAWrongReplyAndStillHearsTheNext) {

@@ -164,6 +164,38 @@ TEST(TransferPacer, StarModeAndSendNotifications) {
     EXPECT_EQ(link.ended, 1);
 }
 
+TEST(TransferPacer, SendPacedModesMoveOnceALineWhenTheInstrumentAcknowledges) {
+    // Each sequence of events, the link's send notification ("S") and the
+    // instrument's acknowledgements (one or two ACKs in one reply), sends
+    // every line once, in order, and ends once.
+    struct Case {
+        std::uint16_t family, mode;
+        std::vector<std::string> events;
+    } cases[] = {
+        {kTransferTopcon, 5, {"S", "A", "S", "A", "S", "A", "S", "A"}},
+        {kTransferTopcon, 5, {"A", "S", "A", "S", "A", "S", "A", "S"}},
+        {kTransferNikon, 0, {"S", "S", "AA", "A", "S", "A", "S", "A"}},
+        // An instrument that never acknowledges: the link paces it.
+        {kTransferNikon, 0, {"S", "S", "S", "S"}},
+    };
+    for (const Case& c : cases) {
+        FakeLink link;
+        XTransferPacer pacer(link, c.family, c.mode);
+        pacer.Start(kLines);
+        std::string trace;
+        for (const std::string& e : c.events) {
+            trace += e + ' ';
+            if (e == "S")
+                pacer.OnSendDone(true);
+            else
+                pacer.OnReply(std::string(e.size(), 6));
+        }
+        EXPECT_EQ(link.sent, kLines) << trace;
+        EXPECT_EQ(link.ended, 1) << trace;
+        EXPECT_EQ(link.asked, (std::vector<std::string>{"Fin du transfert"})) << trace;
+    }
+}
+
 TEST(TransferPacer, NoLineOverAPendingCommand) {
     struct Case {
         int answer;

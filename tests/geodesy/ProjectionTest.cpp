@@ -61,6 +61,76 @@ TEST(Projection, ForwardThenInverseRoundTripsBothKinds) {
     }
 }
 
+TEST(Projection, InversesRefuseCoordinatesOutsideTheirDomain) {
+    CProjection utm31, utm58s;
+    utm31.InitFuseau("UTM NORD 31", 31, true, false);
+    utm58s.InitFuseau("UTM SUD 58", 58, false, false);
+    CProjection lambert93;
+    lambert93.InitConstantes("Lambert 93", 700000.0, 12655612.05, 11754255.426, 0.725607765, 3 * kDeg, false);
+    const CProjection cc42 = Cc42();
+    CProjection narrow;
+    narrow.InitConstantes("Conique étroite", 700000.0, 12655612.05, 11754255.426, 0.3, 3 * kDeg, false);
+    struct Case {
+        const CProjection* p;
+        double x, y;
+        bool inside;
+    } cases[] = {
+        // Past a pole the northing would fold back to a latitude near the equator.
+        {&utm31, 500000, 1e8, false},
+        {&utm31, 500000, 10010000, false},
+        {&utm31, 500000, -10010000, false},
+        {&utm58s, 500000, 1e8, false},
+        {&utm58s, 500000, -1e8, false},
+        // Far across the meridian the series no longer hold.
+        {&utm31, 1e8, 5000000, false},
+        {&utm31, -3e7, 5000000, false},
+        // A narrow cone beyond its apex: more than a turn from the meridian.
+        {&narrow, 700000, 2e7, false},
+        {&narrow, 2e6, 1.5e7, false},
+        // Points of the domain, near its edges.
+        {&utm31, 500000, 9990000, true},
+        {&utm31, 500000, -9990000, true},
+        {&utm31, 3000000, 500000, true},
+        {&utm58s, 500000, 10000, true},
+        {&lambert93, 700000, 12600000, true},
+        {&lambert93, -5e6, 1e6, true},
+        // Past the apex, where the one-argument arctangent folded the point
+        // back: the cone's own angle gives the point that projects there.
+        {&lambert93, 5e6, 1.3e7, true},
+        {&lambert93, 700000, 2e7, true},
+        {&cc42, 1700000, 9e6, true},
+        {&narrow, 700000, 1e7, true},
+        {&cc42, 1700000, -2e6, true},
+    };
+    for (const Case& c : cases) {
+        double l = 0, f = 0, h = 0;
+        EXPECT_EQ(ProjectionInverse(kGrs80, *c.p, c.x, c.y, 1.0, l, f, h), c.inside)
+            << c.p->m_strNom << ' ' << c.x << ' ' << c.y << " gave " << l / kDeg << ' ' << f / kDeg;
+        if (!c.inside) continue;
+        // A point of the domain comes back where it was.
+        double x = 0, y = 0, z = 0;
+        ASSERT_TRUE(ProjectionForward(kGrs80, *c.p, l, f, h, x, y, z));
+        EXPECT_NEAR(x, c.x, 1e-4) << c.p->m_strNom;
+        EXPECT_NEAR(y, c.y, 1e-4) << c.p->m_strNom;
+    }
+
+    // The many-at-once form says the same point by point.
+    const double xs[] = {500000, 500000, 1e8}, ys[] = {5000000, 1e8, 5000000}, zs[] = {0, 0, 0};
+    double l[3], f[3], h[3];
+    std::uint8_t ok[3];
+    ProjectionInverse(XProjectionTerms(kGrs80, utm31), 3, xs, ys, zs, l, f, h, ok);
+    EXPECT_EQ(ok[0], 1);
+    EXPECT_EQ(ok[1], 0);
+    EXPECT_EQ(ok[2], 0);
+
+    // Seventy degrees across the meridian on the equator is still in reach.
+    double x = 0, y = 0, z = 0, l2 = 0, f2 = 0, h2 = 0;
+    ASSERT_TRUE(ProjectionForward(kGrs80, utm31, 68 * kDeg, 2 * kDeg, 0, x, y, z));
+    ASSERT_TRUE(ProjectionInverse(kGrs80, utm31, x, y, z, l2, f2, h2));
+    EXPECT_NEAR(l2, 68 * kDeg, 1e-8);
+    EXPECT_NEAR(f2, 2 * kDeg, 1e-8);
+}
+
 TEST(Projection, TransverseMercatorZonesAndHemispheres) {
     CProjection north, south;
     north.InitFuseau("N", 31, true, false);

@@ -72,6 +72,10 @@ TEST_F(FormulaTest, ValuesFollowPrecedenceAndFunctions) {
         {"1<2 = 2<3", 1},
         {"1<2 <> 2<3", 0},
         {"(1<2) = (3<2)", 0},
+        {"(4 > 3.5) * 1/(8)", 0.125},
+        {"-(1<2)*3", -3},
+        {"(1<2)+1", 2},
+        {"(1<2)^2 + (2<1)%", 1},
         {"1+1 >= 2", 1},
         {"3 <= 2", 0},
         {"3 <> 2", 1},
@@ -140,7 +144,6 @@ TEST_F(FormulaTest, EachErrorShowsItsMessageOnceAndNoValue) {
         {"1 2", "Erreur: Formule 1 2\n"},
         {"MOD(5)", "Erreur: Formule MOD(5)\n"},
         {"SI(1;2;3)", "Erreur: Formule SI(1;2;3)\n"},
-        {"(1<2)+1", "Erreur: Formule (1<2)+1\n"},
         {"1 & 2", "Erreur: Formule 1 & 2\n"},
         {"[1]", "Erreur: Formule [1]\n"},
         {"1+", "Erreur: Formule 1+\n"},
@@ -258,6 +261,11 @@ TEST_F(FormulaVariableTest, NumericFieldsAreReadAtEachEvaluation) {
     EXPECT_EQ(Eval("FTVISEE.POINT").value, 77);
     // A variable named like a keyword is the variable.
     EXPECT_EQ(Eval("MAX+1").value, 43);
+    // A condition in parentheses counts 1 or 0 in arithmetic.
+    EXPECT_EQ(Eval("(HP > 1.2) * 1/(DIST)").value, 0.4);
+    EXPECT_EQ(Eval("(HP > 3.5) * 1/(DIST)").value, 0);
+    EXPECT_EQ(Eval("2 + (HP > 1) + (DIST < 1)").value, 3);
+    EXPECT_EQ(Eval("(HP > 1) & (DIST > 1)").value, 1) << "still a condition for the logic";
 
     XFormule f;
     ASSERT_EQ(f.Parse(ctx, "HP+BIT3"), XFormule::kOk);
