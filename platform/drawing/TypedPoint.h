@@ -21,6 +21,8 @@ struct TypedPointContext {
     std::function<double(double)> angleToRadian;
     // The coordinates of a named point; false when there is none.
     std::function<bool(const std::string& name, Point3d& point)> findPoint;
+    // What a console says of coordinates it cannot read, the text for %s.
+    std::string malformedMessage = "%s";
 };
 
 struct TypedPoint {
