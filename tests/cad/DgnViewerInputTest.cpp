@@ -10,11 +10,13 @@
 #include "entities/XDisplaySettings.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XLine.h"
+#include "fieldbook/CVisee.h"
 #include "platform/drawing/DgDraw.h"
 #include "platform/drawing/DgElement.h"
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/GsView.h"
 #include "platform/drawing/HostServices.h"
+#include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
@@ -476,6 +478,29 @@ TEST_F(Fence, AFenceSelectsWhatItTouches) {
     Type("\r");
     viewer->SelectByPoints(4);
     EXPECT_EQ(Selection(), std::vector<XEntity*>{a});
+}
+
+TEST_F(Fence, TypedCoordinatesAndPointNamesAnswerTheFencePoints) {
+    auto visee = std::make_unique<CVisee>();
+    visee->m_strPoint = "12";
+    visee->m_dXpt = 150, visee->m_dYpt = 150;
+    visee->m_nFlags |= CVisee::kKnownXY;
+    doc.AddVisee(visee, -1, 0, nullptr);
+    Type("150,50\r");
+    Type("@10<\r"); // refused, asked again
+    Type("12\r");
+    Type("\r");
+    viewer->SelectByPoints(4);
+    EXPECT_EQ(Selection(), std::vector<XEntity*>{a});
+    const std::string refusal = platform::text::Format(::GetString(79301).c_str(), "@10<");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), refusal), lines.end());
+    // From the last point given.
+    doc.ClearSelection();
+    Type("280,150\r");
+    Type("@40,0\r");
+    Type("\r");
+    viewer->SelectByPoints(4);
+    EXPECT_EQ(Selection(), std::vector<XEntity*>{c});
 }
 
 TEST_F(Fence, UndoAsksTheFirstPointAgain) {

@@ -5,9 +5,11 @@
 #include "cad/dwgview/CDwgViewer.h"
 #include "document/CKestDoc.h"
 #include "entities/XLine.h"
+#include "fieldbook/CVisee.h"
 #include "instruments/LinkTrace.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/GsView.h"
+#include "platform/text/Text.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "view/CDrawTool.h"
@@ -39,6 +41,8 @@ void EnsureApp() {
 }
 
 struct App : FakeAppServices {
+    // The program's default angle unit, grads.
+    double AngleUnitToRadian(double a) const override { return a * M_PI / 200; }
     const std::string& GetRecentCommand() const override { return recent; }
     bool ExecuteCommand(CKestDoc&, const std::string& text, bool) override {
         run.push_back(text);
@@ -329,6 +333,31 @@ TEST_F(Console, UndoAndCrossingEdgesInAPolygon) {
                          "Point invalide, les bords du polygone ne doivent pas s'intersecter."),
               1);
     EXPECT_EQ(viewer->editorObject().WorkingSet().Count(), 1u);
+}
+
+TEST_F(Console, TypedCoordinatesAndPointNamesAnswerThePolygonsPoints) {
+    XLine* inside = Line(110, 90, 130, 90);
+    Line(300, 250, 320, 250);
+    auto visee = std::make_unique<CVisee>();
+    visee->m_strPoint = "12";
+    visee->m_dXpt = 50, visee->m_dYpt = 150;
+    visee->m_nFlags |= CVisee::kKnownXY;
+    doc.AddVisee(visee, -1, 0, nullptr);
+    std::vector<std::string> output;
+    viewer->m_echo = [&](const std::string& text) { output.push_back(text); };
+    Type("50,50\r");
+    Type("1,,2\r"); // refused, asked again
+    Type("@100,0\r");
+    Type("@100<100\r"); // grads: straight up from the point before
+    Type("@10<\r");
+    Type("12\r");
+    Type("\r");
+    viewer->OnCommand(35239);
+    EXPECT_EQ(Selection(), std::vector<XEntity*>{inside});
+    const std::string refusal = "Coordonnées illisibles : « %s ». Tapez x,y ou x,y,z, @dx,dy pour un déplacement, "
+                                "@distance<angle pour un point polaire, ou un nom de point.";
+    EXPECT_EQ(std::count(output.begin(), output.end(), platform::text::Format(refusal.c_str(), "1,,2")), 1);
+    EXPECT_EQ(std::count(output.begin(), output.end(), platform::text::Format(refusal.c_str(), "@10<")), 1);
 }
 
 TEST_F(Console, PathOfTwoPointsAndEscapeSelectsWhatTheSegmentTouches) {
