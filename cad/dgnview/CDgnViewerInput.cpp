@@ -437,6 +437,11 @@ void CDgnViewer::EndTyped(bool answer) {
     m_nDepth = 0;
     m_bInQuotes = false;
     if (answer && (m_nInputMode == kModePoint || m_nInputMode == kModeString)) m_nResponse = kResponseString;
+    // With no request waiting the entry answers the current tool's own
+    // prompt (a point typed at "du point: ").
+    CDrawTool* tool = CDrawTool::Current();
+    if (answer && m_nInputMode == kModeIdle && tool && CDrawTool::GetCurrentId() != CDrawTool::kSelection)
+        tool->OnTypedInput(m_strResponse, this);
 }
 
 void CDgnViewer::OnChar(unsigned ch, unsigned repeat, unsigned) {

@@ -158,8 +158,9 @@ void CDwgViewer::CompleteEntry(const std::string& entry) {
     }
     CDrawTool* tool = CDrawTool::Current();
     if (tool && CDrawTool::GetCurrentId() != CDrawTool::kSelection) {
-        // The tools take typed text through their keys; an entry for them
-        // has no command to run here.
+        // An entry while a tool is current answers the tool's own prompt
+        // (a point typed at "du point: "), never a command.
+        tool->OnTypedInput(entry, this);
         return;
     }
     std::string text = entry;

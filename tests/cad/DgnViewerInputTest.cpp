@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -126,6 +127,18 @@ struct DgnInput : ::testing::Test {
     std::vector<XEntity*> listed;
     std::vector<XRibbonContextDesc> tabs;
     int hides = 0;
+};
+
+// A tool that takes its points typed or clicked, as the drawing tools do.
+struct TypedPointTool : CDrawTool {
+    using CDrawTool::CDrawTool;
+    void OnTypedInput(const std::string& text, XCadView* view) override { OnTypedPoint(text, view); }
+    void OnPoint(const double p[3], XDevicePoint q, bool fromClick) override {
+        points.push_back({p[0], p[1]});
+        std::copy(p, p + 3, State().last);
+        CDrawTool::OnPoint(p, q, fromClick);
+    }
+    std::vector<std::array<double, 2>> points;
 };
 
 TEST_F(DgnInput, BordersShowTheirCursorAndRecentreOnlyWhenWide) {
@@ -296,6 +309,20 @@ TEST_F(DgnInput, TheSelectionManagerOpensAfterALongPressOrAtOnce) {
         Click(At(200, 150), c.held);
         EXPECT_EQ(listed.size(), c.shown ? 2u : 0u) << c.setting << " " << c.held;
     }
+}
+
+TEST_F(DgnInput, AnEntryWhileAToolIsCurrentAnswersItsPointPrompt) {
+    Open();
+    auto owned = std::make_unique<TypedPointTool>(CDrawTool::kCode);
+    TypedPointTool* tool = owned.get();
+    CDrawTool::Register(std::move(owned));
+    CDrawTool::SetCurrentId(CDrawTool::kCode);
+    for (unsigned char c : std::string("100,200 @3,4\r"))
+        viewer->OnChar(c, 1, 0);
+    ASSERT_EQ(tool->points.size(), 2u);
+    EXPECT_DOUBLE_EQ(tool->points[1][0], 103);
+    EXPECT_DOUBLE_EQ(tool->points[1][1], 204);
+    CDrawTool::ClearRegistry();
 }
 
 TEST_F(DgnInput, ClicksGoToTheToolTheOverlayOrTheRightButtonFirst) {

@@ -152,6 +152,18 @@ struct Console : ::testing::Test {
     std::vector<std::string> prompts;
 };
 
+// A tool that takes its points typed or clicked, as the drawing tools do.
+struct TypedPointTool : CDrawTool {
+    using CDrawTool::CDrawTool;
+    void OnTypedInput(const std::string& text, XCadView* view) override { OnTypedPoint(text, view); }
+    void OnPoint(const double p[3], XDevicePoint q, bool fromClick) override {
+        points.push_back({p[0], p[1]});
+        std::copy(p, p + 3, State().last);
+        CDrawTool::OnPoint(p, q, fromClick);
+    }
+    std::vector<std::array<double, 2>> points;
+};
+
 TEST_F(Console, EntriesAreCompletedByBracketsQuotesBlanksAndReturn) {
     Type("(a b)\r");
     EXPECT_EQ(PointRequestEnd(), "text:(a b)");
@@ -436,6 +448,26 @@ TEST_F(Console, ZoomCommandsChangeTheFieldWithoutRegenerating) {
     Click(200, 150);
     viewer->OnCommand(6057);
     EXPECT_EQ(doc.m_nSnapMode, CKestDoc::kSnapOff);
+}
+
+TEST_F(Console, AnEntryWhileAToolIsCurrentAnswersItsPointPrompt) {
+    auto owned = std::make_unique<TypedPointTool>(CDrawTool::kPoly);
+    TypedPointTool* tool = owned.get();
+    CDrawTool::Register(std::move(owned));
+    CDrawTool::Register(std::make_unique<TypedPointTool>(CDrawTool::kSelection));
+    CDrawTool::SetCurrentView(viewer.get());
+    CDrawTool::SetCurrentId(CDrawTool::kPoly);
+    for (unsigned char c : std::string("100,200\r@10<100\r"))
+        viewer->OnChar(c, 1, 0);
+    ASSERT_EQ(tool->points.size(), 2u);
+    EXPECT_DOUBLE_EQ(tool->points[0][0], 100);
+    EXPECT_DOUBLE_EQ(tool->points[0][1], 200);
+    EXPECT_NEAR(tool->points[1][0], 100, 1e-9); // grads: straight up
+    EXPECT_NEAR(tool->points[1][1], 210, 1e-9);
+    EXPECT_TRUE(app.run.empty());
+    CDrawTool::SetCurrentView(nullptr);
+    CDrawTool::SetCurrentId(CDrawTool::kSelection);
+    CDrawTool::ClearRegistry();
 }
 
 TEST_F(Console, GuardedCommandDuringARequestRunsAfterIt) {
