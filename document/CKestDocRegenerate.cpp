@@ -37,7 +37,7 @@ bool CKestDoc::RebuildCodedObjects() {
     for (const CVisee* v : m_arrVisees.Items())
         if (v && v->GetFirstCodeVertex() && v->m_dXpt == 0 && v->m_dYpt == 0 && v->m_dZpt == 0 &&
             v->m_dDsp != 0) {
-            kst::document::TellUser(platform::text::Format("La visee de %s vers %s n'est pas calculée",
+            kst::document::TellUser(platform::text::Format("La visée de %s vers %s n'est pas calculée",
                                                            v->m_strStation.c_str(), v->m_strPoint.c_str()),
                                     64);
             return false;

@@ -142,10 +142,10 @@ void CCodeTool::BuildContextMenu(XPopupMenu& menu, XDevicePoint q) {
         AppendLineOperators(menu, true);
     } else if (symbol && node) {
         static const std::pair<int, const char*> kIndicators[] = {{0, "&Point d'insertion"},
-                                                                  {2, "&Echelle en X"},
-                                                                  {3, "&Echelle en Y clos"},
+                                                                  {2, "&Échelle en X"},
+                                                                  {3, "&Échelle en Y clos"},
                                                                   {4, "&Ech X et Y clos"},
-                                                                  {6, "&Echelle en X clos"}};
+                                                                  {6, "&Échelle en X clos"}};
         for (const auto& [k, text] : kIndicators)
             if (kind == k) menu.AppendItem(kIndicator, text, true, true);
         if (kind == 7 || kind == -7) {

@@ -563,7 +563,7 @@ TEST_F(PropertiesPaneTest, InPlaceEditAndDropDownWriteTheObservation) {
     EXPECT_EQ(hp->text(1), "1.750");
     EXPECT_TRUE(hp->font(1).bold());
 
-    QTreeWidgetItem* precision = FindRow(tree, "Precision");
+    QTreeWidgetItem* precision = FindRow(tree, "Précision");
     ASSERT_NE(precision, nullptr);
     tree.setCurrentItem(precision, 1);
     tree.editItem(precision, 1);

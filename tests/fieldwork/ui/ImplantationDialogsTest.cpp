@@ -73,7 +73,7 @@ TEST_F(ImplantationDialogsTest, EachChoiceAndItsDescriptionEndTheDialogWithAnId)
 
     CImplantationSwitchExDialog line(CImplantationSwitchExDialog::kLineTemplateId);
     ASSERT_TRUE(line.Create());
-    EXPECT_EQ(DialogItemText(&line, 4425), "&file");
+    EXPECT_EQ(DialogItemText(&line, 4425), "&Fichier");
     line.Press(4434);
     EXPECT_EQ(line.Result(), 4434);
 }
