@@ -132,10 +132,10 @@ TEST_F(DgnCommands, TheDocumentKeepsOneContextWhosePointsTheViewAnswers) {
     EXPECT_EQ(app.output.back(), "Point:");
 }
 
-// Off until the letters W and E reach the DGN window's ZOOM again: they stopped
-// when the French texts and the windows' hooks met on main.
-TEST_F(DgnCommands, DISABLED_ZoomWindowAsksBothCornersByClicksInTheView) {
-    Type("W\r");
+// ZOOM's options are French, as its prompt shows them: F for Fenêtre, ET for
+// ETendu (a lone E is Echelle).
+TEST_F(DgnCommands, ZoomWindowAsksBothCornersByClicksInTheView) {
+    Type("F\r");
     events.push_back([this] { EXPECT_EQ(viewer->GetPrompt(), "Spécifiez le premier coin:"); });
     ClickLater(100, 100);
     // The first click answered: the second corner is asked.
@@ -151,20 +151,20 @@ TEST_F(DgnCommands, DISABLED_ZoomWindowAsksBothCornersByClicksInTheView) {
     EXPECT_EQ(viewer->GetInputMode(), CDgnViewer::kModeIdle);
 }
 
-TEST_F(DgnCommands, DISABLED_ZoomByAFactorAndToTheModelsExtents) {
+TEST_F(DgnCommands, ZoomByAFactorAndToTheModelsExtents) {
     const double before = FieldWidth();
     EXPECT_TRUE(doc.ExecuteCommand("ZOOM 2x", false));
     EXPECT_NEAR(FieldWidth(), before / 2, 1e-6);
 
     // An empty model leaves the view as it is.
-    EXPECT_TRUE(doc.ExecuteCommand("ZOOM E", false));
+    EXPECT_TRUE(doc.ExecuteCommand("ZOOM ET", false));
     EXPECT_NEAR(FieldWidth(), before / 2, 1e-6);
 
     auto line = std::make_unique<XLine>(XEntityExtents{1000, 1000, 1100, 1000}, 0);
     XLine* raw = line.get();
     doc.AddEntity(std::move(line));
     if (raw->m_idDgn.IsNull()) raw->AddToDatabase(nullptr, doc.m_pDgnDatabase.get());
-    EXPECT_TRUE(doc.ExecuteCommand("ZOOM E", false));
+    EXPECT_TRUE(doc.ExecuteCommand("ZOOM ET", false));
     EXPECT_NEAR(FieldWidth(), 110, 1e-6);
     EXPECT_NEAR(viewer->GetGsView()->Target().x(), 1050, 1e-6);
 }
