@@ -15,7 +15,6 @@
 #include "view/XCadView.h"
 
 #include <cctype>
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -33,13 +32,6 @@ const XGeneralOptions* Options() {
     return app ? &app->GetOptions() : nullptr;
 }
 
-// The C library's decimal reading in the C locale, whatever the program's
-// locale: leading blanks skipped, stops at the first character that cannot
-// continue the number, 0 without one.
-double ReadNumber(const char* text) {
-    static locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
-    return c ? strtod_l(text, nullptr, c) : std::strtod(text, nullptr);
-}
 } // namespace
 
 CKestDoc* CDrawTool::GetCurrentDocument() {

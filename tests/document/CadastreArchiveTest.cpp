@@ -311,9 +311,10 @@ TEST_F(CadastreArchiveTest, OlderDocumentsReadTheirFieldsBehindTheirVersionGates
     }
 }
 
-// A site of version 30 kept its contours apart, without vertices: they are
-// made again from their point lists, on layer "0".
-TEST(CadastreOldSiteTest, LotContoursOfAVersion30SiteAreMadeAgainFromTheirPoints) {
+// Sites of versions 9 to 30 kept their contours apart, without vertices:
+// they are made again from their point lists, on layer "0", and the site
+// saves them in the current version, where they read back the same.
+TEST(CadastreOldSiteTest, LotContoursOfOlderSitesAreMadeAgainFromTheirPointsAndSavedAnew) {
     kst::test::IsolatedUserFolders folders;
     FakeAppServices app;
     std::vector<CVisee> points(3);
@@ -328,23 +329,56 @@ TEST(CadastreOldSiteTest, LotContoursOfAVersion30SiteAreMadeAgainFromTheirPoints
     record.WriteString("1 2 3 1");
     record.WriteU16(4);
     kst::test::OldRecord lot(CContour::classInfo, record.Bytes());
+    auto expectLot = [](CKestDoc& doc, int v) {
+        ASSERT_EQ(doc.GetContours().size(), 1u) << v;
+        const CContour& contour = *doc.GetContours()[0];
+        EXPECT_TRUE(doc.IsInEntityList(&contour)) << v;
+        ASSERT_NE(contour.m_pLayer, nullptr) << v;
+        EXPECT_EQ(contour.m_pLayer->GetLayerName(), "0") << v;
+        EXPECT_EQ(contour.m_strName, "LOT") << v;
+        EXPECT_EQ(contour.m_nColor, 4) << v;
+        EXPECT_TRUE(contour.IsClosed()) << v;
+        ASSERT_EQ(contour.Links().size(), 3u) << v;
+        ASSERT_EQ(contour.GetVertexCount(), 3u) << v;
+        EXPECT_EQ(contour.Links()[1]->m_pVisee, doc.m_arrVisees[1]) << v;
+        EXPECT_EQ(contour.Links()[2]->m_pLinked, contour.Links()[0].get()) << v;
+        EXPECT_DOUBLE_EQ(contour.Links()[2]->m_pVertex->m_x, 10) << v;
+        EXPECT_DOUBLE_EQ(contour.Links()[2]->m_pVertex->m_y, 10) << v;
+    };
+    for (int v : {12, 20, 30}) {
+        kst::test::OldSite site;
+        site.visees = {&points[0], &points[1], &points[2]};
+        site.lotContours = {&lot};
+        CKestDoc doc;
+        platform::Archive ar(kst::test::WriteSiteAsVersion(site, v));
+        ASSERT_NO_THROW(doc.Serialize(ar)) << v;
+        expectLot(doc, v);
+
+        platform::Archive out;
+        doc.Serialize(out);
+        CKestDoc again;
+        platform::Archive in(out.Bytes());
+        ASSERT_NO_THROW(again.Serialize(in)) << v;
+        EXPECT_EQ(again.m_header.m_nLoadedVersion, CHeader::kCurrentVersion) << v;
+        expectLot(again, v);
+    }
+
+    // A contour record cut short refuses the site and names where.
+    platform::Archive cut;
+    cut.WriteString("LOT");
+    cut.WriteString("1 2 3 1");
+    kst::test::OldRecord damaged(CContour::classInfo, cut.Bytes());
     kst::test::OldSite site;
     site.visees = {&points[0], &points[1], &points[2]};
-    site.lotContours = {&lot};
+    site.lotContours = {&damaged};
     CKestDoc doc;
-    platform::Archive ar(kst::test::WriteSiteAsVersion(site, 30));
-    ASSERT_NO_THROW(doc.Serialize(ar));
-    ASSERT_EQ(doc.GetContours().size(), 1u);
-    const CContour& contour = *doc.GetContours()[0];
-    EXPECT_TRUE(doc.IsInEntityList(&contour));
-    ASSERT_NE(contour.m_pLayer, nullptr);
-    EXPECT_EQ(contour.m_pLayer->GetLayerName(), "0");
-    EXPECT_EQ(contour.m_strName, "LOT");
-    EXPECT_EQ(contour.m_nColor, 4);
-    EXPECT_TRUE(contour.IsClosed());
-    ASSERT_EQ(contour.Links().size(), 3u);
-    EXPECT_EQ(contour.Links()[1]->m_pVisee, doc.m_arrVisees[1]);
-    EXPECT_EQ(contour.Links()[2]->m_pLinked, contour.Links()[0].get());
+    platform::Archive ar(kst::test::WriteSiteAsVersion(site, 20));
+    try {
+        doc.Serialize(ar);
+        ADD_FAILURE() << "a damaged contour was read";
+    } catch (const platform::ArchiveError& e) {
+        EXPECT_NE(std::string(e.what()).find("(octet "), std::string::npos) << e.what();
+    }
 }
 
 // Daughters hold no daughters: a file nesting parcels without end is
