@@ -58,7 +58,10 @@ void CImuCalibration::Enter(int step, std::uint64_t now) {
 
 void CImuCalibration::Start(std::uint64_t now) {
     std::string reply;
-    if (send) send("SET,DEVICE.ANT_HEIGHT,20000xDH0xAH", nullptr, reply);
+    // The receiver takes whole millimetres.
+    if (send && m_dAntennaHeight && std::isfinite(*m_dAntennaHeight) && *m_dAntennaHeight > 0)
+        send(platform::text::Format("SET,DEVICE.ANT_HEIGHT,%.0lf0xDH0xAH", *m_dAntennaHeight * 1000.0),
+             nullptr, reply);
     Enter(0, now);
 }
 

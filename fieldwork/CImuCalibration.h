@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 // The receiver's IMU state as its sentences give it.
@@ -51,7 +52,11 @@ public:
         std::string message; // the text to show on success or refusal
     };
 
-    // The antenna height sent, step 0 and its instruction.
+    // The pole height the user set (m). The receiver keeps its own height
+    // otherwise: a height made up here would bias every tilted measure.
+    std::optional<double> m_dAntennaHeight;
+
+    // The antenna height sent when there is one, step 0 and its instruction.
     void Start(std::uint64_t now);
     // One tick of the timer with the receiver's state now.
     TickResult OnTick(const XImuState& state, std::uint64_t now);

@@ -138,14 +138,13 @@ void CShapeRecord::BindTable(const CShapeRecordDesc& table) {
         if (desc) m_arrFields.emplace_back(desc.get());
 }
 
-void CShapeRecord::Reattach(const CShapeRecordDesc& table) {
-    std::size_t described = 0;
-    for (const auto& desc : table.m_arrAttributes)
-        described += desc != nullptr;
-    if (m_strTable != table.m_strName || m_arrFields.size() != described) {
+std::vector<std::string> CShapeRecord::Reattach(const CShapeRecordDesc& table) {
+    if (m_strTable != table.m_strName) {
         BindTable(table);
-        return;
+        return {};
     }
+    // A field more or less still leaves every other value its name: the
+    // values are matched one by one whatever the counts.
     std::vector<CShapeField> old = std::move(m_arrFields);
     std::vector<bool> taken(old.size(), false);
     m_arrFields.clear();
@@ -171,6 +170,10 @@ void CShapeRecord::Reattach(const CShapeRecordDesc& table) {
         }
         m_arrFields.push_back(std::move(field));
     }
+    std::vector<std::string> dropped;
+    for (std::size_t i = 0; i < old.size(); ++i)
+        if (!taken[i] && !old[i].m_strText.empty()) dropped.push_back(old[i].m_strName);
+    return dropped;
 }
 
 bool CShapeRecord::IsDescribed() const {

@@ -72,12 +72,12 @@ public:
     // A record of empty values, one per field of the table.
     void BindTable(const CShapeRecordDesc& table);
     // Attaches the record to its table again, as the table now stands: a
-    // record of another table, or whose value count differs from the
-    // table's field count, starts again from empty values; otherwise each
-    // field takes the value bound to it, else the value of the same name,
-    // else an empty value, and a value whose type changed is read again
-    // from its text.
-    void Reattach(const CShapeRecordDesc& table);
+    // record of another table starts again from empty values; otherwise
+    // each field takes the value bound to it, else the value of the same
+    // name, else an empty value, and a value whose type changed is read
+    // again from its text. The names of the values that held something and
+    // found no field, in record order: they are gone.
+    std::vector<std::string> Reattach(const CShapeRecordDesc& table);
     // Every value has its field description.
     bool IsDescribed() const;
     // The descriptions' defaults that are plain texts (formulas, questions

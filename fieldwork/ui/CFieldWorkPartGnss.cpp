@@ -73,6 +73,8 @@ void CFieldWorkPart::OnCalibrationBulle() {
     dialog.Steps().send = [&link](const std::string& command, const char* expected, std::string& reply) {
         return link.SendCommandStr(command, nullptr, CImuCalibration::kReplyMs, expected, &reply) == 1;
     };
+    // 0 is the height nobody entered yet.
+    if (m_work.m_dHauteurPrisme > 0) dialog.Steps().m_dAntennaHeight = m_work.m_dHauteurPrisme;
     dialog.speak = [](const std::string& text) { TextToSpeech(text.c_str()); };
     dialog.Run();
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,7 @@ protected:
             return true;
         };
         steps.instruct = [this](const std::string&, const std::string& speech) { spoken.push_back(speech); };
+        steps.m_dAntennaHeight = 2.0;
     }
     CImuCalibration steps;
     std::vector<std::string> sent, spoken;
@@ -74,6 +76,26 @@ TEST_F(ImuStepsTest, TheLevellingStepPassesBelowFiveDegrees) {
         const auto r = s.OnTick({0x1, {c.a, c.b}}, 1500);
         EXPECT_EQ(s.Step(), c.passes ? 2 : 1) << c.a << " " << c.b;
         EXPECT_EQ(r.values.empty(), c.passes);
+    }
+}
+
+TEST_F(ImuStepsTest, TheReceiverGetsTheUsersHeightOrNone) {
+    struct Case {
+        std::optional<double> height;
+        const char* first; // the first command sent
+    } cases[] = {
+        {1.8, "SET,DEVICE.ANT_HEIGHT,18000xDH0xAH"},    {2.0, "SET,DEVICE.ANT_HEIGHT,20000xDH0xAH"},
+        {1.8255, "SET,DEVICE.ANT_HEIGHT,18260xDH0xAH"}, {std::nullopt, "SET,SENSOR.CALIBRATE.POLE0xDH0xAH"},
+        {0.0, "SET,SENSOR.CALIBRATE.POLE0xDH0xAH"},     {-1.5, "SET,SENSOR.CALIBRATE.POLE0xDH0xAH"},
+    };
+    for (const Case& c : cases) {
+        sent.clear();
+        steps.m_dAntennaHeight = c.height;
+        steps.Start(0);
+        steps.OnTick({0x1, {0, 0}}, 1000);
+        steps.OnTick({0x1, {0, 0}}, 1500);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.front(), c.first) << c.height.value_or(-99);
     }
 }
 

@@ -63,19 +63,28 @@ TEST(CShapeRecord, AttachingAgainKeepsTheValuesOfTheFieldsThatStay) {
 
     // The fields swapped and DIAM now a real: matched by name, read again.
     CShapeRecordDesc changed = Table({{"DIAM", kShapeReal}, {"NOM", kShapeString}});
-    record.Reattach(changed);
+    EXPECT_TRUE(record.Reattach(changed).empty());
     ASSERT_EQ(record.m_arrFields.size(), 2u);
     EXPECT_EQ(record.m_arrFields[0].m_pDesc, changed.m_arrAttributes[0].get());
     EXPECT_DOUBLE_EQ(record.m_arrFields[0].m_dValue, 200);
     EXPECT_EQ(record.Find("NOM")->m_strText, "A1");
     EXPECT_TRUE(record.IsDescribed());
 
-    // A field more: which value is which cannot be told, all start again.
-    CShapeRecordDesc longer = Table({{"DIAM", kShapeReal}, {"NOM", kShapeString}, {"MAT", kShapeString}});
-    record.Reattach(longer);
+    // A field more: the values keep their names, the new field starts empty.
+    CShapeRecordDesc longer = Table({{"MAT", kShapeString}, {"NOM", kShapeString}, {"DIAM", kShapeReal}});
+    EXPECT_TRUE(record.Reattach(longer).empty());
     ASSERT_EQ(record.m_arrFields.size(), 3u);
-    for (const CShapeField& f : record.m_arrFields)
-        EXPECT_EQ(f.m_strText, "") << f.m_strName;
+    EXPECT_EQ(record.m_arrFields[0].m_strText, "");
+    EXPECT_EQ(record.m_arrFields[1].m_strText, "A1");
+    EXPECT_DOUBLE_EQ(record.m_arrFields[2].m_dValue, 200);
+
+    // Fewer fields: the others stay and the one lost is named (an empty
+    // value lost is no loss).
+    CShapeRecordDesc shorter = Table({{"NOM", kShapeString}});
+    EXPECT_EQ(record.Reattach(shorter), (std::vector<std::string>{"DIAM"}));
+    ASSERT_EQ(record.m_arrFields.size(), 1u);
+    EXPECT_EQ(record.m_arrFields[0].m_strText, "A1");
+    EXPECT_EQ(record.m_arrFields[0].m_pDesc, shorter.m_arrAttributes[0].get());
 }
 
 TEST(CShapeRecord, PlainDefaultsFillTheRecordFormulasAreLeftToTheCode) {

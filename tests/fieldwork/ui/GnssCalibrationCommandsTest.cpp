@@ -89,6 +89,35 @@ TEST_F(GnssCalibrationCommandsTest, TheBubbleCalibrationChecksTheReceiverFirst) 
     EXPECT_EQ(link.RequestedAction.load(), 307);
 }
 
+TEST_F(GnssCalibrationCommandsTest, TheBubbleCalibrationGivesTheReceiverThePoleHeightTheUserSet) {
+    CRecepThreadInfo& link = doc.m_linkInstrument;
+    link.FormatFichier = links::kFamilyGps;
+    link.FluxProtocol = links::kProtocolStonex;
+    part->Work().m_imu.m_nStatus = 1;
+    doc.m_nGpsMode = 4;
+    doc.m_fHPos = 0.01f;
+    doc.m_fVPos = 0.01f;
+    host.answer = [](unsigned, const std::string&) { return kIdYes; };
+    struct Case {
+        double height;
+        const char* sent; // what the link holds once the dialog is up
+    } cases[] = {{1.65, "SET,DEVICE.ANT_HEIGHT,1650\r\n"}, {0.0, ""}};
+    for (const Case& c : cases) {
+        part->Work().m_dHauteurPrisme = c.height;
+        link.PendingSendText.clear();
+        std::string atOpen;
+        bool shown = false;
+        GModalDialog::SetResponder([&](GModalDialog& d) {
+            shown = dynamic_cast<CCalibrationBulleDialog*>(&d) != nullptr;
+            atOpen = link.PendingSendText;
+            return 2;
+        });
+        part->OnViewCommand(CFieldWorkPart::kCmdCalibrationBulle);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(atOpen, c.sent) << c.height;
+    }
+}
+
 TEST_F(GnssCalibrationCommandsTest, CalibrationAndSatellitesOpenTheirDialogs) {
     int calibrations = 0;
     doc.m_calibrationDialog = [&calibrations](CCalibrationGNSS&, CKestDoc&) {

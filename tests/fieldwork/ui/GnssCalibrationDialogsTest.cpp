@@ -323,6 +323,7 @@ TEST_F(GnssCalibrationDialogsTest, TheImuDialogSucceedsOrEndsOnARefusalAndAlways
                                                               : std::string(expected ? expected : "");
             return true;
         };
+        d.Steps().m_dAntennaHeight = 2.0;
         asked.clear();
         Answer(kIdOk);
         ASSERT_TRUE(d.Create());

@@ -76,6 +76,7 @@ protected:
         d->Steps().send = [this](const std::string& command, const char* expected, std::string& reply) {
             return link.SendCommandStr(command, nullptr, CImuCalibration::kReplyMs, expected, &reply) == 1;
         };
+        d->Steps().m_dAntennaHeight = 2.0;
         return d;
     }
 
