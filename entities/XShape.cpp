@@ -165,7 +165,9 @@ void XShape::ReleaseDependents() {
     for (auto& member : members) {
         if (!member) continue;
         member->m_pParent = nullptr;
-        XEntityLayer* layer = member->m_pLayer ? member->m_pLayer : m_pDoc ? m_pDoc->GetCurrentEntityLayer() : nullptr;
+        XEntityLayer* layer = member->m_pLayer ? member->m_pLayer
+                              : m_pDoc         ? m_pDoc->GetCurrentEntityLayer()
+                                               : nullptr;
         // Without a document to take it back the member goes with the object.
         if (m_pDoc && layer) m_pDoc->AddEntityToLayer(layer, member.release(), false, true);
     }
@@ -271,9 +273,10 @@ void XShape::AccumulateMeasures(XEntityMesures& measures) const {
         if (member) member->AccumulateMeasures(measures);
 }
 
-CShapeRecord& XShape::CreateRecord(const CShapeRecordDesc& table) {
+CShapeRecord& XShape::CreateRecord(const CShapeRecordDesc& table, std::vector<std::string>* dropped) {
     if (m_pRecord && m_pRecord->m_strTable == table.m_strName) {
-        m_pRecord->Reattach(table);
+        std::vector<std::string> lost = m_pRecord->Reattach(table);
+        if (dropped) dropped->insert(dropped->end(), lost.begin(), lost.end());
         return *m_pRecord;
     }
     const bool first = !m_pRecord;

@@ -32,8 +32,10 @@ public:
     // Gives the object a record of the table: a first record (or one of
     // another table) starts from the table's plain defaults, then takes the
     // values waiting from the site file; a record of this table is
-    // attached again as the table now stands. The record.
-    CShapeRecord& CreateRecord(const CShapeRecordDesc& table);
+    // attached again as the table now stands, each value by its field or
+    // its name; the names of those that found no field go to dropped. The
+    // record.
+    CShapeRecord& CreateRecord(const CShapeRecordDesc& table, std::vector<std::string>* dropped = nullptr);
     bool HasRecord() const { return m_pRecord != nullptr; }
     CShapeRecord* GetRecord() const { return m_pRecord.get(); }
     // Values to keep: a record with fields, or values waiting for their table.

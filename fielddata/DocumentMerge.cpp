@@ -12,6 +12,7 @@
 #include "platform/archive/Archive.h"
 #include "platform/text/Text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -194,9 +195,18 @@ void RenamePoints(CKestDoc& current, CKestDoc& merged) {
     }
 }
 
+// The values of one table that found no field of the open document's
+// table of that name.
+struct XDroppedValues {
+    std::string table;
+    std::vector<std::string> fields; // each name once, as first met
+};
+
 // The GIS tables: those the open document lacks move over; a record of a
-// table it has is matched to its own, name by name.
-void MergeTables(CKestDoc& current, CKestDoc& merged, std::vector<XShape*>& shapes) {
+// table it has is matched to its own, name by name. What found no field is
+// returned, table by table.
+std::vector<XDroppedValues> MergeTables(CKestDoc& current, CKestDoc& merged, std::vector<XShape*>& shapes) {
+    std::vector<XDroppedValues> dropped;
     auto& tables = merged.m_shapeDirectory.m_arrRecords;
     std::vector<std::unique_ptr<CShapeRecordDesc>> staying;
     for (std::unique_ptr<CShapeRecordDesc>& table : tables) {
@@ -206,15 +216,23 @@ void MergeTables(CKestDoc& current, CKestDoc& merged, std::vector<XShape*>& shap
             continue;
         }
         CShapeRecordDesc& own = *current.m_shapeDirectory.Find(table->m_strName);
-        for (XShape* shape : shapes)
-            if (shape->HasRecord() && shape->GetRecord()->m_strTable == own.m_strName)
-                shape->CreateRecord(own);
+        XDroppedValues lost{own.m_strName, {}};
+        for (XShape* shape : shapes) {
+            if (!shape->HasRecord() || shape->GetRecord()->m_strTable != own.m_strName) continue;
+            std::vector<std::string> names;
+            shape->CreateRecord(own, &names);
+            for (std::string& name : names)
+                if (std::find(lost.fields.begin(), lost.fields.end(), name) == lost.fields.end())
+                    lost.fields.push_back(std::move(name));
+        }
+        if (!lost.fields.empty()) dropped.push_back(std::move(lost));
         staying.push_back(std::move(table));
     }
     tables.clear();
     // The tables left behind go with the merged document; no record moved
     // over points into them any more.
     tables = std::move(staying);
+    return dropped;
 }
 
 void CollectShapes(XEntity& entity, std::vector<XShape*>& shapes) {
@@ -311,7 +329,7 @@ int MergeDocument(CKestDoc& doc, const std::string& path, bool rebuild) {
     std::vector<XShape*> shapes;
     for (const auto& e : merged->m_lstEntities.Vector())
         if (e) CollectShapes(*e, shapes);
-    MergeTables(doc, *merged, shapes);
+    const std::vector<XDroppedValues> dropped = MergeTables(doc, *merged, shapes);
 
     // The coded objects' drawing is made again by the rebuild.
     for (const auto& e : merged->m_lstEntities.Vector())
@@ -349,5 +367,12 @@ int MergeDocument(CKestDoc& doc, const std::string& path, bool rebuild) {
     doc.SetModifiedFlag(true);
     doc.UpdateAllViews(nullptr, 13);
     if (rebuild) doc.RebuildCodedObjects();
+    constexpr unsigned int kIconWarning = 48;
+    for (const XDroppedValues& lost : dropped) {
+        std::string names;
+        for (const std::string& name : lost.fields)
+            names += (names.empty() ? "" : ", ") + name;
+        kst::document::TellUser(FillText(GetString(59781), {lost.table, names}), kIconWarning);
+    }
     return 1;
 }

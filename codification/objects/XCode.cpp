@@ -600,7 +600,12 @@ XShape* XCode::CreateShapeData() {
         m_pShapeData->m_pLayer = m_pLayer;
         m_pShapeData->m_pLineType = m_pLineType;
     }
-    m_pShapeData->CreateRecord(*table);
+    std::vector<std::string> dropped;
+    m_pShapeData->CreateRecord(*table, &dropped);
+    // One object among many: the log, not a box per object.
+    for (const std::string& name : dropped)
+        std::fprintf(stderr, "objet %s: la valeur du champ %s n'a plus de champ dans la table %s\n",
+                     m_strCodeName.c_str(), name.c_str(), table->m_strName.c_str());
     m_pShapeData->m_nGeometryType = code->m_nGeometrie;
     return m_pShapeData.get();
 }

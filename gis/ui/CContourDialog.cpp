@@ -23,6 +23,7 @@
 #include <QListWidget>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -149,16 +150,35 @@ bool CContourDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
     const auto id = static_cast<int>(platform::CommandId(wParam));
     if (platform::CommandCode(wParam) == platform::kNotifyClicked) {
         switch (id) {
-        case kCreate: OnCreer(); return true;
-        case kDelete: OnSup(); return true;
-        case kView: OnVoir(); return true;
-        case kSurface: OnSurface(); return true;
-        case kTint: OnTeinte(); return true;
-        case kGenerate: OnGenerer(); return true;
-        case kDimension: OnCotation(); return true;
-        case kTable: OnTableau(); return true;
-        case kExportRfu: OnExportRFU(); return true;
-        default: break;
+        case kCreate:
+            OnCreer();
+            return true;
+        case kDelete:
+            OnSup();
+            return true;
+        case kView:
+            OnVoir();
+            return true;
+        case kSurface:
+            OnSurface();
+            return true;
+        case kTint:
+            OnTeinte();
+            return true;
+        case kGenerate:
+            OnGenerer();
+            return true;
+        case kDimension:
+            OnCotation();
+            return true;
+        case kTable:
+            OnTableau();
+            return true;
+        case kExportRfu:
+            OnExportRFU();
+            return true;
+        default:
+            break;
         }
     }
     return GDialog::OnCommand(wParam, sender);
@@ -177,14 +197,16 @@ void CContourDialog::OnCreer() {
 void CContourDialog::OnSup() {
     if (!m_pDoc) return;
     const std::vector<CContour*> selected = Selected();
-    if (XMessageBox(kMbOkCancel | kMbQuestion, "%s", "Voulez vous supprimer les contours sélectionnés") != platform::kIdOk)
+    if (XMessageBox(kMbOkCancel | kMbQuestion, "%s", "Voulez vous supprimer les contours sélectionnés") !=
+        platform::kIdOk)
         return;
     for (CContour* contour : selected) {
         if (const XParcelle* parcel = m_pDoc->FindParcelUsing(contour)) {
-            XMessageBox(kMbInformation,
-                        "Le contour est référencé dans la parcelle %s %s supprimez cette référence pour pouvoir "
-                        "le supprimer",
-                        parcel->m_strSection.c_str(), parcel->m_strNumero.c_str());
+            XMessageBox(
+                kMbInformation,
+                "Le contour est référencé dans la parcelle %s %s supprimez cette référence pour pouvoir "
+                "le supprimer",
+                parcel->m_strSection.c_str(), parcel->m_strNumero.c_str());
             // The rows of the contours already gone go too: no row may
             // stand for a contour that is no more.
             Fill();
@@ -341,7 +363,9 @@ void CContourDialog::OnExportRFU() {
     if (valid) {
         try {
             platform::ReplaceFileContents(*path, text);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "kestrane: %s: %s\n", path->c_str(), e.what());
+            XMessageBox(kMbIconError, "%s", FillText(GetString(59782), {*path}).c_str());
             return;
         }
     }

@@ -61,8 +61,8 @@ void CProfilEnLongDialog::OnOK() {
         CKestDoc::DeleteUnattachedEntities(list);
         if (!parsed) return;
     }
-    if (!CheckProfilLayer(m_doc, c.layer) || !CheckProfilInsertion(m_doc, c.insertion) ||
-        !CheckProfilHeights(p.heights, 5))
+    if (!CheckProfilScales(p.echelleX, p.echelleZ) || !CheckProfilLayer(m_doc, c.layer) ||
+        !CheckProfilInsertion(m_doc, c.insertion) || !CheckProfilHeights(p.heights, 5))
         return;
     for (int k : {kProfilCartouche, kProfilDistance, kProfilAltitude})
         if (!CheckProfilStyle(m_doc, c.styles[k])) return;

@@ -59,7 +59,7 @@ void CProfilEnTraversDialog::OnOK() {
         CKestDoc::DeleteUnattachedEntities(list);
         if (!parsed) return;
     }
-    if (!CheckProfilLayer(m_doc, c.layer)) return;
+    if (!CheckProfilScales(c.params.echelleX, c.params.echelleZ) || !CheckProfilLayer(m_doc, c.layer)) return;
     for (int k = 0; k < 3; ++k)
         if (!CheckProfilStyle(m_doc, c.styles[k])) return;
     m_choice = c;

@@ -1,6 +1,7 @@
 #include "surfaces/ui/DrawingCleanupCommands.h"
 
 #include "document/CKestDoc.h"
+#include "document/DrawingTableRecords.h"
 #include "document/XLayer.h"
 #include "platform/gui/Dialog.h"
 #include "platform/text/Text.h"
@@ -10,7 +11,9 @@
 #include "surfaces/editing/XConversionFormat.h"
 #include "surfaces/ui/CDrawingCleanupDialogs.h"
 
+#include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -95,17 +98,38 @@ void ConvertTexts(CKestDoc& doc, QWidget* parent, const ConversionDialogRunner& 
 }
 
 void PurgeDrawingTables(CKestDoc& doc) {
+    using kst::document::EraseTableRecords;
+    using kst::document::TableRecordRemoval;
     doc.PurgeBlocks();
     const XUsedTables used = CollectUsedTables(doc.GetEntityList().Items(), doc.m_lstBlocks.Items());
+    platform::drawing::Database* db = doc.m_pDwgDatabase.get();
+    // A record goes from the drawing database with its table entry, or the
+    // next read of the drawing brings it back. One the database still uses,
+    // or cannot do without ("0", "Continuous"), stays in both; the user is
+    // told of the first kind.
+    std::string kept;
+    auto keep = [&kept](const std::string& name) { kept += (kept.empty() ? "" : ", ") + name; };
     // The current layer and line type stay: the document draws with them.
     auto layerUsed = [&](const XLayer* layer) {
         return used.layers.count(layer) > 0 || layer == doc.GetCurrentLayer();
     };
+    std::vector<std::ptrdiff_t> layers;
+    std::vector<platform::drawing::ObjectId> ids;
     for (std::ptrdiff_t i = doc.m_arrLayers.GetCount() - 1; i >= 0; --i) {
         XLayer* layer = doc.m_arrLayers.GetAt(i);
         if (!layer || layerUsed(layer)) continue;
         layer->DeleteEntities(false);
-        doc.m_arrLayers.RemoveAt(i);
+        layers.push_back(i);
+        ids.push_back(layer->m_idDwgLayer);
+    }
+    std::vector<TableRecordRemoval> answers = EraseTableRecords(ids);
+    for (std::size_t k = 0; k < layers.size(); ++k) {
+        if (answers[k] == TableRecordRemoval::kRefused) continue;
+        if (answers[k] == TableRecordRemoval::kInUse) {
+            keep(doc.m_arrLayers.GetAt(layers[k])->m_strName);
+            continue;
+        }
+        doc.m_arrLayers.RemoveAt(layers[k]);
     }
     // A layer that stays names its line type.
     std::unordered_set<const XEntityLineType*> lineTypes = used.lineTypes;
@@ -113,14 +137,41 @@ void PurgeDrawingTables(CKestDoc& doc) {
         if (layer && !layer->m_strLineType.empty())
             if (const XEntityLineType* t = doc.FindLineType(layer->m_strLineType)) lineTypes.insert(t);
     if (doc.m_pCurLineType) lineTypes.insert(doc.m_pCurLineType);
+    std::vector<std::ptrdiff_t> types;
+    ids.clear();
     for (std::ptrdiff_t i = doc.m_arrLineTypes.GetCount() - 1; i >= 0; --i) {
         const XLineType* type = doc.m_arrLineTypes.GetAt(i);
-        if (type && lineTypes.count(type) == 0) doc.m_arrLineTypes.RemoveAt(i);
+        if (!type || lineTypes.count(type) != 0) continue;
+        types.push_back(i);
+        ids.push_back(type->m_idDwg);
     }
+    answers = EraseTableRecords(ids);
+    for (std::size_t k = 0; k < types.size(); ++k) {
+        if (answers[k] == TableRecordRemoval::kRefused) continue;
+        if (answers[k] == TableRecordRemoval::kInUse) {
+            keep(doc.m_arrLineTypes.GetAt(types[k])->m_strName);
+            continue;
+        }
+        doc.m_arrLineTypes.RemoveAt(types[k]);
+    }
+    std::vector<std::ptrdiff_t> styles;
+    ids.clear();
     for (std::ptrdiff_t i = doc.m_arrStyles.GetCount() - 1; i >= 0; --i) {
         const XStyle* style = doc.m_arrStyles.GetAt(i);
-        if (style && used.styles.count(style) == 0) doc.m_arrStyles.RemoveAt(i);
+        if (!style || used.styles.count(style) != 0) continue;
+        styles.push_back(i);
+        ids.push_back(platform::drawing::ObjectId(db, style->m_idDwg));
     }
+    answers = EraseTableRecords(ids);
+    for (std::size_t k = 0; k < styles.size(); ++k) {
+        if (answers[k] == TableRecordRemoval::kRefused) continue;
+        if (answers[k] == TableRecordRemoval::kInUse) {
+            keep(doc.m_arrStyles.GetAt(styles[k])->m_strName);
+            continue;
+        }
+        doc.m_arrStyles.RemoveAt(styles[k]);
+    }
+    if (!kept.empty()) XShowMessage(kMbIconInformation, FillText(GetString(59784), {kept}));
     if (doc.m_nCodificationState != 0) {
         // The library is read again; when that fails the loader has said
         // why and the library loaded before stays.

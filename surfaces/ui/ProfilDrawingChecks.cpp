@@ -41,6 +41,12 @@ void ReadProfilCommon(const platform::Dialog& d, XProfilChoice& c, const XProfil
     c.insertion = text(ids.insertion);
 }
 
+bool CheckProfilScales(int echelleX, int echelleZ) {
+    if (echelleX >= 1 && echelleZ >= 1) return true;
+    XShowMessage(kMbIconInformation, GetString(59783));
+    return false;
+}
+
 bool CheckProfilLayer(const CKestDoc& doc, const std::string& layer) {
     if (doc.FindLayer(layer)) return true;
     XShowMessage(kMbIconError, FillMessage(GetString(53240), {layer}));

@@ -22,6 +22,8 @@ void ShowProfilCommon(platform::Dialog& dialog, const CKestDoc& doc, const XProf
                       const XProfilCommonIds& ids);
 void ReadProfilCommon(const platform::Dialog& dialog, XProfilChoice& choice, const XProfilCommonIds& ids);
 
+// Both scales divide the drawing's lengths: 1 at the least.
+bool CheckProfilScales(int echelleX, int echelleZ);
 bool CheckProfilLayer(const CKestDoc& doc, const std::string& layer);
 bool CheckProfilInsertion(const CKestDoc& doc, const std::string& text);
 bool CheckProfilHeights(const double* heights, int count);

@@ -6,8 +6,10 @@
 #include "building/sketch/XSommetReseau.h"
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
+#include "entities/XShape.h"
 #include "fieldbook/CVisee.h"
 #include "platform/archive/Archive.h"
+#include "settings/CShapeRecordDesc.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/fielddata/FieldBookTestSupport.h"
@@ -199,6 +201,34 @@ TEST_F(DocumentMergeTest, SitesWithCodedObjectsGisTablesAndSharesMergeWhole) {
         for (const auto& e : doc.GetEntityList().Vector())
             EXPECT_EQ(e->m_pDoc, &doc);
     }
+}
+
+TEST_F(DocumentMergeTest, AGisTableWithAnotherFieldCountKeepsTheValuesOfTheSameNames) {
+    auto table = [](CKestDoc& site, std::vector<std::string> fields) {
+        CShapeRecordDesc* t = site.m_shapeDirectory.CreateTable("EAU");
+        for (const std::string& f : fields)
+            t->m_arrAttributes.push_back(std::make_unique<CShapeAttributeDesc>(f, kShapeString));
+        return t;
+    };
+    table(doc, {"DIAM", "NOM"});
+    CKestDoc other;
+    other.OnNewDocument();
+    CShapeRecordDesc* theirs = table(other, {"NOM", "MAT", "DIAM", "ETAT"});
+    auto shape = std::make_unique<XShape>();
+    shape->CreateRecord(*theirs).ApplyFieldValues({"NOM:C12", "MAT:fonte", "DIAM:200"});
+    other.AddEntity(std::move(shape));
+    const std::string path = Save(other, "gis.kst");
+
+    ASSERT_EQ(MergeDocument(doc, path, false), 1);
+    const XShape* merged = nullptr;
+    for (const auto& e : doc.GetEntityList().Vector())
+        if (auto* s = dynamic_cast<const XShape*>(e.get())) merged = s;
+    ASSERT_NE(merged, nullptr);
+    ASSERT_TRUE(merged->HasRecord());
+    EXPECT_EQ(merged->GetFieldTexts(), (std::vector<std::string>{"DIAM:200", "NOM:C12"}));
+    // MAT held a value and is named; ETAT held nothing.
+    EXPECT_TRUE(kst::test::Told(app, "Table EAU : les valeurs des champs MAT, absents"));
+    EXPECT_FALSE(kst::test::Told(app, "ETAT"));
 }
 
 TEST_F(DocumentMergeTest, AFileThatIsNoSiteMergesNothing) {

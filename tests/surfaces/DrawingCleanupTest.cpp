@@ -5,11 +5,16 @@
 
 #include "document/CKestDoc.h"
 #include "document/XLayer.h"
+#include "document/XLineType.h"
+#include "document/XStyle.h"
 #include "entities/XAttDef.h"
 #include "entities/XBlock.h"
 #include "entities/XInsert.h"
 #include "entities/XLine.h"
 #include "entities/XText.h"
+#include "platform/drawing/BlockTableRecord.h"
+#include "platform/drawing/Database.h"
+#include "platform/drawing/DbLine.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialog.h"
 #include "settings/Texts.h"
@@ -518,6 +523,50 @@ TEST_F(DrawingCleanupTest, ThePurgeKeepsWhatAttributesAndBlockDefinitionsUse) {
     EXPECT_NE(doc.FindBlock("BORNE"), nullptr);
     EXPECT_EQ(doc.FindBlock("INUTILE"), nullptr);
     EXPECT_EQ(doc.m_nCodificationState, 0); // none was loaded, none is
+}
+
+TEST_F(DrawingCleanupTest, ThePurgeTakesTheRecordsOutOfTheDrawingUnlessItStillUsesThem) {
+    using namespace platform::drawing;
+    auto db = std::make_shared<Database>();
+    doc.m_pDwgDatabase = db;
+    doc.m_arrLayers.Add(std::make_unique<XLayer>(&doc, "ETRANGER"));
+    for (const char* name : {"0", "LIGNES", "TEXTES", "VIDE", "ETRANGER"})
+        ASSERT_TRUE(Layer(name)->WriteToDwg()) << name;
+    // A line of the drawing that the document does not hold.
+    {
+        auto space = db->Open<BlockTableRecord>(db->ModelSpaceId(), OpenMode::ForWrite);
+        auto line = std::make_unique<DbLine>(Point3d(0, 0, 0), Point3d(1, 0, 0));
+        line->SetLayer(db->LayerId("ETRANGER"));
+        space->AppendEntity(std::move(line));
+    }
+    auto dashes = std::make_unique<XLineType>();
+    dashes->m_strName = "TIRETS";
+    ASSERT_TRUE(doc.AddLineType(std::move(dashes))->WriteToDwg(*db));
+    ASSERT_NE(doc.AddStyle("ST"), nullptr);
+    ASSERT_FALSE(db->TextStyleId("ST").IsNull());
+    AddText("TEXTES", "1");
+    doc.m_nCodificationState = 0;
+    PurgeDrawingTables(doc);
+
+    std::vector<std::string> layers;
+    for (const XLayer* l : doc.m_arrLayers.Items())
+        layers.push_back(l->GetLayerName());
+    EXPECT_EQ(layers, (std::vector<std::string>{"0", "TEXTES", "ETRANGER"}));
+    // What went from the document went from the drawing too: a new read of
+    // it does not bring it back.
+    for (const char* name : {"LIGNES", "VIDE"})
+        EXPECT_TRUE(db->LayerId(name).IsNull()) << name;
+    EXPECT_TRUE(db->LinetypeId("TIRETS").IsNull());
+    EXPECT_EQ(doc.FindLineType("TIRETS"), nullptr);
+    EXPECT_TRUE(db->TextStyleId("ST").IsNull());
+    EXPECT_EQ(doc.FindStyle("ST"), nullptr);
+    // The layer the drawing still uses stays in both, and the user is told.
+    EXPECT_FALSE(db->LayerId("ETRANGER").IsNull());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("ETRANGER"), std::string::npos) << shown[0];
+    EXPECT_EQ(shown[0].find("Continuous"), std::string::npos) << shown[0];
+    doc.LoadLayersFromDwg();
+    EXPECT_EQ(doc.FindLayer("VIDE"), nullptr);
 }
 
 TEST_F(DrawingCleanupTest, APurgeWhoseCodificationCannotBeReadAgainKeepsIt) {

@@ -176,6 +176,46 @@ TEST_F(ProfilDrawingCommandsTest, TheLongProfileDialogChecksItsFieldsInOrderAndK
     EXPECT_EQ(GenerateProfilEnLong(doc, nullptr), 0);
 }
 
+TEST_F(ProfilDrawingCommandsTest, AScaleBelowOneIsRefusedByBothDialogs) {
+    AddVisee("A", 0, 0, 100);
+    AddVisee("B", 30, 0, 101);
+    const std::string refused =
+        "Les échelles en X et en Z doivent être des nombres entiers supérieurs ou égaux à 1.";
+    struct Case {
+        bool cross;
+        const char *x, *z;
+    } cases[] = {{false, "0", "50"},   {false, "50", "0"}, {false, "-5", "50"},
+                 {false, "abc", "50"}, {true, "0", "50"},  {true, "50", "0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cross ? "travers " : "long ") + c.x + " " + c.z);
+        shown.clear();
+        bool stillOpen = false;
+        OnNextModal([&](platform::Dialog& d) {
+            if (c.cross) {
+                Set(d, T::kProjection1, "A");
+                Set(d, T::kProjection2, "B");
+                Set(d, T::kPoints, "A-B");
+                Choose(d, T::kStyles, 3);
+                Set(d, T::kEchelleX, c.x);
+                Set(d, T::kEchelleZ, c.z);
+            } else {
+                Set(d, L::kPoints, "A-B");
+                Choose(d, L::kStyles, 5);
+                Set(d, L::kEchelleX, c.x);
+                Set(d, L::kEchelleZ, c.z);
+            }
+            Set(d, c.cross ? T::kInsertion : L::kInsertion, "(0,0)");
+            Click(d, 1);
+            stillOpen = d.isVisible();
+            Click(d, 2);
+        });
+        EXPECT_EQ(c.cross ? GenerateProfilEnTravers(doc) : GenerateProfilEnLong(doc, nullptr), 0);
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(shown, (std::vector<std::pair<unsigned, std::string>>{{kMbIconInformation, refused}}));
+        EXPECT_TRUE(OnLayer("PROFILS").empty());
+    }
+}
+
 TEST_F(ProfilDrawingCommandsTest, AnAxisProfileIsOneUndoAndTheCompanionDrawingHoldsItAsDrawn) {
     ASSERT_TRUE(doc.OnNewDocument());
     doc.m_pDwgDatabase = std::make_shared<platform::drawing::Database>();

@@ -385,6 +385,22 @@ TEST_F(ContourRfuExportTest, StopsLeaveTheFileAsItWas) {
     }
 }
 
+TEST_F(ContourRfuExportTest, AFileThatCannotBeReplacedIsNamedAndNothingIsLeft) {
+    Contour("A", "1 2 3 4 1");
+    // A folder where the file should go: no rename can put a file there.
+    std::filesystem::create_directory(gml);
+    WriteFile(gml / "garde", "ancien");
+    CContourDialog d(&doc);
+    ASSERT_TRUE(d.Create());
+    Select(d, {0});
+    Export(d, CDialogOptionExportRFU::kGenerateGml);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Le fichier " + gml.string() +
+                                               " ne peut pas être remplacé : rien n'est exporté et "
+                                               "l'ancien fichier reste tel qu'il était."}));
+    EXPECT_EQ(ReadFile(gml / "garde"), "ancien");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
 TEST_F(ContourRfuExportTest, ThePreviewPutsTheChainOnTheChosenLayer) {
     Contour("A", "1 2 3 4 1");
     CContourDialog d(&doc);
