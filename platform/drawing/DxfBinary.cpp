@@ -1,6 +1,7 @@
 #include "platform/drawing/DxfBinary.h"
 
 #include "platform/drawing/DrawingError.h"
+#include "platform/drawing/DxfCodeLine.h"
 
 #include <charconv>
 #include <cstdint>
@@ -40,15 +41,6 @@ template <typename T> void PutLittleEndian(std::string& out, T value) {
     auto u = static_cast<std::make_unsigned_t<T>>(value);
     for (std::size_t i = 0; i < sizeof(T); ++i)
         out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
-}
-
-void AppendCodeLine(std::string& out, int code) {
-    char buf[16];
-    auto r = std::to_chars(buf, buf + sizeof buf, code);
-    for (int pad = 3 - int(r.ptr - buf); pad > 0; --pad)
-        out.push_back(' ');
-    out.append(buf, r.ptr);
-    out.push_back('\n');
 }
 
 template <typename T> void AppendNumber(std::string& out, T value) {
@@ -161,7 +153,7 @@ std::string TextDxfFromBinary(std::string_view bytes, bool stopAtDamage) {
             break;
         }
         }
-        AppendCodeLine(out, code);
+        AppendDxfCodeLine(out, code);
         out += value;
         out.push_back('\n');
     }

@@ -1,6 +1,7 @@
 #include "platform/drawing/DxfFiler.h"
 
 #include "platform/drawing/Database.h"
+#include "platform/drawing/DxfCodeLine.h"
 #include "platform/drawing/DbEntity.h"
 #include "platform/drawing/SymbolTableRecord.h"
 #include "platform/text/FixedDecimals.h"
@@ -49,20 +50,8 @@ DxfVersion DxfVersionOfAcadVer(std::string_view acadver) {
 DxfOut::DxfOut(Database& db, DxfVersion version, int precision)
     : m_db(db), m_version(version), m_precision(precision < 0 ? 0 : (precision > 16 ? 16 : precision)) {}
 
-namespace {
-void AppendCode(std::string& b, int code) {
-    char buf[16];
-    auto r = std::to_chars(buf, buf + sizeof buf, code);
-    // Group codes are right-aligned in three columns, as most writers do.
-    for (int pad = 3 - int(r.ptr - buf); pad > 0; --pad)
-        b.push_back(' ');
-    b.append(buf, r.ptr);
-    b.push_back('\n');
-}
-} // namespace
-
 void DxfOut::Raw(int code, std::string_view ascii) {
-    AppendCode(m_buffer, code);
+    AppendDxfCodeLine(m_buffer, code);
     m_buffer.append(ascii);
     m_buffer.push_back('\n');
 }
@@ -94,7 +83,7 @@ void AppendFileChar(std::string& b, char32_t cp, bool utf8) {
 } // namespace
 
 void DxfOut::Str(int code, std::string_view utf8) {
-    AppendCode(m_buffer, code);
+    AppendDxfCodeLine(m_buffer, code);
     size_t pos = 0;
     while (pos < utf8.size())
         AppendFileChar(m_buffer, platform::text::NextCodePoint(utf8, pos), Utf8());
@@ -118,7 +107,7 @@ void DxfOut::Chunks(int pieceCode, int lastCode, std::string_view utf8, size_t c
 }
 
 void DxfOut::Int(int code, long value) {
-    AppendCode(m_buffer, code);
+    AppendDxfCodeLine(m_buffer, code);
     char buf[24];
     auto r = std::to_chars(buf, buf + sizeof buf, value);
     m_buffer.append(buf, r.ptr);
@@ -133,7 +122,7 @@ void DxfOut::Real(int code, double value) {
     // back.
     if (std::abs(value) > kDxfMaxReal && std::abs(value) <= kDxfMaxReal * (1 + 1e-12))
         value = std::copysign(kDxfMaxReal, value);
-    AppendCode(m_buffer, code);
+    AppendDxfCodeLine(m_buffer, code);
     char buf[400];
     char* end = platform::text::FixedDecimals(buf, value, m_precision);
     if (!end) end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, m_precision).ptr;
@@ -161,7 +150,7 @@ void DxfOut::Length(int code, double value) {
     // The decimals asked for would write it as zero, which it is not (a
     // circle of no radius has nothing to draw): the shortest form that reads
     // back the same.
-    AppendCode(m_buffer, code);
+    AppendDxfCodeLine(m_buffer, code);
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, value);
     m_buffer.append(buf, r.ptr);
@@ -181,7 +170,7 @@ void DxfOut::ExactPoint(int code, const Point3d& p) {
             Real(code + 10 * axis, value);
             continue;
         }
-        AppendCode(m_buffer, code + 10 * axis);
+        AppendDxfCodeLine(m_buffer, code + 10 * axis);
         char buf[64];
         auto r = std::to_chars(buf, buf + sizeof buf, value);
         m_buffer.append(buf, r.ptr);
