@@ -80,9 +80,11 @@ bool CKestApp::CheckForUpdate(bool explicitCheck) {
         break;
     case platform::io::FtpStatus::kNoAnswer:
         if (explicitCheck)
-            XMessageBox(kMbInformation, "%s", "Recherche de mise à jour impossible : le serveur ne répond pas");
+            XMessageBox(kMbInformation, "%s",
+                        "Recherche de mise à jour impossible : le serveur ne répond pas");
         else
-            std::fprintf(stderr, "kestrane: update check: the server %s:%d does not answer\n", host.c_str(), port);
+            std::fprintf(stderr, "kestrane: update check: the server %s:%d does not answer\n", host.c_str(),
+                         port);
         return false;
     case platform::io::FtpStatus::kListingFailed:
     case platform::io::FtpStatus::kPlainServer:

@@ -173,8 +173,8 @@ bool ExportShapes(CKestDoc& doc, const std::string& driver, const std::string& e
     // A whole export is said too, so that the last status line is not a
     // driver's warning about a step that went well.
     if (ok)
-        services.StatusText(platform::text::Format("Export SIG terminé : %d objet(s) écrit(s) dans %s", run.written,
-                                                   run.folder.c_str()));
+        services.StatusText(platform::text::Format("Export SIG terminé : %d objet(s) écrit(s) dans %s",
+                                                   run.written, run.folder.c_str()));
     return ok;
 }
 

@@ -193,9 +193,11 @@ std::string MapInfoBounds(const SGisTable& table) {
         minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
     };
     for (const SGisObject& object : table.m_objects) {
-        for (const SGisVertex& v : object.m_points) add(v);
+        for (const SGisVertex& v : object.m_points)
+            add(v);
         for (const SGisPolyline& pl : object.m_polylines)
-            for (const SGisVertex& v : pl.m_vertices) add(v);
+            for (const SGisVertex& v : pl.m_vertices)
+                add(v);
     }
     if (minX > maxX) return {};
     const double margin = std::max({1000.0, maxX - minX, maxY - minY});
@@ -557,7 +559,6 @@ void AddMembers(const OGRGeometry& geometry, SGisObject& object) {
 }
 
 } // namespace
-
 
 bool ReadOgrFile(const std::string& path, std::vector<SOgrLayerRead>& layers,
                  XGisExchangeServices& services) {

@@ -153,10 +153,10 @@ TEST(LockChangeWords, PrismFoundOnlyAfterTheTrackedPrismWasLost) {
         {true, kTracking, "Prisme Trouvé"}, // the instrument searched and found it
         {false, kStandard, ""},             // out of tracking the flag follows the polls
         {true, kStandard, ""},
-        {false, 0x10, "Prisme Perdu"},      // the other tracking bit
+        {false, 0x10, "Prisme Perdu"}, // the other tracking bit
         {true, 0x10, "Prisme Trouvé"},
         {false, kStandard, ""},
-        {true, kTracking, ""},              // locked again without a loss being said
+        {true, kTracking, ""}, // locked again without a loss being said
     };
     CMesureStatus status;
     for (std::size_t i = 0; i < std::size(steps); ++i)

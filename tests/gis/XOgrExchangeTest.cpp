@@ -628,11 +628,11 @@ TEST(OgrExchange, HeightsAndMillimetresReachEveryFormatThatHoldsThem) {
     geos[0] = {"P", 1, {}};
     geos[0].object.m_points = {at(0, 0, 35.123)};
     geos[1] = {"L", 2, {}};
-    geos[1].object.m_polylines = {{{at(0, 0, 35.123), at(12.345, 6.789, 36.001), at(20.002, 1.111, 0)}, false}};
+    geos[1].object.m_polylines = {
+        {{at(0, 0, 35.123), at(12.345, 6.789, 36.001), at(20.002, 1.111, 0)}, false}};
     geos[2] = {"S", 3, {}};
-    geos[2].object.m_polylines = {{{at(0, 0, 35.5), at(10.001, 0, 35.25), at(10.001, 10.003, 34.999),
-                                    at(0, 10.003, 35.001)},
-                                   true}};
+    geos[2].object.m_polylines = {
+        {{at(0, 0, 35.5), at(10.001, 0, 35.25), at(10.001, 10.003, 34.999), at(0, 10.003, 35.001)}, true}};
     struct Target {
         const char* label;
         bool holdsZ;
@@ -655,13 +655,15 @@ TEST(OgrExchange, HeightsAndMillimetresReachEveryFormatThatHoldsThem) {
                 geo.object.m_values = {Int(1)};
                 table.m_objects = {geo.object};
                 const XOgrFormat& format = Format(target.label);
-                const auto result = ExportOgrTable(format, dir.path.string(), geo.name, table, epsg, services);
+                const auto result =
+                    ExportOgrTable(format, dir.path.string(), geo.name, table, epsg, services);
                 ASSERT_TRUE(result.m_ok) << (services.messages.empty() ? "" : services.messages[0]);
                 EXPECT_TRUE(services.status.empty()) << services.status[0];
-                const std::string info =
-                    Shell("/usr/bin/ogrinfo -ro -al -q " + (dir.path / (geo.name + format.m_extension)).string());
+                const std::string info = Shell("/usr/bin/ogrinfo -ro -al -q " +
+                                               (dir.path / (geo.name + format.m_extension)).string());
                 std::vector<SGisVertex> wanted;
-                for (const auto& p : geo.object.m_points) wanted.push_back(p);
+                for (const auto& p : geo.object.m_points)
+                    wanted.push_back(p);
                 for (const auto& pl : geo.object.m_polylines) {
                     wanted.insert(wanted.end(), pl.m_vertices.begin(), pl.m_vertices.end());
                     if (pl.m_closed) wanted.push_back(pl.m_vertices.front());
@@ -697,7 +699,8 @@ TEST(OgrExchange, FlatTablesStayFlatAndSpreadsheetsReportNoFailure) {
     for (const char* label : {"Tableur open document (ODS)", "Tableur MS Office Open XML (XLSX)"}) {
         SCOPED_TRACE(label);
         ScriptedServices quiet;
-        const auto r = ExportOgrTable(Format(label), dir.path.string(), "sheet", SampleTable("sheet", 1), 0, quiet);
+        const auto r =
+            ExportOgrTable(Format(label), dir.path.string(), "sheet", SampleTable("sheet", 1), 0, quiet);
         EXPECT_TRUE(r.m_ok);
         EXPECT_EQ(r.m_written, 2);
         EXPECT_EQ(r.m_failed, 0);
