@@ -152,9 +152,10 @@ TEST(OgrExchange, EveryFormatRowWritesWhatOgrinfoReads) {
             const bool keepsSrs = format.m_driver == "ESRI Shapefile" || format.m_driver == "GPKG" ||
                                   format.m_driver == "OpenFileGDB" || format.m_driver == "GML" ||
                                   format.m_driver == "Mapinfo File";
-            // KML holds longitudes and latitudes: the points were projected back.
+            // KML holds longitudes and latitudes: the points were projected back,
+            // their heights kept.
             if (format.m_driver == "KML" && geo.type == 1) {
-                EXPECT_NE(info.find("POINT (2.3321"), std::string::npos) << info;
+                EXPECT_NE(info.find("POINT Z (2.3321"), std::string::npos) << info;
             }
             if (keepsSrs) {
                 EXPECT_TRUE(info.find("2154") != std::string::npos ||
