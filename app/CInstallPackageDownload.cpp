@@ -110,12 +110,13 @@ std::string CInstallPackageList::GetUpdateKeyPath() {
     return GetModulePath() + "update-key.pem";
 }
 
-void CInstallPackageList::ReadServer() {
+FtpStatus CInstallPackageList::ReadServer() {
     const XUpdateAccount account = ReadUpdateAccount();
-    if (!account.IsConfigured()) return;
+    if (!account.IsConfigured()) return FtpStatus::kFailed;
     XFtpUpdateServer server(account.ftp);
     const FtpStatus status = ReadServer(server);
     ReportReading(status, server.Error());
+    return status;
 }
 
 bool CInstallPackageList::DownloadAndRun(int index, const std::string& version) {

@@ -78,7 +78,7 @@ public:
     // Reads "Logiciel" of the configured server, showing the failures the
     // user must know of (a listing that cannot start, a password that would
     // go in clear). Any other failure ends the reading silently.
-    void ReadServer();
+    platform::io::FtpStatus ReadServer();
     // The same over a given server; the status of the listing.
     platform::io::FtpStatus ReadServer(XUpdateServer& server);
 

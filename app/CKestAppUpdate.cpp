@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <cstdio>
+
 #include <unistd.h>
 
 namespace {
@@ -71,7 +73,28 @@ bool CKestApp::CheckForUpdate(bool explicitCheck) {
     }
 
     CInstallPackageList catalogue("Kestrane");
-    catalogue.ReadServer();
+    // A server that was not read says why, or nothing at start-up; its
+    // silence is not "no update".
+    switch (catalogue.ReadServer()) {
+    case platform::io::FtpStatus::kOk:
+        break;
+    case platform::io::FtpStatus::kNoAnswer:
+        if (explicitCheck)
+            XMessageBox(kMbInformation, "%s",
+                        "Recherche de mise à jour impossible : le serveur ne répond pas");
+        else
+            std::fprintf(stderr, "kestrane: update check: the server %s:%d does not answer\n", host.c_str(),
+                         port);
+        return false;
+    case platform::io::FtpStatus::kListingFailed:
+    case platform::io::FtpStatus::kPlainServer:
+        return false; // said by the reading
+    default:
+        if (explicitCheck)
+            XMessageBox(kMbInformation, "%s",
+                        "Recherche de mise à jour impossible : la liste des versions n'a pas pu être lue");
+        return false;
+    }
     const std::string newest = catalogue.GetNewestVersion(major, minor, build);
     if (newest.empty()) {
         if (explicitCheck) XMessageBox(kMbInformation, "%s", "Aucune mise à jour trouvée");

@@ -71,6 +71,7 @@ struct SExportRun {
     int epsg = 0;
     bool ok = true;
     int failed = 0;
+    int written = 0;
 };
 
 void ExportTables(CKestDoc& doc, SExportRun& run, const CShapeExportFilter* model,
@@ -89,10 +90,12 @@ void ExportTables(CKestDoc& doc, SExportRun& run, const CShapeExportFilter* mode
                                 model ? &model->m_arrCodes : nullptr) == 0)
             continue;
         const std::string layer = model ? name + "-" + model->m_strName : name;
-        int failed = 0;
-        if (!ExportShapeTable(doc, run.format, run.folder, layer, name, objects, run.epsg, services, &failed))
+        int failed = 0, written = 0;
+        if (!ExportShapeTable(doc, run.format, run.folder, layer, name, objects, run.epsg, services, &failed,
+                              &written))
             run.ok = false;
         run.failed += failed;
+        run.written += written;
     }
 }
 
@@ -166,7 +169,13 @@ bool ExportShapes(CKestDoc& doc, const std::string& driver, const std::string& e
     if (run.failed > 0)
         services.ShowMessage(platform::text::Format("%d objet(s) SIG n'ont pas pu être exportés", run.failed),
                              Icon::Warning);
-    return run.ok && run.failed == 0;
+    const bool ok = run.ok && run.failed == 0;
+    // A whole export is said too, so that the last status line is not a
+    // driver's warning about a step that went well.
+    if (ok)
+        services.StatusText(platform::text::Format("Export SIG terminé : %d objet(s) écrit(s) dans %s",
+                                                   run.written, run.folder.c_str()));
+    return ok;
 }
 
 const char* const kGisImportFilter =

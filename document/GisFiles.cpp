@@ -13,8 +13,9 @@
 bool ExportShapeTable(CKestDoc& doc, const XOgrFormat& format, const std::string& folder,
                       const std::string& layerName, const std::string& tableName,
                       const std::vector<const XShape*>& objects, int epsg, XGisExchangeServices& services,
-                      int* failed) {
+                      int* failed, int* written) {
     if (failed) *failed = 0;
+    if (written) *written = 0;
     if (objects.empty() || !objects.front() || !objects.front()->HasRecord()) return false;
     const CShapeRecordDesc* table = doc.m_shapeDirectory.Find(tableName);
     if (!table) return false;
@@ -29,6 +30,7 @@ bool ExportShapeTable(CKestDoc& doc, const XOgrFormat& format, const std::string
     }
     const SOgrExportResult r = ExportShapeObjects(format, folder, layerName, *table, objects, epsg, services);
     if (failed) *failed = r.m_failed;
+    if (written) *written = r.m_written;
     return r.m_ok && !r.m_cancelled;
 }
 

@@ -21,7 +21,7 @@ class XShape;
 bool ExportShapeTable(CKestDoc& doc, const XOgrFormat& format, const std::string& folder,
                       const std::string& layerName, const std::string& tableName,
                       const std::vector<const XShape*>& objects, int epsg, XGisExchangeServices& services,
-                      int* failed = nullptr);
+                      int* failed = nullptr, int* written = nullptr);
 
 // Reads the GIS files in order, each layer becoming GIS objects of the table
 // of its name in the document. A file that cannot be read stops the import

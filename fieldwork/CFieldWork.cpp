@@ -222,7 +222,7 @@ void CFieldWork::OnLinkState(std::uint32_t code, std::intptr_t value, bool anten
     };
     switch (code) {
     case 0:
-        SlatevMsgText("%s", "Connecting...");
+        SlatevMsgText("%s", "Connexion en cours...");
         UpdateMesureStatus();
         break;
     case 1:
@@ -241,16 +241,17 @@ void CFieldWork::OnLinkState(std::uint32_t code, std::intptr_t value, bool anten
         }
         link.ContinuActive = 0;
         m_nMesureMode = 1;
+        m_mesureStatus.ForgetLock();
         if (onMesureBarLayout) onMesureBarLayout(true);
         UpdateMesureStatus();
         break;
     case 2:
-        SlatevMsg("%s", "Disconnecting...");
+        SlatevMsg("%s", "Déconnexion en cours...");
         UpdateMesureStatus();
         break;
     case 3:
     case 4:
-        SlatevMsg("%s", code == 3 ? "Disconnected" : "LinkDown");
+        SlatevMsg("%s", code == 3 ? "Déconnecté" : "Liaison interrompue");
         TextToSpeech(antenna || link.IsGPS() ? "GPS Déconnecté" : "Station déconnectée");
         if (!antenna && onMesureBarLayout) onMesureBarLayout(false);
         UpdateMesureStatus();

@@ -54,6 +54,24 @@ std::string CMesureStatus::MeasureModeText(const CRecepThreadInfo& link, int mea
     return "*";
 }
 
+std::string CMesureStatus::LockChangeWord(bool locked, int measureMode) {
+    const int lock = locked ? 1 : 0;
+    const int last = m_nLastLock;
+    m_nLastLock = lock;
+    // The first state of a link is no change; out of tracking the flag
+    // follows the polls, not a prism gone or found.
+    if (last < 0 || lock == last || (measureMode & 0x11) == 0) return {};
+    if (!lock) {
+        m_bLossSaid = true;
+        return "Prisme Perdu";
+    }
+    // A lock that comes back is a prism found only when the instrument had
+    // lost it and searched for it; a search the user ran says so itself.
+    if (!m_bLossSaid) return {};
+    m_bLossSaid = false;
+    return "Prisme Trouvé";
+}
+
 int CMesureStatus::Update(const CKestDoc& doc, const CRecepThreadInfo& link, const Inputs& in, bool blink,
                           XMesurePane& pane) {
     using namespace mesurepane;
@@ -73,10 +91,8 @@ int CMesureStatus::Update(const CKestDoc& doc, const CRecepThreadInfo& link, con
         else if (link.FormatFichier == links::kFamilyTrimbleSdk && in.cameraReady)
             search = kPictureCamera;
         pane.SetButton(kButtonMoyennage, search, {}, {});
-        const int lock = link.LOCKFlag != 0 ? 1 : 0;
-        if (lock != m_nLastLock && (in.measureMode & 0x11))
-            TextToSpeech(lock ? "Prisme Trouvé" : "Prisme Perdu");
-        m_nLastLock = lock;
+        const std::string word = LockChangeWord(link.LOCKFlag != 0, in.measureMode);
+        if (!word.empty()) TextToSpeech(word.c_str());
         pane.SetButton(kButtonOutils, kPictureTools, MeasureModeText(link, in.measureMode), {});
     }
     const bool sensor = link.FormatFichier == links::kFamilyTrimbleSdk;

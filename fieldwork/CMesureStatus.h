@@ -80,6 +80,15 @@ public:
     // plus 3 or 6 with the localisation antenna; for a receiver 0 fixed,
     // 1 float, 2 any other fix.
     static int ComputeState(const CKestDoc& doc, const CRecepThreadInfo& link, const Inputs& in);
+    // What is spoken of the lock flag at this refresh: "Prisme Perdu" when a
+    // tracked prism is lost, "Prisme Trouvé" when it is found again after
+    // that loss, nothing otherwise (the first refresh of a link included).
+    std::string LockChangeWord(bool locked, int measureMode);
+    // A new connection: its instrument's lock is not known yet.
+    void ForgetLock() {
+        m_nLastLock = -1;
+        m_bLossSaid = false;
+    }
     // The text of the measure mode button.
     static std::string MeasureModeText(const CRecepThreadInfo& link, int measureMode);
 
@@ -87,6 +96,7 @@ public:
 
 private:
     // The last lock flag and fix spoken about; the sensor's last busy state.
-    int m_nLastLock = 0;
+    int m_nLastLock = -1; // not known before the link's first refresh
+    bool m_bLossSaid = false;
     bool m_bLastBusy = false;
 };

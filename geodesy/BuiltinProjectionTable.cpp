@@ -102,8 +102,10 @@ void France(Builder& b, const char* none) {
              "27563");
     b.System("NTF - Lambert IV", ntf, "Lambert IV", 0.7155849933, 0.7504915784, w, e, grid, "RAC09_BL.geo",
              "27564");
+    // Its published constants are rounded to the centimetre: PROJ's exact
+    // definition keeps the millimetre.
     b.System("NTF - Lambert II étendu", ntf, "Lambert II étendu", 0.7155849933, 0.8953539063, w, e, grid,
-             "RAF18b.geo");
+             "RAF18b.geo", "27572");
     b.System("RGF93 - Lambert 93", rgf, "Lambert 93", 0.7199483164, 0.8857545954, w, e, none, "RAF18b.geo",
              "2154");
     struct Cc {

@@ -11,6 +11,7 @@
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -166,6 +167,76 @@ bool MoveOver(const fs::path& from, const fs::path& to) {
     return !ec;
 }
 
+// Whether a vertex of the table is off the plane: a table of 2D geometry
+// types still holds the heights of its members, and the export keeps them.
+bool TableHasHeights(const SGisTable& table) {
+    for (const SGisObject& object : table.m_objects) {
+        if (HasZ(static_cast<OGRwkbGeometryType>(object.m_geometryType))) return true;
+        for (const SGisVertex& v : object.m_points)
+            if (v.z != 0) return true;
+        for (const SGisPolyline& pl : object.m_polylines)
+            for (const SGisVertex& v : pl.m_vertices)
+                if (v.z != 0) return true;
+    }
+    return false;
+}
+
+// The MapInfo layer option that fixes its integer grid over the table's
+// extent, widened on every side: the driver's default bounds for a
+// projected system are the whole projection, which rounds coordinates to
+// centimetres and more.
+std::string MapInfoBounds(const SGisTable& table) {
+    double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+    const auto add = [&](const SGisVertex& v) {
+        if (!std::isfinite(v.x) || !std::isfinite(v.y)) return;
+        minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
+        minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
+    };
+    for (const SGisObject& object : table.m_objects) {
+        for (const SGisVertex& v : object.m_points)
+            add(v);
+        for (const SGisPolyline& pl : object.m_polylines)
+            for (const SGisVertex& v : pl.m_vertices)
+                add(v);
+    }
+    if (minX > maxX) return {};
+    const double margin = std::max({1000.0, maxX - minX, maxY - minY});
+    char text[160];
+    std::snprintf(text, sizeof text, "BOUNDS=%.3f,%.3f,%.3f,%.3f", std::floor(minX - margin),
+                  std::floor(minY - margin), std::ceil(maxX + margin), std::ceil(maxY + margin));
+    return text;
+}
+
+} // namespace
+
+namespace {
+
+// GDAL's own messages go to the log while a file is read or written, never
+// to the user; the first failure is kept, as the later ones follow from it.
+class GdalFailures {
+public:
+    GdalFailures() {
+        CPLErrorReset();
+        CPLPushErrorHandlerEx(&GdalFailures::Handle, this);
+    }
+    ~GdalFailures() { CPLPopErrorHandler(); }
+    GdalFailures(const GdalFailures&) = delete;
+    GdalFailures& operator=(const GdalFailures&) = delete;
+    bool Any() const { return !m_first.empty(); }
+    const std::string& First() const { return m_first; }
+    void Clear() { m_first.clear(); }
+
+private:
+    static void CPL_STDCALL Handle(CPLErr level, CPLErrorNum, const char* text) {
+        auto* self = static_cast<GdalFailures*>(CPLGetErrorHandlerUserData());
+        const std::string what = text && *text ? text : "erreur inconnue";
+        if (level == CE_Debug) return;
+        std::fprintf(stderr, "kestrane: GDAL: %s\n", what.c_str());
+        if (level >= CE_Failure && self && self->m_first.empty()) self->m_first = what;
+    }
+    std::string m_first;
+};
+
 } // namespace
 
 std::vector<XOgrFormat> BuildShapeFormats(bool dwgMode) {
@@ -236,7 +307,9 @@ SOgrExportResult ExportOgrTable(const XOgrFormat& format, const std::string& fol
         return result;
     }
     const bool shapefile = format.m_driver == "ESRI Shapefile";
-    const auto layerType = static_cast<OGRwkbGeometryType>(table.m_objects.front().m_geometryType);
+    auto layerType = static_cast<OGRwkbGeometryType>(table.m_objects.front().m_geometryType);
+    if (TableHasHeights(table)) layerType = OGR_GT_SetZ(layerType);
+    const GdalFailures gdalMessages;
     const fs::path target = fs::path(folder) / (layerName + format.m_extension);
 
     std::error_code ec;
@@ -271,6 +344,10 @@ SOgrExportResult ExportOgrTable(const XOgrFormat& format, const std::string& fol
     if (shapefile) layerOptions.AddString("ENCODING=UTF-8");
     // A CSV file keeps its geometry as a WKT column, else it would be lost.
     if (format.m_driver == "CSV") layerOptions.AddString("GEOMETRY=AS_WKT");
+    if (format.m_driver == "Mapinfo File") {
+        const std::string bounds = MapInfoBounds(table);
+        if (!bounds.empty()) layerOptions.AddString(bounds.c_str());
+    }
     OGRLayer* layer = ds->CreateLayer(layerName.c_str(), srsUsed, layerType, layerOptions.List());
     if (layer == nullptr) {
         services.ShowMessage(Format1("Impossible de créer la table %s", layerName),
@@ -336,7 +413,8 @@ SOgrExportResult ExportOgrTable(const XOgrFormat& format, const std::string& fol
             ++result.m_failed;
             continue;
         }
-        if (geometry != nullptr) {
+        // A spreadsheet's layer has no geometry field: its rows are the values.
+        if (geometry != nullptr && layer->GetLayerDefn()->GetGeomFieldCount() > 0) {
             if (srsUsed != nullptr) geometry->assignSpatialReference(srsUsed);
             const OGRErr err = feature->SetGeometry(geometry.get());
             if (err != OGRERR_NONE) ReportOgrError(err, services);
@@ -479,36 +557,6 @@ void AddMembers(const OGRGeometry& geometry, SGisObject& object) {
         break;
     }
 }
-
-} // namespace
-
-namespace {
-
-// The first failure GDAL reports while a file is read: the later ones
-// follow from it. Warnings go to the log only.
-class GdalFailures {
-public:
-    GdalFailures() {
-        CPLErrorReset();
-        CPLPushErrorHandlerEx(&GdalFailures::Handle, this);
-    }
-    ~GdalFailures() { CPLPopErrorHandler(); }
-    GdalFailures(const GdalFailures&) = delete;
-    GdalFailures& operator=(const GdalFailures&) = delete;
-    bool Any() const { return !m_first.empty(); }
-    const std::string& First() const { return m_first; }
-    void Clear() { m_first.clear(); }
-
-private:
-    static void CPL_STDCALL Handle(CPLErr level, CPLErrorNum, const char* text) {
-        auto* self = static_cast<GdalFailures*>(CPLGetErrorHandlerUserData());
-        const std::string what = text && *text ? text : "erreur inconnue";
-        if (level == CE_Debug) return;
-        std::fprintf(stderr, "kestrane: GDAL: %s\n", what.c_str());
-        if (level >= CE_Failure && self && self->m_first.empty()) self->m_first = what;
-    }
-    std::string m_first;
-};
 
 } // namespace
 

@@ -315,7 +315,19 @@ bool IsCasterAnswerAccepted(std::string_view answer) {
 std::string CasterRefusalText(std::string_view answer) {
     while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r'))
         answer.remove_suffix(1);
-    return "Abonnement au caster impossible réponse\n" + std::string(answer.substr(0, kRefusalShown));
+    // A caster answers an unknown mount point with its source table and a
+    // refused account with HTTP's 401 (or 403); the user is told which.
+    const std::string_view status = answer.substr(0, answer.find('\n'));
+    const auto hasCode = [&status](std::string_view code) {
+        const auto space = status.find(' ');
+        return space != std::string_view::npos && status.substr(space + 1, code.size()) == code;
+    };
+    std::string why = "réponse";
+    if (status.substr(0, 11) == "SOURCETABLE" || hasCode("404"))
+        why = ": point de montage inconnu";
+    else if (hasCode("401") || hasCode("403"))
+        why = ": identifiant ou mot de passe refusé";
+    return "Abonnement au caster impossible " + why + "\n" + std::string(answer.substr(0, kRefusalShown));
 }
 
 std::vector<std::string> SourceTableLines(const std::vector<std::string>& chunks) {

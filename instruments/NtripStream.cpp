@@ -33,8 +33,9 @@ bool SendPosition(CRecepThreadInfo& link) {
     }
     if (text.empty()) return false;
     if (IsLinkTrace()) LinkReport(">>>> " + text + "\n");
-    // The caster takes the text with its terminating NUL.
-    const bool sent = link.NtripSocket.Send(text.c_str(), text.size() + 1);
+    // The sentence as it stands, its CR LF last: a byte after it would be
+    // read by the caster as the start of a broken sentence.
+    const bool sent = link.NtripSocket.Send(text.data(), text.size());
     link.NtripCounters[2] = sent ? 0 : static_cast<std::uint32_t>(link.NtripSocket.Error());
     Notify(link, sent ? kNtripMsgSent : kNtripMsgError);
     return sent;

@@ -293,6 +293,10 @@ FtpStatus FtpClient::Transfer(const std::string& url, const char* listCommand, c
     case CURLE_URL_MALFORMAT:
     case CURLE_UNSUPPORTED_PROTOCOL:
         return FtpStatus::kFailed;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_GOT_NOTHING:
+        return FtpStatus::kNoAnswer;
     default:
         return FtpStatus::kNotConnected;
     }

@@ -39,7 +39,8 @@ bool IsPlainFileName(std::string_view name);
 enum class FtpStatus {
     kOk,
     kPlainServer,   // a password was to be sent, the server has no TLS: nothing sent
-    kNotConnected,  // no connection, log-in refused, certificate refused, time-out
+    kNotConnected,  // log-in refused, certificate refused, a connection broken
+    kNoAnswer,      // the server could not be reached or did not answer in time
     kNoFolder,      // the folder could not be entered
     kListingFailed, // the listing could not start
     kFileFailed,    // the file could not be opened on the server

@@ -21,6 +21,10 @@
 #include <iterator>
 #include <thread>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -281,6 +285,27 @@ TEST_F(UpdateServerTest, APasswordIsNeverSentToAPlainServer) {
     const std::string log = ReadAll(m_log);
     EXPECT_EQ(log.find("PASS"), std::string::npos) << log;
     EXPECT_EQ(log.find("USER"), std::string::npos) << log;
+}
+
+TEST_F(UpdateServerTest, AServerThatDoesNotAnswerIsSaidSoAndNotAsNoUpdate) {
+    // A port that takes the connection and never says a word.
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(silent, 4), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    Configure("ftp://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/", "", "");
+    CKestApp app;
+    app.m_updateVersion = {{1, 2, 3}};
+    EXPECT_FALSE(app.CheckForUpdate(true));
+    ::close(silent);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_NE(m_messages[0].find("le serveur ne répond pas"), std::string::npos) << m_messages[0];
+    for (const std::string& said : m_messages) EXPECT_NE(said, "Aucune mise à jour trouvée");
 }
 
 TEST_F(UpdateServerTest, AnAnonymousPlainServerWithoutMlsdIsListedWithList) {

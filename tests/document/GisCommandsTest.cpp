@@ -61,7 +61,8 @@ struct Script : XGisExchangeServices {
         ++asked;
         return yes;
     }
-    void StatusText(const std::string&) override {}
+    std::vector<std::string> status;
+    void StatusText(const std::string& text) override { status.push_back(text); }
     bool ChooseFolder(const std::string&, std::string& f) override {
         if (folder.empty()) return false;
         f = folder;
@@ -176,6 +177,27 @@ TEST(GisCommands, EachModelWritesItsTablesWithObjectsIntoTheSurveysFolder) {
     EXPECT_NE(info.find("MATIERE (String) = pvc"), std::string::npos) << info;
     // A field left out of exports is neither a field of the file nor a value.
     EXPECT_EQ(info.find("PRIX"), std::string::npos) << info;
+}
+
+TEST(GisCommands, SpreadsheetExportsThatSucceedSaySoAndNoOgrFailure) {
+    for (const auto& [driver, extension] : {std::pair{"ODS", ".ods"}, std::pair{"XLSX", ".xlsx"}}) {
+        SCOPED_TRACE(driver);
+        Survey s;
+        CShapeRecordDesc& bati = s.Table("BATI", {"NATURE"});
+        s.Line(bati, {"NATURE:Bâti"}, 0);
+        s.Line(bati, {"NATURE:Mur"}, 10);
+        Script script;
+        ASSERT_TRUE(ExportShapes(s.doc, driver, extension, "", script))
+            << (script.messages.empty() ? "" : script.messages[0]);
+        EXPECT_TRUE(script.messages.empty()) << script.messages[0];
+        EXPECT_EQ(s.Written(s.job, extension), std::vector<std::string>{"BATI"});
+        ASSERT_FALSE(script.status.empty());
+        for (const std::string& line : script.status)
+            for (int code = 1; code <= 9; ++code)
+                EXPECT_EQ(line.find(OgrErrorText(code)), std::string::npos) << line;
+        EXPECT_NE(script.status.back().find("Export SIG terminé : 2 objet(s) écrit(s)"), std::string::npos)
+            << script.status.back();
+    }
 }
 
 TEST(GisCommands, ANamedDriverSkipsTheFormatChoiceAndTheChosenSystemIsWritten) {

@@ -2,6 +2,7 @@
 // averaging of a series of GNSS positions, a TOPCON reply's battery, and the
 // words spoken on a fix change.
 #include "fieldwork/CInstrumentStatus.h"
+#include "fieldwork/CMesureStatus.h"
 
 #include "document/CKestDoc.h"
 #include "fielddata/GnssLineDecoder.h"
@@ -135,6 +136,35 @@ TEST_F(InstrumentStatusTest, TopconReply) {
     status.m_strStatus = "unchanged";
     status.BuildInstrumentStatus(doc, link, visee, reply.substr(0, 56), 0.0); // exactly 56 from "Q"
     EXPECT_EQ(status.m_strStatus, "unchanged");
+}
+
+TEST(LockChangeWords, PrismFoundOnlyAfterTheTrackedPrismWasLost) {
+    constexpr int kTracking = 0x01, kStandard = 0x02;
+    struct Step {
+        bool locked;
+        int mode;
+        const char* said;
+    };
+    // One refresh after another on one link.
+    const Step steps[] = {
+        {true, kTracking, ""},              // the first state after connecting
+        {true, kTracking, ""},              // no change
+        {false, kTracking, "Prisme Perdu"}, // lost while tracking
+        {true, kTracking, "Prisme Trouvé"}, // the instrument searched and found it
+        {false, kStandard, ""},             // out of tracking the flag follows the polls
+        {true, kStandard, ""},
+        {false, 0x10, "Prisme Perdu"}, // the other tracking bit
+        {true, 0x10, "Prisme Trouvé"},
+        {false, kStandard, ""},
+        {true, kTracking, ""}, // locked again without a loss being said
+    };
+    CMesureStatus status;
+    for (std::size_t i = 0; i < std::size(steps); ++i)
+        EXPECT_EQ(status.LockChangeWord(steps[i].locked, steps[i].mode), steps[i].said) << "step " << i;
+    // A new connection starts from an unknown lock again.
+    EXPECT_EQ(status.LockChangeWord(false, kTracking), "Prisme Perdu");
+    status.ForgetLock();
+    EXPECT_EQ(status.LockChangeWord(true, kTracking), "");
 }
 
 TEST(FixChangeWords, SpokenOncePerChange) {

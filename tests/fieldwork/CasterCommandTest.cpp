@@ -148,8 +148,22 @@ TEST(CasterAnswerTest, OnlyAFullStatusLineTakesTheClient) {
                  {"", false}};
     for (const Case& c : cases)
         EXPECT_EQ(IsCasterAnswerAccepted(c.answer), c.accepted) << c.answer;
-    EXPECT_EQ(CasterRefusalText("SOURCETABLE 200 OK\r\n"),
-              "Abonnement au caster impossible réponse\nSOURCETABLE 200 OK");
+    const struct {
+        const char* answer;
+        const char* said;
+    } refusals[] = {
+        {"SOURCETABLE 200 OK\r\n",
+         "Abonnement au caster impossible : point de montage inconnu\nSOURCETABLE 200 OK"},
+        {"HTTP/1.1 404 Not Found\r\n",
+         "Abonnement au caster impossible : point de montage inconnu\nHTTP/1.1 404 Not Found"},
+        {"HTTP/1.0 401 Unauthorized\r\n",
+         "Abonnement au caster impossible : identifiant ou mot de passe refusé\nHTTP/1.0 401 Unauthorized"},
+        {"ICY 403 Forbidden\r\n",
+         "Abonnement au caster impossible : identifiant ou mot de passe refusé\nICY 403 Forbidden"},
+        {"HTTP/1.0 500 Erreur 401\r\n", "Abonnement au caster impossible réponse\nHTTP/1.0 500 Erreur 401"},
+    };
+    for (const auto& r : refusals)
+        EXPECT_EQ(CasterRefusalText(r.answer), r.said);
     const std::string refusal = CasterRefusalText(std::string(600, 'x'));
     EXPECT_EQ(refusal, "Abonnement au caster impossible réponse\n" + std::string(511, 'x'));
 }
@@ -231,10 +245,13 @@ TEST_F(CasterCommandTest, Str2strTakesTheAccountRefusesABadOneAndAnUnknownMountP
 
     Settings("127.0.0.1", caster.Port(), "MOUNT1", "user", "bad");
     EXPECT_FALSE(doc.ToggleCasterConnection());
-    EXPECT_EQ(LastMessage(), "Abonnement au caster impossible réponse\nHTTP/1.0 401 Unauthorized");
+    EXPECT_EQ(
+        LastMessage(),
+        "Abonnement au caster impossible : identifiant ou mot de passe refusé\nHTTP/1.0 401 Unauthorized");
     Settings("127.0.0.1", caster.Port(), "NOWHERE", "user", "secret");
     EXPECT_FALSE(doc.ToggleCasterConnection());
-    EXPECT_EQ(LastMessage(), "Abonnement au caster impossible réponse\nSOURCETABLE 200 OK");
+    EXPECT_EQ(LastMessage(),
+              "Abonnement au caster impossible : point de montage inconnu\nSOURCETABLE 200 OK");
     EXPECT_FALSE(doc.m_pNtripThread);
 
     Settings("127.0.0.1", caster.Port(), "MOUNT1", "user", "secret");

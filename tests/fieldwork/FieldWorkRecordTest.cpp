@@ -606,3 +606,18 @@ TEST_F(FieldWorkRecordTest, TheLocalisationAntennaLendsOnlyAFreshPosition) {
 }
 
 } // namespace
+
+TEST_F(FieldWorkRecordTest, LinkStatesAreSaidInFrench) {
+    struct Case {
+        std::uint32_t code;
+        const char* status;
+    };
+    for (const Case& c : {Case{0, "bar: Connexion en cours..."}, Case{2, "popup: Déconnexion en cours..."},
+                          Case{3, "popup: Déconnecté"}, Case{4, "popup: Liaison interrompue"}}) {
+        work.OnLinkState(c.code, 0);
+        EXPECT_TRUE(HasStatus(c.status)) << c.status;
+    }
+    for (const std::string& said : host.Statuses())
+        for (const char* english : {"Connecting", "Disconnect", "LinkDown"})
+            EXPECT_EQ(said.find(english), std::string::npos) << said;
+}

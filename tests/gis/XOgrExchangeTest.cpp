@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -150,9 +152,10 @@ TEST(OgrExchange, EveryFormatRowWritesWhatOgrinfoReads) {
             const bool keepsSrs = format.m_driver == "ESRI Shapefile" || format.m_driver == "GPKG" ||
                                   format.m_driver == "OpenFileGDB" || format.m_driver == "GML" ||
                                   format.m_driver == "Mapinfo File";
-            // KML holds longitudes and latitudes: the points were projected back.
+            // KML holds longitudes and latitudes: the points were projected back,
+            // their heights kept.
             if (format.m_driver == "KML" && geo.type == 1) {
-                EXPECT_NE(info.find("POINT (2.3321"), std::string::npos) << info;
+                EXPECT_NE(info.find("POINT Z (2.3321"), std::string::npos) << info;
             }
             if (keepsSrs) {
                 EXPECT_TRUE(info.find("2154") != std::string::npos ||
@@ -569,4 +572,140 @@ TEST(OgrExchange, FieldsNotExportedAreLeftOutAndTheOthersKeepTheirValues) {
     EXPECT_EQ(read.m_fields[1].m_name, "B");
     EXPECT_EQ(read.m_objects.at(0).m_values[0].m_text, "un");
     EXPECT_EQ(read.m_objects.at(0).m_values[1].m_integer, 42);
+}
+
+namespace {
+
+// The vertices of every geometry ogrinfo prints, in its order; each vertex
+// has a Z only where the geometry line says "Z".
+struct PrintedVertex {
+    double x = 0, y = 0, z = 0;
+    bool hasZ = false;
+};
+
+std::vector<PrintedVertex> PrintedVertices(const std::string& info) {
+    std::vector<PrintedVertex> out;
+    std::istringstream lines(info);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto open = line.find('(');
+        if (line.rfind("  ", 0) != 0 || open == std::string::npos) continue;
+        const std::string head = line.substr(0, open);
+        if (head.find("POINT") == std::string::npos && head.find("LINESTRING") == std::string::npos &&
+            head.find("POLYGON") == std::string::npos)
+            continue;
+        const bool z = head.find(" Z") != std::string::npos;
+        std::istringstream vertices(line.substr(open));
+        std::string vertex;
+        while (std::getline(vertices, vertex, ',')) {
+            for (char& c : vertex)
+                if (c == '(' || c == ')') c = ' ';
+            std::istringstream numbers(vertex);
+            PrintedVertex v;
+            v.hasZ = z;
+            if (!(numbers >> v.x >> v.y)) continue;
+            if (z) numbers >> v.z;
+            out.push_back(v);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(OgrExchange, HeightsAndMillimetresReachEveryFormatThatHoldsThem) {
+    if (!fs::exists("/usr/bin/ogrinfo")) GTEST_SKIP() << "ogrinfo (gdal-bin) missing";
+    // The document's objects carry 2D geometry types over members with
+    // heights, in Lambert 93 with millimetres.
+    const auto at = [](double dx, double dy, double z) {
+        return SGisVertex{651234.567 + dx, 6862345.678 + dy, z};
+    };
+    struct Geo {
+        const char* name;
+        int type;
+        SGisObject object;
+    };
+    std::vector<Geo> geos(3);
+    geos[0] = {"P", 1, {}};
+    geos[0].object.m_points = {at(0, 0, 35.123)};
+    geos[1] = {"L", 2, {}};
+    geos[1].object.m_polylines = {
+        {{at(0, 0, 35.123), at(12.345, 6.789, 36.001), at(20.002, 1.111, 0)}, false}};
+    geos[2] = {"S", 3, {}};
+    geos[2].object.m_polylines = {
+        {{at(0, 0, 35.5), at(10.001, 0, 35.25), at(10.001, 10.003, 34.999), at(0, 10.003, 35.001)}, true}};
+    struct Target {
+        const char* label;
+        bool holdsZ;
+    };
+    // MapInfo's tables hold no heights; their plane coordinates keep the mm.
+    const Target targets[] = {{"GeoPackage", true},
+                              {"ESRI Shapefile", true},
+                              {"Fichier MapInfo (tab)", false},
+                              {"Fichier MapInfo (MIF/MID)", false}};
+    for (const Target& target : targets) {
+        for (const int epsg : {0, 2154}) {
+            for (Geo& geo : geos) {
+                SCOPED_TRACE(std::string(target.label) + " " + geo.name + " " + std::to_string(epsg));
+                TempDir dir;
+                ScriptedServices services;
+                SGisTable table;
+                table.m_name = geo.name;
+                table.m_fields = {{"NUM", 0, 6, 0}};
+                geo.object.m_geometryType = geo.type;
+                geo.object.m_values = {Int(1)};
+                table.m_objects = {geo.object};
+                const XOgrFormat& format = Format(target.label);
+                const auto result =
+                    ExportOgrTable(format, dir.path.string(), geo.name, table, epsg, services);
+                ASSERT_TRUE(result.m_ok) << (services.messages.empty() ? "" : services.messages[0]);
+                EXPECT_TRUE(services.status.empty()) << services.status[0];
+                const std::string info = Shell("/usr/bin/ogrinfo -ro -al -q " +
+                                               (dir.path / (geo.name + format.m_extension)).string());
+                std::vector<SGisVertex> wanted;
+                for (const auto& p : geo.object.m_points)
+                    wanted.push_back(p);
+                for (const auto& pl : geo.object.m_polylines) {
+                    wanted.insert(wanted.end(), pl.m_vertices.begin(), pl.m_vertices.end());
+                    if (pl.m_closed) wanted.push_back(pl.m_vertices.front());
+                }
+                const std::vector<PrintedVertex> printed = PrintedVertices(info);
+                ASSERT_EQ(printed.size(), wanted.size()) << info;
+                // A shapefile turns a ring the other way round: every vertex
+                // is looked for, not taken in order.
+                for (const SGisVertex& w : wanted) {
+                    bool found = false;
+                    for (const PrintedVertex& p : printed) {
+                        EXPECT_EQ(p.hasZ, target.holdsZ) << info;
+                        if (std::fabs(p.x - w.x) < 0.0005 && std::fabs(p.y - w.y) < 0.0005 &&
+                            (!target.holdsZ || std::fabs(p.z - w.z) < 0.0005))
+                            found = true;
+                    }
+                    EXPECT_TRUE(found) << w.x << " " << w.y << " " << w.z << "\n" << info;
+                }
+            }
+        }
+    }
+}
+
+TEST(OgrExchange, FlatTablesStayFlatAndSpreadsheetsReportNoFailure) {
+    if (!fs::exists("/usr/bin/ogrinfo")) GTEST_SKIP() << "ogrinfo (gdal-bin) missing";
+    TempDir dir;
+    ScriptedServices services;
+    SGisTable flat = SampleTable("flat", 2); // every height 0
+    ASSERT_TRUE(ExportOgrTable(Format("GeoPackage"), dir.path.string(), "flat", flat, 0, services).m_ok);
+    const std::string info = Shell("/usr/bin/ogrinfo -ro -al -q " + (dir.path / "flat.gpkg").string());
+    EXPECT_NE(info.find("LINESTRING ("), std::string::npos) << info;
+    EXPECT_EQ(info.find("LINESTRING Z"), std::string::npos) << info;
+    for (const char* label : {"Tableur open document (ODS)", "Tableur MS Office Open XML (XLSX)"}) {
+        SCOPED_TRACE(label);
+        ScriptedServices quiet;
+        const auto r =
+            ExportOgrTable(Format(label), dir.path.string(), "sheet", SampleTable("sheet", 1), 0, quiet);
+        EXPECT_TRUE(r.m_ok);
+        EXPECT_EQ(r.m_written, 2);
+        EXPECT_EQ(r.m_failed, 0);
+        EXPECT_TRUE(quiet.status.empty()) << quiet.status[0];
+        EXPECT_TRUE(quiet.messages.empty()) << quiet.messages[0];
+    }
 }

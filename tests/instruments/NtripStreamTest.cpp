@@ -251,9 +251,11 @@ TEST(NtripStreamTest, TheCasterCommandsRequestIsAcceptedOrRefusedByARealCaster) 
         const char* mount;
         const char* password;
         bool accepted;
+        const char* refusal;
     };
-    for (const Case& c :
-         {Case{"MOUNT1", "secret", true}, Case{"MOUNT1", "wrong", false}, Case{"ABSENT", "secret", false}}) {
+    for (const Case& c : {Case{"MOUNT1", "secret", true, ""},
+                          Case{"MOUNT1", "wrong", false, "identifiant ou mot de passe refusé"},
+                          Case{"ABSENT", "secret", false, "point de montage inconnu"}}) {
         SCOPED_TRACE(std::string(c.mount) + " " + c.password);
         platform::io::TcpSocket socket;
         std::string error;
@@ -261,7 +263,9 @@ TEST(NtripStreamTest, TheCasterCommandsRequestIsAcceptedOrRefusedByARealCaster) 
         EXPECT_EQ(OpenCasterConnection(socket, "127.0.0.1", caster.Port(), request, error), c.accepted);
         EXPECT_EQ(socket.IsOpen(), c.accepted);
         if (!c.accepted) {
-            EXPECT_EQ(error.rfind("Abonnement au caster impossible réponse\n", 0), 0u) << error;
+            EXPECT_EQ(error.rfind(std::string("Abonnement au caster impossible : ") + c.refusal + "\n", 0),
+                      0u)
+                << error;
         }
         // The corrections that follow the answer are left to the stream.
         if (c.accepted) {
@@ -368,6 +372,8 @@ TEST(NtripStreamTest, Str2strsEpochsReachTheReceiverByteForByteAndTheCasterHears
         EXPECT_TRUE(caster.WaitBack(kRoverGga, 30s)) << caster.Back();
         EXPECT_TRUE(gateway.window.WaitFor(kNtripMsgSent, 30s));
         EXPECT_NE(tap.Up().find(std::string("\r\n\r\n") + kRoverGga), std::string::npos) << tap.Up();
+        // Nothing follows a sentence on the wire: the caster reads sentences.
+        EXPECT_EQ(tap.Up().find('\0'), std::string::npos);
 
         // A caster that dies is told, in French, and only once.
         caster.Kill();
