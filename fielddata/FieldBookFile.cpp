@@ -145,12 +145,16 @@ void XFieldBookImport::Step(const XFieldBookFile& file) {
 
 namespace {
 
-// What an import took: the sights and stations added, or for a merge the
-// sights completed.
-std::string ReadCount(std::ptrdiff_t visees, std::ptrdiff_t stations, std::ptrdiff_t completed) {
+// What an import took: the sights and stations added, those of angles only
+// among them (read as they were measured), or for a merge the sights
+// completed.
+std::string ReadCount(std::ptrdiff_t visees, std::ptrdiff_t stations, std::ptrdiff_t anglesOnly,
+                      std::ptrdiff_t completed) {
     if (completed >= 0) return Format("%d visée(s) complétée(s)", static_cast<int>(completed));
-    return Format("%d visée(s) et %d station(s) lue(s)", static_cast<int>(visees),
-                  static_cast<int>(stations));
+    std::string count =
+        Format("%d visée(s) et %d station(s) lue(s)", static_cast<int>(visees), static_cast<int>(stations));
+    if (anglesOnly > 0) count += Format(", dont %d visée(s) d'angles seuls", static_cast<int>(anglesOnly));
+    return count;
 }
 
 // The closing box: what was read, the damaged lines (the first five) and the
@@ -179,7 +183,10 @@ int XFieldBookImport::Finish(const XDamagedLines& damaged) {
     m_doc.UpdateAllViews(nullptr, 13);
     const std::ptrdiff_t visees = m_doc.m_arrVisees.GetCount() - m_nVisees;
     const std::ptrdiff_t stations = m_doc.m_arrStations.GetCount() - m_nStations;
-    const std::string count = ReadCount(visees, stations, m_nCompleted);
+    std::ptrdiff_t anglesOnly = 0;
+    for (std::ptrdiff_t i = m_nVisees; i < m_doc.m_arrVisees.GetCount(); ++i)
+        if (const CVisee* v = m_doc.m_arrVisees.GetAt(i); v && v->IsAngleOnly()) ++anglesOnly;
+    const std::string count = ReadCount(visees, stations, anglesOnly, m_nCompleted);
     std::string all = Format("Importation du fichier %s: %s, %d ligne(s) ignorée(s)\n", m_path.c_str(),
                              count.c_str(), static_cast<int>(damaged.Count()));
     for (const std::string& text : damaged.Texts())

@@ -99,8 +99,10 @@ private:
         return false;
     }
     // A number of an element: false, and the line named, when it is none.
+    // An element of blanks holds no value, as an empty one.
     bool Number(const std::string& value, double& number) {
         if (ReadMeasure(value, number)) return true;
+        if (platform::text::Trim(value).empty()) return false;
         m_damaged.Add("Valeur illisible, non mesurée", m_file.LineNumber());
         return false;
     }

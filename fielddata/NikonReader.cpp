@@ -236,8 +236,11 @@ int ImportCarnetNikonDr2(CKestDoc& doc, const std::string& path) {
         double n[5] = {0, 0, 0, 0, 0};
         const std::size_t needed = type == '2' ? 1u : 5u;
         bool readable = f.size() >= needed;
+        // A field left empty was not measured (the distance of a sight of
+        // angles only): it stays 0. Only a field holding something else
+        // than a number makes the line unreadable.
         for (std::size_t i = type == '2' ? 0 : 1; readable && i < needed; ++i)
-            readable = ReadMeasure(f[i], n[i]);
+            readable = f[i].empty() || ReadMeasure(f[i], n[i]);
         if (!readable) {
             damaged.Add("Erreur de format", file.LineNumber());
             continue;

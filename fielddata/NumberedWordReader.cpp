@@ -87,6 +87,9 @@ public:
     // unmeasured, its measurement bit clear); false for it.
     bool Word(long label, std::string_view value) {
         double number = 0;
+        // A number word left empty was not measured (the distance of a
+        // sight of angles only): it is passed over, and is no damage.
+        if (NumberLabel(label) && platform::text::Trim(value).empty()) return true;
         if (NumberLabel(label) && !ReadMeasure(value, number)) return false;
         CVisee& v = *m_visee;
         switch (label) {
@@ -217,8 +220,9 @@ private:
         }
         station->m_strNumSt = m_station;
         if (inFile && m_doc.FindStationByName(m_station) &&
-            AskFieldBook(Format("La station %s existe déjà: Voulez l'ajouter à nouveau?", m_station.c_str()),
-                         kFieldBookOkCancel) != kIdOk)
+            AskFieldBook(
+                Format("La station %s existe déjà: Voulez-vous l'ajouter à nouveau?", m_station.c_str()),
+                kFieldBookOkCancel) != kIdOk)
             return;
         m_doc.AddStation(station, -1, false);
     }

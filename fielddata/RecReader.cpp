@@ -73,7 +73,11 @@ int ValueBlock(std::string_view block, CVisee& v, bool& unreadable) {
     if (!KnownKey(a, b)) return 0;
     const bool oneLetter = !(a == 'H' || a == 'V' || (a == 'S' && b == 'D'));
     double number = 0;
-    if (!LeadingNumber(block.substr(oneLetter ? 1 : 2), number)) {
+    const std::string_view rest = block.substr(oneLetter ? 1 : 2);
+    if (!LeadingNumber(rest, number)) {
+        // A key over blanks is a value not measured (the distance of a
+        // sight of angles only), not a damage.
+        if (platform::text::Trim(rest).empty()) return 0;
         unreadable = true;
         return 0;
     }

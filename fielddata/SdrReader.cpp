@@ -32,19 +32,23 @@ double Number(std::string_view line, std::size_t begin, std::size_t end) {
     return ToDouble(ColumnField(line, begin, end));
 }
 
-// A measured value of a record: false, and nothing read, when its field is
-// not a number.
-bool Measure(std::string_view line, std::size_t begin, std::size_t end, double& value) {
-    return ReadMeasure(ColumnField(line, begin, end), value);
+// A measured value of a record: read, left blank (nothing measured, as the
+// distance of a sight of angles only), or holding something else than a
+// number (unreadable); nothing is read unless it is a number.
+enum class XMeasure { kRead, kBlank, kUnreadable };
+XMeasure Measure(std::string_view line, std::size_t begin, std::size_t end, double& value) {
+    const std::string_view field = ColumnField(line, begin, end);
+    if (Trim(field).empty()) return XMeasure::kBlank;
+    return ReadMeasure(field, value) ? XMeasure::kRead : XMeasure::kUnreadable;
 }
 
 // The unit the header names, when it is not the one the field book is read
 // in: the file cannot be taken, since its values would be filed unconverted.
 std::string HeaderUnitError(std::string_view line, int number) {
     if (line.size() <= 40 || line[40] != '2')
-        return Format("Fichier SDR invalide: Seul les grades sont pris en compte ligne %d", number);
+        return Format("Fichier SDR invalide: Seuls les grades sont pris en compte ligne %d", number);
     if (line.size() <= 41 || line[41] != '1')
-        return Format("Fichier SDR invalide: Seul les métres sont pris en compte ligne %d", number);
+        return Format("Fichier SDR invalide: Seuls les mètres sont pris en compte ligne %d", number);
     return {};
 }
 
@@ -87,7 +91,7 @@ public:
             m_note.clear();
             m_dTargetHeight = s ? Number(line, 4, 14) : Number(line, 4, 20);
         } else if (type == "08") {
-            if (tooShort(s ? 54 : 84)) return;
+            if (tooShort(s ? 38 : 68)) return; // the code, last, may have lost its blanks
             auto v = std::make_unique<CVisee>();
             v->m_strPoint = Name(line, 4, s ? 8 : 20, s);
             const double first = s ? Number(line, 8, 18) : Number(line, 20, 36);
@@ -98,42 +102,50 @@ public:
             v->m_nFlags |= CVisee::kKnownXY | CVisee::kKnownZ;
             File(v);
         } else if (type == "09") {
-            if (line[2] == 'M' || tooShort(s ? 58 : 100)) return;
+            // The code, last, may have lost its blanks: the record is whole
+            // once its horizontal angle is.
+            if (line[2] == 'M' || tooShort(s ? 42 : 84)) return;
             auto v = std::make_unique<CVisee>();
             v->m_strStation = Name(line, 4, s ? 8 : 20, s);
             v->m_strPoint = s ? Name(line, 8, 12, s) : Name(line, 20, 36, s);
             // A value that cannot be read stays unmeasured, and the sight is
-            // complete only with all three.
-            const bool dsp = s ? Measure(line, 12, 22, v->m_dDsp) : Measure(line, 36, 52, v->m_dDsp);
-            const bool dz = s ? Measure(line, 22, 32, v->m_dDz) : Measure(line, 52, 68, v->m_dDz);
-            const bool az = s ? Measure(line, 32, 42, v->m_dAz) : Measure(line, 68, 84, v->m_dAz);
+            // complete only with all three; a blank distance is a sight of
+            // angles only, as the instrument measured it.
+            const XMeasure dsp = s ? Measure(line, 12, 22, v->m_dDsp) : Measure(line, 36, 52, v->m_dDsp);
+            const XMeasure dz = s ? Measure(line, 22, 32, v->m_dDz) : Measure(line, 52, 68, v->m_dDz);
+            const XMeasure az = s ? Measure(line, 32, 42, v->m_dAz) : Measure(line, 68, 84, v->m_dAz);
             v->m_strCode = s ? ColumnText(line, 42, 58) : ColumnText(line, 84, 100);
-            if (dz && az) MarkAngleMeasured(*v);
-            if (dsp) MarkDistanceMeasured(*v);
-            if (!(dsp && dz && az)) Unread(number);
+            if (dz == XMeasure::kRead && az == XMeasure::kRead) MarkAngleMeasured(*v);
+            if (dsp == XMeasure::kRead) MarkDistanceMeasured(*v);
+            if (dsp == XMeasure::kUnreadable || dz != XMeasure::kRead || az != XMeasure::kRead)
+                Unread(number);
             File(v);
         } else if (type == "11") {
-            if (tooShort(s ? 58 : 100)) return;
+            if (tooShort(s ? 42 : 84)) return;
             auto v = std::make_unique<CVisee>();
             v->m_strStation = Name(line, 4, s ? 8 : 20, s);
             v->m_strPoint = s ? Name(line, 8, 12, s) : Name(line, 20, 36, s);
-            const bool az = s ? Measure(line, 12, 22, v->m_dAz) : Measure(line, 36, 52, v->m_dAz);
-            const bool dh = s ? Measure(line, 22, 32, v->m_dDh) : Measure(line, 52, 68, v->m_dDh);
+            const XMeasure az = s ? Measure(line, 12, 22, v->m_dAz) : Measure(line, 36, 52, v->m_dAz);
+            const XMeasure dh = s ? Measure(line, 22, 32, v->m_dDh) : Measure(line, 52, 68, v->m_dDh);
             double dv = 0;
-            const bool height = s ? Measure(line, 32, 42, dv) : Measure(line, 68, 84, dv);
+            const XMeasure height = s ? Measure(line, 32, 42, dv) : Measure(line, 68, 84, dv);
             v->m_strCode = s ? ColumnText(line, 42, 58) : ColumnText(line, 84, 100);
-            if (dh && height) {
+            const bool angle = az == XMeasure::kRead;
+            if (dh == XMeasure::kRead && height == XMeasure::kRead) {
                 const double a = v->m_dDh > 0 ? std::atan2(dv, v->m_dDh) : std::atan2(0.0, v->m_dDh);
                 v->m_dDz = 100 - a * 200 / std::numbers::pi;
                 v->m_dDsp = v->m_dDh > 0 ? v->m_dDh / std::cos(a) : 0;
-                if (az) MarkAngleMeasured(*v);
+                if (angle) MarkAngleMeasured(*v);
                 MarkDistanceMeasured(*v);
             } else {
                 // Without both the zenith cannot be derived: no distance is filed.
                 v->m_dDh = 0;
-                if (az) v->m_nFlags |= CVisee::kAnglesOnly;
+                if (angle) v->m_nFlags |= CVisee::kAnglesOnly;
             }
-            if (!(az && dh && height)) Unread(number);
+            // Both distance fields blank: the horizontal angle alone was measured.
+            const bool anglesOnly = dh == XMeasure::kBlank && height == XMeasure::kBlank;
+            if (!angle || (!anglesOnly && (dh != XMeasure::kRead || height != XMeasure::kRead)))
+                Unread(number);
             File(v);
         } else if (type == "13" && line.substr(2, 2) == "NM") {
             const std::string note = FieldText(Trim(ColumnField(line, 4, 64)));

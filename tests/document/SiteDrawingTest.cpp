@@ -490,6 +490,63 @@ TEST_P(SiteDrawingTest, ASiteOpenedThroughALinkKeepsItsDrawingBesideTheRealSite)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "liens"), fs::directory_iterator()), 1);
 }
 
+TEST_P(SiteDrawingTest, ASiteCopiedOrMovedToAnotherFolderOpensItsOwnDrawing) {
+    fs::create_directory(dir / "bureau");
+    const fs::path first = dir / "bureau" / "Rue.kst";
+    const std::string drawing = Dwg() ? "Rue-fdp.dxf" : "Rue-fdp.dgn";
+    std::map<std::string, int> before;
+    {
+        CKestDoc doc;
+        XEntityDocument::SetCurrent(&doc);
+        Draw(doc);
+        before = Census(doc);
+        ASSERT_TRUE(doc.OnSaveDocument(first.string()));
+    }
+    // The site and its drawing copied into another folder; the first site
+    // then drawn on further, so that its drawing is no longer the copy's.
+    fs::create_directory(dir / "terrain");
+    const fs::path copy = dir / "terrain" / "Rue.kst";
+    fs::copy_file(first, copy);
+    fs::copy_file(dir / "bureau" / drawing, dir / "terrain" / drawing);
+    {
+        CKestDoc doc;
+        XEntityDocument::SetCurrent(&doc);
+        ASSERT_TRUE(doc.ReadSiteFile(first.string()));
+        ASSERT_TRUE(doc.LoadDrawingAtOpening());
+        doc.AddEntityToLayer(
+            doc.GetCurrentLayer()->m_strName,
+            std::make_unique<XLine>(XEntityExtents{652005, 6862005, 652006, 6862006, 0, 0}, 0));
+        ASSERT_TRUE(doc.OnSaveDocument(first.string()));
+        ASSERT_NE(Census(doc), before);
+    }
+    const std::string firstDrawing = Bytes(dir / "bureau" / drawing);
+    std::map<std::string, int> after;
+    {
+        CKestDoc doc;
+        XEntityDocument::SetCurrent(&doc);
+        ASSERT_TRUE(doc.ReadSiteFile(copy.string()));
+        ASSERT_TRUE(doc.LoadDrawingAtOpening());
+        EXPECT_EQ(Census(doc), before);
+        EXPECT_EQ(doc.m_fondsDePlan.Find(0)->ReadPath(), (dir / "terrain" / drawing).string());
+        doc.AddEntityToLayer(
+            doc.GetCurrentLayer()->m_strName,
+            std::make_unique<XLine>(XEntityExtents{652007, 6862007, 652008, 6862008, 0, 0}, 0));
+        after = Census(doc);
+        ASSERT_TRUE(doc.OnSaveDocument(copy.string()));
+    }
+    EXPECT_EQ(Bytes(dir / "bureau" / drawing), firstDrawing); // the copy's save leaves the first alone
+
+    // The copy's folder moved as a whole: the site reads the drawing beside it,
+    // not the one its file still names in the old folder, which is gone.
+    fs::rename(dir / "terrain", dir / "archives");
+    CKestDoc moved;
+    XEntityDocument::SetCurrent(&moved);
+    ASSERT_TRUE(moved.ReadSiteFile((dir / "archives" / "Rue.kst").string()));
+    ASSERT_TRUE(moved.LoadDrawingAtOpening());
+    EXPECT_EQ(Census(moved), after);
+    EXPECT_EQ(moved.m_fondsDePlan.Find(0)->ReadPath(), (dir / "archives" / drawing).string());
+}
+
 TEST_P(SiteDrawingTest, ASecondProgramOpensASiteHeldElsewhereReadOnlyAndCostsTheFirstNothing) {
     const fs::path site = dir / "Rue.kst";
     {
@@ -1065,12 +1122,16 @@ TEST_P(DrawingImportTest, SaveAsWritesTheChosenReleaseInTextOrBinary) {
         int entry;
         bool binary;
         DxfVersion version;
-    } cases[] = {{0, false, DxfVersion::R2018}, {6, false, DxfVersion::R14}, {9, true, DxfVersion::R2018},
+    } cases[] = {{0, false, DxfVersion::R2018},
+                 {6, false, DxfVersion::R14},
+                 {9, true, DxfVersion::R2018},
                  {17, true, DxfVersion::R12}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
         const std::string name = (dir / ("plan" + std::to_string(c.entry))).string();
-        doc.m_promptDrawingFile = [&](const std::string&, int) { return std::make_optional(std::make_pair(name, c.entry)); };
+        doc.m_promptDrawingFile = [&](const std::string&, int) {
+            return std::make_optional(std::make_pair(name, c.entry));
+        };
         std::string path;
         ASSERT_TRUE(doc.SaveDrawingAs(path, false));
         EXPECT_EQ(path, name + ".dxf");

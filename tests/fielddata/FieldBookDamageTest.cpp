@@ -1,5 +1,6 @@
 // The readers on 8-bit files: texts cut in bytes and converted field by
 // field, and one damaged line in a file of each format costs only itself.
+#include "fielddata/FieldBookExchange.h"
 #include "fielddata/FieldBookFile.h"
 #include "fielddata/FieldBookImportCommands.h"
 #include "fielddata/FieldBookReaders.h"
@@ -254,8 +255,176 @@ TEST_F(FieldBookFiles, SdrValuesThatCannotBeReadStayUnmeasured) {
     EXPECT_EQ(Sight(doc, "P2")->m_dDsp, 0);
     EXPECT_EQ(Sight(doc, "P3")->m_nFlags & 0x38, 16u); // the distance alone
     EXPECT_EQ(Sight(doc, "P3")->m_dDz, 0);
-    EXPECT_TRUE(Told("Valeur illisible, non mesurée ligne 2"));
+    // An empty distance is a sight of angles only, not a value unread.
+    EXPECT_FALSE(Told("Valeur illisible, non mesurée ligne 2"));
     EXPECT_TRUE(Told("Valeur illisible, non mesurée ligne 3"));
+}
+
+// One format: a small book of a complete sight and a sight of angles only
+// (its distance left empty, or left out where the format allows it).
+struct XAnglesOnlyCase {
+    const char* format;
+    const char* file;
+    int (*reader)(CKestDoc&, const std::string&);
+    std::vector<std::string> lines;
+    std::string complete, anglesOnly; // the two sights' points
+    std::uint32_t kindBits;           // the kind bits of the sight of angles only
+};
+
+std::vector<XAnglesOnlyCase> AnglesOnlyCases() {
+    const std::string sdrShortHeader = Left("00NMSDR2x V03", 40) + "2111 1";
+    const std::string sdrLongHeader = Left("00NMSDR33 V04", 40) + "2111 1";
+    auto sdrLong = [](const std::string& type, const std::string& point, const std::string& a,
+                      const std::string& b, const std::string& c, const std::string& code) {
+        return type + "F1" + Left("ST 1", 16) + Left(point, 16) + Right(a, 16) + Right(b, 16) + Right(c, 16) +
+               Left(code, 16);
+    };
+    auto sdrShort = [](const std::string& point, const std::string& dsp, const std::string& code) {
+        return "09F10001" + point + Right(dsp, 10) + Right("99.8765", 10) + Right("123.4567", 10) +
+               Left(code, 16);
+    };
+    const std::string angles = Gsi(21, "12345678", '2') + Gsi(22, "10000000", '2');
+    const std::string tab = "\t";
+    return {
+        {"SDR long",
+         "long.sdr",
+         ImportCarnetSokkia,
+         {sdrLongHeader, sdrLong("09", "P1", "25.432", "99.8765", "123.4567", "MUR"),
+          sdrLong("09", "P2", "", "99.8765", "123.4567", "MUR")},
+         "P1",
+         "P2",
+         8},
+        {"SDR long, code left out with its blanks",
+         "trimmed.sdr",
+         ImportCarnetSokkia,
+         {sdrLongHeader, sdrLong("09", "P1", "25.432", "99.8765", "123.4567", "MUR"),
+          sdrLong("09", "P2", "", "99.8765", "123.4567", "").substr(0, 84)},
+         "P1",
+         "P2",
+         8},
+        {"SDR court",
+         "short.sdr",
+         ImportCarnetSokkia,
+         {sdrShortHeader, sdrShort("0012", "25.432", "MUR"), sdrShort("0013", "", "MUR")},
+         "12",
+         "13",
+         8},
+        {"SDR distance horizontale",
+         "dh.sdr",
+         ImportCarnetSokkia,
+         {sdrLongHeader, sdrLong("11", "P1", "123.4567", "25.432", "0.125", "MUR"),
+          sdrLong("11", "P2", "123.4567", "", "", "MUR")},
+         "P1",
+         "P2",
+         8},
+        {"DR2",
+         "day.dr2",
+         ImportCarnetNikonDr2,
+         {"S1 2,1550", "P1 3,MUR,1600,12.5,123.4567,99.8765", "P2 3,MUR,1600,,123.4567,99.8765"},
+         "P1",
+         "P2",
+         0},
+        {"NIKON numérotés",
+         "numbered.nik",
+         ImportCarnetNikon,
+         {"1,0,MG,S1,x,1.500,a,b,c", "1,2,MG,P1,MUR,25.432,123.4567,99.8765,1.600,0",
+          "1,2,MG,P2,MUR,,123.4567,99.8765,1.600,0"},
+         "P1",
+         "P2",
+         0},
+        {"NIKON deux lettres",
+         "letters.nik",
+         ImportCarnetNikon,
+         {"ST,S1,,,,1.500", "SS,P1,1.600,25.432,123.4567,99.8765,x,MUR",
+          "SS,P2,1.600,,123.4567,99.8765,x,MUR"},
+         "P1",
+         "P2",
+         0},
+        {"NIKON tabulé",
+         "tabs.nik",
+         ImportCarnetNikon,
+         {"1" + tab + "S1" + tab + "1.500",
+          "3" + tab + "P1" + tab + "123.4567" + tab + "99.8765" + tab + "25.432" + tab + "1.600" + tab +
+              "MUR",
+          "2" + tab + "P2" + tab + "123.4567"},
+         "P1",
+         "P2",
+         0},
+        {"mots numérotés",
+         "words.aga",
+         ImportCarnetGeotronics,
+         {"2=S1 3=1.55", "5=P1 4=MUR 7=123.4567 8=99.8765 9=25.432", "5=P2 4=MUR 7=123.4567 8=99.8765 9="},
+         "P1",
+         "P2",
+         8},
+        {"XML",
+         "job.jxl",
+         ImportCarnetGeotronics,
+         {"<?xml version=\"1.0\"?>", "<JOBFile>", "<PointRecord ID=\"1\" TimeStamp=\"2024-05-06T07:12:00\">",
+          "<Name>P1</Name>", "<HorizontalCircle>90</HorizontalCircle>", "<VerticalCircle>90</VerticalCircle>",
+          "<EDMDistance>12.345</EDMDistance>", "</PointRecord>",
+          "<PointRecord ID=\"2\" TimeStamp=\"2024-05-06T07:13:00\">", "<Name>P2</Name>",
+          "<HorizontalCircle>90</HorizontalCircle>", "<VerticalCircle>90</VerticalCircle>",
+          "<EDMDistance> </EDMDistance>", "</PointRecord>", "</JOBFile>"},
+         "P1",
+         "P2",
+         8},
+        {"GSI",
+         "day.gsi",
+         ImportCarnetLeica,
+         {Gsi(11, "P1") + angles + Gsi(31, "25432"), Gsi(11, "P2") + angles},
+         "P1",
+         "P2",
+         8},
+        {"REC",
+         "day.rec",
+         ImportCarnetZeiss,
+         {Rec("1", "MUR", "Hz 123.4567", "V1 99.8765", "SD 25.432"),
+          Rec("2", "MUR", "Hz 123.4567", "V1 99.8765", "SD")},
+         "1",
+         "2",
+         0},
+        {"TOPCON FS2",
+         "day.fs2",
+         ImportCarnetTopconFs2,
+         {"STN S1,1.500", "SS P1,1.600,MUR", "SD 123.4567,99.8765,25.432", "SS P2,1.600,MUR",
+          "SD 123.4567,99.8765,"},
+         "P1",
+         "P2",
+         0},
+        {"Fennock",
+         "day.geo",
+         ImportFennock,
+         {"000001 Station S1 1.5000 0.00000 X", "000002 Mesure P1 1.6000 123.45670 99.87650 25.4320 MUR",
+          "000003 Mesure P2 1.6000 123.45670 99.87650 -999999 MUR"},
+         "P1",
+         "P2",
+         8},
+    };
+}
+
+TEST_F(FieldBookFiles, SightsOfAnglesOnlyAreFiledAndCountedAsReadInEveryFormat) {
+    for (const XAnglesOnlyCase& c : AnglesOnlyCases()) {
+        SCOPED_TRACE(c.format);
+        app.messages.clear();
+        CKestDoc doc;
+        Quiet(doc);
+        ASSERT_EQ(c.reader(doc, Write(c.file, c.lines)), 1);
+        const CVisee* complete = Sight(doc, c.complete);
+        const CVisee* angles = Sight(doc, c.anglesOnly);
+        ASSERT_NE(complete, nullptr);
+        ASSERT_NE(angles, nullptr);
+        EXPECT_NE(complete->m_dDsp, 0);
+        EXPECT_FALSE(complete->IsAngleOnly());
+        EXPECT_TRUE(angles->IsAngleOnly());
+        EXPECT_EQ(angles->m_dDsp, 0);
+        EXPECT_NE(angles->m_dAz, 0);
+        EXPECT_EQ(angles->m_nFlags & 0x38, c.kindBits);
+        const std::string last = app.messages.empty() ? "" : app.messages.back();
+        for (const char* word : {"ignorée(s)", "Valeur illisible", "Erreur de format", "trop court"})
+            EXPECT_EQ(last.find(word), std::string::npos) << last;
+        EXPECT_NE(last.find("dont 1 visée(s) d'angles seuls"), std::string::npos) << last;
+    }
 }
 
 // One format: a file of good lines, and the same file with one damaged
@@ -580,7 +749,7 @@ TEST_F(FieldBookFiles, TheCommandsLastMessageTellsTheImport) {
     const XFieldBookImportCommand& sokkia = *FindFieldBookImportCommand("Format SOKKIA...");
     EXPECT_EQ(RunFieldBookImport(doc, sokkia, [&](const XFieldBookImportCommand&) { return degrees; }), 0);
     ASSERT_EQ(app.messages.size(), 1u);
-    EXPECT_NE(app.messages[0].find("Seul les grades sont pris en compte ligne 1"), std::string::npos);
+    EXPECT_NE(app.messages[0].find("Seuls les grades sont pris en compte ligne 1"), std::string::npos);
     EXPECT_FALSE(Told("Carnet vérifié avec succès"));
 }
 

@@ -83,7 +83,7 @@ TEST_F(FieldBookTest, NumberedWordStationRecords) {
     s1->m_dYst = 200;
     s1->m_dHt = 1.5;
     doc.AddStation(s1, -1, false);
-    app.answer = 2; // Cancel to "La station %s existe déjà: Voulez l'ajouter à nouveau?"
+    app.answer = 2; // Cancel to "La station %s existe déjà: Voulez-vous l'ajouter à nouveau?"
     ASSERT_EQ(ImportCarnetGeotronics(doc, Fixture("reference.aga")), 1);
     CStationVavo* copy = Station("S1I");
     ASSERT_NE(copy, nullptr);
@@ -91,7 +91,7 @@ TEST_F(FieldBookTest, NumberedWordStationRecords) {
     EXPECT_DOUBLE_EQ(copy->m_dXst, 100);
     EXPECT_DOUBLE_EQ(copy->m_dY0st, 200);
     EXPECT_EQ(Sight("2")->m_strStation, "S1I");
-    EXPECT_TRUE(Told("La station S2 existe déjà: Voulez l'ajouter à nouveau?"));
+    EXPECT_TRUE(Told("La station S2 existe déjà: Voulez-vous l'ajouter à nouveau?"));
     EXPECT_DOUBLE_EQ(Station("S2")->m_dHt, 1.7); // the second S2 was not added
     EXPECT_EQ(Sight("3")->m_strStation, "S2");   // its sights are filed all the same
 }
@@ -181,7 +181,7 @@ TEST_F(FieldBookTest, SokkiaLongFormWithoutHeader) {
 
 TEST_F(FieldBookTest, SokkiaInDegreesIsRefused) {
     EXPECT_EQ(ImportCarnetSokkia(doc, Fixture("degrees.sdr")), 0);
-    EXPECT_TRUE(Told("Seul les grades sont pris en compte ligne 1"));
+    EXPECT_TRUE(Told("Seuls les grades sont pris en compte ligne 1"));
     EXPECT_EQ(doc.m_arrVisees.GetCount(), 0);
     EXPECT_EQ(doc.m_arrStations.GetCount(), 0);
 }

@@ -282,12 +282,24 @@ const std::set<std::string>& UnaccentedWords() {
     return words;
 }
 
+// Words and phrases misspelt, compared as written.
+const std::vector<std::string>& MisspeltPhrases() {
+    static const std::vector<std::string> phrases = {
+        "RFG93", "Unexport", "Trés", "métres", "Paramétres", "Seul les", "Voulez l'ajouter",
+    };
+    return phrases;
+}
+
 std::vector<std::string> Faults(const std::vector<Text>& texts) {
     std::vector<std::string> faults;
-    for (const Text& t : texts)
+    for (const Text& t : texts) {
         for (const std::string& w : Words(t.text))
             if (EnglishWords().count(Lower(w)) || UnaccentedWords().count(w))
                 faults.push_back(t.where + ": \"" + w + "\" in \"" + t.text + "\"");
+        for (const std::string& p : MisspeltPhrases())
+            if (t.text.find(p) != std::string::npos)
+                faults.push_back(t.where + ": \"" + p + "\" in \"" + t.text + "\"");
+    }
     return faults;
 }
 
@@ -313,12 +325,14 @@ TEST(FrenchTexts, TheScanFindsWhatItLooksFor) {
     const std::vector<Text> texts = {{"a", literals[1].text},
                                      {"b", "Echelle en X\\nEcart"},
                                      {"c", "Spécifiez le coin [Tout/Echelle/Fenêtre]:"},
-                                     {"d", "Écart Type"}};
+                                     {"d", "Écart Type"},
+                                     {"e", "Fichier SDR invalide: Seul les grades sont pris en compte"}};
     const std::vector<std::string> faults = Faults(texts);
-    ASSERT_EQ(faults.size(), 3u) << Joined(faults);
+    ASSERT_EQ(faults.size(), 4u) << Joined(faults);
     EXPECT_NE(faults[0].find("\"Files\""), std::string::npos);
     EXPECT_NE(faults[1].find("\"Echelle\""), std::string::npos);
     EXPECT_NE(faults[2].find("\"Ecart\""), std::string::npos);
+    EXPECT_NE(faults[3].find("\"Seul les\""), std::string::npos);
     EXPECT_TRUE(IsKey(".\\\\Initialisation\\\\Impression\\\\Parametre"));
 }
 
