@@ -81,7 +81,10 @@ void CLineTool::OnMenuChoice(int id) {
 
 void CLineTool::OnTypedInput(const std::string& text, XCadView* view) {
     double p[3] = {State().tracking[0], State().tracking[1], State().tracking[2]};
-    if (!ParseTypedPoint(text, p)) return;
+    if (!ParseTypedPoint(text, p)) {
+        RefuseTypedPoint(text, view);
+        return;
+    }
     if (view) view->CommandLine().Clear();
     XDevicePoint q{0, 0};
     if (view) view->Transform().WorldToScreen(p, q);

@@ -130,9 +130,13 @@ public:
     // onto the point taken. False: the click is refused.
     bool GetClickedPoint(double out[3], XDevicePoint& p, bool collect, bool warn);
     // A typed point: "d" along the cursor's direction from the last point,
-    // "x,y", "@dx,dy" or "@r<a" (degrees). Writes x and y only (all three
-    // for a zero-length direction); false for any other text.
+    // "x,y", "x,y,z", "@dx,dy[,dz]", "@r<a" (a in the site's angle unit) or
+    // the name of a point of the field book. Writes z only when the text
+    // gives one (or for a zero-length direction); false for any other text.
     bool ParseTypedPoint(const std::string& text, double out[3]);
+    // Tells why ParseTypedPoint refused the text and leaves the prompt
+    // waiting for another one; false for an empty text (nothing to tell).
+    bool RefuseTypedPoint(const std::string& text, XCadView* view);
     // A typed point handed to OnPoint as a click at its place on the screen;
     // any other text is left on the command line.
     void OnTypedPoint(const std::string& text, XCadView* view);

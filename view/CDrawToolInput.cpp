@@ -7,6 +7,8 @@
 #include "document/XAppServices.h"
 #include "fieldbook/CVisee.h"
 #include "geodesy/XMath.h"
+#include "platform/drawing/TypedPoint.h"
+#include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
 #include "view/CKestScrollView.h"
@@ -24,6 +26,7 @@ constexpr std::uint16_t kSnapOff = CKestDoc::kSnapOff;   // "Inactif"
 constexpr unsigned kMessageInformation = 64, kMessageQuestion = 36;
 constexpr int kAnswerYes = 6;
 constexpr int kHintSnapModes = 39;
+constexpr std::uint32_t kTextUnreadable = 79301, kTextNotAPoint = 79302, kTextNoCoordinates = 79303;
 
 const XGeneralOptions* Options() {
     XAppServices* app = GetAppServices();
@@ -138,47 +141,69 @@ bool CDrawTool::GetClickedPoint(double out[3], XDevicePoint& p, bool collect, bo
     return result;
 }
 
-bool CDrawTool::ParseTypedPoint(const std::string& text, double out[3]) {
-    if (text.empty()) return false;
-    const double* last = State().last;
-    const char first = text[0];
-    if (std::isdigit(static_cast<unsigned char>(first))) {
-        const std::size_t comma = text.find(',');
-        if (comma != std::string::npos) {
-            out[0] = ReadNumber(text.c_str());
-            out[1] = ReadNumber(text.c_str() + comma + 1);
+namespace {
+platform::drawing::TypedPointContext TypedContext(const double last[3], CKestDoc* doc) {
+    platform::drawing::TypedPointContext context;
+    context.last = platform::drawing::Point3d(last[0], last[1], last[2]);
+    if (XAppServices* app = GetAppServices())
+        context.angleToRadian = [app](double a) { return app->AngleUnitToRadian(a); };
+    if (doc)
+        context.findPoint = [doc](const std::string& name, platform::drawing::Point3d& p) {
+            // A sight of angles alone has no place to give.
+            const CVisee* visee = doc->FindVisee(name);
+            if (!visee || visee->IsAngleOnly()) return false;
+            p = platform::drawing::Point3d(visee->m_dXpt, visee->m_dYpt, visee->m_dZpt);
             return true;
-        }
-        // A distance along the direction of the cursor.
-        const double d = ReadNumber(text.c_str());
-        XCadView* view = GetCurrentView();
-        XDevicePoint cursor{0, 0};
-        if (view && view->GetWindow()) view->GetWindow()->GetCursorPos(cursor);
-        double c[3] = {last[0], last[1], last[2]};
-        GetClickedPoint(c, cursor, true, true);
-        const double dx = c[0] - last[0], dy = c[1] - last[1];
-        const double length = std::hypot(dx, dy);
-        if (length <= 1e-5) {
-            std::copy(last, last + 3, out);
-        } else {
-            out[0] = last[0] + dx * d / length;
-            out[1] = last[1] + dy * d / length;
-        }
+        };
+    return context;
+}
+} // namespace
+
+bool CDrawTool::ParseTypedPoint(const std::string& text, double out[3]) {
+    using platform::drawing::TypedPoint;
+    const double* last = State().last;
+    const TypedPoint typed = platform::drawing::ParseTypedPoint(text, TypedContext(last, GetCurrentDocument()));
+    if (typed.kind == TypedPoint::Point) {
+        out[0] = typed.point.x();
+        out[1] = typed.point.y();
+        if (typed.hasZ) out[2] = typed.point.z();
         return true;
     }
-    if (first != '@') return false;
-    const std::size_t angle = text.find('<');
-    if (angle != std::string::npos) {
-        const double r = ReadNumber(text.c_str() + 1);
-        const double a = ReadNumber(text.c_str() + angle + 1) * std::numbers::pi / 180.0;
-        out[0] = last[0] + r * std::cos(a);
-        out[1] = last[1] + r * std::sin(a);
-        return true;
+    if (typed.kind != TypedPoint::Distance) return false;
+    // A distance along the direction of the cursor.
+    const double d = typed.distance;
+    XCadView* view = GetCurrentView();
+    XDevicePoint cursor{0, 0};
+    if (view && view->GetWindow()) view->GetWindow()->GetCursorPos(cursor);
+    double c[3] = {last[0], last[1], last[2]};
+    GetClickedPoint(c, cursor, true, true);
+    const double dx = c[0] - last[0], dy = c[1] - last[1];
+    const double length = std::hypot(dx, dy);
+    if (length <= 1e-5) {
+        std::copy(last, last + 3, out);
+    } else {
+        out[0] = last[0] + dx * d / length;
+        out[1] = last[1] + dy * d / length;
     }
-    const std::size_t comma = text.find(',');
-    if (comma == std::string::npos) return false;
-    out[0] = last[0] + ReadNumber(text.c_str() + 1);
-    out[1] = last[1] + ReadNumber(text.c_str() + comma + 1);
+    return true;
+}
+
+bool CDrawTool::RefuseTypedPoint(const std::string& text, XCadView* view) {
+    using platform::drawing::TypedPoint;
+    CKestDoc* doc = GetCurrentDocument();
+    const TypedPoint typed = platform::drawing::ParseTypedPoint(text, TypedContext(State().last, doc));
+    if (view) view->CommandLine().SetInput(std::string());
+    if (typed.kind == TypedPoint::None) return false;
+    std::uint32_t id = kTextUnreadable;
+    if (typed.kind == TypedPoint::UnknownName) {
+        const CVisee* visee = doc ? doc->FindVisee(platform::text::Trim(text)) : nullptr;
+        id = visee ? kTextNoCoordinates : kTextNotAPoint;
+    }
+    const std::string message = platform::text::Format(::GetString(id).c_str(), text.c_str());
+    if (doc)
+        doc->ShowMessage(message, kMessageInformation);
+    else if (XAppServices* app = GetAppServices())
+        app->ShowMessage(message, kMessageInformation);
     return true;
 }
 
@@ -237,7 +262,10 @@ CVisee* CDrawTool::MakeSightFromPoint(const double p[3]) {
 
 void CDrawTool::OnTypedPoint(const std::string& text, XCadView* view) {
     double p[3] = {State().tracking[0], State().tracking[1], State().tracking[2]};
-    if (!ParseTypedPoint(text, p)) return;
+    if (!ParseTypedPoint(text, p)) {
+        RefuseTypedPoint(text, view);
+        return;
+    }
     XDevicePoint q{0, 0};
     if (view) view->Transform().WorldToScreen(p, q);
     OnPoint(p, q, true);

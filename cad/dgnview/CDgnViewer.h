@@ -230,6 +230,11 @@ public:
     std::string GetString(const std::string& prompt, std::uint32_t options,
                           platform::drawing::StringTracker* tracker) override;
     void PutString(const std::string& text) override;
+    // Typed points start from the rubber line's base, else from the last
+    // point given; the angle is in the site's unit, a name is the field
+    // book's.
+    bool GetTypedPointContext(platform::drawing::TypedPointContext& context) override;
+    void TypedPointTaken(const platform::drawing::Point3d& point) override { m_lastPoint = point; }
     // "Désigner un point à l'écran": false when the prompt ended otherwise.
     bool PickScreenPoint(double out[3]);
     static XRibbonContextDesc PointEntryRibbon();
@@ -310,6 +315,8 @@ private:
     bool m_bTrackerDrawables = false;
     bool m_bHasBasePoint = false;
     platform::drawing::Point3d m_basePoint{0, 0, 0};
+    platform::drawing::Point3d m_lastPoint{0, 0, 0};
+    platform::drawing::Point3d m_typedBase{0, 0, 0}; // of the request that got text
     bool m_bCaptured = false;
     std::int64_t m_nPressMs = 0;
     bool m_bSelectionPress = false; // the press went to the selection tool

@@ -6,6 +6,7 @@
 #include "codification/objects/XSymbole.h"
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "fieldbook/CVisee.h"
 #include "entities/XEntity.h"
 #include "gis/cadastre/XDMPC.h"
 #include "platform/drawing/DgElement.h"
@@ -32,6 +33,10 @@ using platform::drawing::InputOther;
 using platform::drawing::Point3d;
 using platform::drawing::PointTracker;
 using platform::drawing::StringTracker;
+
+namespace {
+constexpr std::uint32_t kTextUnreadablePoint = 79301;
+}
 
 std::uint16_t CDgnViewer::s_nCycleIndex = 0;
 bool CDgnViewer::s_bToolHold = false;
@@ -432,6 +437,11 @@ void CDgnViewer::EndTyped(bool answer) {
     m_nDepth = 0;
     m_bInQuotes = false;
     if (answer && (m_nInputMode == kModePoint || m_nInputMode == kModeString)) m_nResponse = kResponseString;
+    // With no request waiting the entry answers the current tool's own
+    // prompt (a point typed at "du point: ").
+    CDrawTool* tool = CDrawTool::Current();
+    if (answer && m_nInputMode == kModeIdle && tool && CDrawTool::GetCurrentId() != CDrawTool::kSelection)
+        tool->OnTypedInput(m_strResponse, this);
 }
 
 void CDgnViewer::OnChar(unsigned ch, unsigned repeat, unsigned) {
@@ -621,8 +631,12 @@ Answer CDgnViewer::Request(int mode, const std::string& prompt, std::uint32_t op
 
 Point3d CDgnViewer::GetPoint(const std::string& prompt, std::uint32_t options, PointTracker* tracker) {
     return Request<Point3d>(kModePoint, prompt, options, tracker, nullptr, [this]() -> Point3d {
-        if (m_nResponse == kResponseString) throw InputOther(m_strResponse);
+        if (m_nResponse == kResponseString) {
+            m_typedBase = m_bHasBasePoint ? m_basePoint : m_lastPoint;
+            throw InputOther(m_strResponse);
+        }
         if (m_nResponse != kResponsePoint) throw InputCancel();
+        m_lastPoint = m_responsePoint;
         if (m_nInputOptions & platform::drawing::kInputBeginDrag) m_bCaptured = true;
         return m_responsePoint;
     });
@@ -705,4 +719,20 @@ void CDgnViewer::SelectByPoints(int mode, platform::drawing::UserIO* io) {
     if (m_postRedraw) m_postRedraw();
     // Snap comes back on with its kinds, even when it was off before.
     m_editor.SetSnapModes(true, mask);
+}
+
+bool CDgnViewer::GetTypedPointContext(platform::drawing::TypedPointContext& context) {
+    context.last = m_typedBase;
+    if (XAppServices* app = GetAppServices())
+        context.angleToRadian = [app](double a) { return app->AngleUnitToRadian(a); };
+    if (CKestDoc* doc = m_pDocument)
+        context.findPoint = [doc](const std::string& name, Point3d& p) {
+            // A sight of angles alone has no place to give.
+            const CVisee* visee = doc->FindVisee(name);
+            if (!visee || visee->IsAngleOnly()) return false;
+            p = Point3d(visee->m_dXpt, visee->m_dYpt, visee->m_dZpt);
+            return true;
+        };
+    context.malformedMessage = ::GetString(kTextUnreadablePoint);
+    return true;
 }

@@ -181,6 +181,11 @@ public:
     std::string GetString(const std::string& prompt, std::uint32_t options,
                           platform::drawing::StringTracker* tracker) override;
     void PutString(const std::string& text) override;
+    // Typed points start from the rubber line's base, else from the last
+    // point given; the angle is in the site's unit, a name is the field
+    // book's.
+    bool GetTypedPointContext(platform::drawing::TypedPointContext& context) override;
+    void TypedPointTaken(const platform::drawing::Point3d& point) override { m_lastPoint = point; }
     void SetTracker(platform::drawing::PointTracker* tracker);
     static XRibbonContextDesc PointInputRibbon();
     void ShowPointInputRibbon(const std::string& prompt);
@@ -367,6 +372,8 @@ private:
     bool m_bTrackerDrawables = false;
     bool m_bHasBasePoint = false;
     platform::drawing::Point3d m_basePoint{0, 0, 0};
+    platform::drawing::Point3d m_lastPoint{0, 0, 0};
+    platform::drawing::Point3d m_typedBase{0, 0, 0}; // of the request that got text
     std::string m_strLastEntry;
     bool m_bCaptured = false;
     std::int64_t m_nPressMs = 0;

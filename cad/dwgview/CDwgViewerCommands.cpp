@@ -403,7 +403,7 @@ void CDwgViewer::CollectPolygon(platform::drawing::UserIO& io, std::vector<Point
     platform::drawing::PolygonSelectionTracker tracker(points);
     while (true) {
         if (points.empty()) {
-            points.push_back(io.GetPoint("Premier point du polygone:", 3, nullptr));
+            points.push_back(platform::drawing::RequestPoint(io, "Premier point du polygone:", 3, ""));
             continue;
         }
         try {
@@ -428,7 +428,7 @@ void CDwgViewer::CollectPath(platform::drawing::UserIO& io, std::vector<Point3d>
     platform::drawing::PolylineSelectionTracker tracker(points);
     while (true) {
         if (points.empty()) {
-            points.push_back(io.GetPoint("Premier point du chemin:", 3, nullptr));
+            points.push_back(platform::drawing::RequestPoint(io, "Premier point du chemin:", 3, ""));
             continue;
         }
         try {

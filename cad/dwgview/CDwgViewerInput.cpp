@@ -4,8 +4,10 @@
 
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "fieldbook/CVisee.h"
 #include "platform/drawing/DrawingError.h"
 #include "platform/text/Text.h"
+#include "settings/Texts.h"
 #include "view/CDrawTool.h"
 
 #include <QDateTime>
@@ -18,6 +20,10 @@ using platform::drawing::InputOther;
 using platform::drawing::Point3d;
 using platform::drawing::PointTracker;
 using platform::drawing::StringTracker;
+
+namespace {
+constexpr std::uint32_t kTextUnreadablePoint = 79301;
+}
 
 std::uint16_t CDwgViewer::s_nZoomCycle = 0;
 int CDwgViewer::s_nHitCycle = 0;
@@ -152,8 +158,9 @@ void CDwgViewer::CompleteEntry(const std::string& entry) {
     }
     CDrawTool* tool = CDrawTool::Current();
     if (tool && CDrawTool::GetCurrentId() != CDrawTool::kSelection) {
-        // The tools take typed text through their keys; an entry for them
-        // has no command to run here.
+        // An entry while a tool is current answers the tool's own prompt
+        // (a point typed at "du point: "), never a command.
+        tool->OnTypedInput(entry, this);
         return;
     }
     std::string text = entry;
@@ -309,8 +316,12 @@ Answer CDwgViewer::Request(int mode, const std::string& prompt, std::uint32_t op
 
 Point3d CDwgViewer::GetPoint(const std::string& prompt, std::uint32_t options, PointTracker* tracker) {
     return Request<Point3d>(kModePoint, prompt, options, tracker, nullptr, [this]() -> Point3d {
-        if (m_nResponse == kResponseString) throw InputOther(m_strResponse);
+        if (m_nResponse == kResponseString) {
+            m_typedBase = m_bHasBasePoint ? m_basePoint : m_lastPoint;
+            throw InputOther(m_strResponse);
+        }
         if (m_nResponse != kResponsePoint) throw InputCancel();
+        m_lastPoint = m_responsePoint;
         // A drag begins at the point: the next release ends it.
         if (m_nInputOptions & platform::drawing::kInputBeginDrag) m_bCaptured = true;
         return m_responsePoint;
@@ -322,4 +333,20 @@ std::string CDwgViewer::GetString(const std::string& prompt, std::uint32_t optio
         if (m_nResponse == kResponseString) return m_strResponse;
         throw InputCancel();
     });
+}
+
+bool CDwgViewer::GetTypedPointContext(platform::drawing::TypedPointContext& context) {
+    context.last = m_typedBase;
+    if (XAppServices* app = GetAppServices())
+        context.angleToRadian = [app](double a) { return app->AngleUnitToRadian(a); };
+    if (CKestDoc* doc = m_pDocument)
+        context.findPoint = [doc](const std::string& name, Point3d& p) {
+            // A sight of angles alone has no place to give.
+            const CVisee* visee = doc->FindVisee(name);
+            if (!visee || visee->IsAngleOnly()) return false;
+            p = Point3d(visee->m_dXpt, visee->m_dYpt, visee->m_dZpt);
+            return true;
+        };
+    context.malformedMessage = ::GetString(kTextUnreadablePoint);
+    return true;
 }

@@ -1,5 +1,7 @@
 #include "platform/drawing/UserInput.h"
 
+#include "platform/text/Text.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 
@@ -68,22 +70,32 @@ std::string KeywordAt(const std::string& keywords, int index) {
     return index >= 0 && index < static_cast<int>(list.size()) ? list[index] : std::string();
 }
 
-namespace {
-// The typed text of a request as the command sees it.
-[[noreturn]] void RaiseTyped(const std::string& text, std::uint32_t options, const std::string& keywords) {
-    if (text.empty() && (options & kInputReturnEmpty)) throw InputEmpty();
-    const int k = MatchKeyword(keywords, text);
-    if (k >= 0) throw InputKeyword(k, KeywordAt(keywords, k));
-    throw InputOther(text);
-}
-} // namespace
-
 Point3d RequestPoint(UserIO& io, const std::string& prompt, std::uint32_t options,
                      const std::string& keywords, PointTracker* tracker) {
-    try {
-        return io.GetPoint(prompt, options, tracker);
-    } catch (const InputOther& typed) {
-        RaiseTyped(typed.Text(), options, keywords);
+    while (true) {
+        std::string text;
+        try {
+            return io.GetPoint(prompt, options, tracker);
+        } catch (const InputOther& typed) {
+            text = typed.Text();
+        }
+        if (text.empty() && (options & kInputReturnEmpty)) throw InputEmpty();
+        const int k = MatchKeyword(keywords, text);
+        if (k >= 0) throw InputKeyword(k, KeywordAt(keywords, k));
+        TypedPointContext context;
+        if (io.GetTypedPointContext(context)) {
+            const TypedPoint typed = ParseTypedPoint(text, context);
+            if (typed.kind == TypedPoint::Point) {
+                io.TypedPointTaken(typed.point);
+                return typed.point;
+            }
+            // Coordinates with a slip are never a command's text: asked again.
+            if (typed.kind == TypedPoint::Malformed && !(options & kInputThrowOther)) {
+                io.PutString(platform::text::Format(context.malformedMessage.c_str(), text.c_str()));
+                continue;
+            }
+        }
+        throw InputOther(text);
     }
 }
 
@@ -154,6 +166,14 @@ std::string MacroInput::GetString(const std::string& prompt, std::uint32_t optio
 
 void MacroInput::PutString(const std::string& text) {
     if (m_pIO) m_pIO->PutString(text);
+}
+
+bool MacroInput::GetTypedPointContext(TypedPointContext& context) {
+    return m_pIO && m_pIO->GetTypedPointContext(context);
+}
+
+void MacroInput::TypedPointTaken(const Point3d& point) {
+    if (m_pIO) m_pIO->TypedPointTaken(point);
 }
 
 void InputLoop::SetPump(Pump pump) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/drawing/Geometry.h"
+#include "platform/drawing/TypedPoint.h"
 #include "platform/system/CommandCancel.h"
 
 #include <cstdint>
@@ -91,6 +92,11 @@ public:
     virtual std::string GetString(const std::string& prompt, std::uint32_t options,
                                   StringTracker* tracker) = 0;
     virtual void PutString(const std::string& text) = 0;
+    // What a point typed at the last point request is read from; false when
+    // this console reads none (text then stays text).
+    virtual bool GetTypedPointContext(TypedPointContext& context) { return false; }
+    // A typed point answered a request, as a click would have.
+    virtual void TypedPointTaken(const Point3d& point) {}
 };
 
 // The index of the keyword an answer names, or -1. Keywords are
@@ -103,7 +109,10 @@ std::string KeywordAt(const std::string& keywords, int index);
 
 // A point asked with keywords: the console's text answer becomes
 // InputKeyword when it names one, InputEmpty when empty and the options
-// have kInputReturnEmpty, and stays InputOther otherwise.
+// have kInputReturnEmpty, the point it gives when the console reads typed
+// points and it is one, and stays InputOther otherwise. Coordinates that
+// cannot be read are told and asked again, unless the options have
+// kInputThrowOther.
 Point3d RequestPoint(UserIO& io, const std::string& prompt, std::uint32_t options,
                      const std::string& keywords, PointTracker* tracker = nullptr);
 // A text asked with keywords, with the same rules (a text naming no keyword
@@ -135,6 +144,8 @@ public:
     Point3d GetPoint(const std::string& prompt, std::uint32_t options, PointTracker* tracker) override;
     std::string GetString(const std::string& prompt, std::uint32_t options, StringTracker* tracker) override;
     void PutString(const std::string& text) override;
+    bool GetTypedPointContext(TypedPointContext& context) override;
+    void TypedPointTaken(const Point3d& point) override;
     // The command name of a text (its first word).
     static std::string CommandName(const std::string& commandText);
 

@@ -10,11 +10,13 @@
 #include "entities/XDisplaySettings.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XLine.h"
+#include "fieldbook/CVisee.h"
 #include "platform/drawing/DgDraw.h"
 #include "platform/drawing/DgElement.h"
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/GsView.h"
 #include "platform/drawing/HostServices.h"
+#include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -124,6 +127,18 @@ struct DgnInput : ::testing::Test {
     std::vector<XEntity*> listed;
     std::vector<XRibbonContextDesc> tabs;
     int hides = 0;
+};
+
+// A tool that takes its points typed or clicked, as the drawing tools do.
+struct TypedPointTool : CDrawTool {
+    using CDrawTool::CDrawTool;
+    void OnTypedInput(const std::string& text, XCadView* view) override { OnTypedPoint(text, view); }
+    void OnPoint(const double p[3], XDevicePoint q, bool fromClick) override {
+        points.push_back({p[0], p[1]});
+        std::copy(p, p + 3, State().last);
+        CDrawTool::OnPoint(p, q, fromClick);
+    }
+    std::vector<std::array<double, 2>> points;
 };
 
 TEST_F(DgnInput, BordersShowTheirCursorAndRecentreOnlyWhenWide) {
@@ -294,6 +309,20 @@ TEST_F(DgnInput, TheSelectionManagerOpensAfterALongPressOrAtOnce) {
         Click(At(200, 150), c.held);
         EXPECT_EQ(listed.size(), c.shown ? 2u : 0u) << c.setting << " " << c.held;
     }
+}
+
+TEST_F(DgnInput, AnEntryWhileAToolIsCurrentAnswersItsPointPrompt) {
+    Open();
+    auto owned = std::make_unique<TypedPointTool>(CDrawTool::kCode);
+    TypedPointTool* tool = owned.get();
+    CDrawTool::Register(std::move(owned));
+    CDrawTool::SetCurrentId(CDrawTool::kCode);
+    for (unsigned char c : std::string("100,200 @3,4\r"))
+        viewer->OnChar(c, 1, 0);
+    ASSERT_EQ(tool->points.size(), 2u);
+    EXPECT_DOUBLE_EQ(tool->points[1][0], 103);
+    EXPECT_DOUBLE_EQ(tool->points[1][1], 204);
+    CDrawTool::ClearRegistry();
 }
 
 TEST_F(DgnInput, ClicksGoToTheToolTheOverlayOrTheRightButtonFirst) {
@@ -476,6 +505,29 @@ TEST_F(Fence, AFenceSelectsWhatItTouches) {
     Type("\r");
     viewer->SelectByPoints(4);
     EXPECT_EQ(Selection(), std::vector<XEntity*>{a});
+}
+
+TEST_F(Fence, TypedCoordinatesAndPointNamesAnswerTheFencePoints) {
+    auto visee = std::make_unique<CVisee>();
+    visee->m_strPoint = "12";
+    visee->m_dXpt = 150, visee->m_dYpt = 150;
+    visee->m_nFlags |= CVisee::kKnownXY;
+    doc.AddVisee(visee, -1, 0, nullptr);
+    Type("150,50\r");
+    Type("@10<\r"); // refused, asked again
+    Type("12\r");
+    Type("\r");
+    viewer->SelectByPoints(4);
+    EXPECT_EQ(Selection(), std::vector<XEntity*>{a});
+    const std::string refusal = platform::text::Format(::GetString(79301).c_str(), "@10<");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), refusal), lines.end());
+    // From the last point given.
+    doc.ClearSelection();
+    Type("280,150\r");
+    Type("@40,0\r");
+    Type("\r");
+    viewer->SelectByPoints(4);
+    EXPECT_EQ(Selection(), std::vector<XEntity*>{c});
 }
 
 TEST_F(Fence, UndoAsksTheFirstPointAgain) {

@@ -177,7 +177,7 @@ TEST_F(CodeTool, TypedOnTheCommandLineAndEscape) {
     EXPECT_DOUBLE_EQ(Last()->m_dYpt, 5);
     EXPECT_TRUE(view.CommandLine().GetInput().empty());
     // A text of no known form leaves everything as it was.
-    for (char c : std::string("-5,3"))
+    for (char c : std::string("1,,2"))
         view.OnChar(static_cast<unsigned>(c), 1, 0);
     view.OnChar(13, 1, 0);
     EXPECT_EQ(doc.GetViseeCount(), 2u);

@@ -105,9 +105,11 @@ TEST_F(PointInput, TypedPoints) {
         double x, y;
     };
     const Case cases[] = {
-        {"@10<90", 0, 0, true, 0, 10}, {"@3,4", 1, 1, true, 4, 5},  {"7,8,9", 0, 0, true, 7, 8},
-        {"-5,3", 0, 0, false, 0, 0},   {".5,3", 0, 0, false, 0, 0}, {"@5", 0, 0, false, 0, 0},
-        {"", 0, 0, false, 0, 0},       {"x1,2", 0, 0, false, 0, 0}, {"12,5.5", 0, 0, true, 12, 5.5},
+        // The application stand-in's angles are radians.
+        {"@10<0", 2, 3, true, 12, 3},  {"@3,4", 1, 1, true, 4, 5},    {"7,8,9", 0, 0, true, 7, 8},
+        {"-5,3", 0, 0, true, -5, 3},   {".5,3", 0, 0, true, 0.5, 3},  {"@5", 0, 0, false, 0, 0},
+        {"", 0, 0, false, 0, 0},       {"x1,2", 0, 0, false, 0, 0},   {"12,5.5", 0, 0, true, 12, 5.5},
+        {"1,,2", 0, 0, false, 0, 0},   {"@10<", 0, 0, false, 0, 0},   {"abc", 0, 0, false, 0, 0},
     };
     for (const Case& c : cases) {
         SetLast(c.lastX, c.lastY);

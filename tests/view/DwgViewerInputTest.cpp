@@ -5,9 +5,11 @@
 #include "cad/dwgview/CDwgViewer.h"
 #include "document/CKestDoc.h"
 #include "entities/XLine.h"
+#include "fieldbook/CVisee.h"
 #include "instruments/LinkTrace.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/GsView.h"
+#include "platform/text/Text.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "view/CDrawTool.h"
@@ -39,6 +41,8 @@ void EnsureApp() {
 }
 
 struct App : FakeAppServices {
+    // The program's default angle unit, grads.
+    double AngleUnitToRadian(double a) const override { return a * M_PI / 200; }
     const std::string& GetRecentCommand() const override { return recent; }
     bool ExecuteCommand(CKestDoc&, const std::string& text, bool) override {
         run.push_back(text);
@@ -146,6 +150,18 @@ struct Console : ::testing::Test {
     std::unique_ptr<CDwgViewer> viewer;
     std::deque<std::function<void()>> events;
     std::vector<std::string> prompts;
+};
+
+// A tool that takes its points typed or clicked, as the drawing tools do.
+struct TypedPointTool : CDrawTool {
+    using CDrawTool::CDrawTool;
+    void OnTypedInput(const std::string& text, XCadView* view) override { OnTypedPoint(text, view); }
+    void OnPoint(const double p[3], XDevicePoint q, bool fromClick) override {
+        points.push_back({p[0], p[1]});
+        std::copy(p, p + 3, State().last);
+        CDrawTool::OnPoint(p, q, fromClick);
+    }
+    std::vector<std::array<double, 2>> points;
 };
 
 TEST_F(Console, EntriesAreCompletedByBracketsQuotesBlanksAndReturn) {
@@ -331,6 +347,31 @@ TEST_F(Console, UndoAndCrossingEdgesInAPolygon) {
     EXPECT_EQ(viewer->editorObject().WorkingSet().Count(), 1u);
 }
 
+TEST_F(Console, TypedCoordinatesAndPointNamesAnswerThePolygonsPoints) {
+    XLine* inside = Line(110, 90, 130, 90);
+    Line(300, 250, 320, 250);
+    auto visee = std::make_unique<CVisee>();
+    visee->m_strPoint = "12";
+    visee->m_dXpt = 50, visee->m_dYpt = 150;
+    visee->m_nFlags |= CVisee::kKnownXY;
+    doc.AddVisee(visee, -1, 0, nullptr);
+    std::vector<std::string> output;
+    viewer->m_echo = [&](const std::string& text) { output.push_back(text); };
+    Type("50,50\r");
+    Type("1,,2\r"); // refused, asked again
+    Type("@100,0\r");
+    Type("@100<100\r"); // grads: straight up from the point before
+    Type("@10<\r");
+    Type("12\r");
+    Type("\r");
+    viewer->OnCommand(35239);
+    EXPECT_EQ(Selection(), std::vector<XEntity*>{inside});
+    const std::string refusal = "Coordonnées illisibles : « %s ». Tapez x,y ou x,y,z, @dx,dy pour un déplacement, "
+                                "@distance<angle pour un point polaire, ou un nom de point.";
+    EXPECT_EQ(std::count(output.begin(), output.end(), platform::text::Format(refusal.c_str(), "1,,2")), 1);
+    EXPECT_EQ(std::count(output.begin(), output.end(), platform::text::Format(refusal.c_str(), "@10<")), 1);
+}
+
 TEST_F(Console, PathOfTwoPointsAndEscapeSelectsWhatTheSegmentTouches) {
     XLine* crossed = Line(100, 50, 100, 150);
     Line(200, 50, 200, 150);
@@ -407,6 +448,26 @@ TEST_F(Console, ZoomCommandsChangeTheFieldWithoutRegenerating) {
     Click(200, 150);
     viewer->OnCommand(6057);
     EXPECT_EQ(doc.m_nSnapMode, CKestDoc::kSnapOff);
+}
+
+TEST_F(Console, AnEntryWhileAToolIsCurrentAnswersItsPointPrompt) {
+    auto owned = std::make_unique<TypedPointTool>(CDrawTool::kPoly);
+    TypedPointTool* tool = owned.get();
+    CDrawTool::Register(std::move(owned));
+    CDrawTool::Register(std::make_unique<TypedPointTool>(CDrawTool::kSelection));
+    CDrawTool::SetCurrentView(viewer.get());
+    CDrawTool::SetCurrentId(CDrawTool::kPoly);
+    for (unsigned char c : std::string("100,200\r@10<100\r"))
+        viewer->OnChar(c, 1, 0);
+    ASSERT_EQ(tool->points.size(), 2u);
+    EXPECT_DOUBLE_EQ(tool->points[0][0], 100);
+    EXPECT_DOUBLE_EQ(tool->points[0][1], 200);
+    EXPECT_NEAR(tool->points[1][0], 100, 1e-9); // grads: straight up
+    EXPECT_NEAR(tool->points[1][1], 210, 1e-9);
+    EXPECT_TRUE(app.run.empty());
+    CDrawTool::SetCurrentView(nullptr);
+    CDrawTool::SetCurrentId(CDrawTool::kSelection);
+    CDrawTool::ClearRegistry();
 }
 
 TEST_F(Console, GuardedCommandDuringARequestRunsAfterIt) {
