@@ -15,18 +15,25 @@ namespace {
 
 constexpr std::size_t kTrailerBytes = 1 + kSiteCheckMark.size() + 4;
 
-const std::array<std::uint32_t, 256>& Table() {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
+// Eight tables, so that eight bytes are taken at a time: a large site is
+// checked at each opening.
+using Tables = std::array<std::array<std::uint32_t, 256>, 8>;
+
+const Tables& Table() {
+    static const Tables tables = [] {
+        Tables t{};
         for (std::uint32_t n = 0; n < 256; ++n) {
             std::uint32_t c = n;
             for (int k = 0; k < 8; ++k)
                 c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
+            t[0][n] = c;
         }
+        for (std::uint32_t n = 0; n < 256; ++n)
+            for (std::size_t k = 1; k < 8; ++k)
+                t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFFu];
         return t;
     }();
-    return table;
+    return tables;
 }
 
 // Whole or nothing: a short read of a regular file is an error here.
@@ -51,10 +58,18 @@ struct Descriptor {
 } // namespace
 
 void SiteChecksum::Update(std::string_view bytes) {
-    const auto& table = Table();
+    const Tables& t = Table();
     std::uint32_t c = m_state;
-    for (unsigned char b : bytes)
-        c = table[(c ^ b) & 0xFFu] ^ (c >> 8);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t n = bytes.size();
+    for (; n >= 8; n -= 8, p += 8) {
+        const std::uint32_t low = c ^ (std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
+                                       std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24);
+        c = t[7][low & 0xFFu] ^ t[6][(low >> 8) & 0xFFu] ^ t[5][(low >> 16) & 0xFFu] ^ t[4][low >> 24] ^
+            t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+    }
+    for (; n > 0; --n, ++p)
+        c = t[0][(c ^ *p) & 0xFFu] ^ (c >> 8);
     m_state = c;
 }
 
