@@ -8,6 +8,7 @@
 #include "codification/objects/XCode.h"
 #include "document/CadFormatVersion.h"
 #include "document/DocumentMessages.h"
+#include "document/SiteCheckValue.h"
 #include "document/XAppServices.h"
 #include "entities/XChaise.h"
 #include "entities/XEntityArchiveIdentities.h"
@@ -671,12 +672,21 @@ bool CKestDoc::ReadSiteFile(const std::string& given) {
     // Whatever a record raises on damaged bytes (a member its tables cannot
     // place, a value out of range, memory for an absurd size) makes the site
     // damaged: the program goes on with an empty document.
-    std::string cause;
+    std::string cause, damage;
     try {
         // A save killed after its note is finished first: the site and its
         // drawing are read as they were saved together. Only by the site's
         // holder: another program's save may be under way.
         if (m_siteLock.IsHeld()) platform::FinishReplaceSet(path, SiteFilesBeside(path));
+        // A file changed since its save is refused before a record is read:
+        // it may read without a fault and hold a wrong value.
+        const kst::document::SiteCheck check = kst::document::CheckSiteFile(path);
+        if (check.result == kst::document::SiteCheck::Result::kDiffers) {
+            damage = FillText(GetString(59780), {path, std::to_string(check.checkedBytes),
+                                                 platform::text::Format("%08X", check.computed),
+                                                 platform::text::Format("%08X", check.stored)});
+            throw std::runtime_error("valeur de contrôle différente");
+        }
         ApplyImageLimits();
         Archive ar = Archive::Load(path);
         Serialize(ar);
@@ -692,7 +702,10 @@ bool CKestDoc::ReadSiteFile(const std::string& given) {
     // The pictures of a site not read are not spoken of.
     XRasterImage::TakeNotices();
     // The version refusal has told the user already.
-    if (m_header.m_nLoadedVersion <= CHeader::kCurrentVersion) Tell(FillText(GetString(54166), {path}));
+    if (!damage.empty())
+        Tell(damage);
+    else if (m_header.m_nLoadedVersion <= CHeader::kCurrentVersion)
+        Tell(FillText(GetString(54166), {path}));
     DeleteContents();
     m_header = CHeader();
     return false;
@@ -805,9 +818,17 @@ bool CKestDoc::OnSaveDocument(const std::string& given) {
                 written += bytes.size();
                 if (m_saveProgress) m_saveProgress(written);
             };
-            Archive ar(counted);
+            // The check value covers every byte of the records, and comes
+            // after them, where the readers before it read nothing.
+            kst::document::SiteChecksum sum;
+            const platform::ByteSink checked = [&](std::string_view bytes) {
+                sum.Update(bytes);
+                counted(bytes);
+            };
+            Archive ar(checked);
             Serialize(ar);
             ar.Finish();
+            write(kst::document::SiteCheckTrailer(sum.Value()));
         };
         // The previous version of the site becomes its ".sav" copy, the
         // previous drawing its ".bak", once the new pair is in place.

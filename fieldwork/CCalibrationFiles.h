@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,8 +36,18 @@ bool CalibrationPlanePosition(const CVisee& visee, CAssociationEllipseProjection
 // what the point does not know, and nothing changed without a fit.
 void ComputeCalibrationDeviations(CCalibrationGNSS& calibration, CAssociationEllipseProjection& system);
 
+// A calibration file refused for what it holds: the French message names
+// the line of a ".cal", or the observation of a ".clb", and the value.
+class CalibrationFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // ".cal": "66TP GPS_<name> lat lon h" makes a GNSS point, a later
 // "69KI <name> Y X Z" gives it its local position. Windows-1252 text.
+// A number of a line that is read ("nan", "inf", "12,5", a latitude past
+// 90 degrees, a coordinate past any plane's reach) or a file without one
+// GNSS point raises CalibrationFileError, and nothing is returned.
 std::vector<std::unique_ptr<CVisee>> ReadCalibrationText(std::string_view bytes);
 
 // ".clb": the version, then the object list of the observations.
@@ -44,7 +55,9 @@ inline constexpr std::uint16_t kCalibrationFileVersion = 57;
 // The observations of a ".clb" file's bytes, each read in the layout of
 // the file's version, with doc's header version set to it for the read
 // (doc may be null). A damaged file, a version above 57 or an object of
-// another class raises platform::ArchiveError, and nothing is returned.
+// another class raises platform::ArchiveError, an observation whose
+// positions or heights are not finite numbers within their limits raises
+// CalibrationFileError, and nothing is returned.
 std::vector<std::unique_ptr<CVisee>> ReadCalibrationBinary(std::string bytes, CKestDoc* doc);
 // The bytes of a ".clb" file holding the observations.
 std::string StoreCalibrationBinary(const std::vector<CVisee*>& observations);

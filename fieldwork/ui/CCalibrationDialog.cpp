@@ -11,6 +11,7 @@
 #include "platform/archive/ArchiveError.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/FileDialog.h"
+#include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 #include "view/CDrawTool.h"
 
@@ -163,15 +164,22 @@ void CCalibrationDialog::OnCharger() {
     }
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<std::unique_ptr<CVisee>> read;
-    if (path->find(".clb", 1) != std::string::npos) {
-        try {
+    try {
+        if (path->find(".clb", 1) != std::string::npos)
             read = ReadCalibrationBinary(std::move(bytes), &m_doc);
-        } catch (const platform::ArchiveError&) {
-            LinkMessage(kMbIconError, "Format de fichier invalide");
-            return;
-        }
-    } else {
-        read = ReadCalibrationText(bytes);
+        else
+            read = ReadCalibrationText(bytes);
+    } catch (const platform::ArchiveError&) {
+        LinkMessage(kMbIconError, "Format de fichier invalide");
+        return;
+    } catch (const CalibrationFileError& e) {
+        LinkMessage(kMbIconError, FillMessage(GetString(59765), {*path, e.what()}));
+        return;
+    }
+    if (std::none_of(read.begin(), read.end(),
+                     [](const std::unique_ptr<CVisee>& v) { return v && IsCalibrationObservation(*v); })) {
+        LinkMessage(kMbIconError, FillMessage(GetString(59766), {*path}));
+        return;
     }
     std::vector<CVisee*> loaded;
     const bool merged = MergeCalibrationObservations(

@@ -195,8 +195,70 @@ TEST_F(SiteArchiveTest, SavedSiteMatchesTheReferenceFileByteForByte) {
     const std::filesystem::path file = dir / "Reference.kst";
     ASSERT_TRUE(doc.OnSaveDocument(file.string()));
     const std::string saved = ReadFile(file);
-    EXPECT_EQ(saved.size(), reference.size());
-    EXPECT_TRUE(saved == reference) << "the saved site differs from the reference file";
+    // The file is the reference's records, then the check value of them:
+    // the mark as a string and their CRC-32 (zlib's 0xA27C9860).
+    ASSERT_EQ(saved.size(), reference.size() + 19);
+    EXPECT_TRUE(saved.compare(0, reference.size(), reference) == 0)
+        << "the saved site differs from the reference file";
+    EXPECT_EQ(saved.substr(reference.size()), std::string("\x0eKST-SITE-CHECK\x60\x98\x7c\xa2", 19));
+}
+
+// A bit flipped after the save, wherever it lies, is named and nothing of
+// the site is read; a file of no check value (saved before) opens as it did.
+TEST_F(SiteArchiveTest, AFileChangedSinceItsSaveIsRefusedByItsCheckValue) {
+    CKestDoc doc;
+    FillSite(doc, 12);
+    const std::filesystem::path file = dir / "Rue.kst";
+    doc.SetPathName(file.string());
+    ASSERT_TRUE(doc.OnSaveDocument(file.string()));
+    const std::string saved = ReadFile(file);
+    const std::size_t records = saved.size() - 19;
+    const struct {
+        const char* where;
+        std::size_t byte;
+        int bit;
+    } flips[] = {
+        {"the version", 0, 0},
+        {"inside the records", records / 2, 3},
+        {"the last byte of the records", records - 1, 7},
+        {"the check value itself", saved.size() - 1, 0},
+    };
+    for (const auto& f : flips) {
+        SCOPED_TRACE(f.where);
+        std::string bytes = saved;
+        bytes[f.byte] = static_cast<char>(bytes[f.byte] ^ (1 << f.bit));
+        const std::filesystem::path changed = dir / "Change.kst";
+        std::ofstream(changed, std::ios::binary | std::ios::trunc) << bytes;
+        app.messages.clear();
+        CKestDoc target;
+        EXPECT_FALSE(target.ReadSiteFile(changed.string()));
+        EXPECT_TRUE(target.m_arrVisees.IsEmpty());
+        ASSERT_EQ(app.messages.size(), 1u);
+        EXPECT_EQ(app.messages[0].rfind("Le chantier " + changed.string() + " est endommagé : ses " +
+                                            std::to_string(records) +
+                                            " octets ne donnent plus la valeur de contrôle écrite",
+                                        0),
+                  0u)
+            << app.messages[0];
+        EXPECT_EQ(ReadFile(changed), bytes) << "the file is left as it was";
+    }
+    // The file as saved opens, and so do its records alone, as older
+    // programs wrote them.
+    app.messages.clear();
+    for (const std::string& bytes : {saved, saved.substr(0, records)}) {
+        const std::filesystem::path same = dir / "Meme.kst";
+        std::ofstream(same, std::ios::binary | std::ios::trunc) << bytes;
+        CKestDoc target;
+        EXPECT_TRUE(target.ReadSiteFile(same.string()));
+        EXPECT_EQ(target.m_arrVisees.GetCount(), 12);
+    }
+    EXPECT_TRUE(app.messages.empty()) << app.messages.front();
+    // A reader that knows nothing of the check value reads the records and
+    // steps over it.
+    CKestDoc older;
+    Read(older, saved);
+    ASSERT_EQ(older.m_arrVisees.GetCount(), 12);
+    EXPECT_EQ(older.m_arrVisees[11]->m_strPoint, "12");
 }
 
 TEST_F(SiteArchiveTest, NewerVersionIsRefusedAndNothingLoaded) {

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <fstream>
 #include <numbers>
+#include <stdexcept>
 
 namespace {
 
@@ -151,6 +152,60 @@ TEST(CalibrationTextTest, ReadsGnssPointsAndTheirLaterLocalPositions) {
     EXPECT_EQ(read[2]->m_strPoint, "\xC3\x89T\xC3\x89");
 }
 
+// The refusal names the line, the value and what it stands for.
+TEST(CalibrationTextTest, ANumberThatIsNotFiniteOrPastItsLimitsRefusesTheFileByItsLine) {
+    const std::string first = "66TP GPS_P1 48.81 2.31 101.5\r\n";
+    const struct {
+        std::string line;
+        const char* said;
+    } cases[] = {
+        {"66TP GPS_P2 nan 2.32 102", "Ligne 2 : la latitude « nan » n'est pas un nombre fini."},
+        {"66TP GPS_P2 48.82 -INF 102", "Ligne 2 : la longitude « -INF » n'est pas un nombre fini."},
+        {"66TP GPS_P2 48.82 2.32 102,5",
+         "Ligne 2 : la hauteur ellipsoïdale « 102,5 » n'est pas un nombre fini."},
+        {"66TP GPS_P2 48.82 2.32 0x10",
+         "Ligne 2 : la hauteur ellipsoïdale « 0x10 » n'est pas un nombre fini."},
+        {"66TP GPS_P2 90.5 2.32 102", "Ligne 2 : la latitude 90.5 est hors des limites (de -90 à 90)."},
+        {"66TP GPS_P2 48.82 -180.01 102",
+         "Ligne 2 : la longitude -180.01 est hors des limites (de -180 à 180)."},
+        {"66TP GPS_P2 48.82 2.32 2e5",
+         "Ligne 2 : la hauteur ellipsoïdale 2e5 est hors des limites (de -100000 à 100000)."},
+        {"69KI P1 infinity 1001.25 51.2", "Ligne 2 : Y « infinity » n'est pas un nombre fini."},
+        {"69KI P1 2001.5 1e400 51.2", "Ligne 2 : X « 1e400 » n'est pas un nombre fini."},
+        {"69KI P1 2001.5 -3e8 51.2", "Ligne 2 : X -3e8 est hors des limites (de -100000000 à 100000000)."},
+        {"69KI P1 2001.5 1001.25 +-5", "Ligne 2 : Z « +-5 » n'est pas un nombre fini."},
+    };
+    for (const auto& c : cases) {
+        try {
+            ReadCalibrationText(first + c.line + "\r\n66TP GPS_P3 48.83 2.33 103\r\n");
+            ADD_FAILURE() << c.line;
+        } catch (const CalibrationFileError& e) {
+            EXPECT_EQ(std::string(e.what()), c.said);
+        }
+    }
+    // What is not read is not judged: a known point of no earlier GNSS
+    // point, a line of another kind, a line too short to be read.
+    auto read = ReadCalibrationText(first + "69KI P9 nan nan nan\n77XX GPS_P4 nan 1 2\n66TP GPS_P5 nan\n"
+                                            "69KI P1 +2001.5 1001.25 -0.5e1\n");
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_DOUBLE_EQ(read[0]->m_dYpt, 2001.5);
+    EXPECT_DOUBLE_EQ(read[0]->m_dZpt, -5.0);
+}
+
+TEST(CalibrationTextTest, AFileWithoutAGnssPointSaysSo) {
+    for (const std::string text : {"", "\r\n\r\n", "69KI P1 2001.5 1001.25 51.2\r\n66TP P2 48.8 2.3 100\r\n",
+                                   "66TP GPS_P1 48.8 2.3\n"}) {
+        try {
+            ReadCalibrationText(text);
+            ADD_FAILURE() << text;
+        } catch (const CalibrationFileError& e) {
+            EXPECT_EQ(
+                std::string(e.what()),
+                "Le fichier ne contient aucune ligne utilisable : aucun point « 66TP GPS_… » n'y est lu.");
+        }
+    }
+}
+
 TEST_F(CalibrationFilesTest, AClbFileReadsBackTheSameAndWritesTheSameBytes) {
     FileFourPoints();
     std::vector<CVisee*> saved = All();
@@ -207,6 +262,41 @@ TEST_F(CalibrationFilesTest, AnotherVersionATruncatedFileOrAnotherClassLoadsNoth
     EXPECT_TRUE(ReadCalibrationBinary(std::string("\0\0\0\0", 4), &doc).empty());
 }
 
+// The numbers of a ".clb" are stored bits: a NaN or a latitude of another
+// planet reads back as such unless refused.
+TEST_F(CalibrationFilesTest, AClbObservationOfNoFiniteNumberRefusesTheFileByItsPoint) {
+    FileFourPoints();
+    const struct {
+        void (*spoil)(CVisee&);
+        const char* said;
+    } cases[] = {
+        {[](CVisee& v) { v.m_dLatitude = std::nan(""); },
+         "Visée 2 (P2) : la latitude « nan » n'est pas un nombre fini."},
+        {[](CVisee& v) { v.m_dLongitude = 4.0; },
+         "Visée 2 (P2) : la longitude 229.1831181 est hors des limites (de -180 à 180)."},
+        {[](CVisee& v) { v.m_dZpt = -HUGE_VAL; }, "Visée 2 (P2) : Z « -inf » n'est pas un nombre fini."},
+        {[](CVisee& v) { v.m_dHp = 1e9; },
+         "Visée 2 (P2) : la hauteur de canne 1000000000 est hors des limites (de -100000 à 100000)."},
+    };
+    for (const auto& c : cases) {
+        std::vector<CVisee*> saved = All();
+        CVisee& second = *saved[1];
+        const double kept[] = {second.m_dLatitude, second.m_dLongitude, second.m_dZpt, second.m_dHp};
+        c.spoil(second);
+        const std::string bytes = StoreCalibrationBinary(saved);
+        second.m_dLatitude = kept[0], second.m_dLongitude = kept[1], second.m_dZpt = kept[2],
+        second.m_dHp = kept[3];
+        doc.m_header.m_nVersion = 41;
+        try {
+            ReadCalibrationBinary(bytes, &doc);
+            ADD_FAILURE() << c.said;
+        } catch (const CalibrationFileError& e) {
+            EXPECT_EQ(std::string(e.what()), c.said);
+        }
+        EXPECT_EQ(doc.m_header.m_nVersion, 41);
+    }
+}
+
 TEST_F(CalibrationFilesTest, MergingAsksForEachNameAndANoLoadsNothing) {
     FileFourPoints();
     auto read = [] {
@@ -247,6 +337,22 @@ TEST_F(CalibrationFilesTest, MergingAsksForEachNameAndANoLoadsNothing) {
     fresh.back()->m_nFlags = CVisee::kKnownZ;
     EXPECT_TRUE(MergeCalibrationObservations(doc, std::move(fresh), {}));
     EXPECT_NE(doc.FindVisees({}, "NEW", false), nullptr);
+
+    // A name read twice: the first is filed, the second gives it its
+    // measurement, asked nothing since the book did not hold it.
+    std::vector<std::unique_ptr<CVisee>> twice;
+    for (double lat : {48.6, 48.65}) {
+        twice.push_back(GnssPoint("TWICE", lat, 2.1, 80));
+        twice.back()->m_nFlags = CVisee::kKnownXY;
+    }
+    const std::ptrdiff_t count = doc.m_arrVisees.GetCount();
+    loaded.clear();
+    EXPECT_TRUE(MergeCalibrationObservations(
+        doc, std::move(twice), [](const std::string&) -> bool { throw std::logic_error("asked"); }, &loaded));
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), count + 1);
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[0], loaded[1]);
+    EXPECT_NEAR(loaded[0]->m_dLatitude, 48.65 * kDeg, 1e-12);
 }
 
 } // namespace

@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         StoreCalibrationBinary(all);
         MergeCalibrationObservations(doc, std::move(read), [](const std::string&) { return true; });
     } catch (const platform::ArchiveError&) {
+    } catch (const CalibrationFileError&) {
     }
     if (doc.m_header.m_nVersion != version) __builtin_trap();
     return 0;

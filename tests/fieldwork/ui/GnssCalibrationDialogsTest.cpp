@@ -239,6 +239,37 @@ TEST_F(GnssCalibrationDialogsTest, LoadingAClbFileAsksForNamesAndRefusesAnotherV
     EXPECT_EQ(d.Grid()->GetSelectedVisees().size(), 2u);
 }
 
+// A ".cal" refused for one line, or holding no point known both ways, says
+// so and files nothing.
+TEST_F(GnssCalibrationDialogsTest, LoadingACalFileNamesTheRefusedLineOrSaysNothingCouldBeUsed) {
+    File("P12", CVisee::kKnownXY, 48.0, 2.0);
+    kst::test::TempDir dir;
+    const std::string nan = (dir / "nan.cal").string();
+    std::ofstream(nan, std::ios::binary) << "66TP GPS_P1 48.81 2.31 101.5\r\n"
+                                            "66TP GPS_P2 48.82 nan 102\r\n69KI P1 2001.5 1001.25 51.2\r\n";
+    const std::string gnssOnly = (dir / "gnss.cal").string();
+    std::ofstream(gnssOnly, std::ios::binary) << "66TP GPS_P1 48.81 2.31 101.5\r\n";
+    CCalibrationGNSS working;
+    working.CopyForEditing(doc.m_calibrationGnss);
+    CCalibrationDialog d(working, doc);
+    ASSERT_TRUE(d.Create());
+    std::string chosen = nan;
+    d.askLoadPath = [&chosen]() { return std::optional<std::string>(chosen); };
+    const std::ptrdiff_t before = doc.m_arrVisees.GetCount();
+    Answer(kIdYes);
+    Click(d, CCalibrationDialog::kCharger);
+    chosen = gnssOnly;
+    Click(d, CCalibrationDialog::kCharger);
+    EXPECT_EQ(asked, (std::vector<std::string>{
+                         "Le fichier " + nan +
+                             " est refusé, rien n'est chargé :\n"
+                             "Ligne 2 : la longitude « nan » n'est pas un nombre fini.",
+                         "Le fichier " + gnssOnly +
+                             " ne contient aucune visée de calibration (point GNSS connu en coordonnées "
+                             "locales) : rien n'est chargé."}));
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), before);
+}
+
 TEST_F(GnssCalibrationDialogsTest, TheSkyPlotPlacesEachSatelliteByTheFormula) {
     const int side = 300;
     auto draw = [&](const std::vector<std::unique_ptr<CSatellite>>& sats) {
