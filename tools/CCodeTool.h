@@ -47,8 +47,12 @@ public:
     void BuildContextMenu(XPopupMenu& menu, XDevicePoint p);
     // A command of the menus and the ribbon (CCodeToolCommands.cpp).
     void OnCommand(int index, int extra) override;
+    bool HandleCommand(int index, int extra) override;
     // Those with work of their own: the command tool's edits only beep.
     bool AnswersIndex(int index) const override;
+    // The context menu's entries with no command behind them, or declined,
+    // greyed.
+    void GreyUnanswered(XPopupMenu& menu) const;
     // The node's link kind under the rules of its object; false when
     // nothing changed.
     bool ApplyLiaison(int index, int kind);

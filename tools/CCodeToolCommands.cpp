@@ -342,12 +342,16 @@ bool CCodeTool::JoinAtConcernedNode() {
 }
 
 void CCodeTool::OnCommand(int id, int extra) {
+    if (!HandleCommand(id, extra)) DeclineIndex(id);
+}
+
+bool CCodeTool::HandleCommand(int id, int extra) {
     CKestDoc* doc = GetCurrentDocument();
     XCadView* view = GetCurrentView();
     auto object = [&] { return dynamic_cast<XCode*>(m_pEntity); };
     if (id >= 1 && id <= 12) {
         ApplySnapMenuChoice(id);
-        return;
+        return true;
     }
     if (m_pCodeObject && !m_pEntity && !m_strCode.empty() && id != 100) ConcernedNode();
     // Drawing with a code, the object is not left as the edited entity.
@@ -359,7 +363,7 @@ void CCodeTool::OnCommand(int id, int extra) {
     };
     if (OnObjectCommand(id)) {
         tail();
-        return;
+        return true;
     }
     switch (id) {
     case 100:
@@ -653,10 +657,12 @@ void CCodeTool::OnCommand(int id, int extra) {
         }
         break;
     default:
-        break;
+        tail();
+        return false;
     }
     tail();
     (void)extra;
+    return true;
 }
 
 XCode* CCodeTool::CodedObjectAt(CKestDoc& doc, const double p[3], int* node) {
