@@ -121,6 +121,14 @@ public:
     // (as a cancel) and a symbol's alignment-code field is taken as it stands.
     // Asks the user for the observation's code; true when confirmed.
     static std::function<bool(CKestDoc& doc, CVisee& visee, XCadView* view)> s_enterViseeCode;
+    // The add-a-code assistant on a node's observation, the join operator
+    // it starts with (1 "/", 2 "=") and whether it offers &Union: the join
+    // operator chosen (1, 2 or 3 "&"), the observation's code then holding
+    // the added code alone; 0 when cancelled. Without it "Et/Egal/Union" is
+    // not offered.
+    static std::function<int(CKestDoc& doc, CVisee& visee, CCodeVertex& node, XCadView* view, bool unionKey,
+                             int joinOperator)>
+        s_addViseeCode;
     // Resolves an alignment-code field of a symbol code into one code.
     static std::function<std::string(CKestDoc& doc, const std::string& field)> s_chooseAlignementCode;
     // Opens an address with the system's handler (the street view).
@@ -164,6 +172,9 @@ private:
     void TurnOrMoveSymbol(const double p[3]);
     // The node the commands act on; none.
     CCodeVertex* ConcernedNode();
+    // "Et/Egal/Union": a further code for the concerned node's observation
+    // (CCodeToolCommands.cpp).
+    void AddCodeToNode();
     // Regenerates the object and its linked objects and repaints them.
     void StandardEnding(XCode* object);
     bool OrientationKind(int command, int kind);
