@@ -220,7 +220,7 @@ TEST_P(CommandWalkTest, EveryEnabledCommandReachesAHandlerAndNoGreyedOneDoes) {
     CMainFrame& frame = *app.m_pRuntime->MainFrame();
     // The quantities, the shares and the rule books open from their commands.
     for (const auto& [command, viewClass] : std::map<std::uint32_t, std::string>{
-             {6415, "CMetresView"}, {6452, "CTantiemeView"}, {6470, "CVerifView"}}) {
+             {6363, "CMetresView"}, {6415, "CMetresView"}, {6452, "CTantiemeView"}, {6470, "CVerifView"}}) {
         frame.UpdateCommandStates();
         EXPECT_TRUE(frame.IsCommandAnswered(command)) << command;
         EXPECT_TRUE(frame.OnCommand(platform::MakeCommand(command, platform::kNotifyClicked), nullptr))
