@@ -412,6 +412,7 @@ std::string ViewClassForCommand(std::uint32_t id, bool dwg) {
     case 56428:
         return dwg ? "CDwgViewer" : "CDgnViewer";
     case 6415:
+    case 6363: // "Article": an article is added in the quantities view
         return "CMetresView";
     case 6452:
         return "CTantiemeView";
@@ -428,7 +429,7 @@ std::string ViewClassForCommand(std::uint32_t id, bool dwg) {
 // opens a title page.
 const XCommandTable
     kViewCommands("CKestApp", XCommandTable::kProgram,
-                  {1348, 1349, 56427, 6065, 56428, 6415, 6452, 6470, 56426}, {}, [](std::uint32_t id) {
+                  {1348, 1349, 56427, 6065, 56428, 6415, 6363, 6452, 6470, 56426}, {}, [](std::uint32_t id) {
                       CKestApp* app = GetKestApp();
                       return app && app->GetCurrentDocument() && app->m_pRuntime &&
                              app->m_pRuntime->HasTemplateFor(ViewClassForCommand(id, app->IsDwgMode()));
@@ -612,6 +613,7 @@ bool CKestApp::OpenViewForCommand(std::uint32_t id) {
     case 56428:
         return OpenDrawingView();
     case 6415:
+    case 6363:
         return OpenMetresView();
     case 6452:
         return OpenTantiemeView();

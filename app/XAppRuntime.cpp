@@ -21,6 +21,7 @@
 #include "codification/ui/CDialogCodeSaisieParametres.h"
 #include "codification/ui/CInsererCodeDialog.h"
 #include "codification/ui/CFileOpenCodifDialog.h"
+#include "codification/ui/XAssistantAjoutCode.h"
 #include "codification/ui/XAssistantSaisieCode.h"
 #include "compute/CStationVavo.h"
 #include "compute/ui/CCalculPointsAssistant.h"
@@ -525,6 +526,12 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
             }
     };
     CCodeTool::s_enterViseeCode = &CCadView::EnterViseeCode;
+    CCodeTool::s_addViseeCode = [](CKestDoc& doc, CVisee& visee, CCodeVertex& node, XCadView* view,
+                                   bool unionKey, int joinOperator) {
+        XAssistantAjoutCode assistant(visee, doc, QApplication::activeWindow(), node,
+                                      dynamic_cast<CCadView*>(view), unionKey, joinOperator);
+        return assistant.DoModal() == platform::kIdOk ? assistant.JoinOperator() : 0;
+    };
     using Maker = QWidget* (*)(CKestDoc*);
     struct Entry {
         int resource;

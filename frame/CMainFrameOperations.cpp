@@ -64,7 +64,8 @@ std::optional<bool> CMainFrame::OnSiteOperationCommand(std::uint32_t id) {
         ShowAbscisseOrdonneeDialog(*doc, this);
         break;
     default:
-        break;
+        kSiteOperations.Decline(id);
+        return false;
     }
     return true;
 }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace {
 
@@ -13,6 +15,7 @@ struct Registry {
     std::mutex lock;
     std::vector<const XCommandTable*> tables;
     std::map<std::uint32_t, std::uint64_t> taken;
+    std::set<std::pair<const XCommandTable*, std::uint32_t>> declined;
     std::atomic<bool> probing{false};
 };
 
@@ -49,7 +52,7 @@ bool XCommandTable::Holds(std::uint32_t id) const {
 }
 
 bool XCommandTable::Answers(std::uint32_t id) const {
-    return Holds(id) && (!m_rule || m_rule(id));
+    return Holds(id) && !XCommandRegistry::IsDeclined(this, id) && (!m_rule || m_rule(id));
 }
 
 void XCommandTable::SetUpdateRule(std::function<bool(std::uint32_t)> rule) {
@@ -70,6 +73,31 @@ XCommandTake XCommandTable::Take(std::uint32_t id) const {
     if (!Answers(id)) return XCommandTake::kPass;
     XCommandRegistry::Count(id);
     return XCommandRegistry::IsProbing() ? XCommandTake::kProbe : XCommandTake::kRun;
+}
+
+void XCommandTable::Withdraw(std::uint32_t id) const {
+    XCommandRegistry::Uncount(id);
+}
+
+void XCommandTable::Decline(std::uint32_t id) const {
+    XCommandRegistry::Uncount(id);
+    if (XCommandRegistry::MarkDeclined(this, id))
+        std::fprintf(stderr, "kestrane: command %u of %s does nothing here and is greyed from now on\n",
+                     static_cast<unsigned>(id), m_scope.c_str());
+}
+
+bool XCommandTable::Run(std::uint32_t id, const std::function<bool()>& handler) const {
+    switch (Take(id)) {
+    case XCommandTake::kPass:
+        return false;
+    case XCommandTake::kProbe:
+        return true;
+    case XCommandTake::kRun:
+        break;
+    }
+    if (handler && handler()) return true;
+    Decline(id);
+    return false;
 }
 
 bool XCommandRegistry::IsAnswered(std::uint32_t id, const XCommandScopes* activeView) {
@@ -123,6 +151,15 @@ void XCommandRegistry::ResetCounts() {
     r.taken.clear();
 }
 
+std::vector<std::uint32_t> XCommandRegistry::DeclinedIds() {
+    Registry& r = TheRegistry();
+    std::lock_guard<std::mutex> hold(r.lock);
+    std::set<std::uint32_t> ids;
+    for (const auto& [table, id] : r.declined)
+        ids.insert(id);
+    return {ids.begin(), ids.end()};
+}
+
 void XCommandRegistry::Add(const XCommandTable* table) {
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> hold(r.lock);
@@ -133,10 +170,30 @@ void XCommandRegistry::Remove(const XCommandTable* table) {
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> hold(r.lock);
     r.tables.erase(std::remove(r.tables.begin(), r.tables.end(), table), r.tables.end());
+    std::erase_if(r.declined, [table](const auto& entry) { return entry.first == table; });
 }
 
 void XCommandRegistry::Count(std::uint32_t id) {
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> hold(r.lock);
     ++r.taken[id];
+}
+
+void XCommandRegistry::Uncount(std::uint32_t id) {
+    Registry& r = TheRegistry();
+    std::lock_guard<std::mutex> hold(r.lock);
+    auto it = r.taken.find(id);
+    if (it != r.taken.end() && it->second > 0) --it->second;
+}
+
+bool XCommandRegistry::IsDeclined(const XCommandTable* table, std::uint32_t id) {
+    Registry& r = TheRegistry();
+    std::lock_guard<std::mutex> hold(r.lock);
+    return r.declined.count({table, id}) != 0;
+}
+
+bool XCommandRegistry::MarkDeclined(const XCommandTable* table, std::uint32_t id) {
+    Registry& r = TheRegistry();
+    std::lock_guard<std::mutex> hold(r.lock);
+    return r.declined.insert({table, id}).second;
 }

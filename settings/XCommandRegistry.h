@@ -8,9 +8,13 @@
 // program's, whatever view is active, or a table of one of the scopes the
 // active view names. A handler takes each command through its table, so a
 // command it does not list never runs, and what a table lists is what the
-// user can click. The registry counts the commands taken; while it probes,
-// a handler takes a command without running it, so that a walk over every
-// button tells those that reach a handler from those that reach nothing.
+// user can click. A handler that is given a command of its table and finds
+// it does nothing with it declines it: the take is withdrawn and the table
+// no longer answers that id, so that a command which does nothing shows
+// greyed instead of staying clickable. The registry counts the commands
+// taken; while it probes, a handler takes a command without running it, so
+// that a walk over every button tells those that reach a handler from those
+// that reach nothing.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +61,18 @@ public:
 
     // What the handler does with id (see XCommandTake).
     XCommandTake Take(std::uint32_t id) const;
+    // The handler, given kRun for id, does nothing with it after all (the
+    // default: of its switch, an early "not mine"): the take is withdrawn
+    // and the table answers id no more. Logged once per id.
+    void Decline(std::uint32_t id) const;
+    // The take withdrawn, the table still answering id: for a handler
+    // behind the table that declines for itself (a tool of the tools'
+    // table).
+    void Withdraw(std::uint32_t id) const;
+    // Take, then on kRun the handler, which returns false when it declines
+    // id. True when the command was the table's and was probed or handled:
+    // what the caller answers for the command.
+    bool Run(std::uint32_t id, const std::function<bool()>& handler) const;
 
 private:
     std::string m_scope;
@@ -92,10 +108,16 @@ public:
     // How many times a handler took id since the start (or the last reset).
     static std::uint64_t TakenCount(std::uint32_t id);
     static void ResetCounts();
+    // The ids a handler declined since the start, in increasing order.
+    static std::vector<std::uint32_t> DeclinedIds();
 
 private:
     friend class XCommandTable;
     static void Add(const XCommandTable* table);
     static void Remove(const XCommandTable* table);
     static void Count(std::uint32_t id);
+    static void Uncount(std::uint32_t id);
+    static bool IsDeclined(const XCommandTable* table, std::uint32_t id);
+    // False when the table had declined id already.
+    static bool MarkDeclined(const XCommandTable* table, std::uint32_t id);
 };

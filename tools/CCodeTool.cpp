@@ -55,6 +55,7 @@ void AppendParameters(std::string& text, const std::array<std::int32_t, 6>& valu
 } // namespace
 
 std::function<bool(CKestDoc&, CVisee&, XCadView*)> CCodeTool::s_enterViseeCode;
+std::function<int(CKestDoc&, CVisee&, CCodeVertex&, XCadView*, bool, int)> CCodeTool::s_addViseeCode;
 std::function<std::string(CKestDoc&, const std::string&)> CCodeTool::s_chooseAlignementCode;
 std::function<bool(XOperatorKeypad&)> CCodeTool::s_runOperatorKeypad;
 XCodePalette* CCodeTool::s_pPalette = nullptr;

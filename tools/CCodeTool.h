@@ -47,8 +47,12 @@ public:
     void BuildContextMenu(XPopupMenu& menu, XDevicePoint p);
     // A command of the menus and the ribbon (CCodeToolCommands.cpp).
     void OnCommand(int index, int extra) override;
+    bool HandleCommand(int index, int extra) override;
     // Those with work of their own: the command tool's edits only beep.
     bool AnswersIndex(int index) const override;
+    // The context menu's entries with no command behind them, or declined,
+    // greyed.
+    void GreyUnanswered(XPopupMenu& menu) const;
     // The node's link kind under the rules of its object; false when
     // nothing changed.
     bool ApplyLiaison(int index, int kind);
@@ -117,6 +121,14 @@ public:
     // (as a cancel) and a symbol's alignment-code field is taken as it stands.
     // Asks the user for the observation's code; true when confirmed.
     static std::function<bool(CKestDoc& doc, CVisee& visee, XCadView* view)> s_enterViseeCode;
+    // The add-a-code assistant on a node's observation, the join operator
+    // it starts with (1 "/", 2 "=") and whether it offers &Union: the join
+    // operator chosen (1, 2 or 3 "&"), the observation's code then holding
+    // the added code alone; 0 when cancelled. Without it "Et/Egal/Union" is
+    // not offered.
+    static std::function<int(CKestDoc& doc, CVisee& visee, CCodeVertex& node, XCadView* view, bool unionKey,
+                             int joinOperator)>
+        s_addViseeCode;
     // Resolves an alignment-code field of a symbol code into one code.
     static std::function<std::string(CKestDoc& doc, const std::string& field)> s_chooseAlignementCode;
     // Opens an address with the system's handler (the street view).
@@ -160,6 +172,9 @@ private:
     void TurnOrMoveSymbol(const double p[3]);
     // The node the commands act on; none.
     CCodeVertex* ConcernedNode();
+    // "Et/Egal/Union": a further code for the concerned node's observation
+    // (CCodeToolCommands.cpp).
+    void AddCodeToNode();
     // Regenerates the object and its linked objects and repaints them.
     void StandardEnding(XCode* object);
     bool OrientationKind(int command, int kind);

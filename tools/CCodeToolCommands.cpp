@@ -265,10 +265,84 @@ bool CCodeTool::EditOperatorValue(int command) {
 }
 
 bool CCodeTool::AnswersIndex(int index) const {
+    if (index == 189) return static_cast<bool>(s_addViseeCode);
     static constexpr std::pair<int, int> kAnswered[] = {{1, 12}, {100, 171}, {177, 188}, {190, 191}};
     for (const auto& [first, last] : kAnswered)
         if (index >= first && index <= last) return true;
     return index == 192 && s_pPalette && s_pPalette->IsPaletteShown();
+}
+
+namespace {
+
+// The observation's code with the code added to it: the added code joins
+// the codes it had by the operator chosen, the comments stay at the end.
+std::string JoinedCode(const std::string& before, const std::string& added, int joinOperator) {
+    const auto split = [](const std::string& text) {
+        const std::size_t quote = text.find('"');
+        return quote == std::string::npos ? std::pair{text, std::string()}
+                                          : std::pair{text.substr(0, quote), text.substr(quote + 1)};
+    };
+    const auto [codes, comment] = split(before);
+    const auto [more, moreComment] = split(added);
+    std::string text = codes;
+    if (!text.empty() && !more.empty()) text += joinOperator == 3 ? '&' : joinOperator == 2 ? '=' : '/';
+    text += more;
+    const std::string notes = comment.empty()       ? moreComment
+                              : moreComment.empty() ? comment
+                                                    : comment + " " + moreComment;
+    if (!notes.empty()) text += "\"" + notes;
+    return text;
+}
+
+} // namespace
+
+void CCodeTool::AddCodeToNode() {
+    CKestDoc* doc = GetCurrentDocument();
+    XCadView* view = GetCurrentView();
+    CCodeVertex* node = ConcernedNode();
+    XCode* owner = node ? node->m_pObject : nullptr;
+    CVisee* visee = node ? node->GetVisee() : nullptr;
+    if (!doc || !owner || !visee || !s_addViseeCode) {
+        Beep();
+        return;
+    }
+    auto* symbol = dynamic_cast<XSymbole*>(owner);
+    const bool moved = std::fabs(node->m_dX - visee->m_dXpt) > kSamePlace ||
+                       std::fabs(node->m_dY - visee->m_dYpt) > kSamePlace ||
+                       std::fabs(node->m_dZ - visee->m_dZpt) > kSamePlace ||
+                       (symbol && owner->GetVertexAt(1) == node && symbol->m_ref[0][0] != 0);
+    const bool unionKey = dynamic_cast<XAlignement*>(owner) && owner->IsOpen() && LastNode(owner) == node;
+    const std::string before = visee->m_strCode;
+    const int joinOperator = s_addViseeCode(*doc, *visee, *node, view, unionKey, moved ? 2 : 1);
+    if (joinOperator < 1 || joinOperator > 3) {
+        visee->m_strCode = before;
+        return;
+    }
+    const std::string added = visee->m_strCode;
+    const std::size_t mark = CCodeVertex::GetCreatedVertices().size();
+    auto* cad = dynamic_cast<CCadView*>(view);
+    if (cad) cad->m_bCoding = true;
+    const bool applied =
+        doc->ApplyObservationCodes(visee, joinOperator == 1 ? nullptr : node, joinOperator == 3);
+    if (cad) cad->m_bCoding = false;
+    if (!applied) {
+        UndoSince(mark);
+        visee->m_strCode = before;
+        if (view) view->Invalidate(false);
+        return;
+    }
+    // The observation keeps the codes it had: a regeneration rebuilds both.
+    visee->m_strCode = JoinedCode(before, added, joinOperator);
+    doc->SetModifiedFlag(true);
+    const std::size_t open = doc->GetOpenCodeCount();
+    const CCode* last = open ? doc->GetOpenCodeAt(open - 1) : nullptr;
+    if (XCode* object = last ? last->m_pCode : nullptr; object && object->GetNodeCount() > 0 && view) {
+        const CCodeVertex* first = object->GetVertexAt(1);
+        const double pick[3] = {first->m_dX, first->m_dY, first->m_dZ};
+        view->Select(object, false, pick, true);
+        ShowRibbonContext();
+    }
+    if (view) view->Invalidate(false);
 }
 
 void CCodeTool::DivideAlignment(XAlignement& alignment) {
@@ -342,12 +416,16 @@ bool CCodeTool::JoinAtConcernedNode() {
 }
 
 void CCodeTool::OnCommand(int id, int extra) {
+    if (!HandleCommand(id, extra)) DeclineIndex(id);
+}
+
+bool CCodeTool::HandleCommand(int id, int extra) {
     CKestDoc* doc = GetCurrentDocument();
     XCadView* view = GetCurrentView();
     auto object = [&] { return dynamic_cast<XCode*>(m_pEntity); };
     if (id >= 1 && id <= 12) {
         ApplySnapMenuChoice(id);
-        return;
+        return true;
     }
     if (m_pCodeObject && !m_pEntity && !m_strCode.empty() && id != 100) ConcernedNode();
     // Drawing with a code, the object is not left as the edited entity.
@@ -359,7 +437,7 @@ void CCodeTool::OnCommand(int id, int extra) {
     };
     if (OnObjectCommand(id)) {
         tail();
-        return;
+        return true;
     }
     switch (id) {
     case 100:
@@ -581,6 +659,9 @@ void CCodeTool::OnCommand(int id, int extra) {
             }
         }
         break;
+    case 189:
+        AddCodeToNode();
+        break;
     case 136:
     case 151:
     case 190:
@@ -653,10 +734,12 @@ void CCodeTool::OnCommand(int id, int extra) {
         }
         break;
     default:
-        break;
+        tail();
+        return false;
     }
     tail();
     (void)extra;
+    return true;
 }
 
 XCode* CCodeTool::CodedObjectAt(CKestDoc& doc, const double p[3], int* node) {

@@ -21,11 +21,12 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 constexpr int kCmdSnapSettings = 6266;
 constexpr int kHintSnapModes = 39;
-constexpr int kIndicator = 193; // no command handles it
+constexpr int kIndicator = 193; // no command handles it: shown greyed
 constexpr std::uint16_t kStartPerpendicular = 1;
 
 // The block points the symbol puts on its nodes are no longer the code's.
@@ -77,12 +78,21 @@ bool ApplySnapMenuChoice(int id) {
     return true;
 }
 
+void CCodeTool::GreyUnanswered(XPopupMenu& menu) const {
+    for (const XPopupMenu::Item& item : std::vector<XPopupMenu::Item>(menu.Items())) {
+        const bool snap = (item.command >= 1 && item.command <= 14);
+        if (item.command && !snap && (!AnswersIndex(item.command) || HasDeclined(item.command)))
+            menu.EnableItem(item.command, false);
+    }
+}
+
 void CCodeTool::BuildContextMenu(XPopupMenu& menu, XDevicePoint q) {
     auto* object = dynamic_cast<XCode*>(m_pEntity);
     if (!object) {
         menu.AppendItem(100, "&Quitter...");
         menu.AppendSeparator();
         AppendSnapMenu(menu);
+        GreyUnanswered(menu);
         return;
     }
     XCadView* view = GetCurrentView();
@@ -147,7 +157,7 @@ void CCodeTool::BuildContextMenu(XPopupMenu& menu, XDevicePoint q) {
                                                                   {4, "&Ech X et Y clos"},
                                                                   {6, "&Échelle en X clos"}};
         for (const auto& [k, text] : kIndicators)
-            if (kind == k) menu.AppendItem(kIndicator, text, true, true);
+            if (kind == k) menu.AppendItem(kIndicator, text, false, true);
         if (kind == 7 || kind == -7) {
             menu.AppendItem(124, "&Projection...", true, kind == 7);
             menu.AppendItem(125, "&Projection Inverse...", true, kind == -7);
@@ -216,6 +226,7 @@ void CCodeTool::BuildContextMenu(XPopupMenu& menu, XDevicePoint q) {
         menu.AppendItem(192, "Ajout à la palette courante...");
     }
     menu.AppendItem(163, "&Propriété...");
+    GreyUnanswered(menu);
 }
 
 void CCodeTool::OnRButtonDown(XCadView* view, unsigned, XDevicePoint p) {

@@ -28,6 +28,11 @@ bool XPopupMenu::HasCommand(int command) const {
     return false;
 }
 
+void XPopupMenu::EnableItem(int command, bool enabled) {
+    for (Item& item : m_items)
+        if (item.command == command && command != 0) item.enabled = enabled;
+}
+
 bool XPopupMenu::IsEmpty() const {
     for (const Item& item : m_items)
         if (item.command != 0) return false;

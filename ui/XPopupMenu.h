@@ -28,6 +28,8 @@ public:
     void AppendSeparator();
     const std::vector<Item>& Items() const { return m_items; }
     bool HasCommand(int command) const;
+    // Every entry of the command.
+    void EnableItem(int command, bool enabled);
     bool IsEmpty() const;
 
     // Centred on the point when center is set (global coordinates).

@@ -557,7 +557,8 @@ const XCommandTable
                   {{CDrawTool::kRibbonCommandBase + 1, CDrawTool::kRibbonCommandBase + 255}},
                   [](std::uint32_t id) {
                       const CDrawTool* tool = RibbonCommandTool(CDrawTool::GetCurrentDocument());
-                      return tool && tool->AnswersIndex(static_cast<int>(id) - CDrawTool::kRibbonCommandBase);
+                      const int index = static_cast<int>(id) - CDrawTool::kRibbonCommandBase;
+                      return tool && tool->AnswersIndex(index) && !tool->HasDeclined(index);
                   });
 
 } // namespace
@@ -588,10 +589,15 @@ bool CCadView::OnCommand(int command) {
     case XCommandTake::kPass:
         if (const XCommandTake tool = kToolCommands.Take(static_cast<std::uint32_t>(command));
             tool != XCommandTake::kPass) {
-            if (tool == XCommandTake::kRun)
-                if (CDrawTool* target = RibbonCommandTool(CDrawTool::GetCurrentDocument()))
-                    target->OnCommand(command - CDrawTool::kRibbonCommandBase, 0);
-            return true;
+            if (tool != XCommandTake::kRun) return true;
+            // The tool that answered it declines it for itself: the others
+            // keep their button.
+            const int index = command - CDrawTool::kRibbonCommandBase;
+            CDrawTool* target = RibbonCommandTool(CDrawTool::GetCurrentDocument());
+            if (target && target->HandleCommand(index, 0)) return true;
+            if (target) target->DeclineIndex(index);
+            kToolCommands.Withdraw(static_cast<std::uint32_t>(command));
+            return false;
         }
         if (OnGenerationCommand(command)) return true;
         if (OnSnapCommand(command) || OnToolCommand(command)) return true;

@@ -601,9 +601,8 @@ public:
                          kCmdEraseCoded = 6766, kCmdEraseDrawing = 6767, kCmdUndoLastObject = 6764,
                          kCmdCodeStatistics = 6852, kCmdStepToEnd = 29, kCmdNullLinesToPoints = 6851,
                          kCmdTranslateAltitudes = 6844, kCmdChangePriority = 34754, kCmdReplaceCodes = 35175,
-                         kCmdTextOverlap = 6099,
-                         kCmdInvertDeltaZ = 34834, kCmdNotLevelled = 35173, kCmdSurface = 6281,
-                         kCmdPropertiesPane = 6380, kCmdIgnored = 2123;
+                         kCmdTextOverlap = 6099, kCmdInvertDeltaZ = 34834, kCmdNotLevelled = 35173,
+                         kCmdSurface = 6281, kCmdPropertiesPane = 6380;
     // Dialog 484 (m_optionDialogs.regeneration, which stores the two
     // regeneration settings on OK), then the coded drawing rebuilt by them.
     void Regenerate();

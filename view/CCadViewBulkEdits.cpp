@@ -39,7 +39,7 @@ const XCommandTable kBulkEditCommands(CCadView::kCommandScope, XCommandTable::kV
                                        CCadView::kCmdStationLinks, CCadView::kCmdLabelSetup,
                                        CCadView::kCmdLabelFormats, CCadView::kCmdNotLevelled,
                                        CCadView::kCmdSurface, CCadView::kCmdPropertiesPane,
-                                       CCadView::kCmdIgnored, kCmdLinesToPolylines});
+                                       kCmdLinesToPolylines});
 // The commands that need their dialog: a view without a window has none.
 // Without the chooser and the entry building the point has nowhere to go.
 const XCommandTable kObservationPointCommand(CCadView::kCommandScope, XCommandTable::kView,
@@ -175,8 +175,12 @@ bool CCadView::OnBulkEditCommand(int command) {
     case kCmdPropertiesPane:
         RefreshSelectionProperties(true, 0);
         break;
-    default: // kCmdIgnored
-        break;
+    default:
+        // Only the table that took it can have taken it.
+        for (const XCommandTable* table :
+             {&kBulkEditCommands, &kBulkDialogCommands, &kObservationPointCommand})
+            if (table->Holds(id)) table->Decline(id);
+        return false;
     }
     return true;
 }

@@ -83,7 +83,8 @@ bool CCadView::OnDrawingCommand(int command) {
         StepToEnd();
         break;
     default:
-        break;
+        kRegenerationCommands.Decline(id);
+        return false;
     }
     return true;
 }

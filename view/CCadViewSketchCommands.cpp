@@ -323,7 +323,8 @@ bool RunSketchCommand(CCadView& view, int command) {
         ToggleEndVertex(view, *doc, command - kCmdFirstEnd);
         break;
     default:
-        break;
+        kSketchCommands.Decline(static_cast<std::uint32_t>(command));
+        return false;
     }
     return true;
 }

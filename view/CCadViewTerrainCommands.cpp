@@ -144,7 +144,8 @@ bool CCadView::OnTerrainCommand(int command) {
         ToggleDistoLink();
         return true;
     default:
-        return true;
+        kTerrainCommands.Decline(static_cast<std::uint32_t>(command));
+        return false;
     }
 }
 

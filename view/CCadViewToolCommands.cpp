@@ -58,7 +58,8 @@ constexpr ToolRow kTools[] = {
 // The stake-out commands of the field view and their local-tool options.
 constexpr struct { int command, option; } kStakeOut[] = {{34294, 2}, {4429, 10}, {34278, 11}};
 
-constexpr int kCentredZoomButton = 825, kEmptyCommand = 6059;
+// 6059 is left out: its handler does nothing, so it shows greyed.
+constexpr int kCentredZoomButton = 825;
 
 const XCommandTable kToolCommandTable(CCadView::kCommandScope, XCommandTable::kView,
                                       {6042,
@@ -90,7 +91,7 @@ const XCommandTable kToolCommandTable(CCadView::kCommandScope, XCommandTable::kV
                                        4429,
                                        34278,
                                        CCadView::kCmdStakeOutSelection,
-                                       kEmptyCommand});
+                                       CCadView::kCmdDisplayAngle});
 
 } // namespace
 
@@ -188,8 +189,9 @@ bool CCadView::OnToolCommand(int command) {
     case kCmdDisplayAngle:
         OnDisplayAngle();
         return true;
-    default: // 6059 does nothing
-        return true;
+    default:
+        kToolCommandTable.Decline(static_cast<std::uint32_t>(command));
+        return false;
     }
 }
 

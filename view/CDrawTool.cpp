@@ -57,6 +57,16 @@ int instrument_keys::CommandOfArrow(unsigned key) {
     }
 }
 
+void CDrawTool::DeclineIndex(int index) {
+    if (m_declined.insert(index).second)
+        std::fprintf(stderr, "kestrane: command %d of tool %d does nothing here and is greyed from now on\n",
+                     index, m_nShape);
+}
+
+bool CDrawTool::HasDeclined(int index) const {
+    return m_declined.count(index) != 0;
+}
+
 void CDrawTool::OnKeyDown(XCadView* view, unsigned key, unsigned repeat, unsigned flags) {
     constexpr unsigned kEscape = 27, kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
     const instrument_keys::Hooks& instrument = instrument_keys::Get();

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,16 @@ public:
     // greyed).
     static constexpr int kRibbonCommandBase = 32857;
     virtual bool AnswersIndex(int index) const { return false; }
+    // The command of index run: false when the tool does nothing with it
+    // after all (its switch has no case for it). The base runs OnCommand.
+    virtual bool HandleCommand(int index, int extra) {
+        OnCommand(index, extra);
+        return true;
+    }
+    // An index the tool declined is answered no more: its buttons and menu
+    // entries grey.
+    void DeclineIndex(int index);
+    bool HasDeclined(int index) const;
     // Hides every ribbon context; the tools show their own instead.
     virtual void ShowRibbonContext();
     // Resets the tool when it becomes current.
@@ -208,6 +219,7 @@ protected:
 
 private:
     int m_nShape;
+    std::set<int> m_declined;
     static std::int16_t c_nCurrent;
     static XCadView* c_pView;
 };

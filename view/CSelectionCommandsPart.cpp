@@ -242,7 +242,8 @@ bool CSelectionCommandsPart::OnViewCommand(int command) {
         break;
     }
     default:
-        break;
+        kSelectionCommands.Decline(static_cast<std::uint32_t>(command));
+        return false;
     }
     return true;
 }

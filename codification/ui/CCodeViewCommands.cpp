@@ -734,6 +734,11 @@ XPopupMenu CCodeView::BuildRowMenu() const {
         menu.AppendSeparator();
         item(kMenuLegend, 24530);
     }
+    // An entry greys as its ribbon button does: it runs only when enabled.
+    for (const XPopupMenu::Item& entry : std::vector<XPopupMenu::Item>(menu.Items()))
+        if (const auto id = static_cast<std::uint32_t>(entry.command);
+            entry.command && kCodeCommands.Holds(id))
+            menu.EnableItem(entry.command, kCodeCommands.Answers(id) && IsCommandEnabled(id));
     return menu;
 }
 
@@ -765,8 +770,9 @@ void CCodeView::ShowRowMenu(const QPoint& global) {
         GenerateCodeList();
         return;
     default:
-        if (kCodeCommands.Answers(static_cast<std::uint32_t>(command)))
-            RunCommand(static_cast<std::uint32_t>(command));
+        if (const auto id = static_cast<std::uint32_t>(command);
+            kCodeCommands.Answers(id) && IsCommandEnabled(id))
+            RunCommand(id);
         return;
     }
 }

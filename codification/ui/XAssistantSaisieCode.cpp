@@ -58,6 +58,14 @@ XAssistantSaisieCode::XAssistantSaisieCode(CVisee& visee, CKestDoc& document, QW
     : GAssistant(GetString(33397), kFirstPage, 5, withTools ? kTemplateTools : kTemplate, parent),
       XSaisieCode(visee, document, view, initialField, withTools, codeOnly) {}
 
+XAssistantSaisieCode::XAssistantSaisieCode(CVisee& visee, CKestDoc& document, QWidget* parent,
+                                           XCodeEntryView* view, unsigned templateId, unsigned firstPage,
+                                           int pageCount, int joinOperator)
+    : GAssistant(GetString(33397), firstPage, pageCount, templateId, parent),
+      XSaisieCode(visee, document, view, kCode, false, false, joinOperator) {
+    m_nJoinOperator = joinOperator;
+}
+
 XAssistantSaisieCode::~XAssistantSaisieCode() {
     if (m_hWindow) platform::UnregisterWindow(m_hWindow);
     m_pDisto.reset();

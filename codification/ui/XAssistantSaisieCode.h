@@ -35,6 +35,10 @@ public:
     QLineEdit* FieldControl(int field) const;
 
 protected:
+    // The add-mode wizard's: its own template and pages, the join operator
+    // it starts with (1 "/", 2 "=").
+    XAssistantSaisieCode(CVisee& visee, CKestDoc& document, QWidget* parent, XCodeEntryView* view,
+                         unsigned templateId, unsigned firstPage, int pageCount, int joinOperator);
     bool OnInitDialog() override;
     void OnOK() override;
     bool eventFilter(QObject* watched, QEvent* event) override;

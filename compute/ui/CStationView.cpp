@@ -657,6 +657,7 @@ bool CStationView::OnCommand(std::uint32_t wParam, QWidget* sender) {
         Paste();
         return true;
     default:
-        return true;
+        kStationCommands.Decline(platform::CommandId(wParam));
+        return false;
     }
 }

@@ -956,6 +956,11 @@ XPopupMenu CCarnetView::BuildRowMenu() const {
     menu.AppendSeparator();
     menu.AppendItem(kCreateStations, label(kMenuStations));
     menu.AppendItem(kStationZ, label(kMenuStationZ));
+    // An entry greys as its ribbon button does: it runs only when enabled.
+    for (const XPopupMenu::Item& item : std::vector<XPopupMenu::Item>(menu.Items()))
+        if (const auto id = static_cast<std::uint32_t>(item.command);
+            item.command && kCarnetCommands.Holds(id))
+            menu.EnableItem(item.command, kCarnetCommands.Answers(id) && IsCommandEnabled(id));
     return menu;
 }
 
@@ -968,8 +973,9 @@ void CCarnetView::ShowRowMenu(const QPoint& global) {
         if (m_pKestDoc->SetRfuAttributeOfSelection(selection)) RedrawAll();
         return;
     }
-    if (kCarnetCommands.Answers(static_cast<std::uint32_t>(command)))
-        RunCommand(static_cast<std::uint32_t>(command));
+    if (const auto id = static_cast<std::uint32_t>(command);
+        kCarnetCommands.Answers(id) && IsCommandEnabled(id))
+        RunCommand(id);
 }
 
 void CCarnetView::OnGridRightClick(Qt::KeyboardModifiers, QPoint point) {

@@ -157,14 +157,15 @@ bool CDialogHt::OnInitDialog() {
     return true;
 }
 
+void PrismHeightBeep() {
+    XMessageBeep(kBeepWarning);
+}
+
 void CDialogHt::OnKeypadKey(char key) {
     QLineEdit* field = Field();
     if (!field) return;
     if (key == '.' && field->text().contains('.')) {
-        if (beep)
-            beep();
-        else
-            XMessageBeep(kBeepWarning);
+        if (beep) beep();
         return;
     }
     KeypadKey(*field, m_nCaret, key, true);
@@ -377,10 +378,7 @@ void CChoixTargetDialog::OnKeypadKey(char key) {
     QLineEdit* field = Field();
     if (!field) return;
     if (key == '.' && field->text().contains('.')) {
-        if (beep)
-            beep();
-        else
-            XMessageBeep(kBeepWarning);
+        if (beep) beep();
         return;
     }
     KeypadKey(*field, m_nCaret, key, true);

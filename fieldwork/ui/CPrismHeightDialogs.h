@@ -21,6 +21,9 @@ QFont PrismHeightFont(const XLogicalFont& stored);
 // The keypad key of a button of these dialogs; false for another button.
 bool PrismKeypadKeyOf(int id, char& key);
 
+// The warning beep the height fields give a second decimal point.
+void PrismHeightBeep();
+
 // "Hauteur prisme" (435): the height, the usual heights, and a button per
 // measure mode the driver defines, which the view runs before OK.
 class CDialogHt : public GModalDialog {
@@ -39,8 +42,8 @@ public:
     void OnKeypadKey(char key);
     // The command a measure-mode button asks the view for (its own id).
     std::function<void(int command)> postCommand;
-    // The beep of a second decimal point.
-    std::function<void()> beep;
+    // The beep of a second decimal point: the warning beep unless replaced.
+    std::function<void()> beep = &PrismHeightBeep;
 
 protected:
     bool OnInitDialog() override;
@@ -103,7 +106,7 @@ public:
     void OnKeypadKey(char key);
     // A double click on a row (-1: on no row).
     void OnDoubleClick(int row);
-    std::function<void()> beep;
+    std::function<void()> beep = &PrismHeightBeep;
 
 protected:
     bool OnInitDialog() override;

@@ -326,7 +326,8 @@ bool CShapeRecordView::OnCommand(std::uint32_t wParam, QWidget* sender) {
         RunReportCommand(kPrintStations, m_pKestDoc, this);
         return true;
     default:
-        return true;
+        kFieldCommands.Decline(platform::CommandId(wParam));
+        return false;
     }
     RedrawAll();
     return true;

@@ -1,9 +1,9 @@
-// Every command the ribbon and the application menu let the user click
-// reaches a handler through the program's own routing, and none that a
-// handler answers shows greyed: for every profile, with every view of a site
-// holding observations, stations, codes and a drawing, in both drawing
-// back-ends. The commands are taken while the registry probes, so the walk
-// runs none of them.
+// Every command the ribbon, the application menu and the context menus let
+// the user click reaches a handler through the program's own routing, and
+// none that a handler answers shows greyed: for every profile, with every
+// view of a site holding observations, stations, codes and a drawing, in both
+// drawing back-ends. The commands are taken while the registry probes, so the
+// walk runs none of them.
 #include "app/CKestApp.h"
 #include "app/XAppRuntime.h"
 #include "document/CKestDoc.h"
@@ -12,11 +12,16 @@
 #include "frame/XDocTemplate.h"
 #include "frame/ribbon/CUserProfileDictionary.h"
 #include "frame/ribbon/RibbonIds.h"
+#include "grids/ui/XListeViewRsc.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/FrameView.h"
 #include "platform/gui/Ribbon.h"
 #include "settings/XCommandRegistry.h"
 #include "tests/app/StartupFixture.h"
+#include "ui/XPopupMenu.h"
+#include "view/CCadView.h"
+#include "view/CDrawTool.h"
+#include "view/ui/XCadViewWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +32,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -131,6 +138,76 @@ protected:
             if (counts) (c.enabled ? counts->enabled : counts->greyed).insert(c.id);
         }
     }
+
+    // The menu a right click opens, answered by closing it.
+    static std::vector<XPopupMenu::Item> MenuOf(const std::function<void()>& rightClick) {
+        std::vector<XPopupMenu::Item> items;
+        XPopupMenu::SetResponder([&items](const XPopupMenu& menu) {
+            items = menu.Items();
+            return 0;
+        });
+        rightClick();
+        XPopupMenu::SetResponder({});
+        std::erase_if(items, [](const XPopupMenu::Item& item) { return item.command == 0; });
+        return items;
+    }
+
+    // The context menus of the grids and of the code tool. A grid's entry
+    // that a table of its view holds is enabled exactly when the ribbon's
+    // button would be, and then a handler takes it; a tool's entry is
+    // enabled only when the tool answers it (the snap choices aside).
+    // Returns how many entries were seen.
+    std::size_t WalkContextMenus(CMainFrame& frame, const std::string& where) {
+        std::size_t seen = 0;
+        for (QMdiSubWindow* child : frame.MdiArea()->subWindowList()) {
+            frame.MdiArea()->setActiveSubWindow(child);
+            QCoreApplication::processEvents();
+            frame.UpdateCommandStates();
+            const auto* view = dynamic_cast<const platform::FrameView*>(child->widget());
+            const std::string name = where + ", " + (view ? view->ViewClassName() : std::string("?"));
+            if (auto* grid = dynamic_cast<XListeViewRsc*>(child->widget())) {
+                const auto* scopes = dynamic_cast<const XCommandScopes*>(grid);
+                std::vector<const XCommandTable*> tables;
+                if (scopes)
+                    for (const std::string& scope : scopes->CommandScopes())
+                        for (const XCommandTable* t : XCommandRegistry::TablesOf(scope))
+                            tables.push_back(t);
+                const QPoint inside(grid->width() / 2, grid->height() / 2);
+                for (const XPopupMenu::Item& item :
+                     MenuOf([&] { grid->OnRightButtonDown(inside, Qt::NoModifier); })) {
+                    ++seen;
+                    const auto id = static_cast<std::uint32_t>(item.command);
+                    const bool held = std::any_of(tables.begin(), tables.end(),
+                                                  [id](const XCommandTable* t) { return t->Holds(id); });
+                    if (!held) continue; // the menu's own entry, run by the menu
+                    EXPECT_EQ(item.enabled, frame.IsCommandAnswered(id))
+                        << name << ": entry " << id << " \"" << item.text << "\" is "
+                        << (item.enabled ? "enabled" : "greyed") << " against its button";
+                    if (item.enabled) Walk(frame, {{id, true}}, name + ", context menu", nullptr);
+                }
+            }
+            auto* window = dynamic_cast<XCadViewWidget*>(child->widget());
+            auto* drawing = window ? dynamic_cast<CCadView*>(window->View()) : nullptr;
+            if (!drawing) continue;
+            // The code tool's menu sends the indices of its ribbon category;
+            // the other tools number their menus their own way.
+            for (int shape : {CDrawTool::kCode}) {
+                CDrawTool* tool = CDrawTool::FindTool(shape);
+                if (!tool || !CDrawTool::SelectTool(shape, 0, false, false)) continue;
+                const XDevicePoint at{child->widget()->width() / 2, child->widget()->height() / 2};
+                for (const XPopupMenu::Item& item : MenuOf([&] { drawing->OnRButtonDown(0, at); })) {
+                    ++seen;
+                    const bool snap = item.command >= 1 && item.command <= 14;
+                    if (!item.enabled || snap) continue;
+                    EXPECT_TRUE(tool->AnswersIndex(item.command) && !tool->HasDeclined(item.command))
+                        << name << ", tool " << shape << ": entry " << item.command << " \"" << item.text
+                        << "\" is enabled and the tool does nothing with it";
+                }
+                CDrawTool::SelectTool(CDrawTool::kSelection, 0, false, false);
+            }
+        }
+        return seen;
+    }
 };
 
 TEST_P(CommandWalkTest, EveryEnabledCommandReachesAHandlerAndNoGreyedOneDoes) {
@@ -143,7 +220,7 @@ TEST_P(CommandWalkTest, EveryEnabledCommandReachesAHandlerAndNoGreyedOneDoes) {
     CMainFrame& frame = *app.m_pRuntime->MainFrame();
     // The quantities, the shares and the rule books open from their commands.
     for (const auto& [command, viewClass] : std::map<std::uint32_t, std::string>{
-             {6415, "CMetresView"}, {6452, "CTantiemeView"}, {6470, "CVerifView"}}) {
+             {6363, "CMetresView"}, {6415, "CMetresView"}, {6452, "CTantiemeView"}, {6470, "CVerifView"}}) {
         frame.UpdateCommandStates();
         EXPECT_TRUE(frame.IsCommandAnswered(command)) << command;
         EXPECT_TRUE(frame.OnCommand(platform::MakeCommand(command, platform::kNotifyClicked), nullptr))
@@ -238,6 +315,11 @@ TEST_P(CommandWalkTest, EveryEnabledCommandReachesAHandlerAndNoGreyedOneDoes) {
             }
         }
     }
+    EXPECT_GT(WalkContextMenus(frame, dgn ? "DGN" : "DWG"), 0u);
+    // No handler declined a command the walk found enabled.
+    for (std::uint32_t id : XCommandRegistry::DeclinedIds())
+        for (const auto& [category, tally] : counts)
+            EXPECT_FALSE(tally.enabled.count(id)) << id << " is enabled and its handler declines it";
     XCommandRegistry::SetProbing(false);
     profiles.m_arProfiles.pop_back();
     profiles.m_nCurrent = -1;

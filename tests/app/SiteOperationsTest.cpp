@@ -2,10 +2,20 @@
 // them from the ribbon, and the object palette the code tool fills, through
 // the real start-up.
 #include "compute/ui/CCalculPointsAssistant.h"
+#include "document/XAppServices.h"
 #include "frame/CMainFrame.h"
 #include "platform/gui/Commands.h"
+#include "surfaces/ui/CDialogSaisie.h"
 #include "tests/app/StartupFixture.h"
 #include "tools/CCodeTool.h"
+#include "view/CCadView.h"
+#include "view/ui/XCadViewWidget.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <cmath>
 
 namespace {
 
@@ -70,6 +80,46 @@ TEST_F(SiteOperationsTest, TheDoublePointsAndTheFieldBookCheckReportWhatTheyFind
     EXPECT_TRUE(Send(app, 6185));
     EXPECT_TRUE(seen);
     EXPECT_EQ(choice, CCalculPointsAssistant::kAbscisseOrdonnee);
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// "Angle affichage..." asks the view's angle in the site's unit and turns
+// the drawing view to it; a cancel leaves it as it was.
+TEST_F(SiteOperationsTest, TheDisplayAngleTurnsTheDrawingView) {
+    CKestApp app;
+    SaveSite(0);
+    ASSERT_TRUE(Start(app, "/dwg " + m_site));
+    ASSERT_TRUE(app.OpenDrawingView());
+    CMainFrame& frame = *app.m_pRuntime->MainFrame();
+    CCadView* view = nullptr;
+    for (QMdiSubWindow* child : frame.MdiArea()->subWindowList())
+        if (auto* widget = dynamic_cast<XCadViewWidget*>(child->widget());
+            auto* cad = widget ? dynamic_cast<CCadView*>(widget->View()) : nullptr) {
+            view = cad;
+            frame.MdiArea()->setActiveSubWindow(child);
+        }
+    ASSERT_NE(view, nullptr);
+    QCoreApplication::processEvents();
+    frame.UpdateCommandStates();
+    EXPECT_TRUE(frame.IsCommandAnswered(CCadView::kCmdDisplayAngle));
+    const auto answer = [](const char* text, int button) {
+        return [text, button](CDialogSaisie& dialog) {
+            if (auto* field = dynamic_cast<QLineEdit*>(dialog.GetDlgItem(CDialogSaisie::kEditId)))
+                field->setText(text);
+            dialog.OnCommand(platform::MakeCommand(button, platform::kNotifyClicked), nullptr);
+        };
+    };
+    bool seen = false;
+    AnswerModal<CDialogSaisie>(answer("50", 1), &seen);
+    EXPECT_TRUE(Send(app, CCadView::kCmdDisplayAngle));
+    EXPECT_TRUE(seen);
+    const double turned = GetAppServices()->AngleToRadian(50);
+    EXPECT_NEAR(view->Transform().m_dTwist, turned, 1e-9);
+    seen = false;
+    AnswerModal<CDialogSaisie>(answer("80", 2), &seen);
+    EXPECT_TRUE(Send(app, CCadView::kCmdDisplayAngle));
+    EXPECT_TRUE(seen);
+    EXPECT_NEAR(view->Transform().m_dTwist, turned, 1e-9);
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 

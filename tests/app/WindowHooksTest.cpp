@@ -3,15 +3,19 @@
 // code table, the codification file of an import, the formula editor on a
 // formula field.
 #include "app/CKestApp.h"
+#include "codification/objects/CCodeVertex.h"
 #include "codification/ui/CCodePointDialog.h"
 #include "codification/ui/CCodeView.h"
+#include "codification/ui/XAssistantAjoutCode.h"
 #include "document/CKestDoc.h"
+#include "fieldbook/CVisee.h"
 #include "frame/CMainFrame.h"
 #include "gis/ui/CListeShapeRecordDialog.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/EditControl.h"
 #include "platform/gui/FrameView.h"
 #include "tests/app/StartupFixture.h"
+#include "tools/CCodeTool.h"
 #include "ui/CFormuleDialog.h"
 #include "ui/fields/GEntryField.h"
 
@@ -19,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMetaObject>
@@ -108,6 +113,46 @@ TEST_F(WindowHooksTest, ADoubleClickOnAFormulaFieldOpensTheFormulaEditor) {
     EXPECT_TRUE(seen);
     EXPECT_EQ(edit->text().toStdString(), "=NOM");
     field.DetachControl();
+}
+
+// The code tool's "Et/Egal/Union" opens the add-a-code assistant: without the
+// observation's own fields, &Union on offer at the end of an object that goes
+// on, taking the node's link; a cancel leaves the observation's code.
+TEST_F(WindowHooksTest, TheCodeToolsFurtherCodeOpensTheAddACodeAssistant) {
+    ASSERT_TRUE(CCodeTool::s_addViseeCode);
+    CVisee visee;
+    visee.m_strPoint = "12";
+    visee.m_strCode = "BOR";
+    CCodeVertex node;
+    node.m_nLiaison = 2;
+    struct Seen {
+        bool pointField = true, unionShown = false;
+        int joinBefore = 0, joinAfter = 0;
+        std::string link;
+    } seen;
+    bool opened = false;
+    AnswerModal<XAssistantAjoutCode>(
+        [&seen](XAssistantAjoutCode& assistant) {
+            seen.pointField = assistant.GetDlgItem(2098) != nullptr;
+            QWidget* key = assistant.GetDlgItem(XAssistantAjoutCode::kUnionKey);
+            seen.unionShown = key && !key->isHidden();
+            seen.joinBefore = assistant.JoinOperator();
+            assistant.OnCommand(
+                platform::MakeCommand(XAssistantAjoutCode::kUnionKey, platform::kNotifyClicked), nullptr);
+            seen.joinAfter = assistant.JoinOperator();
+            if (QLineEdit* link = assistant.FieldControl(XSaisieCode::kLink))
+                seen.link = link->text().toStdString();
+            Cancel(assistant);
+        },
+        &opened);
+    EXPECT_EQ(CCodeTool::s_addViseeCode(*m_app.GetCurrentDocument(), visee, node, nullptr, true, 2), 0);
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(seen.pointField);
+    EXPECT_TRUE(seen.unionShown);
+    EXPECT_EQ(seen.joinBefore, 2);
+    EXPECT_EQ(seen.joinAfter, 3);
+    EXPECT_EQ(seen.link, "2");
+    EXPECT_EQ(visee.m_strCode, "BOR");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -63,6 +64,39 @@ TEST(CommandRegistryTest, TakingCountsAndProbingRunsNothing) {
     EXPECT_EQ(table.Take(910201), XCommandTake::kProbe);
     XCommandRegistry::SetProbing(false);
     EXPECT_EQ(XCommandRegistry::TakenCount(910201), before + 2);
+}
+
+// A handler that finds it does nothing with a command of its table greys
+// the command from then on, and the take it declined is not counted; the
+// commands it does handle stay as they were.
+TEST(CommandRegistryTest, ACommandItsHandlerDeclinesIsGreyedAndNotCounted) {
+    const XCommandTable table("TestDecline", XCommandTable::kView, {910401, 910402});
+    const Window window({"TestDecline"});
+    int ran = 0;
+    auto handler = [&](std::uint32_t id) {
+        return [&ran, id] {
+            ++ran;
+            return id == 910401; // its switch has no case for 910402
+        };
+    };
+    const std::uint64_t before = XCommandRegistry::TakenCount(910402);
+    EXPECT_TRUE(table.Run(910401, handler(910401)));
+    EXPECT_FALSE(table.Run(910402, handler(910402)));
+    EXPECT_EQ(ran, 2);
+    EXPECT_EQ(XCommandRegistry::TakenCount(910402), before);
+    EXPECT_TRUE(XCommandRegistry::IsAnswered(910401, &window));
+    EXPECT_FALSE(XCommandRegistry::IsAnswered(910402, &window));
+    const std::vector<std::uint32_t> declined = XCommandRegistry::DeclinedIds();
+    EXPECT_NE(std::find(declined.begin(), declined.end(), 910402u), declined.end());
+    EXPECT_EQ(std::find(declined.begin(), declined.end(), 910401u), declined.end());
+    // Sent again, it reaches no handler.
+    EXPECT_EQ(table.Take(910402), XCommandTake::kPass);
+    EXPECT_FALSE(table.Run(910402, handler(910402)));
+    EXPECT_EQ(ran, 2);
+    // A handler that declines after a plain Take does the same.
+    EXPECT_EQ(table.Take(910401), XCommandTake::kRun);
+    table.Decline(910401);
+    EXPECT_FALSE(XCommandRegistry::IsAnswered(910401, &window));
 }
 
 TEST(CommandRegistryTest, ATableThatGoesTakesItsCommandsWithIt) {

@@ -252,6 +252,72 @@ TEST_F(ObjectCommands, TheCodeTheParametersAndTheAssociatedCodesOfANode) {
     CDrawTool::SetCurrentView(&view);
 }
 
+// "Et/Egal/Union": the assistant's code joins the node's observation, which
+// keeps the code it had; a cancel or a code that cannot be applied changes
+// nothing.
+TEST_F(ObjectCommands, AFurtherCodeOnANodesObservationJoinsItsCodes) {
+    XSymbole* symbol = Symbol(4, 3);
+    ASSERT_NE(symbol, nullptr);
+    CVisee* visee = symbol->GetVertexAt(1)->GetVisee();
+    ASSERT_NE(visee, nullptr);
+    const std::string before = visee->m_strCode;
+    ASSERT_FALSE(before.empty());
+    Add("MUR", CCode::kAlignment).GetDeport(0)->m_strPlan = "0";
+    const auto saved = CCodeTool::s_addViseeCode;
+    CCodeTool::s_addViseeCode = nullptr;
+    EXPECT_FALSE(tool->AnswersIndex(189));
+
+    struct Asked {
+        std::string typed;
+        int answer = 1;
+        int joinOperator = 0, calls = 0;
+        bool unionKey = true;
+    } asked;
+    CCodeTool::s_addViseeCode = [&asked](CKestDoc&, CVisee& v, CCodeVertex&, XCadView*, bool unionKey,
+                                         int op) {
+        ++asked.calls;
+        asked.joinOperator = op;
+        asked.unionKey = unionKey;
+        if (asked.answer) v.m_strCode = asked.typed;
+        return asked.answer;
+    };
+    EXPECT_TRUE(tool->AnswersIndex(189));
+    const auto count = [&] { return Alignments().size(); };
+    const std::size_t alignments = count();
+
+    // Cancelled: the observation keeps its code, nothing is drawn.
+    asked.answer = 0;
+    Edit(symbol, 1);
+    tool->OnCommand(189, 0);
+    EXPECT_EQ(asked.calls, 1);
+    EXPECT_EQ(asked.joinOperator, 1); // the node is where its observation is
+    EXPECT_FALSE(asked.unionKey);     // a symbol takes no union
+    EXPECT_EQ(visee->m_strCode, before);
+    EXPECT_EQ(count(), alignments);
+
+    // A code the library does not know: refused, the code as it was.
+    asked.answer = 1;
+    asked.typed = "INCONNU";
+    Edit(symbol, 1);
+    tool->OnCommand(189, 0);
+    EXPECT_EQ(visee->m_strCode, before);
+    EXPECT_EQ(count(), alignments);
+
+    // Accepted: a wall starts on the point, and the observation holds both codes.
+    asked.typed = "MUR.1";
+    Edit(symbol, 1);
+    tool->OnCommand(189, 0);
+    EXPECT_EQ(asked.calls, 3);
+    EXPECT_EQ(visee->m_strCode, before + "/MUR.1");
+    ASSERT_EQ(count(), alignments + 1);
+    const XAlignement* wall = Alignments().back();
+    EXPECT_EQ(wall->m_strCodeName.rfind("MUR", 0), 0u);
+    ASSERT_GE(wall->GetNodeCount(), 1);
+    EXPECT_EQ(wall->GetVertexAt(1)->GetVisee(), visee);
+    EXPECT_FALSE(tool->HasDeclined(189));
+    CCodeTool::s_addViseeCode = saved;
+}
+
 TEST_F(ObjectCommands, ASymbolsReferencePointsGoBackToTheLibraryOnYes) {
     XSymbole* symbol = Symbol(0, 0);
     ASSERT_NE(symbol, nullptr);

@@ -18,10 +18,21 @@
 #include "ui/controls/VexaButton.h"
 #include "ui/fields/GEntryField.h"
 
+#include <QApplication>
+
 #include <algorithm>
 
-CDialogClavier::CommentChooser CTexteDialog::s_chooseComment;
-std::function<bool(const QString&, double&)> CTexteDialog::s_sizeKeypad;
+namespace {
+// The size keypad (9283) over the dialog that asks it.
+bool RunSizeKeypad(const QString& title, double& value) {
+    GEntryField field(4, 0, &value, 15, 3);
+    CDialogClavier keypad(title, field, true, QApplication::activeWindow());
+    return keypad.DoModal() == platform::kIdOk;
+}
+} // namespace
+
+CDialogClavier::CommentChooser CTexteDialog::s_chooseComment = &ShowCommentDialog;
+std::function<bool(const QString&, double&)> CTexteDialog::s_sizeKeypad = &RunSizeKeypad;
 
 namespace {
 constexpr int kLetterA = 2663;

@@ -46,9 +46,9 @@ public:
     bool SecondSet() const { return m_bSecondSet; }
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
 
-    // The comment chooser and the size keypad, for the tests; the program's
-    // own (dialogs 8602 and 9283) while none is set. The keypad returns true
-    // with the value changed on OK.
+    // The comment chooser and the size keypad: the program's own (dialogs
+    // 8602 and 9283) unless a test replaces them, and also while a test has
+    // emptied them. The keypad returns true with the value changed on OK.
     static CDialogClavier::CommentChooser s_chooseComment;
     static std::function<bool(const QString& title, double& value)> s_sizeKeypad;
 

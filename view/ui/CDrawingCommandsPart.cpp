@@ -85,7 +85,8 @@ bool CDrawingCommandsPart::OnViewCommand(int command) {
         GenerateTableauCoordonnees(m_doc, "", nullptr, m_pWindow);
         break;
     default:
-        break;
+        kDrawingCommands.Decline(static_cast<std::uint32_t>(command));
+        return false;
     }
     return true;
 }
