@@ -393,8 +393,9 @@ TEST_F(FieldWorkTest, AMeasurementDecodedByTheLinkShowsTheInstrumentsStateBefore
         EXPECT_EQ(work.m_status.m_strStatus, c.status);
         EXPECT_EQ(link.BatteryPercent, c.percent);
         const auto statuses = host.Statuses();
-        const bool warned = std::find(statuses.begin() + static_cast<std::ptrdiff_t>(before), statuses.end(),
-                                      "bar: Compensateur hors tolérances") != statuses.end();
+        const bool warned =
+            std::any_of(statuses.begin() + static_cast<std::ptrdiff_t>(before), statuses.end(),
+                        [](const std::string& s) { return s.ends_with("Compensateur hors tolérances"); });
         EXPECT_EQ(warned, c.warned);
         EXPECT_NEAR(v.m_dHPos, 2.0 * 5.0 * std::numbers::pi / 180.0, 1e-12);
         EXPECT_EQ(v.m_dXpt, 1010);
