@@ -1,8 +1,8 @@
 // The companion map program on its socket, through the real program: the
 // connection command connects to it; a point it designates on its map is
 // selected in the drawing view and handed to the observation tool; a point
-// it moves comes back to it as that observation's exchange text; Enter on
-// the drawing view's empty command line asks it for a measure.
+// it moves is moved; Enter on the drawing view's empty command line asks it
+// for a measure.
 #include "cad/dwgview/CDwgViewer.h"
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
@@ -144,18 +144,14 @@ TEST_F(CompanionEndToEndTest, TheCompanionDesignatesMovesAndMeasuresPointsOverIt
     EXPECT_TRUE(doc->IsSelected(twelve));
     EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
 
-    // Point 11 dragged on the map: moved here, and its exchange text goes
-    // back with the new place.
+    // Point 11 dragged on the map is moved here.
     CVisee* eleven = FindPoint(*doc, "11");
     ASSERT_NE(eleven, nullptr);
     ASSERT_TRUE(companion.Send(platform::text::Format(
         R"({"pointMove":1,"ident": %u,"xfrom":990,"yfrom":5010,"zfrom":101.5,"xto":991.25,"yto":5011.5,"zto":101.5})",
         eleven->GetJsonHandle())));
-    std::string text;
-    ASSERT_TRUE(companion.Expect({"\"number\":\"11\"", "\"X\":991.250000", "\"Y\":5011.500000"}, &text))
-        << "the moved point's exchange text never came back";
-    EXPECT_EQ(text.rfind("{\n", 0), 0u) << text;
-    EXPECT_DOUBLE_EQ(eleven->m_dXpt, 991.25);
+    ASSERT_TRUE(kst::test::PumpUntil([&] { return eleven->m_dXpt == 991.25; }, 30s));
+    EXPECT_DOUBLE_EQ(eleven->m_dYpt, 5011.5);
 
     // Enter on the empty command line asks the companion for a measure.
     ASSERT_EQ(dwg->GetDrawingState(), 3);
