@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 namespace {
 
@@ -427,5 +428,13 @@ void CKestDoc::PostUpdateCodes(std::uint64_t viseeIdentity) {
 
 bool CKestDoc::IsJsonExchangeOn() const {
     return m_linkInstrument.m_bRunning && m_linkInstrument.FormatFichier == links::kFamilyPendrake &&
-           m_linkInstrument.FluxProtocol == links::kProtocolSocket && m_linkInstrument.m_bConnected;
+           m_linkInstrument.FluxProtocol == links::kProtocolSocket && m_linkInstrument.CMDJSONsync != 0 &&
+           m_linkInstrument.m_bConnected;
+}
+
+void CKestDoc::SendJson(const CVisee& visee) {
+    if (!IsJsonExchangeOn() || visee.GetJsonText().empty()) return;
+    if (m_linkInstrument.SendCommandText(visee.GetJsonText()) == 0)
+        std::fprintf(stderr, "kestrane: point %s was not sent to the companion program\n",
+                     visee.m_strPoint.c_str());
 }

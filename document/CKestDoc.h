@@ -198,8 +198,11 @@ public:
     // is written only with the site.
     void SetBackgroundMapModified(int map) override;
     int GetCurrentBackgroundMap() const override { return m_fondsDePlan.m_nCurrentId; }
-    // The main link is open to the companion map program and exchanging.
+    // The main link is open to the companion map program and its driver
+    // asks for the exchange (CMDJSONsync).
     bool IsJsonExchangeOn() const override;
+    // The observation's exchange text goes to the companion, ended by EOT.
+    void SendJson(const CVisee& visee) override;
     // Through the application to the main frame's interface thread.
     void PostUpdateCodes(std::uint64_t viseeIdentity) override;
     void NotifyViews(int hint) override { UpdateAllViews(nullptr, hint); }

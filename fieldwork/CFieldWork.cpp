@@ -541,6 +541,16 @@ bool CFieldWork::FindStation(CVisee& observation) {
     return false;
 }
 
+void CFieldWork::PrepareReceivedVisee(CRecepThreadInfo& link, CVisee& observation, const std::string& text) {
+    // The localisation antenna's positions are its own: they neither show
+    // the instrument's state nor carry a pole.
+    if (&link != &m_doc.m_linkInstrument) return;
+    PrepareStatus();
+    m_status.BuildInstrumentStatus(m_doc, link, observation, text, m_dHauteurPrisme);
+    observation.UpdateCanneUncertainty();
+    UpdateMesureStatus();
+}
+
 void CFieldWork::PrepareStatus() {
     CRecepThreadInfo& antenna = m_doc.m_linkGpsAntenne;
     m_status.m_bAntennaOpen = antenna.m_bRunning;

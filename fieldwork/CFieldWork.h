@@ -165,6 +165,12 @@ public:
     // The local fit and the height offset of the localisation (none here
     // yet), then the pole-tilt uncertainty.
     void ApplyLocalisation(CVisee& observation) override;
+    // A measurement the link's own driver decoded, before the link keeps it
+    // for the view: the instrument's state from the line (batteries,
+    // compensator, a receiver's fix) and the pole tilt's uncertainty shown
+    // in the measure pane. The tilt's shift itself is applied once, when
+    // the view files the measurement (ProcessMesure).
+    void PrepareReceivedVisee(CRecepThreadInfo& link, CVisee& observation, const std::string& text) override;
 
     // One message a link posted to the drawing view (WM_USER + 0x01 ...
     // 0x2C); false for a message that is not the field work's.
@@ -200,8 +206,9 @@ public:
     // "Demande une mesure": the instrument measures with its distance.
     void OnDemandeMesure();
     // A key of the command line; the command text, the view's layout mode
-    // and the current drawing tool decide whether Enter measures.
-    void OnCommandLineKey(unsigned key, const std::string& commandText, int layoutMode, int currentTool);
+    // and the current drawing tool decide whether Enter measures. True when
+    // the key was taken (a record, a measure asked, or "Traitement en cours").
+    bool OnCommandLineKey(unsigned key, const std::string& commandText, int layoutMode, int currentTool);
     bool OnUpdateDemandeMesure() const;
     bool OnUpdateEnregistrer() const;
     void OnCoordonneesBase();

@@ -221,23 +221,24 @@ void CFieldWork::OnDemandeMesure() {
     driver->MesureSD();
 }
 
-void CFieldWork::OnCommandLineKey(unsigned key, const std::string& commandText, int layoutMode,
+bool CFieldWork::OnCommandLineKey(unsigned key, const std::string& commandText, int layoutMode,
                                   int currentTool) {
     if (key != kKeyEnter || !commandText.empty() || layoutMode != kLayoutMeasureOnEnter ||
         !IsMeasuringTool(currentTool))
-        return;
+        return false;
     CRecepThreadInfo& link = m_doc.m_linkInstrument;
     if (link.ContinuActive) {
         OnEnregistrer();
-        return;
+        return true;
     }
     if (link.CurrentAction == kCmdMesSD) {
         SlatevMsg("%s", "Traitement en cours");
         LinkBeep(0);
-        return;
+        return true;
     }
     SlatevMsgText("%s", "Mesure");
     OnDemandeMesure();
+    return true;
 }
 
 bool CFieldWork::OnUpdateDemandeMesure() const {

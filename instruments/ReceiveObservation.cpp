@@ -119,7 +119,7 @@ bool CAppareil::FileReceivedLine(const std::string& text) {
             }
         }
         if (view && !view->IsProcessingMeasure()) {
-            view->PrepareReceivedVisee(observation, text);
+            view->PrepareReceivedVisee(link, observation, text);
             link.SetVisee(observation);
             link.LastReplyTicks = platform::TickCount();
             return true;

@@ -29,8 +29,9 @@ public:
     virtual void SetCurStation(CStationVavo* station) = 0;
     // The station the view measures from; none.
     virtual const CStationVavo* GetCurStation() const { return nullptr; }
-    // Pole-tilt correction and the instrument's state in the measure dialog.
-    virtual void PrepareReceivedVisee(CVisee& observation, const std::string& text) {}
+    // A measurement decoded on the link, before the link keeps it: the
+    // instrument's state in the measure pane and the pole tilt.
+    virtual void PrepareReceivedVisee(CRecepThreadInfo& link, CVisee& observation, const std::string& text) {}
     virtual void UpdateMesureStatus() {}
     virtual void ApplyLocalisation(CVisee& observation) {}
     // The measure bar's measure button (6517) becomes the record button (2268).

@@ -53,6 +53,9 @@ public:
     virtual bool StakeOutEntity(XEntity* entity, const double picked[3], int kind) { return false; }
     // A new stake-out begins: the target the part keeps is forgotten.
     virtual void ResetStakeOutTarget() {}
+    // A key of the view's command line with the text typed so far: true
+    // when the part acted on it (the key then does nothing else).
+    virtual bool OnCommandLineKey(unsigned key, const std::string& commandText) { return false; }
     // What the coding of a point asks of the field work: none, off and
     // nothing for a part that keeps no station, switch or prism height.
     virtual bool HasCurrentStation() const { return false; }
@@ -379,6 +382,10 @@ public:
     // that keeps one; false when none does.
     bool FindPointAt(const double point[3]);
     bool Implanter(XEntity* entity, const double picked[3], int kind);
+    // A key of the command line, offered to the parts in turn (Enter on an
+    // empty line measures while an instrument is connected); true when one
+    // took it.
+    bool OnCommandLineKey(unsigned key, const std::string& commandText);
     // The floating zoom button: ends a zoom tool that waits for its
     // window or centre, otherwise runs the zoom pad and sends the command
     // of its answer to the view.

@@ -108,6 +108,12 @@ bool CCadView::FindPointAt(const double point[3]) {
     return false;
 }
 
+bool CCadView::OnCommandLineKey(unsigned key, const std::string& commandText) {
+    for (const auto& part : m_parts)
+        if (part->OnCommandLineKey(key, commandText)) return true;
+    return false;
+}
+
 bool CCadView::Implanter(XEntity* entity, const double picked[3], int kind) {
     for (const auto& part : m_parts)
         if (part->StakeOutEntity(entity, picked, kind)) return true;

@@ -477,6 +477,10 @@ void CDgnViewer::OnChar(unsigned ch, unsigned repeat, unsigned) {
                     m_strTyped += static_cast<char>(ch);
                 else
                     EndTyped(true);
+            } else if (ch == 13 && m_nInputMode == kModeIdle && OnCommandLineKey(13, m_strTyped)) {
+                // Enter with no request waiting is first the field work's:
+                // on an empty line it measures.
+                EndTyped(false);
             } else if (ch == 10 || ch == 13) {
                 EndTyped(true);
             } else if (ch == '"') {

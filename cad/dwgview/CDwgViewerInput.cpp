@@ -134,6 +134,14 @@ void CDwgViewer::OnChar(unsigned ch, unsigned repeat, unsigned flags) {
                 return;
             }
         }
+        // Enter with no request waiting is first the field work's: on an
+        // empty line it measures rather than repeating the last command.
+        if (ch == 13 && m_nInputMode == kModeIdle && OnCommandLineKey(13, entry)) {
+            m_strBuffer.clear();
+            m_nBracketDepth = 0;
+            m_bInQuotes = false;
+            continue;
+        }
         // The command an entry runs may outlive the view: then nothing of
         // it may be touched any more.
         const std::shared_ptr<bool> alive = m_alive;

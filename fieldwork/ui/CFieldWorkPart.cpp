@@ -19,6 +19,7 @@
 #include "fieldwork/ui/CDialogImplantationPoint.h"
 #include "fieldwork/ui/CDialogImplantationResultat.h"
 #include "fieldwork/ui/CMesureDialog.h"
+#include "fieldwork/ui/COpenCodeStackDialog.h"
 #include "fieldwork/ui/CParametreTSMDialog.h"
 #include "fieldwork/ui/CParametreToolBoxDialog.h"
 #include "fieldwork/ui/CPrismHeightDialogs.h"
@@ -317,7 +318,15 @@ void CFieldWorkPart::InstallInstrumentHooks(CCadView& view) {
         bool known = m_doc.IsInEntityList(entity);
         for (CVisee* observation : m_doc.m_arrVisees.Items())
             known = known || static_cast<XEntity*>(observation) == entity;
-        if (known) view.Select(entity, false, nullptr, true);
+        if (!known) return;
+        view.Select(entity, true, entity->m_hitPoint, true);
+        // The tool of the entity's kind takes it, the selection tool being
+        // current, and shows its context, as a click on the entity would.
+        CDrawTool* tool = CDrawTool::FindTool(entity->m_nKind);
+        if (!tool) return;
+        CDrawTool::SelectTool(CDrawTool::kSelection, 0, false, false);
+        tool->m_pEntity = entity;
+        tool->ShowRibbonContext();
     };
 }
 
@@ -391,6 +400,8 @@ std::vector<std::uint32_t> InstrumentRibbonIds() {
 constexpr int kCmdHauteurPrisme = 6350, kCmdNumeroPoint = 6361;
 const XCommandTable kPrismCommands(CFieldWorkPart::kCommandScope, XCommandTable::kView,
                                    {kCmdHauteurPrisme, kCmdNumeroPoint});
+const XCommandTable kOpenCodeStackCommands(CFieldWorkPart::kCommandScope, XCommandTable::kView,
+                                           {CFieldWorkPart::kCmdPileCodesOuverts});
 const XCommandTable kInstrumentRibbonCommands(CFieldWorkPart::kCommandScope, XCommandTable::kView,
                                               InstrumentRibbonIds());
 // The GNSS commands and the ribbon's instrument entries beside them.
@@ -490,6 +501,15 @@ bool CFieldWorkPart::OnViewCommand(int command) {
     case XCommandTake::kPass:
         break;
     }
+    switch (kOpenCodeStackCommands.Take(static_cast<std::uint32_t>(command))) {
+    case XCommandTake::kProbe:
+        return true;
+    case XCommandTake::kRun:
+        OnPileCodesOuverts();
+        return true;
+    case XCommandTake::kPass:
+        break;
+    }
     switch (kInstrumentRibbonCommands.Take(static_cast<std::uint32_t>(command))) {
     case XCommandTake::kProbe:
         return true;
@@ -583,6 +603,21 @@ CFieldWorkPart* CFieldWorkPart::Of(const CCadView& view) {
     for (const auto& part : view.Parts())
         if (auto* fieldWork = dynamic_cast<CFieldWorkPart*>(part.get())) return fieldWork;
     return nullptr;
+}
+
+void CFieldWorkPart::OnPileCodesOuverts() {
+    COpenCodeStackDialog dialog(
+        m_doc,
+        [this](const double world[3], double factor) {
+            if (m_work.onCentreOn) m_work.onCentreOn(world, factor);
+        },
+        m_pWindow);
+    dialog.Run();
+}
+
+bool CFieldWorkPart::OnCommandLineKey(unsigned key, const std::string& commandText) {
+    const int state = m_pView ? m_pView->GetDrawingState() : 0;
+    return m_work.OnCommandLineKey(key, commandText, state, CDrawTool::GetCurrentId());
 }
 
 bool CFieldWorkPart::StakeOutPoint(const double point[3]) {

@@ -42,11 +42,17 @@ public:
     static constexpr int kCmdCalibration = 6934, kCmdSatellites = 9405, kCmdCalibrationBulle = 9407;
     // "Paramétrer": how the pole's electronic bubble is taken into account.
     static constexpr int kCmdParametrerBulle = 34659;
+    // "Pile des codes ouverts": the open codes, one chosen to go to.
+    static constexpr int kCmdPileCodesOuverts = 6250;
+    void OnPileCodesOuverts();
     void OnCalibration();
     void OnParametrerBulle();
     void OnCalibrationBulle();
     void OnSatellites();
     bool StakeOutPoint(const double point[3]) override;
+    // Enter on the view's empty command line measures (or records) while
+    // the instrument is connected and no drawing tool of its own waits.
+    bool OnCommandLineKey(unsigned key, const std::string& commandText) override;
     bool StakeOutEntity(XEntity* entity, const double picked[3], int kind) override;
     // The coding of a point: the field work's station, entry switch and the
     // prism height its next measurement takes.

@@ -26,6 +26,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <thread>
 #include <vector>
 
@@ -352,6 +353,60 @@ TEST_F(FieldWorkTest, AMeasurementHandedOverIsFiledWithTheBatteries) {
     // The antenna link's measurements are not the field book's.
     work.OnLinkState(12, 0, true);
     EXPECT_EQ(doc.m_arrVisees.GetCount(), 1);
+}
+
+// What the link's own driver decoded is prepared before the link keeps it:
+// the reply's instrument state reaches the status line and the link, the
+// pole tilt's uncertainty is known, and the point is not moved yet (the
+// view applies the tilt once, when it files the measurement).
+TEST_F(FieldWorkTest, AMeasurementDecodedByTheLinkShowsTheInstrumentsStateBeforeItIsKept) {
+    CRecepThreadInfo& link = doc.m_linkInstrument;
+    link.FormatFichier = 3;
+    // A TOPCON reply: compensator at q + 40, battery at + 52, measure mode
+    // at + 53 and tracking state at + 54.
+    auto reply = [](char compensator, char battery) {
+        return "Q" + std::string(39, '0') + compensator + std::string(11, '0') + battery + "1" + "1" + "00";
+    };
+    struct Case {
+        char compensator, battery;
+        const char* status;
+        int percent;
+        bool warned;
+    } cases[] = {
+        {'t', '0', ".BAT3.R(1mm).Suivi", 100, false},
+        {'t', '2', ".BAT1.R(1mm).Suivi", 50, false},
+        {'x', '3', "o.BAT0.R(1mm).Suivi", 20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        const std::size_t before = host.Statuses().size();
+        CVisee v;
+        v.m_dXpt = 1010;
+        v.m_dYpt = 5020;
+        v.m_dZpt = 101;
+        v.m_dHp = 2.0;
+        v.m_dAvCanne = 0.05;
+        v.m_dGisCanne = 0.7;
+        v.m_dTangage = 3.0;
+        v.m_dRoulis = 4.0;
+        work.PrepareReceivedVisee(link, v, reply(c.compensator, c.battery));
+        EXPECT_EQ(work.m_status.m_strStatus, c.status);
+        EXPECT_EQ(link.BatteryPercent, c.percent);
+        const auto statuses = host.Statuses();
+        const bool warned =
+            std::any_of(statuses.begin() + static_cast<std::ptrdiff_t>(before), statuses.end(),
+                        [](const std::string& s) { return s.ends_with("Compensateur hors tolérances"); });
+        EXPECT_EQ(warned, c.warned);
+        EXPECT_NEAR(v.m_dHPos, 2.0 * 5.0 * std::numbers::pi / 180.0, 1e-12);
+        EXPECT_EQ(v.m_dXpt, 1010);
+        EXPECT_EQ(v.m_dYpt, 5020);
+        EXPECT_EQ(v.m_dZpt, 101);
+    }
+    // The localisation antenna's positions leave the instrument's line alone.
+    work.m_status.m_strStatus = "kept";
+    CVisee antenna;
+    work.PrepareReceivedVisee(doc.m_linkGpsAntenne, antenna, reply('t', '0'));
+    EXPECT_EQ(work.m_status.m_strStatus, "kept");
 }
 
 // An instrument of the label family on a pseudo-terminal pair sends a

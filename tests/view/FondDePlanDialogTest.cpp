@@ -217,6 +217,7 @@ TEST_F(FondDePlanDialog, PendrakeShowsOnlyWithTheCompanionLinkAndSendsTheShownMa
     link.m_bRunning = true;
     link.FluxProtocol = links::kProtocolSocket;
     link.m_bConnected = true;
+    link.CMDJSONsync = 1; // the driver's exchange switch
     EXPECT_TRUE(d.Manager().SendToCompanion({a, b}, send));
     link.m_bRunning = false;
     XEntityDocument::SetCurrent(nullptr);
