@@ -84,6 +84,7 @@
 #include "ui/QtTranslations.h"
 #include "ui/XMessageBox.h"
 #include "ui/controls/BitmapRegistry.h"
+#include "ui/controls/ThemeIcons.h"
 #include "ui/controls/CustomControls.h"
 #include "ui/controls/XBitmap.h"
 #include "ui/services/RegFileImportCommand.h"
@@ -373,6 +374,8 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
         return false;
     }
     BitmapRegistry::setCacheFolder(rt.m_strIconFolder);
+    // The generic actions take the desktop theme's pictures where it is installed.
+    theme_icons::Register();
 
     // 3 to 6. OLE and the socket library have no counterpart here. The
     // translation table first, so that the colour names and the word lists
