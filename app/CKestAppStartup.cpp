@@ -680,11 +680,13 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     RegisterDocumentTypes(platform::folders::UserData(),
                           {"Kestrane", "kst", GetString(5017), platform::folders::Executable()});
 
-    // 22. Show the frame, over the whole screen even where no window
-    // manager maximises it.
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        rt.m_pMainFrame->setGeometry(screen->availableGeometry());
-    rt.m_pMainFrame->showMaximized();
+    // 22. Show the frame where the user left it; the first time over the
+    // whole screen, even where no window manager maximises it.
+    if (!rt.m_pMainFrame->ShowAtSavedPlacement()) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            rt.m_pMainFrame->setGeometry(screen->availableGeometry());
+        rt.m_pMainFrame->showMaximized();
+    }
 
     // 23. The update check when its option is on: the updater started, the
     // program is on its way out.
@@ -737,6 +739,7 @@ int CKestApp::ExitInstance() {
         CPadView::SaveSettings();
         rt.m_recent.WriteList();
     }
+    if (rt.m_bSettingsRead && rt.m_pMainFrame && rt.m_pMainFrame->isVisible()) rt.m_pMainFrame->SavePlacement();
     rt.m_arrows = {};
     rt.m_bArrowsLoaded = false;
     rt.CloseDocument(*this, false);
