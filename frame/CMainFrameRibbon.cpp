@@ -222,12 +222,12 @@ void CMainFrame::LoadCategoryImages(const CCategoryProfile& profile, QImage& sma
     if (profile.GetMaxImage() < 0 || !icons) return;
     const std::string id = std::to_string(profile.m_nCategoryId);
     const double factor = m_pRibbon ? m_pRibbon->ScreenFactor() : 1.0;
-    large = platform::Ribbon::ScaleStrip(
-        QImage(QString::fromStdString(icons->getRibbonImage(id + "#L", profile.ImageIds(true), kLargeImage))),
-        factor);
-    small = platform::Ribbon::ScaleStrip(
-        QImage(QString::fromStdString(icons->getRibbonImage(id + "#S", profile.ImageIds(false), kSmallImage))),
-        factor);
+    const auto strip = [&](const char* kind, bool wide, QSize cell) {
+        const std::string path = icons->getRibbonImage(id + kind, profile.ImageIds(wide), cell);
+        return platform::Ribbon::ScaleStrip(QImage(QString::fromStdString(path)), factor);
+    };
+    large = strip("#L", true, kLargeImage);
+    small = strip("#S", false, kSmallImage);
 }
 
 int CMainFrame::CategoryIndex(std::int32_t categoryId) const {
