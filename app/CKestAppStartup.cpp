@@ -84,6 +84,7 @@
 #include "ui/QtTranslations.h"
 #include "ui/XMessageBox.h"
 #include "ui/controls/BitmapRegistry.h"
+#include "ui/controls/ThemeIcons.h"
 #include "ui/controls/CustomControls.h"
 #include "ui/controls/XBitmap.h"
 #include "ui/services/RegFileImportCommand.h"
@@ -373,6 +374,8 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
         return false;
     }
     BitmapRegistry::setCacheFolder(rt.m_strIconFolder);
+    // The generic actions take the desktop theme's pictures where it is installed.
+    theme_icons::Register();
 
     // 3 to 6. OLE and the socket library have no counterpart here. The
     // translation table first, so that the colour names and the word lists
@@ -677,11 +680,13 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     RegisterDocumentTypes(platform::folders::UserData(),
                           {"Kestrane", "kst", GetString(5017), platform::folders::Executable()});
 
-    // 22. Show the frame, over the whole screen even where no window
-    // manager maximises it.
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        rt.m_pMainFrame->setGeometry(screen->availableGeometry());
-    rt.m_pMainFrame->showMaximized();
+    // 22. Show the frame where the user left it; the first time over the
+    // whole screen, even where no window manager maximises it.
+    if (!rt.m_pMainFrame->ShowAtSavedPlacement()) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            rt.m_pMainFrame->setGeometry(screen->availableGeometry());
+        rt.m_pMainFrame->showMaximized();
+    }
 
     // 23. The update check when its option is on: the updater started, the
     // program is on its way out.
@@ -734,6 +739,7 @@ int CKestApp::ExitInstance() {
         CPadView::SaveSettings();
         rt.m_recent.WriteList();
     }
+    if (rt.m_bSettingsRead && rt.m_pMainFrame && rt.m_pMainFrame->isVisible()) rt.m_pMainFrame->SavePlacement();
     rt.m_arrows = {};
     rt.m_bArrowsLoaded = false;
     rt.CloseDocument(*this, false);

@@ -485,6 +485,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     ReleaseSensors();
+    SavePlacement();
     event->accept();
 }
 

@@ -137,6 +137,12 @@ public:
     // closed nor floated.
     void LockPanes(bool lock);
 
+    // The window's place and size as the user left it, kept in the settings
+    // at exit. Shows the window there; false (nothing shown) on the first
+    // start or when the kept value cannot be used.
+    bool ShowAtSavedPlacement();
+    void SavePlacement() const;
+
     // Pane layouts per view kind.
     static std::string LayoutNameOf(const std::string& viewClass, bool instrumentConnected);
     void OnViewActivated(QWidget* view);

@@ -23,7 +23,26 @@ std::string LayoutKey(const std::string& name) {
 
 constexpr int kModeFieldWork = 5;
 
+constexpr const char* kPlacementKey = ".\\WORKSPACE\\MainFrame\\Placement";
+
 } // namespace
+
+bool CMainFrame::ShowAtSavedPlacement() {
+    std::string text;
+    if (!ReadKeyString(kPlacementKey, text, 4096, "") || text.empty()) return false;
+    const QByteArray geometry = QByteArray::fromBase64(QByteArray::fromStdString(text));
+    // A value from another screen is brought back onto this one by Qt.
+    if (geometry.isEmpty() || !restoreGeometry(geometry)) return false;
+    if (isMaximized())
+        showMaximized();
+    else
+        show();
+    return true;
+}
+
+void CMainFrame::SavePlacement() const {
+    WriteKeyString(kPlacementKey, saveGeometry().toBase64().toStdString());
+}
 
 std::string CMainFrame::LayoutNameOf(const std::string& viewClass, bool instrumentConnected) {
     if ((viewClass == "CDwgViewer" || viewClass == "CDgnViewer") && instrumentConnected) return "CSlatevView";

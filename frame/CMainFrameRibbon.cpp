@@ -218,21 +218,16 @@ void CMainFrame::BuildTabRow() {
 
 void CMainFrame::LoadCategoryImages(const CCategoryProfile& profile, QImage& small, QImage& large) const {
     small = large = QImage();
-    const int n = profile.GetMaxImage() + 1;
     BitmapRegistry* icons = BitmapRegistry::getInstance();
-    if (n < 1 || !icons) return;
-    std::vector<int> smallIds(static_cast<std::size_t>(n), -1), largeIds(static_cast<std::size_t>(n), -1);
-    for (const auto& b : profile.m_arButtons) {
-        if (b->m_nIconId < 0) continue;
-        if (b->m_nLargeImage >= 0) largeIds[static_cast<std::size_t>(b->m_nLargeImage)] = b->m_nIconId;
-        if (b->m_nSmallImage >= 0) smallIds[static_cast<std::size_t>(b->m_nSmallImage)] = b->m_nIconId;
-    }
+    if (profile.GetMaxImage() < 0 || !icons) return;
     const std::string id = std::to_string(profile.m_nCategoryId);
     const double factor = m_pRibbon ? m_pRibbon->ScreenFactor() : 1.0;
-    large = platform::Ribbon::ScaleStrip(
-        QImage(QString::fromStdString(icons->getRibbonImage(id + "#L", largeIds, kLargeImage))), factor);
-    small = platform::Ribbon::ScaleStrip(
-        QImage(QString::fromStdString(icons->getRibbonImage(id + "#S", smallIds, kSmallImage))), factor);
+    const auto strip = [&](const char* kind, bool wide, QSize cell) {
+        const std::string path = icons->getRibbonImage(id + kind, profile.ImageIds(wide), cell);
+        return platform::Ribbon::ScaleStrip(QImage(QString::fromStdString(path)), factor);
+    };
+    large = strip("#L", true, kLargeImage);
+    small = strip("#S", false, kSmallImage);
 }
 
 int CMainFrame::CategoryIndex(std::int32_t categoryId) const {

@@ -308,12 +308,19 @@ bool RunDataPrint(CKestDoc& doc, const XDataPrintRequest& request, const std::st
 bool LaunchReportDesigner(const std::string& designerFile) {
     std::error_code ec;
     if (!std::filesystem::exists(designerFile, ec)) {
-        XShowMessage(kMbIconError, FillMessage("Impossible de trouver %s", {designerFile}));
+        // Say where the file is looked for and how it comes there.
+        XShowMessage(
+            kMbIconError,
+            FillMessage("Impossible de trouver %s\nEnregistrez ce fichier depuis le concepteur d'éditions "
+                        "Morvalent dans le dossier de configuration, puis relancez la commande.",
+                        {designerFile}));
         return false;
     }
     // One argument, blanks and all: no shell ever sees the path.
     if (!QProcess::startDetached("Morvalent", {QString::fromStdString("-V" + designerFile)})) {
-        XShowMessage(kMbIconError, "Impossible de lancer Morvalent");
+        XShowMessage(kMbIconError,
+                     "Impossible de lancer Morvalent\nInstallez le concepteur d'éditions Morvalent "
+                     "et placez son programme dans un dossier du PATH.");
         return false;
     }
     return true;

@@ -145,6 +145,15 @@ void CCodeTool::OnCancel() {
     m_pCodeObject = nullptr;
 }
 
+void CCodeTool::OnKeyDown(XCadView* view, unsigned key, unsigned repeat, unsigned flags) {
+    constexpr unsigned kEscape = 27;
+    if (key == kEscape) {
+        EndTool();
+        return;
+    }
+    CDrawTool::OnKeyDown(view, key, repeat, flags);
+}
+
 void CCodeTool::OnTypedInput(const std::string& text, XCadView* view) {
     double p[3] = {0, 0, 0};
     if (!ParseTypedPoint(text, p)) {

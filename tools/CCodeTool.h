@@ -41,6 +41,8 @@ public:
     static const CVisee* SightOfDrawnObject();
 
     void OnTypedInput(const std::string& text, XCadView* view) override;
+    // Escape ends the mode, its tab with it, instead of only the object in hand.
+    void OnKeyDown(XCadView* view, unsigned key, unsigned repeat, unsigned flags) override;
     // The context menu of the object and node under the cursor
     // (CCodeToolMenu.cpp); the choice runs as a command.
     void OnRButtonDown(XCadView* view, unsigned flags, XDevicePoint p) override;

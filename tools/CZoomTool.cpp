@@ -274,6 +274,13 @@ void CZoomTool::SetOption(int option) {
         break;
     case kModePan:
         if (s_setCursor) s_setCursor(view, kHandCursor);
+        prompt(54116);
+        break;
+    case kModeIn2:
+    case kModeIn4:
+    case kModeOut2:
+    case kModeOut4:
+        prompt(54113);
         break;
     default:
         break;

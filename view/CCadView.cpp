@@ -216,6 +216,11 @@ void CCadView::ZoomExtents() {
         world[0] = box.MinPoint().x(), world[1] = box.MinPoint().y();
         world[2] = box.MaxPoint().x(), world[3] = box.MaxPoint().y();
         world[4] = box.MaxPoint().z(), world[5] = box.MinPoint().z();
+        // A twentieth on each side: the symbols and names drawn around the
+        // points at the edges stay whole.
+        const double mx = (world[2] - world[0]) * 0.05, my = (world[3] - world[1]) * 0.05;
+        const double m = std::max(mx, my);
+        world[0] -= m, world[1] -= m, world[2] += m, world[3] += m;
     }
     double eye[6];
     if (!m_transform.WorldBoxToEye(eye, world)) std::copy(world, world + 6, eye);

@@ -227,6 +227,9 @@ void CCadView::DrawMarks(QPainter& painter, bool stations) {
         const std::string* name;
     };
     std::vector<Shown> shown;
+    // An observation or a station written into the drawing draws its own
+    // name there: the mark keeps its cross only, or the name shows twice.
+    static const std::string kDrawnThere;
     VisitMarksInView(stations, [&](std::size_t i) {
         double world[3];
         const std::string* name = nullptr;
@@ -234,14 +237,14 @@ void CCadView::DrawMarks(QPainter& painter, bool stations) {
             const CStationVavo* s = m_pDocument->GetStationAt(i);
             if (!s) return;
             world[0] = s->m_dXst, world[1] = s->m_dYst, world[2] = s->m_dZst;
-            name = &s->m_strNumSt;
+            name = s->m_idDwg.IsNull() && s->m_idDgn.IsNull() ? &s->m_strNumSt : &kDrawnThere;
         } else {
             const CVisee* v = m_pDocument->GetViseeAt(i);
             if (!v) return;
             if (!v->m_strStation.empty() && !m_bNumptVisee) return;
             if (v->m_strStation.empty() && (v->m_nFlags & 0x8001) == 1 && !m_bNumptPoint) return;
             world[0] = v->m_dXpt, world[1] = v->m_dYpt, world[2] = v->m_dZpt;
-            name = &v->m_strPoint;
+            name = v->m_idDwg.IsNull() && v->m_idDgn.IsNull() ? &v->m_strPoint : &kDrawnThere;
         }
         XDevicePoint p{0, 0};
         XViewTransform::WorldToScreen(toDevice, world, p);

@@ -34,7 +34,9 @@ using platform::drawing::SelectionSet;
 
 namespace {
 constexpr unsigned kMessageInformation = 64;
-constexpr double kExtentsMargin = 1.02;
+// "Zoom étendu" leaves a twentieth of the drawing on each side, so that no
+// point symbol or name at the edge is cut (as the DGN window does).
+constexpr double kExtentsMargin = 1.1;
 
 // The view's own commands; the render modes are 34705 to 34711, the pasted
 // command lines 33058 to 33068.

@@ -107,6 +107,15 @@ std::int32_t CCategoryProfile::GetMaxImage() const {
     return n;
 }
 
+std::vector<int> CCategoryProfile::ImageIds(bool large) const {
+    std::vector<int> ids(static_cast<std::size_t>(GetMaxImage() + 1), -1);
+    for (const auto& b : m_arButtons) {
+        const std::int32_t cell = large ? b->m_nLargeImage : b->m_nSmallImage;
+        if (b->m_nIconId >= 0 && cell >= 0) ids[static_cast<std::size_t>(cell)] = b->m_nIconId;
+    }
+    return ids;
+}
+
 void CUserProfile::Serialize(platform::Archive& ar) {
     if (ar.IsStoring()) {
         ar.WriteString(m_strName);

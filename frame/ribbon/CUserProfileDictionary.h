@@ -57,6 +57,9 @@ public:
     bool HasIcons() const;
     // The greatest image index of the buttons, -1 without any.
     std::int32_t GetMaxImage() const;
+    // The picture of each cell of the large or small strip, -1 for a cell
+    // that no button draws.
+    std::vector<int> ImageIds(bool large) const;
 
     std::int32_t m_nCategoryId = 0;
     std::uint32_t m_nImageResId = 0;

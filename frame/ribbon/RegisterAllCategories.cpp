@@ -591,6 +591,17 @@ void RegisterAllCategories(CUserProfile& p) {
             FillConstraintCategory(p);
         else
             Register(p, id, image);
+    // The zoom tool's clicks: "Quitter" is its own command, the rest the
+    // point input's.
+    Register(p, 33198, 34154,
+             {{32971, 57455, 0, 15067},
+              {32956, 3485, 1, 6039},
+              {32970, 54759, 2, 56427},
+              {6266, 54835, 3, 6266},
+              {34161, 54874, 4, 15040},
+              {34162, 54876, 5, 15042},
+              {6097, 54892, 6, 15046},
+              {6050, 54879, 7, 15045}});
     Register(p, kCatSaisiePoint, 34154,
              {{32912, 55003, 0, 15067},
               {32956, 3485, 1, 6039},

@@ -472,9 +472,18 @@ std::pair<QString, QString> Ribbon::SplitNameAndKey(const QString& text) {
 QImage Ribbon::ScaleStrip(const QImage& strip, double factor) {
     if (strip.isNull() || factor == 1.0 || factor <= 0) return strip;
     if (strip.height() != kSmallSide && strip.height() != kLargeSide) return strip;
-    const QSize size(static_cast<int>(std::lround(strip.width() * factor)),
-                     static_cast<int>(std::lround(strip.height() * factor)));
-    return strip.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Cell by cell: a strip scaled whole drifts by a fraction of a pixel per
+    // cell, and a button far along it shows halves of two pictures.
+    const int side = strip.height(), cells = strip.width() / side;
+    const int scaled = std::max(1, static_cast<int>(std::lround(side * factor)));
+    QImage out(cells * scaled, scaled, QImage::Format_ARGB32);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    for (int i = 0; i < cells; ++i)
+        painter.drawImage(i * scaled, 0,
+                          strip.copy(i * side, 0, side, side)
+                              .scaled(scaled, scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return out;
 }
 
 double Ribbon::ScreenFactor() const {

@@ -604,6 +604,22 @@ TEST_F(MainFrameTest, RibbonStripsFollowTheScreenFactor) {
     EXPECT_EQ(platform::Ribbon::ScaleStrip(large, 1.5).size(), QSize(240, 48));
     EXPECT_EQ(platform::Ribbon::ScaleStrip(small, 1.5).size(), QSize(120, 24));
     EXPECT_EQ(platform::Ribbon::ScaleStrip(large, 1.0).size(), large.size());
+    // Far along a long strip, at a factor that does not divide evenly, each
+    // cell still holds its own picture and nothing of its neighbours.
+    QImage many(36 * 16, 16, QImage::Format_ARGB32);
+    for (int i = 0; i < 36; ++i)
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                many.setPixel(i * 16 + x, y, qRgb(i * 7, 255 - i * 7, i % 2 ? 255 : 0));
+    for (double factor : {0.78, 1.25, 1.33}) {
+        const QImage scaled = platform::Ribbon::ScaleStrip(many, factor);
+        const int side = scaled.height();
+        ASSERT_EQ(scaled.width(), 36 * side) << factor;
+        for (int i = 0; i < 36; ++i)
+            for (int x : {1, side / 2, side - 2})
+                EXPECT_EQ(scaled.pixel(i * side + x, side / 2), qRgb(i * 7, 255 - i * 7, i % 2 ? 255 : 0))
+                    << factor << " cell " << i << " x " << x;
+    }
     const QImage odd(60, 20, QImage::Format_ARGB32);
     EXPECT_EQ(platform::Ribbon::ScaleStrip(odd, 1.5).size(), odd.size()) << "only the standard sizes";
     EXPECT_EQ(platform::Ribbon::SplitNameAndKey("Carnet\nC"),

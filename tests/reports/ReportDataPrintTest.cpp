@@ -307,7 +307,19 @@ TEST_F(DataPrint, TheDesignerGetsItsFileAsOneArgument) {
     MessageCatcher messages;
     EXPECT_FALSE(LaunchReportDesigner((dir / "absent.vre").string()));
     ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_EQ(messages.texts[0], "Impossible de trouver " + (dir / "absent.vre").string());
+    // The file is named, and what to do about it said.
+    EXPECT_EQ(messages.texts[0].rfind("Impossible de trouver " + (dir / "absent.vre").string() + "\n", 0), 0u)
+        << messages.texts[0];
+    EXPECT_NE(messages.texts[0].find("Morvalent"), std::string::npos);
+
+    // Without the designer on the path, how to get it is said too.
+    messages.texts.clear();
+    setenv("PATH", (dir / "nowhere").string().c_str(), 1);
+    EXPECT_FALSE(LaunchReportDesigner(designer));
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0].rfind("Impossible de lancer Morvalent\nInstallez", 0), 0u)
+        << messages.texts[0];
 }
 
 TEST_F(DataPrint, PrintMarginsReadInCentimetres) {

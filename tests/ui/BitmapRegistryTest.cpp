@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <filesystem>
 #include <fstream>
 
@@ -121,13 +123,26 @@ TEST_F(IconCache, RibbonStripLeavesEmptyCells) {
     EXPECT_EQ(registry->getRibbonImage("PANEL", {}, QSize(16, 16)), "");
     const std::string path = registry->getRibbonImage("PANEL", {512, -1, 958}, QSize(16, 16));
     ASSERT_FALSE(path.empty());
-    EXPECT_TRUE(QString::fromStdString(path).endsWith("PANEL#16x16#20240102102030.bmp"));
+    EXPECT_TRUE(QRegularExpression("PANEL#16x16#20240102102030-[0-9a-f]{8}\\.bmp$")
+                    .match(QString::fromStdString(path))
+                    .hasMatch())
+        << path;
     QImage strip(QString::fromStdString(path));
     EXPECT_EQ(strip.size(), QSize(48, 16));
     // The empty cell stays transparent in the cache file, not black.
     ASSERT_TRUE(strip.hasAlphaChannel());
     EXPECT_EQ(qAlpha(strip.pixel(24, 8)), 0);
     EXPECT_EQ(qAlpha(strip.pixel(8, 8)), 255); // the pictures are drawn opaque
+    // A picture registered in place of a resource makes a strip of its own.
+    BitmapRegistry::RegisterSvgResource(
+        958,
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 8 8"><rect width="8" height="8" fill="#102030"/></svg>)");
+    const std::string replaced = registry->getRibbonImage("PANEL", {512, -1, 958}, QSize(16, 16));
+    BitmapRegistry::RegisterSvgResource(958, QByteArray());
+    EXPECT_NE(replaced, path);
+    EXPECT_EQ(QColor(QImage(QString::fromStdString(replaced)).pixel(40, 8)).rgb(),
+              QColor(0x10, 0x20, 0x30).rgb());
+    EXPECT_EQ(CacheFiles().size(), 1) << "the older strip of that name is removed";
     registry->purgeName("PANEL");
     EXPECT_TRUE(CacheFiles().isEmpty());
 }

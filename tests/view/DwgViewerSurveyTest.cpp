@@ -139,6 +139,40 @@ TEST_F(SurveyDrawing, ZoomExtentsFromTheRibbonFramesTheMirroredObservations) {
     EXPECT_LT(ground, 25);
 }
 
+TEST_F(SurveyDrawing, ANameWrittenIntoTheDrawingIsNotDrawnAgainOverIt) {
+    Open();
+    viewer->OnCommand(kZoomExtents);
+    // The pixels the view's own marks give to names: opaque and not the red
+    // of the crosses, beside each point.
+    const auto names = [this] {
+        QImage overlay(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+        overlay.fill(Qt::transparent);
+        {
+            QPainter p(&overlay);
+            viewer->DrawOverlay(p);
+        }
+        int n = 0;
+        for (const auto& [x, y] : {std::pair{1000.5, 0.0}, {1020.5, 0.0}, {1025.5, 0.0}, {1030.5, 0.0}}) {
+            const XDevicePoint at = OnScreen(x, y);
+            for (int py = at.y - 30; py <= at.y - 4; ++py)
+                for (int px = at.x + 5; px <= at.x + 30; ++px)
+                    if (overlay.rect().contains(px, py)) {
+                        const QColor c = overlay.pixelColor(px, py);
+                        n += c.alpha() > 0 && c != QColor(255, 0, 0);
+                    }
+        }
+        return n;
+    };
+    EXPECT_EQ(names(), 0) << "the drawing's own marks name the points";
+    // Without their marks in the drawing, the view names them itself.
+    for (CVisee* v : doc.m_arrVisees.Items())
+        v->m_idDwg = {};
+    for (CStationVavo* s : doc.m_arrStations.Items())
+        s->m_idDwg = {};
+    viewer->InvalidateOverlay();
+    EXPECT_GT(names(), 40);
+}
+
 TEST_F(SurveyDrawing, MirrorsDrawTheLabelsOfTheOpenView) {
     CViseeDocument::ViseeLabels labels;
     bool names = false, heights = false;

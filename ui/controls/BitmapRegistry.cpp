@@ -322,7 +322,13 @@ std::string BitmapRegistry::getRibbonImage(const std::string& name, std::vector<
     if (ids.empty() || cell.isEmpty()) return {};
     const std::string key =
         name + "#" + std::to_string(cell.width()) + "x" + std::to_string(cell.height()) + "#";
-    const std::string file = CacheFile(key, ProgramStamp());
+    // The pictures registered at start-up (the desktop theme's) may change
+    // while the program does not: their text takes part in the stamp.
+    QCryptographicHash pictures(QCryptographicHash::Md5);
+    for (int id : ids)
+        if (id >= 0) pictures.addData(SvgResource(static_cast<unsigned>(id)));
+    const std::string file =
+        CacheFile(key, ProgramStamp() + "-" + pictures.result().toHex().left(8).toStdString());
     if (QFileInfo::exists(Q(file))) return file;
     deleteMatching(key + "*.bmp");
     QImage strip =
