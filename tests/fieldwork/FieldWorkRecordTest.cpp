@@ -419,7 +419,7 @@ TEST_F(FieldWorkRecordTest, TheLinksOtherMessagesAreSaid) {
     EXPECT_TRUE(work.OnLinkMessage(0x40D, 0, 3));
     EXPECT_EQ(CountMessages("E%s%n 100%"), 1);
     EXPECT_TRUE(work.OnLinkMessage(0x418, 3, 0));
-    EXPECT_TRUE(HasStatus("popup: Disconnected"));
+    EXPECT_TRUE(HasStatus("popup: Déconnecté"));
     EXPECT_FALSE(work.OnLinkMessage(0x500, 0, 0));
 }
 

@@ -318,7 +318,7 @@ TEST_F(FieldWorkTest, LinkStatesAreSaidAndKept) {
                           "d'antenne: 0.125"));
     work.OnLinkState(1, 0, true);
     work.OnLinkState(3, 0, true);
-    EXPECT_EQ(host.Statuses().back(), "popup: Disconnected");
+    EXPECT_EQ(host.Statuses().back(), "popup: Déconnecté");
 
     for (const auto& [value, prompt] : std::vector<std::pair<int, std::string>>{
              {4, "Perte de la connexion RTK"}, {0, "Connexion RTK active"}, {5, ""}}) {

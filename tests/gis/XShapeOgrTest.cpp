@@ -128,9 +128,10 @@ TEST(ShapeOgr, ATablesPolygonObjectsReachTheFileWithTheirValuesAndHoles) {
     EXPECT_NE(info.find("NIV (Integer) = -1"), std::string::npos) << info;
     EXPECT_NE(info.find("VU (Date) = 2024/05/03"), std::string::npos) << info;
     EXPECT_NE(info.find("2154"), std::string::npos) << info;
-    // One polygon with its hole: two rings in one POLYGON.
-    EXPECT_NE(info.find("POLYGON ((0 0"), std::string::npos) << info;
-    EXPECT_NE(info.find("),(2 2"), std::string::npos) << info;
+    // One polygon with its hole: two rings in one POLYGON, at the vertices'
+    // height.
+    EXPECT_NE(info.find("POLYGON Z ((0 0 10"), std::string::npos) << info;
+    EXPECT_NE(info.find("),(2 2 10"), std::string::npos) << info;
 }
 
 TEST(ShapeOgr, ATableWithoutObjectsWritesNoFile) {
@@ -238,7 +239,7 @@ TEST(ShapeOgr, PointObjectsGoOutAsPointsAndComeBackAsPointMembers) {
     EXPECT_EQ(r.m_failed, 1);
     if (fs::exists("/usr/bin/ogrinfo")) {
         const std::string info = Shell("/usr/bin/ogrinfo -al " + (dir.path / "BORNES.gpkg").string());
-        EXPECT_NE(info.find("POINT (6 6)"), std::string::npos) << info;
+        EXPECT_NE(info.find("POINT Z (6 6 7)"), std::string::npos) << info;
     }
     std::vector<SOgrLayerRead> layers;
     ASSERT_TRUE(ReadOgrFile((dir.path / "BORNES.gpkg").string(), layers, services));
