@@ -135,6 +135,11 @@ TEST(DrawingClipboardOnX11, AnotherProgramSeesTheFormatsAndASecondProcessPastesT
 
     // The second process pastes and checks what it got.
     QProcess paste;
+    // The second process runs its one test whatever shard this one is.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("GTEST_TOTAL_SHARDS");
+    environment.remove("GTEST_SHARD_INDEX");
+    paste.setProcessEnvironment(environment);
     const int code = RunServing(paste, QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe")),
                                 {"--gtest_also_run_disabled_tests",
                                  "--gtest_filter=DrawingClipboardOnX11.DISABLED_TheSecondProcessPastes"});

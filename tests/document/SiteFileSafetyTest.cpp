@@ -274,6 +274,9 @@ TEST_F(SiteFileSafetyTest, SavesKilledAtRandomLeaveAWholeSiteAndBackup) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            // The saver runs its one test whatever shard this process is.
+            unsetenv("GTEST_TOTAL_SHARDS");
+            unsetenv("GTEST_SHARD_INDEX");
             execl("/proc/self/exe", "saver", "--gtest_filter=SiteSaver.SavesUntilKilled", "--gtest_brief=1",
                   static_cast<char*>(nullptr));
             _exit(127);

@@ -57,6 +57,9 @@ TEST(LargePages, TheProgramStartsAgainOnceWithItsArguments) {
     if (child == 0) {
         setenv("KST_PAGES_RECORD", record.c_str(), 1);
         setenv("GLIBC_TUNABLES", "glibc.malloc.tcache_count=7", 1);
+        // The child runs its one test whatever shard this process is.
+        unsetenv("GTEST_TOTAL_SHARDS");
+        unsetenv("GTEST_SHARD_INDEX");
         execl("/proc/self/exe", "pages", "--gtest_filter=LargePagesChild.RecordsItsStart", "--gtest_brief=1",
               static_cast<char*>(nullptr));
         _exit(127);
