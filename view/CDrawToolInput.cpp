@@ -13,6 +13,7 @@
 #include "settings/XGeneralOptions.h"
 #include "view/CKestScrollView.h"
 #include "view/XCadView.h"
+#include "view/XTypedPointContext.h"
 
 #include <cctype>
 #include <cmath>
@@ -133,10 +134,9 @@ bool CDrawTool::GetClickedPoint(double out[3], XDevicePoint& p, bool collect, bo
     return result;
 }
 
-namespace {
-platform::drawing::TypedPointContext TypedContext(const double last[3], CKestDoc* doc) {
+platform::drawing::TypedPointContext SiteTypedPointContext(const platform::drawing::Point3d& last, CKestDoc* doc) {
     platform::drawing::TypedPointContext context;
-    context.last = platform::drawing::Point3d(last[0], last[1], last[2]);
+    context.last = last;
     if (XAppServices* app = GetAppServices())
         context.angleToRadian = [app](double a) { return app->AngleUnitToRadian(a); };
     if (doc)
@@ -149,12 +149,12 @@ platform::drawing::TypedPointContext TypedContext(const double last[3], CKestDoc
         };
     return context;
 }
-} // namespace
 
 bool CDrawTool::ParseTypedPoint(const std::string& text, double out[3]) {
     using platform::drawing::TypedPoint;
     const double* last = State().last;
-    const TypedPoint typed = platform::drawing::ParseTypedPoint(text, TypedContext(last, GetCurrentDocument()));
+    const TypedPoint typed = platform::drawing::ParseTypedPoint(
+        text, SiteTypedPointContext(platform::drawing::Point3d(last[0], last[1], last[2]), GetCurrentDocument()));
     if (typed.kind == TypedPoint::Point) {
         out[0] = typed.point.x();
         out[1] = typed.point.y();
@@ -183,7 +183,8 @@ bool CDrawTool::ParseTypedPoint(const std::string& text, double out[3]) {
 bool CDrawTool::RefuseTypedPoint(const std::string& text, XCadView* view) {
     using platform::drawing::TypedPoint;
     CKestDoc* doc = GetCurrentDocument();
-    const TypedPoint typed = platform::drawing::ParseTypedPoint(text, TypedContext(State().last, doc));
+    const TypedPoint typed = platform::drawing::ParseTypedPoint(
+        text, SiteTypedPointContext(platform::drawing::Point3d(State().last[0], State().last[1], State().last[2]), doc));
     if (view) view->CommandLine().SetInput(std::string());
     if (typed.kind == TypedPoint::None) return false;
     std::uint32_t id = kTextUnreadable;

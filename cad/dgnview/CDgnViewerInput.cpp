@@ -6,7 +6,6 @@
 #include "codification/objects/XSymbole.h"
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
-#include "fieldbook/CVisee.h"
 #include "entities/XEntity.h"
 #include "gis/cadastre/XDMPC.h"
 #include "platform/drawing/DgElement.h"
@@ -18,6 +17,7 @@
 #include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
 #include "view/CDrawTool.h"
+#include "view/XTypedPointContext.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
@@ -726,17 +726,7 @@ void CDgnViewer::SelectByPoints(int mode, platform::drawing::UserIO* io) {
 }
 
 bool CDgnViewer::GetTypedPointContext(platform::drawing::TypedPointContext& context) {
-    context.last = m_typedBase;
-    if (XAppServices* app = GetAppServices())
-        context.angleToRadian = [app](double a) { return app->AngleUnitToRadian(a); };
-    if (CKestDoc* doc = m_pDocument)
-        context.findPoint = [doc](const std::string& name, Point3d& p) {
-            // A sight of angles alone has no place to give.
-            const CVisee* visee = doc->FindVisee(name);
-            if (!visee || visee->IsAngleOnly()) return false;
-            p = Point3d(visee->m_dXpt, visee->m_dYpt, visee->m_dZpt);
-            return true;
-        };
+    context = SiteTypedPointContext(m_typedBase, m_pDocument);
     context.malformedMessage = ::GetString(kTextUnreadablePoint);
     return true;
 }

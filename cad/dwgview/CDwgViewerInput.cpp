@@ -4,11 +4,11 @@
 
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
-#include "fieldbook/CVisee.h"
 #include "platform/drawing/DrawingError.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "view/CDrawTool.h"
+#include "view/XTypedPointContext.h"
 
 #include <QDateTime>
 
@@ -344,17 +344,7 @@ std::string CDwgViewer::GetString(const std::string& prompt, std::uint32_t optio
 }
 
 bool CDwgViewer::GetTypedPointContext(platform::drawing::TypedPointContext& context) {
-    context.last = m_typedBase;
-    if (XAppServices* app = GetAppServices())
-        context.angleToRadian = [app](double a) { return app->AngleUnitToRadian(a); };
-    if (CKestDoc* doc = m_pDocument)
-        context.findPoint = [doc](const std::string& name, Point3d& p) {
-            // A sight of angles alone has no place to give.
-            const CVisee* visee = doc->FindVisee(name);
-            if (!visee || visee->IsAngleOnly()) return false;
-            p = Point3d(visee->m_dXpt, visee->m_dYpt, visee->m_dZpt);
-            return true;
-        };
+    context = SiteTypedPointContext(m_typedBase, m_pDocument);
     context.malformedMessage = ::GetString(kTextUnreadablePoint);
     return true;
 }
