@@ -10,6 +10,10 @@
 #include <string_view>
 #include <vector>
 
+// Every form of geoid grid the reader knows: the dialogs offer them all.
+inline const std::initializer_list<std::string_view> kGeoidGridExtensions = {".geo", ".byn", ".gtx", ".tif",
+                                                                              ".tiff"};
+
 // The names of the folder's files ending in each extension (case ignored),
 // one group per extension in the order given, each sorted by name. An absent
 // or unreadable folder lists nothing.

@@ -1,5 +1,6 @@
 // A geoid grid held whole in memory: the undulation N (metres) at a longitude
-// and latitude, read from a BYN file or from either form of a ".geo" file.
+// and latitude, read from a BYN file, from either form of a ".geo" file, or
+// from the GTX and GeoTIFF grids that geodetic agencies publish today.
 // A look-up is a constant-time bilinear interpolation on four nodes.
 #pragma once
 
@@ -20,7 +21,7 @@ struct GrilleGeoide {
     // An empty grid, then Read.
     explicit GrilleGeoide(std::string& fileName);
 
-    // Reads a ".byn" or ".geo" file. A bare name is looked up in the geodesy
+    // Reads a ".byn", ".geo", ".gtx" or ".tif" file. A bare name is looked up in the geodesy
     // data folder and fileName becomes the full path. Failures show their
     // message and leave the grid not loaded.
     bool Read(std::string& fileName);
@@ -42,6 +43,8 @@ private:
                    double lonStep);
     bool ReadByn(const std::string& bytes);
     bool ReadGeo(const std::string& bytes);
+    // GTX and GeoTIFF, through GDAL: their nodes are pixel centres.
+    bool ReadRaster(const std::string& bytes, bool gtx);
 };
 
 // Where an undulation came from, for callers that show it.

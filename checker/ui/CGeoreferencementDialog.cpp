@@ -79,7 +79,7 @@ bool CGeoreferencementDialog::OnInitDialog() {
             systems->findText(QString::fromStdString(m_strProjection), Qt::MatchExactly));
     }
     FillGridList(qobject_cast<QComboBox*>(GetDlgItem(kGrille)), {".mnt"}, m_strGrille);
-    FillGridList(qobject_cast<QComboBox*>(GetDlgItem(kGeoide)), {".geo", ".byn"}, m_strGeoide);
+    FillGridList(qobject_cast<QComboBox*>(GetDlgItem(kGeoide)), kGeoidGridExtensions, m_strGeoide);
     return result;
 }
 

@@ -59,7 +59,7 @@ bool CCalculLatLonChoixProjectionDialog::OnInitDialog() {
         projection->addItem(QString::fromStdString(system.m_strNom));
     projection->setCurrentIndex(projection->findText(QString::fromStdString(current), Qt::MatchExactly));
     FillGridList(Combo(kGrille), {".mnt"}, grid);
-    FillGridList(Combo(kGeoide), {".geo", ".byn"}, geoid);
+    FillGridList(Combo(kGeoide), kGeoidGridExtensions, geoid);
     OnProjectionChanged();
     return result;
 }

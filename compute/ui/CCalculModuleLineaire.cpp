@@ -117,7 +117,7 @@ bool CCalculModuleLineaire::OnInitDialog() {
         combo->setCurrentIndex(at >= 0 ? at : 0);
     };
     fill(Combo(kGrille), {".mnt"}, m_strGrille);
-    fill(Combo(kGeoide), {".geo", ".byn"}, m_strGeoide);
+    fill(Combo(kGeoide), kGeoidGridExtensions, m_strGeoide);
     if (projection->currentIndex() >= 0 && projection->currentIndex() < projection->count() - 1)
         OnProjectionChanged();
     if (QLineEdit* typed = projection->lineEdit())

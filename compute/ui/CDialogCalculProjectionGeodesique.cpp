@@ -63,7 +63,7 @@ void CDialogCalculProjectionGeodesique::FillCombos(const XProjectionField& field
         SelectComboText(combo, text);
     };
     fill(Combo(kGrid), {".mnt"}, field.grid);
-    fill(Combo(kGeoid), {".geo", ".byn"}, field.geoid);
+    fill(Combo(kGeoid), kGeoidGridExtensions, field.geoid);
 }
 
 bool CDialogCalculProjectionGeodesique::SelectDefaultGrids(bool report) {

@@ -22,6 +22,30 @@ namespace {
 constexpr std::uint32_t kCustomise = 53388;
 constexpr std::uint32_t kNone = 52085;
 constexpr std::uint32_t kNoneStored = 53237;
+constexpr std::uint32_t kGridMissing = 59850;
+
+// The grid a system names is shown even when its file is not in the folder,
+// marked so: the surveyor then knows why heights stay ellipsoidal. The entry
+// keeps the bare name, which is what is stored.
+void SelectGrid(QComboBox* combo, const std::string& name) {
+    if (!combo) return;
+    for (int i = combo->count() - 1; i >= 0; --i)
+        if (combo->itemData(i).isValid()) combo->removeItem(i);
+    if (name.empty() || IsNoGridName(name)) {
+        combo->setCurrentIndex(0);
+        return;
+    }
+    const std::string bare = std::filesystem::path(name).filename().string();
+    for (const std::string& candidate : {name, bare}) {
+        const int line = combo->findText(QString::fromStdString(candidate), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (line >= 0) {
+            combo->setCurrentIndex(line);
+            return;
+        }
+    }
+    combo->addItem(QString::fromStdString(FillMessage(GetString(kGridMissing), {bare})), QString::fromStdString(name));
+    combo->setCurrentIndex(combo->count() - 1);
+}
 // MB_YESNO | MB_ICONQUESTION; IDYES.
 constexpr unsigned kYesNoQuestion = 0x04 | 0x20;
 
@@ -90,14 +114,14 @@ bool CPreferencesGPSDialog::OnInitDialog() {
         shift->addItem(QString::fromStdString(none));
         for (const std::string& name : ListGridFiles(folder, {".mnt"}))
             shift->addItem(QString::fromStdString(name));
-        if (!SelectText(shift, shiftGrid)) shift->setCurrentIndex(0);
+        SelectGrid(shift, shiftGrid);
     }
     if (QComboBox* geoid = Combo(kGeoidGrids)) {
         geoid->clear();
         geoid->addItem(QString::fromStdString(none));
-        for (const std::string& name : ListGridFiles(folder, {".geo", ".byn"}))
+        for (const std::string& name : ListGridFiles(folder, kGeoidGridExtensions))
             geoid->addItem(QString::fromStdString(name));
-        if (!SelectText(geoid, geoidGrid)) geoid->setCurrentIndex(0);
+        SelectGrid(geoid, geoidGrid);
     }
 
     OnSystemChanged();
@@ -159,8 +183,8 @@ void CPreferencesGPSDialog::OnSystemChanged() {
     if (static_cast<std::size_t>(line) >= m_table.m_Systemes.size()) return;
     const CAssociationEllipseProjection& system = m_table.m_Systemes[static_cast<std::size_t>(line)];
     m_bGridsFree = system.m_strGrilleTransformation.empty() && system.m_strGrilleGeoide.empty();
-    SelectText(Combo(kShiftGrids), system.m_strGrilleTransformation);
-    SelectText(Combo(kGeoidGrids), system.m_strGrilleGeoide);
+    SelectGrid(Combo(kShiftGrids), system.m_strGrilleTransformation);
+    SelectGrid(Combo(kGeoidGrids), system.m_strGrilleGeoide);
     const bool free = system.m_bEditable || m_bGridsFree;
     if (QComboBox* shift = Combo(kShiftGrids)) shift->setEnabled(free);
     if (QComboBox* geoid = Combo(kGeoidGrids)) geoid->setEnabled(free);
@@ -184,7 +208,9 @@ bool CPreferencesGPSDialog::ValidateData() {
     }
     auto selected = [this](int id) {
         QComboBox* combo = Combo(id);
-        return combo && combo->currentIndex() >= 0 ? combo->currentText().toStdString() : std::string();
+        if (!combo || combo->currentIndex() < 0) return std::string();
+        const QVariant missing = combo->currentData();
+        return (missing.isValid() ? missing.toString() : combo->currentText()).toStdString();
     };
     std::string systemName = selected(kSystems);
     // "Personnaliser" names no system.

@@ -207,7 +207,7 @@ void CProjectionDialog::FillGrids() {
         combo->setCurrentIndex(at >= 0 ? at : 0);
     };
     fill(Combo(kGrille), {".mnt"});
-    fill(Combo(kGeoide), {".geo", ".byn"});
+    fill(Combo(kGeoide), kGeoidGridExtensions);
 }
 
 bool CProjectionDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {

@@ -405,7 +405,7 @@ class GnssPreferencesTest : public GnssDialogTest {
 protected:
     GnssPreferencesTest() {
         WriteKeyString(".\\etc\\", (program.Path() / "etc").string());
-        for (const char* name : {"ntf.mnt", "autre.mnt", "raf.geo", "geoide.byn", "notes.txt"})
+        for (const char* name : {"ntf.mnt", "autre.mnt", "raf.geo", "geoide.byn", "egm96_15.gtx", "raf20.tif", "notes.txt"})
             std::ofstream(program.Path() / "etc" / name) << "x";
         CTableParametresProjection table;
         table.GenerateBuiltin(kRegionFrance);
@@ -435,7 +435,8 @@ TEST_F(GnssPreferencesTest, SystemsLockTheirGridsUnlessTheyLeaveTheChoice) {
     EXPECT_EQ(Lines(d, P::kSystems),
               (std::vector<std::string>{"Libre", "Grillé", "Grillé au choix", GetString(53388)}));
     EXPECT_EQ(Lines(d, P::kShiftGrids), (std::vector<std::string>{none, "autre.mnt", "ntf.mnt"}));
-    EXPECT_EQ(Lines(d, P::kGeoidGrids), (std::vector<std::string>{none, "raf.geo", "geoide.byn"}));
+    EXPECT_EQ(Lines(d, P::kGeoidGrids),
+              (std::vector<std::string>{none, "raf.geo", "geoide.byn", "egm96_15.gtx", "raf20.tif"}));
     EXPECT_EQ(Text(d, P::kSystems), "") << "nothing stored, nothing selected";
     struct Case {
         const char* system;
@@ -478,18 +479,32 @@ TEST_F(GnssPreferencesTest, StoredSystemTakesItsGridsAndAnUnknownOneStoresNoName
         EXPECT_EQ(Text(d, P::kGeoidGrids), "raf.geo");
         EXPECT_FALSE(Enabled(d, P::kShiftGrids));
     }
+    // A grid whose file is not in the folder is shown as missing, and its
+    // name is kept: the surveyor may install it later.
     WriteKeyGPSGrilles("Disparu", "autre.mnt", "absent.geo");
+    {
+        P d(nullptr, 0);
+        ASSERT_TRUE(d.Create());
+        EXPECT_EQ(Text(d, P::kSystems), "");
+        EXPECT_EQ(Text(d, P::kShiftGrids), "autre.mnt");
+        EXPECT_EQ(Text(d, P::kGeoidGrids), "absent.geo (absente du dossier des grilles)");
+        d.Press(1);
+        std::string system, shift, geoid;
+        ReadKeyGPSGrilles(system, shift, geoid);
+        EXPECT_EQ(system, "");
+        EXPECT_EQ(shift, "autre.mnt");
+        EXPECT_EQ(geoid, "absent.geo");
+    }
+    // A system naming a grid that was taken away says so too, and choosing
+    // another system takes the mark away.
+    fs::remove(program.Path() / "etc" / "raf.geo");
+    WriteKeyGPSGrilles("Grillé", "", "");
     P d(nullptr, 0);
     ASSERT_TRUE(d.Create());
-    EXPECT_EQ(Text(d, P::kSystems), "");
-    EXPECT_EQ(Text(d, P::kShiftGrids), "autre.mnt");
-    EXPECT_EQ(Text(d, P::kGeoidGrids), GetString(52085));
-    d.Press(1);
-    std::string system, shift, geoid;
-    ReadKeyGPSGrilles(system, shift, geoid);
-    EXPECT_EQ(system, "");
-    EXPECT_EQ(shift, "autre.mnt");
-    EXPECT_EQ(geoid, "");
+    EXPECT_EQ(Text(d, P::kGeoidGrids), "raf.geo (absente du dossier des grilles)");
+    Choose(d, P::kSystems, "Grillé au choix");
+    EXPECT_EQ(Text(d, P::kGeoidGrids), "geoide.byn");
+    EXPECT_EQ(Lines(d, P::kGeoidGrids), (std::vector<std::string>{GetString(52085), "geoide.byn", "egm96_15.gtx", "raf20.tif"}));
 }
 
 TEST_F(GnssPreferencesTest, CustomiseRunsTheEditorAndReadsTheTableAgain) {

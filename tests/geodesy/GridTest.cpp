@@ -114,6 +114,59 @@ TEST_F(GeoidFixture, BynWrittenByGdal) {
     EXPECT_TRUE(messages.HasText("Format de grille géoide invalide"));
 }
 
+// The grids published today: PROJ's own GTX of EGM96 (from proj-data, which
+// GDAL's library brings) against PROJ's interpolation of it, and a GeoTIFF
+// written by GDAL, holes and a cut file included.
+TEST_F(GeoidFixture, GtxAndGeoTiffGridsReadAsPublished) {
+    const std::filesystem::path egm96 = "/usr/share/proj/egm96_15.gtx";
+    if (std::filesystem::exists(egm96)) {
+        std::filesystem::copy_file(egm96, etc.Path() / "egm96_15.gtx");
+        std::string name = "egm96_15.gtx";
+        GrilleGeoide g(name);
+        ASSERT_TRUE(g.m_bLoaded);
+        // cct +proj=vgridshift +grids=egm96_15.gtx +multiplier=1 at height 0.
+        const struct {
+            double lon, lat, n;
+        } cases[] = {{2.35, 48.85, 44.566908},
+                     {-1.68, 48.11, 48.765987},
+                     {-179.9, 10.3, 12.400528},
+                     {179.9, 10.3, 12.560159}, // between the last column and the first again
+                     {55.45, -21.1, 2.440982}};
+        for (const auto& c : cases) {
+            XGeoidLookup lookup;
+            EXPECT_NEAR(GetOndulationGeoide(g, c.lon * kDeg, c.lat * kDeg, &lookup), c.n, 1e-5) << c.lon << " " << c.lat;
+            EXPECT_EQ(lookup, XGeoidLookup::Applied);
+        }
+    }
+
+    if (!std::filesystem::exists(kGdalTranslate))
+        GTEST_SKIP() << "gdal_translate (package gdal-bin) is not installed";
+    // Cell centres at 2, 3, 4 E and 44, 45 N; -88.8888 marks a missing node, as in PROJ's grids.
+    std::ofstream(etc.Path() / "g.asc") << "ncols 3\nnrows 2\nxllcorner 1.5\nyllcorner 43.5\ncellsize 1\n"
+                                           "NODATA_value -88.8888\n1.0 2.0 -88.8888\n4.0 5.0 6.0\n";
+    const std::string cmd = std::string(kGdalTranslate) + " -q -of GTiff -ot Float32 -co COMPRESS=DEFLATE '" +
+                            (etc.Path() / "g.asc").string() + "' '" + (etc.Path() / "g.tif").string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::string name = "g.tif";
+    GrilleGeoide g(name);
+    ASSERT_TRUE(g.m_bLoaded);
+    EXPECT_EQ(g.m_rows, 2);
+    EXPECT_EQ(g.m_columns, 3);
+    EXPECT_NEAR(GetOndulationGeoide(g, 2 * kDeg, 45 * kDeg), 1.0, 1e-6);
+    EXPECT_NEAR(GetOndulationGeoide(g, 2 * kDeg, 44 * kDeg), 4.0, 1e-6);
+    EXPECT_NEAR(GetOndulationGeoide(g, 2.5 * kDeg, 44.5 * kDeg), 3.0, 1e-6);
+    EXPECT_NEAR(GetOndulationGeoide(g, 3.5 * kDeg, 44.5 * kDeg), (2.0 + 5 + 6) / 3, 1e-6);
+
+    // Cut short, the file is refused with the grid's own message.
+    const auto size = std::filesystem::file_size(etc.Path() / "g.tif");
+    std::filesystem::resize_file(etc.Path() / "g.tif", size / 2);
+    messages.Clear();
+    std::string again = "g.tif";
+    GrilleGeoide cut(again);
+    EXPECT_FALSE(cut.m_bLoaded);
+    EXPECT_TRUE(messages.HasText("Format de grille géoide invalide"));
+}
+
 TEST_F(GeoidFixture, UnopenableGridShowsItsPath) {
     std::string name = "absent.geo";
     GrilleGeoide g(name);
