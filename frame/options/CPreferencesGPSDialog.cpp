@@ -7,6 +7,7 @@
 #include "instruments/GPSSection.h"
 #include "platform/gui/Commands.h"
 #include "settings/InstrumentSections.h"
+#include "settings/XMessageHook.h"
 #include "settings/Texts.h"
 #include "ui/controls/CPictureEx.h"
 
@@ -26,12 +27,13 @@ constexpr std::uint32_t kGridMissing = 59850;
 
 // The grid a system names is shown even when its file is not in the folder,
 // marked so: the surveyor then knows why heights stay ellipsoidal. The entry
-// keeps the bare name, which is what is stored.
+// keeps the name as given, which is what is stored. A system that names no
+// grid leaves the choice shown as it was.
 void SelectGrid(QComboBox* combo, const std::string& name) {
-    if (!combo) return;
+    if (!combo || name.empty()) return;
     for (int i = combo->count() - 1; i >= 0; --i)
         if (combo->itemData(i).isValid()) combo->removeItem(i);
-    if (name.empty() || IsNoGridName(name)) {
+    if (IsNoGridName(name)) {
         combo->setCurrentIndex(0);
         return;
     }
