@@ -467,7 +467,8 @@ bool CKestDoc::ImportDwgDxf(const std::string& given) {
 }
 
 bool CKestDoc::ImportDgn(const std::string& given) {
-    if (!DwgBackEnd()) return false;
+    // In DGN mode the file joins the site's own design file.
+    if (!DwgBackEnd()) return ImportDwgDxf(given);
     const std::string path =
         !given.empty() ? given
                        : AskDrawingToImport("Fichiers DGN (*.dgn)|*.dgn|V3 fp2 (*.fp2)|*.fp2|V3 gz2 "

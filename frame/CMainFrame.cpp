@@ -265,8 +265,7 @@ void CMainFrame::BuildFileMenu() {
         });
     };
     addDrawing("Importer un dessin...", "ID_IMPORT_DRAWING", [](CKestDoc& doc) { doc.ImportDwgDxf({}); });
-    if (GetAppServices() == nullptr || GetAppServices()->IsDwgMode())
-        addDrawing("Importer un dessin DGN...", "ID_IMPORT_DGN", [](CKestDoc& doc) { doc.ImportDgn({}); });
+    addDrawing("Importer un dessin DGN...", "ID_IMPORT_DGN", [](CKestDoc& doc) { doc.ImportDgn({}); });
     addDrawing("Enregistrer le dessin sous...", "ID_DRAWING_SAVE_AS", [](CKestDoc& doc) {
         std::string path;
         doc.SaveDrawingAs(path, true);

@@ -10,13 +10,16 @@
 #include "frame/CMainFrame.h"
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/DgnFormat.h"
+#include "platform/drawing/DgnReader.h"
 #include "platform/drawing/DgnWriter.h"
 #include "tests/app/StartupFixture.h"
 #include "tests/platform/DgnTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QFileDialog>
 
 #include <filesystem>
 #include <fstream>
@@ -126,6 +129,54 @@ TEST_F(DgnSiteOpeningTest, AGlobalOriginOutOfRangeIsRefusedWithItsReason) {
     EXPECT_TRUE(Says(m_messages, "origine globale hors des limites")) << ::testing::PrintToString(m_messages);
     std::ifstream in(m_dir / "x-fdp.dgn", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes) << "the file is left as it was";
+    app.ExitInstance();
+}
+
+// "Importer un dessin DGN..." in DGN mode, as a user reaches it from the
+// file menu: a V7 file written by GDAL joins the site's design file, every
+// element of it (a point, a line string, a shape and a text).
+TEST_F(DgnSiteOpeningTest, ImportingADgnDrawingInDgnModeBringsEveryElement) {
+    const fs::path csv = m_dir / "releve.csv", file = m_dir / "releve.dgn";
+    std::ofstream(csv) << "WKT,OGR_STYLE\n"
+                          "\"POINT (652001 6862001)\",\n"
+                          "\"LINESTRING (652000 6862000,652010 6862005,652020 6862000)\",\n"
+                          "\"POLYGON ((652030 6862000,652040 6862000,652040 6862010,652030 6862000))\",\n"
+                          "\"POINT (652050 6862005)\",\"LABEL(t:\"\"Borne 12\"\",s:2g)\"\n";
+    const std::string cmd = "/usr/bin/ogr2ogr -q -f DGN '" + file.string() + "' '" + csv.string() + "' 2>/dev/null";
+    if (std::system(cmd.c_str()) != 0 && !fs::exists(file)) GTEST_SKIP() << "ogr2ogr (gdal-bin) cannot write DGN here";
+    const std::unique_ptr<DgnDatabase> written = DgnReader::Read(file);
+    int elements = 0;
+    for (DgElementId id : written->ModelElements(written->DefaultModelId()))
+        if (dynamic_cast<const DgGraphicsElement*>(written->Lookup(id.GetNumber()))) ++elements;
+    ASSERT_EQ(elements, 4);
+
+    DgnDatabase companion(false);
+    kst::test::AddDg(companion, companion.DefaultModelId(), 1,
+                     [] { return kst::test::MakeLine({652000, 6862100, 0}, {652010, 6862100, 0}); });
+    CKestApp app;
+    CKestDoc* doc = Open(app, DgnWriter::WriteToString(companion));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->m_pDgnDatabase);
+    auto graphics = [&] {
+        int n = 0;
+        for (DgElementId id : doc->m_pDgnDatabase->ModelElements(doc->m_pDgnDatabase->DefaultModelId()))
+            if (dynamic_cast<const DgGraphicsElement*>(doc->m_pDgnDatabase->Lookup(id.GetNumber()))) ++n;
+        return n;
+    };
+    const int before = graphics();
+    auto* import = app.m_pRuntime->MainFrame()->findChild<QAction*>("ID_IMPORT_DGN");
+    ASSERT_NE(import, nullptr) << "the file menu offers the import in DGN mode";
+    bool seen = false;
+    AnswerModal<QFileDialog>(
+        [&](QFileDialog& dialog) {
+            dialog.selectFile(QString::fromStdString(file.string()));
+            static_cast<QDialog&>(dialog).accept();
+        },
+        &seen);
+    import->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(graphics(), before + elements) << ::testing::PrintToString(m_messages);
+    EXPECT_FALSE(Says(m_messages, "Impossible")) << ::testing::PrintToString(m_messages);
     app.ExitInstance();
 }
 
