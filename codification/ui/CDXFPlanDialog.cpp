@@ -1,17 +1,27 @@
 #include "codification/ui/CDXFPlanDialog.h"
 
 #include "document/CKestDoc.h"
+#include "document/DrawingTableRecords.h"
 #include "document/XLayer.h"
+#include "entities/XBlock.h"
+#include "entities/XEntity.h"
 #include "document/ui/XDialogNameList.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
+#include "settings/XMessageHook.h"
 #include "ui/XMessageBox.h"
 
 #include <QListWidget>
 
 #include <algorithm>
+
+namespace {
+constexpr std::uint32_t kLayerInUse = 59851;
+constexpr std::uint32_t kLayerCurrent = 59852;
+constexpr std::uint32_t kTablesKept = 59784;
+} // namespace
 
 CDXFPlanDialog::CDXFPlanDialog(CKestDoc* doc, QWidget* parent) : GDialog(kTemplateId, parent), m_pDoc(doc) {}
 
@@ -58,9 +68,33 @@ void CDXFPlanDialog::OnDelete() {
     const int row = list->currentRow();
     XLayer* layer = m_pDoc->FindLayer(list->currentItem()->text().toStdString());
     if (!layer) return;
+    // A layer that objects stand on stays: deleting it would leave them on a
+    // layer the site no longer has, and the next read of the drawing would
+    // bring it back without its settings.
+    std::size_t standing = 0;
+    auto count = [&](const std::vector<XEntity*>& entities) {
+        for (const XEntity* e : entities)
+            if (e && e->m_pLayer == layer) ++standing;
+    };
+    count(m_pDoc->GetEntityList().Items());
+    for (XBlock* block : m_pDoc->m_lstBlocks.Items())
+        if (block) count(block->GetEntities());
+    const bool current = layer == m_pDoc->GetCurrentLayer();
+    if (standing > 0 || current) {
+        const std::string why = standing > 0 ? FillMessage(GetString(kLayerInUse), {layer->m_strName, std::to_string(standing)})
+                                             : FillMessage(GetString(kLayerCurrent), {layer->m_strName});
+        XMessageBox(kMbIconInformation, "%s", why.c_str());
+        return;
+    }
     if (XMessageBox(kMbOkCancel | 0x20, GetString(54273).c_str(), layer->m_strName.c_str()) !=
         platform::kIdOk)
         return;
+    using kst::document::TableRecordRemoval;
+    const TableRecordRemoval removal = kst::document::EraseTableRecords({layer->m_idDwgLayer}).front();
+    if (removal == TableRecordRemoval::kInUse || removal == TableRecordRemoval::kRefused) {
+        XMessageBox(kMbIconInformation, "%s", FillMessage(GetString(kTablesKept), {layer->m_strName}).c_str());
+        return;
+    }
     m_pDoc->m_arrLayers.Remove(layer);
     m_pDoc->SetModifiedFlag(true);
     FillList(row - 1);

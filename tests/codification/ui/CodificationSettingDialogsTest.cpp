@@ -266,6 +266,7 @@ TEST_F(SettingDialogsTest, ThemesChosenOneAtATimeOrSeveral) {
 } // namespace
 
 #include "codification/ui/CDXFPlanDialog.h"
+#include "entities/XLine.h"
 
 namespace {
 
@@ -285,6 +286,15 @@ TEST_F(SettingDialogsTest, DrawingLayersEditedAndDeleted) {
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_EQ(platform::ControlText(d.GetDlgItem(CDXFPlanDialog::kName)), "B");
+    // A layer that objects stand on stays, and the user is told why.
+    auto* line = new XLine(XEntityExtents{0, 0, 2, 1, 0, 0}, 0);
+    ASSERT_TRUE(doc.FindLayer("B")->AddEntity(line, false, true));
+    messages.clear();
+    Press(d, CDXFPlanDialog::kDelete);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Le plan B reste : 1 objet(s) du dessin s'y trouvent.");
+    EXPECT_NE(doc.FindLayer("B"), nullptr);
+    ASSERT_EQ(list->count(), 2);
     // The work copy goes into the selected layer on OK; a name another layer
     // has is not taken.
     list->setCurrentRow(1);
