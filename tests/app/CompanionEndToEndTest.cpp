@@ -1,8 +1,8 @@
 // The companion map program on its socket, through the real program: the
 // connection command connects to it; a point it designates on its map is
 // selected in the drawing view and handed to the observation tool; a point
-// it moves is moved; Enter on the drawing view's empty command line asks it
-// for a measure.
+// it moves is moved and its exchange text goes back to it; Enter on the
+// drawing view's empty command line asks it for a measure.
 #include "cad/dwgview/CDwgViewer.h"
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
@@ -135,10 +135,13 @@ TEST_F(CompanionEndToEndTest, TheCompanionDesignatesMovesAndMeasuresPointsOverIt
     CVisee* twelve = FindPoint(*doc, "12");
     ASSERT_NE(twelve, nullptr);
     CDrawTool::SelectTool(CDrawTool::kZoom);
-    ASSERT_TRUE(companion.Send(platform::text::Format(
-        R"({"entitySelected":1,"ident": %u,"xh":1003,"yh":5024,"zh":101.5})", twelve->GetJsonHandle())));
+    // The tools outlive the sites: the one of points may still name an
+    // observation of an earlier one, at the address point 12 now has.
     CDrawTool* sightTool = CDrawTool::FindTool(twelve->m_nKind);
     ASSERT_NE(sightTool, nullptr);
+    sightTool->m_pEntity = nullptr;
+    ASSERT_TRUE(companion.Send(platform::text::Format(
+        R"({"entitySelected":1,"ident": %u,"xh":1003,"yh":5024,"zh":101.5})", twelve->GetJsonHandle())));
     ASSERT_TRUE(kst::test::PumpUntil([&] { return sightTool->m_pEntity == twelve; }, 30s))
         << "the designated point did not reach its tool";
     EXPECT_TRUE(doc->IsSelected(twelve));
@@ -152,6 +155,11 @@ TEST_F(CompanionEndToEndTest, TheCompanionDesignatesMovesAndMeasuresPointsOverIt
         eleven->GetJsonHandle())));
     ASSERT_TRUE(kst::test::PumpUntil([&] { return eleven->m_dXpt == 991.25; }, 30s));
     EXPECT_DOUBLE_EQ(eleven->m_dYpt, 5011.5);
+    // Its exchange text goes back to the companion with its new place.
+    std::string echoed;
+    EXPECT_TRUE(companion.Expect({"\"number\":\"11\"", "\"X\":991.250000", "\"Y\":5011.500000"}, &echoed))
+        << "the moved point was not sent back to the companion";
+    EXPECT_EQ(echoed.rfind("{\n", 0), 0u) << echoed;
 
     // Enter on the empty command line asks the companion for a measure.
     ASSERT_EQ(dwg->GetDrawingState(), 3);
