@@ -337,6 +337,8 @@ void AttachFieldWork(CCadView& view, CKestDoc& doc, QWidget* widget) {
     };
     view.AttachPart(std::move(part));
     view.AttachPart(std::move(stations));
+    // "Façade": the projection plane the measurements are folded onto.
+    view.AttachPart(std::make_unique<CFoldingPlanePart>(doc, view, widget));
     view.m_isLargeFontLayout = [] { return IsLargeFontLayout(); };
     view.m_runConnectionFileDialog = [widget] {
         CFichierConnectionDlg dialog(widget);
@@ -394,7 +396,6 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
         };
         dwg->AttachPart(std::make_unique<CCadastreCommandsPart>(*doc, widget));
         dwg->AttachPart(std::make_unique<XRuleBookCommandsPart>(*doc, *dwg));
-        dwg->AttachPart(std::make_unique<CFoldingPlanePart>(*doc, *dwg, widget));
         auto facade = std::make_unique<CFacadeViewPart>(*doc, *dwg);
         facade->m_runFacadeDialog = [widget](CKestDoc& site, XFacadePoints& points) {
             CDialogVueFacade dialog(site, points, widget);
