@@ -69,6 +69,12 @@ TEST_F(DgnFieldWorkTest, StakingOutInTheDgnViewFilesTheTargetAndTheStakedPointAn
     const CVisee* staked = RecordAndCheck(frame, *doc, *work);
     ASSERT_NE(staked, nullptr);
     EXPECT_EQ(part->Implantation().m_pivot.visee, staked);
+    // Both stand in the DGN drawing as its points do.
+    for (const char* name : {"11", "12", "12I"}) {
+        const CVisee* point = stake_out_test::FindPoint(*doc, name);
+        ASSERT_NE(point, nullptr) << name;
+        EXPECT_TRUE(point->GetDgElementId().IsValid()) << name << " has no element in the DGN drawing";
+    }
 
     ASSERT_TRUE(Click(frame, 6183));
     EXPECT_FALSE(doc->m_pThreadInstrument);
