@@ -135,11 +135,11 @@ TEST_F(CompanionEndToEndTest, TheCompanionDesignatesMovesAndMeasuresPointsOverIt
     CVisee* twelve = FindPoint(*doc, "12");
     ASSERT_NE(twelve, nullptr);
     CDrawTool::SelectTool(CDrawTool::kZoom);
-    // The tools outlive the sites: the one of points may still name an
-    // observation of an earlier one, at the address point 12 now has.
+    // The tools outlive the sites: the one of points must not still name an
+    // observation of an earlier site that stood where point 12 now does.
     CDrawTool* sightTool = CDrawTool::FindTool(twelve->m_nKind);
     ASSERT_NE(sightTool, nullptr);
-    sightTool->m_pEntity = nullptr;
+    EXPECT_NE(sightTool->m_pEntity, twelve);
     ASSERT_TRUE(companion.Send(platform::text::Format(
         R"({"entitySelected":1,"ident": %u,"xh":1003,"yh":5024,"zh":101.5})", twelve->GetJsonHandle())));
     ASSERT_TRUE(kst::test::PumpUntil([&] { return sightTool->m_pEntity == twelve; }, 30s))
