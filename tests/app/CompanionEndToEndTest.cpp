@@ -7,15 +7,16 @@
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
 #include "fieldbook/CVisee.h"
-#include "fielddata/ui/LinkSideDialogs.h"
 #include "frame/CMainFrame.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "platform/gui/Commands.h"
 #include "platform/io/TcpSocket.h"
 #include "platform/text/Text.h"
 #include "settings/ProgramFolders.h"
+#include "tests/app/LinkDialogAnswer.h"
 #include "tests/app/StartupFixture.h"
 #include "tests/instruments/LinkTestSupport.h"
+#include "ui/GModalDialog.h"
 #include "view/CDrawTool.h"
 
 #include <chrono>
@@ -96,7 +97,7 @@ private:
 
 class CompanionEndToEndTest : public StartupTest {
 protected:
-    void TearDown() override { SetLinkSettingsDialog({}); }
+    void TearDown() override { GModalDialog::SetResponder({}); }
     bool Click(CMainFrame& frame, std::uint32_t command) {
         return frame.OnCommand(platform::MakeCommand(command, platform::kNotifyClicked), nullptr);
     }
@@ -121,9 +122,10 @@ TEST_F(CompanionEndToEndTest, TheCompanionDesignatesMovesAndMeasuresPointsOverIt
     fs::create_directories(GetPilotePath());
     std::ofstream(fs::path(GetPilotePath()) / "Compagnon.sta")
         << "0 18\r\n2 16\r\n12 localhost:" << companion.Port() << "\r\n14 1\r\n53 DEFAUT\r\n";
-    SetLinkSettingsDialog([](CRecepThreadInfo& link, const std::string&, int, QWidget*) {
-        link.PilotFileName = "Compagnon.sta";
-        return true;
+    // The program's own link dialog, the companion's driver chosen.
+    GModalDialog::SetResponder([](GModalDialog& dialog) {
+        if (dynamic_cast<CReceptionContinuDialog*>(&dialog)) return AnswerLinkDialog(dialog, "Compagnon.sta");
+        return platform::kIdCancel;
     });
     ASSERT_TRUE(Click(frame, 6183));
     ASSERT_TRUE(doc->m_pThreadInstrument);

@@ -1,15 +1,15 @@
 // A stake-out session through the real program, whichever drawing back-end
 // it runs: a label total station on a pseudo-terminal pair, the site with
-// station S1 and the points 11 and 12, the dialogs answered as a surveyor
-// does (points in the choice of what to stake out, point 12 by its name, OK
-// on the result), point 12 chosen, measured and recorded.
+// station S1 and the points 11 and 12, the program's dialogs answered as a
+// surveyor does (the driver and the port of the link, points in the choice
+// of what to stake out, point 12 by its name, OK on the result), point 12
+// chosen, measured and recorded.
 #pragma once
 
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
 #include "document/ui/DialogItemText.h"
 #include "fieldbook/CVisee.h"
-#include "fielddata/ui/LinkSideDialogs.h"
 #include "fieldwork/CFieldWork.h"
 #include "fieldwork/ui/CDialogImplantationPoint.h"
 #include "fieldwork/ui/CDialogImplantationResultat.h"
@@ -21,6 +21,7 @@
 #include "platform/text/Text.h"
 #include "settings/ProgramFolders.h"
 #include "settings/SettingsStore.h"
+#include "tests/app/LinkDialogAnswer.h"
 #include "tests/app/StartupFixture.h"
 #include "tests/instruments/LinkTestSupport.h"
 #include "ui/GModalDialog.h"
@@ -77,10 +78,7 @@ inline std::string ReadFile(const std::string& path) {
 
 class StakeOutFixture : public StartupTest {
 protected:
-    void TearDown() override {
-        GModalDialog::SetResponder({});
-        SetLinkSettingsDialog({});
-    }
+    void TearDown() override { GModalDialog::SetResponder({}); }
     bool Click(CMainFrame& frame, std::uint32_t command) {
         return frame.OnCommand(platform::MakeCommand(command, platform::kNotifyClicked), nullptr);
     }
@@ -97,6 +95,8 @@ protected:
         // The bearings are given from the point last staked.
         WriteKeyString(".\\Initialisation\\Implantation\\TypePivot", "2");
         GModalDialog::SetResponder([this](GModalDialog& dialog) {
+            if (dynamic_cast<CReceptionContinuDialog*>(&dialog))
+                return AnswerLinkDialog(dialog, "Station.sta", "COM7");
             if (dynamic_cast<CImplantationSwitchExDialog*>(&dialog)) {
                 ++m_choices;
                 return 4424;
@@ -127,11 +127,6 @@ protected:
         fs::create_directories(GetPilotePath());
         std::ofstream(fs::path(GetPilotePath()) / "Station.sta") << "0 0\r\n";
         WriteKeyString(".\\Initialisation\\Ports\\COM7", m_pty->Near());
-        SetLinkSettingsDialog([](CRecepThreadInfo& link, const std::string&, int, QWidget*) {
-            link.Port.PortName = "COM7";
-            link.PilotFileName = "Station.sta";
-            return true;
-        });
     }
 
     // Connected, point 12 chosen with the stake-out command: the target's
