@@ -19,8 +19,8 @@
 #include "checker/ui/RuleBookWindows.h"
 #include "codification/ui/CCodeView.h"
 #include "codification/ui/CDialogCodeSaisieParametres.h"
-#include "codification/ui/CInsererCodeDialog.h"
 #include "codification/ui/CFileOpenCodifDialog.h"
+#include "codification/ui/CInsererCodeDialog.h"
 #include "codification/ui/XAssistantAjoutCode.h"
 #include "codification/ui/XAssistantSaisieCode.h"
 #include "compute/CStationVavo.h"
@@ -35,9 +35,9 @@
 #include "document/ui/CDialogGlobalVar.h"
 #include "document/ui/CDialogScale.h"
 #include "document/ui/SelectionDialogs.h"
-#include "fieldbook/ui/ObservationDialogs.h"
 #include "entities/ui/XRasterWindows.h"
 #include "fieldbook/ui/CCarnetView.h"
+#include "fieldbook/ui/ObservationDialogs.h"
 #include "fieldwork/CStationSetup.h"
 #include "fieldwork/ui/CFieldWorkPart.h"
 #include "frame/CDialogBarImplantationDeportPane.h"
@@ -59,26 +59,26 @@
 #include "tools/CCmdTool.h"
 #include "tools/CCodeTool.h"
 #include "tools/CContrainteTool.h"
-#include "tools/CSommetTool.h"
 #include "tools/CInsertTool.h"
 #include "tools/CLineTool.h"
 #include "tools/CMultimediaTool.h"
+#include "tools/CPointTool.h"
 #include "tools/CPolyTool.h"
 #include "tools/CProfilTool.h"
-#include "tools/CPointTool.h"
 #include "tools/CRasterTool.h"
 #include "tools/CRefTool.h"
-#include "tools/CZoomTool.h"
 #include "tools/CSelectTool.h"
+#include "tools/CSommetTool.h"
 #include "tools/CStationTool.h"
 #include "tools/CTextTool.h"
 #include "tools/CViseeTool.h"
+#include "tools/CZoomTool.h"
+#include "tools/XRibbonContext.h"
 #include "tools/ui/CDialogCodeSaisieOperateur.h"
-#include "tools/ui/CViseeToolDialogs.h"
 #include "tools/ui/CDialogSaisieDonnee.h"
 #include "tools/ui/CLiaisonsDialog.h"
 #include "tools/ui/CTexteDialog.h"
-#include "tools/XRibbonContext.h"
+#include "tools/ui/CViseeToolDialogs.h"
 #include "ui/DialogScaling.h"
 #include "ui/XMessageBox.h"
 #include "ui/controls/BitmapRegistry.h"
@@ -87,22 +87,22 @@
 #include "ui/services/XPaneDialog.h"
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
-#include "view/CLocalTool.h"
 #include "view/CFacadeViewPart.h"
+#include "view/CLocalTool.h"
 #include "view/CProjectionSearchPart.h"
-#include "view/CStationCommandsPart.h"
 #include "view/CSelectionCommandsPart.h"
-#include "view/ui/SelectionDialogs.h"
+#include "view/CStationCommandsPart.h"
 #include "view/ui/CAttributExportPart.h"
-#include "view/ui/CGisExportPart.h"
 #include "view/ui/CCadastreCommandsPart.h"
-#include "view/ui/CDrawingFilesPart.h"
-#include "view/ui/CDrawingCommandsPart.h"
 #include "view/ui/CDialogNouvelleStation.h"
 #include "view/ui/CDialogRabattementSelection.h"
 #include "view/ui/CDialogVueFacade.h"
+#include "view/ui/CDrawingCommandsPart.h"
+#include "view/ui/CDrawingFilesPart.h"
 #include "view/ui/CFoldingPlanePart.h"
+#include "view/ui/CGisExportPart.h"
 #include "view/ui/LocalToolMenu.h"
+#include "view/ui/SelectionDialogs.h"
 #include "view/ui/XCadViewWidget.h"
 
 #include <QApplication>
@@ -295,6 +295,64 @@ template <class Viewer> void InstallViewerFrameHooks(Viewer& viewer) {
     viewer.m_showRibbon = [](const XRibbonContextDesc& tab, const std::string&) { ShowPointInputTab(tab); };
     viewer.m_hideRibbon = [] { HidePointInputTab(); };
 }
+
+// The field work of a drawing view, the same in both back-ends: the
+// instrument links' messages, the measure bar, the stake-out and the station
+// set-up with their dialogs, the stations made by hand.
+void AttachFieldWork(CCadView& view, CKestDoc& doc, QWidget* widget) {
+    auto part = std::make_unique<CFieldWorkPart>(doc, view, widget);
+    // The stake-out's offsets and altitudes are typed on the keypad.
+    part->Implantation().askValue = [widget](const std::string& title, double& value) {
+        CDialogSaisieDonnee dialog(&value, title, widget, false);
+        return dialog.DoModal() == platform::kIdOk;
+    };
+    // The ribbon's GNSS quality line, when the ribbon has it.
+    part->Work().onGnssQuality = [](const std::string& text) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* edit = top->findChild<QLineEdit*>(QStringLiteral("34207")))
+                edit->setText(QString::fromStdString(text));
+    };
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* pane = dynamic_cast<XPaneDialog*>(top->findChild<QDockWidget*>(QStringLiteral("pane7203"))))
+            part->UseFramePane(pane);
+    // The stake-out's offset panes show in the frame's docked windows.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* frame = dynamic_cast<CMainFrame*>(top); frame && frame->DeportBar(false)) {
+            frame->DeportBar(false)->Attach(part->Implantation().m_barDeport);
+            frame->DeportBar(true)->Attach(part->Implantation().m_barDeportPK);
+        }
+    // A station set up or given up gives the view its category back.
+    part->Setup().restoreRibbon = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* frame = dynamic_cast<CMainFrame*>(top)) frame->RestoreViewCategory();
+    };
+    // A station made by hand becomes the field work's current station.
+    auto stations = std::make_unique<CStationCommandsPart>(doc, view);
+    stations->m_runStationDialog = [&doc, widget](CStationVavo& station) {
+        CDialogNouvelleStation dialog(doc, station, widget);
+        return dialog.Run() == platform::kIdOk;
+    };
+    stations->m_makeCurrentStation = [work = part.get()](CStationVavo* station) {
+        work->Work().SetCurStation(station);
+    };
+    view.AttachPart(std::move(part));
+    view.AttachPart(std::move(stations));
+    // "Façade": the projection plane the measurements are folded onto.
+    view.AttachPart(std::make_unique<CFoldingPlanePart>(doc, view, widget));
+    view.m_isLargeFontLayout = [] { return IsLargeFontLayout(); };
+    view.m_runConnectionFileDialog = [widget] {
+        CFichierConnectionDlg dialog(widget);
+        return dialog.DoModal();
+    };
+    // The stake-out list's chosen point for the command in progress.
+    view.m_chooseObservationPoint = [&view](double point[3]) {
+        CFieldWorkPart* work = CFieldWorkPart::Of(view);
+        XCoord chosen(point[0], point[1], point[2]);
+        if (!work || !work->Implantation().ImplanterPoint(nullptr, &chosen)) return false;
+        point[0] = chosen.x, point[1] = chosen.y, point[2] = chosen.z;
+        return true;
+    };
+}
 } // namespace
 
 QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
@@ -322,46 +380,8 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
     };
     CCodeTool::InstallOperatorEntry(*dwg);
     AttachLinksPanel(*dwg, widget);
-    // The view drives the instrument links: their messages, the measure bar.
     if (doc) {
-        auto part = std::make_unique<CFieldWorkPart>(*doc, *dwg, widget);
-        // The stake-out's offsets and altitudes are typed on the keypad.
-        part->Implantation().askValue = [widget](const std::string& title, double& value) {
-            CDialogSaisieDonnee dialog(&value, title, widget, false);
-            return dialog.DoModal() == platform::kIdOk;
-        };
-        // The ribbon's GNSS quality line, when the ribbon has it.
-        part->Work().onGnssQuality = [](const std::string& text) {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* edit = top->findChild<QLineEdit*>(QStringLiteral("34207")))
-                    edit->setText(QString::fromStdString(text));
-        };
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* pane =
-                    dynamic_cast<XPaneDialog*>(top->findChild<QDockWidget*>(QStringLiteral("pane7203"))))
-                part->UseFramePane(pane);
-        // The stake-out's offset panes show in the frame's docked windows.
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* frame = dynamic_cast<CMainFrame*>(top); frame && frame->DeportBar(false)) {
-                frame->DeportBar(false)->Attach(part->Implantation().m_barDeport);
-                frame->DeportBar(true)->Attach(part->Implantation().m_barDeportPK);
-            }
-        // A station set up or given up gives the view its category back.
-        part->Setup().restoreRibbon = [] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* frame = dynamic_cast<CMainFrame*>(top)) frame->RestoreViewCategory();
-        };
-        // A station made by hand becomes the field work's current station.
-        auto stations = std::make_unique<CStationCommandsPart>(*doc, *dwg);
-        stations->m_runStationDialog = [doc, widget](CStationVavo& station) {
-            CDialogNouvelleStation dialog(*doc, station, widget);
-            return dialog.Run() == platform::kIdOk;
-        };
-        stations->m_makeCurrentStation = [work = part.get()](CStationVavo* station) {
-            work->Work().SetCurStation(station);
-        };
-        dwg->AttachPart(std::move(part));
-        dwg->AttachPart(std::move(stations));
+        AttachFieldWork(*dwg, *doc, widget);
         auto selections = std::make_unique<CSelectionCommandsPart>(*doc, *dwg);
         InstallSelectionDialogs(*selections, *doc, *dwg, widget);
         dwg->AttachPart(std::move(selections));
@@ -369,25 +389,13 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
         dwg->AttachPart(std::make_unique<CGisExportPart>(*doc));
         dwg->AttachPart(std::make_unique<CDrawingFilesPart>(*doc, dwg, widget));
         dwg->AttachPart(std::make_unique<CDrawingCommandsPart>(*doc, *dwg, widget));
-        dwg->m_isLargeFontLayout = [] { return IsLargeFontLayout(); };
         // An observation point goes to the command in progress as a typed entry.
-        dwg->m_chooseObservationPoint = [dwg](double point[3]) {
-            CFieldWorkPart* work = CFieldWorkPart::Of(*dwg);
-            XCoord chosen(point[0], point[1], point[2]);
-            if (!work || !work->Implantation().ImplanterPoint(nullptr, &chosen)) return false;
-            point[0] = chosen.x, point[1] = chosen.y, point[2] = chosen.z;
-            return true;
-        };
         dwg->m_typeEntry = [dwg](const std::string& text) {
-            for (unsigned char c : text) dwg->OnChar(c, 1, 0);
-        };
-        dwg->m_runConnectionFileDialog = [widget] {
-            CFichierConnectionDlg dialog(widget);
-            return dialog.DoModal();
+            for (unsigned char c : text)
+                dwg->OnChar(c, 1, 0);
         };
         dwg->AttachPart(std::make_unique<CCadastreCommandsPart>(*doc, widget));
         dwg->AttachPart(std::make_unique<XRuleBookCommandsPart>(*doc, *dwg));
-        dwg->AttachPart(std::make_unique<CFoldingPlanePart>(*doc, *dwg, widget));
         auto facade = std::make_unique<CFacadeViewPart>(*doc, *dwg);
         facade->m_runFacadeDialog = [widget](CKestDoc& site, XFacadePoints& points) {
             CDialogVueFacade dialog(site, points, widget);
@@ -450,6 +458,12 @@ QWidget* XAppRuntime::CreateDgnView(CKestDoc* doc) {
         if (CKestApp* app = GetKestApp()) app->m_nBackgroundColour = static_cast<std::int32_t>(rgb);
     };
     if (doc) {
+        AttachFieldWork(*dgn, *doc, widget);
+        // An observation point goes to the command in progress as a typed entry.
+        dgn->m_typeEntry = [dgn](const std::string& text) {
+            for (unsigned char c : text)
+                dgn->OnChar(c, 1, 0);
+        };
         auto selections = std::make_unique<CSelectionCommandsPart>(*doc, *dgn);
         InstallSelectionDialogs(*selections, *doc, *dgn, widget);
         dgn->AttachPart(std::move(selections));

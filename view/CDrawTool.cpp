@@ -1,6 +1,7 @@
 #include "view/CDrawTool.h"
 
 #include "document/XCadDoc.h"
+#include "entities/XEntityDestroyObservers.h"
 #include "instruments/CDistoNotify.h"
 
 #include "view/InstrumentKeys.h"
@@ -12,9 +13,21 @@
 #include <cstring>
 
 namespace {
+// Tools going (a registry cleared, the process ending) are taken out of the
+// list before they are destroyed: an entity one of them owns tells the list
+// it goes while they are destroyed.
+bool g_toolsGone = false;
+struct ToolRegistry {
+    std::vector<std::unique_ptr<CDrawTool>> tools;
+    ~ToolRegistry() {
+        g_toolsGone = true;
+        auto going = std::move(tools);
+    }
+};
+
 std::vector<std::unique_ptr<CDrawTool>>& Tools() {
-    static std::vector<std::unique_ptr<CDrawTool>> tools;
-    return tools;
+    static ToolRegistry registry;
+    return registry.tools;
 }
 
 void Copy3(double* to, const double* from) {
@@ -23,6 +36,15 @@ void Copy3(double* to, const double* from) {
 
 void Zero3(double* p) {
     p[0] = p[1] = p[2] = 0;
+}
+
+// The tools outlive the sites and are handed entities without being made
+// current (a designation from the companion program): every one of them
+// forgets an entity that goes, not only the current one.
+void ForgetDestroyedEntity(const XEntity* entity, void*) {
+    if (g_toolsGone) return;
+    for (const auto& t : Tools())
+        if (t->m_pEntity == entity) t->m_pEntity = nullptr;
 }
 } // namespace
 
@@ -181,10 +203,13 @@ bool CDrawTool::HasLastPoint() {
 void CDrawTool::Register(std::unique_ptr<CDrawTool> tool) {
     auto& tools = Tools();
     const int shape = tool->GetShape();
-    tools.erase(
-        std::remove_if(tools.begin(), tools.end(), [&](const auto& t) { return t->GetShape() == shape; }),
-        tools.end());
+    std::vector<std::unique_ptr<CDrawTool>> replaced;
+    for (auto& t : tools)
+        if (t->GetShape() == shape) replaced.push_back(std::move(t));
+    std::erase(tools, nullptr);
     tools.push_back(std::move(tool));
+    static const bool watching = (AddEntityDestroyObserver(&ForgetDestroyedEntity, nullptr), true);
+    (void)watching;
     // The document shows the vertex the tool of a selected entity's kind is at.
     if (!XCadDoc::ToolVertexHook())
         XCadDoc::ToolVertexHook() = [](int kind) -> std::optional<int> {
@@ -200,7 +225,9 @@ CDrawTool* CDrawTool::FindTool(int shape) {
 }
 
 void CDrawTool::ClearRegistry() {
+    auto going = std::move(Tools());
     Tools().clear();
+    going.clear();
     c_pView = nullptr;
     c_nCurrent = kSelection;
     State() = ToolState();

@@ -1,21 +1,22 @@
 // The companion map program on its socket, through the real program: the
 // connection command connects to it; a point it designates on its map is
 // selected in the drawing view and handed to the observation tool; a point
-// it moves is moved; Enter on the drawing view's empty command line asks it
-// for a measure.
+// it moves is moved and its exchange text goes back to it; Enter on the
+// drawing view's empty command line asks it for a measure.
 #include "cad/dwgview/CDwgViewer.h"
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
 #include "fieldbook/CVisee.h"
-#include "fielddata/ui/LinkSideDialogs.h"
 #include "frame/CMainFrame.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "platform/gui/Commands.h"
 #include "platform/io/TcpSocket.h"
 #include "platform/text/Text.h"
 #include "settings/ProgramFolders.h"
+#include "tests/app/LinkDialogAnswer.h"
 #include "tests/app/StartupFixture.h"
 #include "tests/instruments/LinkTestSupport.h"
+#include "ui/GModalDialog.h"
 #include "view/CDrawTool.h"
 
 #include <chrono>
@@ -96,7 +97,7 @@ private:
 
 class CompanionEndToEndTest : public StartupTest {
 protected:
-    void TearDown() override { SetLinkSettingsDialog({}); }
+    void TearDown() override { GModalDialog::SetResponder({}); }
     bool Click(CMainFrame& frame, std::uint32_t command) {
         return frame.OnCommand(platform::MakeCommand(command, platform::kNotifyClicked), nullptr);
     }
@@ -121,9 +122,10 @@ TEST_F(CompanionEndToEndTest, TheCompanionDesignatesMovesAndMeasuresPointsOverIt
     fs::create_directories(GetPilotePath());
     std::ofstream(fs::path(GetPilotePath()) / "Compagnon.sta")
         << "0 18\r\n2 16\r\n12 localhost:" << companion.Port() << "\r\n14 1\r\n53 DEFAUT\r\n";
-    SetLinkSettingsDialog([](CRecepThreadInfo& link, const std::string&, int, QWidget*) {
-        link.PilotFileName = "Compagnon.sta";
-        return true;
+    // The program's own link dialog, the companion's driver chosen.
+    GModalDialog::SetResponder([](GModalDialog& dialog) {
+        if (dynamic_cast<CReceptionContinuDialog*>(&dialog)) return AnswerLinkDialog(dialog, "Compagnon.sta");
+        return platform::kIdCancel;
     });
     ASSERT_TRUE(Click(frame, 6183));
     ASSERT_TRUE(doc->m_pThreadInstrument);
@@ -135,10 +137,13 @@ TEST_F(CompanionEndToEndTest, TheCompanionDesignatesMovesAndMeasuresPointsOverIt
     CVisee* twelve = FindPoint(*doc, "12");
     ASSERT_NE(twelve, nullptr);
     CDrawTool::SelectTool(CDrawTool::kZoom);
-    ASSERT_TRUE(companion.Send(platform::text::Format(
-        R"({"entitySelected":1,"ident": %u,"xh":1003,"yh":5024,"zh":101.5})", twelve->GetJsonHandle())));
+    // The tools outlive the sites: the one of points must not still name an
+    // observation of an earlier site that stood where point 12 now does.
     CDrawTool* sightTool = CDrawTool::FindTool(twelve->m_nKind);
     ASSERT_NE(sightTool, nullptr);
+    EXPECT_NE(sightTool->m_pEntity, twelve);
+    ASSERT_TRUE(companion.Send(platform::text::Format(
+        R"({"entitySelected":1,"ident": %u,"xh":1003,"yh":5024,"zh":101.5})", twelve->GetJsonHandle())));
     ASSERT_TRUE(kst::test::PumpUntil([&] { return sightTool->m_pEntity == twelve; }, 30s))
         << "the designated point did not reach its tool";
     EXPECT_TRUE(doc->IsSelected(twelve));
@@ -152,6 +157,11 @@ TEST_F(CompanionEndToEndTest, TheCompanionDesignatesMovesAndMeasuresPointsOverIt
         eleven->GetJsonHandle())));
     ASSERT_TRUE(kst::test::PumpUntil([&] { return eleven->m_dXpt == 991.25; }, 30s));
     EXPECT_DOUBLE_EQ(eleven->m_dYpt, 5011.5);
+    // Its exchange text goes back to the companion with its new place.
+    std::string echoed;
+    EXPECT_TRUE(companion.Expect({"\"number\":\"11\"", "\"X\":991.250000", "\"Y\":5011.500000"}, &echoed))
+        << "the moved point was not sent back to the companion";
+    EXPECT_EQ(echoed.rfind("{\n", 0), 0u) << echoed;
 
     // Enter on the empty command line asks the companion for a measure.
     ASSERT_EQ(dwg->GetDrawingState(), 3);

@@ -4,6 +4,7 @@
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
 
+#include "entities/XLine.h"
 #include "instruments/CDistoNotify.h"
 #include "instruments/CRecepThreadInfo.h"
 
@@ -155,6 +156,22 @@ TEST_F(Tools, SelectionWithoutSuspensionForgetsTheSuspendedTool) {
     CDrawTool::SelectTool(1, 0);
     EXPECT_EQ(CDrawTool::State().suspendedId, -1);
     EXPECT_EQ(tools[CDrawTool::kZoom]->cancels, 1);
+}
+
+// A tool handed an entity without being made current (the companion's
+// designation) must not keep it once it goes, nor drop another one.
+TEST_F(Tools, EveryToolForgetsAnEntityThatGoesAndKeepsTheOthers) {
+    auto gone = std::make_unique<XLine>();
+    auto kept = std::make_unique<XLine>();
+    CDrawTool::SelectTool(CDrawTool::kPoly, 0);
+    tools[CDrawTool::kPoly]->m_pEntity = gone.get();
+    tools[1]->m_pEntity = gone.get();
+    tools[CDrawTool::kZoom]->m_pEntity = kept.get();
+    gone.reset();
+    EXPECT_EQ(tools[CDrawTool::kPoly]->m_pEntity, nullptr);
+    EXPECT_EQ(tools[1]->m_pEntity, nullptr);
+    EXPECT_EQ(tools[CDrawTool::kZoom]->m_pEntity, kept.get());
+    tools[CDrawTool::kZoom]->m_pEntity = nullptr;
 }
 
 TEST_F(Tools, LastPointFrameTextAndFloatingButtons) {
