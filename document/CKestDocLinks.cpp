@@ -8,6 +8,7 @@
 #include "instruments/CTsmLink.h"
 #include "instruments/GPSSection.h"
 #include "instruments/LinkKinds.h"
+#include "instruments/PositionSourceLink.h"
 #include "instruments/XLinkView.h"
 #include "platform/system/Processes.h"
 #include "platform/system/Waits.h"
@@ -169,9 +170,11 @@ void CKestDoc::ConnectInstrument(platform::WindowHandle view) {
             return;
         }
         if (link.FluxProtocol == links::kProtocolGpsSensor) {
-            // No location sensor is reachable on this platform.
-            Inform("Le capteur de position n'est pas disponible sur ce système");
-            return;
+            std::string why;
+            if (!links::FindPositionSource(why)) {
+                Inform("Capteur de position de la tablette: " + why);
+                return;
+            }
         }
         StartLinkThread(link, m_pThreadInstrument, notify);
         if (XAppServices* app = GetAppServices()) app->RebuildRibbon(1);
@@ -208,6 +211,13 @@ void CKestDoc::ConnectGpsAntenna(platform::WindowHandle view) {
         // The antenna is a receiver by the test above.
         if (!CheckCasterBeforeConnect(link, view ? view : m_hLinkNotifyWnd)) {
             link.Port.Close();
+            return;
+        }
+    }
+    if (link.FluxProtocol == links::kProtocolGpsSensor) {
+        std::string why;
+        if (!links::FindPositionSource(why)) {
+            Inform("Capteur de position de la tablette: " + why);
             return;
         }
     }
