@@ -6,6 +6,7 @@
 #include "document/XAppServices.h"
 #include "instruments/CGPSParam.h"
 #include "instruments/CTsmLink.h"
+#include "instruments/DistoBleLink.h"
 #include "instruments/GPSSection.h"
 #include "instruments/LinkKinds.h"
 #include "instruments/PositionSourceLink.h"
@@ -234,8 +235,18 @@ void CKestDoc::ConnectDisto(platform::WindowHandle view) {
     const platform::WindowHandle notify = view ? view : m_hLinkNotifyWnd;
     if (!m_pThreadDisto) {
         if (StillEnding(m_endingThreads, link)) return;
-        // The port routine shows why it failed.
-        if (!link.Port.Open(false, nullptr)) return;
+        if (links::IsBlePort(link.Port.PortName)) {
+            // A low-energy meter is reached by the link thread through the
+            // machine's adapter: without one nothing starts.
+            std::string why;
+            if (!links::FindBleAdapter(why)) {
+                Inform("Distancemètre Bluetooth: " + why);
+                return;
+            }
+        } else if (!link.Port.Open(false, nullptr)) {
+            // The port routine shows why it failed.
+            return;
+        }
         StoreIds(link, kMsgDisto);
         StartLinkThread(link, m_pThreadDisto, notify);
     }

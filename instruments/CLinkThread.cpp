@@ -2,6 +2,7 @@
 
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/CTsmLink.h"
+#include "instruments/DistoBleLink.h"
 #include "instruments/LinkHooks.h"
 #include "instruments/LinkKinds.h"
 #include "instruments/LinkStartNotices.h"
@@ -61,6 +62,8 @@ std::uint32_t RecepThreadProc(CRecepThreadInfo& link) {
         RunRelayPipeLoop(link);
     else if (link.LinkKind != CRecepThreadInfo::kLinkDisto)
         link.RunDriver();
+    else if (links::IsBlePort(link.Port.PortName))
+        links::RunDistoBleLoop(link);
     else
         link.RunByteLoop();
     return 0;
