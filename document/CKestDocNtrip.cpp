@@ -126,8 +126,8 @@ bool CKestDoc::ToggleCasterConnection() {
     };
     if (!caster) SlatevMsg("%s", "Connexion IP...");
     std::string error;
-    bool opened = OpenCasterConnection(link->NtripSocket, gps.ServerAddress, static_cast<int>(gps.GprsSocketPort),
-                                       buildRequest(), error);
+    bool opened = OpenCasterConnection(link->NtripSocket, gps.ServerAddress,
+                                       static_cast<int>(gps.GprsSocketPort), buildRequest(), error);
     // A caster that answers with its source table does not know the mount
     // point: its mount points are offered, and the one chosen is kept and
     // asked for.

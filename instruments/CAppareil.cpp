@@ -100,8 +100,9 @@ std::uint32_t CAppareil::SendBytes(const std::string& bytes, const std::string& 
         DecodeHexEscapes(message.Command);
         // A byte 0 named by an escape ends the command.
         if (auto nul = message.Command.find('\0'); nul != std::string::npos) message.Command.resize(nul);
-        ReplaceGmax(message.Command,
-                    link.FluxProtocol == links::kProtocolGeomaxZoom90 ? m_nRequestNumber : GeoComTransactionOf(*this));
+        ReplaceGmax(message.Command, link.FluxProtocol == links::kProtocolGeomaxZoom90
+                                         ? m_nRequestNumber
+                                         : GeoComTransactionOf(*this));
         ReplaceBCC(message.Command, link.FormatFichier, link.FluxProtocol);
         ReplaceBCCGPS(message.Command, link.FormatFichier);
         const bool elementWaits = wait || !message.Reply.empty();

@@ -101,9 +101,11 @@ void RunDistoBleLoop(CRecepThreadInfo& link) {
     auto subscribe = [&] {
         const QList<QLowEnergyCharacteristic> all = service->characteristics();
         for (const QLowEnergyCharacteristic& c : all) {
-            const bool notifies = c.properties() & (QLowEnergyCharacteristic::Notify | QLowEnergyCharacteristic::Indicate);
+            const bool notifies =
+                c.properties() & (QLowEnergyCharacteristic::Notify | QLowEnergyCharacteristic::Indicate);
             if (!notifies || (!wantedCharacteristic.isNull() && c.uuid() != wantedCharacteristic)) continue;
-            const QLowEnergyDescriptor config = c.descriptor(QBluetoothUuid::ClientCharacteristicConfiguration);
+            const QLowEnergyDescriptor config =
+                c.descriptor(QBluetoothUuid::ClientCharacteristicConfiguration);
             if (!config.isValid()) continue;
             const bool indicate = !(c.properties() & QLowEnergyCharacteristic::Notify);
             service->writeDescriptor(config, QByteArray::fromHex(indicate ? "0200" : "0100"));
@@ -131,9 +133,9 @@ void RunDistoBleLoop(CRecepThreadInfo& link) {
                          });
         QObject::connect(service.get(), &QLowEnergyService::characteristicChanged, &loop,
                          [&](const QLowEnergyCharacteristic&, const QByteArray& value) {
-                             const auto line = DistoBleReadingLine(
-                                 reinterpret_cast<const std::uint8_t*>(value.constData()),
-                                 static_cast<std::size_t>(value.size()));
+                             const auto line =
+                                 DistoBleReadingLine(reinterpret_cast<const std::uint8_t*>(value.constData()),
+                                                     static_cast<std::size_t>(value.size()));
                              if (!line) return;
                              link.SetRecepText(*line);
                              link.Post(CRecepThreadInfo::kMsgReceived, line->size());
@@ -142,8 +144,8 @@ void RunDistoBleLoop(CRecepThreadInfo& link) {
     });
     QObject::connect(controller.get(), &QLowEnergyController::disconnected, &loop,
                      [&] { fail("la liaison avec le distancemètre est perdue"); });
-    QObject::connect(controller.get(), qOverload<QLowEnergyController::Error>(&QLowEnergyController::error), &loop,
-                     [&](QLowEnergyController::Error) {
+    QObject::connect(controller.get(), qOverload<QLowEnergyController::Error>(&QLowEnergyController::error),
+                     &loop, [&](QLowEnergyController::Error) {
                          fail("connexion impossible au distancemètre " + address + " (" +
                               controller->errorString().toStdString() + ")");
                      });

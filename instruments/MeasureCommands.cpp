@@ -60,7 +60,7 @@ struct PendingGeoCom {
     std::uint64_t ticks = 0;
 };
 std::mutex g_pendingLock;
-std::vector<PendingGeoCom> g_pending;             // under g_pendingLock
+std::vector<PendingGeoCom> g_pending;                             // under g_pendingLock
 std::vector<std::pair<const CAppareil*, std::uint8_t>> g_sending; // under g_pendingLock
 
 // The reply of one transaction, from its "%R1P" to its line end; empty

@@ -87,9 +87,9 @@ std::unique_ptr<QTcpSocket> ConnectGpsd(const PositionSourceChoice& choice) {
 }
 
 std::unique_ptr<QGeoPositionInfoSource> CreateQtSource(const std::string& plugin) {
-    QGeoPositionInfoSource* source = plugin.empty()
-                                         ? QGeoPositionInfoSource::createDefaultSource(nullptr)
-                                         : QGeoPositionInfoSource::createSource(QString::fromStdString(plugin), nullptr);
+    QGeoPositionInfoSource* source =
+        plugin.empty() ? QGeoPositionInfoSource::createDefaultSource(nullptr)
+                       : QGeoPositionInfoSource::createSource(QString::fromStdString(plugin), nullptr);
     return std::unique_ptr<QGeoPositionInfoSource>(source);
 }
 
@@ -106,7 +106,8 @@ public:
     bool hasGga = false;
 
 protected:
-    bool parsePosInfoFromNmeaData(const char* data, int size, QGeoPositionInfo* posInfo, bool* hasFix) override {
+    bool parsePosInfoFromNmeaData(const char* data, int size, QGeoPositionInfo* posInfo,
+                                  bool* hasFix) override {
         // gpsd's own JSON reports come in the same stream.
         if (size <= 0 || data[0] != '$') return false;
         GgaExtras extras;
@@ -121,8 +122,9 @@ protected:
         if (stamp.date().isValid())
             m_lastDate = stamp.date();
         else if (stamp.time().isValid())
-            posInfo->setTimestamp(QDateTime(m_lastDate.isValid() ? m_lastDate : QDateTime::currentDateTimeUtc().date(),
-                                            stamp.time(), Qt::UTC));
+            posInfo->setTimestamp(
+                QDateTime(m_lastDate.isValid() ? m_lastDate : QDateTime::currentDateTimeUtc().date(),
+                          stamp.time(), Qt::UTC));
         return true;
     }
 
@@ -151,7 +153,8 @@ void FilePosition(CRecepThreadInfo& link, const QGeoPositionInfo& info, const Gg
         v.m_dGpsMode = 1;
     }
     if (info.hasAttribute(QGeoPositionInfo::HorizontalAccuracy))
-        v.m_strAttrib[4] = "Précision " + std::to_string(info.attribute(QGeoPositionInfo::HorizontalAccuracy));
+        v.m_strAttrib[4] =
+            "Précision " + std::to_string(info.attribute(QGeoPositionInfo::HorizontalAccuracy));
     link.SetVisee(v);
     link.Post(CRecepThreadInfo::kMsgInformation, 28, 1);
 }
@@ -207,7 +210,8 @@ std::optional<PositionSourceChoice> FindPositionSource(std::string& why) {
     if (!choice.plugin.empty())
         why = "la source \"" + choice.plugin + "\" n'existe pas sur ce système";
     else if (why.empty() || names.isEmpty())
-        why = why.empty() ? "aucune source de position n'est installée" : why + ", et aucune autre source n'est installée";
+        why = why.empty() ? "aucune source de position n'est installée"
+                          : why + ", et aucune autre source n'est installée";
     else
         why += ", et aucune autre source ne donne de position";
     return std::nullopt;

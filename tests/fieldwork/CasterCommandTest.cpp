@@ -297,7 +297,8 @@ TEST_F(CasterCommandTest, AnUnknownMountPointOffersTheCastersOwnAndConnectsToThe
     SetSourceTableChooser([](const std::vector<std::string>&) { return -1; });
     Settings("127.0.0.1", caster.Port(), "NOWHERE", "user", "secret");
     EXPECT_FALSE(doc.ToggleCasterConnection());
-    EXPECT_EQ(LastMessage(), "Abonnement au caster impossible : point de montage inconnu\nSOURCETABLE 200 OK");
+    EXPECT_EQ(LastMessage(),
+              "Abonnement au caster impossible : point de montage inconnu\nSOURCETABLE 200 OK");
     EXPECT_FALSE(doc.m_pNtripThread);
 }
 

@@ -24,7 +24,8 @@ TEST(DistoBleConnectTest, WithoutAnAdapterTheLinkSaysSoAndDoesNotStart) {
     doc.ConnectDisto(window.Handle());
     EXPECT_FALSE(doc.m_pThreadDisto);
     ASSERT_EQ(app.messages.size(), 1u);
-    EXPECT_EQ(app.messages[0], "Distancemètre Bluetooth: aucun adaptateur Bluetooth n'est présent sur cette machine");
+    EXPECT_EQ(app.messages[0],
+              "Distancemètre Bluetooth: aucun adaptateur Bluetooth n'est présent sur cette machine");
 }
 
 } // namespace

@@ -170,9 +170,13 @@ TEST_F(PositionSensorPeerTest, ThePositionsShownAreGpsdsOwn) {
         log += Nmea("GPGSA,A,3,01,02,03,04,05,06,07,08,,,,,1.8,0.9,1.4");
     for (int i = 0; i < 8; ++i) {
         char body[160];
-        std::snprintf(body, sizeof body, "GPGGA,1200%02d.00,4807.%05d,N,00231.%05d,%s,%d,%02d,0.9,%.3f,M,%.3f,M,,",
-                      i, 3812 + 731 * i, 47 + 617 * i, i % 2 ? "W" : "E", i == 3 ? 2 : i < 5 ? 1 : 4, 8 + i,
-                      545.4 + 0.257 * i, 46.9 + 0.011 * i);
+        std::snprintf(body, sizeof body,
+                      "GPGGA,1200%02d.00,4807.%05d,N,00231.%05d,%s,%d,%02d,0.9,%.3f,M,%.3f,M,,", i,
+                      3812 + 731 * i, 47 + 617 * i, i % 2 ? "W" : "E",
+                      i == 3  ? 2
+                      : i < 5 ? 1
+                              : 4,
+                      8 + i, 545.4 + 0.257 * i, 46.9 + 0.011 * i);
         log += Nmea(body);
     }
     const std::string logPath = (dir / "sensor.nmea").string();
@@ -214,7 +218,8 @@ TEST_F(PositionSensorPeerTest, WithoutASourceTheConnectionSaysWhyAndStartsNothin
     struct Case {
         std::string setting, said;
     } cases[] = {
-        {"gpsd:127.0.0.1:" + std::to_string(port), "gpsd ne répond pas sur 127.0.0.1:" + std::to_string(port)},
+        {"gpsd:127.0.0.1:" + std::to_string(port),
+         "gpsd ne répond pas sur 127.0.0.1:" + std::to_string(port)},
         {"pas-une-source", "la source \"pas-une-source\" n'existe pas sur ce système"},
     };
     for (const Case& c : cases) {
@@ -236,8 +241,8 @@ TEST(PositionSourceGga, TheFieldsQtLeavesOutAreRead) {
         double hdop, separation;
         bool hasSeparation;
     } cases[] = {
-        {Nmea("GPGGA,123519.00,4807.038,N,01131.000,E,4,12,0.7,545.4,M,46.9,M,1.0,0001"), true, 4, 12, 0.7, 46.9,
-         true},
+        {Nmea("GPGGA,123519.00,4807.038,N,01131.000,E,4,12,0.7,545.4,M,46.9,M,1.0,0001"), true, 4, 12, 0.7,
+         46.9, true},
         {Nmea("GNGGA,123519.00,4807.038,N,01131.000,E,1,08,0.9,545.4,M,,M,,"), true, 1, 8, 0.9, 0, false},
         {"$GPGGA,123519.00,4807.038,N,01131.000,E,5,07,1.5,545.4,M,-12.5,M", true, 5, 7, 1.5, -12.5, true},
         {Nmea("GPGGA,123519.00,4807.038,N,01131.000,E,,08,0.9,545.4,M,46.9,M,,"), false, 0, 0, 0, 0, false},

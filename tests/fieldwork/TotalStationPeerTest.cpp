@@ -149,7 +149,8 @@ struct Tps1200 {
         double hz, v, distance; // radians, metres
     };
     Face faceOne{1.0, 1.5, 20.0};
-    Face faceTwo{1.0 + std::numbers::pi, 2 * std::numbers::pi - 1.5 + 0.002 * std::numbers::pi / 200, 20.0002};
+    Face faceTwo{1.0 + std::numbers::pi, 2 * std::numbers::pi - 1.5 + 0.002 * std::numbers::pi / 200,
+                 20.0002};
     std::atomic<int> startDelayMs{0};
     std::atomic<bool> stray{false};
     std::atomic<bool> inFaceTwo{false};
@@ -171,7 +172,8 @@ struct Tps1200 {
         }
         if (in.find("%R1Q,2108") != std::string::npos) {
             std::snprintf(values, sizeof values, "%%R1P,0,0:0,%.10f,%.10f,%.4f\r\n", f.hz, f.v, f.distance);
-            return (stray ? std::string("%R1P,0,0:0,9.9,9.9,99.9\r\n") : std::string()) + GeoComEcho(in, values);
+            return (stray ? std::string("%R1P,0,0:0,9.9,9.9,99.9\r\n") : std::string()) +
+                   GeoComEcho(in, values);
         }
         if (in.find("%R1Q,2107") != std::string::npos) {
             std::snprintf(values, sizeof values, "%%R1P,0,0:0,%.10f,%.10f\r\n", f.hz, f.v);
@@ -197,7 +199,8 @@ protected:
     }
     static double Gon(double radians) { return radians * 200 / std::numbers::pi; }
     Tps1200 station;
-    kst::test::InstrumentEmulator instrument{pty.Far(), [this](const std::string& in) { return station.Answer(in); }};
+    kst::test::InstrumentEmulator instrument{pty.Far(),
+                                             [this](const std::string& in) { return station.Answer(in); }};
     std::string report;
 };
 

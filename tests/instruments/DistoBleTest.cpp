@@ -49,7 +49,8 @@ TEST(DistoBleLink, TheCharacteristicsValueIsTheReadingADialogTakes) {
     // A value that carries more than the distance keeps to its first word.
     auto longer = LittleEndian(2.5f);
     longer.insert(longer.end(), {0x01, 0x02});
-    EXPECT_EQ(links::DistoBleReadingLine(longer.data(), longer.size()), "$PLTIT,HV,2.5000,M,0.0,D,0.0,D,2.5000,M\r\n");
+    EXPECT_EQ(links::DistoBleReadingLine(longer.data(), longer.size()),
+              "$PLTIT,HV,2.5000,M,0.0,D,0.0,D,2.5000,M\r\n");
 }
 
 TEST(DistoBleLink, AValueThatIsNoDistanceGivesNoReading) {

@@ -482,8 +482,8 @@ TEST_F(LinkEmulatorTest, TheBuiltInGeoComMeasureGivesTheValuesTheInstrumentSent)
     // power is asked at most every two minutes, whichever test asked last).
     const std::string sent = instrument.Received();
     std::size_t at = 0;
-    for (const char* request :
-         {"\r%R1Q,6021:\r\n", "\r%R1Q,2008,", ":1,1\r\n", "%R1Q,2108,", ":6000,1\r\n", "\r%R1Q,2008:0,1\r\n"}) {
+    for (const char* request : {"\r%R1Q,6021:\r\n", "\r%R1Q,2008,", ":1,1\r\n", "%R1Q,2108,", ":6000,1\r\n",
+                                "\r%R1Q,2008:0,1\r\n"}) {
         const auto found = sent.find(request, at);
         ASSERT_NE(found, std::string::npos) << request << " in " << sent;
         at = found + 1;
