@@ -6,8 +6,10 @@
 #include "document/XAppServices.h"
 #include "instruments/CGPSParam.h"
 #include "instruments/CTsmLink.h"
+#include "instruments/DistoBleLink.h"
 #include "instruments/GPSSection.h"
 #include "instruments/LinkKinds.h"
+#include "instruments/PositionSourceLink.h"
 #include "instruments/XLinkView.h"
 #include "platform/system/Processes.h"
 #include "platform/system/Waits.h"
@@ -169,9 +171,11 @@ void CKestDoc::ConnectInstrument(platform::WindowHandle view) {
             return;
         }
         if (link.FluxProtocol == links::kProtocolGpsSensor) {
-            // No location sensor is reachable on this platform.
-            Inform("Le capteur de position n'est pas disponible sur ce système");
-            return;
+            std::string why;
+            if (!links::FindPositionSource(why)) {
+                Inform("Capteur de position de la tablette: " + why);
+                return;
+            }
         }
         StartLinkThread(link, m_pThreadInstrument, notify);
         if (XAppServices* app = GetAppServices()) app->RebuildRibbon(1);
@@ -211,6 +215,13 @@ void CKestDoc::ConnectGpsAntenna(platform::WindowHandle view) {
             return;
         }
     }
+    if (link.FluxProtocol == links::kProtocolGpsSensor) {
+        std::string why;
+        if (!links::FindPositionSource(why)) {
+            Inform("Capteur de position de la tablette: " + why);
+            return;
+        }
+    }
     StoreIds(link, kMsgGpsAntenne);
     StartLinkThread(link, m_pThreadGpsAntenne,
                     m_pThreadInstrument ? m_linkInstrument.hNotifyWnd.load() : m_hLinkNotifyWnd);
@@ -224,8 +235,18 @@ void CKestDoc::ConnectDisto(platform::WindowHandle view) {
     const platform::WindowHandle notify = view ? view : m_hLinkNotifyWnd;
     if (!m_pThreadDisto) {
         if (StillEnding(m_endingThreads, link)) return;
-        // The port routine shows why it failed.
-        if (!link.Port.Open(false, nullptr)) return;
+        if (links::IsBlePort(link.Port.PortName)) {
+            // A low-energy meter is reached by the link thread through the
+            // machine's adapter: without one nothing starts.
+            std::string why;
+            if (!links::FindBleAdapter(why)) {
+                Inform("Distancemètre Bluetooth: " + why);
+                return;
+            }
+        } else if (!link.Port.Open(false, nullptr)) {
+            // The port routine shows why it failed.
+            return;
+        }
         StoreIds(link, kMsgDisto);
         StartLinkThread(link, m_pThreadDisto, notify);
     }

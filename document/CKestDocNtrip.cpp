@@ -100,8 +100,9 @@ bool CKestDoc::ToggleCasterConnection() {
     // The corrections go out on a port of their own unless the receiver
     // takes them on its link: the user says which.
     if (caster && !link->CMDNTRIPCOMShared && ThePortQuestion() && !ThePortQuestion()(*link)) return false;
-    std::string request;
-    if (caster) {
+    auto buildRequest = [&] {
+        std::string request;
+        if (!caster) return request;
         std::string user = gps.GprsLogin, password = gps.GprsPassword;
         if (CMDmodecaster != 0) {
             // The maker's caster takes the day's codes in front of both.
@@ -121,13 +122,27 @@ bool CKestDoc::ToggleCasterConnection() {
         link->m_nGGACount = 0;
         SlatevMsg("Connexion caster: %s:%d->%s", gps.ServerAddress.c_str(),
                   static_cast<int>(gps.GprsSocketPort), gps.CasterMountPoint.c_str());
-        request = BuildMountPointRequest(gps.CasterMountPoint, user, password, extra);
-    } else {
-        SlatevMsg("%s", "Connexion IP...");
-    }
+        return BuildMountPointRequest(gps.CasterMountPoint, user, password, extra);
+    };
+    if (!caster) SlatevMsg("%s", "Connexion IP...");
     std::string error;
-    if (!OpenCasterConnection(link->NtripSocket, gps.ServerAddress, static_cast<int>(gps.GprsSocketPort),
-                              request, error)) {
+    bool opened = OpenCasterConnection(link->NtripSocket, gps.ServerAddress,
+                                       static_cast<int>(gps.GprsSocketPort), buildRequest(), error);
+    // A caster that answers with its source table does not know the mount
+    // point: its mount points are offered, and the one chosen is kept and
+    // asked for.
+    if (!opened && caster && error.find("\nSOURCETABLE 200 OK") != std::string::npos) {
+        std::vector<std::string> table;
+        std::string chosen = gps.CasterMountPoint;
+        if (GetNtripSourceTable(gps.ServerAddress, std::to_string(gps.GprsSocketPort), table) &&
+            CheckMountPoint(chosen, table) && !chosen.empty() && chosen != gps.CasterMountPoint) {
+            gps.CasterMountPoint = chosen;
+            WriteKeyGPS(gps);
+            opened = OpenCasterConnection(link->NtripSocket, gps.ServerAddress,
+                                          static_cast<int>(gps.GprsSocketPort), buildRequest(), error);
+        }
+    }
+    if (!opened) {
         LinkMessage(kMbIconInformation, error);
         return false;
     }

@@ -5,6 +5,7 @@
 #include "document/RemoteValues.h"
 #include "document/ToleranceChecks.h"
 #include "document/XAppServices.h"
+#include "fieldwork/FaceTwoPairing.h"
 #include "fieldwork/InstrumentReplyFilter.h"
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/CTableParametresProjection.h"
@@ -71,7 +72,9 @@ CFieldWork::CFieldWork(CKestDoc& doc) : ticks([] { return platform::TickCount();
     m_status.onPaneRefresh = [this] { UpdateMesureStatus(); };
 }
 
-CFieldWork::~CFieldWork() = default;
+CFieldWork::~CFieldWork() {
+    ForgetFaceTwoPoint(*this);
+}
 
 void CFieldWork::OnInstrumentData(std::uintptr_t code) {
     CRecepThreadInfo& link = m_doc.m_linkInstrument;
@@ -611,6 +614,9 @@ bool CFieldWork::ProcessMesure(std::unique_ptr<CVisee> observation) {
 
     if (!FindStation(o)) return false;
     BorrowAntennaPosition(o);
+    if (const std::string faceTwo = TakeFaceTwoPoint(*this);
+        o.m_strPoint.empty() && o.m_strAttrib[0] == "Cercle à gauche")
+        o.m_strPoint = faceTwo;
     if (o.m_strPoint.empty()) GetNextPointName(o.m_strPoint);
     if (m_pCurStation) o.ComputeCoord(*m_pCurStation, m_doc, true);
     m_lastMesure.CopyMeasurement(o);

@@ -6,6 +6,7 @@
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "fieldwork/FaceTwoPairing.h"
 #include "instruments/CAppareil.h"
 #include "instruments/CDistoNotify.h"
 #include "instruments/CRecepThreadInfo.h"
@@ -197,6 +198,7 @@ void CFieldWork::OnAutoMeasureTimer() {
 
 void CFieldWork::OnDemandeMesure() {
     CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    ForgetFaceTwoPoint(*this);
     if (link.FormatFichier == links::kFamilyTsm) {
         if (link.TsmInstrumentKind == 1) {
             OnEnregistrer();

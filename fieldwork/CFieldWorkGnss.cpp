@@ -19,6 +19,8 @@
 #include "instruments/GPSSection.h"
 #include "instruments/LinkKinds.h"
 #include "instruments/LinkTrace.h"
+#include "instruments/NtripClient.h"
+#include "instruments/NtripStream.h"
 #include "instruments/StatusMessages.h"
 #include "platform/system/Event.h"
 #include "platform/text/Text.h"
@@ -325,6 +327,9 @@ void CFieldWork::OnAntennaData(std::uintptr_t wParam) {
         position.m_dZpt -= position.m_dCsteAntenne + m_dHauteurPrisme;
     }
     antenna.SetVisee(position);
+    // The caster that feeds the antenna its corrections follows it, as it
+    // follows a rover on the main link.
+    if (m_doc.m_pNtripThread && &m_doc.m_pNtripThread->Link() == &antenna) QueuePositionForCaster(antenna);
     m_nAntennaTicks = ticks ? ticks() : 0;
     m_dAntennaPdop = m_doc.m_fPDOP;
     m_nAntennaNbSat = m_doc.m_nNbSat;

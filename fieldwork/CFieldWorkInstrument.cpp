@@ -7,6 +7,7 @@
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "fielddata/FieldBookReaders.h"
+#include "fieldwork/FaceTwoPairing.h"
 #include "fieldwork/InstrumentCommands.h"
 #include "fieldwork/InstrumentReplyFilter.h"
 #include "geodesy/XMath.h"
@@ -223,6 +224,9 @@ bool CFieldWork::OnInstrumentCommand(int command) {
     if (!::IsInstrumentCommandEnabled(*row, link)) return true;
     const bool set = row->key && !link.Command(row->key).empty();
     const bool tsm = link.FormatFichier == links::kFamilyTsm;
+    // The face change measures the point last sighted again, in face two.
+    if (command == 6930) SetFaceTwoPoint(*this, m_lastMesure.m_strPoint);
+    if (command == 6518) ForgetFaceTwoPoint(*this);
     switch (row->run) {
     case XInstrumentCommand::kDispatch:
         DispatchOrder(row->order);
@@ -265,6 +269,9 @@ bool CFieldWork::OnInstrumentCommand(int command) {
         return true;
     case 6518:
         if (!tsm && !IsSdk(link)) {
+            // Else the sighting that comes without distance is taken for a
+            // failed distance and dropped.
+            link.DistanceMode = false;
             RunRoutine(link, kOrderMesHV);
             return true;
         }

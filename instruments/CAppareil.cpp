@@ -3,6 +3,7 @@
 #include "instruments/CDrvScript.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/CommandTemplate.h"
+#include "instruments/GeoComTransactions.h"
 #include "instruments/HiTargetRecords.h"
 #include "instruments/LinkHooks.h"
 #include "instruments/LinkKinds.h"
@@ -99,8 +100,9 @@ std::uint32_t CAppareil::SendBytes(const std::string& bytes, const std::string& 
         DecodeHexEscapes(message.Command);
         // A byte 0 named by an escape ends the command.
         if (auto nul = message.Command.find('\0'); nul != std::string::npos) message.Command.resize(nul);
-        ReplaceGmax(message.Command,
-                    link.FluxProtocol == links::kProtocolGeomaxZoom90 ? m_nRequestNumber : 0);
+        ReplaceGmax(message.Command, link.FluxProtocol == links::kProtocolGeomaxZoom90
+                                         ? m_nRequestNumber
+                                         : GeoComTransactionOf(*this));
         ReplaceBCC(message.Command, link.FormatFichier, link.FluxProtocol);
         ReplaceBCCGPS(message.Command, link.FormatFichier);
         const bool elementWaits = wait || !message.Reply.empty();

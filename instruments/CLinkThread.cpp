@@ -2,9 +2,11 @@
 
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/CTsmLink.h"
+#include "instruments/DistoBleLink.h"
 #include "instruments/LinkHooks.h"
 #include "instruments/LinkKinds.h"
 #include "instruments/LinkStartNotices.h"
+#include "instruments/PositionSourceLink.h"
 #include "instruments/StatusMessages.h"
 #include "platform/system/Waits.h"
 #include "settings/XMessageHook.h"
@@ -54,10 +56,14 @@ std::uint32_t RecepThreadProc(CRecepThreadInfo& link) {
         RunTsmPipeLoop(link);
     else if (link.FormatFichier == links::kFamilyTrimbleSdk)
         RecepThreadProcTrimbleSDK(link);
+    else if (link.FluxProtocol == links::kProtocolGpsSensor)
+        links::RunPositionSourceLoop(link);
     else if (link.FormatFichier == links::kFamilyGeotronics && link.FluxProtocol == links::kProtocolLogiciel)
         RunRelayPipeLoop(link);
     else if (link.LinkKind != CRecepThreadInfo::kLinkDisto)
         link.RunDriver();
+    else if (links::IsBlePort(link.Port.PortName))
+        links::RunDistoBleLoop(link);
     else
         link.RunByteLoop();
     return 0;

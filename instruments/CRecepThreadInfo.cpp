@@ -4,6 +4,7 @@
 #include "instruments/COMMSection.h"
 #include "instruments/CommandTemplate.h"
 #include "instruments/GPSSection.h"
+#include "instruments/GeoComTransactions.h"
 #include "instruments/HiTargetRecords.h"
 #include "instruments/LinkHooks.h"
 #include "instruments/LinkTrace.h"
@@ -384,6 +385,7 @@ std::int32_t CRecepThreadInfo::RunDriver() {
         }
     }
     if (m_appareil.m_pThreadReception.joinable()) StopContinuousReception();
+    ForgetGeoComRequests(m_appareil);
     m_appareil.m_bMesureContinue = 0;
     AutoInterrogation = 0;
     WaitingReply = 0;

@@ -3,13 +3,19 @@
 #include "instruments/CAppareil.h"
 
 #include "instruments/CRecepThreadInfo.h"
+#include "instruments/GeoComTransactions.h"
 #include "instruments/InstrumentDialogs.h"
 #include "instruments/LinkKinds.h"
 #include "instruments/StatusMessages.h"
 #include "instruments/XLinkView.h"
+#include "platform/system/Waits.h"
 #include "settings/Texts.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -39,6 +45,40 @@ int GeoComValueCount(const std::string& reply) {
     if (colon == std::string::npos) return -1;
     return static_cast<int>(std::count(reply.begin() + static_cast<std::ptrdiff_t>(colon), reply.end(), ','));
 }
+
+// GeoCOM transactions run from 1 to 7, then again; a request still awaited
+// after a minute is no longer.
+constexpr std::uint8_t kGeoComTransactions = 7;
+constexpr std::uint64_t kPendingGeoComMs = 60000;
+
+// The requests awaited, by driver: sent from the interface thread, answered
+// late on the link thread.
+struct PendingGeoCom {
+    const CAppareil* driver = nullptr;
+    std::uint8_t transaction = 0;
+    bool start = false; // the start of the distance, else the measure itself
+    std::uint64_t ticks = 0;
+};
+std::mutex g_pendingLock;
+std::vector<PendingGeoCom> g_pending;                             // under g_pendingLock
+std::vector<std::pair<const CAppareil*, std::uint8_t>> g_sending; // under g_pendingLock
+
+// The reply of one transaction, from its "%R1P" to its line end; empty
+// when the text holds none.
+std::string GeoComReplyOf(const std::string& text, std::uint8_t transaction) {
+    const std::string tag = "," + std::to_string(transaction) + ":";
+    for (std::size_t at = text.find("%R1P,"); at != std::string::npos; at = text.find("%R1P,", at + 5)) {
+        const std::size_t comma = text.find(',', at + 5);
+        if (comma == std::string::npos) break;
+        if (text.compare(comma, tag.size(), tag) != 0) continue;
+        const std::size_t end = text.find_first_of("\r\n", comma);
+        return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    }
+    return {};
+}
+
+bool SendGeoComMeasureRequest(CAppareil& driver, const char* templ, bool start, std::string& reply);
+void ReadGeoComDistance(CAppareil& driver);
 
 // The reply from its "%R1P": what came before it (a line end, a prompt) is
 // no part of it.
@@ -186,19 +226,99 @@ void CAppareil::MesureGeoCom() {
         return;
     }
     reply.clear();
-    if (!SendSequence(kDoMeasure, "%R1P,", true, kExchangeMs, &reply)) {
-        link.ErrorPending = 1;
-        SlatevMsg("%s", GetString(kCommunicationError).c_str());
+    if (!SendGeoComMeasureRequest(*this, kDoMeasure, true, reply)) return;
+    if (link.CheckGeoComReply(reply))
+        ReadGeoComDistance(*this);
+    else if (!link.ContinuActive)
         SendSequence(kStopMeasure, "%R1P,", true, kExchangeMs, nullptr);
-        return;
+}
+
+namespace {
+
+bool SendGeoComMeasureRequest(CAppareil& driver, const char* templ, bool start, std::string& reply) {
+    static std::atomic<unsigned> s_requests{0};
+    const auto transaction = static_cast<std::uint8_t>(s_requests++ % kGeoComTransactions + 1);
+    const std::string tag = "," + std::to_string(transaction) + ":";
+    {
+        std::lock_guard lock(g_pendingLock);
+        g_sending.emplace_back(&driver, transaction);
     }
-    if (link.CheckGeoComReply(GeoComReply(reply))) {
-        std::string measure;
-        if (SendSequence(kSimpleMeasure, "%R1P", true, kExchangeMs, &measure) &&
-            link.CheckGeoComReply(GeoComReply(measure))) {
-            ReadGeoComMeasure(measure);
-            link.CurrentAction = 0;
+    std::string received;
+    const bool answered = driver.SendSequence(templ, tag.c_str(), true, kExchangeMs, &received) != 0;
+    const std::uint64_t now = platform::TickCount();
+    std::lock_guard lock(g_pendingLock);
+    std::erase(g_sending, std::pair<const CAppareil*, std::uint8_t>(&driver, transaction));
+    if (answered) {
+        reply = GeoComReplyOf(received, transaction);
+        if (!reply.empty()) return true;
+    }
+    std::erase_if(g_pending, [&](const PendingGeoCom& p) {
+        return (p.driver == &driver && p.transaction == transaction) || now - p.ticks > kPendingGeoComMs;
+    });
+    g_pending.push_back({&driver, transaction, start, now});
+    SlatevMsg("%s", "L'instrument n'a pas encore répondu: la mesure sera prise à sa réponse");
+    return false;
+}
+
+// The measure after its start was answered: the angles and the distance
+// read, then the distance stopped unless it runs continuously. A measure
+// still awaited is stopped once its reply came, however late.
+void ReadGeoComDistance(CAppareil& driver) {
+    CRecepThreadInfo& link = *driver.m_pRecepInfo;
+    std::string measure;
+    if (!SendGeoComMeasureRequest(driver, kSimpleMeasure, false, measure)) return;
+    if (link.CheckGeoComReply(measure)) {
+        driver.ReadGeoComMeasure(measure);
+        link.CurrentAction = 0;
+    }
+    if (!link.ContinuActive) driver.SendSequence(kStopMeasure, "%R1P,", true, kExchangeMs, nullptr);
+}
+
+} // namespace
+
+std::uint8_t GeoComTransactionOf(const CAppareil& driver) {
+    std::lock_guard lock(g_pendingLock);
+    for (auto it = g_sending.rbegin(); it != g_sending.rend(); ++it)
+        if (it->first == &driver) return it->second;
+    return 0;
+}
+
+void ForgetGeoComRequests(const CAppareil& driver) {
+    std::lock_guard lock(g_pendingLock);
+    std::erase_if(g_pending, [&](const PendingGeoCom& p) { return p.driver == &driver; });
+}
+
+bool TakeLateGeoComReply(CAppareil& driver, const std::string& text) {
+    CRecepThreadInfo* link = driver.m_pRecepInfo;
+    if (!link || link->FormatFichier != links::kFamilyLeica) return false;
+    std::string reply;
+    bool start = false;
+    {
+        std::lock_guard lock(g_pendingLock);
+        const std::uint64_t now = platform::TickCount();
+        std::erase_if(g_pending, [&](const PendingGeoCom& p) { return now - p.ticks > kPendingGeoComMs; });
+        for (auto it = g_pending.begin(); it != g_pending.end(); ++it) {
+            if (it->driver != &driver) continue;
+            reply = GeoComReplyOf(text, it->transaction);
+            if (reply.empty()) continue;
+            start = it->start;
+            g_pending.erase(it);
+            break;
         }
     }
-    if (!link.ContinuActive) SendSequence(kStopMeasure, "%R1P,", true, kExchangeMs, nullptr);
+    if (reply.empty()) return false;
+    link->CurrentAction = kActionMesureSD;
+    struct ActionEnd {
+        CRecepThreadInfo& link;
+        ~ActionEnd() { link.CurrentAction = 0; }
+    } end{*link};
+    if (!link->CheckGeoComReply(reply)) {
+        if (!link->ContinuActive) driver.SendSequence(kStopMeasure, "%R1P,", true, kExchangeMs, nullptr);
+    } else if (start) {
+        ReadGeoComDistance(driver);
+    } else {
+        driver.ReadGeoComMeasure(reply);
+        if (!link->ContinuActive) driver.SendSequence(kStopMeasure, "%R1P,", true, kExchangeMs, nullptr);
+    }
+    return true;
 }

@@ -8,6 +8,7 @@
 #include "compute/CStationVavo.h"
 #include "fieldbook/CVisee.h"
 #include "instruments/CRecepThreadInfo.h"
+#include "instruments/GeoComTransactions.h"
 #include "instruments/InterfaceCall.h"
 #include "instruments/LinkHooks.h"
 #include "instruments/LinkKinds.h"
@@ -54,6 +55,7 @@ bool CAppareil::ReceiveObservation() {
     if (IsLinkTrace()) link.Post(CRecepThreadInfo::kMsgInformation, 31, 0);
     std::string text;
     link.GetRecepText(text, true);
+    if (TakeLateGeoComReply(*this, text)) return false;
     if (!FilterReply(text)) return false;
 
     std::uint16_t idle = 0;

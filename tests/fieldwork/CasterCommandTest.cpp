@@ -265,4 +265,41 @@ TEST_F(CasterCommandTest, Str2strTakesTheAccountRefusesABadOneAndAnUnknownMountP
     EXPECT_FALSE(doc.m_pNtripThread);
 }
 
+TEST_F(CasterCommandTest, AnUnknownMountPointOffersTheCastersOwnAndConnectsToTheOneChosen) {
+    if (::access(kst::test::kCasterProgram, X_OK) != 0)
+        GTEST_SKIP() << "str2str (Debian package rtklib) is missing";
+    kst::test::RelayCaster caster;
+    ASSERT_TRUE(caster.Ready()) << "str2str did not start as a caster";
+    std::vector<std::string> offered;
+    struct ChooserEnd {
+        ~ChooserEnd() { SetSourceTableChooser({}); }
+    } end;
+    // Stands for the source-table dialog: the operator picks MOUNT1.
+    SetSourceTableChooser([&](const std::vector<std::string>& lines) {
+        offered = lines;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].starts_with("STR;MOUNT1;")) return static_cast<int>(i);
+        return -1;
+    });
+    Settings("127.0.0.1", caster.Port(), "NOWHERE", "user", "secret");
+    ASSERT_TRUE(doc.ToggleCasterConnection()) << LastMessage();
+    ASSERT_FALSE(offered.empty());
+    EXPECT_TRUE(StatusSaid("Connexion Caster terminée"));
+    CGPSParam kept;
+    ReadKeyGPS(kept);
+    EXPECT_EQ(kept.CasterMountPoint, "MOUNT1");
+    const std::string sent = kst::test::Rtcm3Epoch(0);
+    ASSERT_TRUE(caster.Write(sent));
+    ASSERT_TRUE(rover->WaitReceived(sent.size(), 30s));
+    EXPECT_TRUE(doc.ToggleCasterConnection());
+
+    // Nothing chosen: refused with the caster's answer, as before.
+    SetSourceTableChooser([](const std::vector<std::string>&) { return -1; });
+    Settings("127.0.0.1", caster.Port(), "NOWHERE", "user", "secret");
+    EXPECT_FALSE(doc.ToggleCasterConnection());
+    EXPECT_EQ(LastMessage(),
+              "Abonnement au caster impossible : point de montage inconnu\nSOURCETABLE 200 OK");
+    EXPECT_FALSE(doc.m_pNtripThread);
+}
+
 } // namespace

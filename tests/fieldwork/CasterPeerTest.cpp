@@ -117,4 +117,75 @@ TEST(CasterPeerTest, TheRoversCorrectionsAndPositionsGoThroughStr2strAndItsLossI
     fielddata::SetFamilyDecoder(10, {});
 }
 
+// A total station with a GNSS antenna beside it: the caster feeds the
+// antenna's corrections and hears its positions, as it would a rover's.
+TEST(CasterPeerTest, TheLocalisationAntennasPositionsReachTheCasterThatFeedsIt) {
+    if (::access(kst::test::kCasterProgram, X_OK) != 0)
+        GTEST_SKIP() << "str2str (Debian package rtklib) is missing";
+    kst::test::IsolatedUserFolders folders;
+    FakeAppServices app;
+    kst::test::RecordingLinkHost host;
+    kst::test::RecordingWindow window;
+    kst::test::PtyPair pty;
+    ASSERT_TRUE(pty.Ready()) << "socat could not make a pseudo-terminal pair";
+    kst::test::RelayCaster caster;
+    ASSERT_TRUE(caster.Ready()) << "str2str did not start as a caster";
+
+    CKestDoc doc;
+    app.currentDoc = &doc;
+    doc.m_pCoordinateSystem = std::make_unique<CAssociationEllipseProjection>("RGF93 - Lambert 93");
+    fielddata::InstallReceivedLineDecoders();
+    CFieldWork work(doc);
+    doc.m_hLinkNotifyWnd = window.Handle();
+    CRecepThreadInfo& antenna = doc.m_linkGpsAntenne;
+    antenna.Port.PortName = pty.Near();
+    antenna.FormatFichier = 10;
+    antenna.CMDNTRIPCOMShared = 1;
+    CGPSParam gps;
+    ReadKeyGPS(gps);
+    gps.ServerAddress = "127.0.0.1";
+    gps.GprsSocketPort = caster.Port();
+    gps.GprsLogin = "user";
+    gps.GprsPassword = "secret";
+    gps.CasterMountPoint = "MOUNT1";
+    gps.Method = 1;
+    WriteKeyGPS(gps);
+    kst::test::InstrumentEmulator receiver(pty.Far());
+    ASSERT_TRUE(receiver.IsOpen());
+    doc.ConnectGpsAntenna();
+    ASSERT_TRUE(doc.m_pThreadGpsAntenne);
+
+    auto gga = [](int second) {
+        return kst::test::Nmea("GPGGA,1236" + std::to_string(10 + second) +
+                               ".00,4807.03812,N,00231.00047,E,4,12,0.7,545.4,M,46.9,M,1.0,0001");
+    };
+    // The antenna's sentences as its data message brings them to the view.
+    auto receive = [&](const std::string& line) {
+        antenna.SetRecepText(line);
+        work.OnAntennaData(0);
+    };
+    receive(gga(0));
+    ASSERT_TRUE(doc.ToggleCasterConnection()) << (host.Messages().empty() ? "" : host.Messages().back());
+    ASSERT_TRUE(doc.m_pNtripThread);
+    EXPECT_EQ(&doc.m_pNtripThread->Link(), &antenna);
+
+    // The corrections reach the antenna's receiver.
+    const std::string sent = kst::test::SendEpochsPaced(
+        caster, 2, [&](std::size_t size) { return receiver.WaitReceived(size, 30s); });
+    EXPECT_TRUE(receiver.Received() == sent);
+    // Every sixth position of the antenna goes to the caster.
+    for (int second = 1; second <= 12; ++second) {
+        receive(gga(second));
+        if (second % 6 == 0) {
+            EXPECT_TRUE(caster.WaitBack(gga(second), 30s)) << caster.Back();
+        }
+    }
+    EXPECT_EQ(caster.Back().find(gga(5)), std::string::npos);
+
+    doc.StopAllLinks();
+    CKestDoc::SetLineDispatcher({});
+    SetInstrumentErrorDecoder({});
+    fielddata::SetFamilyDecoder(10, {});
+}
+
 } // namespace

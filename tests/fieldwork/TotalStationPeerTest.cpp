@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
 #include <numbers>
 #include <thread>
 
@@ -87,9 +89,9 @@ TEST_F(TotalStationPeerTest, AGeoComStationAskedForAMeasureHasItsSightingFiled) 
     kst::test::InstrumentEmulator instrument(pty.Far(), [](const std::string& in) -> std::string {
         if (in.find("%R1Q,6021:") != std::string::npos) return "%R1P,0,0:0,1\r\n";
         if (in.find("%R1Q,5039:") != std::string::npos) return "%R1P,0,0:0,90\r\n";
-        if (in.find("%R1Q,2008:") != std::string::npos) return "%R1P,0,0:0\r\n";
-        if (in.find("%R1Q,2108:6000,1") != std::string::npos)
-            return "%R1P,0,0:0,4.6123456789,1.5432109876,23.4567\r\n";
+        if (in.find("%R1Q,2008") != std::string::npos) return kst::test::GeoComEcho(in, "%R1P,0,0:0\r\n");
+        if (in.find("%R1Q,2108") != std::string::npos)
+            return kst::test::GeoComEcho(in, "%R1P,0,0:0,4.6123456789,1.5432109876,23.4567\r\n");
         return {};
     });
     ASSERT_TRUE(instrument.IsOpen());
@@ -135,6 +137,150 @@ TEST_F(TotalStationPeerTest, ALabelRecordOneLabelALineIsFiledWhole) {
     EXPECT_EQ(second->m_strCode, "MUR");
     EXPECT_DOUBLE_EQ(second->m_dAz, 200.0);
     EXPECT_DOUBLE_EQ(second->m_dDsp, 12.5);
+}
+
+// A TPS1200 answering the built-in GeoCOM requests of a LEICA driver, each
+// reply carrying its request's transaction: the lock state, the power, the
+// start and stop of the distance, the measure and the angles in the face
+// the telescope is in, the change of face. The start of a distance can be
+// answered late, and a reply of a transaction nobody asked can come first.
+struct Tps1200 {
+    struct Face {
+        double hz, v, distance; // radians, metres
+    };
+    Face faceOne{1.0, 1.5, 20.0};
+    Face faceTwo{1.0 + std::numbers::pi, 2 * std::numbers::pi - 1.5 + 0.002 * std::numbers::pi / 200,
+                 20.0002};
+    std::atomic<int> startDelayMs{0};
+    std::atomic<bool> stray{false};
+    std::atomic<bool> inFaceTwo{false};
+
+    std::string Answer(const std::string& in) {
+        using kst::test::GeoComEcho;
+        const Face& f = inFaceTwo ? faceTwo : faceOne;
+        char values[128];
+        if (in.find("%R1Q,6021") != std::string::npos) return GeoComEcho(in, "%R1P,0,0:0,1\r\n");
+        if (in.find("%R1Q,5039") != std::string::npos) return GeoComEcho(in, "%R1P,0,0:0,90\r\n");
+        if (in.find("%R1Q,9028") != std::string::npos) {
+            inFaceTwo = !inFaceTwo;
+            return GeoComEcho(in, "%R1P,0,0:0\r\n");
+        }
+        if (in.find("%R1Q,2008") != std::string::npos) {
+            if (in.find(":1,1") != std::string::npos && startDelayMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(startDelayMs.load()));
+            return GeoComEcho(in, "%R1P,0,0:0\r\n");
+        }
+        if (in.find("%R1Q,2108") != std::string::npos) {
+            std::snprintf(values, sizeof values, "%%R1P,0,0:0,%.10f,%.10f,%.4f\r\n", f.hz, f.v, f.distance);
+            return (stray ? std::string("%R1P,0,0:0,9.9,9.9,99.9\r\n") : std::string()) +
+                   GeoComEcho(in, values);
+        }
+        if (in.find("%R1Q,2107") != std::string::npos) {
+            std::snprintf(values, sizeof values, "%%R1P,0,0:0,%.10f,%.10f\r\n", f.hz, f.v);
+            return GeoComEcho(in, values);
+        }
+        return {};
+    }
+};
+
+class GeoComStationTest : public TotalStationPeerTest {
+protected:
+    void SetUp() override {
+        TotalStationPeerTest::SetUp();
+        doc.m_appendToPad = [this](const std::string& text) {
+            report += text;
+            return true;
+        };
+        CRecepThreadInfo& link = doc.m_linkInstrument;
+        link.FormatFichier = 2;
+        link.Command(53) = "DEFAUT";
+        link.Command(54) = "DEFAUT";
+        link.Command(58) = "DEFAUT";
+    }
+    static double Gon(double radians) { return radians * 200 / std::numbers::pi; }
+    Tps1200 station;
+    kst::test::InstrumentEmulator instrument{pty.Far(),
+                                             [this](const std::string& in) { return station.Answer(in); }};
+    std::string report;
+};
+
+TEST_F(GeoComStationTest, AnAnglesOnlySightingIsFiledWithTheAnglesSent) {
+    ASSERT_TRUE(instrument.IsOpen());
+    Connect();
+    // After a distance, as in the field: the angles alone are not taken for
+    // a distance that failed.
+    work.OnDemandeMesure();
+    TakeObservation();
+    ASSERT_EQ(doc.m_arrVisees.GetCount(), 1);
+    ASSERT_TRUE(work.OnInstrumentCommand(6518));
+    TakeObservation();
+    ASSERT_EQ(doc.m_arrVisees.GetCount(), 2);
+    const CVisee* angles = doc.m_arrVisees.GetAt(1);
+    EXPECT_NEAR(angles->m_dAz, Gon(station.faceOne.hz), 1e-8);
+    EXPECT_NEAR(angles->m_dDz, Gon(station.faceOne.v), 1e-8);
+    EXPECT_EQ(angles->m_dDsp, 0.0);
+    EXPECT_FALSE(angles->m_nFlags & CVisee::kWithDistance);
+    EXPECT_EQ(angles->m_strStation, "ST1");
+    EXPECT_NE(angles->m_strPoint, doc.m_arrVisees.GetAt(0)->m_strPoint);
+}
+
+TEST_F(GeoComStationTest, BothFacesOfAPointAreFiledAsOnePointWithTheirCollimation) {
+    ASSERT_TRUE(instrument.IsOpen());
+    doc.m_header.m_dEcartTypeApp = 3.0;
+    Connect();
+    work.OnDemandeMesure();
+    TakeObservation();
+    ASSERT_TRUE(work.OnInstrumentCommand(6930));
+    TakeObservation();
+    ASSERT_EQ(doc.m_arrVisees.GetCount(), 2);
+    const CVisee* one = doc.m_arrVisees.GetAt(0);
+    const CVisee* two = doc.m_arrVisees.GetAt(1);
+    EXPECT_NEAR(one->m_dAz, Gon(station.faceOne.hz), 1e-8);
+    EXPECT_NEAR(one->m_dDz, Gon(station.faceOne.v), 1e-8);
+    EXPECT_NEAR(one->m_dDsp, station.faceOne.distance, 1e-9);
+    // Face two read back into face one, and named as the point it measured.
+    EXPECT_EQ(two->m_strAttrib[0], "Cercle à gauche");
+    EXPECT_NEAR(two->m_dAz, Gon(station.faceTwo.hz) - 200, 1e-8);
+    EXPECT_NEAR(two->m_dDz, 400 - Gon(station.faceTwo.v), 1e-8);
+    EXPECT_NEAR(two->m_dDsp, station.faceTwo.distance, 1e-9);
+    EXPECT_EQ(two->m_strPoint, one->m_strPoint);
+    // The half difference of the faces' zenith angles: 0.002 grads apart.
+    EXPECT_NE(report.find("Collimation: 0.00100"), std::string::npos) << report;
+    // The telescope is turned back to face one.
+    ASSERT_TRUE(kst::test::PumpUntil([&] { return !station.inFaceTwo; }, 30s));
+    // A sighting after the set is a point of its own again.
+    work.OnDemandeMesure();
+    TakeObservation();
+    ASSERT_EQ(doc.m_arrVisees.GetCount(), 3);
+    EXPECT_NE(doc.m_arrVisees.GetAt(2)->m_strPoint, one->m_strPoint);
+}
+
+TEST_F(GeoComStationTest, AReplyFiveSecondsLateIsFiledByItsTransaction) {
+    ASSERT_TRUE(instrument.IsOpen());
+    station.startDelayMs = 5000;
+    station.stray = true;
+    Connect();
+    work.OnDemandeMesure();
+    // The wait of the start ended long before the reply.
+    EXPECT_EQ(Posts(), 0u);
+    TakeObservation();
+    const CVisee* filed = Filed();
+    ASSERT_TRUE(filed) << doc.m_arrVisees.GetCount() << " sightings filed";
+    EXPECT_NEAR(filed->m_dAz, Gon(station.faceOne.hz), 1e-8);
+    EXPECT_NEAR(filed->m_dDz, Gon(station.faceOne.v), 1e-8);
+    EXPECT_NEAR(filed->m_dDsp, station.faceOne.distance, 1e-9);
+    // The measure came after the late start, the stop after the measure.
+    ASSERT_TRUE(kst::test::PumpUntil(
+        [&] { return instrument.Received().find("%R1Q,2008:0,1") != std::string::npos; }, 30s));
+    const std::string sent = instrument.Received();
+    const std::size_t start = sent.find("%R1Q,2008,"), measure = sent.find("%R1Q,2108,"),
+                      stop = sent.find("%R1Q,2008:0,1");
+    ASSERT_NE(start, std::string::npos) << sent;
+    ASSERT_NE(measure, std::string::npos) << sent;
+    EXPECT_LT(start, measure);
+    EXPECT_LT(measure, stop);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(Posts(), 1u) << "the reply of a transaction nobody asked was filed too";
 }
 
 TEST_F(TotalStationPeerTest, TheStationReadBackTheRadioAndTheSearchCommandsReachTheInstrument) {

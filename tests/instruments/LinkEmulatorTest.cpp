@@ -433,8 +433,9 @@ public:
         if (in.find("%R1Q,6021:") != std::string::npos)
             return locked ? "%R1P,0,0:0,1\r\n" : "%R1P,0,0:0,0\r\n";
         if (in.find("%R1Q,5039:") != std::string::npos) return "%R1P,0,0:0,87\r\n";
-        if (in.find("%R1Q,2008:") != std::string::npos) return "%R1P,0,0:0\r\n";
-        if (in.find("%R1Q,2108:6000,1") != std::string::npos) return measure;
+        if (in.find("%R1Q,2008") != std::string::npos) return kst::test::GeoComEcho(in, "%R1P,0,0:0\r\n");
+        if (in.find("%R1Q,2108") != std::string::npos && in.find(":6000,1") != std::string::npos)
+            return kst::test::GeoComEcho(in, measure);
         if (in.find("%R1Q,2107:1") != std::string::npos) return angles;
         return {};
     }
@@ -481,8 +482,8 @@ TEST_F(LinkEmulatorTest, TheBuiltInGeoComMeasureGivesTheValuesTheInstrumentSent)
     // power is asked at most every two minutes, whichever test asked last).
     const std::string sent = instrument.Received();
     std::size_t at = 0;
-    for (const char* request :
-         {"\r%R1Q,6021:\r\n", "\r%R1Q,2008:1,1\r\n", "%R1Q,2108:6000,1\r\n", "\r%R1Q,2008:0,1\r\n"}) {
+    for (const char* request : {"\r%R1Q,6021:\r\n", "\r%R1Q,2008,", ":1,1\r\n", "%R1Q,2108,", ":6000,1\r\n",
+                                "\r%R1Q,2008:0,1\r\n"}) {
         const auto found = sent.find(request, at);
         ASSERT_NE(found, std::string::npos) << request << " in " << sent;
         at = found + 1;

@@ -93,6 +93,23 @@ private:
 
 // The instrument's answers: the first rule whose text the received bytes
 // hold gives the reply; none, no reply.
+// A GeoCOM instrument's reply to a request: the request's transaction
+// ("%R1Q,<rpc>,<id>:") echoed in the reply's ("%R1P,<code>,<id>:"), as the
+// instrument does; other texts pass unchanged.
+inline std::string GeoComEcho(const std::string& request, std::string reply) {
+    const std::size_t q = request.find("%R1Q,");
+    const std::size_t p = reply.find("%R1P,");
+    if (q == std::string::npos || p == std::string::npos) return reply;
+    const std::size_t qComma = request.find_first_of(",:", q + 5);
+    const std::size_t qColon = request.find(':', q + 5);
+    if (qComma == std::string::npos || qColon == std::string::npos || request[qComma] != ',') return reply;
+    const std::string id = request.substr(qComma + 1, qColon - qComma - 1);
+    const std::size_t pComma = reply.find(',', p + 5);
+    const std::size_t pColon = reply.find(':', p + 5);
+    if (pComma == std::string::npos || pColon == std::string::npos || pComma > pColon) return reply;
+    return reply.replace(pComma + 1, pColon - pComma - 1, id);
+}
+
 class Answers {
 public:
     void Set(std::vector<std::pair<std::string, std::string>> rules) {
@@ -102,7 +119,7 @@ public:
     std::string operator()(const std::string& in) {
         std::lock_guard lock(m_mutex);
         for (const auto& [text, reply] : m_rules)
-            if (in.find(text) != std::string::npos) return reply;
+            if (in.find(text) != std::string::npos) return GeoComEcho(in, reply);
         return {};
     }
 

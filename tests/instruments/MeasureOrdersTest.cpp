@@ -307,7 +307,8 @@ TEST_F(MeasureOrdersTest, BothFacesNeedTheLockOnThePrism) {
     EXPECT_EQ(link.StatusText, "Prisme Vérouillé Oui");
     const std::string sent = Sent();
     std::size_t at = 0;
-    for (const char* request : {"%R1Q,6021:", "%R1Q,9028:0,1,0", "%R1Q,2108:6000,1", "%R1Q,9028:0,1,0"}) {
+    for (const char* request :
+         {"%R1Q,6021:", "%R1Q,9028:0,1,0", "%R1Q,2108,", ":6000,1", "%R1Q,9028:0,1,0"}) {
         const auto found = sent.find(request, at);
         ASSERT_NE(found, std::string::npos) << request << " in " << sent;
         at = found + 1;
