@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace platform::drawing {
 
@@ -144,6 +145,7 @@ DgnDatabase::~DgnDatabase() {
             r->Goodbye(element.get());
         }
     }
+    m_lastModel = nullptr;
     m_elements.clear();
 }
 
@@ -154,6 +156,7 @@ void DgnDatabase::MakeStandardRecords() {
 }
 
 void DgnDatabase::ResetForReading(bool is3d, std::uint64_t firstNumber) {
+    m_lastModel = nullptr;
     m_elements.clear();
     m_levels.clear();
     m_lineStyles.clear();
@@ -271,17 +274,38 @@ std::uint64_t DgnDatabase::Insert(std::unique_ptr<DgElement> element, std::uint6
     if (!element) throw DrawingError(ErrorCode::InvalidInput, "élément nul");
     if (element->Database())
         throw DrawingError(ErrorCode::AlreadyInDatabase, "l'élément est déjà dans un dessin");
-    // A number asked for is taken when no element ever had it.
-    if (number == 0 || m_elements.count(number)) number = m_next;
+    // A number asked for is taken when no element ever had it. A reader
+    // asks for one a drawing element: its place is found once.
+    auto place = m_elements.end();
+    if (number != 0) {
+        bool added = false;
+        std::tie(place, added) = m_elements.try_emplace(number);
+        if (!added) place = m_elements.end();
+    }
+    if (place == m_elements.end()) {
+        number = m_next;
+        place = m_elements.try_emplace(number).first;
+    }
     m_next = std::max(m_next, number + 1);
     element->Bind(this, number, owner);
-    m_elements.emplace(number, std::move(element));
+    place->second = std::move(element);
     return number;
 }
 
 DgElementId DgnDatabase::AddElement(DgElementId model, std::unique_ptr<DgElement> element,
                                     std::uint64_t number) {
-    auto* m = model.GetDatabase() == this ? dynamic_cast<DgModel*>(Lookup(model.GetNumber())) : nullptr;
+    // A reader adds every element of a file to one model: it is looked up
+    // once, not once an element (elements stay in the table until it is
+    // emptied, which forgets it).
+    DgModel* m = nullptr;
+    if (model.GetDatabase() == this) {
+        if (m_lastModel && m_lastModelNumber == model.GetNumber()) {
+            m = m_lastModel;
+        } else if ((m = dynamic_cast<DgModel*>(Lookup(model.GetNumber())))) {
+            m_lastModel = m;
+            m_lastModelNumber = model.GetNumber();
+        }
+    }
     if (!m)
         throw DrawingError(ErrorCode::NotThatKindOfClass, "le propriétaire n'est pas un modèle du dessin");
     const std::uint64_t n = Insert(std::move(element), model.GetNumber(), number);

@@ -139,6 +139,9 @@ private:
     void MakeStandardRecords();
 
     std::unordered_map<std::uint64_t, std::unique_ptr<DgElement>> m_elements;
+    // The model AddElement last added to.
+    DgModel* m_lastModel = nullptr;
+    std::uint64_t m_lastModelNumber = 0;
     std::uint64_t m_next = 1;
     std::uint64_t m_defaultModel = 0;
     std::uint64_t m_activeModel = 0;
