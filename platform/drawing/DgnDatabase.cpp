@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 
 namespace platform::drawing {
 
@@ -138,7 +137,8 @@ DgElementId DgnDatabase::RecommendedViewGroupId() const {
 
 DgnDatabase::~DgnDatabase() {
     // Elements say goodbye while the database can still be asked about them.
-    for (auto& [number, element] : m_elements) {
+    for (auto& element : m_elements) {
+        if (!element) continue;
         const auto reactors = element->TransientReactors();
         for (DgElementReactor* r : reactors) {
             element->RemoveReactor(r);
@@ -147,6 +147,7 @@ DgnDatabase::~DgnDatabase() {
     }
     m_lastModel = nullptr;
     m_elements.clear();
+    m_elementCount = 0;
 }
 
 void DgnDatabase::MakeStandardRecords() {
@@ -158,6 +159,7 @@ void DgnDatabase::MakeStandardRecords() {
 void DgnDatabase::ResetForReading(bool is3d, std::uint64_t firstNumber) {
     m_lastModel = nullptr;
     m_elements.clear();
+    m_elementCount = 0;
     m_levels.clear();
     m_lineStyles.clear();
     m_tagSets.clear();
@@ -251,8 +253,7 @@ DgElementId DgnDatabase::CloneTagSet(DgElementId set, DgnDatabase& target) const
 }
 
 DgElement* DgnDatabase::Lookup(std::uint64_t number) const {
-    const auto it = m_elements.find(number);
-    return it == m_elements.end() ? nullptr : it->second.get();
+    return number < m_elements.size() ? m_elements[static_cast<std::size_t>(number)].get() : nullptr;
 }
 
 DgElement* DgnDatabase::OpenElement(DgElementId id, DgOpenMode mode, bool openErased) {
@@ -274,21 +275,13 @@ std::uint64_t DgnDatabase::Insert(std::unique_ptr<DgElement> element, std::uint6
     if (!element) throw DrawingError(ErrorCode::InvalidInput, "élément nul");
     if (element->Database())
         throw DrawingError(ErrorCode::AlreadyInDatabase, "l'élément est déjà dans un dessin");
-    // A number asked for is taken when no element ever had it. A reader
-    // asks for one a drawing element: its place is found once.
-    auto place = m_elements.end();
-    if (number != 0) {
-        bool added = false;
-        std::tie(place, added) = m_elements.try_emplace(number);
-        if (!added) place = m_elements.end();
-    }
-    if (place == m_elements.end()) {
-        number = m_next;
-        place = m_elements.try_emplace(number).first;
-    }
+    // A number asked for is taken when no element ever had it.
+    if (number == 0 || Lookup(number)) number = m_next;
+    if (number >= m_elements.size()) m_elements.resize(static_cast<std::size_t>(number) + 1);
     m_next = std::max(m_next, number + 1);
     element->Bind(this, number, owner);
-    place->second = std::move(element);
+    m_elements[static_cast<std::size_t>(number)] = std::move(element);
+    ++m_elementCount;
     return number;
 }
 
@@ -328,6 +321,7 @@ std::vector<DgElementId> DgnDatabase::ModelElements(DgElementId model) const {
     std::vector<DgElementId> out;
     const auto* m = dynamic_cast<const DgModel*>(Lookup(model.GetNumber()));
     if (!m) return out;
+    out.reserve(m->ElementNumbers().size());
     for (std::uint64_t n : m->ElementNumbers()) {
         const DgElement* e = Lookup(n);
         if (e && !e->IsErased()) out.push_back(Id(n));

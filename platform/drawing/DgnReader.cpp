@@ -857,28 +857,35 @@ std::unique_ptr<DgnDatabase> DgnReader::Read(const std::filesystem::path& path) 
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw DrawingError(ErrorCode::FileError, "le fichier " + path.string() + " ne peut pas être ouvert");
-    // Read straight into one buffer of the file's size: a large drawing
-    // is not copied through a stream's growing buffer and then once more.
-    std::string bytes;
+    // Read straight into one buffer of the file's size, left unfilled
+    // before: a large drawing is not copied through a stream's growing
+    // buffer, nor its room written once with zeros and then with the file.
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     in.seekg(0, std::ios::beg);
+    std::unique_ptr<char[]> whole;
+    std::size_t got = 0;
     if (size > 0) {
-        bytes.resize(static_cast<std::size_t>(size));
-        in.read(bytes.data(), size);
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
+        whole.reset(new char[static_cast<std::size_t>(size)]);
+        in.read(whole.get(), size);
+        got = static_cast<std::size_t>(in.gcount());
     }
     // A file that grew while it was read, or one whose size cannot be
     // taken, is read on to its end.
     if (size <= 0 || in) {
+        std::string bytes = whole ? std::string(whole.get(), got) : std::string();
+        whole.reset();
         in.clear();
         char chunk[65536];
         while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
             bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (in.bad())
+            throw DrawingError(ErrorCode::FileError, "le fichier " + path.string() + " ne peut pas être lu");
+        return ReadFromBytes(bytes);
     }
     if (in.bad())
         throw DrawingError(ErrorCode::FileError, "le fichier " + path.string() + " ne peut pas être lu");
-    return ReadFromBytes(bytes);
+    return ReadFromBytes(std::string_view(whole.get(), got));
 }
 
 } // namespace platform::drawing
