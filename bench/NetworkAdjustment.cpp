@@ -182,8 +182,9 @@ struct SameVertex {
 };
 
 // The vertices solved, by name: the approximate values plus their corrections.
-std::map<std::string, std::array<double, 2>> PlainSameSolve(const Network& n, double& seconds,
+std::map<std::string, std::array<double, 2>> PlainSameSolve(const Network& n, double& seconds, double& cpu,
                                                               int* iterations = nullptr) {
+    const double cpuStart = ProcessSeconds();
     const auto start = std::chrono::steady_clock::now();
     std::unordered_map<std::string_view, std::size_t> byName;
     std::vector<SameVertex> vertices(n.truth.size());
@@ -220,6 +221,7 @@ std::map<std::string, std::array<double, 2>> PlainSameSolve(const Network& n, do
     ceres::Solver::Summary summary;
     ceres::Solve(options, &problem, &summary);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpu = ProcessSeconds() - cpuStart;
     if (iterations) *iterations = static_cast<int>(summary.iterations.size());
     std::map<std::string, std::array<double, 2>> xy;
     for (std::size_t i = 0; i < n.truth.size(); ++i)
@@ -238,12 +240,12 @@ std::map<std::string, std::array<double, 2>> PlainSameSolve(const Network& n, do
 void BM_LotBesidePlainCeres(benchmark::State& state) {
     auto n = Make(static_cast<int>(state.range(0)));
     double lot = 0, plain = 0, suite = 0, lotCpu = 0, plainCpu = 0, suiteCpu = 0, largest = 0;
-    double plainSame = 0, largestSame = 0;
+    double plainSame = 0, sameCpu = 0, largestSame = 0;
     int sameIterations = 0;
     for (auto _ : state) {
         lot = RunLot(*n, CCalculVavo::kPasDePointsDeDetail, -1, &lotCpu);
         if (lot < 0) state.SkipWithError("the batch failed");
-        const auto same = PlainSameSolve(*n, plainSame, &sameIterations);
+        const auto same = PlainSameSolve(*n, plainSame, sameCpu, &sameIterations);
         const auto solved = PlainSolve(*n, plain, &plainCpu);
         PlainSolve(*n, suite, &suiteCpu, ceres::SUITE_SPARSE);
         largest = largestSame = 0;
@@ -259,6 +261,8 @@ void BM_LotBesidePlainCeres(benchmark::State& state) {
     state.counters["lot_over_plain"] = plain > 0 ? lot / plain : 0.0;
     state.counters["plain_same_s"] = plainSame;
     state.counters["lot_over_plain_same"] = plainSame > 0 ? lot / plainSame : 0.0;
+    state.counters["plain_same_cpu_s"] = sameCpu;
+    state.counters["lot_over_plain_same_cpu"] = sameCpu > 0 ? lotCpu / sameCpu : 0.0;
     state.counters["plain_same_iterations"] = sameIterations;
     state.counters["largest_same_mm"] = largestSame * 1000.0;
     state.counters["plain_same_us_per_vertex"] = plainSame * 1e6 / static_cast<double>(n->truth.size());
