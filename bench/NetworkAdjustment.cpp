@@ -1,9 +1,9 @@
 // A least-squares batch made from known coordinates: 400 stations (2,025 at
 // 10,000 vertices) on a square grid 150 m apart sighting their neighbours
 // both ways, four points a station each sighted from two stations, the four
-// corners known, seeded noise of 2 mm and 0.5 mgon. The batch's plane solve beside a plain
-// sparse solve of the same residuals, the dense solve at smaller sizes, and
-// the whole run with heights.
+// corners known, seeded noise of 2 mm and 0.5 mgon. The batch's plane solve beside plain
+// sparse solves (of the batch's own residuals, and of a textbook form of
+// them), the dense solve at smaller sizes, and the whole run with heights.
 #include "compute/CCalculVavo.h"
 #include "compute/CPolygonale.h"
 #include "compute/CStationDocument.h"
@@ -19,6 +19,8 @@
 #include <cmath>
 #include <ctime>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
 #include "tests/compute/Book.h"
 #include "tests/compute/GridNetwork.h"
@@ -74,7 +76,7 @@ double RunLot(Network& n, std::uint16_t flags, int sparse, double* cpu = nullptr
     return result == 1 ? seconds : -1.0;
 }
 
-// The same residuals written straight into a sparse Ceres problem: X, Y of
+// A textbook form of the residuals written straight into a sparse Ceres problem: X, Y of
 // every free vertex, V0 of every station, one distance and one transverse
 // residual per sighting; started from the truth moved by a metre.
 struct Distance {
@@ -135,30 +137,135 @@ PlainSolve(const Network& n, double& seconds, double* cpu = nullptr,
     return xy;
 }
 
-// The batch in plan beside the plain solve in the same run, at a grid side
+// The batch's own residuals written straight into a sparse Ceres problem,
+// with the batch's solver and its options: corrections (x, y) of every
+// vertex, held where the vertex is known, and a correction of every
+// station's orientation, about approximate values that are the truth moved
+// by a metre; the distance as a length, the direction as the transverse
+// offset that the tangent of its turn gives. The time is the building of
+// the problem and the solve, by name lookups made once.
+struct SameDistance {
+    double xs, ys, xt, yt, d;
+    template <typename T> bool operator()(const T* ds, const T* dt, T* r) const {
+        const T ex = (xt + dt[0]) - (xs + ds[0]);
+        const T ey = (yt + dt[1]) - (ys + ds[1]);
+        r[0] = ceres::sqrt(ex * ex + ey * ey) - d;
+        return true;
+    }
+};
+struct SameDirection {
+    SameDirection(double xs, double ys, double xt, double yt, double v0Gon, double azGon) {
+        dx = xt - xs;
+        dy = yt - ys;
+        d0 = std::sqrt(dx * dx + dy * dy);
+        double o = v0Gon + azGon;
+        NormalizeGrades(o);
+        double g = ComputeGisement(xs, ys, xt, yt);
+        if (o - g > 200) g += 400;
+        if (o - g < -200) g -= 400;
+        turn = (g - o) * kGon;
+    }
+    template <typename T> bool operator()(const T* ds, const T* dt, const T* dv0, T* r) const {
+        const T a = dt[0] - ds[0];
+        const T b = dt[1] - ds[1];
+        r[0] = d0 * ((b * dx - a * dy) / (d0 * d0 + a * dx + b * dy) - ceres::tan(turn - dv0[0]));
+        return true;
+    }
+    double dx, dy, d0, turn;
+};
+
+struct SameVertex {
+    double x, y, v0Gon;
+    bool known;
+    std::array<double, 2> correction{0.0, 0.0};
+    double v0Correction = 0.0;
+};
+
+// The vertices solved, by name: the approximate values plus their corrections.
+std::map<std::string, std::array<double, 2>> PlainSameSolve(const Network& n, double& seconds, double& cpu,
+                                                              int* iterations = nullptr) {
+    const double cpuStart = ProcessSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    std::unordered_map<std::string_view, std::size_t> byName;
+    std::vector<SameVertex> vertices(n.truth.size());
+    byName.reserve(n.truth.size());
+    for (std::size_t i = 0; i < n.truth.size(); ++i) {
+        const GridTruth& t = n.truth[i];
+        const bool known =
+            i < n.book.stations.size() && (n.book.stations[i]->m_nFlags & CStationVavo::kKnownXY);
+        vertices[i] = {t.x + (known ? 0.0 : 1.0), t.y - (known ? 0.0 : 1.0), t.v0 + 0.01 / kGon, known};
+        byName.emplace(t.name, i);
+    }
+    ceres::Problem problem;
+    for (const auto& v : n.book.visees) {
+        SameVertex& s = vertices[byName.at(v->m_strStation)];
+        SameVertex& t = vertices[byName.at(v->m_strPoint)];
+        if (s.known && t.known) continue;
+        problem.AddResidualBlock(new ceres::AutoDiffCostFunction<SameDistance, 1, 2, 2>(
+                                     new SameDistance{s.x, s.y, t.x, t.y, v->m_dDh}),
+                                 nullptr, s.correction.data(), t.correction.data());
+        problem.AddResidualBlock(new ceres::AutoDiffCostFunction<SameDirection, 1, 2, 2, 1>(
+                                     new SameDirection(s.x, s.y, t.x, t.y, s.v0Gon, v->m_dAz)),
+                                 nullptr, s.correction.data(), t.correction.data(), &s.v0Correction);
+    }
+    for (SameVertex& v : vertices)
+        if (v.known && problem.HasParameterBlock(v.correction.data()))
+            problem.SetParameterBlockConstant(v.correction.data());
+    ceres::Solver::Options options;
+    options.trust_region_strategy_type = ceres::LEVENBERG_MARQUARDT;
+    options.linear_solver_type = ceres::SPARSE_NORMAL_CHOLESKY;
+    options.sparse_linear_algebra_library_type = ceres::EIGEN_SPARSE;
+    options.num_threads = 1;
+    options.max_num_iterations = 100;
+    options.logging_type = ceres::SILENT;
+    ceres::Solver::Summary summary;
+    ceres::Solve(options, &problem, &summary);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpu = ProcessSeconds() - cpuStart;
+    if (iterations) *iterations = static_cast<int>(summary.iterations.size());
+    std::map<std::string, std::array<double, 2>> xy;
+    for (std::size_t i = 0; i < n.truth.size(); ++i)
+        xy[n.truth[i].name] = {vertices[i].x + vertices[i].correction[0], vertices[i].y + vertices[i].correction[1]};
+    return xy;
+}
+
+// The batch in plan beside the plain solves in the same run, at a grid side
 // (20: 2,000 vertices, 45: 10,125), and the largest coordinate difference
-// between the two. The batch's time is the whole record's (the list, the
-// approximate values, the report), the plain one the solve alone, with the
-// factorisation the batch uses (Eigen's) and with Ceres' default one
-// (SuiteSparse's, whose OpenMP threads spin while they wait). The
-// processor times count every thread.
+// between each and the batch. The batch's time is the whole record's (the
+// list, the approximate values, the report); the plain solve of its own
+// residuals (plain_same) counts the building of its problem and the solve;
+// the textbook one the solve alone, with the factorisation the batch uses
+// (Eigen's) and with Ceres' default one (SuiteSparse's, whose OpenMP threads
+// spin while they wait). The processor times count every thread.
 void BM_LotBesidePlainCeres(benchmark::State& state) {
     auto n = Make(static_cast<int>(state.range(0)));
     double lot = 0, plain = 0, suite = 0, lotCpu = 0, plainCpu = 0, suiteCpu = 0, largest = 0;
+    double plainSame = 0, sameCpu = 0, largestSame = 0;
+    int sameIterations = 0;
     for (auto _ : state) {
         lot = RunLot(*n, CCalculVavo::kPasDePointsDeDetail, -1, &lotCpu);
         if (lot < 0) state.SkipWithError("the batch failed");
+        const auto same = PlainSameSolve(*n, plainSame, sameCpu, &sameIterations);
         const auto solved = PlainSolve(*n, plain, &plainCpu);
         PlainSolve(*n, suite, &suiteCpu, ceres::SUITE_SPARSE);
-        largest = 0;
+        largest = largestSame = 0;
         for (const auto& s : n->book.stations) {
             const auto& p = solved.at(s->m_strNumSt);
             largest = std::max({largest, std::fabs(p[0] - s->m_dXst), std::fabs(p[1] - s->m_dYst)});
+            const auto& q = same.at(s->m_strNumSt);
+            largestSame = std::max({largestSame, std::fabs(q[0] - s->m_dXst), std::fabs(q[1] - s->m_dYst)});
         }
     }
     state.counters["lot_s"] = lot;
     state.counters["plain_ceres_s"] = plain;
     state.counters["lot_over_plain"] = plain > 0 ? lot / plain : 0.0;
+    state.counters["plain_same_s"] = plainSame;
+    state.counters["lot_over_plain_same"] = plainSame > 0 ? lot / plainSame : 0.0;
+    state.counters["plain_same_cpu_s"] = sameCpu;
+    state.counters["lot_over_plain_same_cpu"] = sameCpu > 0 ? lotCpu / sameCpu : 0.0;
+    state.counters["plain_same_iterations"] = sameIterations;
+    state.counters["largest_same_mm"] = largestSame * 1000.0;
+    state.counters["plain_same_us_per_vertex"] = plainSame * 1e6 / static_cast<double>(n->truth.size());
     state.counters["plain_suitesparse_s"] = suite;
     state.counters["lot_cpu_s"] = lotCpu;
     state.counters["plain_ceres_cpu_s"] = plainCpu;

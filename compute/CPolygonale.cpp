@@ -70,15 +70,35 @@ CSommetCalcul* CPolygonale::FindSommet(std::string_view name) const {
         CSommetCalcul* v = find();
         if (!v || v->m_strNumSt == name) return v;
     }
+    ++m_nGeneration;
     m_byName.clear();
     for (auto it = m_sommets.rbegin(); it != m_sommets.rend(); ++it)
         m_byName[(*it)->m_strNumSt] = it->get();
     return find();
 }
 
+CSommetCalcul* CPolygonale::FindEnd(SightingEnds& memory, const std::vector<CVisee*>& list, std::size_t i,
+                                    bool station) const {
+    auto current = [&] {
+        if (memory.generation == m_nGeneration && memory.ends.size() == list.size()) return;
+        memory.generation = m_nGeneration;
+        memory.ends.assign(list.size(), {nullptr, nullptr});
+    };
+    current();
+    const std::string& name = station ? list[i]->m_strStation : list[i]->m_strPoint;
+    const auto [sighting, vertex] = memory.ends[i];
+    if (sighting == list[i] && (!vertex || vertex->m_strNumSt == name)) return vertex;
+    CSommetCalcul* found = FindSommet(name);
+    current(); // the lookup may have indexed the vertices again
+    memory.ends[i] = {list[i], found};
+    return found;
+}
+
 CSommetCalcul* CPolygonale::Append(std::unique_ptr<CSommetCalcul> v) {
     CSommetCalcul* added = v.get();
     const bool indexed = m_byName.size() == m_sommets.size();
+    added->m_nPosition = m_sommets.size();
+    ++m_nGeneration;
     m_sommets.push_back(std::move(v));
     if (indexed) m_byName.emplace(added->m_strNumSt, added);
     return added;
@@ -89,6 +109,10 @@ bool CPolygonale::UsesSparseSolver() const {
 }
 
 int CPolygonale::IndexOf(const CSommetCalcul* vertex) const {
+    // The approximate values ask this for every sighting of every vertex
+    // they walk: a scan of the list each time made them quadratic.
+    if (vertex && vertex->m_nPosition < m_sommets.size() && m_sommets[vertex->m_nPosition].get() == vertex)
+        return static_cast<int>(vertex->m_nPosition);
     for (std::size_t i = 0; i < m_sommets.size(); ++i)
         if (m_sommets[i].get() == vertex) return static_cast<int>(i);
     return -1;
@@ -98,6 +122,7 @@ void CPolygonale::RemoveAll() {
     ReleaseStations();
     m_sommets.clear();
     m_byName.clear();
+    ++m_nGeneration;
     m_pOrigin = nullptr;
     m_nDetermined = m_nPlaced = 0;
 }
@@ -274,6 +299,7 @@ void CPolygonale::BuildFromFieldBook(const std::vector<std::unique_ptr<CSommetVa
             Mark(*v, CStationVavo::kKnownZ);
     }
     // 6. Pruning: plain points that nothing measures.
+    std::size_t pruned = m_sommets.size();
     for (std::size_t k = m_sommets.size(); k-- > 0;) {
         const CSommetCalcul& v = *m_sommets[k];
         if (v.m_pStation || !v.m_from.empty()) continue;
@@ -282,8 +308,11 @@ void CPolygonale::BuildFromFieldBook(const std::vector<std::unique_ptr<CSommetVa
                 if (other->m_pAlias == &v) other->m_pAlias = nullptr;
             m_byName.erase(v.m_strNumSt);
             m_sommets.erase(m_sommets.begin() + static_cast<std::ptrdiff_t>(k));
+            pruned = std::min(pruned, k);
+            ++m_nGeneration;
         }
     }
+    Renumber(pruned, m_sommets.size());
     // 7. Re-occupations.
     for (const auto& v : m_sommets) {
         const CStationVavo* s = v->m_pStation;
@@ -385,6 +414,12 @@ void CPolygonale::Move(int from, int to) {
         std::rotate(at(to), at(from), at(from + 1));
     else
         std::rotate(at(from), at(from + 1), at(to + 1));
+    Renumber(std::min(from, to), std::max(from, to) + 1);
+}
+
+void CPolygonale::Renumber(std::size_t first, std::size_t end) {
+    for (std::size_t i = first; i < end && i < m_sommets.size(); ++i)
+        m_sommets[i]->m_nPosition = i;
 }
 
 void CPolygonale::DropDerivedFrom(int first) {
@@ -428,6 +463,7 @@ void CPolygonale::OrderForApproximation() {
             m_sommets.push_back(std::move(v));
     for (auto it = idle.rbegin(); it != idle.rend(); ++it)
         m_sommets.push_back(std::move(*it));
+    Renumber(0, m_sommets.size());
 }
 
 bool CPolygonale::ComputeApproximate() {

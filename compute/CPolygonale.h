@@ -32,6 +32,10 @@ public:
 
     // Network operations.
     CSommetCalcul* FindSommet(std::string_view name) const;
+    // The vertex that the sighting at i of list names (its station, or its
+    // point), through the caller's memory of the ends it found before.
+    CSommetCalcul* FindEnd(SightingEnds& memory, const std::vector<CVisee*>& list, std::size_t i,
+                           bool station) const;
     int IndexOf(const CSommetCalcul* vertex) const;
     // Releases the run's stations, deletes every vertex.
     void RemoveAll();
@@ -82,6 +86,8 @@ private:
     CSommetCalcul* Append(std::unique_ptr<CSommetCalcul> vertex);
     // Moves the vertex at from to the index to, keeping the others' order.
     void Move(int from, int to);
+    // Tells the vertices from first to end where they now stand.
+    void Renumber(std::size_t first, std::size_t end);
     // Every vertex from first on loses what it derived (0x8 unless known, 0x40 unless fixed).
     void DropDerivedFrom(int first);
 
@@ -94,6 +100,9 @@ private:
     const std::vector<CVisee*>* m_pByPoint = nullptr;
     // The vertices by name (views of their own names), for FindSommet.
     mutable std::unordered_map<std::string_view, CSommetCalcul*> m_byName;
+    // Moves on whenever a vertex comes or goes: what FindEnd remembered
+    // before may name a vertex no longer there.
+    mutable std::uint64_t m_nGeneration = 1;
 };
 
 // The free station of at least two sightings carrying the target's

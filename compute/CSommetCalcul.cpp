@@ -123,6 +123,14 @@ void CSommetCalcul::ReleaseStation() {
     m_bTemporary = false;
 }
 
+CSommetCalcul* CSommetCalcul::StationOfSightingOn(const CPolygonale& network, std::size_t i) const {
+    return network.FindEnd(m_onEnds, m_on, i, true);
+}
+
+CSommetCalcul* CSommetCalcul::PointOfSightingFrom(const CPolygonale& network, std::size_t i) const {
+    return network.FindEnd(m_fromEnds, m_from, i, false);
+}
+
 CVisee* CSommetCalcul::FindSightingOf(std::string_view point) const {
     for (CVisee* o : m_from)
         if (o->HasMeasures() && o->m_strPoint == point) return o;
@@ -183,7 +191,7 @@ bool CSommetCalcul::FixFromSightingsOn(CPolygonale& network, bool heightOnly, bo
                     }
                     changed = true;
                     if (!IsOrientationDetermined()) {
-                        CSommetCalcul* s = network.FindSommet(o.m_strStation);
+                        CSommetCalcul* s = StationOfSightingOn(network, i);
                         CVisee* b = s ? FindSightingOf(s->m_strNumSt) : nullptr;
                         if (s && b && s->IsPlanDetermined() && s->IsOrientationDetermined()) {
                             m_dV0 = Normalized(Bearing(*this, *s) - b->m_dAz);
@@ -193,7 +201,7 @@ bool CSommetCalcul::FixFromSightingsOn(CPolygonale& network, bool heightOnly, bo
                     }
                 }
             } else if (o.HasMeasures()) {
-                CSommetCalcul* s = network.FindSommet(o.m_strStation);
+                CSommetCalcul* s = StationOfSightingOn(network, i);
                 if (!s) {
                     m_on.erase(m_on.begin() + static_cast<std::ptrdiff_t>(i));
                     continue;
@@ -258,7 +266,7 @@ bool CSommetCalcul::FixFromSightingsOn(CPolygonale& network, bool heightOnly, bo
                 Mark(*this, kKnownZ);
                 gnssZ = o.m_dZpt;
             } else if (o.HasMeasures()) {
-                CSommetCalcul* s = network.FindSommet(o.m_strStation);
+                CSommetCalcul* s = StationOfSightingOn(network, i);
                 if (!s) {
                     m_on.erase(m_on.begin() + static_cast<std::ptrdiff_t>(i));
                     continue;
@@ -293,9 +301,10 @@ bool CSommetCalcul::ComputeOrientation(CPolygonale& network, bool heightOnly, bo
     if ((m_nFlags & (kKnownXY | kComputedXY)) && !IsOrientationDetermined() && !heightOnly) {
         double sum = 0.0;
         int count = 0;
-        for (const CVisee* o : m_from) {
+        for (std::size_t k = 0; k < m_from.size(); ++k) {
+            const CVisee* o = m_from[k];
             if (!o->HasMeasures()) continue;
-            const CSommetCalcul* s = network.FindSommet(o->m_strPoint);
+            const CSommetCalcul* s = PointOfSightingFrom(network, k);
             if (!s || !(s->m_nFlags & (kKnownXY | kComputedXY))) continue;
             // Each orientation is taken on the side of 0/400 of the first, so
             // that 399.9 and 0.1 average to 0, not to 200.
@@ -318,9 +327,10 @@ bool CSommetCalcul::ComputeOrientation(CPolygonale& network, bool heightOnly, bo
         }
     } else if (IsPlanDetermined() && (m_nFlags & kComputedV0) && network.m_pOrigin && !m_from.empty()) {
         CSommetCalcul& r = *network.m_pOrigin;
-        for (const CVisee* o : m_from) {
+        for (std::size_t k = 0; k < m_from.size(); ++k) {
+            const CVisee* o = m_from[k];
             if (!o->HasMeasures()) continue;
-            const CSommetCalcul* s = network.FindSommet(o->m_strPoint);
+            const CSommetCalcul* s = PointOfSightingFrom(network, k);
             if (!s || s == &r || !s->IsPlanKnown()) continue;
             const auto [px, py] = Radiate(*this, *o, o->m_dDh);
             double g1 = ComputeGisement(px, py, r.m_dXst, r.m_dYst);
@@ -342,9 +352,10 @@ bool CSommetCalcul::ComputeOrientation(CPolygonale& network, bool heightOnly, bo
     }
     if (!IsPlanDetermined() && !heightOnly) {
         std::vector<std::unique_ptr<CVisee>> pseudo;
-        for (const CVisee* o : m_from) {
+        for (std::size_t k = 0; k < m_from.size(); ++k) {
+            const CVisee* o = m_from[k];
             if (!o->HasMeasures()) continue;
-            const CSommetCalcul* s = network.FindSommet(o->m_strPoint);
+            const CSommetCalcul* s = PointOfSightingFrom(network, k);
             if (!s) continue;
             const bool placed =
                 (s->m_nFlags & kComputedXY) && (!network.m_pOrigin || network.IndexOf(s) < network.m_nPlaced);
@@ -385,9 +396,10 @@ bool CSommetCalcul::ComputeOrientation(CPolygonale& network, bool heightOnly, bo
         }
     }
     if (!IsHeightDetermined()) {
-        for (const CVisee* o : m_from) {
+        for (std::size_t k = 0; k < m_from.size(); ++k) {
+            const CVisee* o = m_from[k];
             if (!o->HasMeasures()) continue;
-            const CSommetCalcul* s = network.FindSommet(o->m_strPoint);
+            const CSommetCalcul* s = PointOfSightingFrom(network, k);
             if (!s || !s->IsHeightDetermined()) continue;
             m_dZst = s->m_dZst - (ComputeDenivelee(o->m_dDz, o->GetDhMesuree()) + m_dHt - o->m_dHp);
             Mark(*this, kComputedZ);
@@ -457,9 +469,10 @@ namespace {
 const CSommetCalcul* PlacedTarget(const CSommetCalcul& u, CPolygonale& network, bool notOrigin, double& px,
                                   double& py) {
     if (!u.IsPlanDetermined() || !u.IsOrientationDetermined()) return nullptr;
-    for (const CVisee* o : u.m_from) {
+    for (std::size_t k = 0; k < u.m_from.size(); ++k) {
+        const CVisee* o = u.m_from[k];
         if (!o->HasMeasures()) continue;
-        const CSommetCalcul* s = network.FindSommet(o->m_strPoint);
+        const CSommetCalcul* s = u.PointOfSightingFrom(network, k);
         if (!s || !s->IsPlanDetermined()) continue;
         if (network.IndexOf(s) >= network.m_nPlaced && !(s->m_nFlags & CStationVavo::kKnownXY)) continue;
         if (notOrigin && s == network.m_pOrigin) continue;

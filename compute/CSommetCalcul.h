@@ -12,13 +12,25 @@
 
 #include "compute/CStationVavo.h"
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class CPolygonale;
+class CSommetCalcul;
 class StationIndex;
 class CVisee;
+
+// The vertices at the far ends of a vertex's sightings, found by name once:
+// the approximate values walk every sighting of the network at each of
+// their passes. An entry holds while its sighting stays at its place in the
+// list and the network keeps the vertices it had (its generation).
+struct SightingEnds {
+    std::uint64_t generation = 0;
+    std::vector<std::pair<const CVisee*, CSommetCalcul*>> ends;
+};
 
 class CSommetCalcul : public CStationVavo {
 public:
@@ -76,6 +88,13 @@ public:
     bool m_bTemporary = false;
     bool m_bGnss = false;
     CVisee* m_pReference = nullptr;
+    // Where the network last put the vertex in its list: a hint that
+    // IndexOf checks, since the list is public and may be changed elsewhere.
+    std::size_t m_nPosition = 0;
+    // The stations of m_on's sightings, the points of m_from's.
+    mutable SightingEnds m_onEnds, m_fromEnds;
+    CSommetCalcul* StationOfSightingOn(const CPolygonale& network, std::size_t i) const;
+    CSommetCalcul* PointOfSightingFrom(const CPolygonale& network, std::size_t i) const;
 
 private:
     std::unique_ptr<CStationVavo> m_pOwned; // the run's station when no document took it

@@ -9,6 +9,10 @@
 #include <unistd.h>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace kst::document {
 
 namespace {
@@ -36,6 +40,55 @@ const Tables& Table() {
     return tables;
 }
 
+#if defined(__x86_64__)
+// Folding by carry-less multiplication, sixty-four bytes a step (the
+// general method of folding a CRC with PCLMULQDQ, for the reflected
+// polynomial): the check reads a large site's every byte at each opening,
+// at several times the speed of the tables. The constants are x^k mod P
+// for the folding distances, then the Barrett pair (P and floor(x^64 / P)).
+// n is a multiple of 16, at least 64; the register in, the register out.
+__attribute__((target("pclmul"))) inline __m128i Fold(__m128i x, __m128i k, __m128i next) {
+    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), next);
+}
+
+__attribute__((target("pclmul,sse4.1"))) std::uint32_t FoldCarryless(std::uint32_t crc,
+                                                                       const unsigned char* p,
+                                                                       std::size_t n) {
+    const __m128i k1k2 = _mm_set_epi64x(0x1c6e41596, 0x154442bd4);
+    const __m128i k3k4 = _mm_set_epi64x(0x0ccaa009e, 0x1751997d0);
+    const __m128i k5 = _mm_set_epi64x(0, 0x163cd6124);
+    const __m128i poly = _mm_set_epi64x(0x1F7011641, 0x1DB710641);
+    const __m128i mask32 = _mm_set_epi32(0, 0, 0, -1);
+    auto load = [](const unsigned char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+    __m128i x1 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(static_cast<int>(crc)));
+    __m128i x2 = load(p + 16), x3 = load(p + 32), x4 = load(p + 48);
+    p += 64;
+    n -= 64;
+    for (; n >= 64; n -= 64, p += 64) {
+        x1 = Fold(x1, k1k2, load(p));
+        x2 = Fold(x2, k1k2, load(p + 16));
+        x3 = Fold(x3, k1k2, load(p + 32));
+        x4 = Fold(x4, k1k2, load(p + 48));
+    }
+    x1 = Fold(x1, k3k4, x2);
+    x1 = Fold(x1, k3k4, x3);
+    x1 = Fold(x1, k3k4, x4);
+    for (; n >= 16; n -= 16, p += 16)
+        x1 = Fold(x1, k3k4, load(p));
+    // 128 bits to 64, 64 to 32, then the Barrett reduction.
+    x1 = _mm_xor_si128(_mm_clmulepi64_si128(x1, k3k4, 0x10), _mm_srli_si128(x1, 8));
+    x1 = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, mask32), k5, 0x00), _mm_srli_si128(x1, 4));
+    __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x1, mask32), poly, 0x10);
+    t = _mm_clmulepi64_si128(_mm_and_si128(t, mask32), poly, 0x00);
+    return static_cast<std::uint32_t>(_mm_extract_epi32(_mm_xor_si128(x1, t), 1));
+}
+
+bool HasCarryless() {
+    static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    return has;
+}
+#endif
+
 // Whole or nothing: a short read of a regular file is an error here.
 void ReadAt(int fd, char* into, std::size_t size, off_t at, const std::filesystem::path& file) {
     while (size > 0) {
@@ -62,6 +115,14 @@ void SiteChecksum::Update(std::string_view bytes) {
     std::uint32_t c = m_state;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     std::size_t n = bytes.size();
+#if defined(__x86_64__)
+    if (n >= 64 && HasCarryless()) {
+        const std::size_t whole = n & ~std::size_t{15};
+        c = FoldCarryless(c, p, whole);
+        p += whole;
+        n -= whole;
+    }
+#endif
     for (; n >= 8; n -= 8, p += 8) {
         const std::uint32_t low = c ^ (std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
                                        std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24);

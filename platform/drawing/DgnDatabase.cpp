@@ -137,14 +137,17 @@ DgElementId DgnDatabase::RecommendedViewGroupId() const {
 
 DgnDatabase::~DgnDatabase() {
     // Elements say goodbye while the database can still be asked about them.
-    for (auto& [number, element] : m_elements) {
+    for (auto& element : m_elements) {
+        if (!element) continue;
         const auto reactors = element->TransientReactors();
         for (DgElementReactor* r : reactors) {
             element->RemoveReactor(r);
             r->Goodbye(element.get());
         }
     }
+    m_lastModel = nullptr;
     m_elements.clear();
+    m_elementCount = 0;
 }
 
 void DgnDatabase::MakeStandardRecords() {
@@ -154,7 +157,9 @@ void DgnDatabase::MakeStandardRecords() {
 }
 
 void DgnDatabase::ResetForReading(bool is3d, std::uint64_t firstNumber) {
+    m_lastModel = nullptr;
     m_elements.clear();
+    m_elementCount = 0;
     m_levels.clear();
     m_lineStyles.clear();
     m_tagSets.clear();
@@ -248,8 +253,7 @@ DgElementId DgnDatabase::CloneTagSet(DgElementId set, DgnDatabase& target) const
 }
 
 DgElement* DgnDatabase::Lookup(std::uint64_t number) const {
-    const auto it = m_elements.find(number);
-    return it == m_elements.end() ? nullptr : it->second.get();
+    return number < m_elements.size() ? m_elements[static_cast<std::size_t>(number)].get() : nullptr;
 }
 
 DgElement* DgnDatabase::OpenElement(DgElementId id, DgOpenMode mode, bool openErased) {
@@ -272,16 +276,29 @@ std::uint64_t DgnDatabase::Insert(std::unique_ptr<DgElement> element, std::uint6
     if (element->Database())
         throw DrawingError(ErrorCode::AlreadyInDatabase, "l'élément est déjà dans un dessin");
     // A number asked for is taken when no element ever had it.
-    if (number == 0 || m_elements.count(number)) number = m_next;
+    if (number == 0 || Lookup(number)) number = m_next;
+    if (number >= m_elements.size()) m_elements.resize(static_cast<std::size_t>(number) + 1);
     m_next = std::max(m_next, number + 1);
     element->Bind(this, number, owner);
-    m_elements.emplace(number, std::move(element));
+    m_elements[static_cast<std::size_t>(number)] = std::move(element);
+    ++m_elementCount;
     return number;
 }
 
 DgElementId DgnDatabase::AddElement(DgElementId model, std::unique_ptr<DgElement> element,
                                     std::uint64_t number) {
-    auto* m = model.GetDatabase() == this ? dynamic_cast<DgModel*>(Lookup(model.GetNumber())) : nullptr;
+    // A reader adds every element of a file to one model: it is looked up
+    // once, not once an element (elements stay in the table until it is
+    // emptied, which forgets it).
+    DgModel* m = nullptr;
+    if (model.GetDatabase() == this) {
+        if (m_lastModel && m_lastModelNumber == model.GetNumber()) {
+            m = m_lastModel;
+        } else if ((m = dynamic_cast<DgModel*>(Lookup(model.GetNumber())))) {
+            m_lastModel = m;
+            m_lastModelNumber = model.GetNumber();
+        }
+    }
     if (!m)
         throw DrawingError(ErrorCode::NotThatKindOfClass, "le propriétaire n'est pas un modèle du dessin");
     const std::uint64_t n = Insert(std::move(element), model.GetNumber(), number);
@@ -304,6 +321,7 @@ std::vector<DgElementId> DgnDatabase::ModelElements(DgElementId model) const {
     std::vector<DgElementId> out;
     const auto* m = dynamic_cast<const DgModel*>(Lookup(model.GetNumber()));
     if (!m) return out;
+    out.reserve(m->ElementNumbers().size());
     for (std::uint64_t n : m->ElementNumbers()) {
         const DgElement* e = Lookup(n);
         if (e && !e->IsErased()) out.push_back(Id(n));

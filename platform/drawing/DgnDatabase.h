@@ -74,7 +74,7 @@ public:
                              std::uint64_t number = 0);
     // The top-level elements of a model, erased ones left out.
     std::vector<DgElementId> ModelElements(DgElementId model) const;
-    std::size_t ElementCount() const { return m_elements.size(); }
+    std::size_t ElementCount() const { return m_elementCount; }
     std::uint64_t NextNumber() const { return m_next; }
 
     // Levels.
@@ -138,7 +138,15 @@ private:
     std::uint64_t Insert(std::unique_ptr<DgElement> element, std::uint64_t owner, std::uint64_t number);
     void MakeStandardRecords();
 
-    std::unordered_map<std::uint64_t, std::unique_ptr<DgElement>> m_elements;
+    // Every element at its number (numbers are given in order from 1, a
+    // reader's from the elements' places in the file): a drawing of a
+    // million lines is looked up and filled without a hash table's nodes.
+    // A number never given stays empty.
+    std::vector<std::unique_ptr<DgElement>> m_elements;
+    std::size_t m_elementCount = 0;
+    // The model AddElement last added to.
+    DgModel* m_lastModel = nullptr;
+    std::uint64_t m_lastModelNumber = 0;
     std::uint64_t m_next = 1;
     std::uint64_t m_defaultModel = 0;
     std::uint64_t m_activeModel = 0;

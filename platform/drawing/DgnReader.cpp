@@ -198,6 +198,10 @@ private:
     bool m_continued = false;
     // The top elements, by number, that the check after reading writes.
     std::vector<std::uint64_t> m_doubtful;
+    // The ranges of the others.
+    Extents3d m_sureExtents;
+    // The levels' numbers in the database, by their numbers in the file.
+    std::uint64_t m_levelOf[64] = {};
 };
 
 void Reader::Scan() {
@@ -254,8 +258,13 @@ void Reader::ReadTcb(const Raw& r) {
 }
 
 std::uint64_t Reader::LevelFor(int number) {
+    // Every element asks for its level: the database's walk of its levels is
+    // taken once a number.
+    std::uint64_t* known = number >= 0 && number < 64 ? &m_levelOf[number] : nullptr;
+    if (known && *known != 0) return *known;
     DgElementId level = m_db->LevelByNumber(static_cast<std::uint32_t>(number));
     if (level.IsNull()) level = m_db->AddLevel(static_cast<std::uint32_t>(number), std::to_string(number));
+    if (known) *known = level.GetNumber();
     return level.GetNumber();
 }
 
@@ -655,6 +664,13 @@ std::size_t Reader::ReadElement(std::size_t i, DgElementId owner, bool component
     auto* complex = mayBeComplex ? dynamic_cast<DgComplexElement*>(e.get()) : nullptr;
     // A chain that goes on from the one before gives it its components.
     const bool goesOn = m_continued && !component && r.type == 12 && !m_lastChain.IsNull();
+    // What the check after reading leaves out joins its frame here, as it
+    // is read (lines, line strings and shapes decode as graphics elements).
+    const bool sure = !component && !goesOn && SurelyWritable(r);
+    if (sure) {
+        Extents3d box;
+        if (static_cast<const DgGraphicsElement&>(*e).GetRange(box)) m_sureExtents.AddExtents(box);
+    }
     DgElementId id;
     if (goesOn)
         id = m_lastChain;
@@ -662,7 +678,7 @@ std::size_t Reader::ReadElement(std::size_t i, DgElementId owner, bool component
         id =
             component ? m_db->AddComponent(owner, std::move(e), i) : m_db->AddElement(owner, std::move(e), i);
     if (!component) m_lastChain = complex && (r.type == 12 || r.type == 14) ? id : DgElementId();
-    if (!component && !goesOn && !SurelyWritable(r)) m_doubtful.push_back(id.GetNumber());
+    if (!component && !goesOn && !sure) m_doubtful.push_back(id.GetNumber());
     if (!complex) return i + 1;
     const std::size_t total = GetWord(At(r, 36));
     const std::size_t headerWords = r.bytes / 2;
@@ -819,7 +835,7 @@ std::unique_ptr<DgnDatabase> Reader::Run() {
     // naming the element and the limit it passes, rather than failing every
     // later save.
     try {
-        DgnWriter::Check(*m_db, m_doubtful);
+        DgnWriter::Check(*m_db, m_doubtful, m_sureExtents);
     } catch (const DgnWriteError& e) {
         const std::size_t n = e.Element() < m_raw.size() ? static_cast<std::size_t>(e.Element()) : 0;
         Fail(m_raw[n].offset, std::string("l'élément de type ") + std::to_string(m_raw[n].type) + " (" +
@@ -841,28 +857,35 @@ std::unique_ptr<DgnDatabase> DgnReader::Read(const std::filesystem::path& path) 
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw DrawingError(ErrorCode::FileError, "le fichier " + path.string() + " ne peut pas être ouvert");
-    // Read straight into one buffer of the file's size: a large drawing
-    // is not copied through a stream's growing buffer and then once more.
-    std::string bytes;
+    // Read straight into one buffer of the file's size, left unfilled
+    // before: a large drawing is not copied through a stream's growing
+    // buffer, nor its room written once with zeros and then with the file.
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     in.seekg(0, std::ios::beg);
+    std::unique_ptr<char[]> whole;
+    std::size_t got = 0;
     if (size > 0) {
-        bytes.resize(static_cast<std::size_t>(size));
-        in.read(bytes.data(), size);
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
+        whole.reset(new char[static_cast<std::size_t>(size)]);
+        in.read(whole.get(), size);
+        got = static_cast<std::size_t>(in.gcount());
     }
     // A file that grew while it was read, or one whose size cannot be
     // taken, is read on to its end.
     if (size <= 0 || in) {
+        std::string bytes = whole ? std::string(whole.get(), got) : std::string();
+        whole.reset();
         in.clear();
         char chunk[65536];
         while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
             bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (in.bad())
+            throw DrawingError(ErrorCode::FileError, "le fichier " + path.string() + " ne peut pas être lu");
+        return ReadFromBytes(bytes);
     }
     if (in.bad())
         throw DrawingError(ErrorCode::FileError, "le fichier " + path.string() + " ne peut pas être lu");
-    return ReadFromBytes(bytes);
+    return ReadFromBytes(std::string_view(whole.get(), got));
 }
 
 } // namespace platform::drawing

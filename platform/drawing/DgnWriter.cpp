@@ -36,8 +36,9 @@ bool Fits(double raw) {
 
 class Writer {
 public:
-    Writer(const DgnDatabase& db, bool checkOnly, const std::vector<std::uint64_t>* only = nullptr)
-        : m_db(db), m_3d(db.Is3d()), m_checkOnly(checkOnly), m_only(only) {}
+    Writer(const DgnDatabase& db, bool checkOnly, const std::vector<std::uint64_t>* only = nullptr,
+           const Extents3d* others = nullptr)
+        : m_db(db), m_3d(db.Is3d()), m_checkOnly(checkOnly), m_only(only), m_others(others) {}
 
     std::string Run(double* unitsPerMetre);
 
@@ -128,6 +129,9 @@ private:
     bool m_checkOnly;
     // A check of these top elements alone, by number; every one when none.
     const std::vector<std::uint64_t>* m_only;
+    // With m_only: the ranges of the elements it leaves out, so that the
+    // frame walks m_only alone.
+    const Extents3d* m_others;
 };
 
 std::string Writer::Run(double* unitsPerMetre) {
@@ -216,10 +220,10 @@ double Writer::LargestSize(const DgElement& e, Extents3d& extents) const {
 void Writer::Frame() {
     Extents3d all;
     double largest = 0;
-    for (DgElementId id : m_db.ModelElements(m_db.DefaultModelId())) {
-        const DgElement* e = m_db.Lookup(id.GetNumber());
+    auto take = [&](std::uint64_t number) {
+        const DgElement* e = m_db.Lookup(number);
         const auto* g = dynamic_cast<const DgGraphicsElement*>(e);
-        if (!g || g->IsErased()) continue;
+        if (!g || g->IsErased()) return;
         try {
             largest = std::max(largest, LargestSize(*g, all));
             Extents3d box;
@@ -229,8 +233,16 @@ void Writer::Frame() {
                 all.AddExtents(box);
             }
         } catch (const DrawingError& error) {
-            throw DgnWriteError(id.GetNumber(), error.what());
+            throw DgnWriteError(number, error.what());
         }
+    };
+    if (m_only && m_others) {
+        if (m_others->IsValid()) all.AddExtents(*m_others);
+        for (std::uint64_t number : *m_only)
+            take(number);
+    } else {
+        for (DgElementId id : m_db.ModelElements(m_db.DefaultModelId()))
+            take(id.GetNumber());
     }
     if (all.IsValid())
         for (int a = 0; a < (m_3d ? 3 : 2); ++a)
@@ -823,8 +835,9 @@ void DgnWriter::Check(const DgnDatabase& db) {
     Writer(db, true).Run(nullptr);
 }
 
-void DgnWriter::Check(const DgnDatabase& db, const std::vector<std::uint64_t>& doubtful) {
-    Writer(db, true, &doubtful).Run(nullptr);
+void DgnWriter::Check(const DgnDatabase& db, const std::vector<std::uint64_t>& doubtful,
+                      const Extents3d& others) {
+    Writer(db, true, &doubtful, &others).Run(nullptr);
 }
 
 void DgnWriter::Write(const DgnDatabase& db, const std::filesystem::path& path) {

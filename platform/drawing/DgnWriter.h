@@ -17,6 +17,7 @@
 #pragma once
 
 #include "platform/drawing/DrawingError.h"
+#include "platform/drawing/Geometry.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -54,12 +55,15 @@ public:
     // Writes to nothing, saying nothing: throws as a write would, a
     // DgnWriteError naming the element when one element cannot be held.
     static void Check(const DgnDatabase& db);
-    // The same check where the caller knows that most elements fit: the
-    // frame is taken over the whole drawing as a write takes it, but only
-    // the top elements numbered in doubtful (in the model's order) are
-    // written to nothing. An element left out must be one that cannot fail
-    // once the frame holds the drawing.
-    static void Check(const DgnDatabase& db, const std::vector<std::uint64_t>& doubtful);
+    // The same check where the caller knows that most elements fit and
+    // took their ranges as it made them (others: a reader, element by
+    // element): the frame is that of others and of the top elements
+    // numbered in doubtful (in the model's order), which alone are written
+    // to nothing. An element left out must be one that writes no length as
+    // units, holds no components and cannot fail once the frame holds the
+    // drawing.
+    static void Check(const DgnDatabase& db, const std::vector<std::uint64_t>& doubtful,
+                      const Extents3d& others);
 };
 
 } // namespace platform::drawing

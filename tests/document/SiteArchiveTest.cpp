@@ -1,4 +1,5 @@
 #include "document/CKestDoc.h"
+#include "document/SiteCheckValue.h"
 
 #include "FakeAppServices.h"
 #include "building/CReseau.h"
@@ -259,6 +260,47 @@ TEST_F(SiteArchiveTest, AFileChangedSinceItsSaveIsRefusedByItsCheckValue) {
     Read(older, saved);
     ASSERT_EQ(older.m_arrVisees.GetCount(), 12);
     EXPECT_EQ(older.m_arrVisees[11]->m_strPoint, "12");
+}
+
+// The check value of bytes fed whole or in pieces, of any length and at any
+// alignment, is the CRC-32 taken bit by bit: long runs are folded sixteen
+// bytes at a time where the processor can, their ends and short pieces go
+// through the tables.
+TEST(SiteChecksumTest, AgreesWithTheBitwiseCrcWholeOrInPieces) {
+    auto bitwise = [](std::string_view bytes) {
+        std::uint32_t c = 0xFFFFFFFFu;
+        for (const unsigned char b : bytes) {
+            c ^= b;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        }
+        return ~c;
+    };
+    auto whole = [](std::string_view bytes) {
+        kst::document::SiteChecksum sum;
+        sum.Update(bytes);
+        return sum.Value();
+    };
+    EXPECT_EQ(whole("123456789"), 0xCBF43926u);
+    std::string data(5000, '\0');
+    std::uint32_t x = 2026;
+    for (char& c : data) {
+        x = x * 1664525u + 1013904223u;
+        c = static_cast<char>(x >> 24);
+    }
+    const std::string_view all(data);
+    for (const std::size_t length : {0, 1, 15, 16, 63, 64, 65, 79, 80, 127, 128, 129, 1000, 4093})
+        for (const std::size_t offset : {0, 1, 7}) {
+            SCOPED_TRACE(std::to_string(length) + " bytes from " + std::to_string(offset));
+            EXPECT_EQ(whole(all.substr(offset, length)), bitwise(all.substr(offset, length)));
+        }
+    for (const std::size_t piece : {1, 63, 64, 100, 777}) {
+        SCOPED_TRACE("pieces of " + std::to_string(piece));
+        kst::document::SiteChecksum sum;
+        for (std::size_t at = 0; at < all.size(); at += piece)
+            sum.Update(all.substr(at, piece));
+        EXPECT_EQ(sum.Value(), bitwise(all));
+    }
 }
 
 TEST_F(SiteArchiveTest, NewerVersionIsRefusedAndNothingLoaded) {
