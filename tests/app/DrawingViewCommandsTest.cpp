@@ -7,6 +7,7 @@
 #include "building/CReseau.h"
 #include "building/sketch/XContrainte.h"
 #include "building/sketch/XSommetReseau.h"
+#include "building/ui/CMetresCritereDialog.h"
 #include "cad/dwgview/CDwgViewer.h"
 #include "document/CFondDePlan.h"
 #include "document/CKestDoc.h"
@@ -15,12 +16,15 @@
 #include "fieldbook/CVisee.h"
 #include "fieldbook/ui/CCarnetView.h"
 #include "frame/CMainFrame.h"
+#include "gis/cadastre/CContour.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DxfWriter.h"
+#include "platform/drawing/GsDevice.h"
 #include "platform/drawing/GsView.h"
 #include "platform/gui/Commands.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
+#include "surfaces/entities/XVertex.h"
 #include "tests/app/StartupFixture.h"
 #include "ui/GModalDialog.h"
 #include "view/CDrawTool.h"
@@ -33,6 +37,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -112,7 +117,8 @@ TEST_F(DrawingViewCommandsTest, SelectAllSelectsAndHighlightsEveryEntityAndSelec
     CDwgViewer* viewer = OpenDrawing(app);
     ASSERT_NE(viewer, nullptr);
     for (int i = 0; i < 3; ++i)
-        m_doc->AddEntity(std::make_unique<XLine>(XEntityExtents{0.0 + i, 0, 10.0 + i, 10, 0, 0}, 0));
+        m_doc->AddEntity(
+            std::make_unique<XLine>(XEntityExtents{1000.0 + 40 * i, 2100, 1010.0 + 40 * i, 2110, 0, 0}, 0));
     const std::ptrdiff_t entities = m_doc->GetEntityList().GetCount();
     ASSERT_GE(entities, 3);
 
@@ -126,9 +132,27 @@ TEST_F(DrawingViewCommandsTest, SelectAllSelectsAndHighlightsEveryEntityAndSelec
         inDrawing += !e->GetDbObjectId().IsNull();
     EXPECT_EQ(m_doc->GetSelectionSet().Count(), inDrawing);
 
+    // "Sélectionner": a click then selects what it is on, and only that.
     CDrawTool::SelectTool(CDrawTool::kZoom, 0, false, false);
     Click(6048);
     EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
+    viewer->OnCommand(6050);
+    m_doc->ClearSelection();
+    m_doc->ClearDrawingSelection();
+    XLine* middle = nullptr;
+    for (XEntity* e : m_doc->GetEntityList().Items())
+        if (auto* line = dynamic_cast<XLine*>(e);
+            line && line->GetExtents().xmin > 1030 && line->GetExtents().xmin < 1050)
+            middle = line;
+    ASSERT_NE(middle, nullptr);
+    const platform::drawing::Point3d on = platform::drawing::GsView::Transform(
+        viewer->GetGsView()->WorldToDeviceMatrix(), platform::drawing::Point3d(1045, 2105, 0));
+    const XDevicePoint at{static_cast<int>(std::lround(on.x())), static_cast<int>(std::lround(on.y()))};
+    viewer->OnLButtonDown(0, at, 1000);
+    viewer->OnLButtonUp(0, at, 1010);
+    QApplication::processEvents();
+    EXPECT_EQ(m_doc->GetSelectionSet().Count(), 1u);
+    EXPECT_TRUE(m_doc->GetSelectionSet().Contains(middle->GetDbObjectId()));
     app.ExitInstance();
 }
 
@@ -249,6 +273,57 @@ TEST_F(DrawingViewCommandsTest, FloorPlanSetsComputeAndDrawOrSayThereIsNothing) 
         EXPECT_TRUE(set->m_bSolved) << command;
         EXPECT_NEAR(std::hypot(to->m_x - from->m_x, to->m_y - from->m_y), 10, 1e-9) << command;
     }
+    app.ExitInstance();
+}
+
+TEST_F(DrawingViewCommandsTest, TheContourSwitchHidesTheContoursFromThatViewOnly) {
+    CKestApp app;
+    ASSERT_TRUE(StartDwg(app));
+    CDwgViewer* viewer = OpenDrawing(app);
+    ASSERT_NE(viewer, nullptr);
+    auto made = std::make_unique<CContour>();
+    made->m_strName = "P1";
+    for (auto [x, y] : {std::pair{1000.0, 2000.0}, {1100.0, 2000.0}, {1100.0, 2060.0}})
+        made->AddVertex(std::make_unique<XVertex>(x, y, 0.0));
+    made->SetClosed(true);
+    made->UpdateExtents();
+    CContour* contour = made.get();
+    m_doc->AddContour(std::move(made));
+    const platform::drawing::Handle drawn = contour->GetDbObjectId().GetHandle();
+    ASSERT_NE(drawn, 0u) << "the contour is in the drawing";
+    platform::drawing::GsDevice* device = viewer->GetDevice();
+    ASSERT_NE(device, nullptr);
+    QWidget* window = nullptr;
+    for (QMdiSubWindow* child : m_frame->MdiArea()->subWindowList())
+        if (auto* w = dynamic_cast<XCadViewWidget*>(child->widget()); w && w->View() == viewer) window = w;
+    ASSERT_NE(window, nullptr);
+
+    window->grab();
+    EXPECT_FALSE(device->IsItemHidden(drawn));
+    Click(7151);
+    EXPECT_EQ(viewer->m_bContours, 0);
+    window->grab();
+    EXPECT_TRUE(device->IsItemHidden(drawn));
+    EXPECT_EQ(m_doc->GetContours().size(), 1u) << "the site keeps it";
+    Click(7151);
+    window->grab();
+    EXPECT_FALSE(device->IsItemHidden(drawn));
+    app.ExitInstance();
+}
+
+TEST_F(DrawingViewCommandsTest, QuantitiesOpenTheCriterionDialogOverTheDrawing) {
+    CKestApp app;
+    ASSERT_TRUE(StartDwg(app));
+    ASSERT_NE(OpenDrawing(app), nullptr);
+    ResumeModalLoops();
+    bool seen = false;
+    AnswerModal<CMetresCritereDialog>(
+        [](CMetresCritereDialog& d) {
+            d.OnCommand(platform::MakeCommand(platform::kIdCancel, platform::kNotifyClicked), nullptr);
+        },
+        &seen);
+    Click(6379);
+    EXPECT_TRUE(seen);
     app.ExitInstance();
 }
 
