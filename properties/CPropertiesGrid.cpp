@@ -43,12 +43,19 @@
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 #include <utility>
 
 namespace {
+
+// The slope row of a polyline's vertex, by a data id of its own, and what a
+// refused edge edit says.
+constexpr int kSlopeData = 2519;
+constexpr std::uint32_t kSlopeName = 59895, kSlopeDescription = 59896, kNoArcOfRadius = 59897,
+                        kNotANumber = 59898;
 
 CPropertiesGrid* g_pListeningGrid = nullptr;
 XEntity::DestroyListener g_previousListener = nullptr;
@@ -705,13 +712,28 @@ void CPropertiesGrid::FillPolyline() {
         AddBound(coords.get(), 4, 1401, &vertex->m_x, 12, 3, "X", S(33856));
         AddBound(coords.get(), 4, 1402, &vertex->m_y, 12, 3, "Y", S(33857));
         AddBound(coords.get(), 4, 1403, &vertex->m_z, 12, 3, "Z", S(33858));
+        // The slope of the edge to the next vertex; typed, it runs on to the
+        // next vertex and the vertices after it follow.
+        // The closing edge has none: the slope runs along the vertex order.
+        if (const XVertex* next = polyline->GetFollowingVertex(vertex, false);
+            next && next != vertex && !polyline->HasFaces()) {
+            const double run =
+                polyline->GetLengthToVertex(next, false) - polyline->GetLengthToVertex(vertex, false);
+            const std::string slope =
+                run > 1e-5 ? platform::text::Format("%.3lf", 100 * (next->m_z - vertex->m_z) / run)
+                           : std::string();
+            coords->AddSubItem(
+                std::make_unique<XPropertyGridItem>(S(kSlopeName), slope, S(kSlopeDescription), kSlopeData));
+        }
         AddProperty(std::move(coords));
         if (vertex->m_bulge != 0.0) {
             auto centre = XPropertyGridItem::MakeGroup(S(33859));
             AddBound(centre.get(), 4, 2841, &vertex->m_arcCentre[0], 12, 3, "X", S(33861))->AllowEdit(false);
             AddBound(centre.get(), 4, 2649, &vertex->m_arcCentre[1], 12, 3, "Y", S(33862))->AllowEdit(false);
             AddBound(centre.get(), 4, 2787, &vertex->m_arcCentre[2], 12, 3, "Z", S(33863))->AllowEdit(false);
-            AddBound(centre.get(), 4, 2518, &vertex->m_radius, 12, 3, S(33820), S(33860))->AllowEdit(false);
+            // Typed, the arc takes that radius; it is not written before it is checked.
+            centre->AddSubItem(std::make_unique<XPropertyGridItem>(
+                S(33820), platform::text::Format("%.3lf", vertex->m_radius), S(33860), 2518));
             AddProperty(std::move(centre));
         }
     }
@@ -1103,11 +1125,51 @@ void CPropertiesGrid::ApplyPolylineChange(XPropertyGridItem* item) {
                 nullptr, nullptr);
         // A contour's own data with no vertex shown: stored, nothing redrawn.
         if (!vertex) return;
+        if (dataId == 2518 || dataId == kSlopeData) {
+            ApplyVertexEdgeChange(*polyline, *vertex, dataId, ValueText(item));
+            return;
+        }
         vertex->MoveTo(vertex->m_x, vertex->m_y, vertex->m_z);
     }
     polyline->UpdateExtents();
     InvalidateEntity();
     Repaint();
+}
+
+void CPropertiesGrid::ApplyVertexEdgeChange(XPolyline& polyline, XVertex& vertex, int dataId,
+                                            const std::string& typed) {
+    std::string text = typed;
+    std::replace(text.begin(), text.end(), ',', '.');
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    const bool isNumber = !text.empty() && end && *end == '\0' && std::isfinite(value);
+    bool done = false;
+    if (!isNumber) {
+        XShowMessage(kMbIconInformation, ::FillText(S(kNotANumber), {typed}));
+    } else if (dataId == 2518) {
+        // The arc keeps the side it turns to.
+        done = vertex.SetArcRadius(vertex.m_bulge < 0 ? -std::fabs(value) : std::fabs(value));
+        if (!done) XShowMessage(kMbIconInformation, ::FillText(S(kNoArcOfRadius), {typed}));
+    } else if (const XVertex* next = polyline.GetFollowingVertex(&vertex, false)) {
+        vertex.ApplySlope(value / 100, next);
+        done = true;
+    }
+    if (done) {
+        polyline.UpdateExtents();
+        InvalidateEntity();
+        Repaint();
+    }
+    // The rows show what the polyline now holds: a refused value goes, an
+    // arc straightened loses its centre.
+    XEntity* entity = m_pEntity;
+    XCadView* view = m_pView;
+    const void* table = m_pTableView;
+    const int number = m_nVertex;
+    Clear();
+    m_pView = view;
+    m_pTableView = table;
+    FillForEntity(entity, number);
+    if (GetView()) GetView()->OnGridRebuilt();
 }
 
 void CPropertiesGrid::ApplyProfileChange(XPropertyGridItem* item) {

@@ -23,6 +23,8 @@ class XCadView;
 class XCode;
 class XEntity;
 class XInsert;
+class XPolyline;
+class XVertex;
 
 class CPropertiesGrid : public XMFCPropertyGridCtrl {
 public:
@@ -51,6 +53,8 @@ public:
     int ApplyPropertyChange(int dataId, XPropertyGridItem* item);
     int OnPropertyButton(int dataId, XPropertyGridItem* item);
     void ApplyPolylineChange(XPropertyGridItem* item);
+    // The radius or the slope typed for the vertex's edge to the next one.
+    void ApplyVertexEdgeChange(XPolyline& polyline, XVertex& vertex, int dataId, const std::string& typed);
     void ApplyProfileChange(XPropertyGridItem* item);
     void ApplyConstraintChange(XPropertyGridItem* item);
     void ApplyCodeObjectChange(XPropertyGridItem* item);

@@ -345,6 +345,24 @@ void CCadView::OnMouseMove(unsigned flags, XDevicePoint p) {
     if (tool) tool->OnMouseMove(this, flags, p);
 }
 
+namespace {
+
+// Hint 32: the drawing view of the back-end comes to the top, centred on
+// the observation, its scale kept. Every drawing view hears the hint; only
+// the one the back-end draws with moves.
+void ShowVisee(CCadView& view, const CVisee* visee) {
+    CKestDoc* doc = view.GetDocument();
+    if (!visee || !doc) return;
+    XAppServices* app = GetAppServices();
+    const std::string wanted = app && app->IsDwgMode() ? "CDwgViewer" : "CDgnViewer";
+    if (view.ViewClassName() != wanted) return;
+    doc->ActivateViewOfClass(wanted);
+    const double target[3] = {visee->m_dXpt, visee->m_dYpt, 0};
+    view.ZoomAtWorldPoint(target, 1.0);
+}
+
+} // namespace
+
 void CCadView::OnUpdate(const void* sender, int hint, const void* object) {
     if (hint < 0 || hint > kMaxHint) return;
     // The view that sent a redraw hint has redrawn itself already.
@@ -367,6 +385,10 @@ void CCadView::OnUpdate(const void* sender, int hint, const void* object) {
         break;
     case 46:
         TurnToCompass();
+        break;
+    case 32:
+        // Only the field book sends it, with the observation of its row.
+        ShowVisee(*this, static_cast<const CVisee*>(object));
         break;
     default:
         break;

@@ -184,6 +184,15 @@ void CCadView::SelectAll() {
     if (!doc) return;
     for (XEntity* e : std::vector<XEntity*>(doc->GetEntityList().Items()))
         if (e) Select(e, true, nullptr, true);
+    // The drawing database highlights what the site selected, and its
+    // commands take it as their pick-first set.
+    XAppServices* app = GetAppServices();
+    if (app && app->IsDwgMode()) {
+        platform::drawing::SelectionSet set;
+        for (XEntity* e : doc->GetSelection().Items())
+            if (e && !e->GetDbObjectId().IsNull()) set.Append({e->GetDbObjectId(), {e->GetDbObjectId()}});
+        doc->SetSelectionSet(set);
+    }
     if (CDrawTool* tool = CDrawTool::Current()) tool->ShowRibbonContext();
 }
 

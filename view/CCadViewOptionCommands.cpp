@@ -1,6 +1,7 @@
 // The drawing view's commands that only open an option dialog and act on
 // its answer: the observation labels, the theme and date filter of the
-// coded objects, and the direction sliders of the 3D view.
+// coded objects, and the direction sliders of the 3D view; and the switch
+// of the contours it shows.
 #include "view/CCadView.h"
 
 #include "document/CKestDoc.h"
@@ -12,9 +13,12 @@
 
 namespace {
 
+// The contour switch: the view shows or hides the site's contours.
+constexpr int kCmdShowContours = 7151;
+
 const XCommandTable kOptionCommands(CCadView::kCommandScope, XCommandTable::kView,
                                     {CCadView::kCmdObservationLabels, CCadView::kCmdObjectFilter,
-                                     CCadView::kCmdViewDirection});
+                                     CCadView::kCmdViewDirection, kCmdShowContours});
 
 } // namespace
 
@@ -35,7 +39,10 @@ bool CCadView::OnOptionCommand(int command) {
     case XCommandTake::kRun:
         break;
     }
-    if (command == kCmdObservationLabels) {
+    if (command == kCmdShowContours) {
+        m_bContours = m_bContours ? 0 : 1;
+        Invalidate(false);
+    } else if (command == kCmdObservationLabels) {
         if (m_optionDialogs.observationFilter && m_optionDialogs.observationFilter()) Invalidate(false);
     } else if (command == kCmdViewDirection) {
         if (m_optionDialogs.viewDirection) m_optionDialogs.viewDirection();

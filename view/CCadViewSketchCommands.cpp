@@ -27,6 +27,9 @@ constexpr int kConstraintTool = 11;
 constexpr unsigned kIconStop = 0x10, kYesNoQuestion = 0x24;
 constexpr int kYes = 6;
 constexpr unsigned kLastSetMessage = 54202, kDeleteSetQuestion = 54203;
+constexpr unsigned kIconInformation = 0x40;
+// Said instead of computing or drawing nothing.
+constexpr unsigned kNothingToCompute = 59892, kNoSetToCompute = 59893, kNoLinkToDraw = 59894;
 
 // The commands that make the constraint tool current with a kind; links
 // and attachments are drawn from the selected vertices, so they keep it.
@@ -275,15 +278,28 @@ bool RunSketchCommand(CCadView& view, int command) {
         DeleteReseau(view, *doc);
         break;
     case kCmdCompute:
-        if (!current) break;
+        if (!current || current->m_lstContraintes.empty()) {
+            Message(GetString(kNothingToCompute), kIconInformation);
+            break;
+        }
         view.Invalidate(false);
         current->Compute();
         view.UpdateWindow();
         break;
-    case kCmdComputeAll:
-        for (CReseau* network : doc->m_arrReseaux.Items())
+    case kCmdComputeAll: {
+        const auto& all = doc->m_arrReseaux.Items();
+        if (std::none_of(all.begin(), all.end(),
+                         [](const CReseau* n) { return !n->m_lstContraintes.empty(); })) {
+            Message(GetString(kNoSetToCompute), kIconInformation);
+            break;
+        }
+        for (CReseau* network : all)
             network->Compute();
+        // The moved vertices show at once, as after the current set's.
+        view.Invalidate(false);
+        view.UpdateWindow();
         break;
+    }
     case kCmdUndoCompute:
         if (!current) break;
         // The entities are refreshed even when nothing was computed.
@@ -307,10 +323,24 @@ bool RunSketchCommand(CCadView& view, int command) {
                 view.FillNetworkCombo();
             }
         break;
-    case kCmdWriteLinks:
-        for (CReseau* network : doc->m_arrReseaux.Items())
+    case kCmdWriteLinks: {
+        const auto& all = doc->m_arrReseaux.Items();
+        const bool links = std::any_of(all.begin(), all.end(), [](const CReseau* n) {
+            return std::any_of(n->m_lstContraintes.begin(), n->m_lstContraintes.end(),
+                               [](const XContrainte* c) {
+                                   return c->m_nType == XContrainte::kLiaison && c->m_lstSommets.size() >= 2;
+                               });
+        });
+        if (!links) {
+            Message(GetString(kNoLinkToDraw), kIconInformation);
+            break;
+        }
+        for (CReseau* network : all)
             network->ConvertLinksToLines();
+        view.Invalidate(false);
+        view.UpdateWindow();
         break;
+    }
     case kCmdOptions:
         if (view.m_optionDialogs.sketchOptions && view.m_optionDialogs.sketchOptions())
             InvalidateReseau(view, *doc, doc->GetCurReseau());

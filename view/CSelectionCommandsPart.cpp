@@ -25,7 +25,7 @@ using Part = CSelectionCommandsPart;
 
 const XCommandTable kSelectionCommands(Part::kCommandScope, XCommandTable::kView,
                                        {Part::kCmdByCode, Part::kCmdByVisees, Part::kCmdByCriterion,
-                                        Part::kCmdByShape, Part::kCmdAssignShapes,
+                                        Part::kCmdQuantities, Part::kCmdByShape, Part::kCmdAssignShapes,
                                         Part::kCmdApplyShapeRules});
 
 constexpr std::uint32_t kPointTwice = 61952;
@@ -170,6 +170,8 @@ bool CSelectionCommandsPart::IsCommandEnabled(int command) const {
         return bool(m_runViseesDialog);
     case kCmdByCriterion:
         return bool(m_runCriterionDialog);
+    case kCmdQuantities:
+        return bool(m_runQuantitiesDialog);
     case kCmdByShape:
         return bool(m_runShapeDialog);
     case kCmdAssignShapes:
@@ -210,6 +212,11 @@ bool CSelectionCommandsPart::OnViewCommand(int command) {
         CDrawTool::SelectTool(CDrawTool::kSelection);
         CCritere criterion;
         if (m_runCriterionDialog(criterion)) SelectByCriterion(criterion);
+        break;
+    }
+    case kCmdQuantities: {
+        CCritere criterion;
+        m_runQuantitiesDialog(criterion);
         break;
     }
     case kCmdByShape: {

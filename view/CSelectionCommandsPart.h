@@ -87,6 +87,8 @@ public:
     static constexpr int kCmdByCode = 34811;
     static constexpr int kCmdByVisees = 6152;
     static constexpr int kCmdByCriterion = 6381;
+    // The quantities of a criterion measured on the drawing, shown at once.
+    static constexpr int kCmdQuantities = 6379;
     static constexpr int kCmdByShape = 34809;
     // GIS objects turned into coded objects, by hand or by the stored rules.
     static constexpr int kCmdAssignShapes = 34764;
@@ -115,6 +117,9 @@ public:
     std::function<void(bool on)> m_showWaitCursor;
     // The criterion dialog on a new criterion: true on OK.
     std::function<bool(CCritere& criterion)> m_runCriterionDialog;
+    // The criterion dialog on a new criterion that measures and shows its
+    // quantities at each OK, until Cancel.
+    std::function<void(CCritere& criterion)> m_runQuantitiesDialog;
     // Dialog 8592 over the selection; its OK calls confirm with the objects
     // selected and closes when it answers true.
     using ShapeConfirm = std::function<bool(const std::vector<XCode*>& objects)>;

@@ -13,6 +13,7 @@
 #include "settings/Texts.h"
 #include "settings/XCommandRegistry.h"
 #include "view/CDrawTool.h"
+#include "view/ContourDisplay.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
@@ -271,6 +272,7 @@ void CDgnViewer::OnPaint(QPainter& painter) {
             if (m_pDevice->ViewCount() >= 2)
                 for (int i = 0; i < m_pDevice->ViewCount(); ++i)
                     m_pDevice->SetViewBorder(i, true, 0xFFFFFF, 2);
+            m_pDevice->SetHiddenItems(HiddenContourItems(*this, true));
             const auto start = std::chrono::steady_clock::now();
             m_pDevice->Update(painter);
             m_nLastRedrawMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(

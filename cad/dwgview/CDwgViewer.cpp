@@ -6,6 +6,7 @@
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DbEntity.h"
 #include "platform/drawing/DrawingError.h"
+#include "view/ContourDisplay.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -201,6 +202,7 @@ void CDwgViewer::OnRedraw(QPainter& painter) {
     if (m_pDevice) {
         GetGsView();
         UpdateViewportBorders();
+        m_pDevice->SetHiddenItems(HiddenContourItems(*this, false));
         const auto start = std::chrono::steady_clock::now();
         m_pDevice->Update(painter);
         m_nLastRedrawMs = static_cast<int>(

@@ -787,6 +787,12 @@ void GsDevice::HighlightItem(Handle item, bool on) {
     m_pictureValid = false;
 }
 
+void GsDevice::SetHiddenItems(std::set<Handle> items) {
+    if (items == m_hidden) return;
+    m_hidden = std::move(items);
+    m_pictureValid = false;
+}
+
 void GsDevice::Regenerate() {
     for (EntityList* list : {&m_space, &m_model})
         for (auto& c : list->entities)
@@ -1149,6 +1155,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         if (plan && (box[2] < cull[0] || box[0] > cull[2] || box[3] < cull[1] || box[1] > cull[3]))
             return false;
         if (layer && !shown(layer)) return false;
+        if (!m_hidden.empty() && m_hidden.count(handle)) return false;
         highlighted = !m_highlighted.empty() && m_highlighted.count(handle);
         width = highlighted ? 1 : widthOf(lineWeight, layer);
         return true;

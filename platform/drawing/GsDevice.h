@@ -146,6 +146,10 @@ public:
     // An item of the device's drawing by its key (a handle, an element number).
     void HighlightItem(Handle item, bool on = true);
     bool IsHighlighted(ObjectId id) const { return m_highlighted.count(id.GetHandle()) != 0; }
+    // Items left out of the picture whatever their layer: what a view's own
+    // display switches hide. The picture is made again when the set changes.
+    void SetHiddenItems(std::set<Handle> items);
+    bool IsItemHidden(Handle item) const { return m_hidden.count(item) != 0; }
 
     // Forgets every cached primitive (the next update draws each entity again).
     void Regenerate();
@@ -243,6 +247,7 @@ private:
     std::map<std::string, bool> m_properties;
     std::vector<const GsDrawable*> m_overlays;
     std::set<Handle> m_highlighted;
+    std::set<Handle> m_hidden;
     mutable std::unordered_map<Handle, short> m_layerColors; // for one update
     mutable std::unordered_map<Handle, short> m_layerWeights; // for one update
     int PenPixels(short weight, Handle layer) const;

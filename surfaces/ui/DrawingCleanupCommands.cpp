@@ -12,6 +12,7 @@
 #include "surfaces/ui/CDrawingCleanupDialogs.h"
 
 #include <string>
+#include <strings.h>
 #include <unordered_set>
 #include <vector>
 
@@ -100,7 +101,10 @@ void ConvertTexts(CKestDoc& doc, QWidget* parent, const ConversionDialogRunner& 
 void PurgeDrawingTables(CKestDoc& doc) {
     using kst::document::EraseTableRecords;
     using kst::document::TableRecordRemoval;
+    const std::ptrdiff_t blocksBefore = doc.m_lstBlocks.GetCount();
     doc.PurgeBlocks();
+    const std::ptrdiff_t blocks = blocksBefore - doc.m_lstBlocks.GetCount();
+    std::ptrdiff_t layersGone = 0, typesGone = 0, stylesGone = 0;
     const XUsedTables used = CollectUsedTables(doc.GetEntityList().Items(), doc.m_lstBlocks.Items());
     platform::drawing::Database* db = doc.m_pDwgDatabase.get();
     // A record goes from the drawing database with its table entry, or the
@@ -130,6 +134,7 @@ void PurgeDrawingTables(CKestDoc& doc) {
             continue;
         }
         doc.m_arrLayers.RemoveAt(layers[k]);
+        ++layersGone;
     }
     // A layer that stays names its line type.
     std::unordered_set<const XEntityLineType*> lineTypes = used.lineTypes;
@@ -142,6 +147,11 @@ void PurgeDrawingTables(CKestDoc& doc) {
     for (std::ptrdiff_t i = doc.m_arrLineTypes.GetCount() - 1; i >= 0; --i) {
         const XLineType* type = doc.m_arrLineTypes.GetAt(i);
         if (!type || lineTypes.count(type) != 0) continue;
+        // Every entity of the drawing refers to these two, and the database
+        // cannot do without them.
+        if (strcasecmp(type->m_strName.c_str(), "ByLayer") == 0 ||
+            strcasecmp(type->m_strName.c_str(), "ByBlock") == 0)
+            continue;
         types.push_back(i);
         ids.push_back(type->m_idDwg);
     }
@@ -153,6 +163,7 @@ void PurgeDrawingTables(CKestDoc& doc) {
             continue;
         }
         doc.m_arrLineTypes.RemoveAt(types[k]);
+        ++typesGone;
     }
     std::vector<std::ptrdiff_t> styles;
     ids.clear();
@@ -170,8 +181,16 @@ void PurgeDrawingTables(CKestDoc& doc) {
             continue;
         }
         doc.m_arrStyles.RemoveAt(styles[k]);
+        ++stylesGone;
     }
-    if (!kept.empty()) XShowMessage(kMbIconInformation, FillText(GetString(59784), {kept}));
+    // The user is told what went, or that nothing did.
+    std::string told = blocks + layersGone + typesGone + stylesGone == 0
+                           ? GetString(59891)
+                           : platform::text::Format(GetString(59890).c_str(), static_cast<int>(blocks),
+                                                    static_cast<int>(layersGone), static_cast<int>(typesGone),
+                                                    static_cast<int>(stylesGone));
+    if (!kept.empty()) told += "\n" + FillText(GetString(59784), {kept});
+    XShowMessage(kMbIconInformation, told);
     if (doc.m_nCodificationState != 0) {
         // The library is read again; when that fails the loader has said
         // why and the library loaded before stays.

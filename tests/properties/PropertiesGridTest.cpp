@@ -10,7 +10,6 @@
 #include "codification/objects/XCodePoint.h"
 #include "codification/objects/XSymbole.h"
 #include "compute/CStationVavo.h"
-#include "gis/cadastre/CContour.h"
 #include "document/CKestDoc.h"
 #include "entities/XAttDef.h"
 #include "entities/XBlock.h"
@@ -23,11 +22,13 @@
 #include "entities/XShape.h"
 #include "entities/XText.h"
 #include "fieldbook/CVisee.h"
+#include "gis/cadastre/CContour.h"
 #include "gis/cadastre/XDMPC.h"
 #include "properties/CEntityChoices.h"
 #include "properties/CPropertiesGrid.h"
 #include "properties/CShapeAttributeChoice.h"
 #include "settings/CShapeRecordDesc.h"
+#include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/XVertex.h"
@@ -598,7 +599,7 @@ TEST_F(PropertiesGridTest, PolylineShowsTheToolVertexArcsCountingTwice) {
     XPropertyGridItem* radius = grid.FindItemByData(2518);
     ASSERT_NE(radius, nullptr);
     EXPECT_EQ(radius->GetValue(), "5.385");
-    EXPECT_FALSE(radius->IsAllowEdit());
+    EXPECT_TRUE(radius->IsAllowEdit());
     EXPECT_EQ(grid.FindItemByData(1407)->GetValue(), "3.00");
 
     // Ticking "Fermée" closes the polyline.
@@ -741,6 +742,63 @@ TEST_F(PropertiesGridTest, MovedVertexKeepsTheArcItEnds) {
     show(1);
     EXPECT_EQ(value(2796), "17.279");
     EXPECT_EQ(value(1471), "8.062");
+}
+
+TEST_F(PropertiesGridTest, TheRadiusAndTheSlopeTypedForAnEdgeReshapeItOrSayWhyNot) {
+    // A half circle of radius 5 from (0, 0) to (10, 0), then two straight edges.
+    auto made = std::make_unique<XPolyline>();
+    auto arc = std::make_unique<XVertex>(0.0, 0.0, 0.0);
+    arc->m_bulge = 1;
+    XPolyline::AddVertex(*made, std::move(arc));
+    XPolyline::AddVertex(*made, std::make_unique<XVertex>(10.0, 0.0, 0.0));
+    XPolyline::AddVertex(*made, std::make_unique<XVertex>(10.0, -5.0, 0.0));
+    XPolyline::AddVertex(*made, std::make_unique<XVertex>(20.0, -5.0, 1.0));
+    made->UpdateExtents();
+    XPolyline* polyline = Add(std::move(made));
+    Tool* tool = Register(4);
+    tool->m_pEntity = polyline;
+    auto show = [&](int grip) {
+        tool->m_nVertex = grip;
+        grid.Clear();
+        Select({polyline});
+    };
+    auto value = [&](int id) {
+        XPropertyGridItem* row = grid.FindItemByData(id);
+        return row ? row->GetValue() : std::string("(none)");
+    };
+    constexpr int kSlope = 2519;
+    const XVertex& start = *polyline->VertexAt(0);
+    MessageGuard messages;
+
+    show(1);
+    Type(2518, "8");
+    EXPECT_NEAR(start.m_radius, 8, 1e-9);
+    EXPECT_GT(start.m_bulge, 0) << "the arc keeps its side";
+    EXPECT_EQ(value(2518), "8.000");
+    // Refused: too short for the chord, or no number. The arc stays, the row shows it.
+    for (auto [typed, text] : {std::pair{"4", 59897}, {"huit", 59898}}) {
+        messages.texts.clear();
+        Type(2518, typed);
+        ASSERT_EQ(messages.texts.size(), 1u) << typed;
+        EXPECT_EQ(messages.texts[0], FillText(GetString(text), {typed}));
+        EXPECT_NEAR(start.m_radius, 8, 1e-9) << typed;
+        EXPECT_EQ(value(2518), "8.000") << typed;
+    }
+    Type(2518, "0");
+    EXPECT_EQ(start.m_bulge, 0);
+    EXPECT_EQ(value(2518), "(none)") << "a straight edge has no centre";
+
+    // Vertex 2 to vertex 3 runs 5 m in plan: 10 % lifts vertex 3 by 0.5 m,
+    // and vertex 4 follows.
+    show(2);
+    EXPECT_EQ(value(kSlope), "0.000");
+    Type(kSlope, "10");
+    EXPECT_NEAR(polyline->VertexAt(2)->m_z, 0.5, 1e-9);
+    EXPECT_NEAR(polyline->VertexAt(3)->m_z, 1.5, 1e-9);
+    EXPECT_EQ(value(kSlope), "10.000");
+    // The last vertex has no edge after it.
+    show(4);
+    EXPECT_EQ(value(kSlope), "(none)");
 }
 
 // The external reference shows its name and scale; a scale of 0 typed in

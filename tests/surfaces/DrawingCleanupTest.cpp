@@ -17,6 +17,7 @@
 #include "platform/drawing/DbLine.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialog.h"
+#include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 #include "surfaces/editing/XConversionFormat.h"
@@ -523,6 +524,14 @@ TEST_F(DrawingCleanupTest, ThePurgeKeepsWhatAttributesAndBlockDefinitionsUse) {
     EXPECT_NE(doc.FindBlock("BORNE"), nullptr);
     EXPECT_EQ(doc.FindBlock("INUTILE"), nullptr);
     EXPECT_EQ(doc.m_nCodificationState, 0); // none was loaded, none is
+    // The user is told how much went.
+    ASSERT_EQ(shown.size(), 1u);
+    // "LIGNES" and "VIDE" of the fixture go with the unused block.
+    EXPECT_EQ(shown[0], platform::text::Format(GetString(59890).c_str(), 1, 2, 0, 0));
+    // A second purge finds nothing and says so.
+    shown.clear();
+    PurgeDrawingTables(doc);
+    EXPECT_EQ(shown, (std::vector<std::string>{GetString(59891)}));
 }
 
 TEST_F(DrawingCleanupTest, ThePurgeTakesTheRecordsOutOfTheDrawingUnlessItStillUsesThem) {
@@ -563,6 +572,8 @@ TEST_F(DrawingCleanupTest, ThePurgeTakesTheRecordsOutOfTheDrawingUnlessItStillUs
     // The layer the drawing still uses stays in both, and the user is told.
     EXPECT_FALSE(db->LayerId("ETRANGER").IsNull());
     ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind(platform::text::Format(GetString(59890).c_str(), 0, 2, 1, 1), 0), 0u)
+        << shown[0];
     EXPECT_NE(shown[0].find("ETRANGER"), std::string::npos) << shown[0];
     EXPECT_EQ(shown[0].find("Continuous"), std::string::npos) << shown[0];
     doc.LoadLayersFromDwg();

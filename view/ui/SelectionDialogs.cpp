@@ -53,6 +53,11 @@ void InstallSelectionDialogs(CSelectionCommandsPart& part, CKestDoc& doc, CCadVi
         CMetresCritereDialog dialog(drawing, criterion, true, owner.data());
         return dialog.DoModal() == platform::kIdOk;
     };
+    part.m_runQuantitiesDialog = [owner, &doc](CCritere& criterion) {
+        const XCadDocCritere drawing(&doc);
+        CMetresCritereDialog dialog(drawing, criterion, false, owner.data(), true);
+        dialog.DoModal();
+    };
     part.m_runShapeDialog = [owner](XShapeSelection& selection,
                                     const CSelectionCommandsPart::ShapeConfirm& confirm) {
         CShapeFileSelectionnerCodeDialog dialog(selection, confirm, owner.data());

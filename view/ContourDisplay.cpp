@@ -1,0 +1,20 @@
+#include "view/ContourDisplay.h"
+
+#include "document/CKestDoc.h"
+#include "gis/cadastre/CContour.h"
+#include "view/CCadView.h"
+
+std::set<platform::drawing::Handle> HiddenContourItems(CCadView& view, bool dgn) {
+    std::set<platform::drawing::Handle> hidden;
+    const CKestDoc* doc = view.GetDocument();
+    if (!doc || view.m_bContours) return hidden;
+    for (const CContour* contour : doc->GetContours()) {
+        if (!contour) continue;
+        if (dgn) {
+            if (!contour->m_idDgn.IsNull()) hidden.insert(contour->m_idDgn.GetNumber());
+        } else if (!contour->m_idDwg.IsNull()) {
+            hidden.insert(contour->m_idDwg.GetHandle());
+        }
+    }
+    return hidden;
+}
