@@ -109,6 +109,10 @@ struct XEntityEditSlot {
 
 struct XEntityEditStep::Data {
     std::vector<XEntityEditSlot> slots;
+    // The list before the edit: kept as it stands, looked up only when the
+    // list changed (most clicks and keys change nothing).
+    std::vector<const XEntity*> listedBefore;
+    std::uint64_t revision = 0;
     std::unordered_set<const XEntity*> listed;
     XSiteShape site;
     bool keepable = true;
@@ -170,9 +174,10 @@ XEntityEditStep::XEntityEditStep(CKestDoc& doc, const std::vector<XEntity*>& tou
         return;
     }
     const auto& list = doc.GetEntityList();
-    m_data->listed.reserve(static_cast<std::size_t>(list.GetCount()));
+    m_data->revision = list.Revision();
+    m_data->listedBefore.reserve(static_cast<std::size_t>(list.GetCount()));
     for (const XEntity* e : list.Items())
-        m_data->listed.insert(e);
+        m_data->listedBefore.push_back(e);
     std::unordered_set<const XEntity*> seen;
     for (XEntity* e : touched) {
         if (!e || !seen.insert(e).second) continue;
@@ -222,6 +227,9 @@ bool XEntityEditStep::Commit() {
         return false;
     }
     const auto& list = m_doc.GetEntityList();
+    if (d.slots.empty() && list.Revision() == d.revision) return false;
+    d.listed.insert(d.listedBefore.begin(), d.listedBefore.end());
+    d.listedBefore = {};
     for (XEntityEditSlot& slot : d.slots) {
         XEntity* now = slot.after.in->Get();
         const std::ptrdiff_t at = now ? list.IndexOf(now) : -1;

@@ -284,7 +284,8 @@ void CMainFrame::BuildFileMenu() {
         addAction(action);
         connect(action, &QAction::triggered, this, [this, id] {
             UpdateCommandStates();
-            if (IsCommandAnswered(id)) send(id)();
+            if (IsCommandAnswered(id))
+                OnCommand(platform::MakeCommand(id, platform::kNotifyClicked), nullptr);
         });
     };
     key("ID_EDIT_UNDO", 34159, {QKeySequence(Qt::CTRL | Qt::Key_Z)});
