@@ -220,6 +220,36 @@ TEST_P(UndoEndToEndTest, AnOffsetThenAMoveUndoneTwiceRestoreTheDrawing) {
     EXPECT_FALSE(frame->IsCommandAnswered(34160));
 }
 
+// The line tool's prompt offers its menu's options: typed text that names
+// none and no point gets its message and the same prompt; "cl" closes the
+// outline, as one step of the history.
+TEST_P(UndoEndToEndTest, TheLineToolsOptionsArePickedByTheirLetters) {
+    ASSERT_TRUE(CDrawTool::SelectTool(CLineTool::kShape, 0, false, true));
+    Type("0,0");
+    Type("10,0");
+    Type("10,10");
+    ASSERT_EQ(doc->GetEntityList().GetCount(), 2);
+    const std::vector<std::string> open = StateOf(*doc);
+    const std::string prompt = widget->View()->CommandLine().GetPrompt();
+    m_messages.clear();
+    Type("zz");
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], "« zz » : ce n'est ni des coordonnées ni un point du carnet.");
+    EXPECT_EQ(widget->View()->CommandLine().GetPrompt(), prompt);
+    EXPECT_EQ(StateOf(*doc), open);
+
+    Type("cl");
+    ASSERT_EQ(doc->GetEntityList().GetCount(), 3);
+    const auto* closing = dynamic_cast<const XLine*>(doc->GetEntityList().GetAt(2));
+    ASSERT_NE(closing, nullptr);
+    EXPECT_NEAR(closing->m_x1, 10, 1e-9);
+    EXPECT_NEAR(closing->m_y1, 10, 1e-9);
+    EXPECT_NEAR(closing->m_x2, 0, 1e-9);
+    EXPECT_NEAR(closing->m_y2, 0, 1e-9);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(StateOf(*doc), open);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothModes, UndoEndToEndTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "Dgn" : "Dwg";
