@@ -242,7 +242,6 @@ bool XEntityEditStep::Commit() {
         slot.after.layer = now->m_pLayer;
         slot.after.index = at;
     }
-    bool added = false;
     for (std::ptrdiff_t i = 0; i < list.GetCount(); ++i) {
         XEntity* e = list.GetAt(i);
         if (!e || d.listed.count(e)) continue;
@@ -254,13 +253,9 @@ bool XEntityEditStep::Commit() {
         slot.after.in = std::make_shared<XWatchedEntity>(e);
         slot.after.layer = e->m_pLayer;
         slot.after.index = i;
-        added = true;
     }
     d.listed.clear();
-    if (d.slots.empty() ||
-        (!added && std::none_of(d.slots.begin(), d.slots.end(),
-                                [](const XEntityEditSlot& s) { return s.before.index >= 0; })))
-        return false;
+    if (d.slots.empty()) return false;
     CKestDoc* doc = &m_doc;
     std::shared_ptr<Data> data = m_data;
     ::StartUndoRecord(m_doc);
