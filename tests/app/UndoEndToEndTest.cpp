@@ -12,12 +12,14 @@
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DgnDatabase.h"
+#include "platform/gui/Commands.h"
 #include "platform/text/Text.h"
 #include "tests/app/StartupFixture.h"
 #include "tools/CCmdTool.h"
 #include "tools/CLineTool.h"
 #include "ui/GModalDialog.h"
 #include "view/CDrawTool.h"
+#include "view/ui/CDialogModifierEntites.h"
 #include "view/ui/XCadViewWidget.h"
 
 #include <QApplication>
@@ -171,6 +173,29 @@ TEST_P(UndoEndToEndTest, EachEditIsUndoneByCtrlZAndRedoneByCtrlY) {
              Command(CCmdTool::kOptCut, {line});
              Type("5,1");
              Done();
+         }},
+        // Its option "Quitter" typed ends the polyline.
+        {"polyline tool",
+         [&] {
+             ASSERT_TRUE(CDrawTool::SelectTool(CDrawTool::kPoly, 0, false, true));
+             Type("20,0");
+             Type("30,0");
+             Type("q");
+             EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
+             Done();
+         }},
+        // The clean-up with its defaults makes a line of the two-vertex
+        // polyline.
+        {"clean-up",
+         [&] {
+             GModalDialog::SetResponder([](GModalDialog& d) {
+                 if (!dynamic_cast<CDialogModifierEntites*>(&d)) return int(platform::kIdCancel);
+                 d.Press(platform::kIdOk);
+                 return d.Result();
+             });
+             frame->OnCommand(platform::MakeCommand(6103, platform::kNotifyClicked), nullptr);
+             QApplication::processEvents();
+             GModalDialog::SetResponder([](GModalDialog&) { return platform::kIdCancel; });
          }},
     };
     for (const Case& c : cases) {
