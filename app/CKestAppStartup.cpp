@@ -26,6 +26,7 @@
 #include "compute/ui/CalculatorCommands.h"
 #include "document/XCadDocCritere.h"
 #include "document/CKestDoc.h"
+#include "document/XUndoRecording.h"
 #include "document/CKestDocDataSource.h"
 #include "document/XAppServices.h"
 #include "document/XDrawingFormatHooks.h"
@@ -621,7 +622,12 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
         }
         if (RunReportCommand(id, CurrentDocument(), frame)) return true;
         if (RunFieldBookCommand(id, CurrentDocument(), frame)) return true;
-        if (RunSurfaceCommand(id, CurrentDocument(), frame)) return true;
+        if (CKestDoc* doc = CurrentDocument()) {
+            // The mesh and the volumes add their drawing as one undo step.
+            const std::unique_ptr<XEntityEditStep> step = XEntityEditStep::WatchAdditions(*doc);
+            if (RunSurfaceCommand(id, doc, frame)) return true;
+            step->Cancel();
+        }
         if (RunCalculatorCommand(id, CurrentDocument(), frame)) return true;
         return RunAppCommand(id);
     };

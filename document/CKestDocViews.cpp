@@ -66,34 +66,34 @@ bool CKestDoc::CloseOtherFrames(const XDocumentView* keep) {
     return true;
 }
 
+// The records are the document's, not the drawing database's: the same
+// ones serve both modes, each change putting back its entities' mirrors.
 void CKestDoc::OnUndo() {
-    if (IsDwgMode()) {
-        XUndoRecording* undo = GetUndoRecording();
-        m_bUndoing = true;
-        if (undo) undo->Undo(*this);
-        m_bUndoing = false;
-    }
+    XUndoRecording* undo = GetUndoRecording();
+    m_bUndoing = true;
+    const bool done = undo && undo->Undo(*this);
+    m_bUndoing = false;
+    if (done) MarkDataModified();
     UpdateAllViews(nullptr, kHintUndo);
 }
 
 void CKestDoc::OnRedo() {
-    if (IsDwgMode()) {
-        XUndoRecording* undo = GetUndoRecording();
-        m_bUndoing = true;
-        if (undo) undo->Redo(*this);
-        m_bUndoing = false;
-    }
+    XUndoRecording* undo = GetUndoRecording();
+    m_bUndoing = true;
+    const bool done = undo && undo->Redo(*this);
+    m_bUndoing = false;
+    if (done) MarkDataModified();
     UpdateAllViews(nullptr, kHintRedo);
 }
 
 bool CKestDoc::OnUpdateUndo() const {
     const XUndoRecording* undo = GetUndoRecording();
-    return IsDwgMode() && GetDwgDatabase() && undo && undo->CanUndo(*this);
+    return undo && undo->CanUndo(*this);
 }
 
 bool CKestDoc::OnUpdateRedo() const {
     const XUndoRecording* undo = GetUndoRecording();
-    return IsDwgMode() && GetDwgDatabase() && undo && undo->CanRedo(*this);
+    return undo && undo->CanRedo(*this);
 }
 
 bool CKestDoc::OnUpdateCopy() {
@@ -124,8 +124,8 @@ XEntity* CKestDoc::PickEntity(const double point[3], double tolerance, int verte
     return FindEntitiesAt(point, hit, tolerance, nullptr, nullptr, all);
 }
 
-XEntity* CKestDoc::PickEntity(const double point[3], double tolerance, std::vector<XEntity*>* list, int vertexTest,
-                              bool all) {
+XEntity* CKestDoc::PickEntity(const double point[3], double tolerance, std::vector<XEntity*>* list,
+                              int vertexTest, bool all) {
     if (!list) return PickEntity(point, tolerance, vertexTest, all);
     double hit[3] = {0, 0, 0};
     FindEntitiesAt(point, hit, tolerance, list, nullptr, all);

@@ -1,13 +1,20 @@
 #include "document/XUndoRecording.h"
 
+#include "document/CKestDoc.h"
 #include "entities/XEntityDestroyObservers.h"
+#include "entities/XEntityLayer.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 XUndoRecording* g_pRecorder = nullptr;
+// Counts what was recorded, dropped, undone or redone, so that a watch of
+// additions knows whether anything else happened while it ran.
+std::uint64_t g_nChanges = 0;
 
 // An entity an undo record refers to, forgotten when the entity is destroyed:
 // the record outlives any edit that is not recorded, a deletion among them.
@@ -64,7 +71,201 @@ private:
     XEntity* m_entity;
 };
 
+// What of the site an edit of entities must leave as it was for its step to
+// be kept: the field book and what is made from it.
+struct XSiteShape {
+    std::ptrdiff_t visees = 0, stations = 0, networks = 0;
+    std::size_t contours = 0, codes = 0;
+    explicit XSiteShape(const CKestDoc& doc)
+        : visees(doc.m_arrVisees.GetCount()), stations(doc.m_arrStations.GetCount()),
+          networks(doc.m_arrReseaux.GetCount()), contours(doc.GetContours().size()),
+          codes(doc.GetCodeCount()) {}
+    bool operator==(const XSiteShape&) const = default;
+};
+
+// An entity a step can take out and put back by itself: not a coded object
+// (its nodes are the field book's) nor a part of another entity.
+bool StandsAlone(const XEntity& e) {
+    return !e.IsCodeObject() && !e.m_pParent;
+}
+
 } // namespace
+
+// One entity of a step in its two states, either of which may not exist: the
+// one in the document is watched (an edit left out of the records may
+// delete it), the other is held by the step.
+struct XEntityEditVersion {
+    std::unique_ptr<XEntity> held;
+    std::shared_ptr<XWatchedEntity> in;
+    XEntityLayer* layer = nullptr;
+    std::ptrdiff_t index = -1; // its place in the entity list; -1: none
+};
+
+struct XEntityEditSlot {
+    XEntityEditVersion before, after;
+    const XEntity* original = nullptr; // the entity the edit was given, by address
+    bool lost = false;                 // its version in the document was destroyed meanwhile
+};
+
+struct XEntityEditStep::Data {
+    std::vector<XEntityEditSlot> slots;
+    // The list before the edit: kept as it stands, looked up only when the
+    // list changed (most clicks and keys change nothing).
+    std::vector<const XEntity*> listedBefore;
+    std::uint64_t revision = 0;
+    std::unordered_set<const XEntity*> listed;
+    XSiteShape site;
+    bool keepable = true;
+    explicit Data(const CKestDoc& doc) : site(doc) {}
+};
+
+namespace {
+
+using Version = XEntityEditVersion XEntityEditSlot::*;
+
+// Takes out the versions of one side and puts in those of the other, each
+// at its place: the ones out go last place first and the ones in first place
+// first, so that every other entity keeps its own.
+void SwapVersions(CKestDoc& doc, std::vector<XEntityEditSlot>& slots, Version out, Version in) {
+    ++g_nChanges;
+    std::vector<XEntityEditSlot*> order;
+    for (XEntityEditSlot& slot : slots)
+        if (!slot.lost) order.push_back(&slot);
+    std::sort(order.begin(), order.end(), [out](const XEntityEditSlot* a, const XEntityEditSlot* b) {
+        return (a->*out).index > (b->*out).index;
+    });
+    for (XEntityEditSlot* slot : order) {
+        XEntityEditVersion& v = slot->*out;
+        if (v.index < 0) continue;
+        XEntity* e = v.in ? v.in->Get() : nullptr;
+        if (!e || !doc.IsInEntityList(e)) {
+            slot->lost = true;
+            continue;
+        }
+        v.layer = e->m_pLayer;
+        if (v.layer) v.layer->AddEntityCount(-1);
+        v.in.reset();
+        v.held = doc.DetachEntity(e);
+    }
+    std::sort(order.begin(), order.end(), [in](const XEntityEditSlot* a, const XEntityEditSlot* b) {
+        return (a->*in).index < (b->*in).index;
+    });
+    for (XEntityEditSlot* slot : order) {
+        XEntityEditVersion& v = slot->*in;
+        if (slot->lost || v.index < 0 || !v.held) continue;
+        XEntity* e = v.held.get();
+        e->m_pLayer = nullptr;
+        doc.XEntityDocument::AddEntityToLayer(v.layer, e, false, false);
+        const auto& list = doc.GetEntityList();
+        if (v.index < list.GetCount())
+            doc.InsertEntityBefore(list.GetAt(v.index), std::move(v.held));
+        else
+            doc.AddEntityTail(std::move(v.held));
+        v.in = std::make_shared<XWatchedEntity>(e);
+    }
+}
+
+} // namespace
+
+XEntityEditStep::XEntityEditStep(CKestDoc& doc, const std::vector<XEntity*>& touched)
+    : m_doc(doc), m_data(std::make_shared<Data>(doc)) {
+    if (!g_pRecorder) {
+        m_bDone = true;
+        return;
+    }
+    const auto& list = doc.GetEntityList();
+    m_data->revision = list.Revision();
+    m_data->listedBefore.reserve(static_cast<std::size_t>(list.GetCount()));
+    for (const XEntity* e : list.Items())
+        m_data->listedBefore.push_back(e);
+    std::unordered_set<const XEntity*> seen;
+    for (XEntity* e : touched) {
+        if (!e || !seen.insert(e).second) continue;
+        const std::ptrdiff_t at = list.IndexOf(e);
+        if (at < 0) continue;
+        std::unique_ptr<XEntity> copy(StandsAlone(*e) ? e->Clone() : nullptr);
+        if (!copy) {
+            m_data->keepable = false;
+            return;
+        }
+        XEntityEditSlot& slot = m_data->slots.emplace_back();
+        slot.before.held = std::move(copy);
+        slot.before.layer = e->m_pLayer;
+        slot.before.index = at;
+        slot.original = e;
+        slot.after.in = std::make_shared<XWatchedEntity>(e);
+    }
+}
+
+std::unique_ptr<XEntityEditStep> XEntityEditStep::WatchAdditions(CKestDoc& doc) {
+    auto step = std::make_unique<XEntityEditStep>(doc);
+    step->m_bWeak = true;
+    step->m_nChanges = g_nChanges;
+    return step;
+}
+
+XEntityEditStep::~XEntityEditStep() {
+    if (!m_bDone) Commit();
+}
+
+bool XEntityEditStep::CanKeep() const {
+    return m_data->keepable;
+}
+
+void XEntityEditStep::Cancel() {
+    m_bDone = true;
+}
+
+bool XEntityEditStep::Commit() {
+    if (m_bDone) return false;
+    m_bDone = true;
+    // The document may be gone: its records were dropped with it.
+    if (m_bWeak && g_nChanges != m_nChanges) return false;
+    Data& d = *m_data;
+    if (!d.keepable || !(XSiteShape(m_doc) == d.site)) {
+        if (!m_bWeak) ForgetUndoRecords(m_doc);
+        return false;
+    }
+    const auto& list = m_doc.GetEntityList();
+    if (d.slots.empty() && list.Revision() == d.revision) return false;
+    d.listed.insert(d.listedBefore.begin(), d.listedBefore.end());
+    d.listedBefore = {};
+    for (XEntityEditSlot& slot : d.slots) {
+        XEntity* now = slot.after.in->Get();
+        const std::ptrdiff_t at = now ? list.IndexOf(now) : -1;
+        if (at < 0) {
+            // Deleted: a new entity may have taken its address.
+            slot.after.in.reset();
+            d.listed.erase(slot.original);
+            continue;
+        }
+        slot.after.layer = now->m_pLayer;
+        slot.after.index = at;
+    }
+    for (std::ptrdiff_t i = 0; i < list.GetCount(); ++i) {
+        XEntity* e = list.GetAt(i);
+        if (!e || d.listed.count(e)) continue;
+        if (!StandsAlone(*e)) {
+            if (!m_bWeak) ForgetUndoRecords(m_doc);
+            return false;
+        }
+        XEntityEditSlot& slot = d.slots.emplace_back();
+        slot.after.in = std::make_shared<XWatchedEntity>(e);
+        slot.after.layer = e->m_pLayer;
+        slot.after.index = i;
+    }
+    d.listed.clear();
+    if (d.slots.empty()) return false;
+    CKestDoc* doc = &m_doc;
+    std::shared_ptr<Data> data = m_data;
+    ::StartUndoRecord(m_doc);
+    ++g_nChanges;
+    g_pRecorder->Record(
+        m_doc,
+        [doc, data] { SwapVersions(*doc, data->slots, &XEntityEditSlot::after, &XEntityEditSlot::before); },
+        [doc, data] { SwapVersions(*doc, data->slots, &XEntityEditSlot::before, &XEntityEditSlot::after); });
+    return true;
+}
 
 XUndoRecording* SetUndoRecording(XUndoRecording* recorder) {
     XUndoRecording* before = g_pRecorder;
@@ -77,11 +278,13 @@ XUndoRecording* GetUndoRecording() {
 }
 
 void StartUndoRecord(CKestDoc& doc) {
+    ++g_nChanges;
     if (g_pRecorder) g_pRecorder->StartUndoRecord(doc);
 }
 
 void RecordEntityEdit(CKestDoc& doc, XEntity& entity, std::function<void(XEntity&)> undo,
                       std::function<void(XEntity&)> redo) {
+    ++g_nChanges;
     if (!g_pRecorder) return;
     auto watched = std::make_shared<XWatchedEntity>(&entity);
     auto run = [watched](const std::function<void(XEntity&)>& change) {
@@ -92,5 +295,6 @@ void RecordEntityEdit(CKestDoc& doc, XEntity& entity, std::function<void(XEntity
 }
 
 void ForgetUndoRecords(const CKestDoc& doc) {
+    ++g_nChanges;
     if (g_pRecorder) g_pRecorder->Forget(doc);
 }

@@ -3,7 +3,10 @@
 // here at start-up; until it does, an edit opens none.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class CKestDoc;
 class XEntity;
@@ -42,3 +45,43 @@ void RecordEntityEdit(CKestDoc& doc, XEntity& entity, std::function<void(XEntity
                       std::function<void(XEntity&)> redo);
 // Drops the document's records through the installed recorder.
 void ForgetUndoRecords(const CKestDoc& doc);
+
+// An edit that adds, changes or deletes whole entities, kept as one step of
+// the document's undo records. The entities it may change or delete are
+// copied before it runs; once it has run, Commit records what takes the
+// entities back to their state before it (undo) and to the state it left
+// (redo): new entities go out and come back, changed ones swap with their
+// copies, deleted ones come back from theirs, each at its place in the
+// list. An edit the step cannot keep whole (an entity that cannot be copied,
+// a coded object, a change to the field book) ends the history instead, so
+// that the user's undo never passes over it to an older change.
+class XEntityEditStep {
+public:
+    XEntityEditStep(CKestDoc& doc, const std::vector<XEntity*>& touched = {});
+    // The entities a user's action adds, when what it does is not known in
+    // advance (a click, a key, a command handed to a drawing view): kept as
+    // a step only when nothing else was recorded meanwhile, the history left
+    // alone otherwise, and never read again once the document's records were
+    // dropped (its content emptied, or the document gone).
+    static std::unique_ptr<XEntityEditStep> WatchAdditions(CKestDoc& doc);
+    // Commits, unless Commit or Cancel came first.
+    ~XEntityEditStep();
+    XEntityEditStep(const XEntityEditStep&) = delete;
+    XEntityEditStep& operator=(const XEntityEditStep&) = delete;
+    // Whether the edit, as far as it is known before it runs, can be kept.
+    bool CanKeep() const;
+    // Records the step (or ends the history when it cannot be kept); true
+    // when it was recorded.
+    bool Commit();
+    // The edit changed nothing: nothing is recorded, the history stays.
+    void Cancel();
+
+    struct Data;
+
+private:
+    CKestDoc& m_doc;
+    std::shared_ptr<Data> m_data;
+    bool m_bDone = false;
+    bool m_bWeak = false;
+    std::uint64_t m_nChanges = 0;
+};

@@ -272,6 +272,24 @@ void CMainFrame::BuildFileMenu() {
     });
     file->addSeparator();
     add(59906, "ID_APP_EXIT", QKeySequence::Quit, [this] { close(); });
+    // Ctrl+Z and Ctrl+Y anywhere in the window, through the commands' table
+    // (greyed, they do nothing); a text field keeps its own.
+    const auto key = [&](const char* name, std::uint32_t id, const QList<QKeySequence>& keys) {
+        if (findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly)) return;
+        auto* action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, [this, id] {
+            UpdateCommandStates();
+            if (IsCommandAnswered(id))
+                OnCommand(platform::MakeCommand(id, platform::kNotifyClicked), nullptr);
+        });
+    };
+    key("ID_EDIT_UNDO", 34159, {QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    key("ID_EDIT_REDO", 34160,
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
 }
 
 void CMainFrame::SetPaneText(std::uint32_t pane, const std::string& text) {

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -290,14 +291,18 @@ void CCmdTool::OnBasePoint(const double p[3]) {
         CKestDoc* doc = GetCurrentDocument();
         if (doc && doc->GetSelection().GetCount() == 1) {
             XEntity* entity = FirstSelected(*doc);
-            StartUndoRecord(*doc);
+            XEntityEditStep step(*doc);
             const double at[2] = {p[0], p[1]};
             if (XEntity* made = entity->Offset(at, m_dTypedValue, true)) {
-                EndUndoHistory(*doc);
+                step.Commit();
                 if (view) view->InvalidateEntity(made);
             } else if (entity->m_nKind == kKindCode) {
+                // A coded object offsets its nodes in place.
+                step.Cancel();
                 EndUndoHistory(*doc);
                 if (view) view->Invalidate(false);
+            } else {
+                step.Cancel();
             }
         }
         EndCommand();
@@ -418,7 +423,14 @@ void CCmdTool::OnSecondPoint(const double p[3]) {
     }
 
     const std::vector<XEntity*> selection = Selected(*doc);
-    if (!selection.empty()) StartUndoRecord(*doc);
+    // A copy adds entities: its step takes them out again.
+    std::optional<XEntityEditStep> copies;
+    if (!selection.empty()) {
+        if (option == kOptCopy)
+            copies.emplace(*doc);
+        else
+            StartUndoRecord(*doc);
+    }
     bool networks = false;
     for (XEntity* e : selection) {
         if (!e) continue;
@@ -448,7 +460,12 @@ void CCmdTool::OnSecondPoint(const double p[3]) {
         }
         if (view) view->Invalidate(false);
     }
-    if ((networks || option == kOptCopy) && !selection.empty()) EndUndoHistory(*doc);
+    if (networks && !selection.empty()) {
+        if (copies) copies->Cancel();
+        EndUndoHistory(*doc);
+    } else if (copies) {
+        copies->Commit();
+    }
 
     if (option == kOptCopy) {
         if (XShowMessage(kMbIconQuestion | kMbYesNo, ::GetString(kAskNewCopy)) == kIdYes) {
@@ -517,11 +534,14 @@ void CCmdTool::Trim(CKestDoc& doc, const double p[3], const std::vector<XEntity*
     const double tolerance = view ? view->Transform().GetPickTolerance() : 0;
     // The clicked point stands when the hit test keeps none.
     const double* at = entity->HitTest(p, hit, tolerance, 0, nullptr) ? hit : p;
-    StartUndoRecord(doc);
+    XEntityEditStep step(doc, {entity});
     if (view) view->InvalidateEntity(entity);
     const double pick[2] = {at[0], at[1]};
     double out[3] = {0, 0, 0};
-    if (entity->ExtendToEntity(pick, out, Selected(doc), 0)) EndUndoHistory(doc);
+    if (entity->ExtendToEntity(pick, out, Selected(doc), 0))
+        step.Commit();
+    else
+        step.Cancel();
     if (view) {
         view->InvalidateEntity(entity);
         view->UpdateWindow();
@@ -545,13 +565,12 @@ void CCmdTool::Cut(CKestDoc& doc, const double p[3], const std::vector<XEntity*>
     const double tolerance = view ? view->Transform().GetPickTolerance() : 0;
     const double* on = entity->HitTest(p, hit, tolerance, 0, nullptr) ? hit : p;
     double at[2] = {on[0], on[1]};
-    StartUndoRecord(doc);
     if (!entity->m_pParent) {
+        XEntityEditStep step(doc, {entity});
         entity->SplitAt(at);
-        EndUndoHistory(doc);
     } else if (dynamic_cast<XAlignement*>(entity->m_pParent)) {
+        XEntityEditStep step(doc, {entity->m_pParent});
         entity->m_pParent->SplitAt(at);
-        EndUndoHistory(doc);
     }
     EndCommand();
     if (view) view->UpdateWindow();

@@ -10,6 +10,21 @@ void CContextTool::OnRButtonDown(XCadView*, unsigned, XDevicePoint p) {
     OnMenuChoice(menu.TrackCommand(nullptr, QPoint(p.x, p.y), false));
 }
 
+std::vector<XPromptOption> PromptOptionsOfMenu(const XPopupMenu& menu) {
+    std::vector<XPromptOption> out;
+    for (const XPopupMenu::Item& item : menu.Items()) {
+        if (item.command == 0) break;
+        if (item.enabled) out.push_back({item.command, item.text});
+    }
+    return out;
+}
+
+std::vector<XPromptOption> CContextTool::PromptOptions() const {
+    XPopupMenu menu;
+    BuildContextMenu(menu);
+    return PromptOptionsOfMenu(menu);
+}
+
 void CContextTool::ShowRibbonContext() {
     XRibbonContext context;
     if (!Ribbon() || !BuildRibbonContext(context)) {

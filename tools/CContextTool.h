@@ -13,6 +13,10 @@
 
 class XPopupMenu;
 
+// The enabled entries of a tool's menu before its first separator (the snap
+// modes follow it), as the options of the tool's prompt.
+std::vector<XPromptOption> PromptOptionsOfMenu(const XPopupMenu& menu);
+
 class CContextTool : public CDrawTool {
 public:
     using RibbonHook = std::function<void(const XRibbonContext&)>;
@@ -25,6 +29,9 @@ public:
     virtual void OnMenuChoice(int id) {
         if (id) OnCommand(id, 0);
     }
+    // The prompt's options are the entries of the menu.
+    std::vector<XPromptOption> PromptOptions() const override;
+    void RunPromptOption(int id) override { OnMenuChoice(id); }
 
 protected:
     using CDrawTool::CDrawTool;

@@ -1,6 +1,7 @@
 #include "tools/CPointTool.h"
 
 #include "document/CKestDoc.h"
+#include "document/XUndoRecording.h"
 #include "entities/XPoint.h"
 #include "settings/Texts.h"
 #include "ui/XPopupMenu.h"
@@ -68,6 +69,7 @@ void CPointTool::OnCommand(int index, int) {
         StakeOutAt(p);
     } else if (index == kCmdSupprimer) {
         if (!point || !doc) return;
+        XEntityEditStep step(*doc, {point});
         if (XCadView* view = GetCurrentView()) view->InvalidateEntity(point);
         m_pEntity = nullptr;
         doc->ClearSelection();

@@ -1,5 +1,7 @@
 #include "tools/CPolyTool.h"
 
+#include "tools/CContextTool.h"
+
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "document/XLayer.h"
@@ -471,6 +473,12 @@ void CPolyTool::BuildContextMenu(XPopupMenu& menu) const {
     // The menus have no submenus here: the snap items follow a separator.
     menu.AppendSeparator();
     AppendSnapMenu(menu);
+}
+
+std::vector<XPromptOption> CPolyTool::PromptOptions() const {
+    XPopupMenu menu;
+    BuildContextMenu(menu);
+    return PromptOptionsOfMenu(menu);
 }
 
 void CPolyTool::OnMenuChoice(int id) {

@@ -115,6 +115,9 @@ public:
     void BuildContextMenu(XPopupMenu& menu) const;
     // A choice of the menu: 1 to 12 are snap items, 0 nothing.
     void OnMenuChoice(int id);
+    // The prompt's options are the entries of the menu.
+    std::vector<XPromptOption> PromptOptions() const override;
+    void RunPromptOption(int id) override { OnMenuChoice(id); }
     void OnTypedInput(const std::string& text, XCadView* view) override;
     void OnPoint(const double p[3], XDevicePoint q, bool fromClick) override;
     void OnCommand(int index, int extra) override;

@@ -127,7 +127,7 @@ void CDrawTool::OnChar(XCadView* view, unsigned ch, unsigned repeat, unsigned fl
     if (ch == 13) {
         // Enter completes the typed text (a point, a value) for the tool.
         const std::string text = view->CommandLine().GetInput();
-        OnTypedInput(text, view);
+        TakeTypedText(text, view);
         return;
     }
     view->CommandLine().AddChar(ch);

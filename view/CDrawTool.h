@@ -7,6 +7,8 @@
 // and the tool suspended by SelectTool with what EndTool gives back to it.
 #pragma once
 
+#include "view/XPromptOptions.h"
+
 #include "entities/XDeviceContext.h"
 #include "view/XSnapPoint.h"
 
@@ -84,6 +86,15 @@ public:
     // The text of the command line when Enter completes it: the base clears
     // the line.
     virtual void OnTypedInput(const std::string& text, XCadView* view);
+    // What the views hand a tool when Enter completes its command line: an
+    // option of the tool's prompt picked by its letters runs, a text that
+    // could mean several is refused with a message and the prompt stays;
+    // any other text goes to OnTypedInput.
+    void TakeTypedText(const std::string& text, XCadView* view);
+    // The options of the tool's prompt as it stands (none by default) and
+    // what picking one does.
+    virtual std::vector<XPromptOption> PromptOptions() const { return {}; }
+    virtual void RunPromptOption(int id) { OnCommand(id, 0); }
     // A point given by a click or typed: the base consumes the one-shot
     // snap mode and shows the tool's ribbon context.
     virtual void OnPoint(const double p[3], XDevicePoint q, bool fromClick);

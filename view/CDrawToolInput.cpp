@@ -15,6 +15,7 @@
 #include "view/XCadView.h"
 #include "view/XTypedPointContext.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -26,7 +27,8 @@ constexpr std::uint16_t kSnapOff = CKestDoc::kSnapOff;   // "Inactif"
 constexpr unsigned kMessageInformation = 64, kMessageQuestion = 36;
 constexpr int kAnswerYes = 6;
 constexpr int kHintSnapModes = 39;
-constexpr std::uint32_t kTextUnreadable = 79301, kTextNotAPoint = 79302, kTextNoCoordinates = 79303;
+constexpr std::uint32_t kTextUnreadable = 79301, kTextNotAPoint = 79302, kTextNoCoordinates = 79303,
+                        kTextAmbiguousOption = 79304;
 
 const XGeneralOptions* Options() {
     XAppServices* app = GetAppServices();
@@ -134,7 +136,8 @@ bool CDrawTool::GetClickedPoint(double out[3], XDevicePoint& p, bool collect, bo
     return result;
 }
 
-platform::drawing::TypedPointContext SiteTypedPointContext(const platform::drawing::Point3d& last, CKestDoc* doc) {
+platform::drawing::TypedPointContext SiteTypedPointContext(const platform::drawing::Point3d& last,
+                                                           CKestDoc* doc) {
     platform::drawing::TypedPointContext context;
     context.last = last;
     if (XAppServices* app = GetAppServices())
@@ -154,7 +157,8 @@ bool CDrawTool::ParseTypedPoint(const std::string& text, double out[3]) {
     using platform::drawing::TypedPoint;
     const double* last = State().last;
     const TypedPoint typed = platform::drawing::ParseTypedPoint(
-        text, SiteTypedPointContext(platform::drawing::Point3d(last[0], last[1], last[2]), GetCurrentDocument()));
+        text,
+        SiteTypedPointContext(platform::drawing::Point3d(last[0], last[1], last[2]), GetCurrentDocument()));
     if (typed.kind == TypedPoint::Point) {
         out[0] = typed.point.x();
         out[1] = typed.point.y();
@@ -180,11 +184,50 @@ bool CDrawTool::ParseTypedPoint(const std::string& text, double out[3]) {
     return true;
 }
 
+void CDrawTool::TakeTypedText(const std::string& text, XCadView* view) {
+    std::vector<XPromptOption> options;
+    if (MayNameOption(text)) options = PromptOptions();
+    int id = 0;
+    std::vector<std::string> names;
+    const XOptionMatch match =
+        options.empty() ? XOptionMatch::None : MatchPromptOption(options, text, id, &names);
+    if (match == XOptionMatch::None) {
+        OnTypedInput(text, view);
+        return;
+    }
+    // A point of the field book keeps its name, unless the text is an
+    // option's whole name.
+    const CKestDoc* doc = GetCurrentDocument();
+    const bool exact = match == XOptionMatch::One &&
+                       IsOptionName(*std::find_if(options.begin(), options.end(),
+                                                  [id](const XPromptOption& o) { return o.id == id; }),
+                                    text);
+    if (!exact && doc && doc->FindVisee(platform::text::Trim(text))) {
+        OnTypedInput(text, view);
+        return;
+    }
+    if (view) view->CommandLine().SetInput(std::string());
+    if (match == XOptionMatch::One) {
+        RunPromptOption(id);
+        return;
+    }
+    std::string list;
+    for (const std::string& name : names)
+        list += (list.empty() ? "« " : ", « ") + name + " »";
+    const std::string message =
+        platform::text::Format(::GetString(kTextAmbiguousOption).c_str(), text.c_str(), list.c_str());
+    if (CKestDoc* shown = GetCurrentDocument())
+        shown->ShowMessage(message, kMessageInformation);
+    else if (XAppServices* app = GetAppServices())
+        app->ShowMessage(message, kMessageInformation);
+}
+
 bool CDrawTool::RefuseTypedPoint(const std::string& text, XCadView* view) {
     using platform::drawing::TypedPoint;
     CKestDoc* doc = GetCurrentDocument();
     const TypedPoint typed = platform::drawing::ParseTypedPoint(
-        text, SiteTypedPointContext(platform::drawing::Point3d(State().last[0], State().last[1], State().last[2]), doc));
+        text, SiteTypedPointContext(
+                  platform::drawing::Point3d(State().last[0], State().last[1], State().last[2]), doc));
     if (view) view->CommandLine().SetInput(std::string());
     if (typed.kind == TypedPoint::None) return false;
     std::uint32_t id = kTextUnreadable;

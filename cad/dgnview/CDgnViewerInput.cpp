@@ -441,7 +441,7 @@ void CDgnViewer::EndTyped(bool answer) {
     // prompt (a point typed at "du point: ").
     CDrawTool* tool = CDrawTool::Current();
     if (answer && m_nInputMode == kModeIdle && tool && CDrawTool::GetCurrentId() != CDrawTool::kSelection)
-        tool->OnTypedInput(m_strResponse, this);
+        tool->TakeTypedText(m_strResponse, this);
 }
 
 void CDgnViewer::OnChar(unsigned ch, unsigned repeat, unsigned) {

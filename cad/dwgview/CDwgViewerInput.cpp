@@ -168,7 +168,7 @@ void CDwgViewer::CompleteEntry(const std::string& entry) {
     if (tool && CDrawTool::GetCurrentId() != CDrawTool::kSelection) {
         // An entry while a tool is current answers the tool's own prompt
         // (a point typed at "du point: "), never a command.
-        tool->OnTypedInput(entry, this);
+        tool->TakeTypedText(entry, this);
         return;
     }
     std::string text = entry;

@@ -3,12 +3,15 @@
 #include "document/CKestDoc.h"
 #include "document/DrawingTableRecords.h"
 #include "document/XLayer.h"
+#include "document/XUndoRecording.h"
+#include "entities/XInsert.h"
 #include "platform/gui/Dialog.h"
 #include "platform/text/Text.h"
 #include "settings/ProgramFolders.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 #include "surfaces/editing/XConversionFormat.h"
+#include "surfaces/entities/XPolyline.h"
 #include "surfaces/ui/CDrawingCleanupDialogs.h"
 
 #include <string>
@@ -19,6 +22,15 @@
 namespace {
 
 constexpr int kHintDrawing = 12;
+
+// The stand-alone entities of a kind, which a clean-up of the whole drawing
+// may change, cut or delete: copied for its undo step.
+template <class T> std::vector<XEntity*> EntitiesOfKind(const CKestDoc& doc) {
+    std::vector<XEntity*> out;
+    for (XEntity* e : doc.GetEntityList().Items())
+        if (e && !e->IsCodeObject() && !e->m_pParent && dynamic_cast<T*>(e)) out.push_back(e);
+    return out;
+}
 
 } // namespace
 
@@ -43,7 +55,9 @@ int ModifyPolylines(CKestDoc& doc, const XModifyPolylinesOptions& options) {
         return 1;
     }
     CKestDocEntities drawing(doc);
+    XEntityEditStep step(doc, EntitiesOfKind<XPolyline>(doc));
     const int kept = ::ModifyPolylines(drawing, options);
+    step.Commit();
     doc.UpdateAllViews(nullptr, kHintDrawing);
     if (kept > 0) XShowMessage(kMbIconInformation, platform::text::Format(GetString(54390).c_str(), kept));
     return 1;
@@ -52,7 +66,9 @@ int ModifyPolylines(CKestDoc& doc, const XModifyPolylinesOptions& options) {
 void ExplodeAllInserts(CKestDoc& doc) {
     if (XShowMessage(kMbIconQuestion | kMbYesNo, GetString(54222)) != kIdYes) return;
     CKestDocEntities drawing(doc);
+    XEntityEditStep step(doc, EntitiesOfKind<XInsert>(doc));
     ::ExplodeAllInserts(drawing);
+    step.Commit();
     doc.UpdateAllViews(nullptr, kHintDrawing);
 }
 

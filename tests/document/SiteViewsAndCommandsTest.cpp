@@ -106,7 +106,7 @@ TEST_F(SiteViewsTest, ADrawingViewOpensWithTheModuleGivenOrTheRecentOne) {
     EXPECT_EQ(app.opened, (std::vector<std::string>{"CDwgViewer", "CDwgViewer"}));
 }
 
-TEST_F(SiteViewsTest, UndoAndRedoRunInTheDwgDrawingOnlyAndTellTheViews) {
+TEST_F(SiteViewsTest, UndoAndRedoRunInEitherDrawingAndTellTheViews) {
     FakeUndo undo(doc);
     RecordingView view;
     doc.AddView(&view);
@@ -122,14 +122,14 @@ TEST_F(SiteViewsTest, UndoAndRedoRunInTheDwgDrawingOnlyAndTellTheViews) {
     EXPECT_FALSE(doc.m_bUndoing);
     EXPECT_EQ(view.hints, (std::vector<int>{0, 12}));
 
-    // The DGN drawing keeps no undo records: both stay greyed, and the
-    // commands only refresh the views.
+    // The records are the document's: the DGN drawing undoes and redoes
+    // through the same ones.
     app.dwgMode = false;
     undo.calls.clear();
-    EXPECT_FALSE(doc.OnUpdateUndo());
-    EXPECT_FALSE(doc.OnUpdateRedo());
+    EXPECT_TRUE(doc.OnUpdateUndo());
+    EXPECT_TRUE(doc.OnUpdateRedo());
     doc.OnRedo();
-    EXPECT_TRUE(undo.calls.empty());
+    EXPECT_EQ(undo.calls, (std::vector<std::string>{"redo while undoing"}));
     EXPECT_EQ(view.hints.back(), 12);
     doc.RemoveView(&view);
 }

@@ -9,16 +9,17 @@
 #include "codification/objects/XAlignement.h"
 #include "document/XLayer.h"
 #include "document/XUndoRecording.h"
+#include "entities/XCircle.h"
 #include "entities/XRaster.h"
 #include "entities/XShape.h"
+#include "entities/XText.h"
 #include "fieldbook/CVisee.h"
+#include "platform/text/Text.h"
 #include "settings/CShapeRecord.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 #include "settings/XOptionSections.h"
 #include "surfaces/entities/XPolyline.h"
-#include "entities/XCircle.h"
-#include "entities/XText.h"
 #include "surfaces/entities/XVertex.h"
 #include "tools/CCmdTool.h"
 
@@ -445,30 +446,84 @@ TEST_F(CmdToolTest, CutPrefersASelectedEntityElseTheLastOfThePickList) {
     ExpectEnds(*second, 0, 0, 4, 0);
 }
 
-// The edits that add or cut entities leave nothing to undo them with: each
-// ends what can be undone, so that undo never reaches past it to the move
-// before; edits in place keep what came before.
-TEST_F(CmdToolTest, AnEditThatCannotBeUndoneEndsWhatCanBeUndoneBeforeIt) {
+// The entity list as a text per entity: its kind, layer and extents, in
+// list order.
+std::vector<std::string> Describe(const CKestDoc& doc) {
+    std::vector<std::string> out;
+    for (const XEntity* e : doc.GetEntityList().Items()) {
+        const XEntityExtents& x = e->GetExtents();
+        out.push_back(platform::text::Format("%d %s %.9f %.9f %.9f %.9f", e->m_nKind,
+                                             e->m_pLayer ? e->m_pLayer->GetLayerName().c_str() : "-", x.xmin,
+                                             x.ymin, x.xmax, x.ymax));
+    }
+    return out;
+}
+
+// Every edit of plain entities is one record, whether it changes them in
+// place or adds, cuts or trims them: undone, the drawing is as before it,
+// each entity at its place in the list; redone, as the edit left it. None
+// ends what came before.
+TEST_F(CmdToolTest, EveryEditOfPlainEntitiesIsUndoneAndRedoneWhole) {
     struct Case {
         int option;
-        double x1, y1, x2, y2;
-        bool ends;
+        std::vector<std::array<double, 2>> points;
+        std::size_t lines; // after the edit
     };
     const Case cases[] = {
-        {CCmdTool::kOptMove, 0, 0, 1, 1, false},
-        {CCmdTool::kOptMirror, 0, 0, 0, 10, false},
-        {CCmdTool::kOptCopy, 0, 0, 0, 5, true},
-        {CCmdTool::kOptCut, 4, 0, 0, 0, true},
+        {CCmdTool::kOptMove, {{0, 0}, {1, 1}}, 2}, {CCmdTool::kOptMirror, {{0, 0}, {0, 10}}, 2},
+        {CCmdTool::kOptCopy, {{0, 0}, {0, 5}}, 3}, {CCmdTool::kOptCut, {{4, 0}}, 3},
+        {CCmdTool::kOptTrim, {{9, 0}}, 2},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        doc.DeleteContents();
+        doc.OnNewDocument();
+        layer = dynamic_cast<XLayer*>(doc.FindLayerByName("0"));
+        doc.m_pCurLayer = layer;
         XLine* l = AddLine(0, 0, 10, 0);
-        const int before = recorder.forgotten;
-        Start(c.option, {l});
-        Point(c.x1, c.y1);
-        if (c.option != CCmdTool::kOptCut) Point(c.x2, c.y2);
-        ASSERT_TRUE(Ended()) << c.option;
-        EXPECT_EQ(recorder.forgotten - before, c.ends ? 1 : 0) << c.option;
+        XLine* border = AddLine(15, -5, 15, 5);
+        recorder.changes.clear();
+        const int forgotten = recorder.forgotten;
+        const std::vector<std::string> before = Describe(doc);
+        Start(c.option, {c.option == CCmdTool::kOptTrim ? border : l});
+        for (const auto& p : c.points)
+            Point(p[0], p[1]);
+        // A trim waits for the next entity to extend.
+        EXPECT_EQ(Ended(), c.option != CCmdTool::kOptTrim);
+        const std::vector<std::string> after = Describe(doc);
+        ASSERT_NE(after, before);
+        EXPECT_EQ(LineCount(), c.lines);
+        EXPECT_EQ(recorder.forgotten, forgotten);
+        ASSERT_FALSE(recorder.changes.empty());
+        while (recorder.changes.back().empty())
+            recorder.changes.pop_back();
+        recorder.UndoLast();
+        EXPECT_EQ(Describe(doc), before);
+        recorder.RedoLast();
+        EXPECT_EQ(Describe(doc), after);
+        // Undone again after the redo, and the layer's count with it.
+        recorder.UndoLast();
+        EXPECT_EQ(Describe(doc), before);
+        EXPECT_EQ(layer->m_nEntities, 2);
     }
+}
+
+// An entity an edit recorded, deleted since by an edit that recorded
+// nothing, is passed over: the rest of the record still undoes.
+TEST_F(CmdToolTest, AnEntityDeletedAfterItsCopyLeavesTheCopyToUndo) {
+    XLine* l = AddLine(0, 0, 10, 0);
+    Start(CCmdTool::kOptCopy, {l});
+    Point(0, 0);
+    Point(0, 5);
+    ASSERT_EQ(LineCount(), 2u);
+    XEntity* copy = doc.GetEntityList().GetAt(1);
+    doc.RemoveEntity(copy).reset();
+    while (recorder.changes.back().empty())
+        recorder.changes.pop_back();
+    recorder.UndoLast();
+    recorder.RedoLast();
+    EXPECT_EQ(LineCount(), 1u);
+    ExpectEnds(*l, 0, 0, 10, 0);
 }
 
 TEST_F(CmdToolTest, ParallelAlignmentWithTheProposedDistanceOnlyRotates) {

@@ -4,9 +4,11 @@
 #include "ToolFixture.h"
 
 #include "compute/CStationVavo.h"
+#include "document/XUndoRecording.h"
 #include "entities/XPoint.h"
 #include "entities/XRef.h"
 #include "fieldbook/CVisee.h"
+#include "platform/drawing/Database.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
@@ -125,6 +127,46 @@ TEST_F(Tools, MenusWithoutALink) {
     const auto before = doc.GetEntityList().GetCount();
     points->OnCommand(CPointTool::kCmdSupprimer, 0);
     EXPECT_EQ(doc.GetEntityList().GetCount(), before);
+}
+
+// A point deleted from its tool's menu is one undo step: undone, it is back
+// at its place in the list with its drawing mirror; redone, it goes again.
+TEST_F(Tools, APointDeletedByItsToolIsUndoneAndRedone) {
+    struct Recorder : XUndoRecording {
+        void StartUndoRecord(CKestDoc&) override { records.emplace_back(); }
+        void Record(CKestDoc&, std::function<void()> undo, std::function<void()> redo) override {
+            if (!records.empty()) records.back().push_back({std::move(undo), std::move(redo)});
+        }
+        std::vector<std::vector<std::pair<std::function<void()>, std::function<void()>>>> records;
+    } recorder;
+    XUndoRecording* previous = SetUndoRecording(&recorder);
+    doc.m_pDwgDatabase = std::make_shared<platform::drawing::Database>();
+    auto* layer = doc.FindLayerByName("0");
+    auto* first = new XPoint(XEntityExtents{1, 2, 1, 2, 0, 0});
+    auto* point = new XPoint(XEntityExtents{5, 6, 5, 6, 0, 0});
+    auto* last = new XPoint(XEntityExtents{7, 8, 7, 8, 0, 0});
+    for (XPoint* p : {first, point, last})
+        doc.XEntityDocument::AddEntityToLayer(layer, p, false, true);
+    auto* points = static_cast<CPointTool*>(CDrawTool::FindTool(CPointTool::kShape));
+    points->m_pEntity = point;
+    points->OnCommand(CPointTool::kCmdSupprimer, 0);
+    ASSERT_EQ(doc.GetEntityList().GetCount(), 2);
+    while (!recorder.records.empty() && recorder.records.back().empty())
+        recorder.records.pop_back();
+    ASSERT_EQ(recorder.records.size(), 1u);
+    ASSERT_EQ(recorder.records.back().size(), 1u);
+
+    recorder.records.back().front().first();
+    ASSERT_EQ(doc.GetEntityList().GetCount(), 3);
+    const XEntity* back = doc.GetEntityList().GetAt(1);
+    EXPECT_EQ(back->GetExtents().xmin, 5);
+    EXPECT_EQ(back->m_pLayer, layer);
+    EXPECT_FALSE(back->GetDbObjectId().IsNull());
+    EXPECT_EQ(doc.GetEntityList().GetAt(0), first);
+    EXPECT_EQ(doc.GetEntityList().GetAt(2), last);
+    recorder.records.back().front().second();
+    EXPECT_EQ(doc.GetEntityList().GetCount(), 2);
+    SetUndoRecording(previous);
 }
 
 // A drawing view shown like the fixture's: one unit a pixel.

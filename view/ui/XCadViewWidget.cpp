@@ -4,7 +4,9 @@
 #include "view/CCadViewCommandUpdate.h"
 
 #include "codification/ui/CDialogSelectCode.h"
+#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XUndoRecording.h"
 #include "document/ui/CDialogCreerPointConnu.h"
 #include "document/ui/CDialogCreerVisee.h"
 #include "settings/Texts.h"
@@ -20,9 +22,9 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPointer>
 #include <QWheelEvent>
@@ -166,8 +168,32 @@ int XCadViewWidget::ButtonUnit() const {
     return u > 0 ? u : 48;
 }
 
+namespace {
+
+std::unique_ptr<XEntityEditStep> WatchAdditionsOf(const CCadView& view) {
+    auto* doc = dynamic_cast<CKestDoc*>(view.GetCadDocument());
+    return doc ? XEntityEditStep::WatchAdditions(*doc) : nullptr;
+}
+
+} // namespace
+
+bool XCadViewWidget::event(QEvent* e) {
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress: {
+        const std::unique_ptr<XEntityEditStep> step = WatchAdditionsOf(*m_pView);
+        return QWidget::event(e);
+    }
+    default:
+        return QWidget::event(e);
+    }
+}
+
 bool XCadViewWidget::OnCommand(std::uint32_t wParam, QWidget*) {
     if (platform::CommandCode(wParam) != platform::kNotifyClicked) return false;
+    const std::unique_ptr<XEntityEditStep> step = WatchAdditionsOf(*m_pView);
     const int id = static_cast<int>(platform::CommandId(wParam));
     if (m_buttons.count(id)) {
         m_pView->OnCommand(id);

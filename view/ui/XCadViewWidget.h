@@ -64,6 +64,10 @@ public:
     void HoldMouse(bool hold) override;
 
 protected:
+    // The clicks, keys and commands the view hands its tools: what entities
+    // they add becomes one step of the document's undo records, unless the
+    // tool recorded its edit itself.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -1,0 +1,283 @@
+// Undo and redo of the drawing edits through the program's own start-up, in
+// DWG and DGN mode: each edit is made in the drawing view by typed input,
+// Ctrl+Z in the view puts the drawing and the site back as they were before
+// it, Ctrl+Y as the edit left them.
+#include "cad/dgnview/CDgnViewer.h"
+#include "cad/dwgview/CDwgViewer.h"
+#include "document/CKestDoc.h"
+#include "document/XLayer.h"
+#include "entities/XLine.h"
+#include "fieldbook/CVisee.h"
+#include "frame/CMainFrame.h"
+#include "platform/drawing/BlockTableRecord.h"
+#include "platform/drawing/Database.h"
+#include "platform/drawing/DgnDatabase.h"
+#include "platform/gui/Commands.h"
+#include "platform/text/Text.h"
+#include "tests/app/StartupFixture.h"
+#include "tools/CCmdTool.h"
+#include "tools/CLineTool.h"
+#include "ui/GModalDialog.h"
+#include "view/CDrawTool.h"
+#include "view/ui/CDialogModifierEntites.h"
+#include "view/ui/XCadViewWidget.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// What a user could tell apart of the drawing and the site: every entity
+// in list order (kind, layer, extents, whether it has its drawing mirror),
+// the objects of the drawing database, and the field book.
+std::vector<std::string> StateOf(const CKestDoc& doc) {
+    std::vector<std::string> out;
+    for (const XEntity* e : doc.GetEntityList().Items()) {
+        const XEntityExtents& x = e->GetExtents();
+        out.push_back(platform::text::Format(
+            "entity %d %s %.6f %.6f %.6f %.6f mirror %d", e->m_nKind,
+            e->m_pLayer ? e->m_pLayer->GetLayerName().c_str() : "-", x.xmin, x.ymin, x.xmax, x.ymax,
+            int(!e->GetDbObjectId().IsNull() || !e->GetDgElementId().IsNull())));
+    }
+    if (const platform::drawing::Database* db = doc.GetDwgDatabase()) {
+        auto space = db->ModelSpaceId().Open<platform::drawing::BlockTableRecord>();
+        out.push_back("dwg objects " + std::to_string(space->Entities().size()));
+    }
+    if (const platform::drawing::DgnDatabase* db = doc.GetDgnDatabase())
+        out.push_back("dgn elements " + std::to_string(db->ModelElements(db->DefaultModelId()).size()));
+    for (const CVisee* v : doc.m_arrVisees.Items())
+        out.push_back(platform::text::Format("visee %s %s %.6f %.6f", v->m_strStation.c_str(),
+                                             v->m_strPoint.c_str(), v->m_dXpt, v->m_dYpt));
+    return out;
+}
+
+class UndoEndToEndTest : public StartupTest, public ::testing::WithParamInterface<bool> {
+protected:
+    // The drawing's regeneration question, and any other dialog, answered
+    // Cancel; the message boxes (another copy?) No.
+    UndoEndToEndTest() {
+        GModalDialog::SetResponder([](GModalDialog&) { return platform::kIdCancel; });
+        m_answer = 7;
+    }
+    ~UndoEndToEndTest() override { GModalDialog::SetResponder({}); }
+
+    void SetUp() override {
+        SaveSmallSite(m_site);
+        dgn = GetParam();
+        ASSERT_TRUE(Start(app, std::string(dgn ? "/dgn " : "/dwg ") + m_site));
+        doc = app.GetCurrentDocument();
+        ASSERT_NE(doc, nullptr);
+        frame = app.m_pRuntime->MainFrame();
+        ASSERT_TRUE(app.OpenViewOfClass(dgn ? CDgnViewer::kClassName : CDwgViewer::kClassName));
+        QApplication::processEvents();
+        for (QMdiSubWindow* child : frame->MdiArea()->subWindowList())
+            if (auto* w = dynamic_cast<XCadViewWidget*>(child->widget())) {
+                frame->MdiArea()->setActiveSubWindow(child);
+                widget = w;
+            }
+        ASSERT_NE(widget, nullptr);
+        frame->show();
+        QApplication::setActiveWindow(frame);
+        widget->setFocus();
+        QApplication::processEvents();
+    }
+    void TearDown() override { app.ExitInstance(); }
+
+    void Type(const std::string& text) {
+        QTest::keyClicks(widget, QString::fromStdString(text));
+        QTest::keyClick(widget, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    // The window active again, as a message box leaves it once closed.
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QApplication::setActiveWindow(frame);
+        QTest::keyClick(widget, key, modifiers);
+        QApplication::processEvents();
+    }
+    // The command tool with its option on the selection.
+    void Command(int option, std::initializer_list<XEntity*> selection) {
+        doc->ClearSelection();
+        for (XEntity* e : selection)
+            doc->Select(e, nullptr);
+        ASSERT_TRUE(CDrawTool::SelectTool(CDrawTool::kCommand, option, false, true));
+    }
+    void Done() {
+        Key(Qt::Key_Escape);
+        CDrawTool::SelectTool(CDrawTool::kSelection, 0, false, true);
+    }
+    // A line drawn by the line tool, from typed points.
+    XLine* DrawLine(const std::string& from, const std::string& to) {
+        EXPECT_TRUE(CDrawTool::SelectTool(CLineTool::kShape, 0, false, true));
+        Type(from);
+        Type(to);
+        Done();
+        const auto& list = doc->GetEntityList();
+        return list.GetCount() > 0 ? dynamic_cast<XLine*>(list.GetAt(list.GetCount() - 1)) : nullptr;
+    }
+
+    CKestApp app;
+    CKestDoc* doc = nullptr;
+    CMainFrame* frame = nullptr;
+    XCadViewWidget* widget = nullptr;
+    bool dgn = false;
+};
+
+TEST_P(UndoEndToEndTest, EachEditIsUndoneByCtrlZAndRedoneByCtrlY) {
+    XLine* line = nullptr;
+    XLine* border = nullptr;
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+    };
+    const std::vector<Case> cases = {
+        {"line tool",
+         [&] {
+             line = DrawLine("0,0", "10,0");
+             ASSERT_NE(line, nullptr);
+             EXPECT_NEAR(line->m_x2, 10, 1e-9);
+         }},
+        {"line tool, polar", [&] { border = DrawLine("15,-5", "@10<100"); }},
+        {"copy",
+         [&] {
+             Command(CCmdTool::kOptCopy, {line});
+             Type("0,0");
+             Type("0,5");
+             Done();
+         }},
+        {"offset",
+         [&] {
+             Command(CCmdTool::kOptOffset, {line});
+             Type("2");
+             Done();
+         }},
+        {"move",
+         [&] {
+             Command(CCmdTool::kOptMove, {line});
+             Type("0,0");
+             Type("@1,1");
+             Done();
+         }},
+        {"trim",
+         [&] {
+             Command(CCmdTool::kOptTrim, {border});
+             Type("10,1");
+             Done();
+         }},
+        {"cut",
+         [&] {
+             Command(CCmdTool::kOptCut, {line});
+             Type("5,1");
+             Done();
+         }},
+        // Its option "Quitter" typed ends the polyline.
+        {"polyline tool",
+         [&] {
+             ASSERT_TRUE(CDrawTool::SelectTool(CDrawTool::kPoly, 0, false, true));
+             Type("20,0");
+             Type("30,0");
+             Type("q");
+             EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
+             Done();
+         }},
+        // The clean-up with its defaults makes a line of the two-vertex
+        // polyline.
+        {"clean-up",
+         [&] {
+             GModalDialog::SetResponder([](GModalDialog& d) {
+                 if (!dynamic_cast<CDialogModifierEntites*>(&d)) return int(platform::kIdCancel);
+                 d.Press(platform::kIdOk);
+                 return d.Result();
+             });
+             frame->OnCommand(platform::MakeCommand(6103, platform::kNotifyClicked), nullptr);
+             QApplication::processEvents();
+             GModalDialog::SetResponder([](GModalDialog&) { return platform::kIdCancel; });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> before = StateOf(*doc);
+        c.edit();
+        const std::vector<std::string> after = StateOf(*doc);
+        ASSERT_NE(after, before);
+        frame->UpdateCommandStates();
+        ASSERT_TRUE(frame->IsCommandAnswered(34159));
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(StateOf(*doc), before);
+        Key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(StateOf(*doc), after);
+    }
+}
+
+// The history holds each edit in turn: an offset then a move, undone twice,
+// give back the drawing of before the offset; redone twice, of after the
+// move.
+TEST_P(UndoEndToEndTest, AnOffsetThenAMoveUndoneTwiceRestoreTheDrawing) {
+    XLine* line = DrawLine("0,0", "10,0");
+    ASSERT_NE(line, nullptr);
+    const std::vector<std::string> before = StateOf(*doc);
+    Command(CCmdTool::kOptOffset, {line});
+    Type("3");
+    Done();
+    const std::vector<std::string> offset = StateOf(*doc);
+    ASSERT_NE(offset, before);
+    Command(CCmdTool::kOptMove, {line});
+    Type("0,0");
+    Type("4,4");
+    Done();
+    const std::vector<std::string> moved = StateOf(*doc);
+    ASSERT_NE(moved, offset);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(StateOf(*doc), offset);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(StateOf(*doc), before);
+    frame->UpdateCommandStates();
+    // The line drawn first is still there to undo.
+    EXPECT_TRUE(frame->IsCommandAnswered(34159));
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(StateOf(*doc), moved);
+    frame->UpdateCommandStates();
+    EXPECT_FALSE(frame->IsCommandAnswered(34160));
+}
+
+// The line tool's prompt offers its menu's options: typed text that names
+// none and no point gets its message and the same prompt; "cl" closes the
+// outline, as one step of the history.
+TEST_P(UndoEndToEndTest, TheLineToolsOptionsArePickedByTheirLetters) {
+    ASSERT_TRUE(CDrawTool::SelectTool(CLineTool::kShape, 0, false, true));
+    Type("0,0");
+    Type("10,0");
+    Type("10,10");
+    ASSERT_EQ(doc->GetEntityList().GetCount(), 2);
+    const std::vector<std::string> open = StateOf(*doc);
+    const std::string prompt = widget->View()->CommandLine().GetPrompt();
+    m_messages.clear();
+    Type("zz");
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], "« zz » : ce n'est ni des coordonnées ni un point du carnet.");
+    EXPECT_EQ(widget->View()->CommandLine().GetPrompt(), prompt);
+    EXPECT_EQ(StateOf(*doc), open);
+
+    Type("cl");
+    ASSERT_EQ(doc->GetEntityList().GetCount(), 3);
+    const auto* closing = dynamic_cast<const XLine*>(doc->GetEntityList().GetAt(2));
+    ASSERT_NE(closing, nullptr);
+    EXPECT_NEAR(closing->m_x1, 10, 1e-9);
+    EXPECT_NEAR(closing->m_y1, 10, 1e-9);
+    EXPECT_NEAR(closing->m_x2, 0, 1e-9);
+    EXPECT_NEAR(closing->m_y2, 0, 1e-9);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(StateOf(*doc), open);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, UndoEndToEndTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Dgn" : "Dwg";
+                         });
+
+} // namespace
