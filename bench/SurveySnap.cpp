@@ -174,6 +174,31 @@ void OverlayLayoutZoomed(benchmark::State& state) {
 }
 BENCHMARK(OverlayLayoutZoomed)->Unit(benchmark::kMillisecond);
 
+// A new observation on the kept overlay of the whole site: its mark is
+// drawn onto the others.
+void OverlayAfterNewObservation(benchmark::State& state) {
+    Site& site = TheSite();
+    QImage image(800, 600, QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        site.view.DrawOverlay(painter);
+    }
+    int n = 0;
+    for (auto _ : state) {
+        auto v = std::make_unique<CVisee>();
+        v->m_strPoint = "N" + std::to_string(++n);
+        // Between the marks, a new place each time.
+        v->m_dXpt = (n % 300) * 3.16 + 1.3, v->m_dYpt = (n / 300 % 300) * 3.16 + 1.7;
+        site.doc.m_arrVisees.Add(std::move(v));
+        QPainter painter(&image);
+        site.view.DrawOverlay(painter);
+    }
+    site.doc.m_arrVisees.TakeIf(
+        [](const CVisee& v) { return !v.m_strPoint.empty() && v.m_strPoint[0] == 'N'; });
+    site.view.InvalidateOverlay();
+}
+BENCHMARK(OverlayAfterNewObservation)->Unit(benchmark::kMillisecond);
+
 void NextPointNamePastTakenNames(benchmark::State& state) {
     Site& site = TheSite();
     std::string name;

@@ -800,7 +800,15 @@ private:
     // Calls mark(index) for each observation (or station) whose mark may
     // show in the window, in array order.
     void VisitMarksInView(bool stations, const std::function<void(std::size_t)>& mark);
-    void DrawMarks(QPainter& painter, bool stations);
+    // pixels: the picture the painter draws into, whose crosses are then
+    // written pixel for pixel.
+    void DrawMarks(QPainter& painter, QImage* pixels, bool visees, bool stations);
+    // Whether the observation's mark shows with the switches, and the name
+    // it carries (empty when the drawing writes it).
+    const CVisee* ViseeMark(std::size_t index, const std::string*& name) const;
+    // The marks of the observations appended since the picture was laid
+    // out, onto it; false when one of them changes what it holds.
+    bool DrawAppendedMarks(QPainter& painter, QImage& pixels);
 
     std::shared_ptr<OverlayCache> m_overlayCache;
 

@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 namespace {
 
@@ -28,21 +27,98 @@ QColor ToQColor(std::uint32_t rgb) {
     return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
 
-// The names laid out once, for every paint and zoom after.
+// A name laid out once, for every paint and zoom after; kept by the mark's
+// place in its array, and taken again only while the name is the same.
 struct LaidOutName {
+    std::string name;
     QStaticText text;
     double advance = 0;
+    bool ready = false;
 };
-using LaidOutNames = std::unordered_map<std::string, LaidOutName>;
+
+// Room left of the window for the names of marks outside it.
+constexpr int kNameRoom = 400;
+
+// One byte for each pixel of the window: whether a cross or a drawn name's
+// ground covers it, and how many observations and stations (0, 1, 2 or
+// more) stand on it, so that marks closer than a pixel show as one.
+struct MarkGrid {
+    static constexpr std::uint8_t kCross = 1, kName = 2;
+    void Reset(const XDeviceRect& client) {
+        left = client.left, top = client.top;
+        width = std::max(0, client.right - client.left), height = std::max(0, client.bottom - client.top);
+        cells.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    }
+    std::uint8_t* At(int x, int y) {
+        x -= left, y -= top;
+        if (x < 0 || y < 0 || x >= width || y >= height) return nullptr;
+        return &cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x];
+    }
+    static int Shift(bool station) { return station ? 4 : 2; }
+    int Count(XDevicePoint p, bool station) {
+        const std::uint8_t* c = At(p.x, p.y);
+        return c ? (*c >> Shift(station)) & 3 : 0;
+    }
+    void AddMark(XDevicePoint p, bool station) {
+        if (std::uint8_t* c = At(p.x, p.y); c && ((*c >> Shift(station)) & 3) < 2)
+            *c = static_cast<std::uint8_t>(*c + (1 << Shift(station)));
+    }
+    // Whether a pixel of [x0, x1) x [y0, y1) within the window holds one of
+    // bits; Mark gives them all these bits.
+    bool Any(int x0, int y0, int x1, int y1, std::uint8_t bits) const {
+        if (!Clip(x0, y0, x1, y1)) return false;
+        for (int y = y0; y < y1; ++y) {
+            const std::uint8_t* row = &cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)];
+            for (int x = x0; x < x1; ++x)
+                if (row[x] & bits) return true;
+        }
+        return false;
+    }
+    void Mark(int x0, int y0, int x1, int y1, std::uint8_t bits) {
+        if (!Clip(x0, y0, x1, y1)) return;
+        for (int y = y0; y < y1; ++y) {
+            std::uint8_t* row = &cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)];
+            for (int x = x0; x < x1; ++x)
+                row[x] |= bits;
+        }
+    }
+    bool Clip(int& x0, int& y0, int& x1, int& y1) const {
+        x0 = std::max(x0 - left, 0), x1 = std::min(x1 - left, width);
+        y0 = std::max(y0 - top, 0), y1 = std::min(y1 - top, height);
+        return x0 < x1 && y0 < y1;
+    }
+    int left = 0, top = 0, width = 0, height = 0;
+    std::vector<std::uint8_t> cells;
+};
+
+// The pixels a cross covers: one row and one column of 7, or the one
+// pixel of marks crowded into it.
+struct Cross {
+    static void Cover(MarkGrid& grid, XDevicePoint p, bool crowded) {
+        if (crowded) return grid.Mark(p.x, p.y, p.x + 1, p.y + 1, MarkGrid::kCross);
+        grid.Mark(p.x - 3, p.y, p.x + 4, p.y + 1, MarkGrid::kCross);
+        grid.Mark(p.x, p.y - 3, p.x + 1, p.y + 4, MarkGrid::kCross);
+    }
+    static bool MeetsName(const MarkGrid& grid, XDevicePoint p, bool crowded) {
+        if (crowded) return grid.Any(p.x, p.y, p.x + 1, p.y + 1, MarkGrid::kName);
+        return grid.Any(p.x - 3, p.y, p.x + 4, p.y + 1, MarkGrid::kName) ||
+               grid.Any(p.x, p.y - 3, p.x + 1, p.y + 4, MarkGrid::kName);
+    }
+};
 
 // Red crosses and names on an opaque ground of the drawing's background;
 // the names in the colour that stands out from it, the dark background of
 // the palette included (a complement of a mid grey would be a mid grey).
 // The ground is the box the painter's opaque text would fill, the crosses
-// the pixels of its one-pixel lines, so that no pen changes between marks.
+// the pixels of its one-pixel lines. Into a picture of its own the crosses
+// are written pixel for pixel; a name is drawn only where it can be read:
+// its ground meets no cross and no name drawn before it, so that what is
+// drawn does not depend on the order of drawing.
 struct LabelPainter {
-    LabelPainter(QPainter& p, std::uint32_t background, const XDeviceRect& client, LaidOutNames& laidOut)
-        : painter(p), area(client), names(laidOut) {
+    LabelPainter(QPainter& p, QImage* pixels, std::uint32_t background, const XDeviceRect& client,
+                 MarkGrid& g)
+        : painter(p), image(pixels), area(client), grid(g) {
+        if (image) bits = image->bits(), stride = image->bytesPerLine();
         // A mark whose cross and name fall outside the window is not drawn.
         area.left -= 4, area.top -= 4, area.bottom += 24;
         area.right += 4;
@@ -64,58 +140,100 @@ struct LabelPainter {
     bool Outside(XDevicePoint p) const {
         return p.x < area.left - kNameRoom || p.x > area.right || p.y < area.top || p.y > area.bottom;
     }
-    void Mark(XDevicePoint p, const std::string& name) {
-        if (Outside(p)) return;
-        const QColor red(255, 0, 0);
-        if (Crowded(p)) {
-            // Marks closer than a pixel: one pixel for them all, no names.
-            painter.fillRect(QRect(p.x, p.y, 1, 1), red);
+    void DrawCross(XDevicePoint p, bool crowded) {
+        if (image && !crowded && Within(p)) {
+            // Most marks lie inside the window, clear of its edges.
+            QRgb* at = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(p.y) * stride) + p.x;
+            std::uint8_t* cell = grid.At(p.x, p.y);
+            const qsizetype step = stride / static_cast<qsizetype>(sizeof(QRgb));
+            for (int d = -3; d <= 3; ++d) {
+                at[d] = kRed, at[d * step] = kRed;
+                cell[d] |= MarkGrid::kCross, cell[d * grid.width] |= MarkGrid::kCross;
+            }
             return;
         }
-        painter.fillRect(QRect(p.x - 3, p.y, 7, 1), red);
-        painter.fillRect(QRect(p.x, p.y - 3, 1, 7), red);
-        if (name.empty()) return;
-        auto it = names.find(name);
-        if (it == names.end()) {
-            LaidOutName n;
-            const QString text = QString::fromStdString(name);
-            n.text.setText(text);
-            n.text.setTextFormat(Qt::PlainText);
-            n.text.prepare(QTransform(), font);
-            n.advance = QFontMetricsF(font).horizontalAdvance(text);
-            it = names.emplace(name, std::move(n)).first;
+        Cross::Cover(grid, p, crowded);
+        if (!image) {
+            const QColor red(255, 0, 0);
+            if (crowded) return painter.fillRect(QRect(p.x, p.y, 1, 1), red);
+            painter.fillRect(QRect(p.x - 3, p.y, 7, 1), red);
+            painter.fillRect(QRect(p.x, p.y - 3, 1, 7), red);
+            return;
         }
+        const int w = image->width(), h = image->height();
+        const auto row = [&](int y, int x0, int x1) {
+            if (y < 0 || y >= h) return;
+            x0 = std::max(x0, 0), x1 = std::min(x1, w);
+            auto* line = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y) * stride);
+            for (int x = x0; x < x1; ++x)
+                line[x] = kRed;
+        };
+        if (crowded) return row(p.y, p.x, p.x + 1);
+        row(p.y, p.x - 3, p.x + 4);
+        for (int y = p.y - 3; y <= p.y + 3; ++y)
+            if (y != p.y) row(y, p.x, p.x + 1);
+    }
+    // Whether the whole cross at p lies in the picture and in the grid.
+    bool Within(XDevicePoint p) const {
+        return p.x >= 3 && p.y >= 3 && p.x + 3 < image->width() && p.y + 3 < image->height() &&
+               p.x - 3 >= grid.left && p.y - 3 >= grid.top && p.x + 3 < grid.left + grid.width &&
+               p.y + 3 < grid.top + grid.height;
+    }
+    // The ground of a name at p, advance pixels wide, in whole pixels.
+    void NameBox(XDevicePoint p, double advance, int box[4]) const {
+        const double x = p.x + 6, y = p.y - 10 - ascent;
+        box[0] = static_cast<int>(std::floor(x)), box[1] = static_cast<int>(std::floor(y));
+        box[2] = static_cast<int>(std::ceil(x + advance)),
+        box[3] = static_cast<int>(std::ceil(y + ascent + descent));
+    }
+    // The name's first column alone settles it where the marks are dense.
+    bool Readable(XDevicePoint p, const LaidOutName* laid) const {
+        int box[4];
+        NameBox(p, laid ? laid->advance : 1, box);
+        if (!laid) box[2] = box[0] + 1;
+        return !grid.Any(box[0], box[1], box[2], box[3], MarkGrid::kCross | MarkGrid::kName);
+    }
+    LaidOutName& LayOut(LaidOutName& n, const std::string& name) {
+        if (n.ready && n.name == name) return n;
+        const QString text = QString::fromStdString(name);
+        n.name = name;
+        n.text.setText(text);
+        n.text.setTextFormat(Qt::PlainText);
+        n.text.prepare(QTransform(), font);
+        n.advance = QFontMetricsF(font).horizontalAdvance(text);
+        n.ready = true;
+        return n;
+    }
+    // Drawn when it can be read; its ground then keeps others off.
+    void DrawName(XDevicePoint p, const std::string& name, LaidOutName& slot) {
+        if (name.empty() || !Readable(p, nullptr)) return;
+        const LaidOutName& laid = LayOut(slot, name);
+        if (!Readable(p, &laid)) return;
+        int box[4];
+        NameBox(p, laid.advance, box);
+        grid.Mark(box[0], box[1], box[2], box[3], MarkGrid::kName);
         const QPointF top(p.x + 6, p.y - 10 - ascent);
-        painter.fillRect(QRectF(top.x(), top.y(), it->second.advance, ascent + descent), ground);
-        painter.drawStaticText(top, it->second.text);
+        painter.fillRect(QRectF(top.x(), top.y(), laid.advance, ascent + descent), ground);
+        painter.drawStaticText(top, laid.text);
     }
-    // Counts the marks of each pixel of the window, before they are drawn.
-    void Count(XDevicePoint p) {
-        const int w = area.right - 4 - (area.left + 4), h = area.bottom - 24 - (area.top + 4);
-        if (counts.empty()) {
-            if (w <= 0 || h <= 0) return;
-            counts.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-        }
-        const int x = p.x - (area.left + 4), y = p.y - (area.top + 4);
-        if (x < 0 || y < 0 || x >= w || y >= h) return;
-        std::uint8_t& c = counts[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x];
-        if (c < 2) ++c;
-    }
-    bool Crowded(XDevicePoint p) const {
-        if (counts.empty()) return false;
-        const int w = area.right - 4 - (area.left + 4), h = area.bottom - 24 - (area.top + 4);
-        const int x = p.x - (area.left + 4), y = p.y - (area.top + 4);
-        if (x < 0 || y < 0 || x >= w || y >= h) return false;
-        return counts[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x] > 1;
-    }
-    static constexpr int kNameRoom = 400;
+    static constexpr QRgb kRed = 0xFFFF0000;
     QPainter& painter;
+    QImage* image;
+    uchar* bits = nullptr;
+    qsizetype stride = 0;
     QColor ink, ground;
     QFont font;
     double ascent = 0, descent = 0;
     XDeviceRect area;
-    LaidOutNames& names;
-    std::vector<std::uint8_t> counts;
+    MarkGrid& grid;
+};
+
+// A mark in the window, as a layout lists them before drawing.
+struct ShownMark {
+    XDevicePoint p;
+    std::uint32_t index;
+    bool station, crowded;
+    const std::string* name;
 };
 
 // A picture of the marks stands for drawing them when the painter puts it
@@ -131,20 +249,60 @@ bool TakesKeptPicture(const QPainter& painter) {
 
 } // namespace
 
-// The index of the marks and their picture; the index follows the arrays'
-// revisions, the picture the view, the window and the switches too.
+// The index of the marks and their picture. The index follows the arrays'
+// shapes: an observation appended is visited past the index's end until it
+// is built again. The picture follows the view, the window, the switches
+// and the arrays; observations appended alone are drawn onto it.
 struct CCadView::OverlayCache {
     const CKestDoc* document = nullptr;
     std::uint64_t viseeRevision = ~std::uint64_t{0}, stationRevision = ~std::uint64_t{0};
     platform::drawing::SpatialIndex visees, stations;
+    // The observations as the index last saw them: the array changed by
+    // appends alone while they still lead it. An observation put in the
+    // place of another is told with InvalidateOverlay, as a moved one is.
+    std::vector<const CVisee*> laid;
     bool picture = false;
+    // The observations' revision and count the picture holds.
+    std::uint64_t pictureVisees = ~std::uint64_t{0};
+    std::size_t viseesLaid = 0;
     QImage image;
     XViewTransform::GsView::Matrix4d toDevice;
     XDeviceRect client{};
     std::uint32_t background = 0;
     int switches = -1;
     int hints = 0;
-    LaidOutNames names;
+    MarkGrid grid;
+    std::vector<LaidOutName> viseeNames, stationNames;
+    // The marks of the last layout, kept for their room.
+    std::vector<ShownMark> shown;
+
+    // Whether the observations last seen still lead the array; those
+    // appended are then taken in.
+    bool TakeAppended(const CKestDoc& doc) {
+        const auto& now = doc.m_arrVisees.Vector();
+        if (now.size() < laid.size()) return false;
+        for (std::size_t i = 0; i < laid.size(); ++i)
+            if (now[i].get() != laid[i]) return false;
+        for (std::size_t i = laid.size(); i < now.size(); ++i)
+            laid.push_back(now[i].get());
+        viseeRevision = doc.m_arrVisees.Revision();
+        return true;
+    }
+    void SeeAfresh(const CKestDoc& doc) {
+        visees.Clear();
+        stations.Clear();
+        document = &doc;
+        picture = false;
+        laid.clear();
+        for (const auto& v : doc.m_arrVisees.Vector())
+            laid.push_back(v.get());
+        viseeRevision = doc.m_arrVisees.Revision();
+        stationRevision = doc.m_arrStations.Revision();
+    }
+    bool SeesTheSame(const CKestDoc& doc) {
+        return document == &doc && stationRevision == doc.m_arrStations.Revision() &&
+               (viseeRevision == doc.m_arrVisees.Revision() || TakeAppended(doc));
+    }
 };
 
 CCadView::OverlayCache& CCadView::Overlay() {
@@ -160,17 +318,12 @@ void CCadView::InvalidateOverlay() {
 
 void CCadView::VisitMarksInView(bool stations, const std::function<void(std::size_t)>& mark) {
     OverlayCache& cache = Overlay();
-    if (cache.document != m_pDocument || cache.viseeRevision != m_pDocument->m_arrVisees.Revision() ||
-        cache.stationRevision != m_pDocument->m_arrStations.Revision()) {
-        cache.visees.Clear();
-        cache.stations.Clear();
-        cache.document = m_pDocument;
-        cache.viseeRevision = m_pDocument->m_arrVisees.Revision();
-        cache.stationRevision = m_pDocument->m_arrStations.Revision();
-        cache.picture = false;
-    }
+    if (!cache.SeesTheSame(*m_pDocument)) cache.SeeAfresh(*m_pDocument);
     platform::drawing::SpatialIndex& index = stations ? cache.stations : cache.visees;
     const std::size_t count = stations ? m_pDocument->GetStationCount() : m_pDocument->GetViseeCount();
+    // Appended marks are tried one by one until they are an eighth of all.
+    if (index.IsBuilt() && count - std::min(count, index.Size()) > std::max<std::size_t>(1024, count / 8))
+        index.Clear();
     if (!index.IsBuilt()) {
         std::vector<platform::drawing::SpatialIndex::Item> items;
         items.reserve(count);
@@ -185,6 +338,7 @@ void CCadView::VisitMarksInView(bool stations, const std::function<void(std::siz
         }
         index.Build(std::move(items));
     }
+    const std::size_t indexed = std::min(count, index.Size());
     // The world box of the window and the room of the names about it; in a
     // view that does not look straight down every mark is tried.
     const auto m = m_transform.WorldToDevice();
@@ -200,9 +354,9 @@ void CCadView::VisitMarksInView(bool stations, const std::function<void(std::siz
         return;
     }
     const XDeviceRect c = ClientRect();
-    const double corners[4][2] = {{c.left - 4.0 - LabelPainter::kNameRoom - 2, c.top - 6.0},
+    const double corners[4][2] = {{c.left - 4.0 - kNameRoom - 2, c.top - 6.0},
                                   {c.right + 6.0, c.top - 6.0},
-                                  {c.left - 4.0 - LabelPainter::kNameRoom - 2, c.bottom + 26.0},
+                                  {c.left - 4.0 - kNameRoom - 2, c.bottom + 26.0},
                                   {c.right + 6.0, c.bottom + 26.0}};
     double box[4] = {1e300, 1e300, -1e300, -1e300};
     for (const auto& d : corners) {
@@ -213,47 +367,100 @@ void CCadView::VisitMarksInView(bool stations, const std::function<void(std::siz
     }
     index.Query(box[0], box[1], box[2], box[3],
                 [&](std::uint64_t key) { mark(static_cast<std::size_t>(key)); });
+    for (std::size_t i = indexed; i < count; ++i)
+        mark(i);
 }
 
-void CCadView::DrawMarks(QPainter& painter, bool stations) {
+namespace {
+// An observation or a station written into the drawing draws its own
+// name there: the mark keeps its cross only, or the name shows twice.
+const std::string kDrawnThere;
+} // namespace
+
+void CCadView::DrawMarks(QPainter& painter, QImage* pixels, bool visees, bool stations) {
     OverlayCache& cache = Overlay();
-    // Names gone from the survey are let go now and then.
-    if (cache.names.size() > 2 * (m_pDocument->GetViseeCount() + m_pDocument->GetStationCount()) + 1000)
-        cache.names.clear();
-    LabelPainter labels(painter, OverlayBackground(), ClientRect(), cache.names);
+    // The kept picture's grid stays with it, for the marks appended later.
+    MarkGrid drawnOnce;
+    MarkGrid& grid = pixels ? cache.grid : drawnOnce;
+    grid.Reset(ClientRect());
+    LabelPainter labels(painter, pixels, OverlayBackground(), ClientRect(), grid);
     const auto toDevice = m_transform.WorldToDevice();
-    struct Shown {
-        XDevicePoint p;
-        const std::string* name;
-    };
-    std::vector<Shown> shown;
-    // An observation or a station written into the drawing draws its own
-    // name there: the mark keeps its cross only, or the name shows twice.
-    static const std::string kDrawnThere;
-    VisitMarksInView(stations, [&](std::size_t i) {
-        double world[3];
-        const std::string* name = nullptr;
-        if (stations) {
+    std::vector<ShownMark>& shown = cache.shown;
+    shown.clear();
+    // The stations first: where names would meet, theirs is drawn.
+    if (stations)
+        VisitMarksInView(true, [&](std::size_t i) {
             const CStationVavo* s = m_pDocument->GetStationAt(i);
             if (!s) return;
-            world[0] = s->m_dXst, world[1] = s->m_dYst, world[2] = s->m_dZst;
-            name = s->m_idDwg.IsNull() && s->m_idDgn.IsNull() ? &s->m_strNumSt : &kDrawnThere;
-        } else {
-            const CVisee* v = m_pDocument->GetViseeAt(i);
+            const double world[3] = {s->m_dXst, s->m_dYst, s->m_dZst};
+            XDevicePoint p{0, 0};
+            XViewTransform::WorldToScreen(toDevice, world, p);
+            if (labels.Outside(p)) return;
+            grid.AddMark(p, true);
+            shown.push_back({p, static_cast<std::uint32_t>(i), true, false,
+                             s->m_idDwg.IsNull() && s->m_idDgn.IsNull() ? &s->m_strNumSt : &kDrawnThere});
+        });
+    if (visees)
+        VisitMarksInView(false, [&](std::size_t i) {
+            const std::string* name = nullptr;
+            const CVisee* v = ViseeMark(i, name);
             if (!v) return;
-            if (!v->m_strStation.empty() && !m_bNumptVisee) return;
-            if (v->m_strStation.empty() && (v->m_nFlags & 0x8001) == 1 && !m_bNumptPoint) return;
-            world[0] = v->m_dXpt, world[1] = v->m_dYpt, world[2] = v->m_dZpt;
-            name = v->m_idDwg.IsNull() && v->m_idDgn.IsNull() ? &v->m_strPoint : &kDrawnThere;
-        }
+            const double world[3] = {v->m_dXpt, v->m_dYpt, v->m_dZpt};
+            XDevicePoint p{0, 0};
+            XViewTransform::WorldToScreen(toDevice, world, p);
+            if (labels.Outside(p)) return;
+            grid.AddMark(p, false);
+            shown.push_back({p, static_cast<std::uint32_t>(i), false, false, name});
+        });
+    for (ShownMark& s : shown) {
+        s.crowded = grid.Count(s.p, s.station) > 1;
+        labels.DrawCross(s.p, s.crowded);
+    }
+    cache.viseeNames.resize(m_pDocument->GetViseeCount());
+    cache.stationNames.resize(m_pDocument->GetStationCount());
+    for (const ShownMark& s : shown)
+        if (!s.crowded)
+            labels.DrawName(s.p, *s.name, (s.station ? cache.stationNames : cache.viseeNames)[s.index]);
+    if (pixels) cache.viseesLaid = m_pDocument->GetViseeCount();
+}
+
+const CVisee* CCadView::ViseeMark(std::size_t i, const std::string*& name) const {
+    const CVisee* v = m_pDocument->GetViseeAt(i);
+    if (!v) return nullptr;
+    if (!v->m_strStation.empty() && !m_bNumptVisee) return nullptr;
+    if (v->m_strStation.empty() && (v->m_nFlags & 0x8001) == 1 && !m_bNumptPoint) return nullptr;
+    name = v->m_idDwg.IsNull() && v->m_idDgn.IsNull() ? &v->m_strPoint : &kDrawnThere;
+    return v;
+}
+
+bool CCadView::DrawAppendedMarks(QPainter& painter, QImage& pixels) {
+    OverlayCache& cache = Overlay();
+    const std::size_t count = m_pDocument->GetViseeCount();
+    if (!m_bNumptVisee && !m_bNumptPoint) {
+        cache.viseesLaid = count;
+        return true;
+    }
+    LabelPainter labels(painter, &pixels, OverlayBackground(), ClientRect(), cache.grid);
+    const auto toDevice = m_transform.WorldToDevice();
+    cache.viseeNames.resize(count);
+    for (std::size_t i = cache.viseesLaid; i < count; ++i) {
+        const std::string* name = nullptr;
+        const CVisee* v = ViseeMark(i, name);
+        if (!v) continue;
+        const double world[3] = {v->m_dXpt, v->m_dYpt, v->m_dZpt};
         XDevicePoint p{0, 0};
         XViewTransform::WorldToScreen(toDevice, world, p);
-        if (labels.Outside(p)) return;
-        labels.Count(p);
-        shown.push_back({p, name});
-    });
-    for (const Shown& s : shown)
-        labels.Mark(s.p, *s.name);
+        if (labels.Outside(p)) continue;
+        // A mark joining another's pixel, or over a name drawn, changes
+        // what was drawn before it.
+        if (cache.grid.Count(p, false) > 0 || Cross::MeetsName(cache.grid, p, false)) return false;
+        cache.grid.AddMark(p, false);
+        labels.DrawCross(p, false);
+        labels.DrawName(p, *name, cache.viseeNames[i]);
+        cache.viseesLaid = i + 1;
+    }
+    cache.viseesLaid = count;
+    return true;
 }
 
 void CCadView::DrawOverlay(QPainter& painter) {
@@ -268,26 +475,33 @@ void CCadView::DrawOverlay(QPainter& painter) {
             const int switches =
                 (m_bNumptVisee ? 1 : 0) | (m_bNumptPoint ? 2 : 0) | (m_bNumptStation ? 4 : 0);
             const int hints = static_cast<int>(painter.renderHints());
-            const bool same = cache.picture && cache.document == m_pDocument &&
-                              cache.viseeRevision == m_pDocument->m_arrVisees.Revision() &&
-                              cache.stationRevision == m_pDocument->m_arrStations.Revision() &&
-                              cache.image.size() == size && cache.toDevice == toDevice &&
-                              cache.client.left == client.left && cache.client.top == client.top &&
-                              cache.client.right == client.right && cache.client.bottom == client.bottom &&
-                              cache.background == OverlayBackground() && cache.switches == switches &&
-                              cache.hints == hints;
-            if (!same) {
+            const bool sameView =
+                cache.picture && cache.image.size() == size && cache.toDevice == toDevice &&
+                cache.client.left == client.left && cache.client.top == client.top &&
+                cache.client.right == client.right && cache.client.bottom == client.bottom &&
+                cache.background == OverlayBackground() && cache.switches == switches && cache.hints == hints;
+            bool drawn = sameView && cache.SeesTheSame(*m_pDocument) &&
+                         cache.pictureVisees == m_pDocument->m_arrVisees.Revision();
+            if (!drawn && sameView && cache.SeesTheSame(*m_pDocument) &&
+                cache.viseesLaid <= m_pDocument->GetViseeCount()) {
+                // Observations appended alone: their marks go onto the others.
+                QPainter p(&cache.image);
+                p.setRenderHints(painter.renderHints());
+                drawn = DrawAppendedMarks(p, cache.image);
+                if (drawn) cache.pictureVisees = m_pDocument->m_arrVisees.Revision();
+            }
+            if (!drawn) {
                 if (cache.image.size() != size)
                     cache.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
                 cache.image.fill(Qt::transparent);
                 {
                     QPainter p(&cache.image);
                     p.setRenderHints(painter.renderHints());
-                    if (labels) DrawViseeLabels(p);
-                    if (m_bNumptStation) DrawStations(p);
+                    DrawMarks(p, &cache.image, labels, m_bNumptStation);
                 }
                 // Set after the drawing, which brings the index up to date.
                 cache.picture = true;
+                cache.pictureVisees = m_pDocument->m_arrVisees.Revision();
                 cache.toDevice = toDevice;
                 cache.client = client;
                 cache.background = OverlayBackground();
@@ -296,8 +510,7 @@ void CCadView::DrawOverlay(QPainter& painter) {
             }
             painter.drawImage(0, 0, cache.image);
         } else {
-            if (labels) DrawViseeLabels(painter);
-            if (m_bNumptStation) DrawStations(painter);
+            DrawMarks(painter, nullptr, labels, m_bNumptStation);
         }
     }
     if (m_pDocument && m_transform.GetGsView()) {
@@ -344,13 +557,13 @@ void CCadView::WithdrawMirrorLabels() {
 void CCadView::DrawViseeLabels(QPainter& painter) {
     if (!m_pDocument) return;
     if (!m_transform.GetGsView()) return;
-    DrawMarks(painter, false);
+    DrawMarks(painter, nullptr, true, false);
 }
 
 void CCadView::DrawStations(QPainter& painter) {
     if (!m_pDocument) return;
     if (!m_transform.GetGsView()) return;
-    DrawMarks(painter, true);
+    DrawMarks(painter, nullptr, false, true);
 }
 
 void CCadView::DrawSnapMarkers(QPainter& painter) {

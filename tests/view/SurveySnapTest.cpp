@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -434,7 +435,7 @@ TEST_F(Snap, KeptMarksAreTheMarksDrawnAfresh) {
     EXPECT_NE(added, first);
     EXPECT_EQ(added, afresh());
 
-    known->m_dXpt = -0.3;
+    known->m_dXpt = 0.2;
     view.OnUpdate(nullptr, 2, nullptr);
     const QImage moved = kept();
     EXPECT_NE(moved, added);
@@ -473,6 +474,110 @@ TEST_F(Snap, MarksWithinAPixelAreOnePixel) {
             inked += image.pixelColor(x, y) != QColor(Qt::white);
     EXPECT_EQ(inked, 0); // no name
     EXPECT_EQ(image.pixelColor(alone.x + 3, alone.y), QColor(255, 0, 0));
+}
+
+// A name is drawn only where it can be read: its ground meets no cross and
+// no name drawn before it (a station's before an observation's, then in
+// array order). The kept picture, the painter's calls and plain painting
+// agree, and marks appended after a paint are the marks a fresh paint gives.
+TEST_F(Snap, NamesShowOnlyWhereTheyCanBeReadAndAppendedMarksMatchAFreshPaint) {
+    kst::test::EnsureApplication();
+    view.m_bNumptVisee = view.m_bNumptPoint = view.m_bNumptStation = 1;
+    auto kept = [&] {
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        view.DrawOverlay(painter);
+        return image;
+    };
+    auto afresh = [&] {
+        QPicture recorded;
+        {
+            QPainter painter(&recorded);
+            view.DrawOverlay(painter);
+        }
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        recorded.play(&painter);
+        return image;
+    };
+    // Every cross (a pixel for those crowded), and the names given.
+    auto plain = [&](const std::set<std::string>& named, const std::set<std::string>& crowded) {
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setBackgroundMode(Qt::OpaqueMode);
+        painter.setBackground(Qt::white);
+        QFont font;
+        font.setPixelSize(12);
+        painter.setFont(font);
+        auto mark = [&](double x, double y, const std::string& name) {
+            const double w[3] = {x, y, 0};
+            XDevicePoint p;
+            view.Transform().WorldToScreen(w, p);
+            painter.setPen(QPen(QColor(255, 0, 0), 1));
+            if (crowded.count(name)) {
+                painter.drawPoint(p.x, p.y);
+                return;
+            }
+            painter.drawLine(p.x - 3, p.y, p.x + 3, p.y);
+            painter.drawLine(p.x, p.y - 3, p.x, p.y + 3);
+        };
+        auto label = [&](double x, double y, const std::string& name) {
+            if (!named.count(name)) return;
+            const double w[3] = {x, y, 0};
+            XDevicePoint p;
+            view.Transform().WorldToScreen(w, p);
+            painter.setPen(Qt::black);
+            painter.drawText(p.x + 6, p.y - 10, QString::fromStdString(name));
+        };
+        auto every = [&](auto each) {
+            for (std::size_t i = 0; i < doc.GetViseeCount(); ++i)
+                each(doc.GetViseeAt(i)->m_dXpt, doc.GetViseeAt(i)->m_dYpt, doc.GetViseeAt(i)->m_strPoint);
+            for (std::size_t i = 0; i < doc.GetStationCount(); ++i)
+                each(doc.GetStationAt(i)->m_dXst, doc.GetStationAt(i)->m_dYst,
+                     doc.GetStationAt(i)->m_strNumSt);
+        };
+        every(mark);
+        every(label);
+        return image;
+    };
+    // A row of marks 2 pixels apart: the first name covers the others'.
+    for (int i = 0; i < 6; ++i)
+        Visee(("D" + std::to_string(i)).c_str(), -0.9 + i * 0.02, 0.0, 0);
+    // Names that would overlap, their crosses apart: the first keeps its own.
+    Visee("PREMIER", 0.1, 0.2, 0);
+    Visee("SECOND", 0.2, 0.2, 0);
+    // An observation of a station's place: the station's name shows.
+    Visee("LUI", 0.6, -0.3, 0);
+    Station("ST", 0.6, -0.3, 0);
+    // A name whose ground would cover another mark's cross.
+    Visee("CACHE", -0.5, -0.3, 0);
+    Visee("HAUT", -0.4, -0.15, 0);
+    const QImage first = kept();
+    EXPECT_EQ(first, afresh());
+    EXPECT_EQ(first, plain({"D0", "PREMIER", "ST", "HAUT"}, {}));
+
+    struct Case {
+        const char* what;
+        const char* name;
+        double x, y;
+    } cases[] = {
+        {"alone", "NOUVEAU", -0.2, 0.35},
+        {"on the pixel of another", "MEME", 0.1, 0.2},
+        {"its cross over a name", "DESSUS", -0.25, -0.02},
+        {"its name over a cross", "NOM", -0.95, -0.15},
+    };
+    for (const Case& c : cases) {
+        Visee(c.name, c.x, c.y, 0);
+        const QImage added = kept();
+        EXPECT_EQ(added, afresh()) << c.what;
+        view.InvalidateOverlay();
+        EXPECT_EQ(kept(), added) << c.what;
+    }
+    // The crowded pair lost its names, which let the second show its own.
+    EXPECT_EQ(kept(), plain({"D0", "SECOND", "ST", "DESSUS", "NOUVEAU"}, {"PREMIER", "MEME"}));
 }
 
 } // namespace
