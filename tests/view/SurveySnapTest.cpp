@@ -576,8 +576,9 @@ TEST_F(Snap, NamesShowOnlyWhereTheyCanBeReadAndAppendedMarksMatchAFreshPaint) {
         view.InvalidateOverlay();
         EXPECT_EQ(kept(), added) << c.what;
     }
-    // The crowded pair lost its names, which let the second show its own.
-    EXPECT_EQ(kept(), plain({"D0", "SECOND", "ST", "DESSUS", "NOUVEAU"}, {"PREMIER", "MEME"}));
+    // The crowded pair lost its names, which let the second show its own;
+    // that one's cross keeps DESSUS unnamed.
+    EXPECT_EQ(kept(), plain({"D0", "SECOND", "ST", "NOUVEAU"}, {"PREMIER", "MEME"}));
 }
 
 } // namespace
