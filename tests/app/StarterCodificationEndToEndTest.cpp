@@ -63,16 +63,16 @@ TEST_F(StarterCodificationEndToEndTest, ANewSiteDrawsItsCodedPointsWithTheStarte
 
     // A wall of three points, a kerb of two, a tree and a pole.
     for (auto [name, code, x, y] :
-         {std::tuple{"1", "MUR", 100.0, 200.0}, std::tuple{"2", "MUR", 110.0, 200.0},
-          std::tuple{"3", "MUR", 110.0, 210.0}, std::tuple{"4", "BORDURE", 90.0, 190.0},
-          std::tuple{"5", "BORDURE", 120.0, 190.0}, std::tuple{"6", "ARBRE", 95.0, 205.0},
+         {std::tuple{"1", "MUR.1", 100.0, 200.0}, std::tuple{"2", "MUR.1", 110.0, 200.0},
+          std::tuple{"3", "MUR.1", 110.0, 210.0}, std::tuple{"4", "BORDURE.1", 90.0, 190.0},
+          std::tuple{"5", "BORDURE.1", 120.0, 190.0}, std::tuple{"6", "ARBRE", 95.0, 205.0},
           std::tuple{"7", "POTEAU", 115.0, 195.0}}) {
         auto point = std::make_unique<CVisee>();
         point->m_strPoint = name;
         point->m_strCode = code;
         point->m_dXpt = x;
         point->m_dYpt = y;
-        point->m_dZpt = 52.125;
+        point->m_dZpt = 52.137;
         point->m_nFlags |= CVisee::kKnownXY | CVisee::kKnownZ;
         doc->AddVisee(point, -1);
     }
@@ -88,10 +88,10 @@ TEST_F(StarterCodificationEndToEndTest, ANewSiteDrawsItsCodedPointsWithTheStarte
     EXPECT_NE(out.find("ERRORS 0"), std::string::npos) << out;
     EXPECT_NE(out.find("INSERT VEGETATION ARBRE"), std::string::npos) << out;
     EXPECT_NE(out.find("INSERT RESEAU_EDF POTEAU_EDF"), std::string::npos) << out;
-    EXPECT_NE(out.find("POLYLINE MUR"), std::string::npos) << out;
-    EXPECT_NE(out.find("POLYLINE BORDURE"), std::string::npos) << out;
+    EXPECT_NE(out.find("LWPOLYLINE MUR"), std::string::npos) << out;
+    EXPECT_NE(out.find("LWPOLYLINE BORDURE"), std::string::npos) << out;
     EXPECT_NE(out.find("TEXT PLANNUMERO 6 STYLENUMERO"), std::string::npos) << out;
-    EXPECT_NE(out.find("TEXT PLANALTI 52.13 STYLEALTI"), std::string::npos) << out;
+    EXPECT_NE(out.find("TEXT PLANALTI 52.14 STYLEALTI"), std::string::npos) << out;
     app.ExitInstance();
 }
 
