@@ -28,6 +28,7 @@
 #include "compute/ui/CCalculView.h"
 #include "compute/ui/CStationView.h"
 #include "document/CKestDoc.h"
+#include "document/StarterCodification.h"
 #include "document/XEntityClipboard.h"
 #include "document/ui/CCreationDialogs.h"
 #include "document/ui/CDialogCreerPointConnu.h"
@@ -745,6 +746,11 @@ void XAppRuntime::OnFileNew(CKestApp& app) {
                           m_siteInfoDialog(*doc);
     if (m_pMainFrame) m_pMainFrame->RebuildRibbon();
     doc->LoadTolerances();
+    // A new site draws with the starter library when the libraries folder
+    // holds none of the user's own; otherwise the user picks one when the
+    // site first needs it. Before the drawing, as at an opening.
+    if (!FolderHasCodification(app.GetLibraryFolder()) && !StarterCodificationPath(doc->IsDwgMode()).empty())
+        doc->LoadCodification(kStarterCodificationName);
     doc->LoadDrawingAtOpening();
     // After the drawing, whose loading leaves the site as it found it.
     if (informed) doc->MarkDataModified();

@@ -3,6 +3,7 @@
 // the reopening of the site when another codification is chosen.
 #include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
+#include "document/StarterCodification.h"
 #include "document/XAppServices.h"
 #include "platform/text/Text.h"
 #include "settings/ProgramFolders.h"
@@ -91,12 +92,20 @@ bool CKestDoc::LoadCodification(const char* name) {
     std::string path;
     if (name) {
         path = (fs::path(folder) / (std::string(name) + ".cod")).string();
+        // A site made with the starter library names it; the user's own
+        // library of that name, when there is one, goes first.
+        if (!IsFile(path) && platform::text::EqualsNoCase(name, kStarterCodificationName)) {
+            const std::string starter = StarterCodificationPath(dwgMode);
+            if (!starter.empty()) path = starter;
+        }
     } else {
         if (app && app->IsSingleLibrary()) {
             const std::string drawing = SingleDrawing(folder, dwgMode ? ".dxf" : ".dgn");
             if (!drawing.empty() && IsFile(WithExtension(drawing, ".cod")))
                 path = WithExtension(drawing, ".cod");
         }
+        // Rather than a chooser with nothing to choose.
+        if (path.empty() && !FolderHasCodification(folder)) path = StarterCodificationPath(dwgMode);
         if (path.empty()) {
             path = app ? app->ChooseCodification(GetString(kChooseCodification), folder) : std::string();
             if (path.empty()) return false;
