@@ -14,20 +14,20 @@
 
 std::function<void(XCadView*, const PaletteCodeToolStart&)> CViewPaletteTarget::s_startCodeTool;
 std::function<void(XCadView*, XCode*)> CViewPaletteTarget::s_selectObject;
-std::function<PaletteLinkState()> CViewPaletteTarget::s_linkState;
 std::function<void(const std::string&)> CViewPaletteTarget::s_detectionCode;
 
 // Hint of the document that makes the views refill their palettes.
 static constexpr int kHintPalette = 42;
 
 PaletteLinkState CViewPaletteTarget::LinkState() const {
-    if (s_linkState) return s_linkState();
     PaletteLinkState link;
     if (!m_pDocument) return link;
     const CRecepThreadInfo& main = m_pDocument->m_linkInstrument;
     link.running = main.m_bRunning.load();
     link.family = main.FormatFichier;
     link.protocol = main.FluxProtocol;
+    // A link in continuous mode records what it receives: a click records.
+    link.recording = main.ContinuActive.load() != 0;
     link.detectorRunning = m_pDocument->m_linkDetecteur.m_bRunning.load();
     link.detectionAlignment = CCadView::s_bDetectionAlignment;
     return link;

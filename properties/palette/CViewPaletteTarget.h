@@ -1,7 +1,7 @@
 // What a palette click drives in a drawing view: its command line, its code
 // choosers (preset on a theme and a class for the time of one chooser), the
 // drawing tools and the document's views. The code tool, the view's
-// selection and the instrument links belong to other subsystems; they are
+// selection and the detection code belong to other subsystems; they are
 // reached through the hooks below, which those subsystems fill. An unfilled
 // hook does nothing; a view that is no drawing view has no chooser (a
 // chooser then answers "cancelled").
@@ -39,9 +39,7 @@ public:
     static std::function<void(XCadView*, const PaletteCodeToolStart&)> s_startCodeTool;
     // The view's selection: one object alone (with the selection tool), or none.
     static std::function<void(XCadView*, XCode*)> s_selectObject;
-    // The main and detector links (without it: the document's links, never
-    // recording), and the field workflow's detection code.
-    static std::function<PaletteLinkState()> s_linkState;
+    // The field workflow's detection code.
     static std::function<void(const std::string&)> s_detectionCode;
 
 private:

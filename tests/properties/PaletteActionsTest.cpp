@@ -334,13 +334,9 @@ TEST_F(PaletteActions, ViewTargetTypesIntoTheCommandLineAndPostsTheMeasure) {
     CKestDoc doc;
     CViewPaletteTarget target(&view, &doc);
     auto model = Palette("[P]\r\nA=LIGNE 12\r\nP=TYPE=Point THEME=a CLASSE=b\r\n[Q]\r\n");
-    // A connected total station, through the link hook.
-    CViewPaletteTarget::s_linkState = [] {
-        PaletteLinkState link;
-        link.running = true;
-        link.family = 5;
-        return link;
-    };
+    // A connected total station: the document's main link.
+    doc.m_linkInstrument.m_bRunning = true;
+    doc.m_linkInstrument.FormatFichier = 5;
     RunPaletteRow(model, Row(model, 0), target, &doc);
     EXPECT_EQ(view.CommandLine().GetInput(), "LIGNE 12");
     EXPECT_EQ(view.commands, (std::vector<int>{kCmdDemandeMesure}));
@@ -348,7 +344,13 @@ TEST_F(PaletteActions, ViewTargetTypesIntoTheCommandLineAndPostsTheMeasure) {
     now += 3000;
     RunPaletteRow(model, Row(model, 1), target, &doc);
     EXPECT_EQ(view.commands.size(), 1u);
-    CViewPaletteTarget::s_linkState = {};
+    // A link in continuous mode records instead of asking a measure.
+    doc.m_linkInstrument.ContinuActive = 1;
+    now += 3000;
+    RunPaletteRow(model, Row(model, 0), target, &doc);
+    EXPECT_EQ(view.commands, (std::vector<int>{kCmdDemandeMesure, kCmdEnregistrer}));
+    doc.m_linkInstrument.ContinuActive = 0;
+    doc.m_linkInstrument.m_bRunning = false;
     target.PageChanged(1);
     EXPECT_EQ(kst::document::DocumentOptions().m_wPaletteCurMacroList, 1);
     kst::document::DocumentOptions().m_wPaletteCurMacroList = 0;
