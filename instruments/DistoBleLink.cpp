@@ -66,7 +66,9 @@ std::optional<std::string> DistoBleReadingLine(const std::uint8_t* bytes, std::s
     for (int i = 3; i >= 0; --i)
         word = word << 8 | bytes[i];
     const double metres = std::bit_cast<float>(word);
-    if (!std::isfinite(metres) || metres <= 0.0 || metres > kLongestDistance) return std::nullopt;
+    // Below a tenth of a millimetre the sentence would read 0.0000: no meter
+    // measures that, and the line reader rightly takes it for no reading.
+    if (!std::isfinite(metres) || metres < 0.0001 || metres > kLongestDistance) return std::nullopt;
     // The serial meters' sentence, the distance both as horizontal and as
     // slope distance: a meter that gives no inclination gives no reduction.
     const std::string d = platform::text::Format("%.4f", metres);

@@ -56,7 +56,8 @@ TEST(DistoBleLink, TheCharacteristicsValueIsTheReadingADialogTakes) {
 TEST(DistoBleLink, AValueThatIsNoDistanceGivesNoReading) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    for (float value : {0.0f, -1.5f, nan, inf, 20000.0f}) {
+    // A subnormal float, and a value under a tenth of a millimetre, would read 0.0000.
+    for (float value : {0.0f, -1.5f, nan, inf, 20000.0f, 4.5e-41f, 0.00004f}) {
         SCOPED_TRACE(value);
         const auto bytes = LittleEndian(value);
         EXPECT_FALSE(links::DistoBleReadingLine(bytes.data(), bytes.size()));
