@@ -14,6 +14,7 @@
 #include "platform/text/Text.h"
 #include "settings/ProgramFolders.h"
 #include "tests/app/LinkDialogAnswer.h"
+#include "tests/app/StakeOutFixture.h"
 #include "tests/app/StartupFixture.h"
 #include "tests/instruments/LinkTestSupport.h"
 #include "ui/GModalDialog.h"
@@ -25,29 +26,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// Station S1 and the points 11 and 12.
-void SaveSite(const fs::path& file) {
-    CKestDoc doc;
-    ASSERT_TRUE(doc.OnNewDocument());
-    auto station = std::make_unique<CStationVavo>();
-    station->m_strNumSt = "S1";
-    station->m_dXst = 1000;
-    station->m_dYst = 5000;
-    station->m_dZst = 100;
-    station->m_nFlags |= 0x07;
-    doc.AddStation(station, -1, false);
-    for (auto [name, x, y] : {std::tuple{"11", 990.0, 5010.0}, std::tuple{"12", 1003.0, 5024.0}}) {
-        auto point = std::make_unique<CVisee>();
-        point->m_strPoint = name;
-        point->m_dXpt = x;
-        point->m_dYpt = y;
-        point->m_dZpt = 101.5;
-        point->m_nFlags |= CVisee::kKnownXY | CVisee::kKnownZ;
-        doc.AddVisee(point, -1);
-    }
-    ASSERT_TRUE(doc.OnSaveDocument(file.string()));
-}
 
 CVisee* FindPoint(const CKestDoc& doc, const std::string& name) {
     for (std::ptrdiff_t i = 0; i < doc.m_arrVisees.GetCount(); ++i)
@@ -107,7 +85,7 @@ TEST_F(CompanionEndToEndTest, TheCompanionDesignatesMovesAndMeasuresPointsOverIt
     Companion companion;
     ASSERT_TRUE(companion.Listening());
     ResumeModalLoops();
-    SaveSite(m_site);
+    stake_out_test::SaveStakeOutSite(m_site);
     CKestApp app;
     ASSERT_TRUE(Start(app, "/dwg " + m_site));
     CKestDoc* doc = app.GetCurrentDocument();
