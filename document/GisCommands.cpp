@@ -5,6 +5,7 @@
 #include "codification/objects/XCode.h"
 #include "document/CKestDoc.h"
 #include "document/GisFiles.h"
+#include "document/GisSurveyTables.h"
 #include "document/XAppServices.h"
 #include "entities/XEntityLayer.h"
 #include "entities/XShape.h"
@@ -16,10 +17,14 @@
 #include "platform/text/Text.h"
 #include "settings/CShapeRecord.h"
 #include "settings/InstrumentSections.h"
+#include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
+#include "settings/XMessageHook.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace {
 
@@ -99,6 +104,52 @@ void ExportTables(CKestDoc& doc, SExportRun& run, const CShapeExportFilter* mode
     }
 }
 
+// Whether any table of the directory has an object an export could write.
+bool HasGisObjects(const CKestDoc& doc) {
+    const std::vector<XEntity*> entities = doc.GetEntityList().Items();
+    for (const auto& table : doc.m_shapeDirectory.m_arrRecords) {
+        std::vector<const XShape*> objects;
+        if (table && CollectTableObjects(objects, entities, table->m_strName, true) > 0) return true;
+    }
+    return false;
+}
+
+// The survey's points and coded lines, for a site that keeps no GIS
+// objects: a delivery is never an empty folder.
+void ExportSurvey(const SGisTable& points, const SGisTable& lines, SExportRun& run,
+                  XGisExchangeServices& services) {
+    for (const SGisTable* table : {&points, &lines}) {
+        if (table->m_objects.empty()) continue;
+        const SOgrExportResult r =
+            ExportOgrTable(run.format, run.folder, table->m_name, *table, run.epsg, services);
+        if (!r.m_ok || r.m_cancelled) run.ok = false;
+        run.failed += r.m_failed;
+        run.written += r.m_written;
+    }
+}
+
+// A folder the export made goes again when the export leaves it empty,
+// whichever way the export ends.
+class MadeFolder {
+public:
+    explicit MadeFolder(const std::string& planned) : m_planned(planned) {
+        std::error_code ec;
+        m_existed = planned.empty() || std::filesystem::exists(planned, ec);
+    }
+    ~MadeFolder() {
+        std::error_code ec;
+        if (!m_existed && std::filesystem::is_directory(m_planned, ec) &&
+            std::filesystem::is_empty(m_planned, ec) && !ec)
+            std::filesystem::remove(m_planned, ec);
+    }
+    MadeFolder(const MadeFolder&) = delete;
+    MadeFolder& operator=(const MadeFolder&) = delete;
+
+private:
+    std::string m_planned;
+    bool m_existed = true;
+};
+
 } // namespace
 
 bool CreateJobDir(const CKestDoc& doc, std::string& folder, XGisExchangeServices& services) {
@@ -108,7 +159,21 @@ bool CreateJobDir(const CKestDoc& doc, std::string& folder, XGisExchangeServices
 bool ExportShapes(CKestDoc& doc, const std::string& driver, const std::string& extension,
                   const std::string& initialFolder, XGisExchangeServices& services) {
     SExportRun run;
+    // A site without GIS objects delivers its survey instead; with nothing
+    // at all to write, the user is told before any folder is made.
+    const bool gisObjects = HasGisObjects(doc);
+    SGisTable surveyPoints, surveyLines;
+    if (!gisObjects) {
+        surveyPoints = BuildSurveyPointTable(doc);
+        surveyLines = BuildSurveyLineTable(doc);
+        if (surveyPoints.m_objects.empty() && surveyLines.m_objects.empty()) {
+            services.ShowMessage(GetString(60130), Icon::Information);
+            return false;
+        }
+    }
+    std::unique_ptr<MadeFolder> made;
     if (CreateDirSetting()) {
+        made = std::make_unique<MadeFolder>(CutAtExtension(doc.GetPathName()));
         if (!CreateJobDir(doc, run.folder, services)) return false;
     } else {
         run.folder = initialFolder;
@@ -144,7 +209,9 @@ bool ExportShapes(CKestDoc& doc, const std::string& driver, const std::string& e
 
     // The wait cursor, and the progress of the tables, until the end.
     const BusyScope busy(services);
-    if (models.empty()) {
+    if (!gisObjects) {
+        ExportSurvey(surveyPoints, surveyLines, run, services);
+    } else if (models.empty()) {
         ExportTables(doc, run, nullptr, services);
     } else {
         const std::string pathBase = ShapeModelPathBase(doc.GetCodificationPathBase());
@@ -169,12 +236,22 @@ bool ExportShapes(CKestDoc& doc, const std::string& driver, const std::string& e
     if (run.failed > 0)
         services.ShowMessage(platform::text::Format("%d objet(s) SIG n'ont pas pu être exportés", run.failed),
                              Icon::Warning);
+    // Tables whose objects the choice left out write nothing: said, not a
+    // success over an empty folder.
+    if (run.ok && run.failed == 0 && run.written == 0) {
+        services.ShowMessage(GetString(60131), Icon::Information);
+        return false;
+    }
     const bool ok = run.ok && run.failed == 0;
     // A whole export is said too, so that the last status line is not a
     // driver's warning about a step that went well.
-    if (ok)
+    if (ok && gisObjects)
         services.StatusText(platform::text::Format("Export SIG terminé : %d objet(s) écrit(s) dans %s",
                                                    run.written, run.folder.c_str()));
+    else if (ok)
+        services.StatusText(
+            FillMessage(GetString(60132), {std::to_string(surveyPoints.m_objects.size()),
+                                           std::to_string(surveyLines.m_objects.size()), run.folder}));
     return ok;
 }
 

@@ -3,10 +3,14 @@
 // and the files read back with the import rules offered afterwards.
 #include "FakeAppServices.h"
 #include "codification/CShapeToObjectRule.h"
+#include "codification/objects/CCodeVertex.h"
+#include "codification/objects/XAlignement.h"
+#include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
 #include "document/GisFiles.h"
 #include "entities/XPoint.h"
 #include "entities/XShape.h"
+#include "fieldbook/CVisee.h"
 #include "gis/CShapeExportFilter.h"
 #include "gis/XShapeOgr.h"
 #include "platform/drawing/Database.h"
@@ -259,7 +263,9 @@ TEST(GisCommands, TheExportStopsAtACancelledChoiceOrAMissingPiece) {
         script.format = c.format;
         script.models = c.models;
         EXPECT_FALSE(ExportShapes(s.doc, c.driver, ".shp", "", script)) << c.what;
-        if (c.message) EXPECT_TRUE(script.Said(c.message)) << c.what;
+        if (c.message) {
+            EXPECT_TRUE(script.Said(c.message)) << c.what;
+        }
         EXPECT_TRUE(s.Written(s.job, ".shp").empty()) << c.what;
     }
     // The chosen folder when the survey's own is not wanted.
@@ -345,4 +351,122 @@ TEST(GisCommands, ImportedObjectsAreDrawnInTheDrawing) {
     ASSERT_EQ(CollectTableObjects(shapes, target.doc.GetEntityList().Items(), "EAU"), 1);
     ASSERT_EQ(shapes[0]->Members().size(), 1u);
     EXPECT_FALSE(shapes[0]->Members()[0]->GetDbObjectId().IsNull());
+}
+
+namespace {
+
+// A small survey without GIS tables: station S1 placed, points 1 to 3 on a
+// wall line, point 2 measured twice, a stake-out sighting and an angle-only
+// sighting that locate nothing.
+void FillSurvey(Survey& s) {
+    s.doc.InsertNewStation(0);
+    CStationVavo& station = *s.doc.m_arrStations[0];
+    station.m_strNumSt = "S1";
+    station.m_dXst = 1000, station.m_dYst = 2000, station.m_dZst = 50;
+    station.m_nFlags |= CStationVavo::kKnownXY;
+    struct Row {
+        const char* point;
+        const char* code;
+        double x, y, z;
+        std::uint32_t flags;
+    };
+    const Row rows[] = {{"1", "MUR", 1010.125, 2001.5, 51.234, 0},
+                        {"2", "MUR", 1020.0, 2001.5, 51.5, 0},
+                        {"2", "MUR", 1999.0, 2999.0, 99.0, 0},
+                        {"3", "Borne à l'angle", 1020.0, 2011.5, 0.0, 0},
+                        {"IMPL", "", 1005.0, 2005.0, 50.0, CVisee::kStakeOut | CVisee::kKnownXY},
+                        {"AO", "", 0, 0, 0, 0}};
+    std::vector<CVisee*> wall;
+    for (const Row& r : rows) {
+        auto v = std::make_unique<CVisee>();
+        v->m_strStation = "S1";
+        v->m_strPoint = r.point;
+        v->m_strCode = r.code;
+        v->m_dXpt = r.x, v->m_dYpt = r.y, v->m_dZpt = r.z;
+        v->m_nFlags |= r.flags;
+        if (std::string(r.point) == "AO") v->m_dAz = 12.5;
+        CVisee* raw = v.get();
+        s.doc.m_arrVisees.Add(std::move(v));
+        if (std::string(r.code) == "MUR" && wall.size() < 2) wall.push_back(raw);
+    }
+    auto line = std::make_unique<XAlignement>();
+    line->m_strCodeName = "MUR";
+    for (CVisee* v : wall) {
+        auto node = std::make_unique<CCodeVertex>();
+        node->m_dX = v->m_dXpt, node->m_dY = v->m_dYpt, node->m_dZ = v->m_dZpt;
+        node->SetVisee(v);
+        ASSERT_TRUE(line->AddVertex(node, 1));
+    }
+    s.doc.AddEntity(std::move(line));
+}
+
+} // namespace
+
+TEST(GisCommands, ASiteWithoutGisTablesDeliversItsPointsAndCodedLines) {
+    // Every format the export dialog offers, through the dialog.
+    const std::vector<XOgrFormat> formats = BuildShapeFormats(false);
+    ASSERT_FALSE(formats.empty());
+    for (std::size_t row = 0; row < formats.size(); ++row) {
+        const std::string driver = formats[row].m_driver;
+        const std::string extension = formats[row].m_extension;
+        SCOPED_TRACE(formats[row].m_label);
+        Survey s;
+        FillSurvey(s);
+        Script script;
+        script.format = static_cast<int>(row);
+        ASSERT_TRUE(ExportShapes(s.doc, "", "", "", script)) << (script.messages.empty() ? "" : script.messages[0]);
+        EXPECT_TRUE(script.messages.empty()) << script.messages[0];
+        EXPECT_EQ(s.Written(s.job, extension), (std::vector<std::string>{"Lignes", "Points"}));
+        ASSERT_FALSE(script.status.empty());
+        EXPECT_NE(script.status.back().find("4 point(s) et 1 ligne(s) codée(s)"), std::string::npos)
+            << script.status.back();
+        if (!HasOgrinfo() || driver != "GPKG") continue;
+        const std::string points = Shell("/usr/bin/ogrinfo -al " + (s.job / "Points.gpkg").string());
+        EXPECT_NE(points.find("Feature Count: 4"), std::string::npos) << points;
+        EXPECT_NE(points.find("Geometry: 3D Point"), std::string::npos) << points;
+        for (const char* shown :
+             {"NOM (String) = 1", "CODE (String) = MUR", "X (Real) = 1010.125", "Z (Real) = 51.234",
+              "STATION (String) = S1", "CODE (String) = Borne à l'angle", "POINT Z (1010.125 2001.5 51.234)",
+              "NOM (String) = S1", "POINT Z (1000 2000 50)"})
+            EXPECT_NE(points.find(shown), std::string::npos) << shown << "\n" << points;
+        // The first sighting of a point holds it; what locates nothing is not a point.
+        for (const char* absent : {"1999", "IMPL", "AO"})
+            EXPECT_EQ(points.find(absent), std::string::npos) << absent << "\n" << points;
+        const std::string lines = Shell("/usr/bin/ogrinfo -al " + (s.job / "Lignes.gpkg").string());
+        EXPECT_NE(lines.find("CODE (String) = MUR"), std::string::npos) << lines;
+        EXPECT_NE(lines.find("POINTS (String) = 1 2"), std::string::npos) << lines;
+        EXPECT_NE(lines.find("LINESTRING Z (1010.125 2001.5 51.234,1020.0 2001.5 51.5)"), std::string::npos)
+            << lines;
+    }
+}
+
+TEST(GisCommands, AnExportWithNothingToWriteSaysWhyAndLeavesNoFolder) {
+    struct Case {
+        const char* what;
+        bool emptyTable; // a GIS table whose object the model leaves out
+        const char* said;
+    };
+    for (const Case& c : {Case{"no GIS table, no point, no line", false, "Rien à exporter"},
+                          Case{"the model's tables hold no object", true, "Aucun objet SIG n'a été écrit"}}) {
+        SCOPED_TRACE(c.what);
+        Survey s;
+        std::vector<std::string> models;
+        if (c.emptyTable) {
+            s.Line(s.Table("EAU", {"MATIERE"}), {"MATIERE:fonte"}, 0);
+            s.Table("GAZ", {"PRESSION"});
+            s.Model("A", {"GAZ"});
+            models = {"A"};
+        }
+        Script script;
+        script.models = models;
+        EXPECT_FALSE(ExportShapes(s.doc, "", "", "", script));
+        EXPECT_TRUE(script.Said(c.said)) << (script.messages.empty() ? "nothing said" : script.messages[0]);
+        EXPECT_FALSE(fs::exists(s.job));
+    }
+    // A folder that was there before stays, empty or not.
+    Survey s;
+    fs::create_directory(s.job);
+    Script script;
+    EXPECT_FALSE(ExportShapes(s.doc, "GPKG", ".gpkg", "", script));
+    EXPECT_TRUE(fs::is_directory(s.job));
 }
