@@ -61,6 +61,7 @@ void BuildDossier(XDico& d, CHeader* h) {
     d.AddString("DOSSIER", &CHeader::m_strInfo1, 256);
     d.AddString("LIEUDIT", &CHeader::m_strInfo2, 256);
     d.AddString("SECTION", &CHeader::m_strInfo3, 256);
+    Describe(d.AddString("OPERATEUR", &CHeader::m_strInfo4, 256), "Opérateur du levé");
 }
 
 void BuildVisee(XDico& d, CVisee* v) {

@@ -20,6 +20,7 @@ bool CFichierModifierDialog::OnInitDialog() {
     AddField(kInfo1, m_edit.m_strInfo1, 0);
     AddField(kInfo2, m_edit.m_strInfo2, 0);
     AddField(kInfo3, m_edit.m_strInfo3, 0);
+    AddField(kOperateur, m_edit.m_strInfo4, 0);
     AddField(kAngle, &m_dAngle)->SetDigits(12, 2);
     // One radio button per precision bit.
     auto* precision = reinterpret_cast<std::int16_t*>(&m_edit.m_nPrecision);
@@ -47,6 +48,7 @@ void CFichierModifierDialog::OnOK() {
     header.m_strInfo1 = m_edit.m_strInfo1;
     header.m_strInfo2 = m_edit.m_strInfo2;
     header.m_strInfo3 = m_edit.m_strInfo3;
+    header.m_strInfo4 = m_edit.m_strInfo4;
     header.m_nPrecision = m_edit.m_nPrecision;
     header.m_dEcartTypeApp = m_edit.m_dEcartTypeApp;
     header.m_nCorrections = m_edit.m_nCorrections;

@@ -1,4 +1,5 @@
-// The site's information: the job reference and three texts, the general
+// The site's information: the job reference, the site's name, place,
+// section and operator (the texts the prints carry), the general
 // drawing angle, the precision class, the instrument's angular deviation and
 // the corrections of the reduced observations.
 //
@@ -17,8 +18,8 @@ class CKestDoc;
 class CFichierModifierDialog : public GDialog {
 public:
     static constexpr unsigned kTemplateId = 599;
-    static constexpr int kReference = 1453, kInfo1 = 3458, kInfo2 = 3486, kInfo3 = 2798, kAngle = 1454,
-                         kTresHaute = 1478, kHaute = 1479, kNormale = 1480, kSommaire = 3440,
+    static constexpr int kReference = 1453, kInfo1 = 3458, kInfo2 = 3486, kInfo3 = 2798, kOperateur = 3459,
+                         kAngle = 1454, kTresHaute = 1478, kHaute = 1479, kNormale = 1480, kSommaire = 3440,
                          kEcartType = 3530, kEchelleOn = 1518, kRefractionOn = 3810, kPrismeOn = 1519,
                          kEchelle = 2180, kRefraction = 2775, kPrisme = 1520, kOffsetGeoide = 11113;
 

@@ -2,15 +2,14 @@
 
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
-#include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
+#include "document/SurveyPoints.h"
 #include "fieldbook/CVisee.h"
 #include "gis/XShapeOgr.h"
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/XVertex.h"
 
 #include <memory>
-#include <set>
 
 namespace {
 
@@ -52,15 +51,6 @@ SGisValue RealValue(double value) {
     return v;
 }
 
-bool LocatesAPoint(const CVisee& v) {
-    if (v.m_strPoint.empty() || (v.m_nFlags & CVisee::kStakeOut) || v.IsAngleOnly()) return false;
-    return v.IsKnownXY() || v.m_dXpt != 0.0 || v.m_dYpt != 0.0;
-}
-
-bool IsPlaced(const CStationVavo& s) {
-    return s.IsKnownInPlan() || s.IsPositioned() || s.m_dXst != 0.0 || s.m_dYst != 0.0;
-}
-
 void AddPoint(SGisTable& table, const std::string& name, const std::string& code, double x, double y,
               double z, const std::string& station) {
     SGisObject object;
@@ -78,17 +68,8 @@ SGisTable BuildSurveyPointTable(const CKestDoc& doc) {
     table.m_name = kSurveyPointsLayer;
     table.m_fields = {Text("NOM", 32), Text("CODE", 64), Coordinate("X"),
                       Coordinate("Y"), Coordinate("Z"),  Text("STATION", 32)};
-    std::set<std::string> named;
-    for (std::size_t i = 0; i < doc.GetViseeCount(); ++i) {
-        const CVisee* v = doc.GetViseeAt(i);
-        if (!v || !LocatesAPoint(*v) || !named.insert(v->m_strPoint).second) continue;
-        AddPoint(table, v->m_strPoint, v->m_strCode, v->m_dXpt, v->m_dYpt, v->m_dZpt, v->m_strStation);
-    }
-    for (std::size_t i = 0; i < doc.GetStationCount(); ++i) {
-        const CStationVavo* s = doc.GetStationAt(i);
-        if (!s || s->m_strNumSt.empty() || !IsPlaced(*s) || !named.insert(s->m_strNumSt).second) continue;
-        AddPoint(table, s->m_strNumSt, s->m_strCode, s->m_dXst, s->m_dYst, s->m_dZst, std::string());
-    }
+    for (const SSurveyPoint& p : CollectSurveyPoints(doc))
+        AddPoint(table, p.name, p.code, p.x, p.y, p.z, p.station);
     return table;
 }
 

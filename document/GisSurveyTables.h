@@ -11,10 +11,7 @@ class CKestDoc;
 inline constexpr const char* kSurveyPointsLayer = "Points";
 inline constexpr const char* kSurveyLinesLayer = "Lignes";
 
-// One 3D point per point name with coordinates, in field-book order (the
-// first observation of a name holds it, as the document finds it), then the
-// stations placed in plan that no observation names. Stake-out and
-// angle-only sightings, which locate nothing, are left out.
+// One 3D point per point the survey located (CollectSurveyPoints).
 SGisTable BuildSurveyPointTable(const CKestDoc& doc);
 
 // One 3D line per line-coded object of at least two nodes: its drawn axis

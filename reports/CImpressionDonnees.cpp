@@ -4,7 +4,10 @@
 #include "codification/CDeport.h"
 #include "compute/CCalculVavo.h"
 #include "compute/CStationVavo.h"
+#include "document/SurveyPoints.h"
+#include "platform/text/Text.h"
 #include "settings/ProgramFolders.h"
+#include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 
 #include <QCoreApplication>
@@ -121,13 +124,48 @@ std::string CodificationPrintTitle(const CKestDoc& doc) {
            std::to_string(static_cast<long long>(std::llround(doc.GetReferenceScaleDenominator())));
 }
 
+CHeader PrintedSiteRecord(const CKestDoc& doc) {
+    CHeader printed = doc.m_header;
+    // The reference the site's information gives, and the site's file name
+    // for a site that was given no name of its own.
+    if (!doc.m_header.m_jobTexts[0].empty()) printed.m_strReference = doc.m_header.m_jobTexts[0];
+    if (printed.m_strInfo1.empty() && !doc.GetPathName().empty())
+        printed.m_strInfo1 = std::filesystem::path(doc.GetPathName()).stem().string();
+    return printed;
+}
+
+std::vector<std::string> SurveyPointLines(const CKestDoc& doc) {
+    const std::vector<SSurveyPoint> points = CollectSurveyPoints(doc);
+    if (points.empty()) return {};
+    std::vector<std::string> lines = {std::string(), GetString(60135), GetString(60136)};
+    for (const SSurveyPoint& p : points)
+        lines.push_back(platform::text::Format("%-12s %-14s %14.3f %14.3f %10.3f  %s", p.name.c_str(),
+                                               p.code.c_str(), p.x, p.y, p.z, p.station.c_str()));
+    return lines;
+}
+
 void FeedDataPrint(CKestDoc& doc, const XDataPrintRequest& request, XDataPrintFeed& feed) {
-    CVisee emptyVisee;
-    CStationVavo emptyStation;
-    CCalculVavo emptyCalcul;
-    CCode emptyCode;
-    CDeport emptyDeport;
-    feed.Bind("DOSSIER", &doc.m_header);
+    // The report reads its dictionary again when the job ends, after this
+    // feed: the records bound here live on until the next print.
+    struct Records {
+        CHeader site;
+        CVisee visee;
+        CStationVavo station;
+        CCalculVavo calcul;
+        CCode code;
+        CDeport deport;
+    };
+    // Never destroyed at exit, where the records' owners may be gone.
+    static Records* held = nullptr;
+    delete held;
+    held = new Records();
+    held->site = PrintedSiteRecord(doc);
+    CVisee& emptyVisee = held->visee;
+    CStationVavo& emptyStation = held->station;
+    CCalculVavo& emptyCalcul = held->calcul;
+    CCode& emptyCode = held->code;
+    CDeport& emptyDeport = held->deport;
+    feed.Bind("DOSSIER", &held->site);
     feed.Bind("VISEE", &emptyVisee);
     feed.Bind("STATION", &emptyStation);
     feed.Bind("CALCUL", &emptyCalcul);
@@ -157,20 +195,22 @@ void FeedDataPrint(CKestDoc& doc, const XDataPrintRequest& request, XDataPrintFe
     case 3: {
         doc.UpdateAllViews(nullptr, 33);
         std::ifstream in(doc.m_szReportFile);
-        if (!in) {
+        if (!in)
             XShowMessage(kMbIconError,
                          FillMessage("Impossible d'ouvrir le fichier %s", {doc.m_szReportFile}));
-            break;
-        }
         const int width = std::clamp(request.tabStops, 1, 19);
         std::string line;
-        while (std::getline(in, line)) {
+        while (in && std::getline(in, line)) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
             if (line.size() > 254) line.resize(254);
             // The line reaches the model as the variable's value for this
             // printing.
             if (!feed.EmitWith(50, "RESULTAT.LIGNE", ExpandTabs(line, width))) return;
         }
+        // The results end with where the points are, whatever the log holds
+        // and even without one.
+        for (const std::string& point : SurveyPointLines(doc))
+            if (!feed.EmitWith(50, "RESULTAT.LIGNE", point)) return;
         break;
     }
     case 4:

@@ -56,6 +56,16 @@ struct XDataPrintRequest {
     int tabStops = 8;                  // kind 3: the pad's tab width in characters
 };
 
+// The site record as the prints show it: the reference of the site's
+// information, and the site's file name as its name when it has none.
+CHeader PrintedSiteRecord(const CKestDoc& doc);
+
+// The coordinates of the survey's points with which the results print
+// ends: a blank line, a title, the column heads and one fixed-width line a
+// point (name, code, X, Y, Z to the millimetre, station); none for a survey
+// that located nothing.
+std::vector<std::string> SurveyPointLines(const CKestDoc& doc);
+
 // Binds the empty records and feeds the kind's records.
 void FeedDataPrint(CKestDoc& doc, const XDataPrintRequest& request, XDataPrintFeed& feed);
 // False for a kind that has nothing to print in the document: shares

@@ -3,6 +3,7 @@
 #include "platform/system/FileReplace.h"
 #include "platform/text/Text.h"
 #include "settings/Profile.h"
+#include "settings/Texts.h"
 
 #include <cctype>
 #include <cstring>
@@ -92,9 +93,25 @@ void CPadSettings::Save() {
     SaveFont("PrintFont", m_printFont, m_printFontCopy);
 }
 
+namespace {
+
+// What a profile read holds, with the English defaults of earlier versions
+// taken as the French ones (the copy keeps what was read, so that the French
+// form is written back).
+std::string ReadPageText(const char* key, const std::string& french, const char* english, std::string& copy) {
+    copy = GetProfileString("PageSetup", key, french);
+    return copy == english ? french : copy;
+}
+
+} // namespace
+
+CPadPageSetup::CPadPageSetup()
+    : m_strHeader(GetString(60133)), m_strFooter(GetString(60134)), m_strHeaderCopy(m_strHeader),
+      m_strFooterCopy(m_strFooter) {}
+
 void CPadPageSetup::Load() {
-    m_strHeader = m_strHeaderCopy = GetProfileString("PageSetup", "Header", "File: &f");
-    m_strFooter = m_strFooterCopy = GetProfileString("PageSetup", "Footer", "Page: &p");
+    m_strHeader = ReadPageText("Header", GetString(60133), "File: &f", m_strHeaderCopy);
+    m_strFooter = ReadPageText("Footer", GetString(60134), "Page: &p", m_strFooterCopy);
     m_nHeaderTime = m_nHeaderTimeCopy = GetProfileInt("PageSetup", "HeaderTime", 0);
     m_nFooterTime = m_nFooterTimeCopy = GetProfileInt("PageSetup", "FooterTime", 0);
 }

@@ -47,11 +47,14 @@ private:
     CPadFont m_printFontCopy;
 };
 
-// A pad's header and footer: section "PageSetup".
+// A pad's header and footer: section "PageSetup". The defaults name the
+// file and the page in French; a profile that still holds the English
+// defaults of earlier versions reads as the French ones.
 class CPadPageSetup {
 public:
-    std::string m_strHeader = "File: &f";
-    std::string m_strFooter = "Page: &p";
+    CPadPageSetup();
+    std::string m_strHeader;
+    std::string m_strFooter;
     int m_nHeaderTime = 0; // 0 the file's time, 1 the system's
     int m_nFooterTime = 0;
 
@@ -59,8 +62,8 @@ public:
     void SaveChanged();
 
 private:
-    std::string m_strHeaderCopy = "File: &f";
-    std::string m_strFooterCopy = "Page: &p";
+    std::string m_strHeaderCopy;
+    std::string m_strFooterCopy;
     int m_nHeaderTimeCopy = 0;
     int m_nFooterTimeCopy = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "document/CKestDoc.h"
 #include "instruments/LinkTrace.h"
+#include "reports/CImpressionDonnees.h"
 #include "reports/ui/CPadDialogs.h"
 #include "ui/XMessageBox.h"
 
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -86,6 +88,7 @@ CPadView::CPadView(CKestDoc* doc, QWidget* parent) : QPlainTextEdit(parent), m_p
     SetTabStops(CPadSettings::Get().m_nTabStops);
     m_pageSetup.Load();
     if (m_pDoc) {
+        m_pDoc->AddView(this);
         std::string text;
         if (LoadPadLog(m_pDoc->m_szReportFile, text))
             setPlainText(QString::fromUtf8(WithoutCarriageReturns(text).c_str()));
@@ -111,6 +114,7 @@ CPadView::~CPadView() {
     StopPeriodicSend();
     m_pageSetup.SaveChanged();
     if (m_pDoc && m_bOwnsPadOutput) m_pDoc->m_appendToPad = nullptr;
+    if (m_pDoc) m_pDoc->RemoveView(this);
 }
 
 void CPadView::ApplyFonts() {
@@ -163,6 +167,10 @@ bool CPadView::SaveText() {
 
 void CPadView::OnUpdate(int hint) {
     if (hint == 33) SaveText();
+}
+
+void CPadView::OnUpdate(const void*, int hint, const void*) {
+    OnUpdate(hint);
 }
 
 bool CPadView::IsCommandEnabled(int id) const {
@@ -368,23 +376,54 @@ void CPadView::Print(QPrinter& printer) {
     }
     const CPadFont& printFont = CPadSettings::Get().m_printFont;
     // Screen pixels of the fonts become points on the printer.
-    const QFont font = printFont.height != 0 ? ToQFont(printFont, 72.0 / 96.0)
-                                             : ToQFont(FromQFont(this->font()), 72.0 / 96.0);
-    dc.setFont(font);
-    dc.setBackgroundMode(Qt::TransparentMode);
-    const QFontMetrics metrics(font, &printer);
-    const int h = metrics.height();
+    QFont font = printFont.height != 0 ? ToQFont(printFont, 72.0 / 96.0)
+                                       : ToQFont(FromQFont(this->font()), 72.0 / 96.0);
     const QRect page(QPoint(0, 0), printer.pageRect(QPrinter::DevicePixel).size().toSize());
     const std::string file = PrintedFileName();
     const std::time_t headerTime = TimeFor(m_pageSetup.m_nHeaderTime);
     const std::time_t footerTime = TimeFor(m_pageSetup.m_nFooterTime);
 
+    // The log, then where the survey's points are.
+    QStringList paragraphs = toPlainText().split('\n');
+    if (m_pDoc)
+        for (const std::string& line : SurveyPointLines(*m_pDoc))
+            paragraphs.push_back(QString::fromStdString(line));
+    // The tables of the log keep their columns: the font shrinks until the
+    // widest line fits the page (down to a size still read), and only what is
+    // wider still is wrapped.
+    const double tabCharacters = CPadSettings::Get().m_nTabStops / 4.0;
+    const auto widest = [&](const QFont& f) {
+        const QFontMetricsF m(f, &printer);
+        double width = 0;
+        for (const QString& paragraph : paragraphs) {
+            QString expanded;
+            for (const QChar c : paragraph) {
+                if (c != '\t') {
+                    expanded += c;
+                    continue;
+                }
+                const int column = static_cast<int>(expanded.size());
+                const int stop = tabCharacters > 0 ? static_cast<int>(tabCharacters) : 8;
+                expanded += QString(stop - column % stop, ' ');
+            }
+            width = std::max(width, m.horizontalAdvance(expanded));
+        }
+        return width;
+    };
+    constexpr double kSmallestPoints = 6.0;
+    if (const double w = widest(font); w > page.width() && font.pointSizeF() > kSmallestPoints)
+        font.setPointSizeF(std::max(kSmallestPoints, font.pointSizeF() * page.width() / w * 0.98));
+    dc.setFont(font);
+    dc.setBackgroundMode(Qt::TransparentMode);
+    const QFontMetrics metrics(font, &printer);
+    const int h = metrics.height();
+
     // Every line of the text laid out to the page's width, tabs included.
     QTextOption option;
-    option.setTabStopDistance(CPadSettings::Get().m_nTabStops / 4.0 * metrics.averageCharWidth());
+    option.setTabStopDistance(tabCharacters * metrics.averageCharWidth());
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     std::vector<QString> lines;
-    for (const QString& paragraph : toPlainText().split('\n')) {
+    for (const QString& paragraph : paragraphs) {
         QTextLayout layout(paragraph, font, &printer);
         layout.setTextOption(option);
         layout.beginLayout();

@@ -9,6 +9,7 @@
 // pad loses no report to a crash; a failed write is shown.
 #pragma once
 
+#include "document/XDocumentView.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/FrameView.h"
 #include "reports/CPadSettings.h"
@@ -27,7 +28,8 @@ class QTimer;
 class CPadView : public QPlainTextEdit,
                  public platform::FrameView,
                  public platform::CommandTarget,
-                 public XCommandScopes {
+                 public XCommandScopes,
+                 public XDocumentView {
 public:
     static constexpr int kViewKind = 541;
     static constexpr int kSaveDelayMs = 200;
@@ -55,6 +57,8 @@ public:
     bool SaveText();
     // The document's hints: 33 saves the text before the log is printed.
     void OnUpdate(int hint);
+    // XDocumentView: the pad hears the document's hints as its views do.
+    void OnUpdate(const void* sender, int hint, const void* object) override;
 
     void SetWordWrap(bool on);
     bool IsWordWrap() const { return lineWrapMode() != QPlainTextEdit::NoWrap; }

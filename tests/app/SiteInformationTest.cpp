@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
 
 #include <cmath>
@@ -87,6 +88,36 @@ TEST_F(SiteInformationTest, AnAcceptedEntryStoresTheAngleInOneTurnAndRecomputesT
     double stored = 0;
     ReadKeyEcartTypeApp(stored);
     EXPECT_DOUBLE_EQ(stored, 3.25);
+}
+
+// The texts the prints carry are named for what they print, and each
+// reaches the site as the prints read it.
+TEST_F(SiteInformationTest, TheTextFieldsAreNamedForWhatTheyPrint) {
+    CFichierModifierDialog dialog(nullptr, m_doc, 0.0);
+    ASSERT_TRUE(dialog.Create());
+    dialog.show();
+    QStringList labels;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        labels << label->text();
+    for (const char* label : {"Référence", "Nom du dossier", "Lieu-dit", "Section", "Opérateur"})
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(label))) << label;
+    for (const QString& label : labels)
+        EXPECT_FALSE(label.startsWith("Info")) << label.toStdString();
+    const std::pair<int, const char*> entries[] = {{CFichierModifierDialog::kReference, "REF-114"},
+                                                   {CFichierModifierDialog::kInfo1, "Lotissement des Lilas"},
+                                                   {CFichierModifierDialog::kInfo2, "Les Charmettes"},
+                                                   {CFichierModifierDialog::kInfo3, "AB"},
+                                                   {CFichierModifierDialog::kOperateur, "Jeanne Martin"}};
+    for (auto [id, text] : entries)
+        SetText(dialog, id, text);
+    Click(dialog, platform::kIdOk);
+    ASSERT_EQ(dialog.result(), platform::kIdOk);
+    const CHeader& header = m_doc.m_header;
+    EXPECT_EQ(header.m_jobTexts[0], "REF-114");
+    EXPECT_EQ(header.m_strInfo1, "Lotissement des Lilas");
+    EXPECT_EQ(header.m_strInfo2, "Les Charmettes");
+    EXPECT_EQ(header.m_strInfo3, "AB");
+    EXPECT_EQ(header.m_strInfo4, "Jeanne Martin");
 }
 
 TEST_F(SiteInformationTest, ARefusedFieldChangesNothing) {

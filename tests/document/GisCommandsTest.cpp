@@ -414,7 +414,8 @@ TEST(GisCommands, ASiteWithoutGisTablesDeliversItsPointsAndCodedLines) {
         FillSurvey(s);
         Script script;
         script.format = static_cast<int>(row);
-        ASSERT_TRUE(ExportShapes(s.doc, "", "", "", script)) << (script.messages.empty() ? "" : script.messages[0]);
+        ASSERT_TRUE(ExportShapes(s.doc, "", "", "", script))
+            << (script.messages.empty() ? "" : script.messages[0]);
         EXPECT_TRUE(script.messages.empty()) << script.messages[0];
         EXPECT_EQ(s.Written(s.job, extension), (std::vector<std::string>{"Lignes", "Points"}));
         ASSERT_FALSE(script.status.empty());

@@ -56,9 +56,22 @@ TEST(PadSettings, WithoutAProfileThePadTakesItsDefaults) {
     EXPECT_FALSE(settings.m_bWordWrap);
     CPadPageSetup setup;
     setup.Load();
-    EXPECT_EQ(setup.m_strHeader, "File: &f");
-    EXPECT_EQ(setup.m_strFooter, "Page: &p");
+    EXPECT_EQ(setup.m_strHeader, "Fichier : &f");
+    EXPECT_EQ(setup.m_strFooter, "Page : &p");
     EXPECT_EQ(setup.m_nHeaderTime, 0);
+    // The English defaults an earlier version wrote read as the French ones,
+    // and are written back so.
+    WriteProfileString("PageSetup", "Header", "File: &f");
+    WriteProfileString("PageSetup", "Footer", "Page: &p");
+    CPadPageSetup earlier;
+    earlier.Load();
+    EXPECT_EQ(earlier.m_strHeader, "Fichier : &f");
+    EXPECT_EQ(earlier.m_strFooter, "Page : &p");
+    earlier.SaveChanged();
+    EXPECT_EQ(GetProfileString("PageSetup", "Header", ""), "Fichier : &f");
+    WriteProfileString("PageSetup", "Header", "Dossier &f");
+    earlier.Load();
+    EXPECT_EQ(earlier.m_strHeader, "Dossier &f");
 
     // Only what changed is written; a dropped print font keeps its other fields.
     settings.m_nTabStops = 16;
@@ -146,7 +159,7 @@ TEST_F(PadViewTest, ReportsLandAtTheEndAndReachTheLogSoon) {
         EXPECT_EQ(pad.font().family(), "Courier New");
         EXPECT_EQ(pad.font().pixelSize(), 18);
         EXPECT_FALSE(pad.IsWordWrap());
-        EXPECT_EQ(pad.PageSetup().m_strHeader, "File: &f");
+        EXPECT_EQ(pad.PageSetup().m_strHeader, "Fichier : &f");
         doc.PrintReport(-1, "Calcul %d\n", 1);
         EXPECT_EQ(pad.toPlainText(), "Ancien rapport\nCalcul 1\n");
         PumpUntil([&] { return ReadFile(doc.m_szReportFile) == "Ancien rapport\r\nCalcul 1\r\n"; });
