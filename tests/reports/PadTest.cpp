@@ -201,8 +201,8 @@ TEST_F(PadViewTest, PrintingToPdfShowsTheHeaderAndFooter) {
     const std::string txt = (dir / "pad.txt").string();
     ASSERT_EQ(std::system((std::string(pdftotext) + " " + pdf + " " + txt).c_str()), 0);
     const std::string text = ReadFile(txt);
-    EXPECT_NE(text.find("File: " + doc.GetPathName()), std::string::npos) << text;
-    EXPECT_NE(text.find("Page: 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("Fichier : " + doc.GetPathName()), std::string::npos) << text;
+    EXPECT_NE(text.find("Page : 1"), std::string::npos) << text;
     EXPECT_NE(text.find("Station S1"), std::string::npos) << text;
 }
 

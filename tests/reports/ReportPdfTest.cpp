@@ -135,6 +135,8 @@ TEST_F(ReportPdf, TheFieldBookHeaderShowsTheSiteTexts) {
         d.AddCategory("DOSSIER", &registration);
         d.AddString("DOSSIER", &CHeader::m_strInfo1, 256);
         d.AddString("LIEUDIT", &CHeader::m_strInfo2, 256);
+        d.AddString("REFERENCE", &CHeader::m_strReference, 256);
+        d.AddString("OPERATEUR", &CHeader::m_strInfo4, 256);
         d.AddCategory("VISEE", &sighting);
         d.AddString("POINT", &CVisee::m_strPoint, 256);
     }
@@ -142,6 +144,8 @@ TEST_F(ReportPdf, TheFieldBookHeaderShowsTheSiteTexts) {
     CKestDoc doc;
     doc.m_header.m_strInfo1 = "Lotissement des Pins";
     doc.m_header.m_strInfo2 = "La Garenne";
+    doc.m_header.m_jobTexts[0] = "REF-07";
+    doc.m_header.m_strInfo4 = "J. Martin";
     auto v = std::make_unique<CVisee>();
     v->m_strPoint = "P1";
     doc.m_arrVisees.Add(std::move(v));
@@ -156,6 +160,9 @@ TEST_F(ReportPdf, TheFieldBookHeaderShowsTheSiteTexts) {
     const std::string text = RunTool("/usr/bin/pdftotext -layout '" + pdf + "' - 2>/dev/null");
     EXPECT_NE(text.find("Lotissement des Pins"), std::string::npos) << text;
     EXPECT_NE(text.find("La Garenne"), std::string::npos) << text;
+    // The reference the site's information holds, and the operator.
+    EXPECT_NE(text.find("REF-07"), std::string::npos) << text;
+    EXPECT_NE(text.find("J. Martin"), std::string::npos) << text;
     EXPECT_EQ(text.find("<DOSSIER"), std::string::npos) << text;
 }
 
