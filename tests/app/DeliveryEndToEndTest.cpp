@@ -202,6 +202,8 @@ TEST_F(DeliveryEndToEndTest, TheResultsPrintIsFrenchKeepsItsTablesAndGivesThePoi
         }
     }
     EXPECT_NE(Shell("/usr/bin/pdftotext -layout '" + padPdf + "' -").find("Fichier : "), std::string::npos);
+    EXPECT_NE(printed.find("Page 1"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Rue des Lilas"), std::string::npos) << printed;
     app.ExitInstance();
 }
 
