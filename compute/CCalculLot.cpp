@@ -4,6 +4,7 @@
 #include "compute/CCalculVavo.h"
 
 #include "compute/CPolygonale.h"
+#include "compute/LotResiduals.h"
 #include "compute/CStationDocument.h"
 #include "compute/CStationVavo.h"
 #include "compute/StationIndex.h"
@@ -20,6 +21,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -43,52 +46,41 @@ CSommetCalcul& Primed(CSommetCalcul& v) {
     return v.m_pAlias ? *v.m_pAlias : v;
 }
 
-// The distance residual in metres, at the approximate ends plus their corrections.
-struct distanceCostFunction {
-    explicit distanceCostFunction(const LotObservation* record)
-        : m_record(record), m_dWeight(std::sqrt(record->wD)) {}
-    // ds, dt: the corrections (x, y) of the two ends.
-    template <typename T> bool operator()(const T* ds, const T* dt, T* residual) const {
-        const CSommetCalcul& s = Primed(*m_record->station);
-        const CSommetCalcul& t = Primed(*m_record->target);
-        const T ex = (t.m_dXst + dt[0]) - (s.m_dXst + ds[0]);
-        const T ey = (t.m_dYst + dt[1]) - (s.m_dYst + ds[1]);
-        residual[0] = m_dWeight * (ceres::sqrt(ex * ex + ey * ey) - m_record->visee->m_dDh);
-        return true;
-    }
-    const LotObservation* m_record;
-    double m_dWeight;
-};
+// The two residuals of a record, at its approximate ends.
+DistanceResidual MakeDistance(const LotObservation& r) {
+    const CSommetCalcul& s = Primed(*r.station);
+    const CSommetCalcul& t = Primed(*r.target);
+    return DistanceResidual(t.m_dXst - s.m_dXst, t.m_dYst - s.m_dYst, std::sqrt(r.wD), r.visee->m_dDh);
+}
 
-// The direction residual as a transverse offset in metres: the tangent of
-// the turn between the approximate and the corrected direction against the
-// one the sighting and its station's orientation give. What depends on the
-// approximate values alone is taken once, as the problem is built: they
-// hold still while the solver runs.
-struct angleCostFunction {
-    explicit angleCostFunction(const LotObservation* record) {
-        const CSommetCalcul& s = Primed(*record->station);
-        const CSommetCalcul& t = Primed(*record->target);
-        m_dDx = t.m_dXst - s.m_dXst;
-        m_dDy = t.m_dYst - s.m_dYst;
-        m_dD0 = std::sqrt(m_dDx * m_dDx + m_dDy * m_dDy);
-        double o = record->station->m_dV0 + record->visee->m_dAz;
-        NormalizeGrades(o);
-        double g = ComputeGisement(s.m_dXst, s.m_dYst, t.m_dXst, t.m_dYst);
-        if (o - g > 200) g += 400;
-        if (o - g < -200) g -= 400;
-        m_dScale = m_dD0 * std::sqrt(record->wA);
-        m_dTurn = g * kGonToRad - o * kGonToRad;
-    }
-    template <typename T> bool operator()(const T* ds, const T* dt, const T* dv0, T* residual) const {
-        const T a = dt[0] - ds[0];
-        const T b = dt[1] - ds[1];
-        residual[0] = m_dScale * ((b * m_dDx - a * m_dDy) / (m_dD0 * m_dD0 + a * m_dDx + b * m_dDy) -
-                                  ceres::tan(m_dTurn - dv0[0]));
-        return true;
-    }
-    double m_dDx, m_dDy, m_dD0, m_dScale, m_dTurn;
-};
+DirectionResidual MakeDirection(const LotObservation& r) {
+    const CSommetCalcul& s = Primed(*r.station);
+    const CSommetCalcul& t = Primed(*r.target);
+    double o = r.station->m_dV0 + r.visee->m_dAz;
+    NormalizeGrades(o);
+    double g = ComputeGisement(s.m_dXst, s.m_dYst, t.m_dXst, t.m_dYst);
+    if (o - g > 200) g += 400;
+    if (o - g < -200) g -= 400;
+    return DirectionResidual(t.m_dXst - s.m_dXst, t.m_dYst - s.m_dYst, std::sqrt(r.wA), g * kGonToRad - o * kGonToRad);
+}
+
+// printf's "%*.*f" and "%*s" appended, for the residual table's tens of
+// thousands of rows: the exact shortest conversion gives the digits printf
+// gives, without parsing a format for every value.
+void AppendFixed(std::string& out, double value, std::size_t width, int precision) {
+    char digits[400];
+    const auto [end, error] =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, precision);
+    std::size_t n = static_cast<std::size_t>(end - digits);
+    if (error != std::errc()) n = static_cast<std::size_t>(std::snprintf(digits, sizeof digits, "%.*f", precision, value));
+    if (n < width) out.append(width - n, ' ');
+    out.append(digits, std::min(n, sizeof digits - 1));
+}
+
+void AppendRight(std::string& out, const std::string& text, std::size_t width) {
+    if (text.size() < width) out.append(width - text.size(), ' ');
+    out += text;
+}
 
 // The station that a re-occupied target name stands for.
 CStationVavo* ResolveTarget(const StationIndex& document, CStationVavo* t) {
@@ -270,7 +262,17 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
         slot(Primed(*r.station));
         slot(Primed(*r.target));
     }
-    ceres::Problem problem;
+    // The residuals live in two arrays made at once, the problem borrowing
+    // them: tens of thousands of them would otherwise be as many
+    // allocations to make and to free. They outlive the problem.
+    std::vector<DistanceResidual> distances;
+    std::vector<DirectionResidual> directions;
+    distances.reserve(records.size());
+    directions.reserve(records.size());
+    ceres::Problem::Options problemOptions;
+    problemOptions.cost_function_ownership = ceres::DO_NOT_TAKE_OWNERSHIP;
+    ceres::Problem problem(problemOptions);
+    std::vector<double*> orientations;
     int blocks = 0;
     for (const LotObservation& r : records) {
         CSommetCalcul& s = Primed(*r.station);
@@ -279,27 +281,23 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
         double* dt = slot(t);
         const bool sKnown = s.IsPlanKnown(), tKnown = t.IsPlanKnown();
         const double d0 = std::hypot(t.m_dXst - s.m_dXst, t.m_dYst - s.m_dYst);
-        auto holdKnown = [&] {
-            if (sKnown) problem.SetParameterBlockConstant(ds);
-            if (tKnown) problem.SetParameterBlockConstant(dt);
-        };
         if (r.wD > 0 && r.visee->m_dDh > 0 && !(sKnown && tKnown) && d0 > 1e-5) {
-            problem.AddResidualBlock(
-                new ceres::AutoDiffCostFunction<distanceCostFunction, 1, 2, 2>(new distanceCostFunction(&r)),
-                nullptr, ds, dt);
-            holdKnown();
+            problem.AddResidualBlock(&distances.emplace_back(MakeDistance(r)), nullptr, ds, dt);
             ++blocks;
         }
         const bool oriented = (r.station->m_nFlags & CStationVavo::kKnownV0) != 0;
         if (r.wA > 0 && !(sKnown && tKnown && oriented) && d0 > 1e-5) {
-            problem.AddResidualBlock(
-                new ceres::AutoDiffCostFunction<angleCostFunction, 1, 2, 2, 1>(new angleCostFunction(&r)),
-                nullptr, ds, dt, &r.station->m_dV0Correction);
-            holdKnown();
-            if (oriented) problem.SetParameterBlockConstant(&r.station->m_dV0Correction);
+            problem.AddResidualBlock(&directions.emplace_back(MakeDirection(r)), nullptr, ds, dt, &r.station->m_dV0Correction);
+            if (oriented) orientations.push_back(&r.station->m_dV0Correction);
             ++blocks;
         }
     }
+    // What is known holds still: each block once, after every residual is in.
+    for (const auto& [v, i] : slotOf)
+        if (v->IsPlanKnown() && problem.HasParameterBlock(corrections[i].data()))
+            problem.SetParameterBlockConstant(corrections[i].data());
+    for (double* v0 : orientations)
+        problem.SetParameterBlockConstant(v0);
     if (blocks == 0) {
         Report(-1, "%s", GetString(53568).c_str());
         return kCalculDone;
@@ -396,6 +394,7 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
 
     const CViseeDocument::Tolerances tol = document.GetTolerances();
     bool told = false;
+    std::string row;
     for (const LotObservation& r : records) {
         const CVisee& o = *r.visee;
         const CSommetCalcul& s = *r.station;
@@ -416,16 +415,30 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
         };
         if (o.m_dDh > 0 && std::fabs(rd) > tol.coord) tell(33626, rd);
         if (std::fabs(rt) > tol.coord) tell(33627, rt);
-        Report(-1,
-               marked ? "| %8s| %10s|%7.3lf |%7.3lf |%10.4lf |%10.4lf |%10.4lf |**********\n"
-                      : "| %8s| %10s|%7.3lf |%7.3lf |%10.4lf |%10.4lf |%10.4lf |\n",
-               o.m_strStation.c_str(), o.m_strPoint.c_str(), r.wD, r.wA, rd, rt, ra);
+        // "| %8s| %10s|%7.3lf |%7.3lf |%10.4lf |%10.4lf |%10.4lf |", starred when out of tolerance.
+        row.assign("| ");
+        AppendRight(row, o.m_strStation, 8);
+        row += "| ";
+        AppendRight(row, o.m_strPoint, 10);
+        row += '|';
+        AppendFixed(row, r.wD, 7, 3);
+        row += " |";
+        AppendFixed(row, r.wA, 7, 3);
+        row += " |";
+        AppendFixed(row, rd, 10, 4);
+        row += " |";
+        AppendFixed(row, rt, 10, 4);
+        row += " |";
+        AppendFixed(row, ra, 10, 4);
+        row += marked ? " |**********" : " |";
+        Report(-1, "%s\n", row.c_str());
     }
     Report(-1, "%s", rule);
     network.PublishToStations();
+    const std::string vertexLine = GetFormatString(33618);
     for (const auto& v : network.m_sommets) {
         v->m_nFlags |= CStationVavo::kComputedXY | CStationVavo::kComputedV0;
-        Report(-1, GetFormatString(33618).c_str(), v->m_strNumSt.c_str(), v->m_dV0, v->m_dXst, v->m_dYst);
+        Report(-1, vertexLine.c_str(), v->m_strNumSt.c_str(), v->m_dV0, v->m_dXst, v->m_dYst);
         if (!v->m_bTemporary && v->m_pStation) stations.push_back(v->m_pStation);
     }
     return kCalculDone;

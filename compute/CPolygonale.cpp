@@ -230,11 +230,30 @@ void CPolygonale::BuildFromFieldBook(const std::vector<std::unique_ptr<CSommetVa
             m_selected.insert(s->m_pStation);
     const StationIndex stations(document);
     // 2. The observations sorted by point, equal names in document order.
-    std::vector<CVisee*> sorted;
+    // Each name's first eight bytes, as a number that orders as the bytes
+    // do, settle most comparisons without reaching the observations.
+    struct Keyed {
+        std::uint64_t prefix;
+        CVisee* visee;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(document.GetViseeCount());
     for (std::size_t i = 0, n = document.GetViseeCount(); i < n; ++i)
-        if (CVisee* o = document.GetViseeAt(i)) sorted.push_back(o);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const CVisee* a, const CVisee* b) { return a->m_strPoint < b->m_strPoint; });
+        if (CVisee* o = document.GetViseeAt(i)) {
+            std::uint64_t prefix = 0;
+            const std::string& name = o->m_strPoint;
+            for (std::size_t k = 0; k < 8; ++k)
+                prefix = prefix << 8 | (k < name.size() ? static_cast<unsigned char>(name[k]) : 0u);
+            keyed.push_back({prefix, o});
+        }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        return a.prefix != b.prefix ? a.prefix < b.prefix : a.visee->m_strPoint < b.visee->m_strPoint;
+    });
+    std::vector<CVisee*> sorted;
+    sorted.reserve(keyed.size());
+    for (const Keyed& k : keyed)
+        sorted.push_back(k.visee);
+    keyed = {};
     m_pByPoint = &sorted;
     // 3. One group per point.
     for (std::size_t i = 0; i < sorted.size();) {

@@ -679,8 +679,11 @@ bool CKestDoc::ReadSiteFile(const std::string& given) {
         // holder: another program's save may be under way.
         if (m_siteLock.IsHeld()) platform::FinishReplaceSet(path, SiteFilesBeside(path));
         // A file changed since its save is refused before a record is read:
-        // it may read without a fault and hold a wrong value.
-        const kst::document::SiteCheck check = kst::document::CheckSiteFile(path);
+        // it may read without a fault and hold a wrong value. The bytes are
+        // read once, checked, then read from memory.
+        std::optional<kst::document::SiteBytes> bytes = kst::document::ReadCheckedSiteFile(path);
+        const kst::document::SiteCheck check =
+            bytes ? bytes->check : kst::document::SiteCheck{};
         if (check.result == kst::document::SiteCheck::Result::kDiffers) {
             damage = FillText(GetString(59780), {path, std::to_string(check.checkedBytes),
                                                  platform::text::Format("%08X", check.computed),
@@ -688,7 +691,7 @@ bool CKestDoc::ReadSiteFile(const std::string& given) {
             throw std::runtime_error("valeur de contrôle différente");
         }
         ApplyImageLimits();
-        Archive ar = Archive::Load(path);
+        Archive ar = bytes ? Archive(std::move(bytes->bytes)) : Archive::Load(path);
         Serialize(ar);
         SetOpenedPath(path);
         TellImageNotices();

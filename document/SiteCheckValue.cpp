@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -142,6 +143,101 @@ std::string SiteCheckTrailer(std::uint32_t value) {
     for (int k = 0; k < 4; ++k)
         out += static_cast<char>((value >> (8 * k)) & 0xFFu);
     return out;
+}
+
+namespace {
+
+// Arithmetic of polynomials over GF(2) modulo the CRC's, bits reflected as
+// the CRC holds them: a times b.
+std::uint32_t MultiplyModP(std::uint32_t a, std::uint32_t b) {
+    std::uint32_t product = 0;
+    for (std::uint32_t m = 1u << 31; m != 0; m >>= 1) {
+        if (a & m) product ^= b;
+        b = (b & 1) ? (b >> 1) ^ 0xEDB88320u : b >> 1;
+    }
+    return product;
+}
+
+// x raised to 8 × bytes, by squarings.
+std::uint32_t ShiftOfBytes(std::uint64_t bytes) {
+    std::uint32_t result = 1u << 31; // 1
+    std::uint32_t square = 1u << 23; // x^8: one byte
+    for (; bytes != 0; bytes >>= 1) {
+        if (bytes & 1) result = MultiplyModP(square, result);
+        square = MultiplyModP(square, square);
+    }
+    return result;
+}
+
+} // namespace
+
+std::uint32_t SiteChecksum::Combine(std::uint32_t first, std::uint32_t second, std::uint64_t secondBytes) {
+    return MultiplyModP(ShiftOfBytes(secondBytes), first) ^ second;
+}
+
+std::optional<SiteBytes> ReadCheckedSiteFile(const std::filesystem::path& file, std::size_t minPiece) {
+    const Descriptor d{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (d.fd < 0) throw std::system_error(errno, std::generic_category(), file.string());
+    struct stat st {};
+    if (::fstat(d.fd, &st) != 0) throw std::system_error(errno, std::generic_category(), file.string());
+    if (!S_ISREG(st.st_mode)) return std::nullopt;
+    SiteBytes read;
+    const auto size = static_cast<std::size_t>(st.st_size);
+    read.bytes.resize(size);
+    // The check covers what comes before the trailer, when there is one.
+    const std::size_t body = size >= kTrailerBytes ? size - kTrailerBytes : 0;
+    const std::size_t most = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    const std::size_t pieces =
+        std::clamp<std::size_t>(size / std::max<std::size_t>(minPiece, 1), 1, most);
+    const std::size_t step = (size + pieces - 1) / pieces;
+    std::vector<std::uint32_t> values(pieces, 0);
+    std::vector<int> errors(pieces, 0);
+    auto readPiece = [&](std::size_t k) {
+        const std::size_t from = std::min(size, k * step), to = std::min(size, from + step);
+        try {
+            ReadAt(d.fd, read.bytes.data() + from, to - from, static_cast<off_t>(from), file);
+        } catch (const std::system_error& e) {
+            errors[k] = e.code().value() ? e.code().value() : EIO;
+            return;
+        }
+        SiteChecksum sum;
+        if (from < body) sum.Update(std::string_view(read.bytes.data() + from, std::min(to, body) - from));
+        values[k] = sum.Value();
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(pieces - 1);
+    // The pieces no thread could be had for are read here.
+    std::size_t started = 1;
+    try {
+        for (; started < pieces; ++started)
+            threads.emplace_back(readPiece, started);
+    } catch (const std::system_error&) {
+    }
+    for (std::size_t k = started; k < pieces; ++k)
+        readPiece(k);
+    readPiece(0);
+    for (std::thread& t : threads)
+        t.join();
+    for (const int error : errors)
+        if (error) throw std::system_error(error, std::generic_category(), file.string());
+    const std::string_view all(read.bytes.data(), size);
+    const std::size_t marked = 1 + kSiteCheckMark.size();
+    if (size < kTrailerBytes ||
+        all.substr(body, marked) != std::string_view(SiteCheckTrailer(0)).substr(0, marked))
+        return read;
+    for (std::size_t k = 0; k < 4; ++k)
+        read.check.stored |= static_cast<std::uint32_t>(static_cast<unsigned char>(all[body + marked + k]))
+                             << (8 * k);
+    std::uint32_t value = values[0];
+    for (std::size_t k = 1; k < pieces; ++k) {
+        const std::size_t from = std::min(body, k * step), to = std::min(body, from + step);
+        value = SiteChecksum::Combine(value, values[k], to - from);
+    }
+    read.check.checkedBytes = body;
+    read.check.computed = value;
+    read.check.result =
+        value == read.check.stored ? SiteCheck::Result::kAgrees : SiteCheck::Result::kDiffers;
+    return read;
 }
 
 SiteCheck CheckSiteFile(const std::filesystem::path& file) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,9 @@ class SiteChecksum {
 public:
     void Update(std::string_view bytes);
     std::uint32_t Value() const { return ~m_state; }
+    // The value of two pieces end to end, from the value of each and the
+    // length of the second.
+    static std::uint32_t Combine(std::uint32_t first, std::uint32_t second, std::uint64_t secondBytes);
 
 private:
     std::uint32_t m_state = 0xFFFFFFFFu;
@@ -42,5 +46,20 @@ struct SiteCheck {
 // before, or not a regular file, whose end cannot be found first). A file
 // that cannot be read raises std::system_error.
 SiteCheck CheckSiteFile(const std::filesystem::path& file);
+
+// A regular file's bytes read whole, once, and their check, for the records
+// to be read from memory afterwards (the file is read through once). A large file is read and checked in
+// pieces, each on a thread of its own, the pieces' values then combined; a
+// piece is at least minPiece bytes. Nothing for what is not a regular file
+// (a pipe, a device): it tells no size and is read as it comes. An
+// unreadable file, or one that shrinks while it is read, raises
+// std::system_error.
+struct SiteBytes {
+    std::string bytes;
+    SiteCheck check;
+};
+inline constexpr std::size_t kSitePieceBytes = 8u << 20;
+std::optional<SiteBytes> ReadCheckedSiteFile(const std::filesystem::path& file,
+                                             std::size_t minPiece = kSitePieceBytes);
 
 } // namespace kst::document

@@ -15,6 +15,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <system_error>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -301,6 +304,71 @@ TEST(SiteChecksumTest, AgreesWithTheBitwiseCrcWholeOrInPieces) {
             sum.Update(all.substr(at, piece));
         EXPECT_EQ(sum.Value(), bitwise(all));
     }
+}
+
+// The values of two pieces combine into the value of both end to end,
+// whatever their lengths.
+TEST(SiteChecksumTest, ThePiecesValuesCombineIntoTheWholesValue) {
+    std::string data(3000, '\0');
+    std::uint32_t x = 7;
+    for (char& c : data) {
+        x = x * 1664525u + 1013904223u;
+        c = static_cast<char>(x >> 24);
+    }
+    auto value = [](std::string_view bytes) {
+        kst::document::SiteChecksum sum;
+        sum.Update(bytes);
+        return sum.Value();
+    };
+    const std::string_view all(data);
+    for (const std::size_t cut : {0, 1, 8, 255, 256, 1500, 2999, 3000}) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        EXPECT_EQ(kst::document::SiteChecksum::Combine(value(all.substr(0, cut)), value(all.substr(cut)),
+                                                       all.size() - cut),
+                  value(all));
+    }
+}
+
+// A file read and checked in pieces on several threads gives its bytes and
+// the check that one pass over the file gives: as saved, with a bit flipped
+// on either side of each piece's edge, and without a check value.
+TEST_F(SiteArchiveTest, AFileReadInPiecesIsReadWholeAndCheckedAsInOnePass) {
+    CKestDoc doc;
+    FillSite(doc, 40);
+    const std::filesystem::path file = dir / "Pieces.kst";
+    doc.SetPathName(file.string());
+    ASSERT_TRUE(doc.OnSaveDocument(file.string()));
+    const std::string saved = ReadFile(file);
+    const std::size_t piece = saved.size() / 4 + 1; // the fourth piece is the shortest
+    std::vector<std::pair<std::string, std::string>> files{{"as saved", saved},
+                                                          {"without a check value", saved.substr(0, saved.size() - 19)},
+                                                          {"shorter than a trailer", saved.substr(0, 7)},
+                                                          {"empty", ""}};
+    for (const std::size_t edge : {piece, 2 * piece, 3 * piece})
+        for (const std::size_t at : {edge - 1, edge}) {
+            std::string bytes = saved;
+            bytes[at] = static_cast<char>(bytes[at] ^ 0x10);
+            files.emplace_back("a bit flipped at byte " + std::to_string(at), bytes);
+        }
+    for (const auto& [what, bytes] : files) {
+        SCOPED_TRACE(what);
+        const std::filesystem::path path = dir / "Lu.kst";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        const kst::document::SiteCheck once = kst::document::CheckSiteFile(path);
+        for (const std::size_t minPiece : {std::size_t{1}, piece, kst::document::kSitePieceBytes}) {
+            SCOPED_TRACE("pieces of at least " + std::to_string(minPiece) + " bytes");
+            const std::optional<kst::document::SiteBytes> read = kst::document::ReadCheckedSiteFile(path, minPiece);
+            ASSERT_TRUE(read.has_value());
+            EXPECT_EQ(read->bytes, bytes);
+            EXPECT_EQ(read->check.result, once.result);
+            EXPECT_EQ(read->check.computed, once.computed);
+            EXPECT_EQ(read->check.stored, once.stored);
+            EXPECT_EQ(read->check.checkedBytes, once.checkedBytes);
+        }
+    }
+    // What tells no size is left to the archive, which reads it as it comes.
+    EXPECT_FALSE(kst::document::ReadCheckedSiteFile("/dev/null").has_value());
+    EXPECT_THROW(kst::document::ReadCheckedSiteFile(dir / "Absent.kst"), std::system_error);
 }
 
 TEST_F(SiteArchiveTest, NewerVersionIsRefusedAndNothingLoaded) {
