@@ -72,12 +72,6 @@ const Dispatch* FindDispatch(int type) {
     return nullptr;
 }
 
-// The name a record's type is told by; the mean plane has no entry in the
-// table of names.
-std::string TypeLabel(int type) {
-    return type == 18 ? std::string("Plan Moyen") : CalculTypeName(type);
-}
-
 // Types that read their own list and may write any station of the document,
 // not only the vertices of a prepared list.
 bool WritesAnyStation(int type) {
@@ -169,14 +163,14 @@ int CCalculVavo::Execute() {
         Message("Type de calcul inconnu", kMbIconError);
     } else if (!d) {
         Message(platform::text::Format("Le calcul « %s » n'est pas disponible dans cette version",
-                                       TypeLabel(m_nType).c_str()),
+                                       CalculTypeLabel(m_nType).c_str()),
                 kMbIconError);
     } else if ((m_wFlags & kAltimetrie) && d->withHeights && !d->height) {
         // Refused before anything runs: the planimetry alone would be undone.
         Report(-1, "\nLe calcul de l'altimétrie de ce type de calcul n'est pas disponible\n");
         Message(
             platform::text::Format("Le calcul de l'altimétrie « %s » n'est pas disponible dans cette version",
-                                   TypeLabel(m_nType).c_str()),
+                                   CalculTypeLabel(m_nType).c_str()),
             kMbIconError);
     } else {
         if (m_nType == 11)
@@ -237,6 +231,10 @@ bool IsKnownCalculType(int type) {
 
 bool IsCalculTypeAvailable(int type) {
     return FindDispatch(type) != nullptr;
+}
+
+std::string CalculTypeLabel(int type) {
+    return type == 18 ? std::string("Plan Moyen") : CalculTypeName(type);
 }
 
 std::vector<int> CalculTypesAvailable() {

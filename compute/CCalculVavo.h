@@ -38,6 +38,10 @@ bool IsKnownCalculType(int type);
 bool IsCalculTypeAvailable(int type);
 // The types that run, in type order.
 std::vector<int> CalculTypesAvailable();
+// The name a type is shown and told by: its table name, and for the mean
+// plane, which has no entry in the table, its own, so that no list of types
+// has a nameless line.
+std::string CalculTypeLabel(int type);
 // False for a type that runs but whose heights are still to come: a record
 // of it asking for heights does not run. True for every other type.
 bool IsCalculHeightAvailable(int type);

@@ -300,6 +300,10 @@ void CAssociationEllipseProjection::Set(std::string name, const CEllipse& ellips
 }
 
 bool CAssociationEllipseProjection::Load(const std::string& name) {
+    return Load(name, true);
+}
+
+bool CAssociationEllipseProjection::Load(const std::string& name, bool withGeoid) {
     CTableParametresProjection table;
     if (!LoadCurrentTable(table)) return false;
     if (table.m_Systemes.empty()) {
@@ -327,7 +331,7 @@ bool CAssociationEllipseProjection::Load(const std::string& name) {
     m_LatMin = found.m_LatMin;
     m_LonMax = found.m_LonMax;
     m_LonMin = found.m_LonMin;
-    LoadGrilleGeoide(found.m_strGrilleGeoide);
+    LoadGrilleGeoide(withGeoid ? found.m_strGrilleGeoide : std::string());
     LoadGrilleTransformation(found.m_strGrilleTransformation);
     m_bGeoideWGS84 = true;
     return at >= 0;

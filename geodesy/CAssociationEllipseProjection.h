@@ -60,6 +60,10 @@ public:
     // system under the requested name, and the result is false. A table
     // without systems, or a damaged one, leaves the system as it was (false).
     bool Load(const std::string& name);
+    // The same, the geoid grid left out (none) unless withGeoid, for a caller
+    // that names its own geoid or none: the table's, which may be absent from
+    // the grid folder, is then never opened.
+    bool Load(const std::string& name, bool withGeoid);
     bool LoadGrilleGeoide(const std::string& fileName);
     bool LoadGrilleTransformation(const std::string& fileName);
 

@@ -170,6 +170,39 @@ void TakeBuiltinGeoidFlags(CTableParametresProjection& read) {
             s.m_bGeoideWGS84 = b.m_bGeoideWGS84;
     }
 }
+// The regions the table file was written under: those the user had then.
+// A file written before this was kept is taken as written under France.
+constexpr std::string_view kRegionsOfFile = ".\\GPS\\RegionsFichier";
+
+unsigned ReadRegionsOfFile() {
+    std::string text;
+    if (!ReadKeyString(kRegionsOfFile, text, 64, "") || platform::text::Trim(text).empty())
+        return kRegionFrance;
+    return static_cast<unsigned>(platform::text::ToLong(text));
+}
+
+// A region ticked after the file was written brings its ellipsoids,
+// projections and systems that the file does not hold by name, so that
+// they can be chosen; what the user changed or removed of the regions the
+// file was written under stays as the file has it.
+void AddRegionsSinceFile(CTableParametresProjection& read) {
+    const unsigned added = ReadRegionsSetting() & ~ReadRegionsOfFile();
+    if (!added || read.m_Ellipses.size() != read.m_Transformations.size()) return;
+    CTableParametresProjection builtin;
+    builtin.GenerateBuiltin(added);
+    for (size_t i = 0; i < builtin.m_Ellipses.size() && i < builtin.m_Transformations.size(); ++i)
+        if (read.FindEllipse(builtin.m_Ellipses[i].m_strNom) < 0) {
+            read.m_Ellipses.push_back(builtin.m_Ellipses[i]);
+            read.m_Transformations.push_back(builtin.m_Transformations[i]);
+        }
+    for (const CProjection& p : builtin.m_ProjectionsFuseau)
+        if (read.FindProjectionFuseau(p.m_strNom) < 0) read.m_ProjectionsFuseau.push_back(p);
+    for (const CProjection& p : builtin.m_ProjectionsConstante)
+        if (read.FindProjectionConstante(p.m_strNom) < 0) read.m_ProjectionsConstante.push_back(p);
+    for (const CAssociationEllipseProjection& system : builtin.m_Systemes)
+        if (read.FindSysteme(system.m_strNom) < 0) read.m_Systemes.push_back(system);
+}
+
 } // namespace
 
 CTableParametresProjection::CTableParametresProjection(const std::filesystem::path& file, int mode) {
@@ -206,6 +239,7 @@ bool CTableParametresProjection::Load(const std::filesystem::path& file, int mod
             return false;
         }
         TakeBuiltinGeoidFlags(read);
+        AddRegionsSinceFile(read);
         *this = std::move(read);
         return true;
     }
@@ -217,6 +251,7 @@ bool CTableParametresProjection::Load(const std::filesystem::path& file, int mod
         ReportInaccessible(file, error);
         return false;
     }
+    WriteKeyString(kRegionsOfFile, std::to_string(ReadRegionsSetting()));
     return true;
 }
 

@@ -101,7 +101,7 @@ void CCalculView::BeginDrawRow(QPainter& dc, int pane, int row) {
     const int index = m_rows.GetRecordIndex(band, row);
     if (m_pKestDoc && index >= 0 && index < m_pKestDoc->m_arrCalculs.GetCount()) {
         CCalculVavo* c = m_pKestDoc->m_arrCalculs[index];
-        c->m_strLabel = CalculTypeName(c->m_nType).substr(0, CCalculVavo::kLabelSize - 1);
+        c->m_strLabel = CalculTypeLabel(c->m_nType).substr(0, CCalculVavo::kLabelSize - 1);
     }
     KestArrayView::BeginDrawRow(dc, pane, row);
 }
@@ -134,12 +134,12 @@ void CCalculView::SelectRowObject(int row) {
     }
     XArrayView::SelectRowObject(row);
     CCalculVavo* c = m_pKestDoc->m_arrCalculs[row];
-    if (c->m_nType < 0 || c->m_nType > 17) {
+    if (c->m_nType < 0 || (c->m_nType > 17 && c->m_nType != 18)) {
         c->m_strLabel.clear();
         platform::Beep();
         return;
     }
-    c->m_strLabel = CalculTypeName(c->m_nType).substr(0, CCalculVavo::kLabelSize - 1);
+    c->m_strLabel = CalculTypeLabel(c->m_nType).substr(0, CCalculVavo::kLabelSize - 1);
 }
 
 bool CCalculView::InsertRowAt(int index) {

@@ -2,9 +2,12 @@
 
 #include "compute/CCalculFormule.h"
 #include "compute/CCalculVavo.h"
+#include "compute/CStationVavo.h"
+#include "compute/ui/CStationConnaissances.h"
 #include "document/CKestDoc.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
+#include "platform/gui/Controls.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
@@ -19,6 +22,11 @@ namespace {
 constexpr int kStations = 1173, kSights = 3485, kAdd = 3883, kRemove = 4872, kKnown = 3718,
               kReferences = 4635;
 constexpr int kWeight = 2839;
+// The batch's account of what it holds fixed, and its own button to make the
+// current station known.
+constexpr int kFixedText = 4719, kHowToFix = 4720, kStationKnown = 4721;
+constexpr unsigned kFixedStations = 60160, kNoFixedStation = 60161, kFixedPoints = 60162,
+                   kHowToFixText = 60163;
 
 bool Is(std::uint32_t wParam, int id, std::uint32_t code) {
     return platform::CommandId(wParam) == static_cast<std::uint32_t>(id) &&
@@ -188,6 +196,7 @@ bool CDialogCalculLot::OnInitDialog() {
     if (List(kStations)->count() > 0) List(kStations)->setCurrentRow(0);
     m_bFilling = false;
     FillSights();
+    ShowFixed();
     return result;
 }
 
@@ -221,15 +230,17 @@ bool CDialogCalculLot::OnCommand(std::uint32_t wParam, QWidget* sender) {
         std::vector<CStationVavo*> offered;
         for (CStationVavo* s : m_doc.m_arrStations.Items())
             if (std::find(names.begin(), names.end(), s->m_strNumSt) == names.end()) offered.push_back(s);
-        std::string name;
-        if (CDialogCalculAjouterStation(m_doc, offered, name, this).Run() == platform::kIdOk &&
-            !name.empty()) {
+        std::vector<std::string> chosen;
+        if (CDialogCalculAjouterStation(m_doc, offered, chosen, this).Run() == platform::kIdOk &&
+            !chosen.empty()) {
             m_bFilling = true;
-            stations->insertItem(0, QString::fromStdString(name));
+            for (std::size_t i = 0; i < chosen.size(); ++i)
+                stations->insertItem(static_cast<int>(i), QString::fromStdString(chosen[i]));
             stations->setCurrentRow(0);
             m_bFilling = false;
             WriteStationList(kStations);
             FillSights();
+            ShowFixed();
         }
         return true;
     }
@@ -245,13 +256,68 @@ bool CDialogCalculLot::OnCommand(std::uint32_t wParam, QWidget* sender) {
         m_bFilling = false;
         WriteStationList(kStations);
         FillSights();
+        ShowFixed();
         return true;
     }
     if (Is(wParam, kKnown, platform::kNotifyClicked)) {
         OnConnaissances(kSights, m_sights);
+        ShowFixed();
+        return true;
+    }
+    if (Is(wParam, kStationKnown, platform::kNotifyClicked)) {
+        EditStationKnowledge();
         return true;
     }
     return CCalculDialog::OnCommand(wParam, sender);
+}
+
+void CDialogCalculLot::ShowFixed() {
+    const std::vector<std::string> names = Lines(List(kStations), false);
+    std::string stations, points;
+    const auto add = [](std::string& to, const std::string& item) {
+        if (!to.empty()) to += ", ";
+        to += item;
+    };
+    for (const std::string& name : names) {
+        const CStationVavo* s = m_doc.FindStation(name);
+        if (!s) continue;
+        const bool plan = s->IsKnownInPlan();
+        const bool v0 = s->m_nFlags & (CStationVavo::kKnownV0 | CStationVavo::kComputedV0);
+        if (plan || v0) add(stations, name + " (" + (plan && v0 ? "X, Y, V0" : plan ? "X, Y" : "V0") + ")");
+    }
+    // Known points that the stations sight are fixed too; a point sighted
+    // from several stations is named once.
+    std::vector<std::string> seen;
+    for (const CVisee* v : m_doc.m_arrVisees.Items()) {
+        if (std::find(names.begin(), names.end(), v->m_strStation) == names.end()) continue;
+        if (!IsViseeKnownPoint(*v) || m_doc.FindStation(v->m_strPoint)) continue;
+        if (std::find(seen.begin(), seen.end(), v->m_strPoint) != seen.end()) continue;
+        seen.push_back(v->m_strPoint);
+        add(points, v->m_strPoint);
+    }
+    std::string text =
+        stations.empty() ? GetString(kNoFixedStation) : FillText(GetString(kFixedStations), {stations});
+    if (!points.empty()) text += "\n" + FillText(GetString(kFixedPoints), {points});
+    platform::SetControlText(GetDlgItem(kFixedText), QString::fromStdString(text));
+    platform::SetControlText(GetDlgItem(kHowToFix), QString::fromStdString(GetString(kHowToFixText)));
+}
+
+void CDialogCalculLot::EditStationKnowledge() {
+    QListWidget* stations = List(kStations);
+    CStationVavo* s = m_doc.FindStation(Text(stations, stations->currentRow()));
+    if (!s) {
+        platform::Beep();
+        return;
+    }
+    // As the station list does it: the known values become the station's.
+    if (CStationConnaissances(*s, m_doc, this).Run() == platform::kIdOk) {
+        if (s->m_nFlags & CStationVavo::kKnownXY) s->m_dXst = s->m_dX0st, s->m_dYst = s->m_dY0st;
+        if (s->m_nFlags & CStationVavo::kKnownZ) s->m_dZst = s->m_dZ0st;
+        m_doc.UpdateDrawing(*s);
+        m_doc.SetModifiedFlag(true);
+        FillSights();
+    }
+    ShowFixed();
 }
 
 void CDialogCalculLot::OnOK() {
@@ -265,25 +331,41 @@ void CDialogCalculLot::OnOK() {
 
 CDialogCalculAjouterStation::CDialogCalculAjouterStation(CKestDoc& doc, std::vector<CStationVavo*> offered,
                                                          std::string& choice, QWidget* parent)
-    : CCalculDialog(kTemplateId, doc, nullptr, parent), m_offered(std::move(offered)), m_choice(choice) {}
+    : CCalculDialog(kTemplateId, doc, nullptr, parent), m_offered(std::move(offered)), m_pChoice(&choice) {}
+
+CDialogCalculAjouterStation::CDialogCalculAjouterStation(CKestDoc& doc, std::vector<CStationVavo*> offered,
+                                                         std::vector<std::string>& choices, QWidget* parent)
+    : CCalculDialog(kTemplateId, doc, nullptr, parent), m_offered(std::move(offered)), m_pChoices(&choices) {}
 
 bool CDialogCalculAjouterStation::OnInitDialog() {
     const bool result = CCalculDialog::OnInitDialog();
     QListWidget* list = List(kStations);
+    if (m_pChoices) list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     for (const CStationVavo* s : m_offered)
         list->addItem(QString::fromStdString(s->m_strNumSt));
     if (list->count() > 0) list->setCurrentRow(0);
-    QObject::connect(list, &QListWidget::itemDoubleClicked, this, [this] { Press(platform::kIdOk); });
+    // The line double-clicked is the one taken, whatever else is selected.
+    QObject::connect(list, &QListWidget::itemDoubleClicked, this, [this, list](QListWidgetItem* item) {
+        if (m_pChoices) {
+            list->clearSelection();
+            item->setSelected(true);
+        }
+        Press(platform::kIdOk);
+    });
     return result;
 }
 
 void CDialogCalculAjouterStation::OnOK() {
     QListWidget* list = List(kStations);
-    if (list->currentRow() < 0) {
+    const std::vector<std::string> selected = Lines(list, true);
+    if (m_pChoices ? selected.empty() : list->currentRow() < 0) {
         Tell(GetString(54234), kMbIconInformation);
         return;
     }
-    m_choice = Text(list, list->currentRow());
+    if (m_pChoices)
+        *m_pChoices = selected;
+    else
+        *m_pChoice = Text(list, list->currentRow());
     EndDialog(platform::kIdOk);
 }
 

@@ -42,14 +42,22 @@ protected:
 
 private:
     void FillSights();
+    // Which stations and sighted points the adjustment holds fixed, and how
+    // to make a station known, said under the lists.
+    void ShowFixed();
+    void EditStationKnowledge();
     std::vector<CVisee*> m_sights;
 };
 
 class CDialogCalculAjouterStation : public CCalculDialog {
 public:
     static constexpr unsigned kTemplateId = 314;
+    // One station into choice.
     CDialogCalculAjouterStation(CKestDoc& doc, std::vector<CStationVavo*> offered, std::string& choice,
                                 QWidget* parent = nullptr);
+    // Several at once, in the order offered.
+    CDialogCalculAjouterStation(CKestDoc& doc, std::vector<CStationVavo*> offered,
+                                std::vector<std::string>& choices, QWidget* parent = nullptr);
 
 protected:
     bool OnInitDialog() override;
@@ -57,7 +65,8 @@ protected:
 
 private:
     std::vector<CStationVavo*> m_offered;
-    std::string& m_choice;
+    std::string* m_pChoice = nullptr;
+    std::vector<std::string>* m_pChoices = nullptr;
 };
 
 class CDialogCalculViseesEnReferences : public CCalculDialog {

@@ -37,7 +37,7 @@ bool CDialogChoixCalcul::OnInitDialog() {
     // Only what the dispatcher runs can be created; each line knows its type.
     int current = 0;
     for (int t : CalculTypesAvailable()) {
-        auto* item = new QListWidgetItem(QString::fromStdString(CalculTypeName(t)), list);
+        auto* item = new QListWidgetItem(QString::fromStdString(CalculTypeLabel(t)), list);
         item->setData(Qt::UserRole, t);
         if (t == m_nType) current = list->count() - 1;
     }
@@ -89,7 +89,7 @@ bool CDialogFormule::OnInitDialog() {
     if (IsKnownCalculType(m_nType) && std::find(types.begin(), types.end(), m_nType) == types.end())
         types.insert(std::upper_bound(types.begin(), types.end(), m_nType), m_nType);
     for (int t : types)
-        combo->addItem(QString::fromStdString(CalculTypeName(t)), t);
+        combo->addItem(QString::fromStdString(CalculTypeLabel(t)), t);
     combo->setCurrentIndex(combo->findData(static_cast<int>(m_nType)));
     ShowFlags();
     Edit(kWeight)->setText(

@@ -495,7 +495,9 @@ void CStationView::OnCalculLatLon() {
     }
     auto system = std::make_unique<CAssociationEllipseProjection>();
     // A system the table does not hold is not converted in another one.
-    if (!system->Load(name) || system->m_strNom != name) {
+    // The geoid is the one chosen in the dialog or none (below): the
+    // system's own, which the dialog showed as missing, is not opened.
+    if (!system->Load(name, false) || system->m_strNom != name) {
         const CAssociationEllipseProjection* current = m_pKestDoc->GetCoordinateSystem();
         XMessageBox(kMbIconInformation, "%s",
                     FillText(GetString(kOtherSystem), {current ? current->m_strNom : std::string()}).c_str());

@@ -192,14 +192,16 @@ bool CCarnetView::RunGeometryCommand(std::uint32_t id) {
         std::string name, grid, geoid;
         if (!LatLonDialog()(name, grid, geoid)) return true;
         CAssociationEllipseProjection system;
-        if (!system.Load(name)) {
+        // The geoid is the one chosen in the dialog or none: the system's
+        // own, which the dialog showed as missing, is not opened.
+        if (!system.Load(name, false)) {
             // The name is not in the table: the site's own system stands in.
             if (const CAssociationEllipseProjection* current = doc.GetCoordinateSystem()) system = *current;
             XMessageBox(kMbIconInformation, "%s",
                         FillText(GetString(kLatLonOtherSystem), {system.m_strNom}).c_str());
         }
         if (!grid.empty()) system.LoadGrilleTransformation(grid);
-        if (!geoid.empty()) system.LoadGrilleGeoide(geoid);
+        system.LoadGrilleGeoide(geoid);
         WaitCursor wait;
         if (doc.ComputeGeographicOfSelection(selection, system)) RedrawAll();
         return true;

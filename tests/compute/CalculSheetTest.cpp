@@ -258,7 +258,8 @@ TEST_F(CalculSheetTest, ChoiceOffersOnlyTheTypesThatRun) {
         const int t = list->item(row)->data(Qt::UserRole).toInt();
         EXPECT_EQ(t, available[static_cast<std::size_t>(row)]);
         EXPECT_TRUE(IsCalculTypeAvailable(t)) << t;
-        EXPECT_EQ(list->item(row)->text().toStdString(), CalculTypeName(t));
+        EXPECT_EQ(list->item(row)->text().toStdString(), CalculTypeLabel(t));
+        EXPECT_FALSE(list->item(row)->text().isEmpty()) << "type " << t << " has a nameless line";
     }
     EXPECT_EQ(list->currentItem()->text(), "Lot");
     EXPECT_EQ(list->findItems("Projection géodésique", Qt::MatchExactly).size(), 1);
