@@ -118,6 +118,7 @@ void CDwgViewer::CreateDevice() {
     // Clicks offer the grips of the working set, then pick.
     m_grips.Initialize(&m_editor);
     m_grips.m_pIO = this;
+    m_grips.m_pDoc = m_pDocument;
     m_pDevice->AddOverlay(&m_grips);
     m_click.m_pEditor = &m_editor;
     m_click.m_pGrips = &m_grips;

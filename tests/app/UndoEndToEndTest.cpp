@@ -12,6 +12,8 @@
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DgnDatabase.h"
+#include "platform/drawing/GsView.h"
+#include "platform/drawing/SelectionSet.h"
 #include "platform/gui/Commands.h"
 #include "platform/text/Text.h"
 #include "tests/app/StartupFixture.h"
@@ -26,7 +28,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QTimer>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -118,6 +122,20 @@ protected:
         Done();
         const auto& list = doc->GetEntityList();
         return list.GetCount() > 0 ? dynamic_cast<XLine*>(list.GetAt(list.GetCount() - 1)) : nullptr;
+    }
+
+    // The widget's pixel of a point of the plan.
+    QPoint Pixel(double x, double y) {
+        const platform::drawing::GsView* view = widget->View()->GetGsView();
+        EXPECT_NE(view, nullptr);
+        if (!view) return {};
+        const platform::drawing::Point3d at =
+            platform::drawing::GsView::Transform(view->WorldToDeviceMatrix(), {x, y, 0});
+        return {static_cast<int>(std::lround(at.x())), static_cast<int>(std::lround(at.y()))};
+    }
+    void Click(QPoint at) {
+        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
     }
 
     CKestApp app;
@@ -243,6 +261,72 @@ TEST_P(UndoEndToEndTest, AnOffsetThenAMoveUndoneTwiceRestoreTheDrawing) {
     EXPECT_EQ(StateOf(*doc), moved);
     frame->UpdateCommandStates();
     EXPECT_FALSE(frame->IsCommandAnswered(34160));
+}
+
+// An end of a line dragged by its grip in the drawing view, then (DWG) the
+// line taken out by the drawing's own ERASE: each is one step, undone and
+// redone whole.
+TEST_P(UndoEndToEndTest, AGripDraggedAndAnErasureAreEachOneStep) {
+    // A line across the middle of the view, clear of its edges.
+    const platform::drawing::Extents3d shown = widget->View()->GetGsView()->VisibleWorldBox();
+    const double cx = (shown.MinPoint().x() + shown.MaxPoint().x()) / 2;
+    const double cy = (shown.MinPoint().y() + shown.MaxPoint().y()) / 2;
+    const double w = shown.MaxPoint().x() - shown.MinPoint().x();
+    const double h = shown.MaxPoint().y() - shown.MinPoint().y();
+    auto typed = [](double x, double y) { return platform::text::Format("%.3f,%.3f", x, y); };
+    XLine* line = DrawLine(typed(cx - w / 4, cy), typed(cx + w / 4, cy));
+    ASSERT_NE(line, nullptr);
+    Click(Pixel(line->m_x1 / 2 + line->m_x2 / 2, line->m_y1));
+    ASSERT_TRUE(doc->IsSelected(line));
+
+    const std::vector<std::string> before = StateOf(*doc);
+    // The press on the grip asks where the end goes: a click answers it;
+    // Escape ends the wait should no prompt come.
+    const QPoint target = Pixel(line->m_x2 - w / 8, line->m_y2 + h / 4);
+    bool answered = false;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, widget, [&] {
+        if (!widget->View()->IsAwaitingPoint()) return;
+        answer.stop();
+        answered = true;
+        Click(target);
+    });
+    QTimer::singleShot(30000, widget, [&] {
+        if (widget->View()->IsAwaitingPoint()) Key(Qt::Key_Escape);
+    });
+    answer.start();
+    Click(Pixel(line->m_x2, line->m_y2));
+    answer.stop();
+    ASSERT_TRUE(answered);
+    const std::vector<std::string> dragged = StateOf(*doc);
+    ASSERT_NE(dragged, before);
+    const XEntityExtents moved =
+        doc->GetEntityList().GetAt(doc->GetEntityList().GetCount() - 1)->GetExtents();
+    EXPECT_NEAR(moved.ymax, cy + h / 4, h / 50);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(StateOf(*doc), before);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(StateOf(*doc), dragged);
+    if (dgn) return;
+
+    XEntity* last = doc->GetEntityList().GetAt(doc->GetEntityList().GetCount() - 1);
+    ASSERT_FALSE(last->GetDbObjectId().IsNull());
+    platform::drawing::SelectionSet set;
+    set.Append({last->GetDbObjectId(), {last->GetDbObjectId()}});
+    doc->SetSelectionSet(set);
+    doc->EraseSelection(false);
+    QApplication::processEvents();
+    const std::vector<std::string> erased = StateOf(*doc);
+    ASSERT_NE(erased, dragged);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(StateOf(*doc), dragged);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(StateOf(*doc), erased);
+    // The drag is still there to undo, under the erasure.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(StateOf(*doc), before);
 }
 
 // The line tool's prompt offers its menu's options: typed text that names
