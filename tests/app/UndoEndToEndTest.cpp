@@ -2,6 +2,9 @@
 // DWG and DGN mode: each edit is made in the drawing view by typed input,
 // Ctrl+Z in the view puts the drawing and the site back as they were before
 // it, Ctrl+Y as the edit left them.
+#include "building/CReseau.h"
+#include "building/sketch/XContrainte.h"
+#include "building/sketch/XSommetReseau.h"
 #include "cad/dgnview/CDgnViewer.h"
 #include "cad/dwgview/CDwgViewer.h"
 #include "document/CKestDoc.h"
@@ -57,6 +60,15 @@ std::vector<std::string> StateOf(const CKestDoc& doc) {
     for (const CVisee* v : doc.m_arrVisees.Items())
         out.push_back(platform::text::Format("visee %s %s %.6f %.6f", v->m_strStation.c_str(),
                                              v->m_strPoint.c_str(), v->m_dXpt, v->m_dYpt));
+    for (const CReseau* network : doc.m_arrReseaux.Items()) {
+        for (const XSommetReseau* v : network->m_lstSommets)
+            out.push_back(platform::text::Format("sommet %.6f %.6f", v->m_x, v->m_y));
+        for (const XContrainte* c : network->m_lstContraintes) {
+            const XEntityExtents& x = c->GetExtents();
+            out.push_back(
+                platform::text::Format("contrainte %.6f %.6f %.6f %.6f", x.xmin, x.ymin, x.xmax, x.ymax));
+        }
+    }
     return out;
 }
 
@@ -148,6 +160,15 @@ protected:
 TEST_P(UndoEndToEndTest, EachEditIsUndoneByCtrlZAndRedoneByCtrlY) {
     XLine* line = nullptr;
     XLine* border = nullptr;
+    // A wall of the site's sketch, away from the lines drawn below.
+    CReseau* sketch = doc->GetCurReseau();
+    ASSERT_NE(sketch, nullptr);
+    double a[2] = {100, 100}, b[2] = {103, 104};
+    XSommetReseau* corner = sketch->GetOrCreateSommet(a, false, true);
+    std::vector<XSommetReseau*> ends{corner, sketch->GetOrCreateSommet(b, false, true)};
+    auto* wall = new XContrainte(XContrainte::kDistance, &ends, sketch);
+    wall->m_dValeur = 5;
+    sketch->AddContrainte(wall);
     struct Case {
         const char* name;
         std::function<void()> edit;
@@ -191,6 +212,15 @@ TEST_P(UndoEndToEndTest, EachEditIsUndoneByCtrlZAndRedoneByCtrlY) {
              Command(CCmdTool::kOptCut, {line});
              Type("5,1");
              Done();
+         }},
+        // The sketch moves whole, its wall with its corner.
+        {"sketch move",
+         [&] {
+             Command(CCmdTool::kOptMove, {corner});
+             Type("100,100");
+             Type("@2,3");
+             Done();
+             EXPECT_NEAR(corner->m_x, 102, 1e-9);
          }},
         // Its option "Quitter" typed ends the polyline.
         {"polyline tool",
