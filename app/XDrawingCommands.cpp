@@ -150,7 +150,7 @@ void Cmd_ERASE::Execute(XCommandContext& ctx) {
         auto eraseAll = [drawingOnly](bool erasing) {
             for (const ObjectId& id : drawingOnly) {
                 try {
-                    if (id.IsValid() && id.IsErased() == erasing)
+                    if (id.IsValid() && id.IsErased() != erasing)
                         id.Open<DbEntity>(OpenMode::ForWrite, true)->Erase(erasing);
                 } catch (const DrawingError&) {
                     // Gone with its database since: nothing to put back.

@@ -14,6 +14,7 @@
 #include "frame/CMainFrame.h"
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
+#include "platform/drawing/DbLine.h"
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/GsView.h"
 #include "platform/drawing/SelectionSet.h"
@@ -306,6 +307,16 @@ TEST_P(UndoEndToEndTest, AGripDraggedAndAnErasureAreEachOneStep) {
     auto typed = [](double x, double y) { return platform::text::Format("%.3f,%.3f", x, y); };
     XLine* line = DrawLine(typed(cx - w / 4, cy), typed(cx + w / 4, cy));
     ASSERT_NE(line, nullptr);
+    // An object of the drawing alone, which no entity of the site mirrors.
+    platform::drawing::ObjectId own;
+    if (platform::drawing::Database* db = doc->GetDwgDatabase()) {
+        own = db->ModelSpaceId()
+                  .Open<platform::drawing::BlockTableRecord>(platform::drawing::OpenMode::ForWrite)
+                  ->AppendEntity(std::make_unique<platform::drawing::DbLine>(
+                      platform::drawing::Point3d(cx, cy - h / 4, 0),
+                      platform::drawing::Point3d(cx, cy - h / 3, 0)));
+        ASSERT_EQ(XEntity::FromDbObject(own.Open<platform::drawing::DbEntity>().get()), nullptr);
+    }
     Click(Pixel(line->m_x1 / 2 + line->m_x2 / 2, line->m_y1));
     ASSERT_TRUE(doc->IsSelected(line));
 
@@ -344,15 +355,19 @@ TEST_P(UndoEndToEndTest, AGripDraggedAndAnErasureAreEachOneStep) {
     ASSERT_FALSE(last->GetDbObjectId().IsNull());
     platform::drawing::SelectionSet set;
     set.Append({last->GetDbObjectId(), {last->GetDbObjectId()}});
+    set.Append({own, {own}});
     doc->SetSelectionSet(set);
     doc->EraseSelection(false);
     QApplication::processEvents();
     const std::vector<std::string> erased = StateOf(*doc);
     ASSERT_NE(erased, dragged);
+    ASSERT_TRUE(own.IsErased());
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(StateOf(*doc), dragged);
+    EXPECT_FALSE(own.IsErased());
     Key(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(StateOf(*doc), erased);
+    EXPECT_TRUE(own.IsErased());
     // The drag is still there to undo, under the erasure.
     Key(Qt::Key_Z, Qt::ControlModifier);
     Key(Qt::Key_Z, Qt::ControlModifier);
