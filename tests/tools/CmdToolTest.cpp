@@ -672,6 +672,27 @@ TEST_F(CmdToolTest, ASelectedWallMovesItsWholeNetworkWithTheOtherEntities) {
     EXPECT_EQ(recorder.records, 1);
 }
 
+// A network's vertex or wall is never swapped for a copy by a step of its
+// own: its network holds it by address, so the history ends instead and
+// the network keeps its members.
+TEST_F(CmdToolTest, AStepOverANetworkMemberEndsTheHistoryAndLeavesTheNetworkWhole) {
+    CReseau& network = *doc.m_pCurReseau;
+    double a[2] = {0, 0}, b[2] = {4, 0};
+    std::vector<XSommetReseau*> ends{network.GetOrCreateSommet(a), network.GetOrCreateSommet(b)};
+    auto* wall = new XContrainte(XContrainte::kDistance, &ends, &network);
+    network.AddContrainte(wall);
+    for (XEntity* member : {static_cast<XEntity*>(ends[0]), static_cast<XEntity*>(wall)}) {
+        const int forgotten = recorder.forgotten;
+        XEntityEditStep step(doc, {member});
+        EXPECT_FALSE(step.CanKeep());
+        EXPECT_FALSE(step.Commit());
+        EXPECT_EQ(recorder.forgotten, forgotten + 1);
+        EXPECT_TRUE(doc.IsInEntityList(member));
+    }
+    EXPECT_EQ(network.m_lstSommets[0], ends[0]);
+    EXPECT_EQ(network.m_lstContraintes[0], wall);
+}
+
 // A move or a turn of a network is one step with the other entities it
 // carried: undone, every corner and wall is back, redone, where the edit
 // left it; the history before it stays.
