@@ -2,6 +2,8 @@
 
 #include "cad/dwgview/CDwgViewer.h"
 #include "document/CKestDoc.h"
+#include "document/XUndoRecording.h"
+#include "entities/XEntity.h"
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DbEntity.h"
@@ -95,6 +97,11 @@ void Cmd_ERASE::Execute(XCommandContext& ctx) {
     Database* db = ctx.doc->GetDwgDatabase();
     if (!db) return;
     std::size_t erased = 0, locked = 0;
+    // What goes is put back by one step of the site's undo: an entity of the
+    // site that lost its mirror gets one again, an object of the drawing
+    // alone comes back itself.
+    std::vector<XEntity*> unmirrored;
+    std::vector<ObjectId> drawingOnly;
     for (ObjectId id : ctx.pickFirst->Ids()) {
         if (!id.IsValid() || id.GetDatabase() != db) continue;
         try {
@@ -107,8 +114,18 @@ void Cmd_ERASE::Execute(XCommandContext& ctx) {
                 ++locked;
                 continue;
             }
-            id.Open<DbEntity>(OpenMode::ForWrite)->Erase();
+            XEntity* owner = nullptr;
+            {
+                auto object = id.Open<DbEntity>(OpenMode::ForWrite);
+                owner = XEntity::FromDbObject(object.get());
+                object->Erase();
+            }
             ++erased;
+            // Observations and stations make their mirror again at once.
+            if (!owner)
+                drawingOnly.push_back(id);
+            else if (owner->GetDbObjectId().IsNull())
+                unmirrored.push_back(owner);
         } catch (const DrawingError&) {
             // Erased already, or no entity: nothing to take out.
         }
@@ -116,6 +133,33 @@ void Cmd_ERASE::Execute(XCommandContext& ctx) {
     if (locked && ctx.io)
         ctx.io->PutString(platform::text::Format("%zu objet(s) sur un calque verrouillé", locked));
     if (erased) ctx.doc->SetModifiedFlag(true);
+    if (unmirrored.empty() && drawingOnly.empty()) return;
+    StartUndoRecord(*ctx.doc);
+    for (XEntity* e : unmirrored)
+        RecordEntityEdit(
+            *ctx.doc, *e,
+            [](XEntity& entity) {
+                if (entity.GetDbObjectId().IsNull()) entity.AddToDatabase();
+            },
+            [](XEntity& entity) {
+                const ObjectId mirror = entity.GetDbObjectId();
+                if (!mirror.IsNull() && mirror.IsValid() && !mirror.IsErased())
+                    mirror.Open<DbEntity>(OpenMode::ForWrite)->Erase();
+            });
+    if (XUndoRecording* recorder = GetUndoRecording(); recorder && !drawingOnly.empty()) {
+        auto eraseAll = [drawingOnly](bool erasing) {
+            for (const ObjectId& id : drawingOnly) {
+                try {
+                    if (id.IsValid() && id.IsErased() != erasing)
+                        id.Open<DbEntity>(OpenMode::ForWrite, true)->Erase(erasing);
+                } catch (const DrawingError&) {
+                    // Gone with its database since: nothing to put back.
+                }
+            }
+        };
+        recorder->Record(
+            *ctx.doc, [eraseAll] { eraseAll(false); }, [eraseAll] { eraseAll(true); });
+    }
 }
 
 void Cmd_PageSetup::Execute(XCommandContext& ctx) {

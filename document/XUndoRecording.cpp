@@ -1,5 +1,7 @@
 #include "document/XUndoRecording.h"
 
+#include "building/sketch/XContrainte.h"
+#include "building/sketch/XSommetReseau.h"
 #include "document/CKestDoc.h"
 #include "entities/XEntityDestroyObservers.h"
 #include "entities/XEntityLayer.h"
@@ -84,9 +86,12 @@ struct XSiteShape {
 };
 
 // An entity a step can take out and put back by itself: not a coded object
-// (its nodes are the field book's) nor a part of another entity.
+// (its nodes are the field book's), nor a part of another entity, nor a
+// member of a network (its network and its constraints hold it by address,
+// so a copy put in its place would leave them with the one taken out).
 bool StandsAlone(const XEntity& e) {
-    return !e.IsCodeObject() && !e.m_pParent;
+    return !e.IsCodeObject() && !e.m_pParent && e.m_nKind != XSommetReseau::kKind &&
+           e.m_nKind != XContrainte::kKind;
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "tools/CCmdTool.h"
 
 #include "building/CReseau.h"
+#include "building/sketch/XContrainte.h"
+#include "building/sketch/XSommetReseau.h"
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCode.h"
 #include "document/CKestDoc.h"
@@ -135,6 +137,33 @@ void RecordMove(CKestDoc& doc, XEntity& entity, const double from[3], const doub
     RecordEntityEdit(
         doc, entity, [a, b](XEntity& e) { e.Move(b.data(), a.data()); },
         [a, b](XEntity& e) { e.Move(a.data(), b.data()); });
+}
+
+// Leaves in the open record what takes the network members a move (from,
+// to) or a turn (about from, by angle) carried back and forth; their
+// networks lay their drawing out again after either, whichever order the
+// record's changes are played in.
+void RecordNetworkTransform(CKestDoc& doc, const std::vector<XEntity*>& carried, bool move,
+                            const double from[2], const double to[2], double angle) {
+    auto layOut = [](XEntity& e) {
+        CReseau* network = nullptr;
+        if (auto* vertex = dynamic_cast<XSommetReseau*>(&e)) network = vertex->m_pReseau;
+        if (auto* constraint = dynamic_cast<XContrainte*>(&e)) network = constraint->m_pReseau;
+        if (network) network->UpdateGeometry();
+    };
+    const std::array<double, 3> a{from[0], from[1], 0}, b{to[0], to[1], 0};
+    RecordEntityEdit(doc, *carried.front(), layOut, layOut);
+    for (XEntity* e : carried) {
+        if (move)
+            RecordEntityEdit(
+                doc, *e, [a, b](XEntity& m) { m.Move(b.data(), a.data()); },
+                [a, b](XEntity& m) { m.Move(a.data(), b.data()); });
+        else
+            RecordEntityEdit(
+                doc, *e, [a, angle](XEntity& m) { m.Rotate2(a.data(), -angle); },
+                [a, angle](XEntity& m) { m.Rotate2(a.data(), angle); });
+    }
+    RecordEntityEdit(doc, *carried.front(), layOut, layOut);
 }
 
 } // namespace
@@ -450,19 +479,29 @@ void CCmdTool::OnSecondPoint(const double p[3]) {
         std::vector<CReseau*> gathered;
         doc->CollectSelectedParts(parts, gathered);
         const double from[2] = {base[0], base[1]}, to[2] = {p[0], p[1]};
+        // What a move or a turn carried, each vertex and constraint, goes
+        // back by the opposite one.
+        std::vector<XEntity*> carried;
         for (CReseau* network : gathered) {
+            bool moved = false;
             if (option == kOptCopy)
                 network->CopyTranslated(from, to);
             else if (option == kOptMove)
-                network->Translate(from, to);
+                moved = network->Translate(from, to);
             else if (option == kOptRotate)
-                network->Rotate(from, networkAngle);
+                moved = network->Rotate(from, networkAngle);
+            if (!moved) continue;
+            carried.insert(carried.end(), network->m_lstSommets.begin(), network->m_lstSommets.end());
+            carried.insert(carried.end(), network->m_lstContraintes.begin(), network->m_lstContraintes.end());
         }
+        if (!carried.empty())
+            RecordNetworkTransform(*doc, carried, option == kOptMove, from, to, networkAngle);
         if (view) view->Invalidate(false);
     }
     if (networks && !selection.empty()) {
         if (copies) copies->Cancel();
-        EndUndoHistory(*doc);
+        // A copy of a network adds to it what no step takes out again.
+        if (option != kOptMove && option != kOptRotate) EndUndoHistory(*doc);
     } else if (copies) {
         copies->Commit();
     }

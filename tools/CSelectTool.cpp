@@ -1,7 +1,9 @@
 #include "tools/CSelectTool.h"
 
+#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "document/XCadDoc.h"
+#include "document/XUndoRecording.h"
 #include "entities/XEntity.h"
 #include "settings/XGeneralOptions.h"
 #include "surfaces/entities/XPolyline.h"
@@ -47,6 +49,8 @@ std::int64_t NowMs() {
 
 CSelectTool::CSelectTool() : CDrawTool(kSelection) {}
 
+CSelectTool::~CSelectTool() = default;
+
 void CSelectTool::RegisterInstance() {
     if (!FindTool(kSelection) || !dynamic_cast<CSelectTool*>(FindTool(kSelection)))
         Register(std::make_unique<CSelectTool>());
@@ -76,6 +80,8 @@ void CSelectTool::OnLButtonDown(XCadView* view, unsigned flags, XDevicePoint p) 
         for (const GripRecord& record : grips)
             if (CDrawTool* tool = GripTool(record)) tool->OnLButtonDown(view, flags, p);
         ClearGripRecords();
+        if (m_pGripStep) m_pGripStep->Commit();
+        m_pGripStep.reset();
         view->Select(nullptr, false, nullptr, true);
         SelectTool(kSelection, 0, false, true);
         m_nStep = 0;
@@ -95,7 +101,14 @@ void CSelectTool::OnLButtonDown(XCadView* view, unsigned flags, XDevicePoint p) 
             view->Transform().WorldToScreen(hit, p);
             tool->SetStep(6);
         }
-        if (!m_grips.empty()) m_nStep = 6;
+        if (!m_grips.empty()) {
+            m_nStep = 6;
+            std::vector<XEntity*> taken;
+            for (const GripRecord& record : m_grips)
+                taken.push_back(record.entity);
+            if (CKestDoc* site = GetCurrentDocument())
+                m_pGripStep = std::make_unique<XEntityEditStep>(*site, taken);
+        }
     }
 
     if (m_nStep == 0 && doc) {
@@ -356,6 +369,9 @@ void CSelectTool::OnCancel() {
             tool->OnCancel();
         }
     ClearGripRecords();
+    // A grip let go of leaves its entity as it was.
+    if (m_pGripStep) m_pGripStep->Cancel();
+    m_pGripStep.reset();
     HideFocusRect(m_pFocusView ? m_pFocusView : GetCurrentView());
     if (m_bPanning) {
         m_bPanning = false;

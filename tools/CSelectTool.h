@@ -17,7 +17,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class XEntityEditStep;
 
 class CSelectTool : public CDrawTool {
 public:
@@ -34,6 +37,7 @@ public:
     static constexpr std::uint32_t kCommandsContext = 33078;
 
     CSelectTool();
+    ~CSelectTool() override;
     static void RegisterInstance();
 
     void OnLButtonDown(XCadView* view, unsigned flags, XDevicePoint p) override;
@@ -73,6 +77,9 @@ private:
     XDeviceRect TrackedRect(XCadView* view) const;
 
     std::vector<GripRecord> m_grips;
+    // The grips' entities as they were when taken: the click that drops them
+    // keeps the edit as one undo step.
+    std::unique_ptr<XEntityEditStep> m_pGripStep;
     XDeviceRect m_rcFocus{};
     bool m_bFocusShown = false;
     XCadView* m_pFocusView = nullptr;

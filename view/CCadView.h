@@ -363,7 +363,7 @@ public:
     // False when one of its parts greys the command now.
     bool IsCommandEnabled(int command) const;
     // The first part's tick of a check command; -1 when no part has one.
-    int CommandCheck(int command) const;
+    virtual int CommandCheck(int command) const;
     static constexpr const char* kCommandScope = "CCadView";
     void OnConnexionCaster();
 

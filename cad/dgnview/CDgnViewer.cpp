@@ -83,6 +83,7 @@ CDgnViewer::CDgnViewer(CKestDoc* doc, XDgnDisplaySettings settings)
     m_editor.m_onUnselect = [this] { Deselect(nullptr, true); };
     m_grips.Initialize(&m_editor);
     m_grips.m_pIO = this;
+    m_grips.m_pDoc = doc;
     m_editor.m_onGripUpdate = [this] {
         m_grips.SelectionSetChanged();
         if (m_postRedraw) m_postRedraw();

@@ -1,6 +1,8 @@
 #include "cad/dgnview/OdDgExGripManager.h"
 
 #include "cad/dwgview/OdExGripManager.h"
+#include "document/XUndoRecording.h"
+#include "entities/XEntity.h"
 #include "platform/drawing/DgDraw.h"
 #include "platform/drawing/DgEditor.h"
 #include "platform/drawing/DgElements.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace platform::drawing;
 
@@ -67,7 +70,21 @@ bool OdDgExGripManager::OnMouseDown(int x, int y) {
     if (m_pIO) {
         const Grip taken = m_grips[static_cast<std::size_t>(at)];
         const Point3d to = RequestPoint(*m_pIO, "Spécifiez le point d'étirement:", kInputBeginDrag, "");
+        // As in the DWG view: one step for an element of the site, the
+        // history ended for one of the drawing alone.
+        XEntity* owner = nullptr;
+        if (m_pDoc) try {
+                owner = XEntity::FromDgElement(
+                    m_pEditor->GetDatabase()->Open<DgElement>(taken.element, DgOpenMode::ForRead).get());
+            } catch (const DrawingError&) {
+            }
+        std::optional<XEntityEditStep> step;
+        if (owner) step.emplace(*m_pDoc, std::vector<XEntity*>{owner});
         Move(taken, to);
+        if (step)
+            step->Commit();
+        else if (m_pDoc)
+            ForgetUndoRecords(*m_pDoc);
         ++m_nDrags;
         SelectionSetChanged();
     }

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+class CKestDoc;
 namespace platform::drawing {
 class DgEditor;
 }
@@ -33,6 +34,8 @@ public:
     // console then moves (none given: the grip is only taken).
     bool OnMouseDown(int x, int y);
     platform::drawing::UserIO* m_pIO = nullptr;
+    // The site whose undo records keep each drag as one step (none: none kept).
+    CKestDoc* m_pDoc = nullptr;
     int m_nGripSize = 4;
     int m_nDrags = 0;
 

@@ -96,6 +96,7 @@ void CDwgViewer::CreateDevice() {
     if (m_pDevice) m_editor.Uninitialize();
     m_pDevice = std::make_unique<GsDevice>(m_pDocument->m_pDwgDatabase.get());
     m_pDevice->AddOverlay(&m_overlay);
+    m_pDevice->SetPlanOnly(m_nRenderMode == 0);
     m_pDevice->SetProperty("DoubleBufferEnabled", m_settings.doubleBuffer);
     m_pDevice->SetProperty("EnableSoftwareHLR", m_settings.softwareHlr);
     m_pDevice->SetProperty("DiscardBackFaces", m_settings.discardBackFaces);
@@ -117,6 +118,7 @@ void CDwgViewer::CreateDevice() {
     // Clicks offer the grips of the working set, then pick.
     m_grips.Initialize(&m_editor);
     m_grips.m_pIO = this;
+    m_grips.m_pDoc = m_pDocument;
     m_pDevice->AddOverlay(&m_grips);
     m_click.m_pEditor = &m_editor;
     m_click.m_pGrips = &m_grips;

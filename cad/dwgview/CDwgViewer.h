@@ -234,6 +234,7 @@ public:
     void ZoomExtentsOrBlocks();
     void SetRenderMode(int command);
     int GetRenderMode() const { return m_nRenderMode; }
+    int CommandCheck(int command) const override;
     // A command text run by the document, or by the view's own commands
     // when the document has no command stack (the words after the name
     // answer the first prompts).

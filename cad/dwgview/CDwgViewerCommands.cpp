@@ -163,6 +163,8 @@ bool CDwgViewer::RunCommand(int id) {
         ZoomExtentsOrBlocks();
         return true;
     case 7091:
+        // A drawing laid on its plan shows none of its heights once turned.
+        if (m_nRenderMode == 0) SetRenderMode(34706);
         RunCommandText("3dorbit ", true);
         SyncViewportFromView(true);
         return true;
@@ -397,7 +399,14 @@ void CDwgViewer::SetRenderMode(int command) {
         return;
     }
     m_nRenderMode = mode;
+    if (m_pDevice) m_pDevice->SetPlanOnly(mode == 0);
     OnCommand(32851);
+}
+
+int CDwgViewer::CommandCheck(int command) const {
+    // The render mode the view shows is ticked among its commands.
+    if (command >= 34705 && command <= 34711) return command - 34705 == m_nRenderMode ? 1 : 0;
+    return CCadView::CommandCheck(command);
 }
 
 void CDwgViewer::CollectPolygon(platform::drawing::UserIO& io, std::vector<Point3d>& points) {

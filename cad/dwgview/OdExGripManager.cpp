@@ -1,5 +1,7 @@
 #include "cad/dwgview/OdExGripManager.h"
 
+#include "document/XUndoRecording.h"
+#include "entities/XEntity.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DbCircle.h"
 #include "platform/drawing/DbEntity.h"
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace platform::drawing;
 
@@ -59,7 +62,21 @@ bool OdExGripManager::OnMouseDown(int x, int y, bool) {
     if (m_pIO) {
         const Grip taken = m_grips[static_cast<std::size_t>(at)];
         const Point3d to = RequestPoint(*m_pIO, "Spécifiez le point d'étirement:", kInputBeginDrag, "");
+        // The site's entity reads its mirror back as it moves: the step keeps
+        // it as it was. An object of the drawing alone has nothing to put it
+        // back from, so the history ends before an undo could pass over it.
+        XEntity* owner = nullptr;
+        if (m_pDoc) try {
+                owner = XEntity::FromDbObject(m_pEditor->GetDatabase()->Open<DbEntity>(taken.entity).get());
+            } catch (const DrawingError&) {
+            }
+        std::optional<XEntityEditStep> step;
+        if (owner) step.emplace(*m_pDoc, std::vector<XEntity*>{owner});
         Move(taken, to);
+        if (step)
+            step->Commit();
+        else if (m_pDoc)
+            ForgetUndoRecords(*m_pDoc);
         ++m_nDrags;
         SelectionSetChanged();
     }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+class CKestDoc;
 namespace platform::drawing {
 class Editor;
 }
@@ -38,6 +39,8 @@ public:
     bool OnMouseDown(int x, int y, bool shift);
     // The console of the drag and the half size of a grip in pixels.
     platform::drawing::UserIO* m_pIO = nullptr;
+    // The site whose undo records keep each drag as one step (none: none kept).
+    CKestDoc* m_pDoc = nullptr;
     int m_nGripSize = 4;
     int m_nDrags = 0;
 

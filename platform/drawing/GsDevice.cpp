@@ -1072,11 +1072,14 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         return lastShown = layerShown[layer] = on;
     };
 
-    const double m00 = m(0, 0), m01 = m(0, 1), m02 = m(0, 2), m03 = m(0, 3);
-    const double m10 = m(1, 0), m11 = m(1, 1), m12 = m(1, 2), m13 = m(1, 3);
+    // On the plan, a point's height takes no part in where it shows.
+    GsView::Matrix4d toScreen = m;
+    if (m_planOnly) toScreen.col(2).setZero();
+    const double m00 = toScreen(0, 0), m01 = toScreen(0, 1), m02 = toScreen(0, 2), m03 = toScreen(0, 3);
+    const double m10 = toScreen(1, 0), m11 = toScreen(1, 1), m12 = toScreen(1, 2), m13 = toScreen(1, 3);
     auto screen = [&](const Point3d& p) -> QPointF {
         if (view.IsPerspective()) {
-            const Point3d q = GsView::Transform(m, p);
+            const Point3d q = GsView::Transform(toScreen, p);
             return {q.x(), q.y()};
         }
         return {m00 * p.x() + m01 * p.y() + m02 * p.z() + m03, m10 * p.x() + m11 * p.y() + m12 * p.z() + m13};

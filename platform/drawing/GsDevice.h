@@ -138,6 +138,15 @@ public:
         m_pictureValid = false;
     }
     double LineWeightScale() const { return m_lineWeightScale; }
+    // The entities laid on the plan, their heights left out (a 2D
+    // wireframe), or drawn at their heights in the view's projection (a 3D
+    // one, the default). A view that looks straight down shows both alike.
+    void SetPlanOnly(bool plan) {
+        if (plan == m_planOnly) return;
+        m_planOnly = plan;
+        m_pictureValid = false;
+    }
+    bool PlanOnly() const { return m_planOnly; }
 
     void AddOverlay(const GsDrawable* drawable);
     void EraseOverlay(const GsDrawable* drawable);
@@ -231,6 +240,7 @@ private:
     Database* m_db;
     std::unique_ptr<GsSource> m_source;
     bool m_roundCaps = true;
+    bool m_planOnly = false;
     double m_lineWeightScale = 0;
     std::vector<std::unique_ptr<ViewEntry>> m_views;
     int m_active = 0;

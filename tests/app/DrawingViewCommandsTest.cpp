@@ -17,11 +17,14 @@
 #include "fieldbook/ui/CCarnetView.h"
 #include "frame/CMainFrame.h"
 #include "gis/cadastre/CContour.h"
+#include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
+#include "platform/drawing/DbLine.h"
 #include "platform/drawing/DxfWriter.h"
 #include "platform/drawing/GsDevice.h"
 #include "platform/drawing/GsView.h"
 #include "platform/gui/Commands.h"
+#include "platform/gui/Ribbon.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "surfaces/entities/XVertex.h"
@@ -36,6 +39,8 @@
 #include <QClipboard>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
+#include <QTimer>
 
 #include <cmath>
 #include <fstream>
@@ -169,6 +174,87 @@ TEST_F(DrawingViewCommandsTest, RefreshRedrawsAndTheWireframesSwitchTheDisplay) 
     EXPECT_EQ(viewer->GetRenderMode(), 1);
     Click(34705);
     EXPECT_EQ(viewer->GetRenderMode(), 0);
+    app.ExitInstance();
+}
+
+// The rows of the view's picture where something is drawn between two
+// columns.
+std::pair<int, int> DrawnRows(CDwgViewer& viewer, int fromColumn, int toColumn) {
+    platform::drawing::GsDevice& device = *viewer.GetDevice();
+    QImage image(device.OutputWidth(), device.OutputHeight(), QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        device.Update(painter);
+    }
+    const QRgb ground = image.pixel(0, 0);
+    int top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = std::max(0, fromColumn); x <= std::min(image.width() - 1, toColumn); ++x)
+            if (image.pixel(x, y) != ground) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return {top, bottom};
+}
+
+// Seen from the side, a line that climbs 40 m stands up the picture in the
+// 3D wireframe and lies flat on its plan in the 2D one; the ribbon ticks
+// the mode shown, and turning the view leaves the 2D one.
+TEST_F(DrawingViewCommandsTest, TheWireframesDrawTheHeightsOrNotAndTheRibbonTicksTheOneShown) {
+    CKestApp app;
+    ASSERT_TRUE(StartDwg(app));
+    CDwgViewer* viewer = OpenDrawing(app);
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_NE(viewer->GetDevice(), nullptr);
+    platform::drawing::Database& db = *m_doc->m_pDwgDatabase;
+    db.Open<platform::drawing::BlockTableRecord>(db.ModelSpaceId(), platform::drawing::OpenMode::ForWrite)
+        ->AppendEntity(std::make_unique<platform::drawing::DbLine>(
+            platform::drawing::Point3d(1020, 2100, 0), platform::drawing::Point3d(1030, 2100, 40)));
+    viewer->Regenerate();
+    platform::drawing::GsView& view = *viewer->GetGsView();
+    ASSERT_TRUE(view.SetView({1025, 1500, 20}, {1025, 2100, 20}, {0, 0, 1}, 60, 60));
+    const platform::drawing::Point3d a =
+        platform::drawing::GsView::Transform(view.WorldToDeviceMatrix(), {1021, 2100, 0});
+    const platform::drawing::Point3d b =
+        platform::drawing::GsView::Transform(view.WorldToDeviceMatrix(), {1029, 2100, 0});
+    const int from = static_cast<int>(std::lround(std::min(a.x(), b.x())));
+    const int to = static_cast<int>(std::lround(std::max(a.x(), b.x())));
+    const double metre = view.PixelsPerUnit();
+    ASSERT_GT(metre, 1);
+    platform::Ribbon& ribbon = *m_frame->Ribbon();
+    auto ticked = [&](std::uint32_t id) {
+        m_frame->UpdateCommandStates();
+        const platform::RibbonButton* button = ribbon.FindByCommand(id);
+        return button && button->isCheckable() && button->isChecked();
+    };
+
+    // The view opens in the 2D wireframe.
+    EXPECT_EQ(viewer->GetRenderMode(), 0);
+    EXPECT_TRUE(ticked(34705));
+    EXPECT_FALSE(ticked(34706));
+    auto [flatTop, flatBottom] = DrawnRows(*viewer, from, to);
+    ASSERT_GE(flatBottom, flatTop) << "the line is not drawn";
+    EXPECT_LE(flatBottom - flatTop, 2);
+
+    Click(34706);
+    EXPECT_TRUE(ticked(34706));
+    EXPECT_FALSE(ticked(34705));
+    auto [top, bottom] = DrawnRows(*viewer, from, to);
+    // From 4 m to 36 m up between those columns, within a metre.
+    EXPECT_NEAR(bottom - top, 32 * metre, metre);
+    EXPECT_NEAR(flatBottom - bottom, 4 * metre, metre);
+
+    Click(34705);
+    EXPECT_TRUE(ticked(34705));
+    EXPECT_EQ(DrawnRows(*viewer, from, to), std::make_pair(flatTop, flatBottom));
+
+    // Turning the view shows the heights it would hide otherwise.
+    QTimer::singleShot(0, m_frame, [viewer] { viewer->OnChar(27, 1, 0); });
+    m_frame->OnCommand(platform::MakeCommand(7091, platform::kNotifyClicked), nullptr);
+    QApplication::processEvents();
+    EXPECT_FALSE(viewer->editorObject().IsOrbiting());
+    EXPECT_EQ(viewer->GetRenderMode(), 1);
+    EXPECT_TRUE(ticked(34706));
     app.ExitInstance();
 }
 

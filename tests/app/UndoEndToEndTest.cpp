@@ -2,6 +2,9 @@
 // DWG and DGN mode: each edit is made in the drawing view by typed input,
 // Ctrl+Z in the view puts the drawing and the site back as they were before
 // it, Ctrl+Y as the edit left them.
+#include "building/CReseau.h"
+#include "building/sketch/XContrainte.h"
+#include "building/sketch/XSommetReseau.h"
 #include "cad/dgnview/CDgnViewer.h"
 #include "cad/dwgview/CDwgViewer.h"
 #include "document/CKestDoc.h"
@@ -11,7 +14,10 @@
 #include "frame/CMainFrame.h"
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
+#include "platform/drawing/DbLine.h"
 #include "platform/drawing/DgnDatabase.h"
+#include "platform/drawing/GsView.h"
+#include "platform/drawing/SelectionSet.h"
 #include "platform/gui/Commands.h"
 #include "platform/text/Text.h"
 #include "tests/app/StartupFixture.h"
@@ -26,7 +32,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QTimer>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -53,6 +61,15 @@ std::vector<std::string> StateOf(const CKestDoc& doc) {
     for (const CVisee* v : doc.m_arrVisees.Items())
         out.push_back(platform::text::Format("visee %s %s %.6f %.6f", v->m_strStation.c_str(),
                                              v->m_strPoint.c_str(), v->m_dXpt, v->m_dYpt));
+    for (const CReseau* network : doc.m_arrReseaux.Items()) {
+        for (const XSommetReseau* v : network->m_lstSommets)
+            out.push_back(platform::text::Format("sommet %.6f %.6f", v->m_x, v->m_y));
+        for (const XContrainte* c : network->m_lstContraintes) {
+            const XEntityExtents& x = c->GetExtents();
+            out.push_back(
+                platform::text::Format("contrainte %.6f %.6f %.6f %.6f", x.xmin, x.ymin, x.xmax, x.ymax));
+        }
+    }
     return out;
 }
 
@@ -120,6 +137,20 @@ protected:
         return list.GetCount() > 0 ? dynamic_cast<XLine*>(list.GetAt(list.GetCount() - 1)) : nullptr;
     }
 
+    // The widget's pixel of a point of the plan.
+    QPoint Pixel(double x, double y) {
+        const platform::drawing::GsView* view = widget->View()->GetGsView();
+        EXPECT_NE(view, nullptr);
+        if (!view) return {};
+        const platform::drawing::Point3d at =
+            platform::drawing::GsView::Transform(view->WorldToDeviceMatrix(), {x, y, 0});
+        return {static_cast<int>(std::lround(at.x())), static_cast<int>(std::lround(at.y()))};
+    }
+    void Click(QPoint at) {
+        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+    }
+
     CKestApp app;
     CKestDoc* doc = nullptr;
     CMainFrame* frame = nullptr;
@@ -130,6 +161,15 @@ protected:
 TEST_P(UndoEndToEndTest, EachEditIsUndoneByCtrlZAndRedoneByCtrlY) {
     XLine* line = nullptr;
     XLine* border = nullptr;
+    // A wall of the site's sketch, away from the lines drawn below.
+    CReseau* sketch = doc->GetCurReseau();
+    ASSERT_NE(sketch, nullptr);
+    double a[2] = {100, 100}, b[2] = {103, 104};
+    XSommetReseau* corner = sketch->GetOrCreateSommet(a, false, true);
+    std::vector<XSommetReseau*> ends{corner, sketch->GetOrCreateSommet(b, false, true)};
+    auto* wall = new XContrainte(XContrainte::kDistance, &ends, sketch);
+    wall->m_dValeur = 5;
+    sketch->AddContrainte(wall);
     struct Case {
         const char* name;
         std::function<void()> edit;
@@ -173,6 +213,15 @@ TEST_P(UndoEndToEndTest, EachEditIsUndoneByCtrlZAndRedoneByCtrlY) {
              Command(CCmdTool::kOptCut, {line});
              Type("5,1");
              Done();
+         }},
+        // The sketch moves whole, its wall with its corner.
+        {"sketch move",
+         [&] {
+             Command(CCmdTool::kOptMove, {corner});
+             Type("100,100");
+             Type("@2,3");
+             Done();
+             EXPECT_NEAR(corner->m_x, 102, 1e-9);
          }},
         // Its option "Quitter" typed ends the polyline.
         {"polyline tool",
@@ -243,6 +292,86 @@ TEST_P(UndoEndToEndTest, AnOffsetThenAMoveUndoneTwiceRestoreTheDrawing) {
     EXPECT_EQ(StateOf(*doc), moved);
     frame->UpdateCommandStates();
     EXPECT_FALSE(frame->IsCommandAnswered(34160));
+}
+
+// An end of a line dragged by its grip in the drawing view, then (DWG) the
+// line taken out by the drawing's own ERASE: each is one step, undone and
+// redone whole.
+TEST_P(UndoEndToEndTest, AGripDraggedAndAnErasureAreEachOneStep) {
+    // A line across the middle of the view, clear of its edges.
+    const platform::drawing::Extents3d shown = widget->View()->GetGsView()->VisibleWorldBox();
+    const double cx = (shown.MinPoint().x() + shown.MaxPoint().x()) / 2;
+    const double cy = (shown.MinPoint().y() + shown.MaxPoint().y()) / 2;
+    const double w = shown.MaxPoint().x() - shown.MinPoint().x();
+    const double h = shown.MaxPoint().y() - shown.MinPoint().y();
+    auto typed = [](double x, double y) { return platform::text::Format("%.3f,%.3f", x, y); };
+    XLine* line = DrawLine(typed(cx - w / 4, cy), typed(cx + w / 4, cy));
+    ASSERT_NE(line, nullptr);
+    // An object of the drawing alone, which no entity of the site mirrors.
+    platform::drawing::ObjectId own;
+    if (platform::drawing::Database* db = doc->GetDwgDatabase()) {
+        own = db->ModelSpaceId()
+                  .Open<platform::drawing::BlockTableRecord>(platform::drawing::OpenMode::ForWrite)
+                  ->AppendEntity(std::make_unique<platform::drawing::DbLine>(
+                      platform::drawing::Point3d(cx, cy - h / 4, 0),
+                      platform::drawing::Point3d(cx, cy - h / 3, 0)));
+        ASSERT_EQ(XEntity::FromDbObject(own.Open<platform::drawing::DbEntity>().get()), nullptr);
+    }
+    Click(Pixel(line->m_x1 / 2 + line->m_x2 / 2, line->m_y1));
+    ASSERT_TRUE(doc->IsSelected(line));
+
+    const std::vector<std::string> before = StateOf(*doc);
+    // The press on the grip asks where the end goes: a click answers it;
+    // Escape ends the wait should no prompt come.
+    const QPoint target = Pixel(line->m_x2 - w / 8, line->m_y2 + h / 4);
+    bool answered = false;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, widget, [&] {
+        if (!widget->View()->IsAwaitingPoint()) return;
+        answer.stop();
+        answered = true;
+        Click(target);
+    });
+    QTimer::singleShot(30000, widget, [&] {
+        if (widget->View()->IsAwaitingPoint()) Key(Qt::Key_Escape);
+    });
+    answer.start();
+    Click(Pixel(line->m_x2, line->m_y2));
+    answer.stop();
+    ASSERT_TRUE(answered);
+    const std::vector<std::string> dragged = StateOf(*doc);
+    ASSERT_NE(dragged, before);
+    const XEntityExtents moved =
+        doc->GetEntityList().GetAt(doc->GetEntityList().GetCount() - 1)->GetExtents();
+    EXPECT_NEAR(moved.ymax, cy + h / 4, h / 50);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(StateOf(*doc), before);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(StateOf(*doc), dragged);
+    if (dgn) return;
+
+    XEntity* last = doc->GetEntityList().GetAt(doc->GetEntityList().GetCount() - 1);
+    ASSERT_FALSE(last->GetDbObjectId().IsNull());
+    platform::drawing::SelectionSet set;
+    set.Append({last->GetDbObjectId(), {last->GetDbObjectId()}});
+    set.Append({own, {own}});
+    doc->SetSelectionSet(set);
+    doc->EraseSelection(false);
+    QApplication::processEvents();
+    const std::vector<std::string> erased = StateOf(*doc);
+    ASSERT_NE(erased, dragged);
+    ASSERT_TRUE(own.IsErased());
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(StateOf(*doc), dragged);
+    EXPECT_FALSE(own.IsErased());
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(StateOf(*doc), erased);
+    EXPECT_TRUE(own.IsErased());
+    // The drag is still there to undo, under the erasure.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(StateOf(*doc), before);
 }
 
 // The line tool's prompt offers its menu's options: typed text that names

@@ -672,6 +672,82 @@ TEST_F(CmdToolTest, ASelectedWallMovesItsWholeNetworkWithTheOtherEntities) {
     EXPECT_EQ(recorder.records, 1);
 }
 
+// A network's vertex or wall is never swapped for a copy by a step of its
+// own: its network holds it by address, so the history ends instead and
+// the network keeps its members.
+TEST_F(CmdToolTest, AStepOverANetworkMemberEndsTheHistoryAndLeavesTheNetworkWhole) {
+    CReseau& network = *doc.m_pCurReseau;
+    double a[2] = {0, 0}, b[2] = {4, 0};
+    std::vector<XSommetReseau*> ends{network.GetOrCreateSommet(a), network.GetOrCreateSommet(b)};
+    auto* wall = new XContrainte(XContrainte::kDistance, &ends, &network);
+    network.AddContrainte(wall);
+    for (XEntity* member : {static_cast<XEntity*>(ends[0]), static_cast<XEntity*>(wall)}) {
+        const int forgotten = recorder.forgotten;
+        XEntityEditStep step(doc, {member});
+        EXPECT_FALSE(step.CanKeep());
+        EXPECT_FALSE(step.Commit());
+        EXPECT_EQ(recorder.forgotten, forgotten + 1);
+        EXPECT_TRUE(doc.IsInEntityList(member));
+    }
+    EXPECT_EQ(network.m_lstSommets[0], ends[0]);
+    EXPECT_EQ(network.m_lstContraintes[0], wall);
+}
+
+// A move or a turn of a network is one step with the other entities it
+// carried: undone, every corner and wall is back, redone, where the edit
+// left it; the history before it stays.
+TEST_F(CmdToolTest, AMoveOrATurnOfANetworkIsUndoneAndRedoneWhole) {
+    struct Case {
+        int option;
+        std::vector<std::array<double, 2>> points;
+    };
+    const Case cases[] = {
+        {CCmdTool::kOptMove, {{0, 0}, {1, 2}}},
+        {CCmdTool::kOptRotate, {{0, 0}, {10, 0}, {0, 7}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        CReseau& network = *doc.m_pCurReseau;
+        network.DeleteAll(true);
+        double a[2] = {0, 0}, b[2] = {4, 0}, d[2] = {4, 3};
+        std::vector<XSommetReseau*> first{network.GetOrCreateSommet(a), network.GetOrCreateSommet(b)};
+        auto* ab = new XContrainte(XContrainte::kDistance, &first, &network);
+        network.AddContrainte(ab);
+        std::vector<XSommetReseau*> second{network.GetOrCreateSommet(b), network.GetOrCreateSommet(d)};
+        network.AddContrainte(new XContrainte(XContrainte::kDistance, &second, &network));
+        XLine* l = AddLine(0, 10, 5, 10);
+        auto state = [&] {
+            std::vector<std::string> out = Describe(doc);
+            for (const XSommetReseau* v : network.m_lstSommets)
+                out.push_back(platform::text::Format("sommet %.9f %.9f", v->m_x, v->m_y));
+            for (const XContrainte* w : network.m_lstContraintes)
+                out.push_back(platform::text::Format("mur %.9f %.9f %.9f %.9f", w->GetExtents().xmin,
+                                                     w->GetExtents().ymin, w->GetExtents().xmax,
+                                                     w->GetExtents().ymax));
+            return out;
+        };
+        recorder.changes.clear();
+        const int forgotten = recorder.forgotten;
+        const std::vector<std::string> before = state();
+        Start(c.option, {ab, l});
+        for (const auto& p : c.points)
+            Point(p[0], p[1]);
+        EXPECT_TRUE(Ended());
+        const std::vector<std::string> after = state();
+        ASSERT_NE(after, before);
+        EXPECT_EQ(recorder.forgotten, forgotten);
+        ASSERT_FALSE(recorder.changes.empty());
+        while (recorder.changes.back().empty())
+            recorder.changes.pop_back();
+        recorder.UndoLast();
+        EXPECT_EQ(state(), before);
+        recorder.RedoLast();
+        EXPECT_EQ(state(), after);
+        recorder.UndoLast();
+        doc.RemoveEntity(l).reset();
+    }
+}
+
 TEST_F(CmdToolTest, TheHomologousPointNeedsASelectedImage) {
     struct Dialogs : XRasterDialogs {
         Dialogs() : previous(XRasterDialogs::Set(this)) {}

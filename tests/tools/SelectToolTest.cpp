@@ -2,6 +2,8 @@
 // drives them: picks, windows, grips, right clicks, pans; chains of lines.
 #include "tests/tools/ToolFixture.h"
 
+#include "document/XUndoRecording.h"
+
 #include "platform/drawing/DxfWriter.h"
 #include "settings/Texts.h"
 #include "surfaces/entities/XPolyline.h"
@@ -13,7 +15,9 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <sstream>
+#include <utility>
 
 namespace kst::test {
 namespace {
@@ -296,6 +300,65 @@ TEST_F(LineToolTest, AGripMoveOfTheStartKeepsTheEnd) {
     EXPECT_EQ(l->m_y2, 50);
     EXPECT_EQ(select->GetStep(), 0);
     EXPECT_TRUE(Selection().empty());
+}
+
+// The document's undo records as the program's controller keeps them:
+// each record's changes undone last first, redone in order.
+struct StepRecorder : XUndoRecording {
+    using Change = std::pair<std::function<void()>, std::function<void()>>;
+    void StartUndoRecord(CKestDoc&) override { steps.emplace_back(); }
+    void Record(CKestDoc&, std::function<void()> undo, std::function<void()> redo) override {
+        if (!steps.empty()) steps.back().push_back({std::move(undo), std::move(redo)});
+    }
+    void Forget(const CKestDoc&) override {
+        ++forgotten;
+        steps.clear();
+    }
+    void UndoLast() {
+        for (auto it = steps.back().rbegin(); it != steps.back().rend(); ++it)
+            it->first();
+    }
+    void RedoLast() {
+        for (Change& change : steps.back())
+            change.second();
+    }
+    std::vector<std::vector<Change>> steps;
+    int forgotten = 0;
+};
+
+// A line's end moved by its grip is one step of the history, undone and
+// redone whole; a grip taken and let go by Escape records nothing.
+TEST_F(LineToolTest, AGripMoveIsOneUndoStepAndAGripLetGoIsNone) {
+    StepRecorder recorder;
+    XUndoRecording* previous = SetUndoRecording(&recorder);
+    CDrawTool::SelectTool(CDrawTool::kSelection);
+    XLine* l = AddLine(0, 50, 40, 50);
+    pan.Select(l, false, nullptr, false);
+    Press(Device(0, 50));
+    ASSERT_EQ(select->GetStep(), 6);
+    select->OnMouseMove(&pan, 0, Device(5, 60));
+    Press(Device(5, 60));
+    ASSERT_EQ(recorder.steps.size(), 1u);
+    auto ends = [&] {
+        const auto lines = Lines();
+        return lines.size() == 1u
+                   ? std::array<double, 4>{lines[0]->m_x1, lines[0]->m_y1, lines[0]->m_x2, lines[0]->m_y2}
+                   : std::array<double, 4>{};
+    };
+    EXPECT_EQ(ends(), (std::array<double, 4>{5, 60, 40, 50}));
+    recorder.UndoLast();
+    EXPECT_EQ(ends(), (std::array<double, 4>{0, 50, 40, 50}));
+    recorder.RedoLast();
+    EXPECT_EQ(ends(), (std::array<double, 4>{5, 60, 40, 50}));
+
+    pan.Select(Lines().front(), false, nullptr, false);
+    Press(Device(40, 50));
+    ASSERT_EQ(select->GetStep(), 6);
+    select->OnCancel();
+    EXPECT_EQ(recorder.steps.size(), 1u);
+    EXPECT_EQ(recorder.forgotten, 0);
+    EXPECT_EQ(ends(), (std::array<double, 4>{5, 60, 40, 50}));
+    SetUndoRecording(previous);
 }
 
 TEST_F(LineToolTest, WithoutACurrentLayerNothingIsMadeAndTheUserIsTold) {
