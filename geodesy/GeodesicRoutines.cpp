@@ -209,9 +209,8 @@ namespace {
 // and the eccentricities of the Earth (e sin phi below 0.1, where the
 // series' terms after the last one kept fall below 1e-19); the closed form
 // otherwise.
-double FastIsometricLatitude(double phi, double e, double halfE) {
+double FastIsometricLatitude(double phi, double s, double c, double e, double halfE) {
     if (!(std::fabs(phi) < kPi / 2) || !(e >= 0 && e < 0.1)) return IsometricLatitude(phi, e, halfE);
-    const double s = std::sin(phi), c = std::cos(phi);
     const double t = e * s, t2 = t * t;
     const double series =
         t *
@@ -227,6 +226,12 @@ double FastIsometricLatitude(double phi, double e, double halfE) {
 
 void ProjectionForward(const XProjectionTerms& p, std::size_t n, const double* lambda, const double* phi,
                        const double* h, double* x, double* y, double* z, std::uint8_t* ok) {
+    ProjectionForward(p, n, lambda, phi, nullptr, nullptr, h, x, y, z, ok);
+}
+
+void ProjectionForward(const XProjectionTerms& p, std::size_t n, const double* lambda, const double* phi,
+                       const double* sinPhi, const double* cosPhi, const double* h, double* x, double* y,
+                       double* z, std::uint8_t* ok) {
     // Each step in a loop of its own over a chunk: the calls of different
     // points do not wait on each other, where one point's calls do.
     constexpr std::size_t kChunk = 256;
@@ -238,7 +243,10 @@ void ProjectionForward(const XProjectionTerms& p, std::size_t n, const double* l
         double* ys = y + start;
         if (p.conic)
             for (std::size_t j = 0; j < m; ++j)
-                l[j] = FastIsometricLatitude(phi[start + j], p.e, p.halfE);
+                l[j] = sinPhi ? FastIsometricLatitude(phi[start + j], sinPhi[start + j], cosPhi[start + j],
+                                                      p.e, p.halfE)
+                              : FastIsometricLatitude(phi[start + j], std::sin(phi[start + j]),
+                                                      std::cos(phi[start + j]), p.e, p.halfE);
         else
             for (std::size_t j = 0; j < m; ++j)
                 l[j] = IsometricLatitude(phi[start + j], p.e, p.halfE);
