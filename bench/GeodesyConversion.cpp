@@ -1,5 +1,6 @@
 // 1,000,000 points from WGS84 into plane systems: the program's own chain
-// against PROJ (through GDAL/OGR, arrays of points), in one run. Lambert 93
+// against PROJ, through GDAL/OGR and through PROJ's own interface (the whole
+// arrays at once, and one point a call), in one run. Lambert 93
 // and CC46 have a null datum shift; the RGAF09 system of Martinique carries a
 // seven-parameter shift (RRAF 1991 to RGAF09, EPSG 5494), which PROJ does not
 // apply from WGS84 itself (it takes RGAF09 as WGS84 there).
@@ -8,6 +9,7 @@
 #include "geodesy/EpsgConversion.h"
 
 #include <benchmark/benchmark.h>
+#include <proj.h>
 
 #include <algorithm>
 #include <map>
@@ -105,8 +107,69 @@ void ProjThroughGdalInverse(benchmark::State& state, int code, const Area* area)
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kPoints));
 }
+// PROJ's transformation from WGS84, longitude and latitude in degrees first.
+struct ProjTransformation {
+    explicit ProjTransformation(const char* target) {
+        context = proj_context_create();
+        PJ* raw = proj_create_crs_to_crs(context, "EPSG:4326", target, nullptr);
+        if (raw) {
+            pj = proj_normalize_for_visualization(context, raw);
+            proj_destroy(raw);
+        }
+    }
+    ~ProjTransformation() {
+        proj_destroy(pj);
+        proj_context_destroy(context);
+    }
+    PJ_CONTEXT* context = nullptr;
+    PJ* pj = nullptr;
+};
+
+struct DegreePoints {
+    explicit DegreePoints(const Area& area) {
+        for (const XCoord& q : Points(area)) {
+            lon.push_back(q.x / kDeg);
+            lat.push_back(q.y / kDeg);
+            h.push_back(q.z);
+        }
+    }
+    std::vector<double> lon, lat, h;
+};
+
+void ProjArrays(benchmark::State& state, const char* target, const Area* area) {
+    ProjTransformation t(target);
+    if (!t.pj) return state.SkipWithError("PROJ cannot make the transformation");
+    const DegreePoints in(*area);
+    std::vector<double> x(kPoints), y(kPoints), z(kPoints);
+    for (auto _ : state) {
+        std::copy(in.lon.begin(), in.lon.end(), x.begin());
+        std::copy(in.lat.begin(), in.lat.end(), y.begin());
+        std::copy(in.h.begin(), in.h.end(), z.begin());
+        benchmark::DoNotOptimize(proj_trans_generic(t.pj, PJ_FWD, x.data(), sizeof(double), kPoints, y.data(),
+                                                    sizeof(double), kPoints, z.data(), sizeof(double),
+                                                    kPoints, nullptr, 0, 0));
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kPoints));
+}
+
+void ProjPointByPoint(benchmark::State& state, const char* target, const Area* area) {
+    ProjTransformation t(target);
+    if (!t.pj) return state.SkipWithError("PROJ cannot make the transformation");
+    const DegreePoints in(*area);
+    std::vector<PJ_COORD> out(kPoints);
+    for (auto _ : state) {
+        for (size_t i = 0; i < kPoints; ++i)
+            out[i] = proj_trans(t.pj, PJ_FWD, proj_coord(in.lon[i], in.lat[i], in.h[i], 0));
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kPoints));
+}
 } // namespace
 
+BENCHMARK_CAPTURE(ProjArrays, Lambert93, "EPSG:2154", &kFrance)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(ProjPointByPoint, Lambert93, "EPSG:2154", &kFrance)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK_CAPTURE(OwnChain, Lambert93, "RGF93 - Lambert 93", &kFrance)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);

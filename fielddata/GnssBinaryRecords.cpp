@@ -105,14 +105,14 @@ void Precisions(Context& c, std::string_view r) {
     v.m_dGpsHPos = doc.m_fHPos;
     v.m_dGpsVPos = doc.m_fVPos;
     v.m_dGpsMode = doc.m_nGpsMode;
-    SetLastGnssPrecisionTick(c.now);
+    SetLastGnssPrecisionTick(c.Now());
 }
 
 // The receiver lost its corrections: precisions worthless until the next
 // precision record.
 void LostCorrections(Context& c) {
     const std::uint64_t last = LastGnssPrecisionTick();
-    if (c.now >= last && c.now - last >= 2500) return;
+    if (c.Now() >= last && c.Now() - last >= 2500) return;
     CKestDoc& doc = c.doc;
     doc.m_fHPos = doc.m_fVPos = 10.0f;
     doc.m_fHDOP = doc.m_fVDOP = 50.0f;
@@ -133,7 +133,7 @@ void Attitude(Context& c, std::string_view r) {
         bubble.m_dAvCanne = bubble.m_dGisCanne = 0.0;
         bubble.m_bCalibree = bubble.m_bCompensation = 1;
     }
-    bubble.m_nTick = c.now;
+    bubble.m_nTick = c.Now();
     bubble.Update();
 }
 
@@ -177,7 +177,7 @@ void DecodeAtMessage(Context& c, const Fields& f) {
         bubble.m_dGisCanne = f.Double(5) * kDegree + (f.size() > 9 ? kPi : 0.0);
         bubble.m_bCalibree = static_cast<std::int16_t>(f.Int(6));
         bubble.m_bCompensation = static_cast<std::int16_t>(f.Int(7));
-        bubble.m_nTick = c.now;
+        bubble.m_nTick = c.Now();
         bubble.Update();
     } else if (name == "@GEDOP") {
         if (f.size() < 6) return;
@@ -210,7 +210,7 @@ void DecodeAtMessage(Context& c, const Fields& f) {
             bubble.m_dAvCanne = bubble.m_dGisCanne = 0.0;
         }
         bubble.m_bCalibree = bubble.m_bCompensation = usable;
-        bubble.m_nTick = c.now;
+        bubble.m_nTick = c.Now();
         bubble.Update();
     }
 }

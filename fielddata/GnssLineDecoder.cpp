@@ -55,23 +55,40 @@ int HexDigit(char ch) {
     return -1;
 }
 
-// Splits text at every ',' into the fields from index count on.
-bool SplitCommas(std::string_view text, std::array<std::string_view, kMaxFields>& fields,
-                 std::size_t& count) {
+} // namespace
+
+bool Fields::SplitCommas(std::string_view text) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = text.find(',', start);
-        if (count == kMaxFields) return false;
-        fields[count++] =
-            text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        if (!Add(
+                text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)))
+            return false;
         if (comma == std::string_view::npos) return true;
         start = comma + 1;
     }
 }
 
-} // namespace
-
 double ToDouble(std::string_view text) {
+    // The common field, a short decimal ("4807.03812"): at most 15 digits
+    // as an integer and one division by an exact power of ten, which rounds
+    // once as the full reading does. Anything that could read further (more
+    // digits, an exponent) or otherwise is left to the full reading.
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    {
+        const char* p = text.data();
+        const char* const end = p + text.size();
+        std::uint64_t mantissa = 0;
+        int digits = 0, decimals = 0;
+        for (; p != end && *p >= '0' && *p <= '9' && digits <= 15; ++p, ++digits)
+            mantissa = mantissa * 10 + std::uint64_t(*p - '0');
+        if (digits && p != end && *p == '.')
+            for (++p; p != end && *p >= '0' && *p <= '9' && digits <= 15; ++p, ++digits, ++decimals)
+                mantissa = mantissa * 10 + std::uint64_t(*p - '0');
+        const bool more = p != end && ((*p >= '0' && *p <= '9') || *p == '.' || *p == 'e' || *p == 'E');
+        if (digits && digits <= 15 && !more) return double(mantissa) / kTens[decimals];
+    }
     text = SkipBlanksAndPlus(text);
     double value = 0.0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -81,6 +98,16 @@ double ToDouble(std::string_view text) {
 }
 
 std::int32_t ToInt(std::string_view text) {
+    // Up to nine digits and what cannot extend them: no overflow to check.
+    {
+        const char* p = text.data();
+        const char* const end = p + text.size();
+        std::int32_t value = 0;
+        int digits = 0;
+        for (; p != end && *p >= '0' && *p <= '9' && digits < 9; ++p, ++digits)
+            value = value * 10 + (*p - '0');
+        if (digits && (p == end || *p < '0' || *p > '9')) return value;
+    }
     text = SkipBlanksAndPlus(text);
     std::int32_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -96,27 +123,49 @@ bool Equals(std::string_view a, std::string_view b) {
 bool Fields::Split(std::string_view message, bool dl) {
     m_count = 0;
     m_checksumOk = false;
-    if (!dl) {
-        const std::size_t lf = message.find('\n');
-        if (lf != std::string_view::npos) message = message.substr(0, lf);
+    if (!dl) return SplitSentence(message);
+    const std::size_t end = message.find('@');
+    if (end != std::string_view::npos) return SplitCommas(message.substr(0, end));
+    const std::size_t comma = message.rfind(',');
+    if (comma == std::string_view::npos) return true;
+    return SplitCommas(message.substr(0, comma));
+}
+
+bool Fields::SplitSentence(std::string_view message) {
+    // One walk over the bytes up to the '*' or the line feed: the commas cut
+    // the fields and the checksum is summed on the way.
+    const char* const data = message.data();
+    const std::size_t size = message.size();
+    static constexpr auto kStops = [] {
+        std::array<bool, 256> stops{};
+        stops[','] = stops['*'] = stops['\n'] = true;
+        return stops;
+    }();
+    unsigned sum = 0;
+    std::size_t start = 0, i = 0;
+    for (; i < size; ++i) {
+        const auto ch = static_cast<unsigned char>(data[i]);
+        if (kStops[ch]) {
+            if (ch != ',') break;
+            if (!Add(std::string_view(data + start, i - start))) return false;
+            start = i + 1;
+        }
+        sum ^= ch;
     }
-    const std::size_t end = message.find(dl ? '@' : '*');
-    if (end == std::string_view::npos) {
-        const std::size_t comma = message.rfind(',');
-        if (comma == std::string_view::npos) return true;
-        return SplitCommas(message.substr(0, comma), m_fields, m_count);
-    }
-    if (!SplitCommas(message.substr(0, end), m_fields, m_count)) return false;
-    if (dl) return true;
-    if (m_count == kMaxFields) return false;
-    const std::string_view checksum = message.substr(end + 1, 2);
-    m_fields[m_count++] = checksum;
-    if (checksum.size() == 2 && !message.empty()) {
+    // Without '*' the text after the last ',' is no field.
+    if (i == size || data[i] == '\n') return true;
+    if (!Add(std::string_view(data + start, i - start)) || m_count == kMaxFields) return false;
+    // The two characters after the '*', within the line.
+    std::size_t end = i + 1;
+    while (end < size && end < i + 3 && data[end] != '\n')
+        ++end;
+    const std::string_view checksum(data + i + 1, end - i - 1);
+    Add(checksum);
+    if (checksum.size() == 2) {
+        // The first byte ('$' or '@') is not summed.
+        if (i > 0) sum ^= static_cast<unsigned char>(data[0]);
         const int high = HexDigit(checksum[0]);
         const int low = HexDigit(checksum[1]);
-        unsigned sum = 0;
-        for (std::size_t i = 1; i < end; ++i)
-            sum ^= static_cast<unsigned char>(message[i]);
         m_checksumOk = high >= 0 && low >= 0 && static_cast<unsigned>(high * 16 + low) == sum;
     }
     return true;
@@ -177,9 +226,19 @@ bool Context::ToPlane(double longitude, double latitude, double height) {
     v.m_dZpt = z;
     // Without a geoid grid the height stays ellipsoidal (tens of metres above
     // the altitude): the site says so once, never passing it off as one.
-    if (!system->GetGrilleGeoide() && TakeSiteNotice(doc, "ellipsoidal:" + system->m_strNom))
+    thread_local std::string notice;
+    if (!system->GetGrilleGeoide() &&
+        TakeSiteNotice(doc, notice.assign("ellipsoidal:").append(system->m_strNom)))
         SlatevMsg("%s", FillMessage(GetString(26178), {system->m_strNom}).c_str());
     return true;
+}
+
+std::uint64_t Context::Now() const {
+    if (!m_hasNow) {
+        m_now = platform::TickCount();
+        m_hasNow = true;
+    }
+    return m_now;
 }
 
 void Context::SetGeographic(double latitude, double longitude) {
@@ -206,6 +265,25 @@ void FormatInto(std::string& out, const char* format, ...) {
     va_end(args);
     uselocale(old);
     out.assign(buffer, n < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
+}
+
+void AppendFixed(std::string& out, double value, int decimals) {
+    // As "%.*f" writes it under the C locale, without the locale's switch.
+    char buffer[400];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (r.ec == std::errc())
+        out.append(buffer, r.ptr);
+    else
+        out.append(platform::text::Format("%.*f", decimals, value));
+}
+
+void AppendInteger(std::string& out, long value) {
+    char buffer[24];
+    out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+void KeepShort(std::string& text) {
+    if (text.size() > kMaxShortText) text.resize(kMaxShortText);
 }
 
 namespace {
@@ -265,7 +343,14 @@ void DecodeGga(Context& c, const Fields& f) {
     if (const double hdop = f.Double(8); hdop > 0.0) doc.m_fHDOP = Narrow(hdop);
     v.m_dGpsMode = doc.m_nGpsMode;
     v.m_dHdop = doc.m_fHDOP;
-    FormatInto(v.m_strAttrib[5], "Hg=%.3lf - N=%.3lf", f.Double(9), f.Double(11));
+    {
+        std::string& text = v.m_strAttrib[5];
+        text.assign("Hg=");
+        AppendFixed(text, f.Double(9), 3);
+        text.append(" - N=");
+        AppendFixed(text, f.Double(11), 3);
+        KeepShort(text);
+    }
     if (doc.m_nGpsMode == 7) {
         SlatevMsgText("%s", GetString(26172).c_str());
         return;
@@ -291,7 +376,7 @@ void DecodeGst(Context& c, const Fields& f) {
     const double lat = f.Double(6), lon = f.Double(7);
     c.doc.m_fHPos = Narrow(std::sqrt(lat * lat + lon * lon));
     c.doc.m_fVPos = Narrow(f.Double(8));
-    SetLastGnssPrecisionTick(c.now);
+    SetLastGnssPrecisionTick(c.Now());
 }
 
 void DecodeSentence(Context& c, std::string_view message) {
@@ -300,18 +385,19 @@ void DecodeSentence(Context& c, std::string_view message) {
     // A damaged byte on a radio or Bluetooth line must not become a wrong
     // position: a sentence whose checksum fails is ignored as malformed.
     if (!f.ChecksumOk()) return;
-    if (DecodeProprietaryFirst(c, f)) return;
+    // The standard sentences by their last three letters, then their talker;
+    // the makers' own names are none of these.
     const std::string_view name = f[0];
-    if (IsOneOf(name, {"$GPGGA", "$GNGGA", "$GLGGA"}))
-        DecodeGga(c, f);
-    else if (IsOneOf(name, {"$GPGST", "$GNGST", "$GLGST"}))
-        DecodeGst(c, f);
-    else if (DecodeProprietaryLate(c, f))
-        return;
-    else if (IsOneOf(name, {"$GPGSA", "$GLGSA", "$GNGSA", "$GBGSA", "$GAGSA", "$BDGSA"}))
-        DecodeGsa(c, f);
-    else if (IsOneOf(name, {"$GPGSV", "$GLGSV", "$GNGSV", "$GBGSV", "$GAGSV", "$BDGSV"}))
-        DecodeGsv(c, f);
+    if (name.size() == 6 && name[0] == '$') {
+        const std::string_view talker = name.substr(1, 2), kind = name.substr(3);
+        const bool three = IsOneOf(talker, {"GP", "GN", "GL"});
+        const bool six = three || IsOneOf(talker, {"GB", "GA", "BD"});
+        if (kind == "GGA" && three) return DecodeGga(c, f);
+        if (kind == "GST" && three) return DecodeGst(c, f);
+        if (kind == "GSA" && six) return DecodeGsa(c, f);
+        if (kind == "GSV" && six) return DecodeGsv(c, f);
+    }
+    if (!DecodeProprietaryFirst(c, f)) DecodeProprietaryLate(c, f);
 }
 
 void Complete(Context& c) {
@@ -322,9 +408,13 @@ void Complete(Context& c) {
         doc.m_fPDOP = std::sqrt(doc.m_fVDOP * doc.m_fVDOP + doc.m_fHDOP * doc.m_fHDOP);
     if (doc.m_fHDOP == 0.0f) doc.m_fHDOP = doc.m_fPDOP;
     if (doc.m_fVDOP == 0.0f && doc.m_fPDOP != 0.0f) doc.m_fVDOP = doc.m_fPDOP;
-    FormatInto(v.m_strAttrib[0], "Mode %d", doc.m_nGpsMode);
-    FormatInto(v.m_strAttrib[1], "Nb Sat %d", doc.m_nNbSat);
-    FormatInto(v.m_strAttrib[2], "PDOP %f", static_cast<double>(doc.m_fPDOP));
+    v.m_strAttrib[0].assign("Mode ");
+    AppendInteger(v.m_strAttrib[0], doc.m_nGpsMode);
+    v.m_strAttrib[1].assign("Nb Sat ");
+    AppendInteger(v.m_strAttrib[1], doc.m_nNbSat);
+    v.m_strAttrib[2].assign("PDOP ");
+    AppendFixed(v.m_strAttrib[2], static_cast<double>(doc.m_fPDOP), 6);
+    KeepShort(v.m_strAttrib[2]);
     v.m_strAttrib[3] = c.system->m_strNom;
     v.m_dCsteAntenne = doc.m_dCsteAntenne;
     v.m_dHp = 0.0;
@@ -336,8 +426,8 @@ void Complete(Context& c) {
     v.m_nNbSat = doc.m_nNbSat;
     const CBubble& bubble = doc.m_Bubble;
     const bool correction = IsBubbleCorrectionOn();
-    const bool fresh = c.now < bubble.m_nTick || c.now - bubble.m_nTick < 1500;
-    const int state = bubble.GetState(correction, c.now);
+    const bool fresh = c.Now() < bubble.m_nTick || c.Now() - bubble.m_nTick < 1500;
+    const int state = bubble.GetState(correction, c.Now());
     if (correction && fresh && (state == 3 || state == 2)) {
         v.m_dAvCanne = bubble.m_dAvCanne;
         v.m_dGisCanne = bubble.m_dGisCanne;
@@ -388,8 +478,7 @@ std::size_t FindMessageStart(const char* buffer, std::size_t length, std::size_t
 
 int DecodeGPSLine(CKestDoc& doc, std::string_view line, CVisee* observation, CRecepThreadInfo* link) {
     if (line.empty() || line.size() > kMaxGnssLine) return 0;
-    const std::uint64_t now = platform::TickCount();
-    std::call_once(g_precisionTickOnce, [now] { g_lastPrecisionTick.store(now); });
+    std::call_once(g_precisionTickOnce, [] { g_lastPrecisionTick.store(platform::TickCount()); });
     // Without an observation the sentences still write the receiver state;
     // what they would write to one goes to a scratch one that no document
     // knows.
@@ -398,7 +487,7 @@ int DecodeGPSLine(CKestDoc& doc, std::string_view line, CVisee* observation, CRe
         scratch = std::make_unique<CVisee>();
         scratch->SetDocument(nullptr);
     }
-    Context c{doc, observation, observation ? *observation : *scratch, link, doc.GetCoordinateSystem(), now};
+    Context c{doc, observation, observation ? *observation : *scratch, link, doc.GetCoordinateSystem()};
     const char* data = line.data();
     const std::size_t length = line.size();
     std::size_t start = 0;

@@ -31,7 +31,7 @@ public:
 
     std::size_t size() const { return m_count; }
     std::string_view operator[](std::size_t i) const {
-        return i < m_count ? m_fields[i] : std::string_view();
+        return i < m_count ? std::string_view(m_fields[i].data, m_fields[i].size) : std::string_view();
     }
     bool Has(std::size_t i) const { return i < m_count; }
     // Whether the message carried a '*' and its two checksum characters
@@ -44,7 +44,23 @@ public:
     double DegreesMinutes(std::size_t i) const;
 
 private:
-    std::array<std::string_view, kMaxFields> m_fields;
+    // A field as a plain pair, so that the table is not cleared for each
+    // message: only the first m_count are ever read.
+    struct Piece {
+        const char* data;
+        std::size_t size;
+    };
+
+    bool SplitSentence(std::string_view message);
+    // Splits text at every ',' into the fields from m_count on.
+    bool SplitCommas(std::string_view text);
+    bool Add(std::string_view field) {
+        if (m_count == kMaxFields) return false;
+        m_fields[m_count++] = Piece{field.data(), field.size()};
+        return true;
+    }
+
+    std::array<Piece, kMaxFields> m_fields;
     std::size_t m_count = 0;
     bool m_checksumOk = false;
 };
@@ -70,7 +86,6 @@ struct Context {
     CVisee& v; // the observation, or a scratch one when none was given
     CRecepThreadInfo* link;
     CAssociationEllipseProjection* system;
-    std::uint64_t now;
     int result = 0;
     bool delivered = false;
 
@@ -82,6 +97,12 @@ struct Context {
     // XPT, YPT, ZPT; false without a system or when it fails.
     bool ToPlane(double longitude, double latitude, double height);
     void SetGeographic(double latitude, double longitude);
+    // The tick of the line, read when a message first asks for it: most
+    // sentences need none.
+    std::uint64_t Now() const;
+
+    mutable std::uint64_t m_now = 0;
+    mutable bool m_hasNow = false;
 };
 
 // A position dropped for want of plane coordinates (no coordinate system,
@@ -94,6 +115,12 @@ float Narrow(double value);
 // printf into out under the C locale, reusing out's storage; the short texts
 // of the decoders only (at most 255 characters kept).
 void FormatInto(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The same texts piece by piece, appended: "%.*f" and "%ld" as the C locale
+// writes them, and the cut at the length FormatInto keeps.
+inline constexpr std::size_t kMaxShortText = 255;
+void AppendFixed(std::string& out, double value, int decimals);
+void AppendInteger(std::string& out, long value);
+void KeepShort(std::string& text);
 
 // The proprietary sentences; true when the name was one of theirs.
 bool DecodeProprietaryFirst(Context& c, const Fields& f);

@@ -109,7 +109,7 @@ void BubbleState(Context& c, const Fields& f) {
     }
     bubble.m_bCalibree = state == 1;
     bubble.m_bCompensation = 0;
-    bubble.m_nTick = c.now;
+    bubble.m_nTick = c.Now();
     bubble.Update();
 }
 
@@ -144,7 +144,7 @@ void Ggk(Context& c, const Fields& f) {
     doc.m_nGpsMode = f.Int(7);
     doc.m_nNbSat = f.Int(8);
     doc.m_fHPos = doc.m_fVPos = Narrow(f.Double(9));
-    SetLastGnssPrecisionTick(c.now);
+    SetLastGnssPrecisionTick(c.Now());
     v.m_dGpsMode = doc.m_nGpsMode;
     v.m_dGpsHPos = v.m_dGpsVPos = doc.m_fHPos;
     c.Delivered();
@@ -223,7 +223,7 @@ void Ggq(Context& c, const Fields& f) {
     doc.m_nGpsMode = mode == 3 ? 4 : mode;
     doc.m_nNbSat = f.Int(8);
     doc.m_fHPos = doc.m_fVPos = Narrow(f.Double(9));
-    SetLastGnssPrecisionTick(c.now);
+    SetLastGnssPrecisionTick(c.Now());
     v.m_dGpsMode = doc.m_nGpsMode;
     v.m_dGpsHPos = v.m_dGpsVPos = doc.m_fHPos;
     c.Delivered();
@@ -243,7 +243,7 @@ void GridPosition(Context& c, const Fields& f, std::size_t precisionField, bool 
     doc.m_nGpsMode = f.Int(7);
     doc.m_nNbSat = f.Int(8);
     doc.m_fHPos = doc.m_fVPos = Narrow(f.Double(precisionField));
-    SetLastGnssPrecisionTick(c.now);
+    SetLastGnssPrecisionTick(c.Now());
     v.m_dGpsMode = doc.m_nGpsMode;
     v.m_dGpsHPos = v.m_dGpsVPos = doc.m_fHPos;
     if (pdas) {
@@ -308,7 +308,7 @@ void LeicaPosition(Context& c, const Fields& f) {
             bubble.m_dAvCanne = tiltAngle;
             bubble.m_dGisCanne = azimuth;
             bubble.m_bCalibree = bubble.m_bCompensation = valid;
-            bubble.m_nTick = c.now;
+            bubble.m_nTick = c.Now();
             bubble.m_dLatitude = latitude;
             bubble.m_dLongitude = longitude;
             bubble.m_dHauteur = height;
@@ -333,7 +333,7 @@ void LeicaPosition(Context& c, const Fields& f) {
     const double east = f.Double(e), north = f.Double(e + 1);
     c.doc.m_fHPos = Narrow(std::sqrt(east * east + north * north));
     c.doc.m_fVPos = Narrow(f.Double(e + 2));
-    SetLastGnssPrecisionTick(c.now);
+    SetLastGnssPrecisionTick(c.Now());
 }
 
 void Pleir(Context& c, const Fields& f) {
@@ -386,7 +386,7 @@ void CollectorGrid(Context& c, const Fields& f) {
     const double east = f.Double(11), north = f.Double(12);
     doc.m_fHPos = Narrow(std::sqrt(east * east + north * north));
     doc.m_fVPos = Narrow(f.Double(13));
-    SetLastGnssPrecisionTick(c.now);
+    SetLastGnssPrecisionTick(c.Now());
     doc.m_fHDOP = Narrow(f.Double(14));
     doc.m_fVDOP = Narrow(f.Double(15));
     doc.m_fPDOP = Narrow(f.Double(16));

@@ -140,7 +140,10 @@ void DatumInverseTrips(const ChainPlan& c, size_t n, const double* ls, const dou
 
 // The first-order change of ellipsoid over a block, in place on latitudes and
 // heights. The arithmetic loop has no call and no branch, and vectorises.
-void ChangeEllipsoid(const XEllipseTerms& from, double da, double de2, size_t n, double* phi, double* h) {
+// sines and cosines, when given, receive those of the new latitudes: the
+// change is below 1e-8 rad, and their first-order update is exact to 1e-16.
+void ChangeEllipsoid(const XEllipseTerms& from, double da, double de2, size_t n, double* phi, double* h,
+                     double* sines = nullptr, double* cosines = nullptr) {
     double s[kBlock], c[kBlock];
     for (size_t i = 0; i < n; ++i) {
         s[i] = std::sin(phi[i]);
@@ -151,14 +154,18 @@ void ChangeEllipsoid(const XEllipseTerms& from, double da, double de2, size_t n,
         EllipsoidChange(from, da, de2, s[i], c[i], h[i], dphi, dh);
         phi[i] += dphi;
         h[i] += dh;
+        if (sines) {
+            sines[i] = s[i] + c[i] * dphi;
+            cosines[i] = c[i] - s[i] * dphi;
+        }
     }
 }
 
 // Up to kBlock points from WGS84 (lam, phi, h) to plane coordinates (x, y, z).
 void ForwardBlock(const ChainPlan& c, size_t n, const double* lam, const double* phi, const double* h,
                   double* x, double* y, double* z, std::uint8_t* ok, XConversionInfo* info) {
-    double ls[kBlock], ps[kBlock], hs[kBlock];
-    bool good[kBlock];
+    double ls[kBlock], ps[kBlock], hs[kBlock], sines[kBlock], cosines[kBlock];
+    bool good[kBlock], withSines = false;
     if (info)
         for (size_t i = 0; i < n; ++i)
             info[i] = XConversionInfo{};
@@ -172,17 +179,25 @@ void ForwardBlock(const ChainPlan& c, size_t n, const double* lam, const double*
             ps[i] = phi[i];
             hs[i] = h[i];
         }
-        if (c.path == DatumPath::EllipsoidChange) ChangeEllipsoid(Wgs84Terms(), c.da, c.de2, n, ps, hs);
+        if (c.path == DatumPath::EllipsoidChange) {
+            ChangeEllipsoid(Wgs84Terms(), c.da, c.de2, n, ps, hs, sines, cosines);
+            withSines = true;
+        }
         for (size_t i = 0; i < n; ++i) {
             good[i] = true;
-            if (!InShortcutRange(lam[i], phi[i]))
+            if (!InShortcutRange(lam[i], phi[i])) {
                 DatumForwardTrips(c, 1, lam + i, phi + i, h + i, ls + i, ps + i, hs + i, good + i, nullptr);
+                sines[i] = std::sin(ps[i]);
+                cosines[i] = std::cos(ps[i]);
+            }
         }
     }
     double height[kBlock];
     for (size_t i = 0; i < n; ++i) {
         if (!good[i]) {
             ls[i] = ps[i] = height[i] = 0; // projected for nothing, then dropped
+            sines[i] = 0;
+            cosines[i] = 1;
             continue;
         }
         XConversionInfo* in = info ? info + i : nullptr;
@@ -192,7 +207,8 @@ void ForwardBlock(const ChainPlan& c, size_t n, const double* lam, const double*
                                      : hs[i] - GeoidUndulation(c.geoid, ls[i], ps[i], in);
     }
     std::uint8_t projected[kBlock];
-    ProjectionForward(c.projection, n, ls, ps, height, x, y, z, projected);
+    ProjectionForward(c.projection, n, ls, ps, withSines ? sines : nullptr, withSines ? cosines : nullptr,
+                      height, x, y, z, projected);
     for (size_t i = 0; i < n; ++i)
         good[i] = good[i] && projected[i];
     for (size_t i = 0; i < n; ++i)

@@ -200,8 +200,38 @@ bool ProjectionForward(const XProjectionTerms& p, double lambda, double phi, dou
     return ok;
 }
 
+namespace {
+// The isometric latitude as atanh(sin phi) - e atanh(e sin phi), with
+// atanh(sin phi) = log((1 + |sin phi|) / cos phi), signed, which keeps its
+// digits up to the poles: one sine and cosine and one logarithm, the second
+// term by its series, where the tangent, the power and the logarithm of the
+// closed form cost two calls more. For latitudes strictly between the poles
+// and the eccentricities of the Earth (e sin phi below 0.1, where the
+// series' terms after the last one kept fall below 1e-19); the closed form
+// otherwise.
+double FastIsometricLatitude(double phi, double s, double c, double e, double halfE) {
+    if (!(std::fabs(phi) < kPi / 2) || !(e >= 0 && e < 0.1)) return IsometricLatitude(phi, e, halfE);
+    const double t = e * s, t2 = t * t;
+    const double series =
+        t *
+        (1 +
+         t2 * (1.0 / 3 +
+               t2 * (1.0 / 5 +
+                     t2 * (1.0 / 7 +
+                           t2 * (1.0 / 9 + t2 * (1.0 / 11 + t2 * (1.0 / 13 + t2 * (1.0 / 15 + t2 / 17))))))));
+    const double atanhSin = std::log((1 + std::fabs(s)) / c);
+    return (s < 0 ? -atanhSin : atanhSin) - e * series;
+}
+} // namespace
+
 void ProjectionForward(const XProjectionTerms& p, std::size_t n, const double* lambda, const double* phi,
                        const double* h, double* x, double* y, double* z, std::uint8_t* ok) {
+    ProjectionForward(p, n, lambda, phi, nullptr, nullptr, h, x, y, z, ok);
+}
+
+void ProjectionForward(const XProjectionTerms& p, std::size_t n, const double* lambda, const double* phi,
+                       const double* sinPhi, const double* cosPhi, const double* h, double* x, double* y,
+                       double* z, std::uint8_t* ok) {
     // Each step in a loop of its own over a chunk: the calls of different
     // points do not wait on each other, where one point's calls do.
     constexpr std::size_t kChunk = 256;
@@ -211,8 +241,15 @@ void ProjectionForward(const XProjectionTerms& p, std::size_t n, const double* l
         const double* lam = lambda + start;
         double* xs = x + start;
         double* ys = y + start;
-        for (std::size_t j = 0; j < m; ++j)
-            l[j] = IsometricLatitude(phi[start + j], p.e, p.halfE);
+        if (p.conic)
+            for (std::size_t j = 0; j < m; ++j)
+                l[j] = sinPhi ? FastIsometricLatitude(phi[start + j], sinPhi[start + j], cosPhi[start + j],
+                                                      p.e, p.halfE)
+                              : FastIsometricLatitude(phi[start + j], std::sin(phi[start + j]),
+                                                      std::cos(phi[start + j]), p.e, p.halfE);
+        else
+            for (std::size_t j = 0; j < m; ++j)
+                l[j] = IsometricLatitude(phi[start + j], p.e, p.halfE);
         if (p.conic) {
             for (std::size_t j = 0; j < m; ++j)
                 r[j] = p.c * std::exp(-p.n * l[j]);

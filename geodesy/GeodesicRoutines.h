@@ -86,6 +86,10 @@ bool ProjectionForward(const XProjectionTerms& p, double lambda, double phi, dou
 // Many points at once, the same results faster; ok receives 1 or 0 a point.
 void ProjectionForward(const XProjectionTerms& p, std::size_t n, const double* lambda, const double* phi,
                        const double* h, double* x, double* y, double* z, std::uint8_t* ok);
+// The same with the sine and cosine of each latitude, known already.
+void ProjectionForward(const XProjectionTerms& p, std::size_t n, const double* lambda, const double* phi,
+                       const double* sinPhi, const double* cosPhi, const double* h, double* x, double* y,
+                       double* z, std::uint8_t* ok);
 bool ProjectionInverse(const CEllipse& ellipse, const CProjection& projection, double x, double y, double z,
                        double& lambda, double& phi, double& h);
 bool ProjectionInverse(const XProjectionTerms& p, double x, double y, double z, double& lambda, double& phi,

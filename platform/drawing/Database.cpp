@@ -7,8 +7,8 @@
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/DbEntity.h"
 #include "platform/drawing/DbMLeader.h"
-#include "platform/drawing/DbRasterImage.h"
 #include "platform/drawing/DbMlineStyle.h"
+#include "platform/drawing/DbRasterImage.h"
 #include "platform/drawing/Dictionary.h"
 #include "platform/drawing/Layout.h"
 #include "platform/drawing/ObjectReactor.h"
@@ -73,17 +73,28 @@ ObjectId Database::AddObject(std::unique_ptr<DbObject> object, ObjectId owner, H
     if (!owner.IsNull() && owner.GetDatabase() != this)
         throw DrawingError(ErrorCode::InvalidObjectId, "propriétaire d'une autre base");
     Handle h = handle;
+    // One search of the handle, which takes its place at once.
+    auto taken = m_objects.end();
     if (!h) {
-        h = m_handleForNext && !m_objects.count(m_handleForNext) ? m_handleForNext : m_nextHandle;
+        if (m_handleForNext)
+            if (auto [at, fresh] = m_objects.try_emplace(m_handleForNext); fresh) {
+                h = m_handleForNext;
+                taken = at;
+            }
+        if (!h) h = m_nextHandle;
         m_handleForNext = 0;
     }
-    if (m_objects.count(h)) throw DrawingError(ErrorCode::DuplicateKey, "poignée déjà prise " + HexHandle(h));
+    if (taken == m_objects.end()) {
+        auto [at, fresh] = m_objects.try_emplace(h);
+        if (!fresh) throw DrawingError(ErrorCode::DuplicateKey, "poignée déjà prise " + HexHandle(h));
+        taken = at;
+    }
     m_nextHandle = std::max(m_nextHandle, h + 1);
     DbObject* raw = object.get();
     raw->m_db = this;
     raw->m_handle = h;
     raw->m_owner = owner.GetHandle();
-    m_objects.emplace(h, std::move(object));
+    taken->second = std::move(object);
     raw->OnAppended();
     for (const XDataChain& c : raw->XData())
         RegisterApp(c.application);
@@ -217,7 +228,8 @@ void Database::EnsureLayouts() {
             // Model space plots what the view shows, fitted and centred.
             PlotSettings plot;
             plot.plotType = PlotSettings::kDisplay;
-            plot.flags |= PlotSettings::kUseStandardScale | PlotSettings::kPlotCentered | PlotSettings::kModelType;
+            plot.flags |=
+                PlotSettings::kUseStandardScale | PlotSettings::kPlotCentered | PlotSettings::kModelType;
             plot.standardScale = 0;
             l->SetPlot(plot);
         }

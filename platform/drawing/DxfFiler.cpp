@@ -1,8 +1,8 @@
 #include "platform/drawing/DxfFiler.h"
 
 #include "platform/drawing/Database.h"
-#include "platform/drawing/DxfCodeLine.h"
 #include "platform/drawing/DbEntity.h"
+#include "platform/drawing/DxfCodeLine.h"
 #include "platform/drawing/SymbolTableRecord.h"
 #include "platform/text/FixedDecimals.h"
 #include "platform/text/Text.h"
@@ -223,6 +223,19 @@ void SetDxfStringsCodePage(int codePage) {
 }
 
 const DxfTag* DxfIn::Find(int code) const {
+    // An object asks for a dozen codes, most of them absent: the codes the
+    // record holds are marked once, so that an absent one costs no walk.
+    const int bit = code - kFirstMarkedCode;
+    const bool marked = bit >= 0 && bit < int(64 * m_present.size());
+    if (marked) {
+        if (!m_marked) {
+            m_marked = true;
+            for (const DxfTag& t : m_tags)
+                if (const int b = t.code - kFirstMarkedCode; b >= 0 && b < int(64 * m_present.size()))
+                    m_present[size_t(b) / 64] |= std::uint64_t(1) << (b % 64);
+        }
+        if (!(m_present[size_t(bit) / 64] >> (bit % 64) & 1)) return nullptr;
+    }
     for (const DxfTag& t : m_tags)
         if (t.code == code) return &t;
     return nullptr;
@@ -273,6 +286,12 @@ std::string DxfIn::Text(const DxfTag& tag) {
 }
 
 std::string DxfIn::TextOf(std::string_view value) {
+    // Most texts (layer names, point names) are plain ASCII with nothing to
+    // turn back: every code page reads them as they stand.
+    bool plain = true;
+    for (char c : value)
+        plain = plain && static_cast<unsigned char>(c) < 0x80 && c != '^' && c != '\\';
+    if (plain) return std::string(value);
     std::string utf8 = t_codePage == 0 ? std::string(value) : platform::text::FromCodePage(value, t_codePage);
     if (utf8.find('^') == std::string::npos && utf8.find("\\U+") == std::string::npos) return utf8;
     std::string out;
@@ -336,9 +355,41 @@ std::string_view TrimValue(std::string_view v) {
 }
 } // namespace
 
+namespace {
+// The reals the writers give ("-600000.125000"): at most 15 digits with no
+// exponent, read as an integer and one division by an exact power of ten,
+// which rounds once, as the full reading does. Anything else is left to it.
+bool ShortReal(std::string_view v, double& d) {
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = v.data();
+    const char* const end = p + v.size();
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    std::uint64_t mantissa = 0;
+    int digits = 0, decimals = 0;
+    const char* const whole = p;
+    for (; p != end && *p >= '0' && *p <= '9'; ++p, ++digits)
+        mantissa = mantissa * 10 + std::uint64_t(*p - '0');
+    if (p == whole) return false;
+    if (p != end && *p == '.') {
+        const char* const fraction = ++p;
+        for (; p != end && *p >= '0' && *p <= '9'; ++p, ++digits)
+            mantissa = mantissa * 10 + std::uint64_t(*p - '0');
+        decimals = int(p - fraction);
+        if (!decimals) return false;
+    }
+    if (p != end || digits > 15) return false;
+    const double value = double(mantissa) / kTens[decimals];
+    d = negative ? -value : value;
+    return true;
+}
+} // namespace
+
 double DxfIn::RealOf(const DxfTag& tag) {
     std::string_view v = TrimValue(tag.value);
     double d = 0;
+    if (ShortReal(v, d)) return d;
     const char* first = v.data();
     if (!v.empty() && v.front() == '+') ++first;
     auto r = std::from_chars(first, v.data() + v.size(), d);

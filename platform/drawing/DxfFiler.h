@@ -11,6 +11,8 @@
 #include "platform/drawing/Geometry.h"
 #include "platform/drawing/ObjectId.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -41,7 +43,9 @@ const char* AcadVerOf(DxfVersion version);
 // The form of an $ACADVER: anything up to AC1009 is R12, anything unknown
 // after it the newest form not later than it.
 DxfVersion DxfVersionOfAcadVer(std::string_view acadver);
-inline bool DxfTextsAreUtf8(DxfVersion version) { return version >= DxfVersion::R2007; }
+inline bool DxfTextsAreUtf8(DxfVersion version) {
+    return version >= DxfVersion::R2007;
+}
 
 // The largest real a DXF file may hold here (see DxfIn::RealOf).
 inline constexpr double kDxfMaxReal = 1e100;
@@ -157,9 +161,13 @@ public:
     static Point3d PointAt(const std::vector<DxfTag>& tags, size_t& i);
 
 private:
+    // Group codes from -5 to 1082: every code a record's body may hold.
+    static constexpr int kFirstMarkedCode = -5;
     DxfContext& m_context;
     const std::vector<DxfTag>& m_tags;
     long m_line;
+    mutable bool m_marked = false;
+    mutable std::array<std::uint64_t, 17> m_present{};
 };
 
 // Thrown by DxfIn::Skip, caught by the reader around one entity.

@@ -51,11 +51,13 @@ public:
             std::string_view codeLine;
             long line = m_line + 1;
             if (!NextLine(codeLine)) return false;
-            std::string_view c = platform::text::Trim(codeLine);
             int code = 0;
-            auto r = std::from_chars(c.data(), c.data() + c.size(), code);
-            if (c.empty() || r.ec != std::errc() || r.ptr != c.data() + c.size() || !ValidGroupCode(code))
-                throw DxfError(line, "code de groupe invalide « " + std::string(c.substr(0, 20)) + " »");
+            if (!ShortCode(codeLine, code)) {
+                std::string_view c = platform::text::Trim(codeLine);
+                auto r = std::from_chars(c.data(), c.data() + c.size(), code);
+                if (c.empty() || r.ec != std::errc() || r.ptr != c.data() + c.size() || !ValidGroupCode(code))
+                    throw DxfError(line, "code de groupe invalide « " + std::string(c.substr(0, 20)) + " »");
+            }
             std::string_view value;
             if (!NextLine(value))
                 throw DxfError(line,
@@ -70,6 +72,29 @@ public:
     long Line() const { return m_line; }
 
 private:
+    // The common form of a code line, a few digits between blanks, read in
+    // one pass; anything else (and any fault) is left to the full reading.
+    static bool ShortCode(std::string_view text, int& code) {
+        const char* p = text.data();
+        const char* const end = p + text.size();
+        while (p != end && (*p == ' ' || *p == '\t'))
+            ++p;
+        const bool negative = p != end && *p == '-';
+        if (negative) ++p;
+        const char* const digits = p;
+        int value = 0;
+        while (p != end && *p >= '0' && *p <= '9' && p - digits < 5)
+            value = value * 10 + (*p++ - '0');
+        if (p == digits) return false;
+        while (p != end && (*p == ' ' || *p == '\t'))
+            ++p;
+        if (p != end) return false;
+        value = negative ? -value : value;
+        if (!ValidGroupCode(value)) return false;
+        code = value;
+        return true;
+    }
+
     bool NextLine(std::string_view& out) {
         if (m_pos >= m_text.size()) return false;
         size_t end = m_text.find('\n', m_pos);
@@ -91,6 +116,8 @@ struct Record {
     std::string name;
     long line = 0;
     Handle handle = 0;
+    // The entry of the handle among the file's, filled by Bind.
+    DbObject** slot = nullptr;
     std::vector<DxfTag> tags; // the body, for the object
     std::vector<XDataChain> xdata;
 };
@@ -98,7 +125,15 @@ struct Record {
 class Reader : public DxfContext, public DxfResolver {
 public:
     explicit Reader(std::string_view text)
-        : m_tok(text), m_owned(std::make_unique<Database>(false)), m_db(m_owned.get()) {}
+        : m_tok(text), m_owned(std::make_unique<Database>(false)), m_db(m_owned.get()) {
+        // A record takes a hundred bytes or more: room for as many as the
+        // smallest would make, so that the tables of a large drawing are
+        // not built again and again as it is read.
+        const std::size_t records = text.size() / 128;
+        m_byFileHandle.reserve(records);
+        m_toResolve.reserve(records);
+        m_lineList.reserve(records);
+    }
     // Reading into a database that has its drawing already: its records of
     // a name win, its header stays, the file's objects are not taken.
     Reader(std::string_view text, Database& into) : m_tok(text), m_db(&into), m_merge(true) {
@@ -199,6 +234,9 @@ public:
     }
     bool Seen(Handle fileHandle) const override { return m_byFileHandle.count(fileHandle) != 0; }
     long LineOf(const DbObject* object) const override {
+        // Asked for messages only: the lines are indexed at the first question.
+        for (; m_linesIndexed < m_lineList.size(); ++m_linesIndexed)
+            m_lines[m_lineList[m_linesIndexed].first] = m_lineList[m_linesIndexed].second;
         auto it = m_lines.find(object);
         return it == m_lines.end() ? 0 : it->second;
     }
@@ -221,6 +259,7 @@ private:
         r.name = std::string(platform::text::Trim(m_cur.value));
         r.line = m_cur.line;
         r.handle = 0;
+        r.slot = nullptr;
         r.tags.clear();
         r.xdata.clear();
         bool seenSubclass = false, handleSeen = false;
@@ -267,7 +306,13 @@ private:
         if (depth) throw DxfError(groupLine, "groupe 102 non fermé");
         // A handle met again names the first of its objects; the later one
         // takes a new handle.
-        if (r.handle && !m_byFileHandle.emplace(r.handle, nullptr).second) r.handle = 0;
+        if (r.handle) {
+            const auto [at, fresh] = m_byFileHandle.emplace(r.handle, nullptr);
+            if (fresh)
+                r.slot = &at->second;
+            else
+                r.handle = 0;
+        }
     }
 
     // The handle the object of a record keeps: the file's, unless merging
@@ -341,8 +386,13 @@ private:
         r.xdata.back().items.push_back(std::move(item));
     }
 
+    void SetLine(const DbObject* object, long line) { m_lineList.emplace_back(object, line); }
+
     void Bind(const Record& r, DbObject* object) {
-        if (r.handle) m_byFileHandle[r.handle] = object;
+        if (r.slot)
+            *r.slot = object;
+        else if (r.handle)
+            m_byFileHandle[r.handle] = object;
     }
 
     // Records and objects are already in the database when their extension
@@ -613,7 +663,7 @@ private:
                 TakeFileHandle(r, object);
                 object = m_db->Lookup(t->GetAt(name).GetHandle());
                 Bind(r, object);
-                m_lines[object] = r.line;
+                SetLine(object, r.line);
                 return;
             }
             if (!m_autoMade.erase(existing.GetHandle()))
@@ -631,7 +681,7 @@ private:
             object = m_db->Lookup(id.GetHandle());
         }
         Bind(r, object);
-        m_lines[object] = r.line;
+        SetLine(object, r.line);
         m_toResolve.push_back(object);
         ApplyXData(object, r.xdata);
     }
@@ -686,8 +736,10 @@ private:
         while (!At("ENDSEC")) {
             if (At("EOF")) throw DxfError(m_cur.line, "ENDSEC manquant");
             ReadRecord(r);
-            DxfIn in(*this, r.tags, r.line);
-            Entity(r, in.Int(67) == 1 ? m_db->PaperSpaceId() : m_db->ModelSpaceId());
+            const auto space =
+                std::find_if(r.tags.begin(), r.tags.end(), [](const DxfTag& t) { return t.code == 67; });
+            const bool paper = space != r.tags.end() && DxfIn::IntOf(*space) == 1;
+            Entity(r, paper ? m_db->PaperSpaceId() : m_db->ModelSpaceId());
         }
     }
 
@@ -756,7 +808,7 @@ private:
             WithFileHandle(r, [&] { block->AppendEntity(std::move(e)); });
         }
         Bind(r, raw);
-        m_lines[raw] = r.line;
+        SetLine(raw, r.line);
         m_toResolve.push_back(raw);
         if (graphicsOf) m_graphics.emplace_back(raw, graphicsOf);
         if (const char* kind = raw->OwnedKind()) Owned(*raw, kind, r.line);
@@ -844,8 +896,9 @@ private:
                 WithFileHandle(r, [&] { m_db->AddObject(std::move(o), ObjectId()); });
             }
             first = false;
+            if (auto* layout = dynamic_cast<Layout*>(object)) m_layouts.push_back(layout);
             Bind(r, object);
-            m_lines[object] = r.line;
+            SetLine(object, r.line);
             m_toResolve.push_back(object);
             ApplyXData(object, r.xdata);
         }
@@ -905,7 +958,6 @@ private:
             throw DxfError(line, "bloc « " + static_cast<BlockTableRecord*>(m_db->Lookup(block))->Name() +
                                      " » utilisé mais jamais défini");
         for (DbObject*& o : m_toResolve) {
-            long line = LineOf(o);
             try {
                 o->ResolveReferences(*this);
             } catch (const DrawingError& e) {
@@ -918,7 +970,7 @@ private:
                     continue;
                 }
                 if (dynamic_cast<const DxfError*>(&e)) throw;
-                throw DxfError(line, e.what());
+                throw DxfError(LineOf(o), e.what());
             }
         }
         CheckBlockCycles();
@@ -937,9 +989,8 @@ private:
             if (auto* layouts = dynamic_cast<Dictionary*>(m_db->Lookup(id.GetHandle())))
                 for (const auto& [name, entry] : layouts->Entries())
                     listed.insert(entry.GetHandle());
-        for (DbObject* o : m_toResolve)
-            if (auto* layout = o ? dynamic_cast<Layout*>(o) : nullptr;
-                layout && listed.count(layout->GetHandle()))
+        for (Layout* layout : m_layouts)
+            if (listed.count(layout->GetHandle()))
                 if (auto* block = dynamic_cast<BlockTableRecord*>(
                         m_db->Lookup(layout->BlockTableRecordId().GetHandle())))
                     if (!block->IsLayout())
@@ -1076,7 +1127,12 @@ private:
     std::unordered_set<Handle> m_autoMade, m_blocksDefined;
     std::unordered_map<Handle, long> m_blockFirstUse;
     std::unordered_map<Handle, DbObject*> m_byFileHandle;
-    std::unordered_map<const DbObject*, long> m_lines;
+    // The line of each object's record, in reading order (a later entry of an
+    // object wins), and its index.
+    std::vector<std::pair<const DbObject*, long>> m_lineList;
+    mutable std::unordered_map<const DbObject*, long> m_lines;
+    mutable std::size_t m_linesIndexed = 0;
+    std::vector<Layout*> m_layouts; // read, in reading order
     std::vector<DbObject*> m_toResolve, m_xdataHandles;
     std::vector<std::pair<DbEntity*, Handle>> m_graphics;
     std::string m_clayer, m_textstyle, m_celtype;
@@ -1146,10 +1202,12 @@ std::unique_ptr<Database> DxfReader::Read(const std::filesystem::path& path, Dxf
     f.seekg(0, std::ios::end);
     std::streamoff size = f.tellg();
     f.seekg(0, std::ios::beg);
-    std::string text(size > 0 ? size_t(size) : 0, '\0');
-    if (size > 0) f.read(text.data(), size);
+    // Left unset before the read: a drawing's file is hundreds of megabytes.
+    const std::size_t bytes = size > 0 ? std::size_t(size) : 0;
+    std::unique_ptr<char[]> text(new char[bytes ? bytes : 1]);
+    if (bytes) f.read(text.get(), std::streamsize(bytes));
     if (!f) throw DrawingError(ErrorCode::FileError, "impossible de lire " + path.string());
-    return ReadFromString(text, report);
+    return ReadFromString(std::string_view(text.get(), bytes), report);
 }
 
 } // namespace platform::drawing

@@ -2,6 +2,7 @@
 // the checksum, the standard sentences, the makers' own ones, the binary
 // records and the end-of-line completion.
 #include "fielddata/GnssLineDecoder.h"
+#include "fielddata/GnssMessage.h"
 
 #include "document/CKestDoc.h"
 #include "instruments/LinkStartNotices.h"
@@ -520,6 +521,116 @@ TEST(GnssFraming, MessageStarts) {
     // "~" alone in the last character is never a start.
     EXPECT_EQ(FindMessageStart(line.data(), line.size(), pos), line.size());
     EXPECT_EQ(pos, line.size());
+}
+
+// A sentence cut into its fields: at its first line feed, at every ',' up to
+// the '*', then the two characters of the checksum; without '*' the text after
+// the last ',' is no field.
+TEST(GnssFields, SentencesCutIntoFieldsAndChecksum) {
+    struct Case {
+        const char* name;
+        std::string message;
+        bool split;
+        std::vector<std::string> fields;
+        bool checksum;
+    };
+    const std::string gsa = "$GPGSA,A,3,01*";
+    unsigned sum = 0;
+    for (char ch : std::string("GPGSA,A,3,01"))
+        sum ^= static_cast<unsigned char>(ch);
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02X", sum);
+    char lower[3];
+    std::snprintf(lower, sizeof lower, "%02x", sum);
+    // 127 fields and the checksum; one field more is too many.
+    const std::string many = "$GPXXX" + std::string(126, ',') + "*00";
+    const std::string tooMany = "$GPXXX" + std::string(127, ',') + "*00";
+    const std::vector<Case> cases = {
+        {"whole sentence", gsa + hex + "\r\n", true, {"$GPGSA", "A", "3", "01", hex}, true},
+        {"checksum in small letters", gsa + lower, true, {"$GPGSA", "A", "3", "01", lower}, true},
+        {"wrong checksum", gsa + "00", true, {"$GPGSA", "A", "3", "01", "00"}, sum == 0},
+        {"checksum of one character", gsa + "4", true, {"$GPGSA", "A", "3", "01", "4"}, false},
+        {"checksum cut by the line feed", gsa + "4\n7", true, {"$GPGSA", "A", "3", "01", "4"}, false},
+        {"no checksum", "$GPGSA,A,3,01", true, {"$GPGSA", "A", "3"}, false},
+        {"star after the line feed", "$GPGSA,A,3\n,01*" + std::string(hex), true, {"$GPGSA", "A"}, false},
+        {"empty fields", "$GPGSA,,,*", true, {"$GPGSA", "", "", "", ""}, false},
+        {"star first", "*12", true, {"", "12"}, false},
+        {"nothing", "", true, {}, false},
+        {"no comma", "$GPGSA", true, {}, false},
+        {"as many fields as held", many, true, {}, false},
+        {"more fields than held", tooMany, false, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gnss::Fields f;
+        EXPECT_EQ(f.Split(c.message), c.split);
+        if (!c.split) continue;
+        EXPECT_EQ(f.ChecksumOk(), c.checksum);
+        if (c.message == many) {
+            EXPECT_EQ(f.size(), gnss::kMaxFields);
+            continue;
+        }
+        std::vector<std::string> got;
+        for (std::size_t i = 0; i < f.size(); ++i)
+            got.emplace_back(f[i]);
+        EXPECT_EQ(got, c.fields);
+    }
+}
+
+// Numbers of the fields as strtod and atoi read them: the longest number at
+// the start, 0 when there is none or an integer overflows.
+TEST(GnssFields, NumbersReadAsTheLongestNumberAtTheStart) {
+    const std::vector<std::pair<std::string, double>> reals = {
+        {"4807.038", 4807.038},
+        {"01131.000", 1131.0},
+        {"0.1", 0.1},
+        {"12.5e3", 12500},
+        {"1.", 1},
+        {".5", 0.5},
+        {"  7.25", 7.25},
+        {"+3", 3},
+        {"-2.5", -2.5},
+        {"12.5x", 12.5},
+        {"", 0},
+        {"M", 0},
+        {"1234567890123456789", 1234567890123456789.0},
+        {"0.30000000000000004", 0.30000000000000004},
+        {"545.4,M", 545.4},
+    };
+    for (const auto& [text, value] : reals)
+        EXPECT_EQ(gnss::ToDouble(text), value) << "« " << text << " »";
+    const std::vector<std::pair<std::string, std::int32_t>> integers = {
+        {"08", 8},         {"123519", 123519}, {"12.5", 12},
+        {" 7", 7},         {"+3", 3},          {"-45", -45},
+        {"", 0},           {"A", 0},           {"2147483647", 2147483647},
+        {"2147483648", 0}, {"99999999999", 0}, {"123456789", 123456789},
+        {"0001", 1},
+    };
+    for (const auto& [text, value] : integers)
+        EXPECT_EQ(gnss::ToInt(text), value) << "« " << text << " »";
+}
+
+// The texts of a position as "%.3f" and "%f" write them, whatever the
+// numbers of the sentence.
+TEST_F(GnssLineDecoderTest, PositionTextsAsTheCFormsWriteThem) {
+    for (const char* heights : {"545.4,M,46.9", "-12.3456,M,-0.0004", "0,M,0", "1e20,M,123456789.9876"}) {
+        SCOPED_TRACE(heights);
+        std::string body = "GPGGA,1,4807.038,N,01131.000,E,1,08,0.9,";
+        body += heights;
+        body += ",M,,";
+        ASSERT_EQ(Decode(Nmea(body)), 1);
+        double hg = 0, n = 0;
+        ASSERT_EQ(std::sscanf(heights, "%lf,M,%lf", &hg, &n), 2);
+        char expected[512];
+        std::snprintf(expected, sizeof expected, "Hg=%.3f - N=%.3f", hg, n);
+        EXPECT_EQ(visee.m_strAttrib[5], expected);
+        std::snprintf(expected, sizeof expected, "PDOP %f", static_cast<double>(doc.m_fPDOP));
+        EXPECT_EQ(visee.m_strAttrib[2], expected);
+    }
+    // A height past any reason keeps the first 255 characters, as before.
+    Decode(Nmea("GPGGA,1,4807.038,N,01131.000,E,1,08,0.9,1e300,M,1,M,,"));
+    EXPECT_LE(visee.m_strAttrib[5].size(), 255u);
+    EXPECT_EQ(visee.m_strAttrib[5].rfind("Hg=1000000000", 0), 0u);
 }
 
 // Without a geoid grid the height of a position is the WGS84 one: the site

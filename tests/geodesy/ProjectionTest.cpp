@@ -294,6 +294,47 @@ TEST(Projection, LatitudeIterationsLandWhereTheAngleFormsDo) {
     EXPECT_EQ(phi, -std::numbers::pi / 2);
 }
 
+// The conic projection of a latitude lands where the isometric latitude,
+// worked out in extended precision, puts it: from pole to pole on every
+// ellipsoid, and past the poles as the closed form folds it.
+TEST(Projection, ConicForwardLandsWhereTheClosedFormDoes) {
+    const CEllipse ellipsoids[] = {kGrs80, CEllipse("Clarke 1880 IGN", 6378249.2, 0.08248325676, false),
+                                   CEllipse("Hayford", 6378388.0, 0.08199188998, false),
+                                   CEllipse("Sphere", 6371000.0, 0.0, false)};
+    const double lats[] = {-100.0, -90.0, -89.999, -60.0, -10.0, 0.0,       1e-9, 12.7,
+                           41.3,   46.5,  51.1,    70.0,  89.9,  89.999999, 90.0, 95.0};
+    for (const CEllipse& el : ellipsoids) {
+        const CProjection cc("Lambert", el.m_a, el.m_e, 3 * kDeg, 46.5 * kDeg, 46 * kDeg, 47 * kDeg, 700000,
+                             6600000, false);
+        const XProjectionTerms terms(el, cc);
+        for (double lat : lats) {
+            SCOPED_TRACE(testing::Message() << el.m_strNom << " " << lat);
+            const double lam = 7.5 * kDeg, phi = lat * kDeg;
+            const long double sl = std::sin(static_cast<long double>(phi)), el2 = el.m_e;
+            const long double isometric =
+                std::fabs(phi) < std::numbers::pi / 2
+                    ? std::asinh(std::tan(static_cast<long double>(phi))) - el2 * std::atanh(el2 * sl)
+                    : static_cast<long double>(IsometricLatitude(phi, el.m_e));
+            const double r = double(terms.c * std::exp(-terms.n * isometric));
+            const double gamma = terms.n * (lam - terms.lambda0);
+            const double wantX = terms.xs + r * std::sin(gamma), wantY = terms.ys - r * std::cos(gamma);
+            double x = 0, y = 0, z = 0;
+            const bool ok = ProjectionForward(terms, lam, phi, 12.5, x, y, z);
+            if (!std::isfinite(wantX) || !std::isfinite(wantY)) {
+                EXPECT_FALSE(ok);
+                continue;
+            }
+            ASSERT_TRUE(ok);
+            // Far south of the cone's apex the radius is thousands of
+            // kilometres long: its last digits are its own rounding.
+            const double tolerance = 1e-8 + 1e-14 * std::fabs(r);
+            EXPECT_NEAR(x, wantX, tolerance);
+            EXPECT_NEAR(y, wantY, tolerance);
+            EXPECT_EQ(z, 12.5);
+        }
+    }
+}
+
 // Values converted many at once, across chunks and with some that fail or sit
 // at a pole among them, come out as each does alone.
 TEST(Projection, LatitudesManyAtOnceAsEachAlone) {

@@ -5,6 +5,7 @@
 #include "platform/drawing/DbHatch.h"
 #include "platform/drawing/DbLine.h"
 #include "platform/drawing/DbMText.h"
+#include "platform/drawing/DbPoint.h"
 #include "platform/drawing/DbPolyline.h"
 #include "platform/drawing/DbText.h"
 #include "platform/drawing/Drawer.h"
@@ -17,7 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <random>
@@ -534,6 +540,7 @@ TEST(DrawingDxfReaderTest, TextsReadByTheirCodePageAndEscapes) {
         {"four-digit escape then hex letters", "", text("\\U+4E2Dabc"), "中abc"},
         {"surrogate pair escapes", "", text("\\U+D83D\\U+DE00"), "😀"},
         {"lone surrogate stays raw", "", text("\\U+D83Dx"), "\\U+D83Dx"},
+        {"caret escapes", "", text("a^Jb^ c"), "a\nb^c"},
         {"escape cut between pieces", "", mtext("3\nA\\U+03\n1\nA9B\n"), "AΩB"},
         {"character cut between pieces", header("ANSI_1251") + "", mtext("3\n\xCC\xEE\n1\n\xF1\n"), "Мос"},
     };
@@ -549,6 +556,69 @@ TEST(DrawingDxfReaderTest, TextsReadByTheirCodePageAndEscapes) {
         } else {
             EXPECT_EQ(dynamic_cast<const DbMText*>(e.get())->Contents(), c.text);
         }
+    }
+}
+
+// Reals are read to the same double whatever their form: the writers' short
+// decimals as the long ones, exponents, a plus sign, blanks around; group
+// codes with their blanks and leading zeros.
+TEST(DrawingDxfReaderTest, RealsAndCodesReadAsTheirDigitsSay) {
+    auto pointAt = [](const std::string& code, const std::string& value) {
+        const std::string file = "0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\n0\n" + code + "\n" + value +
+                                 "\n20\n0\n0\nENDSEC\n0\nEOF\n";
+        std::unique_ptr<Database> db = DxfReader::ReadFromString(file);
+        auto ids = db->Open<BlockTableRecord>(db->ModelSpaceId())->Entities();
+        EXPECT_EQ(ids.size(), 1u);
+        return ids.empty() ? Point3d(-1, -1, -1) : ids[0].Open<DbPoint>()->Position();
+    };
+    auto exact = [](std::string_view digits) {
+        double d = 0;
+        std::from_chars(digits.data(), digits.data() + digits.size(), d);
+        return d;
+    };
+    const std::vector<std::pair<std::string, double>> reals = {
+        {"600000.125000", 600000.125},
+        {"-0.0", -0.0},
+        {"0.1", 0.1},
+        {"6800000.000001", exact("6800000.000001")},
+        {"123456789012345", 123456789012345.0},
+        {"0.123456789012345", exact("0.123456789012345")},
+        {"1234567890123456", exact("1234567890123456")},       // 16 digits
+        {"0.30000000000000004", exact("0.30000000000000004")}, // 17 digits
+        {"1.5e3", 1500},
+        {"+2.5", 2.5},
+        {"1.", 1},
+        {".5", 0.5},
+        {"  42.25  ", 42.25},
+        {"9007199254740993", exact("9007199254740993")},
+    };
+    for (const auto& [value, expected] : reals) {
+        SCOPED_TRACE(value);
+        const double x = pointAt(" 10", value).x();
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(x), std::bit_cast<std::uint64_t>(expected)) << x;
+    }
+    // Decimals as the writer gives them, from 0 to 15 places, read as the
+    // full reading of the same digits does.
+    std::mt19937_64 rng(11);
+    for (int i = 0; i < 300; ++i) {
+        const int places = i % 16;
+        const double v = std::uniform_real_distribution<double>(-1e7, 1e7)(rng) / std::pow(10.0, i % 7);
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*f", places, v);
+        if (std::strlen(text) > 17) continue; // beyond what a point needs
+        SCOPED_TRACE(text);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(pointAt("10", text).x()),
+                  std::bit_cast<std::uint64_t>(exact(text)));
+    }
+    for (const char* code : {"10", " 10", "10 ", "\t10", "010", "  10\t "})
+        EXPECT_EQ(pointAt(code, "3.25").x(), 3.25) << "code « " << code << " »";
+    for (const char* code : {"+10", "1 0", "10x", "100000", "-6"}) {
+        SCOPED_TRACE(code);
+        EXPECT_THROW(pointAt(code, "3.25"), DxfError);
+    }
+    for (const char* value : {"1,5", "1.5.2", "-", "1e400", "0x10", "12345678901234567890e300"}) {
+        SCOPED_TRACE(value);
+        EXPECT_THROW(pointAt("10", value), DxfError);
     }
 }
 
