@@ -8,11 +8,14 @@
 #include "building/sketch/XSommetReseau.h"
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
+#include "document/XDrawingRecovery.h"
 #include "entities/XDisplaySettings.h"
 #include "entities/XEntityRows.h"
 #include "entities/XMLeader.h"
 #include "entities/XRasterImage.h"
 #include "entities/XRef.h"
+#include "fieldbook/CVisee.h"
+#include "fieldbook/XViseeCodeNode.h"
 #include "media/multimedia/XMultimedia.h"
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
@@ -22,7 +25,6 @@
 #include "platform/drawing/DgnReader.h"
 #include "platform/drawing/DgnWriter.h"
 #include "platform/drawing/DxfReader.h"
-#include "document/XDrawingRecovery.h"
 #include "platform/drawing/DxfWriter.h"
 #include "platform/drawing/SymbolTable.h"
 #include "platform/drawing/SymbolTableRecord.h"
@@ -60,11 +62,24 @@ void Step(int percent, std::uint32_t text) {
     if (XAppServices* app = GetAppServices()) app->StepProgress(percent, GetString(text));
 }
 
+// A sighting that a coded object holds is drawn in a plan by its code, with
+// its point, name, altitude and code on the code's layers; its mirror only
+// carries the marks that the screen shows at a fixed size (its cross, its
+// labels, what is known of it), which a plan would hold twice, and on "0".
+bool IsDrawnByItsCode(const XEntity* entity) {
+    const auto* visee = dynamic_cast<const CVisee*>(entity);
+    if (!visee) return false;
+    for (const XViseeCodeNode* node : visee->GetCodeVertices())
+        if (node && node->IsCodeVertex() && node->GetOwnerObject()) return true;
+    return false;
+}
+
 // An object of the program's own classes that no entity mirrors is the
 // drawing of an observation or a station: the site makes it again after
 // opening, so that no file of the drawing keeps it.
 bool IsDrawnBySite(const DbEntity& object) {
-    return XEntity::FromDbObject(&object) || object.CustomClass() == nullptr;
+    const XEntity* entity = XEntity::FromDbObject(&object);
+    return entity ? !IsDrawnByItsCode(entity) : object.CustomClass() == nullptr;
 }
 
 // The site rebuilds the mirrors of its sketches after every load: a
@@ -688,7 +703,7 @@ namespace {
 // writer on this platform.
 struct DrawingSaveFormat {
     const char* text;
-    std::int32_t type; // 1 text DXF, 2 binary DXF
+    std::int32_t type;    // 1 text DXF, 2 binary DXF
     std::int32_t version; // the version code of the save
     DxfVersion dxf;
 };
@@ -775,7 +790,8 @@ bool CKestDoc::SaveDrawingAs(std::string& path, bool replace) {
         const auto chosen = m_promptDrawingFile(name, PreselectedDrawingFormat(name));
         if (!chosen) return false;
         name = CompleteDrawingName(chosen->first, dwg);
-        if (dwg && chosen->second >= 0 && static_cast<std::size_t>(chosen->second) < std::size(kDwgSaveFormats)) {
+        if (dwg && chosen->second >= 0 &&
+            static_cast<std::size_t>(chosen->second) < std::size(kDwgSaveFormats)) {
             m_nDwgSaveType = kDwgSaveFormats[chosen->second].type;
             m_nDwgSaveVersion = kDwgSaveFormats[chosen->second].version;
         }

@@ -5,29 +5,16 @@
 #include "document/CKestDoc.h"
 #include "entities/XBlock.h"
 #include "fieldbook/CVisee.h"
+#include "fielddata/FieldBookExchange.h"
 #include "tests/app/StartupFixture.h"
 #include "tests/platform/DrawingTestSupport.h"
+
+#include <map>
+#include <sstream>
 
 #include <tuple>
 
 namespace {
-
-// What the plan holds, one line an entity: its kind, its layer, then its
-// text and style, or its block.
-const char* const kListPlan = R"PY(
-import sys, ezdxf
-doc = ezdxf.readfile(sys.argv[1])
-auditor = doc.audit()
-print("ERRORS", len(auditor.errors))
-for e in doc.modelspace():
-    kind = e.dxftype()
-    if kind == "TEXT":
-        print("TEXT", e.dxf.layer, e.dxf.text, e.dxf.style)
-    elif kind == "INSERT":
-        print("INSERT", e.dxf.layer, e.dxf.name)
-    else:
-        print(kind, e.dxf.layer)
-)PY";
 
 class StarterCodificationEndToEndTest : public StartupTest {
 protected:
@@ -36,6 +23,57 @@ protected:
             fs::copy_file(fs::path(KST_STARTER_FOLDER) / file, m_program / "Symb" / file);
     }
 };
+
+// What the plan holds, summed: its entities by kind and layer, and its texts
+// by layer, text and style.
+const char* const kSumPlan = R"PY(
+import sys, collections, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+print("ERRORS", len(doc.audit().errors))
+seen = collections.Counter()
+for e in doc.modelspace():
+    kind = e.dxftype()
+    if kind == "TEXT":
+        seen["TEXT %s %s %s" % (e.dxf.layer, e.dxf.text, e.dxf.style)] += 1
+    elif kind == "INSERT":
+        seen["INSERT %s %s" % (e.dxf.layer, e.dxf.name)] += 1
+    elif kind == "LWPOLYLINE":
+        seen["LWPOLYLINE %s %d" % (e.dxf.layer, len(e))] += 1
+    seen["%s %s" % (kind, e.dxf.layer)] += 1
+    seen["LAYER %s" % e.dxf.layer] += 1
+for key in sorted(seen):
+    print("%s = %d" % (key, seen[key]))
+)PY";
+
+// A field book of coordinates with its codes, as a data collector writes it:
+// a wall whose first point says "straight" and the next points give the code
+// alone, one point of it taken after a tree; a kerb coded plainly from its
+// first point; a tree and a pole.
+const char* const kCodedBook = "1:X=100.000,Y=200.000,Z=52.137,C=MUR.1\n"
+                               "2:X=110.000,Y=200.000,Z=52.250,C=MUR\n"
+                               "3:X=110.000,Y=210.000,Z=52.310,C=MUR\n"
+                               "4:X=90.000,Y=190.000,Z=51.900,C=BORDURE\n"
+                               "5:X=120.000,Y=190.000,Z=51.950,C=BORDURE\n"
+                               "6:X=95.000,Y=205.000,Z=52.000,C=ARBRE\n"
+                               "7:X=115.000,Y=195.000,Z=52.020,C=POTEAU\n"
+                               "8:X=100.000,Y=210.000,Z=52.400,C=MUR\n";
+
+struct BookPoint {
+    const char *name, *code, *altitude;
+};
+const BookPoint kBookPoints[] = {
+    {"1", "MUR.1", "52.14"},   {"2", "MUR", "52.25"},   {"3", "MUR", "52.31"},    {"4", "BORDURE", "51.90"},
+    {"5", "BORDURE", "51.95"}, {"6", "ARBRE", "52.00"}, {"7", "POTEAU", "52.02"}, {"8", "MUR", "52.40"}};
+
+std::map<std::string, int> ParseSums(const std::string& out) {
+    std::map<std::string, int> sums;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t eq = line.rfind(" = ");
+        if (eq != std::string::npos) sums[line.substr(0, eq)] = std::stoi(line.substr(eq + 3));
+    }
+    return sums;
+}
 
 TEST_F(StarterCodificationEndToEndTest, ANewSiteDrawsItsCodedPointsWithTheStarterLibrary) {
     const std::string created = (m_dir / "Rue.kst").string();
@@ -61,37 +99,44 @@ TEST_F(StarterCodificationEndToEndTest, ANewSiteDrawsItsCodedPointsWithTheStarte
         EXPECT_NE(doc->FindStyle(style), nullptr) << style;
     EXPECT_NE(doc->FindBlock("ARBRE"), nullptr);
 
-    // A wall of three points, a kerb of two, a tree and a pole.
-    for (auto [name, code, x, y] :
-         {std::tuple{"1", "MUR.1", 100.0, 200.0}, std::tuple{"2", "MUR.1", 110.0, 200.0},
-          std::tuple{"3", "MUR.1", 110.0, 210.0}, std::tuple{"4", "BORDURE.1", 90.0, 190.0},
-          std::tuple{"5", "BORDURE.1", 120.0, 190.0}, std::tuple{"6", "ARBRE", 95.0, 205.0},
-          std::tuple{"7", "POTEAU", 115.0, 195.0}}) {
-        auto point = std::make_unique<CVisee>();
-        point->m_strPoint = name;
-        point->m_strCode = code;
-        point->m_dXpt = x;
-        point->m_dYpt = y;
-        point->m_dZpt = 52.137;
-        point->m_nFlags |= CVisee::kKnownXY | CVisee::kKnownZ;
-        doc->AddVisee(point, -1);
-    }
+    const fs::path book = m_dir / "rue.txt";
+    std::ofstream(book) << kCodedBook;
+    ASSERT_EQ(ImportCoordValmiro(*doc, book.string()), 1);
+    ASSERT_EQ(doc->GetViseeCount(), 8u);
+    ASSERT_FALSE(m_messages.empty());
+    EXPECT_NE(m_messages.back().find("8 visée(s) et 0 station(s) lue(s)"), std::string::npos)
+        << m_messages.back();
+    m_messages.clear();
     ASSERT_NE(doc->InterpretGeocodification(1), 0);
     EXPECT_TRUE(m_messages.empty()) << m_messages.front();
 
     std::string plan = (m_dir / "Rue-plan.dxf").string();
     ASSERT_TRUE(doc->SaveDrawingAs(plan, true));
     if (!kst::test::HasEzdxf()) GTEST_SKIP() << "python3-ezdxf is missing (tools/install-deps installs it)";
-    const auto listed = kst::test::RunPython(m_dir.Path(), kListPlan, "'" + plan + "'");
-    ASSERT_EQ(listed.status, 0) << listed.output;
-    const std::string& out = listed.output;
+    const auto summed = kst::test::RunPython(m_dir.Path(), kSumPlan, "'" + plan + "'");
+    ASSERT_EQ(summed.status, 0) << summed.output;
+    const std::string& out = summed.output;
+    std::map<std::string, int> sums = ParseSums(out);
     EXPECT_NE(out.find("ERRORS 0"), std::string::npos) << out;
-    EXPECT_NE(out.find("INSERT VEGETATION ARBRE"), std::string::npos) << out;
-    EXPECT_NE(out.find("INSERT RESEAU_EDF POTEAU_EDF"), std::string::npos) << out;
-    EXPECT_NE(out.find("LWPOLYLINE MUR"), std::string::npos) << out;
-    EXPECT_NE(out.find("LWPOLYLINE BORDURE"), std::string::npos) << out;
-    EXPECT_NE(out.find("TEXT PLANNUMERO 6 STYLENUMERO"), std::string::npos) << out;
-    EXPECT_NE(out.find("TEXT PLANALTI 52.14 STYLEALTI"), std::string::npos) << out;
+    // The wall of four points, one of them after the tree; the kerb of two.
+    EXPECT_EQ(sums["LWPOLYLINE MUR 4"], 1) << out;
+    EXPECT_EQ(sums["LWPOLYLINE BORDURE 2"], 1) << out;
+    EXPECT_EQ(sums["INSERT VEGETATION ARBRE"], 1) << out;
+    EXPECT_EQ(sums["INSERT RESEAU_EDF POTEAU_EDF"], 1) << out;
+    // Each point, its name, its altitude and its code on their layers.
+    EXPECT_EQ(sums["POINT PLANPOINT"], 8) << out;
+    for (const BookPoint& p : kBookPoints) {
+        EXPECT_EQ(sums[std::string("TEXT PLANNUMERO ") + p.name + " STYLENUMERO"], 1) << p.name << "\n"
+                                                                                      << out;
+        EXPECT_GE(sums[std::string("TEXT PLANALTI ") + p.altitude + " STYLEALTI"], 1) << p.name << "\n"
+                                                                                      << out;
+        EXPECT_GE(sums[std::string("TEXT PLANCOMMENTAIRE ") + p.code + " STYLECOMMENTAIRE"], 1)
+            << p.name << "\n"
+            << out;
+    }
+    EXPECT_EQ(sums["TEXT PLANCOMMENTAIRE MUR STYLECOMMENTAIRE"], 3) << out;
+    // Nothing of the survey on "0": no cloud of crosses.
+    EXPECT_EQ(sums["LAYER 0"], 0) << out;
     app.ExitInstance();
 }
 
