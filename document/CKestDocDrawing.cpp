@@ -7,6 +7,7 @@
 #include "building/sketch/XContrainte.h"
 #include "building/sketch/XSommetReseau.h"
 #include "document/DocumentMessages.h"
+#include "document/PlanContent.h"
 #include "document/XAppServices.h"
 #include "document/XDrawingRecovery.h"
 #include "entities/XDisplaySettings.h"
@@ -14,8 +15,6 @@
 #include "entities/XMLeader.h"
 #include "entities/XRasterImage.h"
 #include "entities/XRef.h"
-#include "fieldbook/CVisee.h"
-#include "fieldbook/XViseeCodeNode.h"
 #include "media/multimedia/XMultimedia.h"
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
@@ -60,18 +59,6 @@ bool Exists(const std::string& path) {
 void Step(int percent, std::uint32_t text) {
     ShowStatus(GetString(text));
     if (XAppServices* app = GetAppServices()) app->StepProgress(percent, GetString(text));
-}
-
-// A sighting that a coded object holds is drawn in a plan by its code, with
-// its point, name, altitude and code on the code's layers; its mirror only
-// carries the marks that the screen shows at a fixed size (its cross, its
-// labels, what is known of it), which a plan would hold twice, and on "0".
-bool IsDrawnByItsCode(const XEntity* entity) {
-    const auto* visee = dynamic_cast<const CVisee*>(entity);
-    if (!visee) return false;
-    for (const XViseeCodeNode* node : visee->GetCodeVertices())
-        if (node && node->IsCodeVertex() && node->GetOwnerObject()) return true;
-    return false;
 }
 
 // An object of the program's own classes that no entity mirrors is the

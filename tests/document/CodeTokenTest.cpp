@@ -51,8 +51,9 @@ TEST_F(CodeTokenTest, TakesTheTokenApart) {
 
     // With a code MUR, "MURN" is MUR without height; without a code PT,
     // "PTN" is the code PTN.
-    EXPECT_FALSE(Parse("MURN"));
+    EXPECT_TRUE(Parse("MURN"));
     EXPECT_EQ(out.strCode, "MUR");
+    EXPECT_EQ(out.nAltitude, 0);
     auto ptn = Parse("PTN");
     ASSERT_TRUE(ptn);
     EXPECT_EQ(out.strCode, "PTN");
