@@ -32,6 +32,7 @@
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/XVertex.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -56,6 +57,17 @@ constexpr std::uint32_t kGenComments = 0x2000;
 constexpr std::uint32_t kGenPoints3D = 0x4000;
 constexpr std::uint32_t kGenAttributes = 0x10000;
 constexpr std::uint32_t kGenNoAttributeAtZ0 = 0x20000;
+
+// The observation's code text without its comment (from the first double
+// quote or pair of blanks) and the blanks around it.
+std::string CodeTextOf(const CVisee& visee) {
+    const std::string& text = visee.m_strCode;
+    const std::size_t end = std::min({text.find('"'), text.find("  "), text.size()});
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos || first >= end) return {};
+    const std::size_t last = text.find_last_not_of(' ', end - 1);
+    return text.substr(first, last - first + 1);
+}
 
 XEntityDocument* DrawingOf(const CCode& code) {
     return dynamic_cast<XEntityDocument*>(code.GetDocument());
@@ -464,6 +476,9 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
         return nullptr; // self goes here, with this code
     }
 
+    // A plain code on the next point continues the object as this node left it.
+    m_nPrevLiaison = static_cast<std::int16_t>(node->m_nLiaison);
+
     // 7.
     if (!replaced) node->m_distances.excLigne = keptExcLigne;
     if (flags & kGenPoints3D) flags |= kGen3D;
@@ -578,6 +593,8 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
             XEntityExtents box{visee->m_dXpt, visee->m_dYpt, visee->m_dXpt,
                                visee->m_dYpt, visee->m_dZpt, visee->m_dZpt};
             auto point = std::make_unique<XPoint>(box, visee->m_dZpt);
+            // Without its drawing the point would never reach the drawing database.
+            point->m_pDoc = drawing;
             point->m_x = visee->m_dXpt;
             point->m_y = visee->m_dYpt;
             point->m_z = visee->m_dZpt;
@@ -620,8 +637,10 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
                 Place(*drawing, layer, std::move(text));
         }
 
-        // 13. The comment.
-        if ((flags & kGenComments) && TestOption(kDrawComment) && comment && owner && !comment->empty()) {
+        // 13. The comment; without one, the point's code, so that the plan
+        // says what each point is.
+        const std::string shown = comment && !comment->empty() ? *comment : CodeTextOf(*visee);
+        if ((flags & kGenComments) && TestOption(kDrawComment) && comment && owner && !shown.empty()) {
             node->m_bSegLabelPlaced = TestOption(kParallele) ? 1 : 0;
             node->m_bSegLabelCentred = TestOption(kCentre) ? 1 : 0;
             XEntityStyle* style = drawing->FindStyle(m_strStyleCommentaire);
@@ -645,8 +664,7 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
             const double x = node->m_dX + dx * std::cos(rotation) - dy * std::sin(rotation);
             const double y = node->m_dY + dy * std::cos(rotation) + dx * std::sin(rotation);
             XEntityLayer* layer = drawing->FindLayerByName(m_strPlanCommentaire);
-            auto text =
-                MakeText(*comment, style, h, x, y, node->m_dZ, rotation, m_nCouleurCommentaire, layer);
+            auto text = MakeText(shown, style, h, x, y, node->m_dZ, rotation, m_nCouleurCommentaire, layer);
             if (TestOption(kCentre)) text->SetCenterAlignment(x, y, node->m_dZ);
             node->SetLabelText3(text.release());
             owner->UpdateExtents();

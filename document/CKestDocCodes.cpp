@@ -401,6 +401,9 @@ std::unique_ptr<CCode> CKestDoc::ParseCodeToken(std::string& token, CodeToken& o
         return nullptr;
     }
     int link = out.nLiaison;
+    // A plain line code with no line of its name open starts one, straight:
+    // field books that write plain codes give no link on the first point.
+    if (link == -1 && code->m_nType == CCode::kAlignment) link = 1;
     const bool linkAccepted = code->CheckLinkValue(link);
     out.nLiaison = link;
     if (!linkAccepted) {

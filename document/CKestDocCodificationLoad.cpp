@@ -5,11 +5,14 @@
 #include "document/DocumentMessages.h"
 #include "document/StarterCodification.h"
 #include "document/XAppServices.h"
+#include "platform/drawing/DgnDatabase.h"
+#include "platform/drawing/DgnReader.h"
 #include "platform/text/Text.h"
 #include "settings/ProgramFolders.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -85,6 +88,44 @@ void CKestDoc::SynchroniseAttributeDefaults() {
         if (code) code->PruneAttributeDefaults();
 }
 
+namespace {
+
+using namespace platform::drawing;
+
+// The levels of a library's DGN prototype that the site's design file lacks
+// by name: a prototype without elements brings none when it is merged into
+// a design file that is there already, and the codes need them as layers.
+void TakePrototypeLevels(CKestDoc& doc, const std::string& prototype) {
+    if (!doc.m_pDgnDatabase) return;
+    DgnDatabase& site = *doc.m_pDgnDatabase;
+    try {
+        const std::unique_ptr<DgnDatabase> read = DgnReader::Read(prototype);
+        for (DgElementId id : read->Levels()) {
+            const auto level = id.Open<DgLevelTableRecord>();
+            if (!site.LevelByName(level->m_name).IsNull()) continue;
+            // Its own number when free, else the first free one of a V7 file.
+            std::uint32_t number = level->m_number;
+            for (std::uint32_t n = 1; !site.LevelByNumber(number).IsNull() && n <= 63; ++n)
+                number = n;
+            if (!site.LevelByNumber(number).IsNull()) {
+                std::fprintf(stderr, "kestrane: %s : plus de niveau libre pour %s\n", prototype.c_str(),
+                             level->m_name.c_str());
+                continue;
+            }
+            auto added =
+                site.Open<DgLevelTableRecord>(site.AddLevel(number, level->m_name), DgOpenMode::ForWrite);
+            added->m_color = level->m_color;
+            added->m_style = level->m_style;
+            added->m_weight = level->m_weight;
+        }
+    } catch (const DrawingError& e) {
+        // ImportDwgDxf has told the user already.
+        std::fprintf(stderr, "kestrane: %s : %s\n", prototype.c_str(), e.what());
+    }
+}
+
+} // namespace
+
 bool CKestDoc::LoadCodification(const char* name) {
     XAppServices* app = GetAppServices();
     const bool dwgMode = IsDwgMode();
@@ -148,8 +189,17 @@ bool CKestDoc::LoadCodification(const char* name) {
     if (withLibrary) {
         if (dgnLibrary) {
             ImportDwgDxf(WithExtension(path, ".dgn"));
+            TakePrototypeLevels(*this, WithExtension(path, ".dgn"));
             if (IsFile(WithExtension(path, ".cel"))) ImportCellLibrary(WithExtension(path, ".cel"));
+            // The layers of the levels taken, the blocks of the cells.
+            RunDrawingUpdate();
             m_nCodificationState = 2;
+            // A DGN design file keeps no text styles: those the codes name
+            // are made, so that the codes draw their texts rather than stop.
+            for (const CCode* code : m_arrCodes.Items())
+                for (const std::string* style :
+                     {&code->m_strStyleNumero, &code->m_strStyleAlti, &code->m_strStyleCommentaire})
+                    if (!style->empty() && !FindStyle(*style)) MergeStyle(std::make_unique<XStyle>(*style));
         } else if (IsFile(WithExtension(path, ".dxf"))) {
             ImportDwgDxf(WithExtension(path, ".dxf"));
         } else if (IsFile(WithExtension(path, ".dwg"))) {

@@ -4,6 +4,7 @@
 #include "document/CKestDoc.h"
 
 #include "document/DocumentMessages.h"
+#include "document/PlanContent.h"
 #include "document/XAppServices.h"
 #include "entities/XArcRows.h"
 #include "entities/XDisplaySettings.h"
@@ -214,7 +215,14 @@ std::unique_ptr<DgnDatabase> CKestDoc::BuildDgnMapDrawing(const CFondDePlan& map
     }
     for (std::ptrdiff_t i = 0; i < m_lstEntities.GetCount(); ++i) {
         const XEntity* e = m_lstEntities[i];
-        if (!e || (!everyMap && e->m_nBackgroundMap != map.m_nNumber)) continue;
+        if (!e) continue;
+        // An entity of no map (-1, the coded objects among them) is the
+        // site's own drawing, as in the DXF companion.
+        const int number = e->m_nBackgroundMap < 0 ? 0 : e->m_nBackgroundMap;
+        if (!everyMap && number != map.m_nNumber) continue;
+        // A sighting its code draws is in the drawing by its code's elements;
+        // its mirror is only the mark the screen shows.
+        if (IsDrawnByItsCode(e)) continue;
         // A sheet box is its cells, which are no entities of the list.
         if (e->m_nKind == XCase::kKind)
             if (const auto* box = dynamic_cast<const XCase*>(e)) {

@@ -7,7 +7,9 @@
 #include "building/sketch/XContrainte.h"
 #include "building/sketch/XSommetReseau.h"
 #include "document/DocumentMessages.h"
+#include "document/PlanContent.h"
 #include "document/XAppServices.h"
+#include "document/XDrawingRecovery.h"
 #include "entities/XDisplaySettings.h"
 #include "entities/XEntityRows.h"
 #include "entities/XMLeader.h"
@@ -22,7 +24,6 @@
 #include "platform/drawing/DgnReader.h"
 #include "platform/drawing/DgnWriter.h"
 #include "platform/drawing/DxfReader.h"
-#include "document/XDrawingRecovery.h"
 #include "platform/drawing/DxfWriter.h"
 #include "platform/drawing/SymbolTable.h"
 #include "platform/drawing/SymbolTableRecord.h"
@@ -64,7 +65,8 @@ void Step(int percent, std::uint32_t text) {
 // drawing of an observation or a station: the site makes it again after
 // opening, so that no file of the drawing keeps it.
 bool IsDrawnBySite(const DbEntity& object) {
-    return XEntity::FromDbObject(&object) || object.CustomClass() == nullptr;
+    const XEntity* entity = XEntity::FromDbObject(&object);
+    return entity ? !IsDrawnByItsCode(entity) : object.CustomClass() == nullptr;
 }
 
 // The site rebuilds the mirrors of its sketches after every load: a
@@ -688,7 +690,7 @@ namespace {
 // writer on this platform.
 struct DrawingSaveFormat {
     const char* text;
-    std::int32_t type; // 1 text DXF, 2 binary DXF
+    std::int32_t type;    // 1 text DXF, 2 binary DXF
     std::int32_t version; // the version code of the save
     DxfVersion dxf;
 };
@@ -775,7 +777,8 @@ bool CKestDoc::SaveDrawingAs(std::string& path, bool replace) {
         const auto chosen = m_promptDrawingFile(name, PreselectedDrawingFormat(name));
         if (!chosen) return false;
         name = CompleteDrawingName(chosen->first, dwg);
-        if (dwg && chosen->second >= 0 && static_cast<std::size_t>(chosen->second) < std::size(kDwgSaveFormats)) {
+        if (dwg && chosen->second >= 0 &&
+            static_cast<std::size_t>(chosen->second) < std::size(kDwgSaveFormats)) {
             m_nDwgSaveType = kDwgSaveFormats[chosen->second].type;
             m_nDwgSaveVersion = kDwgSaveFormats[chosen->second].version;
         }

@@ -8,10 +8,12 @@
 namespace fs = std::filesystem;
 
 std::string StarterCodificationPath(bool dwgMode) {
-    if (!dwgMode) return {};
     const std::string program = GetModulePath();
     if (program.empty()) return {};
-    const fs::path path = fs::path(program) / "Symb" / (std::string(kStarterCodificationName) + ".cod");
+    fs::path folder = fs::path(program) / "Symb";
+    // A library is of the mode its prototype says: the DGN one has a folder of its own.
+    if (!dwgMode) folder /= kStarterDgnFolder;
+    const fs::path path = folder / (std::string(kStarterCodificationName) + ".cod");
     std::error_code ec;
     return fs::is_regular_file(path, ec) ? path.string() : std::string();
 }

@@ -9,9 +9,12 @@
 // The starter library's name, as a site stores the codification it uses.
 inline constexpr const char* kStarterCodificationName = "Topographie";
 
-// The starter library's file in the program folder; empty when the program
-// folder lacks it or, in DGN mode, whose libraries need a DGN prototype
-// that it does not have.
+// The folder of the program's "Symb" that holds the starter library of DGN
+// mode, with its DGN prototype and its cell library.
+inline constexpr const char* kStarterDgnFolder = "DGN";
+
+// The starter library's file in the program folder for the mode; empty when
+// the program folder lacks it.
 std::string StarterCodificationPath(bool dwgMode);
 
 // Whether the folder holds a codification (".cod", any case).

@@ -5,6 +5,9 @@
 // program's own writers, so that the shipped library always has the current
 // file version.
 //
+// The same library is written for DGN mode into "DGN" beside them, with a
+// DGN prototype of the same levels and a cell library of the same symbols.
+//
 // Usage: kst_make_starter <folder>
 #include "codification/CCode.h"
 #include "codification/CCodificationFile.h"
@@ -14,6 +17,9 @@
 #include "platform/drawing/DbCircle.h"
 #include "platform/drawing/DbLine.h"
 #include "platform/drawing/DbPolyline.h"
+#include "platform/drawing/DgElements.h"
+#include "platform/drawing/DgnDatabase.h"
+#include "platform/drawing/DgnWriter.h"
 #include "platform/drawing/DrawingError.h"
 #include "platform/drawing/DxfWriter.h"
 #include "platform/drawing/SymbolTable.h"
@@ -32,6 +38,8 @@ namespace fs = std::filesystem;
 using namespace platform::drawing;
 
 constexpr const char* kName = "Topographie";
+// The folder of the DGN-mode library, beside the DWG-mode one.
+constexpr const char* kDgnFolder = "DGN";
 constexpr std::int16_t kReferenceScale = 200;
 
 // The layers of the point's own graphics, shared by every code.
@@ -73,21 +81,29 @@ const Linetype kLinetypes[] = {
     {"CLOTURE", "Clôture __ . __ .", {1.5, -0.3, 0.0, -0.3}},
 };
 
+// Where a symbol is drawn: a block of the DWG prototype or a cell of the DGN
+// cell library, so that both modes draw the same symbol.
+struct Pen {
+    virtual ~Pen() = default;
+    virtual void Circle(double x, double y, double r) = 0;
+    virtual void Line(double x1, double y1, double x2, double y2) = 0;
+};
+
 // A symbol: its block, drawn at the size of the object on the ground
 // (metres), the base point at the surveyed point.
 struct Symbol {
     const char* block;
-    void (*draw)(BlockTableRecord&);
+    void (*draw)(Pen&);
     double halfWidth, halfHeight;
 };
 
-void Circle(BlockTableRecord& b, double x, double y, double r) {
-    b.AppendEntity(std::make_unique<DbCircle>(Point3d(x, y, 0), r));
+void Circle(Pen& b, double x, double y, double r) {
+    b.Circle(x, y, r);
 }
-void Line(BlockTableRecord& b, double x1, double y1, double x2, double y2) {
-    b.AppendEntity(std::make_unique<DbLine>(Point3d(x1, y1, 0), Point3d(x2, y2, 0)));
+void Line(Pen& b, double x1, double y1, double x2, double y2) {
+    b.Line(x1, y1, x2, y2);
 }
-void Box(BlockTableRecord& b, double hw, double hh) {
+void Box(Pen& b, double hw, double hh) {
     Line(b, -hw, -hh, hw, -hh);
     Line(b, hw, -hh, hw, hh);
     Line(b, hw, hh, -hw, hh);
@@ -96,7 +112,7 @@ void Box(BlockTableRecord& b, double hw, double hh) {
 
 const Symbol kSymbols[] = {
     {"STATION",
-     [](BlockTableRecord& b) {
+     [](Pen& b) {
          Line(b, -0.5, -0.29, 0.5, -0.29);
          Line(b, 0.5, -0.29, 0, 0.58);
          Line(b, 0, 0.58, -0.5, -0.29);
@@ -104,33 +120,33 @@ const Symbol kSymbols[] = {
      },
      0.5, 0.58},
     {"BORNE",
-     [](BlockTableRecord& b) {
+     [](Pen& b) {
          Circle(b, 0, 0, 0.25);
          Line(b, -0.25, 0, 0.25, 0);
          Line(b, 0, -0.25, 0, 0.25);
      },
      0.25, 0.25},
     {"ARBRE",
-     [](BlockTableRecord& b) {
+     [](Pen& b) {
          Circle(b, 0, 0, 1.0);
          Circle(b, 0, 0, 0.1);
      },
      1.0, 1.0},
     {"POTEAU_EDF",
-     [](BlockTableRecord& b) {
+     [](Pen& b) {
          Circle(b, 0, 0, 0.2);
          Line(b, -0.14, -0.14, 0.14, 0.14);
          Line(b, -0.14, 0.14, 0.14, -0.14);
      },
      0.2, 0.2},
     {"POTEAU_TELECOM",
-     [](BlockTableRecord& b) {
+     [](Pen& b) {
          Box(b, 0.2, 0.2);
          Line(b, -0.2, 0, 0.2, 0);
      },
      0.2, 0.2},
     {"POTEAU_ECLAIRAGE",
-     [](BlockTableRecord& b) {
+     [](Pen& b) {
          Circle(b, 0, 0, 0.2);
          Line(b, 0.2, 0, 0.45, 0);
          Line(b, -0.2, 0, -0.45, 0);
@@ -139,26 +155,26 @@ const Symbol kSymbols[] = {
      },
      0.45, 0.45},
     {"REGARD",
-     [](BlockTableRecord& b) {
+     [](Pen& b) {
          Box(b, 0.3, 0.3);
          Line(b, -0.3, -0.3, 0.3, 0.3);
      },
      0.3, 0.3},
     {"BOUCHE_A_CLE",
-     [](BlockTableRecord& b) {
+     [](Pen& b) {
          Circle(b, 0, 0, 0.15);
          Circle(b, 0, 0, 0.04);
      },
      0.15, 0.15},
     {"AVALOIR",
-     [](BlockTableRecord& b) {
+     [](Pen& b) {
          Box(b, 0.4, 0.2);
          Line(b, -0.4, -0.2, 0.4, 0.2);
          Line(b, -0.4, 0.2, 0.4, -0.2);
      },
      0.4, 0.2},
     {"GRILLE",
-     [](BlockTableRecord& b) {
+     [](Pen& b) {
          Box(b, 0.25, 0.25);
          for (double x : {-0.125, 0.0, 0.125})
              Line(b, x, -0.25, x, 0.25);
@@ -241,6 +257,17 @@ std::unique_ptr<CCode> MakeCode(const CodeDef& def) {
     return code;
 }
 
+struct BlockPen : Pen {
+    explicit BlockPen(BlockTableRecord& b) : block(b) {}
+    void Circle(double x, double y, double r) override {
+        block.AppendEntity(std::make_unique<DbCircle>(Point3d(x, y, 0), r));
+    }
+    void Line(double x1, double y1, double x2, double y2) override {
+        block.AppendEntity(std::make_unique<DbLine>(Point3d(x1, y1, 0), Point3d(x2, y2, 0)));
+    }
+    BlockTableRecord& block;
+};
+
 void BuildPrototype(Database& db) {
     {
         auto table = db.Open<SymbolTable>(db.LinetypeTableId(), OpenMode::ForWrite);
@@ -278,7 +305,87 @@ void BuildPrototype(Database& db) {
         const ObjectId id =
             db.Open<SymbolTable>(db.BlockTableId(), OpenMode::ForWrite)->Add(std::move(record));
         auto block = id.Open<BlockTableRecord>(OpenMode::ForWrite);
-        symbol.draw(*block);
+        BlockPen pen{*block};
+        symbol.draw(pen);
+    }
+}
+
+// The DGN prototype: the same layers, as levels (a V7 file keeps neither
+// text styles nor line types of ours: the styles are made from the codes
+// when the library is loaded, the lines take the level's standard style).
+// The level of a layer in the DGN prototype: after the design file's own
+// level 1, in the order of the layers.
+constexpr std::uint32_t kFirstLevel = 2;
+
+std::string LevelNumberOf(const std::string& layer) {
+    std::uint32_t number = kFirstLevel;
+    for (const Layer& l : kLayers) {
+        if (layer == l.name) return std::to_string(number);
+        ++number;
+    }
+    return layer;
+}
+
+void BuildDgnPrototype(DgnDatabase& db) {
+    std::uint32_t number = kFirstLevel;
+    for (const Layer& layer : kLayers) {
+        const DgElementId id = db.AddLevel(number++, layer.name);
+        auto record = db.Open<DgLevelTableRecord>(id, DgOpenMode::ForWrite);
+        record->m_color = static_cast<std::uint32_t>(layer.color);
+    }
+}
+
+// The cells of the symbols, each about its base point, as a cell library
+// keeps them.
+struct CellPen : Pen {
+    CellPen(DgnDatabase& d, DgElementId c, DgElementId l) : db(d), cell(c), level(l) {}
+    void Circle(double x, double y, double r) override {
+        auto e = std::make_unique<DgEllipse2d>();
+        e->m_writeOpens = 1;
+        e->SetOrigin({x, y, 0});
+        e->SetAxes(r, r);
+        e->SetLevelId(level);
+        e->m_writeOpens = 0;
+        e->m_changed = false;
+        db.AddComponent(cell, std::move(e));
+    }
+    void Line(double x1, double y1, double x2, double y2) override {
+        auto e = std::make_unique<DgLine2d>();
+        e->m_writeOpens = 1;
+        e->SetStartPoint({x1, y1, 0});
+        e->SetEndPoint({x2, y2, 0});
+        e->SetLevelId(level);
+        e->m_writeOpens = 0;
+        e->m_changed = false;
+        db.AddComponent(cell, std::move(e));
+    }
+    DgnDatabase& db;
+    DgElementId cell;
+    DgElementId level;
+};
+
+// The layer of the first code that places the block.
+const char* LayerOfBlock(const char* block) {
+    for (const CodeDef& def : kCodes)
+        if (std::string(def.block) == block) return def.layer;
+    return kPointLayer;
+}
+
+// The strokes of each cell stand on its code's level, as the prototype
+// numbers it, so that a symbol placed in a plan is drawn on its layer.
+void BuildCellLibrary(DgnDatabase& db) {
+    BuildDgnPrototype(db);
+    for (const Symbol& symbol : kSymbols) {
+        const DgElementId level = db.LevelByName(LayerOfBlock(symbol.block));
+        auto header = std::make_unique<DgCellHeader2d>();
+        header->m_writeOpens = 1;
+        header->SetName(symbol.block);
+        header->SetOrigin({0, 0, 0});
+        header->SetLevelId(level);
+        header->m_writeOpens = 0;
+        header->m_changed = false;
+        CellPen pen{db, db.AddElement(db.DefaultModelId(), std::move(header)), level};
+        symbol.draw(pen);
     }
 }
 
@@ -324,6 +431,32 @@ int main(int argc, char** argv) {
         DxfWriter::Write(db, folder / (std::string(kName) + ".dxf"));
     } catch (const DrawingError& e) {
         std::fprintf(stderr, "prototype : %s\n", e.what());
+        return 1;
+    }
+
+    // The same library for DGN mode, in a folder of its own: a library is
+    // of the mode its prototype's file says. A DGN site knows its layers by
+    // their level numbers, so its codes name them so.
+    for (const auto& code : codes)
+        for (std::string* layer :
+             {&code->m_strPlanPoint, &code->m_strPlanNumero, &code->m_strPlanAlti,
+              &code->m_strPlanCommentaire, &code->m_strPlanAttribut, &code->GetDeport(0)->m_strPlan})
+            *layer = LevelNumberOf(*layer);
+    const fs::path dgn = folder / kDgnFolder;
+    fs::create_directories(dgn, ec);
+    if (!WriteFile(dgn / cod.filename(), WriteCodification(source))) {
+        std::fprintf(stderr, "impossible d'écrire %s\n", (dgn / cod.filename()).c_str());
+        return 1;
+    }
+    try {
+        DgnDatabase prototype(false);
+        BuildDgnPrototype(prototype);
+        DgnWriter::Write(prototype, dgn / (std::string(kName) + ".dgn"));
+        DgnDatabase cells(false);
+        BuildCellLibrary(cells);
+        DgnWriter::Write(cells, dgn / (std::string(kName) + ".cel"));
+    } catch (const DrawingError& e) {
+        std::fprintf(stderr, "prototype DGN : %s\n", e.what());
         return 1;
     }
     return 0;

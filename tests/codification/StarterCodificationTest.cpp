@@ -5,7 +5,9 @@
 #include "codification/CCodificationFile.h"
 #include "codification/CDeport.h"
 #include "document/CKestDoc.h"
+#include "entities/XDisplaySettings.h"
 #include "platform/drawing/Database.h"
+#include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/DxfReader.h"
 #include "tests/codification/CodeFixture.h"
 #include "tests/common/TempDir.h"
@@ -169,13 +171,53 @@ TEST_F(StarterLoadingTest, TheUsersOwnLibrariesComeFirst) {
     ASSERT_TRUE(named.LoadCodification("Topographie"));
     EXPECT_EQ(named.m_strCodificationPath, (libraries / "Topographie.cod").string());
 
-    // In DGN mode the starter, which has no DGN prototype, is not offered.
+    // In DGN mode a program folder without the DGN starter offers none.
     fs::remove(libraries / "Voirie.cod");
     fs::remove(libraries / "Topographie.cod");
     app.dwgMode = false;
     CKestDoc dgn;
     EXPECT_FALSE(dgn.LoadCodification(nullptr));
     EXPECT_EQ(app.chooserRuns, 2);
+}
+
+// The DGN starter, loaded into a site whose design file is there already:
+// its prototype's levels join the site by name (the codes name them by
+// number, as a DGN site knows its layers), its cells become the symbols'
+// blocks, and the text styles its codes name, which a DGN file cannot hold,
+// are made.
+TEST_F(StarterLoadingTest, TheDgnStarterBringsItsLevelsCellsAndStylesIntoTheSite) {
+    fs::create_directories(program / "Symb" / "DGN");
+    for (const char* file : {"Topographie.cod", "Topographie.dgn", "Topographie.cel"})
+        fs::copy_file(fs::path(KST_STARTER_FOLDER) / "DGN" / file, program / "Symb" / "DGN" / file);
+    app.dwgMode = false;
+    const XDisplaySettings saved = XDisplaySettings::Current();
+    XDisplaySettings::Current().dwgBackEnd = false;
+    CKestDoc doc;
+    XEntityDocument::SetCurrent(&doc);
+    doc.OnNewDocument();
+    doc.m_pDgnDatabase = std::make_shared<platform::drawing::DgnDatabase>();
+    ASSERT_TRUE(doc.LoadCodification(nullptr));
+    EXPECT_EQ(app.chooserRuns, 0);
+    EXPECT_EQ(doc.m_nCodificationState, 2);
+    EXPECT_EQ(doc.m_strCodificationPath, (program / "Symb" / "DGN" / "Topographie.cod").string());
+    const platform::drawing::DgnDatabase& db = *doc.m_pDgnDatabase;
+    const CCode* mur = doc.FindCode("MUR");
+    ASSERT_NE(mur, nullptr);
+    const std::vector<std::string> layers{mur->m_strPlanPoint, mur->m_strPlanNumero, mur->m_strPlanAlti,
+                                          mur->m_strPlanCommentaire, mur->GetDeport(0)->m_strPlan};
+    for (const std::string& layer : layers) {
+        EXPECT_NE(doc.FindLayer(layer), nullptr) << layer;
+        EXPECT_FALSE(db.LevelByNumber(static_cast<std::uint32_t>(std::stoul(layer))).IsNull()) << layer;
+    }
+    EXPECT_FALSE(db.LevelByName("PLANNUMERO").IsNull());
+    EXPECT_EQ(std::to_string(db.LevelNumber(db.LevelByName("MUR"))), mur->GetDeport(0)->m_strPlan);
+    for (const char* block : {"ARBRE", "POTEAU_EDF", "STATION"})
+        EXPECT_NE(doc.FindBlock(block), nullptr) << block;
+    for (const char* style : {"STYLENUMERO", "STYLEALTI", "STYLECOMMENTAIRE"})
+        EXPECT_NE(doc.FindStyle(style), nullptr) << style;
+    EXPECT_TRUE(app.messages.empty()) << app.messages.front();
+    XEntityDocument::SetCurrent(nullptr);
+    XDisplaySettings::Current() = saved;
 }
 
 } // namespace

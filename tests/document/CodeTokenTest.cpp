@@ -51,8 +51,9 @@ TEST_F(CodeTokenTest, TakesTheTokenApart) {
 
     // With a code MUR, "MURN" is MUR without height; without a code PT,
     // "PTN" is the code PTN.
-    EXPECT_FALSE(Parse("MURN"));
+    EXPECT_TRUE(Parse("MURN"));
     EXPECT_EQ(out.strCode, "MUR");
+    EXPECT_EQ(out.nAltitude, 0);
     auto ptn = Parse("PTN");
     ASSERT_TRUE(ptn);
     EXPECT_EQ(out.strCode, "PTN");
@@ -122,10 +123,10 @@ TEST_F(CodeTokenTest, TakesTheTokenApart) {
 }
 
 TEST_F(CodeTokenTest, BadTokensShowTheirMessageAndLeaveNoClone) {
-    EXPECT_FALSE(Parse("MUR"));
+    EXPECT_FALSE(Parse("MUR.A"));
     EXPECT_EQ(out.nError, 1);
     ASSERT_FALSE(app.messages.empty());
-    EXPECT_EQ(app.messages.back(), "Code liaison invalide: -1");
+    EXPECT_EQ(app.messages.back(), "Code liaison invalide: 17");
 
     EXPECT_FALSE(Parse("INCONNU.1"));
     EXPECT_EQ(out.nError, 1);
@@ -148,6 +149,27 @@ TEST_F(CodeTokenTest, BadTokensShowTheirMessageAndLeaveNoClone) {
     EXPECT_EQ(out.nParamCount, 2);
     CCode::SetDialogs(std::move(previous));
     EXPECT_EQ(doc.GetOpenCodeCount(), 0u);
+}
+
+// Field books that write plain codes give no link: with no line of that
+// name open, the plain code starts one, straight; a point code stays a point.
+TEST_F(CodeTokenTest, APlainLineCodeStartsAStraightLine) {
+    auto mur = Parse("MUR");
+    ASSERT_TRUE(mur);
+    EXPECT_EQ(out.nLiaison, 1);
+    EXPECT_EQ(out.nError, 0);
+    EXPECT_TRUE(app.messages.empty()) << app.messages.front();
+    auto bord = Parse("BORDN");
+    ASSERT_TRUE(bord);
+    EXPECT_EQ(out.nLiaison, 1);
+    EXPECT_EQ(out.nAltitude, 0);
+    EXPECT_TRUE(Parse("PTN"));
+    EXPECT_EQ(out.nLiaison, 0);
+    // A link written is kept, the end of line among them.
+    EXPECT_TRUE(Parse("MUR.0"));
+    EXPECT_EQ(out.nLiaison, 0);
+    EXPECT_TRUE(Parse("MUR.2"));
+    EXPECT_EQ(out.nLiaison, 2);
 }
 
 TEST_F(CodeTokenTest, AnOpenObjectOfTheNameIsSelected) {
