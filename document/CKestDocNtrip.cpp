@@ -100,17 +100,18 @@ bool CKestDoc::ToggleCasterConnection() {
     // The corrections go out on a port of their own unless the receiver
     // takes them on its link: the user says which.
     if (caster && !link->CMDNTRIPCOMShared && ThePortQuestion() && !ThePortQuestion()(*link)) return false;
+    // Kept on the link: the stream asks the same caster again when it goes.
+    XNtripCasterAddress address;
+    address.host = gps.ServerAddress;
+    address.port = static_cast<int>(gps.GprsSocketPort);
+    if (caster) {
+        address.mountPoint = gps.CasterMountPoint;
+        address.user = gps.GprsLogin;
+        address.password = gps.GprsPassword;
+        address.dayCodes = CMDmodecaster != 0;
+    }
     auto buildRequest = [&] {
-        std::string request;
-        if (!caster) return request;
-        std::string user = gps.GprsLogin, password = gps.GprsPassword;
-        if (CMDmodecaster != 0) {
-            // The maker's caster takes the day's codes in front of both.
-            std::string first, second;
-            MakeCasterDayCodes(first, second);
-            user.insert(0, first);
-            password.insert(0, second);
-        }
+        if (!caster) return std::string();
         // The request ends with the receiver's last position, so that a VRS
         // mount point can answer at once; the count of positions starts again.
         std::string extra;
@@ -121,8 +122,8 @@ bool CKestDoc::ToggleCasterConnection() {
         }
         link->m_nGGACount = 0;
         SlatevMsg("Connexion caster: %s:%d->%s", gps.ServerAddress.c_str(),
-                  static_cast<int>(gps.GprsSocketPort), gps.CasterMountPoint.c_str());
-        return BuildMountPointRequest(gps.CasterMountPoint, user, password, extra);
+                  static_cast<int>(gps.GprsSocketPort), address.mountPoint.c_str());
+        return CasterRequest(address, extra);
     };
     if (!caster) SlatevMsg("%s", "Connexion IP...");
     std::string error;
@@ -137,6 +138,7 @@ bool CKestDoc::ToggleCasterConnection() {
         if (GetNtripSourceTable(gps.ServerAddress, std::to_string(gps.GprsSocketPort), table) &&
             CheckMountPoint(chosen, table) && !chosen.empty() && chosen != gps.CasterMountPoint) {
             gps.CasterMountPoint = chosen;
+            address.mountPoint = chosen;
             WriteKeyGPS(gps);
             opened = OpenCasterConnection(link->NtripSocket, gps.ServerAddress,
                                           static_cast<int>(gps.GprsSocketPort), buildRequest(), error);
@@ -146,6 +148,7 @@ bool CKestDoc::ToggleCasterConnection() {
         LinkMessage(kMbIconInformation, error);
         return false;
     }
+    link->NtripCaster = address;
     if (!StartNtripStream(link)) {
         link->NtripSocket.Close();
         return false;

@@ -239,6 +239,11 @@ bool XSaisieCode::Open() {
     ClearFields();
 
     std::string text = m_pView ? m_pView->TakeCommandLineText() : std::string();
+    // A sighting just measured may carry the code typed on the instrument
+    // (a label instrument's "4=BORNE"): nothing typed here, it fills the
+    // fields as a typed text would, so that OK keeps it.
+    if (text.empty() && !m_nAddMode && m_bWithTools)
+        text = std::string(platform::text::Trim(m_visee.m_strCode));
     bool validateNow = false;
     if (text.empty() || m_nAddMode) {
         if (!m_nAddMode && CurrentEntry()) {

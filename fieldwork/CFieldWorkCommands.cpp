@@ -14,9 +14,11 @@
 #include "instruments/LinkOrders.h"
 #include "instruments/LinkTrace.h"
 #include "instruments/NtripClient.h"
+#include "instruments/NtripStream.h"
 #include "instruments/StatusMessages.h"
 #include "platform/text/Text.h"
 #include "settings/InstrumentSections.h"
+#include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
 
@@ -34,6 +36,8 @@ constexpr std::uint16_t kCmdInitRadioNumber = 159;
 constexpr std::uint16_t kCmdRecherchePrismeNumber = 104;
 constexpr unsigned int kSoundError = 0x10;
 constexpr unsigned int kKeyEnter = 13;
+constexpr int kStrCasterRetry = 60190;
+constexpr int kStrCorrectionsAgain = 60191;
 
 // The tools in which Enter on an empty command line measures.
 bool IsMeasuringTool(int tool) {
@@ -143,13 +147,31 @@ bool CFieldWork::OnLinkMessage(std::uint32_t message, std::uintptr_t wParam, std
             OnAntennaError();
             return true;
         }
+        if (gnss.NtripCounters[0] != 0 && wParam != 0) {
+            // The stream asks its caster again by itself: the wait before the
+            // next attempt is said, and the loss goes to the log once.
+            const std::string said = platform::text::Format(GetString(kStrCasterRetry).c_str(), text.c_str(),
+                                                            static_cast<int>((wParam + 999) / 1000));
+            SlatevMsg("%s", said.c_str());
+            if (lParam == 0) LinkReport(said + "\n");
+            return true;
+        }
         SlatevMsg("%s", text.c_str());
-        // A caster that is gone ends its stream: the caster command then
-        // connects again.
+        // A caster that is gone, on a stream that does not reconnect, ends
+        // it: the caster command then connects again.
         if (gnss.NtripCounters[0] != 0) {
             m_doc.StopNtripStream(m_doc.m_pThreadInstrument.get());
             m_doc.StopNtripStream(m_doc.m_pThreadGpsAntenne.get());
         }
+        return true;
+    }
+    case kNtripMsgRestored: {
+        if (!m_doc.m_pNtripThread) return true;
+        const CRecepThreadInfo& gnss = m_doc.m_pNtripThread->Link();
+        const std::string said = platform::text::Format(GetString(kStrCorrectionsAgain).c_str(),
+                                                        gnss.NtripCaster.host.c_str(), gnss.NtripCaster.port);
+        SlatevMsg("%s", said.c_str());
+        LinkReport(said + "\n");
         return true;
     }
     case kWmUser + 0x18:

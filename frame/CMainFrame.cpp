@@ -66,7 +66,7 @@ CKestDoc* OpenSite() {
 // replaces the current one while its instrument link runs.
 const XCommandTable kFrameCommands("CMainFrame", XCommandTable::kProgram,
                                    {57600, 57601, 57603, 6539, 57665, 7254, 34305, 1376, 6803, 33093, 33105,
-                                    34435, 34167, 34173, 34285, 6063, 6096, 32828},
+                                    34435, 34167, 34173, 34285, 6063, 6096, 32828, 34204},
                                    {{32817, 32827}}, [](std::uint32_t id) {
                                        const CKestDoc* doc = OpenSite();
                                        switch (id) {

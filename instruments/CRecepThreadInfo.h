@@ -22,6 +22,7 @@
 #include "instruments/CSendMessage.h"
 #include "instruments/CTarget.h"
 #include "instruments/CTsmLink.h"
+#include "instruments/NtripCasterAddress.h"
 #include "platform/io/TcpSocket.h"
 #include "platform/system/Event.h"
 #include "platform/system/WindowPost.h"
@@ -315,6 +316,10 @@ public:
     // Correction bytes not forwarded while a command awaited its reply,
     // since the trace last told of them (written by the stream thread).
     std::atomic<std::uint64_t> NtripHeldBytes{0};
+    // The caster the stream connects to again when it goes (filled by the
+    // caster command before the stream starts, read by the stream while it
+    // runs).
+    XNtripCasterAddress NtripCaster;
 
     std::uint8_t CMDEofChar = 0;
     // A modem and its instrument end their messages differently: the line

@@ -138,6 +138,8 @@ std::string CasterErrorText(int error) {
         return "adresse ou port invalide";
     case EIO:
         return "erreur d'entrée-sortie";
+    case ECANCELED:
+        return "connexion abandonnée";
     default:
         return platform::text::Format("erreur système %d", error);
     }
@@ -165,6 +167,9 @@ std::string NtripFailureText(const CRecepThreadInfo& link) {
     if (const std::uint32_t gone = link.NtripCounters[0]; gone != 0) {
         if (gone == kCasterClosed || gone == ECONNRESET || gone == EPIPE)
             return "Le caster a fermé la connexion: les corrections ne sont plus reçues";
+        if (gone == kCasterRefused)
+            return "Le caster refuse à présent l'abonnement (identifiant, mot de passe ou point de montage): "
+                   "les corrections ne sont plus reçues";
         if (gone == kCasterSilent)
             return platform::text::Format("Le caster ne répond plus: aucune correction depuis %d s",
                                           static_cast<int>(kCasterSilenceMs / 1000));
@@ -264,6 +269,53 @@ std::string BuildMountPointRequest(const std::string& mountPoint, const std::str
            extra + "\r\n";
 }
 
+namespace {
+
+// Sends the request and reads the caster's status line, each wait at most
+// waitMs and cut short when cancelFd polls readable. Empty when the caster
+// took the request, else why not (a socket error or the caster's refusal).
+std::string Subscribe(platform::io::TcpSocket& socket, const std::string& request, int waitMs, int cancelFd,
+                      int& socketError, bool* answered = nullptr) {
+    socketError = 0;
+    if (answered) *answered = false;
+    if (!socket.Send(request.data(), request.size())) {
+        socketError = socket.Error();
+        return "Envoi au caster impossible: " + CasterErrorText(socketError);
+    }
+    // Only the status line is read: the corrections that follow it belong
+    // to the stream.
+    std::string answer;
+    while (answer.size() < kPiece) {
+        pollfd p[2] = {{socket.Descriptor(), POLLIN, 0}, {cancelFd, POLLIN, 0}};
+        const int ready = ::poll(p, cancelFd >= 0 ? 2 : 1, answer.empty() ? waitMs : kAnswerPauseMs);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready > 0 && cancelFd >= 0 && (p[1].revents & POLLIN)) {
+            socketError = ECANCELED;
+            return CasterErrorText(ECANCELED);
+        }
+        if (ready <= 0) {
+            if (!answer.empty()) break;
+            socketError = ETIMEDOUT;
+            return {};
+        }
+        char c = 0;
+        const long n = socket.Receive(&c, 1);
+        if (n < 0 && socket.Error() == EAGAIN) continue;
+        if (n < 0 && answer.empty()) {
+            socketError = socket.Error();
+            return {};
+        }
+        if (n <= 0) break;
+        answer += c;
+        if (c == '\n') break;
+    }
+    if (answered) *answered = !answer.empty();
+    if (!IsCasterAnswerAccepted(answer)) return CasterRefusalText(answer);
+    return {};
+}
+
+} // namespace
+
 bool OpenCasterConnection(platform::io::TcpSocket& socket, const std::string& host, int port,
                           const std::string& request, std::string& errorOut) {
     auto fail = [&](const std::string& why) {
@@ -284,27 +336,47 @@ bool OpenCasterConnection(platform::io::TcpSocket& socket, const std::string& ho
         return fail(CasterUnreachableText(reach, host, port, error));
     }
     if (request.empty()) return true;
-    if (!socket.Send(request.data(), request.size()))
-        return fail("Envoi au caster impossible: " + CasterErrorText(socket.Error()));
-    // Only the status line is read: the corrections that follow it belong
-    // to the stream.
-    std::string answer;
-    while (answer.size() < kPiece) {
-        pollfd p{socket.Descriptor(), POLLIN, 0};
-        if (::poll(&p, 1, answer.empty() ? kCasterAnswerMs : kAnswerPauseMs) <= 0) {
-            if (!answer.empty()) break;
-            return fail(CasterUnreachableText(CasterReach::kDown, host, port, ETIMEDOUT));
-        }
-        char c = 0;
-        const long n = socket.Receive(&c, 1);
-        if (n < 0 && socket.Error() == EAGAIN) continue;
-        if (n < 0 && answer.empty())
-            return fail(CasterUnreachableText(CasterReach::kDown, host, port, socket.Error()));
-        if (n <= 0) break;
-        answer += c;
-        if (c == '\n') break;
+    int error = 0;
+    std::string why = Subscribe(socket, request, kCasterAnswerMs, -1, error);
+    if (why.empty() && error != 0) why = CasterUnreachableText(CasterReach::kDown, host, port, error);
+    if (!why.empty()) return fail(why);
+    return true;
+}
+
+std::string CasterRequest(const XNtripCasterAddress& caster, const std::string& position) {
+    if (caster.mountPoint.empty()) return {};
+    std::string user = caster.user, password = caster.password;
+    if (caster.dayCodes) {
+        std::string first, second;
+        MakeCasterDayCodes(first, second);
+        user.insert(0, first);
+        password.insert(0, second);
     }
-    if (!IsCasterAnswerAccepted(answer)) return fail(CasterRefusalText(answer));
+    return BuildMountPointRequest(caster.mountPoint, user, password, position);
+}
+
+bool ReopenCasterConnection(platform::io::TcpSocket& socket, const XNtripCasterAddress& caster,
+                            const std::string& position, int cancelFd, std::string& errorOut, bool* refused) {
+    if (refused) *refused = false;
+    auto fail = [&](const std::string& why) {
+        socket.Close();
+        errorOut = why;
+        return false;
+    };
+    socket.Close();
+    if (caster.host.empty() || caster.port <= 0 || caster.port > 65535)
+        return fail("Adresse ou port du caster invalide");
+    if (!socket.Connect(caster.host, static_cast<std::uint16_t>(caster.port), kConnectMs, cancelFd))
+        return fail(CasterErrorText(socket.Error()));
+    const std::string request = CasterRequest(caster, position);
+    if (request.empty()) return true;
+    int error = 0;
+    bool answered = false;
+    std::string why = Subscribe(socket, request, kCasterAnswerMs, cancelFd, error, &answered);
+    // A caster that closes without a word is not refusing: it is going.
+    if (!why.empty() && error == 0 && answered && refused) *refused = true;
+    if (why.empty() && error != 0) why = CasterErrorText(error);
+    if (!why.empty()) return fail(why);
     return true;
 }
 

@@ -3,6 +3,8 @@
 // the requests and the CRC that closes framed corrections.
 #pragma once
 
+#include "instruments/NtripCasterAddress.h"
+
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +27,8 @@ class TcpSocket;
 inline constexpr std::uint32_t kCasterClosed = ENOTCONN;
 inline constexpr std::uint32_t kCasterSilent = ETIMEDOUT;
 inline constexpr std::uint64_t kCasterSilenceMs = 10000;
+// The first NTRIP counter once the caster, asked again, refused the request.
+inline constexpr std::uint32_t kCasterRefused = EACCES;
 
 // Fetches the source table of the caster at host:port (port as decimal
 // text): each piece received becomes one element of lines. False, after the
@@ -93,6 +97,20 @@ std::string CasterRefusalText(std::string_view answer);
 // only connects: nothing is sent and no answer awaited.
 bool OpenCasterConnection(platform::io::TcpSocket& socket, const std::string& host, int port,
                           const std::string& request, std::string& errorOut);
+
+// The mount-point request to the caster, the position last (as
+// BuildMountPointRequest); empty for a plain TCP source.
+std::string CasterRequest(const XNtripCasterAddress& caster, const std::string& position);
+// The stream's own connection again to the caster it lost: as
+// OpenCasterConnection, but every wait ends as soon as cancelFd (the
+// stream's stop event, -1 for none) polls readable, and errorOut says only
+// what failed (the caster's refusal or the socket's error), the machine's
+// network not being probed on every attempt.
+// refused tells a caster that answered and refused the request (its account
+// or its mount point) from one that could not be reached.
+bool ReopenCasterConnection(platform::io::TcpSocket& socket, const XNtripCasterAddress& caster,
+                            const std::string& position, int cancelFd, std::string& errorOut,
+                            bool* refused = nullptr);
 
 // The lines of a source table as its chunks cut them (a CR before each LF
 // dropped, empty lines skipped).

@@ -11,6 +11,7 @@
 #include "platform/system/Waits.h"
 #include "platform/system/WindowPost.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -21,17 +22,22 @@
 
 namespace {
 
-void Notify(const CRecepThreadInfo& link, std::uint32_t message) {
-    if (link.NtripNotifyWnd) platform::PostToWindow(link.NtripNotifyWnd, message, 0, 0);
+void Notify(const CRecepThreadInfo& link, std::uint32_t message, std::uintptr_t wParam = 0,
+            std::intptr_t lParam = 0) {
+    if (link.NtripNotifyWnd) platform::PostToWindow(link.NtripNotifyWnd, message, wParam, lParam);
 }
 
-bool SendPosition(CRecepThreadInfo& link) {
+// Sends the position waiting in NtripTexts[1], kept in last for a later
+// connection. While the caster is gone the position is only kept.
+bool SendPosition(CRecepThreadInfo& link, std::string& last, bool connected) {
     std::string text;
     {
         std::lock_guard lock(link.NtripLock);
         text = std::exchange(link.NtripTexts[1], {});
     }
     if (text.empty()) return false;
+    last = text;
+    if (!connected) return false;
     if (IsLinkTrace()) LinkReport(">>>> " + text + "\n");
     // The sentence as it stands, its CR LF last: a byte after it would be
     // read by the caster as the start of a broken sentence.
@@ -89,6 +95,13 @@ void Forward(CRecepThreadInfo& link, std::string_view data) {
 
 } // namespace
 
+std::uint32_t NtripRetryDelayMs(std::uint32_t failed) {
+    std::uint64_t delay = kNtripRetryFirstMs;
+    for (std::uint32_t i = 0; i < failed && delay < kNtripRetryLastMs; ++i)
+        delay *= 2;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(delay, kNtripRetryLastMs));
+}
+
 std::uint32_t NtripThreadProc(CRecepThreadInfo& link) {
     platform::Event* start = link.GetNtripEvent(kNtripStart);
     platform::Event* stop = link.GetNtripEvent(kNtripStop);
@@ -103,30 +116,80 @@ std::uint32_t NtripThreadProc(CRecepThreadInfo& link) {
         std::vector<char> buffer(CorrectionReadSize(link.FluxProtocol));
         link.NtripCounters[0] = 0;
         link.NtripHeldBytes = 0;
+        // The receiver's latest position: the request of a new connection
+        // ends with it, so that a VRS mount point answers at once.
+        std::string position;
+        {
+            std::lock_guard lock(link.NtripLock);
+            position = link.NtripTexts[2];
+        }
         // A caster owes an answer once it has a position (in the request or
         // sent since) or has begun sending: a VRS mount point is silent until
         // then, and that silence is no fault.
-        bool expecting = false;
-        {
-            std::lock_guard lock(link.NtripLock);
-            expecting = !link.NtripTexts[2].empty();
-        }
+        bool expecting = !position.empty();
         std::uint64_t lastHeard = platform::TickCount();
-        // The stream waits on its events and the socket rather than asking
-        // the socket in a loop, and tells of a caster that went away once.
+        // A caster that goes is told once and, when the stream knows where
+        // it is, asked again after a wait that doubles with each refusal, up
+        // to kNtripRetryLastMs, until it answers or the stream is stopped.
+        const XNtripCasterAddress caster = link.NtripCaster;
+        const bool reconnects = !caster.host.empty();
         bool casterGone = false;
+        bool restoring = false; // connected again, no correction forwarded yet
+        std::uint32_t failedAttempts = 0;
+        std::uint64_t nextAttempt = 0;
         auto lose = [&](std::uint32_t why) {
             link.NtripCounters[0] = why;
-            Notify(link, kNtripMsgError);
             casterGone = true;
+            restoring = false;
+            failedAttempts = 0;
+            std::uint32_t delay = 0;
+            if (reconnects) {
+                // Its socket goes now: a caster that comes back must not
+                // find the old connection's bytes in the new one.
+                link.NtripSocket.Close();
+                delay = NtripRetryDelayMs(0);
+                nextAttempt = platform::TickCount() + delay;
+            }
+            Notify(link, kNtripMsgError, delay, 0);
+        };
+        bool refused = false; // the caster answered no: asking again is no use
+        auto attempt = [&] {
+            std::string why;
+            if (ReopenCasterConnection(link.NtripSocket, caster, position, stop->Descriptor(), why,
+                                       &refused)) {
+                casterGone = false;
+                restoring = true;
+                expecting = !position.empty();
+                lastHeard = platform::TickCount();
+                if (closed) closed->Reset();
+                if (IsLinkTrace()) LinkReport("<<<< caster " + caster.host + " joint à nouveau\n");
+                return;
+            }
+            ++failedAttempts;
+            if (refused) {
+                link.NtripCounters[0] = kCasterRefused;
+                LinkReport("<<<< caster " + caster.host + ": " + why + "\n");
+                Notify(link, kNtripMsgError, 0, static_cast<std::intptr_t>(failedAttempts));
+                return;
+            }
+            const std::uint32_t delay = NtripRetryDelayMs(failedAttempts);
+            nextAttempt = platform::TickCount() + delay;
+            if (IsLinkTrace()) LinkReport("<<<< caster " + caster.host + ": " + why + "\n");
+            Notify(link, kNtripMsgError, delay, static_cast<std::intptr_t>(failedAttempts));
         };
         for (;;) {
             platform::Event* const events[] = {stop, send, closed};
             const int fd = casterGone ? -1 : link.NtripSocket.Descriptor();
-            const int which = platform::WaitForEvents(events, fd, std::chrono::milliseconds(1000));
+            auto wait = std::chrono::milliseconds(1000);
+            if (casterGone && reconnects && !refused) {
+                const std::uint64_t now = platform::TickCount();
+                wait = std::chrono::milliseconds(
+                    nextAttempt > now ? std::min<std::uint64_t>(nextAttempt - now, 1000) : 0);
+            }
+            const int which = platform::WaitForEvents(events, fd, wait);
             if (which == 0 || which == platform::kWaitFailed) break;
             if (which == 1) {
-                if (SendPosition(link) && !expecting) {
+                if (SendPosition(link, position, !casterGone) && !expecting) {
                     expecting = true;
                     lastHeard = platform::TickCount();
                 }
@@ -148,12 +211,22 @@ std::uint32_t NtripThreadProc(CRecepThreadInfo& link) {
                     } else {
                         TellHeld(link);
                         Forward(link, std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+                        if (restoring) {
+                            // The view tells the user the corrections flow again.
+                            restoring = false;
+                            link.NtripCounters[0] = 0;
+                            link.NtripCounters[1] = 0;
+                            Notify(link, kNtripMsgRestored);
+                        }
                     }
                 }
             }
             TellHeld(link);
             if (!casterGone && expecting && platform::TickCount() - lastHeard >= kCasterSilenceMs)
                 lose(kCasterSilent);
+            if (casterGone && reconnects && !refused && platform::TickCount() >= nextAttempt &&
+                !stop->IsSet())
+                attempt();
         }
     }
     TellHeld(link, true);

@@ -15,6 +15,16 @@ class CRecepThreadInfo;
 inline constexpr std::uint32_t kNtripMsgSent = 0x414;
 inline constexpr std::uint32_t kNtripMsgOverflow = 0x416;
 inline constexpr std::uint32_t kNtripMsgError = 0x417;
+// A stream that reconnects says, with 0x417, the wait before its next
+// attempt (wParam, ms; 0 when it does not reconnect) and the attempts failed
+// since the caster went (lParam); once connected again, its first
+// corrections forwarded are told by this message.
+inline constexpr std::uint32_t kNtripMsgRestored = 0x41B;
+inline constexpr std::uint32_t kNtripRetryFirstMs = 1000;
+inline constexpr std::uint32_t kNtripRetryLastMs = 30000;
+// The wait before the attempt that follows failed ones: doubled from
+// kNtripRetryFirstMs with each, never over kNtripRetryLastMs.
+std::uint32_t NtripRetryDelayMs(std::uint32_t failed);
 // The NTRIP events of a link, by index.
 enum NtripEvent { kNtripStart, kNtripStop, kNtripEnded, kNtripSend, kNtripUnused, kNtripClosed };
 

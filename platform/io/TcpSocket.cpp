@@ -23,6 +23,19 @@ bool Wait(int fd, short events, int timeoutMs) {
     }
 }
 
+// As Wait, with a second descriptor that ends the wait when readable: 1 when
+// fd is ready, 0 on the time-out, -1 when cancelled.
+int WaitOrCancel(int fd, short events, int timeoutMs, int cancelFd) {
+    if (cancelFd < 0) return Wait(fd, events, timeoutMs) ? 1 : 0;
+    pollfd p[2] = {{fd, events, 0}, {cancelFd, POLLIN, 0}};
+    for (;;) {
+        const int r = ::poll(p, 2, timeoutMs);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return 0;
+        return p[1].revents & POLLIN ? -1 : 1;
+    }
+}
+
 } // namespace
 
 bool TcpSocket::Listen(const std::string& address, std::uint16_t port, int backlog) {
@@ -77,7 +90,7 @@ bool TcpSocket::Accept(TcpSocket& client, const std::string& allowed, std::strin
     return true;
 }
 
-bool TcpSocket::Connect(const std::string& host, std::uint16_t port, int timeoutMs) {
+bool TcpSocket::Connect(const std::string& host, std::uint16_t port, int timeoutMs, int cancelFd) {
     Close();
     addrinfo hints{};
     hints.ai_family = AF_INET;
@@ -96,8 +109,8 @@ bool TcpSocket::Connect(const std::string& host, std::uint16_t port, int timeout
     int r = ::connect(m_fd, found->ai_addr, found->ai_addrlen);
     ::freeaddrinfo(found);
     if (r != 0 && errno == EINPROGRESS) {
-        if (!Wait(m_fd, POLLOUT, timeoutMs)) {
-            m_error = ETIMEDOUT;
+        if (const int ready = WaitOrCancel(m_fd, POLLOUT, timeoutMs, cancelFd); ready <= 0) {
+            m_error = ready < 0 ? ECANCELED : ETIMEDOUT;
             Close();
             return false;
         }

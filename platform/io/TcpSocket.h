@@ -28,8 +28,10 @@ public:
     // false returned with peerOut telling who it was.
     bool Accept(TcpSocket& client, const std::string& allowed, std::string* peerOut = nullptr);
     // Connects to host:port within the time-out; host is a dotted address or
-    // a name. False with the error kept.
-    bool Connect(const std::string& host, std::uint16_t port, int timeoutMs);
+    // a name. False with the error kept. The wait also ends, with ECANCELED,
+    // as soon as cancelFd (an event's descriptor, -1 for none) polls
+    // readable: a worker that is told to stop does not sit out the time-out.
+    bool Connect(const std::string& host, std::uint16_t port, int timeoutMs, int cancelFd = -1);
     // Sends every byte (waiting for room up to the time-out); false when the
     // connection failed.
     bool Send(const char* bytes, std::size_t count, int timeoutMs = 5000);

@@ -306,6 +306,36 @@ TEST_F(CodeEntryTest, TheCommandLineFillsTheFieldsAndAStarValidates) {
     EXPECT_EQ(c->m_fields[F::kLink], "2");
 }
 
+// A measured sighting's own code (a label instrument's "4=ARB") is what the
+// assistant of its code step shows and what OK files; a text typed on the
+// command line still comes first, and re-coding a filed sighting (no tools)
+// starts from the open codes as before.
+TEST_F(CodeEntryTest, TheCodeAMeasuredSightingBringsFillsTheFieldsAndIsKept) {
+    visee.m_strCode = "ARB";
+    auto a = Make(true);
+    EXPECT_FALSE(a->Open());
+    EXPECT_EQ(a->m_fields[F::kCode], "ARB");
+    ASSERT_TRUE(a->OnValidate());
+    EXPECT_EQ(visee.m_strCode, "ARB.0.");
+
+    // An alignment with its link, the way the instrument's code text holds it.
+    visee.m_strCode = " BOR.1 ";
+    auto b = Make(true);
+    b->Open();
+    EXPECT_EQ(b->m_fields[F::kCode], "BOR");
+    EXPECT_EQ(b->m_fields[F::kLink], "1");
+
+    visee.m_strCode = "ARB";
+    view.commandLine = "MUR.2";
+    auto typed = Make(true);
+    typed->Open();
+    EXPECT_EQ(typed->m_fields[F::kCode], "MUR");
+
+    auto filed = Make(false);
+    filed->Open();
+    EXPECT_NE(filed->m_fields[F::kCode], "ARB");
+}
+
 TEST_F(CodeEntryTest, OpeningNamesAPointWithoutName) {
     visee.m_strPoint.clear();
     Make()->Open();

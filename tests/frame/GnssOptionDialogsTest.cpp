@@ -1,6 +1,7 @@
 // The GNSS receiver parameters with their profiles, provider lists and the
 // caster's source table; the GNSS projection preferences with their grids and
 // antenna constant; the measurement display, GNSS filter and measure box.
+#include "frame/CMainFrame.h"
 #include "frame/options/COptionDialog.h"
 #include "frame/options/CParametreGPSDialog.h"
 #include "frame/options/CPreferencesGPSDialog.h"
@@ -687,6 +688,21 @@ TEST_F(GnssParametersTest, LinksDriversAndFieldWorkOpenTheFramesDialogs) {
 } // namespace
 
 namespace {
+
+// "Projection" of the georeferencing group is the main window's own
+// command: it can be clicked and opens the GNSS preferences.
+TEST_F(GnssPreferencesTest, TheProjectionButtonOfTheMainWindowOpensThem) {
+    CMainFrame frame;
+    frame.UpdateCommandStates();
+    EXPECT_TRUE(frame.IsCommandAnswered(34204));
+    std::vector<int> opened;
+    GModalDialog::SetResponder([&](GModalDialog& d) {
+        if (auto* p = dynamic_cast<CPreferencesGPSDialog*>(&d)) opened.push_back(p->Mode());
+        return 2;
+    });
+    EXPECT_TRUE(frame.OnCommand(platform::MakeCommand(34204, platform::kNotifyClicked), nullptr));
+    EXPECT_EQ(opened, std::vector<int>{0});
+}
 
 // From the options tree: the receiver parameters give the open survey the
 // stored antenna constant whatever their result; a new projection asks for

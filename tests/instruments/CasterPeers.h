@@ -69,25 +69,17 @@ inline pid_t SpawnCaster(const std::vector<std::string>& arguments, int input = 
 // takes no address for it); the test reaches it through 127.0.0.1.
 class RelayCaster {
 public:
-    RelayCaster() : m_port(FreeLocalPort()) {
-        using namespace std::chrono_literals;
-        if (!m_listen.Listen("127.0.0.1", 0, 1)) return;
-        m_pid = SpawnCaster({"-in", "tcpcli://127.0.0.1:" + std::to_string(m_listen.LocalPort()), "-out",
-                             "ntripc://user:secret@:" + std::to_string(m_port) +
-                                 "/MOUNT1:Site;RTCM 3.2;1077(1);2;GPS;NET;FRA",
-                             "-b", "1"});
-        for (const auto deadline = std::chrono::steady_clock::now() + 30s;
-             m_pid > 0 && !m_base.IsOpen() && std::chrono::steady_clock::now() < deadline;)
-            if (Readable(m_listen.Descriptor(), 100ms)) m_listen.Accept(m_base, "127.0.0.1");
-        for (const auto deadline = std::chrono::steady_clock::now() + 30s;
-             m_base.IsOpen() && std::chrono::steady_clock::now() < deadline;) {
-            platform::io::TcpSocket p;
-            if (p.Connect("127.0.0.1", m_port, 100)) {
-                m_ready = true;
-                break;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
+    RelayCaster() : m_port(FreeLocalPort()) { Start(); }
+    // A caster that died comes back on its port, with a new base
+    // connection (and the account's password given): what its clients sent
+    // before is forgotten.
+    bool Restart(const std::string& password = "secret") {
+        Kill();
+        m_password = password;
+        m_base.Close();
+        m_back.clear();
+        Start();
+        return m_ready;
     }
     ~RelayCaster() { Kill(); }
     bool Ready() const { return m_ready; }
@@ -117,7 +109,31 @@ public:
     }
 
 private:
+    void Start() {
+        using namespace std::chrono_literals;
+        m_ready = false;
+        if (!m_listen.IsOpen() && !m_listen.Listen("127.0.0.1", 0, 1)) return;
+        m_pid = SpawnCaster({"-in", "tcpcli://127.0.0.1:" + std::to_string(m_listen.LocalPort()), "-out",
+                             "ntripc://user:" + m_password + "@:" + std::to_string(m_port) +
+                                 "/MOUNT1:Site;RTCM 3.2;1077(1);2;GPS;NET;FRA",
+                             "-b", "1"});
+        for (const auto deadline = std::chrono::steady_clock::now() + 30s;
+             m_pid > 0 && !m_base.IsOpen() && std::chrono::steady_clock::now() < deadline;)
+            if (Readable(m_listen.Descriptor(), 100ms)) m_listen.Accept(m_base, "127.0.0.1");
+        // A port still held by the caster killed a moment ago is waited out.
+        for (const auto deadline = std::chrono::steady_clock::now() + 30s;
+             m_base.IsOpen() && std::chrono::steady_clock::now() < deadline;) {
+            platform::io::TcpSocket p;
+            if (p.Connect("127.0.0.1", m_port, 100)) {
+                m_ready = true;
+                break;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+
     std::uint16_t m_port;
+    std::string m_password = "secret";
     platform::io::TcpSocket m_listen, m_base;
     pid_t m_pid = 0;
     bool m_ready = false;

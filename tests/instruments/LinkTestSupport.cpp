@@ -94,12 +94,13 @@ std::vector<std::string> RecordingLinkHost::Reports() const {
 }
 
 RecordingWindow::RecordingWindow() {
-    m_handle = platform::RegisterWindow([this](std::uint32_t message, std::uintptr_t wParam, std::intptr_t) {
-        if (onPost) onPost(message, wParam);
-        std::lock_guard lock(m_mutex);
-        m_posts.push_back({message, wParam, std::chrono::steady_clock::now()});
-        m_cv.notify_all();
-    });
+    m_handle =
+        platform::RegisterWindow([this](std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+            if (onPost) onPost(message, wParam);
+            std::lock_guard lock(m_mutex);
+            m_posts.push_back({message, wParam, std::chrono::steady_clock::now(), lParam});
+            m_cv.notify_all();
+        });
 }
 RecordingWindow::~RecordingWindow() {
     platform::UnregisterWindow(m_handle);
@@ -114,6 +115,16 @@ bool RecordingWindow::WaitFor(std::uint32_t message, std::chrono::milliseconds t
     return WaitPumping(lock, m_cv, timeout, [&] {
         for (const auto& p : m_posts)
             if (p.message == message && (wParam == ~std::uintptr_t(0) || p.wParam == wParam)) return true;
+        return false;
+    });
+}
+
+bool RecordingWindow::WaitForPost(const std::function<bool(const PostedMessage&)>& test,
+                                  std::chrono::milliseconds timeout) {
+    std::unique_lock lock(m_mutex);
+    return WaitPumping(lock, m_cv, timeout, [&] {
+        for (const auto& p : m_posts)
+            if (test(p)) return true;
         return false;
     });
 }

@@ -53,6 +53,7 @@ struct PostedMessage {
     std::uint32_t message;
     std::uintptr_t wParam;
     std::chrono::steady_clock::time_point when;
+    std::intptr_t lParam = 0;
 };
 
 class RecordingWindow {
@@ -64,6 +65,9 @@ public:
     // Waits (bounded) until a post of that message arrived; false on time-out.
     bool WaitFor(std::uint32_t message, std::chrono::milliseconds timeout,
                  std::uintptr_t wParam = ~std::uintptr_t(0));
+    // Waits (bounded) until a post satisfies the test; false on time-out.
+    bool WaitForPost(const std::function<bool(const PostedMessage&)>& test,
+                     std::chrono::milliseconds timeout);
     // Runs on the poster's thread for each post.
     std::function<void(std::uint32_t, std::uintptr_t)> onPost;
 

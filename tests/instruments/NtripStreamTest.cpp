@@ -418,6 +418,14 @@ TEST(NtripStreamTest, AFullBufferIsForwardedAndACasterGoneSilentIsTold) {
     link.NtripPort.Close();
 }
 
+TEST(NtripStreamTest, TheWaitBeforeAskingACasterAgainDoublesUpToItsLimit) {
+    const struct {
+        std::uint32_t failed, wait;
+    } cases[] = {{0, 1000}, {1, 2000}, {2, 4000}, {4, 16000}, {5, 30000}, {40, 30000}, {0xFFFFFFFFu, 30000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(NtripRetryDelayMs(c.failed), c.wait) << c.failed << " failed";
+}
+
 TEST(NtripStreamTest, EverySixthPositionIsQueuedUnlessABaseStartHoldsTheLink) {
     CRecepThreadInfo link;
     link.CreateEvents(0x7FFF, true);
