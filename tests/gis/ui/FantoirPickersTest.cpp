@@ -105,6 +105,7 @@ TEST_F(FantoirPickersTest, AValidDefaultFilterNarrowsTheCommunesStreets) {
     EXPECT_EQ(Names(*d.Grid()), (std::vector<std::string>{"DE RIVOLI", "LES HALLES", "DU CHATELET"}));
     EXPECT_EQ(m_streets.m_strFilter, "VCodeDepartement='75' AND VCodeCommune='056'");
     SetXMessageBoxResponder({});
+    WriteKeyString(key, "");
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find("FANTOIRVOIE"), std::string::npos) << shown[0];
 }
