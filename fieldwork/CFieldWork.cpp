@@ -527,10 +527,16 @@ bool CFieldWork::FindStation(CVisee& observation) {
         if (m_bPivotAsked) return true;
         m_bPivotAsked = true;
     }
-    LinkMessage(kMbIconInformation,
-                "Vous devez créer un pivot virtuel pris pour référence pour les excentrements "
-                "droite et gauche et les ajouts en distance");
-    if (onStationSetup) onStationSetup();
+    if (onStationSetup) {
+        // The set-up's pivot dialog is the one question: why it comes is
+        // said beside it rather than in a box of its own.
+        SlatevMsg("%s", GetString(60226).c_str());
+        onStationSetup();
+    } else {
+        LinkMessage(kMbIconInformation,
+                    "Vous devez créer un pivot virtuel pris pour référence pour les excentrements "
+                    "droite et gauche et les ajouts en distance");
+    }
     if (link.FormatFichier == links::kFamilyGps && m_pCurStation) {
         CStationVavo& station = *m_pCurStation;
         if (!(station.m_nFlags & 0x01)) {
@@ -578,10 +584,38 @@ void CFieldWork::ApplyLocalisation(CVisee& o) {
     }
 }
 
+void CFieldWork::KeepShownPosition(CVisee& o) {
+    if (o.m_dHp == 0.0) {
+        o.m_dHp = m_dHauteurPrisme;
+        o.m_dZpt -= m_dHauteurPrisme;
+    }
+    o.m_date = platform::DateTime::Now();
+    o.ApplyCanneCorrection();
+    ApplyLocalisation(o);
+    if (m_pCurStation && m_pCurStation->HasPreciseGnssPosition()) {
+        o.m_strStation = m_pCurStation->m_strNumSt;
+        o.ComputeCoord(*m_pCurStation, m_doc, true);
+    }
+    if (o.m_strPoint.empty()) GetNextPointName(o.m_strPoint);
+    m_lastMesure.CopyMeasurement(o);
+    m_lastMesure.m_strStation = o.m_strStation;
+    m_lastMesure.m_strPoint = o.m_strPoint;
+    m_nLastMesureTicks = ticks();
+    m_bStreamSilent = false;
+}
+
 bool CFieldWork::ProcessMesure(std::unique_ptr<CVisee> observation) {
     CRecepThreadInfo& link = m_doc.m_linkInstrument;
-    if (m_nProcessMesure != 0) {
-        if (++m_nProcessMesure > 5 && IsStreaming(link)) link.ContinuActive = 1;
+    if (m_nProcessMesure != 0 || m_bRecording) {
+        // A receiver's position arriving while a box of a record (or of the
+        // position before it) is open is the newest place of the antenna:
+        // it is shown and is what the next record takes, never filed nor
+        // questioned here.
+        if (IsGnss()) {
+            KeepShownPosition(*observation);
+            return true;
+        }
+        if (m_nProcessMesure != 0 && ++m_nProcessMesure > 5 && IsStreaming(link)) link.ContinuActive = 1;
         return false;
     }
     m_nProcessMesure = 1;

@@ -87,7 +87,9 @@ public:
     static constexpr int kLayoutMeasureOnEnter = 3;
 
     // XLinkView
-    bool IsProcessingMeasure() const override { return m_nProcessMesure != 0; }
+    // A receiver's positions are always handed over: one that comes while a
+    // box is open is kept as the last measurement (ProcessMesure).
+    bool IsProcessingMeasure() const override { return m_nProcessMesure != 0 && !IsGnss(); }
     void SetCurStation(CStationVavo* station) override { m_pCurStation = station; }
     const CStationVavo* GetCurStation() const override { return m_pCurStation; }
     CStationVavo* GetCurStationToUpdate() override { return m_pCurStation; }
@@ -160,6 +162,9 @@ public:
     // One new measurement: filed, kept for display, or dropped. False when
     // it was refused or dropped for want of a station.
     bool ProcessMesure(std::unique_ptr<CVisee> observation);
+    // A receiver's position taken as the last measurement only: shown, and
+    // what the next record files.
+    void KeepShownPosition(CVisee& observation);
     // The next point name, past every name of the field book.
     void GetNextPointName(std::string& name);
     // The local fit and the height offset of the localisation (none here
@@ -593,8 +598,9 @@ private:
     // position is refused or the averaging only started.
     bool CheckGnssRecord(CVisee& observation);
     // The GNSS filter of the settings: false when the position is refused
-    // (told, or asked).
-    bool PassesGnssFilter(const CVisee& observation);
+    // (told, or asked). With doubt, a failure that would be asked is not:
+    // its reason goes there, for the record's one question.
+    bool PassesGnssFilter(const CVisee& observation, std::string* doubt = nullptr);
     // The roads of a detection: false when it was refused (the caller
     // deletes it then).
     bool FileGnssDetection(std::unique_ptr<CVisee>& observation);
@@ -624,6 +630,8 @@ private:
     CKestDoc& m_doc;
     std::uint16_t m_nProcessMesure = 0;
     std::uint16_t m_nInstrumentData = 0;
+    // A record runs: its boxes may be open.
+    bool m_bRecording = false;
 };
 
 // The domain of a coordinate system: defined when its four bounds are not

@@ -58,7 +58,14 @@ bool CFieldWork::OnLinkMessage(std::uint32_t message, std::uintptr_t wParam, std
     case kWmUser + 0x03:
         return true;
     case kWmUser + 0x06:
-        SlatevMsgText("%s", "Overflow en réception");
+        // A serial link tells a flood once it is over, with the bytes it
+        // cost (the link has logged it); the other links only that one came.
+        if (wParam != 0)
+            SlatevMsgText("%s", platform::text::Format(GetString(60225).c_str(), link.Port.PortName.c_str(),
+                                                       static_cast<unsigned long long>(wParam))
+                                    .c_str());
+        else
+            SlatevMsgText("%s", "Overflow en réception");
         return true;
     case kWmUser + 0x07:
         SlatevMsg("%s", "Overflow en émission");

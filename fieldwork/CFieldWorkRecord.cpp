@@ -14,12 +14,15 @@
 #include "instruments/StatusMessages.h"
 #include "platform/system/Waits.h"
 #include "platform/text/Text.h"
+#include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
+#include <vector>
 
 using platform::text::Format;
 
@@ -78,7 +81,7 @@ bool CFieldWork::IsGnss() const {
     return CInstrumentStatus::IsGnssLink(m_doc.m_linkInstrument);
 }
 
-bool CFieldWork::PassesGnssFilter(const CVisee& o) {
+bool CFieldWork::PassesGnssFilter(const CVisee& o, std::string* doubt) {
     const XGeneralOptions& options = Options();
     if (options.m_wFiltreGPSActif) {
         const int filters = options.m_wFiltreGPSFiltres;
@@ -100,11 +103,50 @@ bool CFieldWork::PassesGnssFilter(const CVisee& o) {
                 SlatevMsg("Mesure rejetée: %s", reason.c_str());
                 return false;
             }
+            if (doubt) {
+                *doubt = reason;
+                return true;
+            }
             if (Ask("Mesure hors tolérances: , voulez vous ignorer la mesure?\n" + reason)) return false;
         }
     }
     return true;
 }
+
+namespace {
+
+// The doubts of one position, asked together: each would drop the position
+// on its own Yes, so one Yes drops it and one No keeps it.
+class GnssDoubts {
+public:
+    void Add(std::string question, std::string line) {
+        m_questions.push_back(std::move(question));
+        m_lines.push_back(std::move(line));
+    }
+    // True when the user chose to drop the position.
+    bool AskDrop() {
+        if (m_questions.empty()) return false;
+        std::string question = m_questions.front();
+        if (m_questions.size() > 1) {
+            std::string lines;
+            for (const std::string& line : m_lines)
+                lines += (lines.empty() ? "" : "\n") + line;
+            question = Format(GetString(60220).c_str(), lines.c_str());
+        }
+        m_questions.clear();
+        m_lines.clear();
+        return Ask(question);
+    }
+
+private:
+    std::vector<std::string> m_questions, m_lines;
+};
+
+const char* FixModeName(int fix) {
+    return fix == 1 ? "AUTO" : fix == 2 ? "DGPS" : "FLOAT";
+}
+
+} // namespace
 
 bool CFieldWork::CheckGnssRecord(CVisee& o) {
     const XGeneralOptions& options = Options();
@@ -114,22 +156,28 @@ bool CFieldWork::CheckGnssRecord(CVisee& o) {
         return false;
     }
     const bool filtered = !options.m_bGpsDecimetrique && options.m_wFiltreGPSActif;
-    if (!options.m_bGpsDecimetrique && !PassesGnssFilter(o)) return false;
-    if (fix != 4 && fix != 9 &&
-        Ask(Format("Mode de mesures %s, voulez vous rejeter la mesure?", fix == 1   ? "AUTO"
-                                                                         : fix == 2 ? "DGPS"
-                                                                                    : "FLOAT")))
-        return false;
+    GnssDoubts doubts;
+    if (!options.m_bGpsDecimetrique) {
+        std::string reason;
+        if (!PassesGnssFilter(o, &reason)) return false;
+        if (!reason.empty())
+            doubts.Add("Mesure hors tolérances: , voulez vous ignorer la mesure?\n" + reason,
+                       Format(GetString(60221).c_str(), reason.c_str()));
+    }
+    if (fix != 4 && fix != 9)
+        doubts.Add(Format("Mode de mesures %s, voulez vous rejeter la mesure?", FixModeName(fix)),
+                   Format(GetString(60222).c_str(), FixModeName(fix)));
     if (options.m_bValidationBulle) {
         const int state = m_doc.m_Bubble.GetState();
         if ((state == 1 || (!options.m_bCorrectionBulle && state != 0)) &&
-            !CheckCoord(m_doc.m_tolerance, o.m_dHPos, false) &&
-            Ask(Format("Erreur de bullage de %.3lf, voulez vous ignorer la mesure?", o.m_dHPos)))
-            return false;
+            !CheckCoord(m_doc.m_tolerance, o.m_dHPos, false))
+            doubts.Add(Format("Erreur de bullage de %.3lf, voulez vous ignorer la mesure?", o.m_dHPos),
+                       Format(GetString(60223).c_str(), o.m_dHPos));
     }
     if (options.m_bMoyennage) {
         if (!options.m_bMoyennageAuto && !m_status.m_bMoyennageDeclenche) {
             // The first record starts the series; the next one files its mean.
+            if (doubts.AskDrop()) return false;
             m_status.ClearAveraging();
             m_status.m_bMoyennageDeclenche = true;
             return false;
@@ -159,13 +207,15 @@ bool CFieldWork::CheckGnssRecord(CVisee& o) {
         }
         m_status.ClearAveraging();
     }
-    if (!filtered && !CheckCoord(m_doc.m_tolerance, m_doc.m_fHPos, false) &&
-        Ask(Format("Précision de la mesure hors tolérances %.3f m, voulez vous ignorer la mesure?",
-                   static_cast<double>(m_doc.m_fHPos))))
-        return false;
-    if (m_doc.m_fHPos > 0 && m_doc.m_fVPos > 0)
-        o.m_strAttrib[2] = Format("HPOS %.3lf VPOS %.3lf", static_cast<double>(m_doc.m_fHPos),
-                                  static_cast<double>(m_doc.m_fVPos));
+    const float hpos = m_doc.m_fHPos, vpos = m_doc.m_fVPos;
+    if (!filtered && !CheckCoord(m_doc.m_tolerance, hpos, false))
+        doubts.Add(Format("Précision de la mesure hors tolérances %.3f m, voulez vous ignorer la mesure?",
+                          static_cast<double>(hpos)),
+                   Format(GetString(60224).c_str(), static_cast<double>(hpos)));
+    if (doubts.AskDrop()) return false;
+    if (hpos > 0 && vpos > 0)
+        o.m_strAttrib[2] =
+            Format("HPOS %.3lf VPOS %.3lf", static_cast<double>(hpos), static_cast<double>(vpos));
     return true;
 }
 
@@ -192,15 +242,21 @@ void CFieldWork::OnEnregistrer() {
     m_bBubbleRecord = false;
     struct Busy {
         std::uint16_t& counter;
+        bool& recording;
         ~Busy() {
             counter = 0;
+            recording = false;
             g_recording = false;
         }
-    } busy{m_nProcessMesure};
+    } busy{m_nProcessMesure, m_bRecording};
     m_nProcessMesure = 1;
+    m_bRecording = true;
     g_recording = true;
     auto o = m_lastMesure.Duplicate();
     o->m_strStation = m_lastMesure.m_strStation;
+    // Positions keep coming while the boxes below are open: the one taken
+    // is this one.
+    const std::uint64_t taken = m_nLastMesureTicks;
 
     const std::uint64_t now = ticks();
     const auto validity = static_cast<std::uint64_t>(std::max(0, options.m_nSlatevTempsValidite));
@@ -238,7 +294,7 @@ void CFieldWork::OnEnregistrer() {
     }
     if (gnss) {
         if (!CheckGnssRecord(*o)) return;
-        m_nRecordedTicks = m_nLastMesureTicks;
+        m_nRecordedTicks = taken;
     }
     if (m_pCurStation) o->m_strStation = m_pCurStation->m_strNumSt;
 
@@ -252,7 +308,11 @@ void CFieldWork::OnEnregistrer() {
         if (o->m_strPoint.empty()) GetNextPointName(o->m_strPoint);
         TextToSpeech("mesure enregistrée");
         CVisee* filed = o.get();
+        // A position that came while the record's boxes were open carries
+        // the name just filed: the next record takes the next name.
+        const bool renamed = gnss && m_lastMesure.m_strPoint == o->m_strPoint;
         if (m_doc.AddVisee(o, -1) == 1 && CheckNewVisee(*filed) && onNewObservation) onNewObservation(*filed);
+        if (renamed) GetNextPointName(m_lastMesure.m_strPoint);
     }
     m_doc.CountModification();
     m_doc.UpdateAllViews(m_pViewSender, kUpdateHintVisees);

@@ -7,7 +7,9 @@
 #include "instruments/RS232Section.h"
 #include "instruments/StatusMessages.h"
 #include "platform/system/Waits.h"
+#include "platform/text/Text.h"
 #include "settings/SectionValues.h"
+#include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 
 #include <poll.h>
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -322,29 +325,20 @@ bool CRS232::CutMessages(CRecepThreadInfo* link, bool countUnread, bool holdBare
 }
 
 void CRS232::HandOver(CRecepThreadInfo* link, const std::string& message, bool countUnread) {
-    bool overflow = false;
+    std::uint64_t floodOver = 0;
     {
         std::lock_guard lock(link->RecepLock);
         if (link->RecepText.empty()) {
             link->m_unreadMessages = 0;
             link->RecepText = message;
+            floodOver = std::exchange(link->m_floodBytes, 0);
         } else if (countUnread && !link->m_bNotifyDialog && ++link->m_unreadMessages >= 4) {
-            // A fifth message nobody read: the view hears of the overflow and
-            // the newest message stands alone. A dialog that keeps a field
-            // book reads all of it, however late.
-            overflow = true;
-            // Dropped by rule, never without a word: counted, and logged at
-            // most once a second under a flood.
+            // A fifth message nobody read: the newest message stands alone.
+            // A dialog that keeps a field book reads all of it, however late.
+            // Dropped by rule, never without a word: counted, and said once
+            // the reader caught up, so that a flood is told once, whole.
             link->m_overflowBytes += link->RecepText.size();
-            const std::uint64_t now = platform::TickCount();
-            if (link->m_overflowToldTicks == 0 || now - link->m_overflowToldTicks >= 1000) {
-                std::fprintf(
-                    stderr,
-                    "kestrane: %s : texte reçu non lu remplacé par le suivant, %llu octets perdus en "
-                    "tout\n",
-                    PortName.c_str(), static_cast<unsigned long long>(link->m_overflowBytes));
-                link->m_overflowToldTicks = now;
-            }
+            link->m_floodBytes += link->RecepText.size();
             link->RecepText = message;
             link->m_unreadMessages = 0;
         } else {
@@ -353,7 +347,13 @@ void CRS232::HandOver(CRecepThreadInfo* link, const std::string& message, bool c
     }
     // Posted once the text is in place and the lock is free, so that a
     // receiver may read the text at once.
-    if (overflow) link->Post(CRecepThreadInfo::kMsgOverflow);
+    if (floodOver) {
+        std::fprintf(stderr, "kestrane: %s\n",
+                     platform::text::Format(GetString(60225).c_str(), PortName.c_str(),
+                                            static_cast<unsigned long long>(floodOver))
+                         .c_str());
+        link->Post(CRecepThreadInfo::kMsgOverflow, static_cast<std::uintptr_t>(floodOver));
+    }
     if (link->NotifyByMessage)
         link->Post(CRecepThreadInfo::kMsgReceived);
     else if (platform::Event* e = link->WaitingReply ? link->hReplyEvent : link->hReceivedEvent)

@@ -385,9 +385,10 @@ private:
     // Lines the program does not write itself, carried over as read.
     std::map<int, std::string> m_keptLines;
     int m_unreadMessages = 0; // under RecepLock
-    // Received bytes the overflow rule dropped unread, and when it last said so.
-    std::uint64_t m_overflowBytes = 0;     // under RecepLock
-    std::uint64_t m_overflowToldTicks = 0; // under RecepLock
+    // Received bytes the overflow rule dropped unread: in all, and in the
+    // flood under way, which is said once, when the reader caught up.
+    std::uint64_t m_overflowBytes = 0; // under RecepLock
+    std::uint64_t m_floodBytes = 0;    // under RecepLock
     std::array<std::unique_ptr<platform::Event>, kDriverEventCount> m_driverEvents;
     std::array<std::unique_ptr<platform::Event>, kNtripEventCount> m_ntripEvents;
 };

@@ -3,6 +3,7 @@
 #include "gis/streets/CAdoFantoirCommuneSet.h"
 #include "gis/streets/CAdoFantoirVoieSet.h"
 #include "grids/data/XSqlCondition.h"
+#include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 
@@ -25,8 +26,12 @@ State& Current() {
     return state;
 }
 
-bool Failed() {
-    XShowMessage(kMbIconInformation, ::GetString(58975));
+// The driver's own reason, when it gave one, follows the message: a file
+// the driver cannot read says why, not only that it failed.
+bool Failed(const std::string& reason = {}) {
+    std::string text = ::GetString(58975);
+    if (!reason.empty()) text += platform::text::Format(::GetString(60227).c_str(), reason.c_str());
+    XShowMessage(kMbIconInformation, text);
     Current().available = false;
     return false;
 }
@@ -71,7 +76,7 @@ bool Open(const std::string& connectionText, const std::string& databaseFile) {
     } catch (const platform::database::Error& e) {
         std::fprintf(stderr, "kestrane: street directory refused: %s\n", e.Message().c_str());
         s.connection.reset();
-        return Failed();
+        return Failed(e.Message());
     }
     if (!s.connection || !s.connection->IsOpen()) return Failed();
     {

@@ -48,8 +48,16 @@ bool CAdoListeFantoirVoieDialog::OnInitDialog() {
 
 void CAdoListeFantoirVoieDialog::ShowCommuneStreets() {
     if (!m_pStreets) return;
-    m_pStreets->m_strFilter =
+    std::string filter =
         streets::StreetsOfCommuneFilter(m_communes.m_CCodeDepartement, m_communes.m_CCodeCommune);
+    if (m_pView) {
+        // The layout's default filter narrows the commune's streets; one the
+        // grammar refuses was said, and only the commune's stands.
+        m_pView->LoadDefaultFilter();
+        if (!m_pView->m_strDefaultFilter.empty())
+            filter = "(" + filter + ") AND (" + m_pView->m_strDefaultFilter + ")";
+    }
+    m_pStreets->m_strFilter = filter;
     m_pStreets->Requery(m_strConnection.c_str());
     if (!m_pView) return;
     // The grid was attached before the street recordset could show rows.

@@ -241,6 +241,88 @@ TEST_F(FieldWorkRecordTest, AGnssPositionPassesItsFiltersAndItsFix) {
     EXPECT_EQ(doc.m_arrVisees.GetAt(1)->m_strStation, "ST1");
 }
 
+TEST_F(FieldWorkRecordTest, PositionsThatArriveWhileARecordAsksAreKeptForTheNextRecord) {
+    AddStation("ST1");
+    SetGnssPosition(10, 20, 30);
+    doc.m_linkInstrument.ContinuActive = 1;
+    doc.m_nGpsMode = 5;
+    // A position the receiver sends, known by its latitude.
+    auto position = [](double latitude) {
+        auto v = std::make_unique<CVisee>();
+        v->m_dLatitude = latitude;
+        v->m_dLongitude = 0.04;
+        return v;
+    };
+    // The float question stays open for two epochs.
+    std::vector<bool> taken;
+    host.answer = [&](unsigned, const std::string&) {
+        for (double latitude : {0.81, 0.82}) {
+            NextEpoch();
+            taken.push_back(work.ProcessMesure(position(latitude)));
+        }
+        return kIdNo;
+    };
+    work.OnEnregistrer();
+    EXPECT_EQ(taken, (std::vector<bool>{true, true}));
+    // The record files the position it asked about; the newest stands shown.
+    ASSERT_EQ(doc.m_arrVisees.GetCount(), 1);
+    const CVisee& first = *doc.m_arrVisees.GetAt(0);
+    EXPECT_EQ(first.m_dLatitude, 0.8);
+    EXPECT_EQ(work.m_lastMesure.m_dLatitude, 0.82);
+    EXPECT_NE(work.m_lastMesure.m_strPoint, first.m_strPoint);
+    // The next record takes the newest position, which nobody filed yet.
+    doc.m_nGpsMode = 4;
+    host.answer = {};
+    work.OnEnregistrer();
+    ASSERT_EQ(doc.m_arrVisees.GetCount(), 2);
+    EXPECT_EQ(doc.m_arrVisees.GetAt(1)->m_dLatitude, 0.82);
+    EXPECT_NE(doc.m_arrVisees.GetAt(1)->m_strPoint, first.m_strPoint);
+    EXPECT_FALSE(work.IsProcessingMeasure());
+}
+
+TEST_F(FieldWorkRecordTest, ARecordsDoubtsAreAskedInOneQuestion) {
+    AddStation("ST1");
+    doc.m_tolerance.Coord = 0.03;
+    struct Case {
+        int fix;
+        float hpos;
+        int answer;
+        std::string question; // none: nothing asked
+        int filed;
+    };
+    const std::vector<Case> cases = {
+        {4, 0.01f, kIdYes, "", 1},
+        {5, 0.01f, kIdYes, "Mode de mesures FLOAT, voulez vous rejeter la mesure?", 0},
+        {4, 0.2f, kIdNo, "Précision de la mesure hors tolérances 0.200 m, voulez vous ignorer la mesure?", 1},
+        {2, 0.2f, kIdYes,
+         "La mesure est douteuse :\n- mode de mesures DGPS\n- précision de la mesure hors tolérances "
+         "0.200 m\nVoulez-vous ignorer la mesure ?",
+         0},
+        {2, 0.2f, kIdNo, "La mesure est douteuse", 1},
+    };
+    double x = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        SetGnssPosition(x++, 20, 30);
+        doc.m_nGpsMode = c.fix;
+        doc.m_fHPos = c.hpos;
+        std::vector<std::string> asked;
+        host.answer = [&](unsigned, const std::string& text) {
+            asked.push_back(text);
+            return c.answer;
+        };
+        const std::ptrdiff_t before = doc.m_arrVisees.GetCount();
+        work.OnEnregistrer();
+        EXPECT_EQ(doc.m_arrVisees.GetCount() - before, c.filed);
+        if (c.question.empty()) {
+            EXPECT_TRUE(asked.empty());
+        } else {
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_TRUE(asked[0].starts_with(c.question)) << asked[0];
+        }
+    }
+}
+
 TEST_F(FieldWorkRecordTest, ARecordWaitsForALevelledPole) {
     app.options.m_bDeclenchementBulle = 1;
     app.options.m_bCorrectionBulle = 0;
@@ -409,6 +491,11 @@ TEST_F(FieldWorkRecordTest, TheLinksOtherMessagesAreSaid) {
     CRecepThreadInfo& link = doc.m_linkInstrument;
     EXPECT_TRUE(work.OnLinkMessage(0x406, 0, 0));
     EXPECT_TRUE(HasStatus("bar: Overflow en réception"));
+    // A serial link's flood comes with what it cost.
+    link.Port.PortName = "COM4";
+    EXPECT_TRUE(work.OnLinkMessage(0x406, 4096, 0));
+    EXPECT_TRUE(HasStatus(
+        "bar: Réception saturée sur COM4 : 4096 octet(s) reçu(s) n'ont pas pu être lus et sont perdus."));
     EXPECT_TRUE(work.OnLinkMessage(0x409, 0, 0));
     EXPECT_TRUE(HasStatus("popup: Erreur en émission"));
     link.Port.LastError = 5;

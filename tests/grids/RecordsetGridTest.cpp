@@ -247,6 +247,31 @@ TEST_F(RecordsetGridTest, EditsAreWrittenBackAlsoWhenTheGridCloses) {
     EXPECT_EQ(Sql("SELECT VCommune FROM Voies WHERE VCode = 1;"), "Pornic\n");
 }
 
+TEST_F(RecordsetGridTest, TypedCellsReachTheDatabaseAtEnterAndAtF2) {
+    Make(3);
+    auto grid = Open();
+    // A click on the second street's name, the name typed over, Enter: the
+    // edit goes on in the commune of the same row.
+    ASSERT_TRUE(grid->ClickCell(0, 1, 1, 0, nullptr));
+    ASSERT_NE(grid->Editor(), nullptr);
+    QTest::keyClicks(grid->Editor(), QStringLiteral("Rue de l'Église"));
+    QTest::keyClick(grid->Editor(), Qt::Key_Return);
+    EXPECT_EQ(Sql("SELECT VLibelle FROM Voies WHERE VCode = 2;"), "Rue de l'Église\n");
+    ASSERT_NE(grid->Editor(), nullptr);
+    EXPECT_EQ(grid->EditColumn(), 2);
+    // F2 ends the edit and writes what was typed; the grid shows it.
+    QTest::keyClicks(grid->Editor(), QStringLiteral("Pornic"));
+    QTest::keyClick(grid->Editor(), Qt::Key_F2);
+    EXPECT_EQ(grid->Editor(), nullptr);
+    EXPECT_EQ(Sql("SELECT VCommune FROM Voies WHERE VCode = 2;"), "Pornic\n");
+    grid->MoveToRow(0, 1);
+    EXPECT_EQ(m_rs->m_strLibelle, "Rue de l'Église");
+    EXPECT_EQ(m_rs->m_strCommune, "Pornic");
+    // The other rows are untouched.
+    EXPECT_EQ(Sql("SELECT VLibelle, VCommune FROM Voies WHERE VCode <> 2 ORDER BY VCode;"),
+              "Rue 1|C\nRue 3|C\n");
+}
+
 TEST_F(RecordsetGridTest, AColumnShownAsATimeIsEditedAsOneWhateverItsVariable) {
     Make(2);
     auto grid = Open();

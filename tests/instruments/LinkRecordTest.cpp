@@ -73,8 +73,40 @@ TEST_F(LinkRecordTest, AFifthUnreadMessageKeepsOnlyTheNewest) {
     EXPECT_TRUE(window.Posts().empty());
     EXPECT_EQ(link.RecepText, "M1\rM2\rM3\rM4\r");
     Add("M5\r");
-    ASSERT_TRUE(window.WaitFor(0x406, 30s));
     EXPECT_EQ(Take(), "M5\r");
+}
+
+TEST_F(LinkRecordTest, AFloodIsToldOnceWithTheBytesItDropped) {
+    // Two floods: the first drops two texts of four messages, the second
+    // one. Each is told once, when the reader has caught up, never while it
+    // runs, with the bytes it dropped.
+    link.Port.PortName = "COM3";
+    for (int i = 1; i <= 4; ++i)
+        Add("M" + std::to_string(i) + "\r");
+    for (int i = 5; i <= 9; ++i)
+        Add("N" + std::to_string(i) + "\r");
+    EXPECT_EQ(Take(), "N9\r");
+    EXPECT_TRUE(window.Posts().empty());
+    Add("A\r");
+    ASSERT_TRUE(window.WaitFor(0x406, 30s));
+    EXPECT_EQ(Take(), "A\r");
+    for (int i = 1; i <= 5; ++i)
+        Add("B" + std::to_string(i) + "\r");
+    Take();
+    Add("C\r");
+    Add("D\r");
+    ASSERT_TRUE(kst::test::PumpUntil(
+        [&] {
+            int n = 0;
+            for (const auto& p : window.Posts())
+                n += p.message == 0x406;
+            return n == 2;
+        },
+        30s));
+    std::vector<std::uintptr_t> told;
+    for (const auto& p : window.Posts())
+        if (p.message == 0x406) told.push_back(p.wParam);
+    EXPECT_EQ(told, (std::vector<std::uintptr_t>{12 + 12, 12}));
 }
 
 TEST_F(LinkRecordTest, ABurstNeverLosesACompleteMessage) {

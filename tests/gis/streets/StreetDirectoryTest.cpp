@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 using ::testing::ElementsAre;
 using namespace streets;
 
@@ -93,6 +95,23 @@ TEST_F(StreetDirectory, AMissingFileIsReportedOnceAndNotRetried) {
     EXPECT_FALSE(IsUsable(1));
     EXPECT_FALSE(std::filesystem::exists(m_db)) << "the driver made a database";
     SetOpener(nullptr);
+}
+
+TEST_F(StreetDirectory, AFileTheDriverCannotReadIsSaidWithTheDriversReason) {
+    // MDB Tools, the default driver (named by its library: the test's
+    // driver list has SQLite's alone), on a file that is no Access database.
+    const std::filesystem::path driver = "/usr/lib/x86_64-linux-gnu/odbc/libmdbodbc.so";
+    if (!std::filesystem::exists(driver))
+        GTEST_SKIP() << "MDB Tools' driver (package odbc-mdbtools) is missing";
+    const std::filesystem::path file = m_db.parent_path() / "fantoir.mdb";
+    std::ofstream(file, std::ios::binary) << std::string(4096, 'x');
+    EXPECT_FALSE(Open("DRIVER=" + driver.string() + ";DBQ=" + file.string() + ";", file.string()));
+    ASSERT_EQ(m_messages.size(), 1u);
+    const std::string& text = m_messages[0];
+    const std::string lead = "Erreur lors du chargement du fantoir\nLe pilote de la base répond : ";
+    ASSERT_TRUE(text.starts_with(lead)) << text;
+    EXPECT_GT(text.size(), lead.size()) << "the driver's reason is missing";
+    EXPECT_FALSE(IsAvailable());
 }
 
 TEST_F(StreetDirectory, CorsicanPostalCodesSearchBothDepartments) {

@@ -3,8 +3,10 @@
 #include "gis/ui/CAdoListeFantoirVoieDialog.h"
 #include "gis/ui/CFantoirCommuneView.h"
 #include "gis/ui/CFantoirVoieView.h"
+#include "settings/SettingsStore.h"
 #include "tests/gis/streets/StreetDirectoryFixture.h"
 #include "tests/ui/UiTestApp.h"
+#include "ui/XMessageBox.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -76,6 +78,36 @@ TEST_F(FantoirPickersTest, AFiveCharacterCodeShowsThatCommuneAndItsStreetsInData
     EXPECT_EQ(m_streets.m_IdVoie, "B001");
     EXPECT_EQ(m_streets.m_VCodeCommune, "056");
     EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(FantoirPickersTest, AValidDefaultFilterNarrowsTheCommunesStreets) {
+    const std::string key = std::string(KestAdoListeView::kDefaultFilterKey) + "FANTOIRVOIE";
+    ASSERT_TRUE(WriteKeyString(key, "CodeNature = 'RUE'"));
+    {
+        CAdoListeFantoirVoieDialog d(&m_streets, nullptr, "75056");
+        ASSERT_TRUE(d.Create());
+        d.resize(700, 500);
+        EXPECT_EQ(Names(*d.Grid()), std::vector<std::string>{"DE RIVOLI"});
+        EXPECT_EQ(m_streets.m_strFilter,
+                  "(VCodeDepartement='75' AND VCodeCommune='056') AND (CodeNature = 'RUE')");
+        EXPECT_TRUE(m_messages.empty());
+    }
+    // One the grammar refuses is said, and the commune's streets stand alone.
+    ASSERT_TRUE(WriteKeyString(key, "1=1; DROP TABLE VOIES"));
+    std::vector<std::string> shown;
+    SetXMessageBoxResponder([&](XMessageBoxDialog& box) {
+        shown.push_back(box.Text());
+        return 1;
+    });
+    CAdoListeFantoirVoieDialog d(&m_streets, nullptr, "75056");
+    ASSERT_TRUE(d.Create());
+    d.resize(700, 500);
+    EXPECT_EQ(Names(*d.Grid()), (std::vector<std::string>{"DE RIVOLI", "LES HALLES", "DU CHATELET"}));
+    EXPECT_EQ(m_streets.m_strFilter, "VCodeDepartement='75' AND VCodeCommune='056'");
+    SetXMessageBoxResponder({});
+    WriteKeyString(key, "");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("FANTOIRVOIE"), std::string::npos) << shown[0];
 }
 
 TEST_F(FantoirPickersTest, OtherCodeLengthsTakeTheFirstCommuneOfTheTable) {
