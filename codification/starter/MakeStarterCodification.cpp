@@ -192,6 +192,9 @@ struct CodeDef {
 };
 
 const CodeDef kCodes[] = {
+    // A sighting without a code is looked up as "0": a survey's plain points
+    // draw their point, name and altitude instead of failing.
+    {"0", "Point sans code", CCode::kPoint, "Topographie", kPointLayer, ""},
     {"PT", "Point levé", CCode::kPoint, "Topographie", kPointLayer, ""},
     {"ST", "Station", CCode::kSymbol, "Topographie", "STATION", "STATION"},
     {"BORNE", "Borne", CCode::kSymbol, "Limites", "BORNE", "BORNE"},

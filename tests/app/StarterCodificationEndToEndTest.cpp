@@ -86,7 +86,8 @@ const char* const kCodedBook = "1:X=100.000,Y=200.000,Z=52.137,C=MUR.1\n"
                                "5:X=120.000,Y=190.000,Z=51.950,C=BORDURE\n"
                                "6:X=95.000,Y=205.000,Z=52.000,C=ARBRE\n"
                                "7:X=115.000,Y=195.000,Z=52.020,C=POTEAU\n"
-                               "8:X=100.000,Y=210.000,Z=52.400,C=MUR\n";
+                               "8:X=100.000,Y=210.000,Z=52.400,C=MUR\n"
+                               "9:X=105.000,Y=215.000,Z=52.500\n";
 
 struct BookPoint {
     const char *name, *code, *altitude;
@@ -95,19 +96,20 @@ const BookPoint kBookPoints[] = {
     {"1", "MUR.1", "52.14"},   {"2", "MUR", "52.25"},   {"3", "MUR", "52.31"},    {"4", "BORDURE", "51.90"},
     {"5", "BORDURE", "51.95"}, {"6", "ARBRE", "52.00"}, {"7", "POTEAU", "52.02"}, {"8", "MUR", "52.40"}};
 
-// What either plan holds, by kind and layer; nothing else.
+// What either plan holds, by kind and layer; nothing else. The uncoded
+// point draws its point, name and altitude, and no code text.
 const std::map<std::string, int> kPlanContent = {
-    {"POINT PLANPOINT", 8},      {"TEXT PLANNUMERO", 8},   {"TEXT PLANALTI", 8},
+    {"POINT PLANPOINT", 9},      {"TEXT PLANNUMERO", 9},   {"TEXT PLANALTI", 9},
     {"TEXT PLANCOMMENTAIRE", 8}, {"LINE MUR", 1},          {"LINE BORDURE", 1},
-    {"SYMBOL VEGETATION", 1},    {"SYMBOL RESEAU_EDF", 1}, {"ENTITIES", 36},
+    {"SYMBOL VEGETATION", 1},    {"SYMBOL RESEAU_EDF", 1}, {"ENTITIES", 39},
 };
 
 // The same in a DGN plan, where ogrinfo lists each symbol as its strokes, on
 // the symbol's level: the tree's two circles, the pole's circle and cross.
 const std::map<std::string, int> kDgnPlanContent = {
-    {"POINT PLANPOINT", 8}, {"TEXT PLANNUMERO", 8}, {"TEXT PLANALTI", 8},     {"TEXT PLANCOMMENTAIRE", 8},
+    {"POINT PLANPOINT", 9}, {"TEXT PLANNUMERO", 9}, {"TEXT PLANALTI", 9},     {"TEXT PLANCOMMENTAIRE", 8},
     {"LINE MUR", 1},        {"LINE BORDURE", 1},    {"CIRCLE VEGETATION", 2}, {"CIRCLE RESEAU_EDF", 1},
-    {"LINE RESEAU_EDF", 2}, {"ENTITIES", 39},
+    {"LINE RESEAU_EDF", 2}, {"ENTITIES", 42},
 };
 
 std::map<std::string, int> ParseSums(const std::string& out) {
@@ -179,9 +181,9 @@ TEST_P(StarterCodificationEndToEndTest, ANewSiteDrawsItsCodedBookAsAPlanWithTheS
     const fs::path book = m_dir / "rue.txt";
     std::ofstream(book) << kCodedBook;
     ASSERT_EQ(ImportCoordValmiro(*doc, book.string()), 1);
-    ASSERT_EQ(doc->GetViseeCount(), 8u);
+    ASSERT_EQ(doc->GetViseeCount(), 9u);
     ASSERT_FALSE(m_messages.empty());
-    EXPECT_NE(m_messages.back().find("8 visée(s) et 0 station(s) lue(s)"), std::string::npos)
+    EXPECT_NE(m_messages.back().find("9 visée(s) et 0 station(s) lue(s)"), std::string::npos)
         << m_messages.back();
     m_messages.clear();
     // The DGN view, opened on the drawing's extents, asks whether to
@@ -230,6 +232,8 @@ TEST_P(StarterCodificationEndToEndTest, ANewSiteDrawsItsCodedBookAsAPlanWithTheS
             EXPECT_EQ(sums[std::string("TEXT PLANALTI ") + p.altitude], 1) << p.name << "\n" << out;
         }
         EXPECT_EQ(sums["TEXT PLANCOMMENTAIRE MUR"], 3) << out;
+        EXPECT_EQ(sums["TEXT PLANNUMERO 9"], 1) << out;
+        EXPECT_EQ(sums["TEXT PLANALTI 52.50"], 1) << out;
         app.ExitInstance();
         return;
     }
@@ -262,6 +266,8 @@ TEST_P(StarterCodificationEndToEndTest, ANewSiteDrawsItsCodedBookAsAPlanWithTheS
                 << out;
         }
         EXPECT_EQ(sums["TEXT PLANCOMMENTAIRE MUR STYLECOMMENTAIRE"], 3) << out;
+        EXPECT_EQ(sums["TEXT PLANNUMERO 9 STYLENUMERO"], 1) << out;
+        EXPECT_EQ(sums["TEXT PLANALTI 52.50 STYLEALTI"], 1) << out;
     }
     app.ExitInstance();
 }
