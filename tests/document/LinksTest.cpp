@@ -112,6 +112,17 @@ TEST_F(LinksTest, TheMainLinkPostsItsSixMessagesAndTellsTheRibbon) {
         std::this_thread::sleep_for(30ms);
     }
     EXPECT_TRUE(window.WaitFor(0x402, 30s));
+    // The flood is told once the view has caught up: it reads, a line comes.
+    std::string read;
+    for (auto deadline = std::chrono::steady_clock::now() + 30s;
+         read.find("G6") == std::string::npos && std::chrono::steady_clock::now() < deadline;) {
+        std::string text;
+        link.GetRecepText(text, true);
+        if (text.empty()) std::this_thread::sleep_for(10ms);
+        read += text;
+    }
+    EXPECT_NE(read.find("G6"), std::string::npos) << read;
+    instrument.Send("G7\r\n");
     EXPECT_TRUE(window.WaitFor(0x406, 30s));
 
     // state and send error: the line hangs up under the link
