@@ -38,7 +38,7 @@ using platform::drawing::Vector3d;
 namespace {
 
 constexpr int kCmdAimAtExtents = 34812;
-constexpr int kCmdRegenerate = 32851;
+constexpr int kCmdRefresh = 32851;
 constexpr int kCmdReloadMaps = 35170;
 constexpr int kStringZoomExtents = 25206;
 constexpr int kStringZoomBlock = 25207;
@@ -319,7 +319,7 @@ namespace {
 
 // The view's own commands (34189, 34191 and 34193 do nothing, on no button).
 const XCommandTable kDgnCommands(CDgnViewer::kClassName, XCommandTable::kView,
-                                 {34161, 818, 34162, 820, 34168, 34169, 6050, kCmdRegenerate,
+                                 {34161, 818, 34162, 820, 34168, 34169, 6050, kCmdRefresh,
                                   kCmdAimAtExtents, 34199, 34189, 34191, 34193, 32853, 35238, 35239, 35240,
                                   32912, kCmdReloadMaps, 6063, 34615, 35274, 11393});
 // Those the checker gives, as it gives them.
@@ -360,7 +360,7 @@ bool CDgnViewer::OnCommand(int command) {
     case 6050:
         ZoomExtents();
         return true;
-    case kCmdRegenerate:
+    case kCmdRefresh:
         Regenerate();
         return true;
     case kCmdAimAtExtents: {
@@ -370,7 +370,7 @@ bool CDgnViewer::OnCommand(int command) {
         const double cx = (e[0] + e[2]) / 2, cy = (e[1] + e[3]) / 2;
         SetCamera({cx, cy, 100}, {cx, cy, 0}, view->UpVector(), e[2] - e[0], e[3] - e[1]);
         StoreExtents();
-        if (m_postCommand) m_postCommand(kCmdRegenerate);
+        if (m_postCommand) m_postCommand(kCmdRefresh);
         return true;
     }
     case 34199:
@@ -442,7 +442,7 @@ void CDgnViewer::OnReloadBackgroundMaps() {
         if (map && !(map->m_nState & CFondDePlan::kLoaded)) maps.Load(number);
     }
     if (m_postCommand)
-        m_postCommand(kCmdRegenerate);
+        m_postCommand(kCmdRefresh);
     else
         Regenerate();
 }

@@ -45,7 +45,7 @@ std::function<bool(int)> CDgnViewer::s_idle;
 
 namespace {
 
-constexpr int kCmdRegenerate = 32851;
+constexpr int kCmdRefresh = 32851;
 constexpr int kHintSnapWords = 39;
 constexpr int kHintWindowSelection = 44;
 constexpr int kStringSnapNotFound = 54358;
@@ -227,7 +227,7 @@ void CDgnViewer::IdleClick(unsigned flags, XDevicePoint p, std::int64_t pressMs,
             Report("Poignée", e);
         }
         if (m_postCommand)
-            m_postCommand(kCmdRegenerate);
+            m_postCommand(kCmdRefresh);
         else
             Regenerate();
         return;
@@ -318,7 +318,7 @@ void CDgnViewer::IdleClick(unsigned flags, XDevicePoint p, std::int64_t pressMs,
     }
     // The window is refreshed whatever became of the pick.
     if (m_postCommand)
-        m_postCommand(kCmdRegenerate);
+        m_postCommand(kCmdRefresh);
     else
         Regenerate();
 }

@@ -186,17 +186,17 @@ TEST_P(StarterCodificationEndToEndTest, ANewSiteDrawsItsCodedBookAsAPlanWithTheS
     EXPECT_NE(m_messages.back().find("9 visée(s) et 0 station(s) lue(s)"), std::string::npos)
         << m_messages.back();
     m_messages.clear();
-    // The DGN view, opened on the drawing's extents, asks whether to
-    // regenerate the coded drawing once events run: there is nothing yet.
+    // The DGN view, aimed at the drawing's extents once events run, only
+    // refreshes its window: it never asks to regenerate the coded drawing.
     bool asked = false;
-    if (!Dwg())
-        AnswerModal<CDialogRegenerer>(
-            [](CDialogRegenerer& d) {
-                d.OnCommand(platform::MakeCommand(platform::kIdCancel, platform::kNotifyClicked), nullptr);
-            },
-            &asked, 3000);
+    AnswerModal<CDialogRegenerer>(
+        [](CDialogRegenerer& d) {
+            d.OnCommand(platform::MakeCommand(platform::kIdCancel, platform::kNotifyClicked), nullptr);
+        },
+        &asked, 3000);
     ASSERT_NE(doc->InterpretGeocodification(1), 0);
     EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+    EXPECT_FALSE(asked);
 
     if (!Dwg()) {
         // The companion drawing saved with the site, as ogrinfo reads it.
