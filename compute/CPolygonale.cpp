@@ -13,6 +13,7 @@
 #include <Eigen/Dense>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdarg>
 #include <optional>
@@ -46,6 +47,8 @@ bool IsUsed(const CVisee& o) {
 }
 
 } // namespace
+
+CPolygonale::CPolygonale() = default;
 
 CPolygonale::~CPolygonale() {
     RemoveAll();
@@ -388,18 +391,167 @@ bool SolveFreeStationSimilarity(const std::vector<CVisee*>& sightings, double& x
     return true;
 }
 
-void CPolygonale::Propagate(bool heightOnly, bool print) {
-    // The vertices aliased to each vertex, in network order, so that a pass
-    // does not walk the whole network for every vertex.
-    std::unordered_map<const CSommetCalcul*, std::vector<std::size_t>> aliased;
-    for (std::size_t i = 0; i < m_sommets.size(); ++i)
-        if (m_sommets[i]->m_pAlias) aliased[m_sommets[i]->m_pAlias].push_back(i);
-    const std::vector<std::size_t> none;
+namespace {
+
+// What a vertex's rules read of another vertex, its values compared as
+// their bits (a zero that changed sign has changed).
+struct VertexState {
+    std::uint16_t flags;
+    std::uint64_t x, y, z, v0;
+    std::size_t on;
+    bool operator==(const VertexState&) const = default;
+};
+
+VertexState StateOf(const CSommetCalcul& v) {
+    using std::bit_cast;
+    return {v.m_nFlags,
+            bit_cast<std::uint64_t>(v.m_dXst),
+            bit_cast<std::uint64_t>(v.m_dYst),
+            bit_cast<std::uint64_t>(v.m_dZst),
+            bit_cast<std::uint64_t>(v.m_dV0),
+            v.m_on.size()};
+}
+
+} // namespace
+
+// Who reads whom, and each vertex's state when the rules last ran, kept
+// from one propagation to the next of an approximate computation.
+struct CPolygonale::Propagation {
+    std::uint64_t generation = 0;
+    std::vector<CSommetCalcul*> nodes;
+    // readers of node i: readers[readersStart[i] .. readersStart[i + 1]).
+    std::vector<std::uint32_t> readersStart, readers;
+    // The vertices aliased to node i, in network order at each propagation.
+    std::vector<std::uint32_t> aliasedStart;
+    std::vector<CSommetCalcul*> aliased;
+    std::vector<VertexState> states;
+    std::vector<char> dirty;
+    bool heightOnly = false, print = false;
+    const CSommetCalcul* origin = nullptr;
+};
+
+void CPolygonale::BuildPropagation(Propagation& p) {
     const std::size_t n = m_sommets.size();
+    p.nodes.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        p.nodes[i] = m_sommets[i].get();
+        p.nodes[i]->m_nNode = static_cast<std::uint32_t>(i);
+    }
+    p.aliasedStart.assign(n + 1, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        if (const CSommetCalcul* a = p.nodes[i]->m_pAlias) ++p.aliasedStart[a->m_nNode + 1];
+    for (std::size_t i = 0; i < n; ++i)
+        p.aliasedStart[i + 1] += p.aliasedStart[i];
+    p.aliased.resize(p.aliasedStart[n]);
+    {
+        std::vector<std::uint32_t> fill(p.aliasedStart.begin(), p.aliasedStart.end() - 1);
+        for (std::size_t i = 0; i < n; ++i)
+            if (const CSommetCalcul* a = p.nodes[i]->m_pAlias) p.aliased[fill[a->m_nNode]++] = p.nodes[i];
+    }
+    // A vertex's rules read the stations of the sightings on it, the points
+    // of those taken from it, its alias and the alias's own, and the
+    // vertices aliased to it.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> edges; // (read, reader)
+    edges.reserve(n * 6);
+    for (std::uint32_t w = 0; w < n; ++w) {
+        const CSommetCalcul& v = *p.nodes[w];
+        for (std::size_t i = 0; i < v.m_on.size(); ++i)
+            if (const CSommetCalcul* s = v.StationOfSightingOn(*this, i)) edges.emplace_back(s->m_nNode, w);
+        for (std::size_t k = 0; k < v.m_from.size(); ++k)
+            if (const CSommetCalcul* t = v.PointOfSightingFrom(*this, k)) edges.emplace_back(t->m_nNode, w);
+        if (const CSommetCalcul* a = v.m_pAlias) {
+            edges.emplace_back(a->m_nNode, w);
+            if (a->m_pAlias) edges.emplace_back(a->m_pAlias->m_nNode, w);
+        }
+        for (std::uint32_t k = p.aliasedStart[w]; k < p.aliasedStart[w + 1]; ++k)
+            edges.emplace_back(p.aliased[k]->m_nNode, w);
+    }
+    p.readersStart.assign(n + 1, 0);
+    for (const auto& e : edges)
+        ++p.readersStart[e.first + 1];
+    for (std::size_t i = 0; i < n; ++i)
+        p.readersStart[i + 1] += p.readersStart[i];
+    p.readers.resize(edges.size());
+    std::vector<std::uint32_t> fill(p.readersStart.begin(), p.readersStart.end() - 1);
+    for (const auto& e : edges)
+        p.readers[fill[e.first]++] = e.second;
+    p.dirty.assign(n, 1);
+    p.states.clear();
+    // Looking the ends up may have indexed the names again.
+    p.generation = m_nGeneration;
+}
+
+void CPolygonale::Propagate(bool heightOnly, bool print) {
+    // The rules run over the network in its order until a whole pass changes
+    // nothing. A vertex whose own state and whose neighbours' states are as
+    // they were when it last ran, and whose last run changed nothing, would
+    // change nothing again: such a vertex is skipped. A pass thus visits
+    // only what became computable since, in the order and with the outcome
+    // of a pass over every vertex, and the passes end where those would.
+    const std::size_t n = m_sommets.size();
+    if (n == 0) return;
+    Renumber(0, n);
+    std::unique_ptr<Propagation> local;
+    Propagation* kept = m_pPropagation.get();
+    if (!kept) {
+        local = std::make_unique<Propagation>();
+        kept = local.get();
+    }
+    Propagation& p = *kept;
+    bool fresh = p.generation != m_nGeneration || p.nodes.size() != n;
+    for (std::size_t i = 0; !fresh && i < n; ++i)
+        fresh = p.nodes[m_sommets[i]->m_nNode] != m_sommets[i].get();
+    if (fresh) BuildPropagation(p);
+    const auto markRead = [&p](std::uint32_t w) {
+        p.dirty[w] = 1;
+        for (std::uint32_t r = p.readersStart[w]; r < p.readersStart[w + 1]; ++r)
+            p.dirty[p.readers[r]] = 1;
+    };
+    const auto markAll = [&p] { std::fill(p.dirty.begin(), p.dirty.end(), 1); };
+    if (!fresh) {
+        // What changed since the rules last ran. While a block floats, the
+        // rules read where vertices stand in the list: everything runs again.
+        if (heightOnly != p.heightOnly || print != p.print || m_pOrigin || p.origin)
+            markAll();
+        else
+            for (std::uint32_t w = 0; w < n; ++w)
+                if (!(StateOf(*p.nodes[w]) == p.states[w])) markRead(w);
+    }
+    for (std::uint32_t w = 0; w < n; ++w) {
+        const auto first = p.aliased.begin() + p.aliasedStart[w],
+                   last = p.aliased.begin() + p.aliasedStart[w + 1];
+        if (last - first > 1)
+            std::sort(first, last, [](const CSommetCalcul* a, const CSommetCalcul* b) {
+                return a->m_nPosition < b->m_nPosition;
+            });
+    }
+
+    // What a vertex's run may write: its own state, its alias's and the
+    // alias's alias, and the vertices aliased to it; a turn of the floating
+    // block writes every vertex and always lets the origin go.
+    std::vector<std::uint32_t> written;
+    std::vector<VertexState> before;
     for (bool changed = true; changed;) {
         changed = false;
-        for (const auto& owned : m_sommets) {
-            CSommetCalcul& v = *owned;
+        for (std::size_t index = 0; index < n; ++index) {
+            CSommetCalcul& v = *m_sommets[index];
+            const std::uint32_t node = v.m_nNode;
+            if (!p.dirty[node]) continue;
+            p.dirty[node] = 0;
+            written.clear();
+            written.push_back(node);
+            if (v.m_pAlias) {
+                written.push_back(v.m_pAlias->m_nNode);
+                if (v.m_pAlias->m_pAlias) written.push_back(v.m_pAlias->m_pAlias->m_nNode);
+            }
+            for (std::uint32_t k = p.aliasedStart[node]; k < p.aliasedStart[node + 1]; ++k)
+                written.push_back(p.aliased[k]->m_nNode);
+            before.clear();
+            for (std::uint32_t w : written)
+                before.push_back(StateOf(*p.nodes[w]));
+            const CSommetCalcul* origin = m_pOrigin;
+            const VertexState originBefore = origin ? StateOf(*origin) : VertexState{};
+
             changed |= v.FixFromSightingsOn(*this, heightOnly, print);
             changed |= v.ComputeOrientation(*this, heightOnly, print);
             changed |= v.SyncAlias(print);
@@ -407,22 +559,35 @@ void CPolygonale::Propagate(bool heightOnly, bool print) {
             // line after each of them that did not change and once for every
             // run of other vertices between them (a repeat with nothing
             // changed in between changes nothing).
-            const auto found = aliased.find(&v);
-            const std::vector<std::size_t>& on = found == aliased.end() ? none : found->second;
             std::size_t next = 0;
             auto others = [&](std::size_t end) {
                 if (end > next && v.m_pAlias) changed |= v.m_pAlias->SyncAlias(print);
             };
-            for (std::size_t i : on) {
+            for (std::uint32_t k = p.aliasedStart[node]; k < p.aliasedStart[node + 1]; ++k) {
+                CSommetCalcul& follower = *p.aliased[k];
+                const std::size_t i = follower.m_nPosition;
                 others(i);
-                const bool done = m_sommets[i]->SyncAlias(print);
+                const bool done = follower.SyncAlias(print);
                 changed |= done;
                 if (!done && v.m_pAlias) changed |= v.m_pAlias->SyncAlias(print);
                 next = i + 1;
             }
             others(n);
+
+            if (m_pOrigin != origin || (origin && !(StateOf(*origin) == originBefore))) {
+                markAll();
+                continue;
+            }
+            for (std::size_t k = 0; k < written.size(); ++k)
+                if (!(StateOf(*p.nodes[written[k]]) == before[k])) markRead(written[k]);
         }
     }
+    p.states.resize(n);
+    for (std::uint32_t w = 0; w < n; ++w)
+        p.states[w] = StateOf(*p.nodes[w]);
+    p.heightOnly = heightOnly;
+    p.print = print;
+    p.origin = m_pOrigin;
 }
 
 void CPolygonale::Move(int from, int to) {
@@ -486,6 +651,12 @@ void CPolygonale::OrderForApproximation() {
 }
 
 bool CPolygonale::ComputeApproximate() {
+    // The propagations of this computation share what they learnt.
+    m_pPropagation = std::make_unique<Propagation>();
+    struct Forget {
+        std::unique_ptr<Propagation>& kept;
+        ~Forget() { kept.reset(); }
+    } forget{m_pPropagation};
     const bool print = m_nOption != 0;
     bool result = false;
     m_pOrigin = nullptr;

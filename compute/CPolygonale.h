@@ -22,7 +22,7 @@ class CVisee;
 
 class CPolygonale {
 public:
-    CPolygonale() = default;
+    CPolygonale();
     ~CPolygonale();
     CPolygonale(const CPolygonale&) = delete;
     CPolygonale& operator=(const CPolygonale&) = delete;
@@ -90,6 +90,12 @@ private:
     void Renumber(std::size_t first, std::size_t end);
     // Every vertex from first on loses what it derived (0x8 unless known, 0x40 unless fixed).
     void DropDerivedFrom(int first);
+
+    // Who reads whom in the rules of the approximate values, and the states
+    // the rules last saw, while one approximate computation runs.
+    struct Propagation;
+    void BuildPropagation(Propagation& p);
+    std::unique_ptr<Propagation> m_pPropagation;
 
     CStationDocument* m_pDocument = nullptr;
     const std::vector<std::unique_ptr<CSommetVavo>>* m_pSelected = nullptr;

@@ -351,7 +351,10 @@ bool CSommetCalcul::ComputeOrientation(CPolygonale& network, bool heightOnly, bo
         }
     }
     if (!IsPlanDetermined() && !heightOnly) {
-        std::vector<std::unique_ptr<CVisee>> pseudo;
+        // The sightings onto placed or known points, one a point: made into
+        // sightings of known targets only when two of them free the station
+        // (a vertex waits through many passes with one).
+        std::vector<std::pair<const CVisee*, const CSommetCalcul*>> onPlaced;
         for (std::size_t k = 0; k < m_from.size(); ++k) {
             const CVisee* o = m_from[k];
             if (!o->HasMeasures()) continue;
@@ -360,18 +363,23 @@ bool CSommetCalcul::ComputeOrientation(CPolygonale& network, bool heightOnly, bo
             const bool placed =
                 (s->m_nFlags & kComputedXY) && (!network.m_pOrigin || network.IndexOf(s) < network.m_nPlaced);
             if (!placed && !(s->m_nFlags & kKnownXY)) continue;
-            if (std::any_of(pseudo.begin(), pseudo.end(),
-                            [&](const auto& p) { return p->m_strPoint == o->m_strPoint; }))
+            if (std::any_of(onPlaced.begin(), onPlaced.end(),
+                            [&](const auto& p) { return p.first->m_strPoint == o->m_strPoint; }))
                 continue;
-            auto p = std::make_unique<CVisee>();
-            p->CopyMeasurement(*o);
-            p->m_strStation = o->m_strStation;
-            p->m_strPoint = o->m_strPoint;
-            p->m_dXpt = s->m_dXst;
-            p->m_dYpt = s->m_dYst;
-            p->m_dZpt = s->m_dZst;
-            pseudo.push_back(std::move(p));
+            onPlaced.emplace_back(o, s);
         }
+        std::vector<std::unique_ptr<CVisee>> pseudo;
+        if (onPlaced.size() >= 2)
+            for (const auto& [o, s] : onPlaced) {
+                auto p = std::make_unique<CVisee>();
+                p->CopyMeasurement(*o);
+                p->m_strStation = o->m_strStation;
+                p->m_strPoint = o->m_strPoint;
+                p->m_dXpt = s->m_dXst;
+                p->m_dYpt = s->m_dYst;
+                p->m_dZpt = s->m_dZst;
+                pseudo.push_back(std::move(p));
+            }
         if (pseudo.size() >= 2) {
             std::vector<CVisee*> list;
             for (const auto& p : pseudo)

@@ -91,6 +91,8 @@ public:
     // Where the network last put the vertex in its list: a hint that
     // IndexOf checks, since the list is public and may be changed elsewhere.
     std::size_t m_nPosition = 0;
+    // The vertex's number in the network's record of who reads whom.
+    std::uint32_t m_nNode = 0;
     // The stations of m_on's sightings, the points of m_from's.
     mutable SightingEnds m_onEnds, m_fromEnds;
     CSommetCalcul* StationOfSightingOn(const CPolygonale& network, std::size_t i) const;
