@@ -249,28 +249,45 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
     // Each vertex's two corrections are one block of the solver's (a pair
     // of its own here, written back to the vertex after the solve): the
     // normal matrix then has a quarter of the blocks to lay out and order.
-    std::vector<std::array<double, 2>> corrections;
-    corrections.reserve(network.m_sommets.size());
-    std::unordered_map<CSommetCalcul*, std::size_t> slotOf;
-    slotOf.reserve(network.m_sommets.size());
-    auto slot = [&](CSommetCalcul& v) -> double* {
-        const auto [it, added] = slotOf.try_emplace(&v, corrections.size());
-        if (added) corrections.push_back({v.m_dX, v.m_dY});
-        return corrections[it->second].data();
+    // A station's orientation correction lies beside its pair, the whole in
+    // the network's order: the solver takes the blocks in the order of
+    // their addresses, and its fill-reducing ordering does better on
+    // neighbours kept together than on blocks scattered over the heap.
+    struct Unknowns {
+        std::array<double, 2> xy;
+        double v0;
+        bool used, v0Used;
     };
-    for (const LotObservation& r : records) {
-        slot(Primed(*r.station));
-        slot(Primed(*r.target));
+    std::vector<Unknowns> unknownsOf(network.m_sommets.size());
+    for (std::size_t i = 0; i < network.m_sommets.size(); ++i) {
+        const CSommetCalcul& v = *network.m_sommets[i];
+        unknownsOf[i] = {{v.m_dX, v.m_dY}, v.m_dV0Correction, false, false};
     }
-    // The residuals live in two arrays made at once, the problem borrowing
+    auto slot = [&](CSommetCalcul& v) -> double* {
+        Unknowns& u = unknownsOf[static_cast<std::size_t>(network.IndexOf(&v))];
+        u.used = true;
+        return u.xy.data();
+    };
+    auto v0Slot = [&](CSommetCalcul& v) -> double* {
+        Unknowns& u = unknownsOf[static_cast<std::size_t>(network.IndexOf(&v))];
+        u.v0Used = true;
+        return &u.v0;
+    };
+    // The residuals live in arrays made at once, the problem borrowing
     // them: tens of thousands of them would otherwise be as many
     // allocations to make and to free. They outlive the problem.
     std::vector<DistanceResidual> distances;
     std::vector<DirectionResidual> directions;
+    std::vector<SightingResidual> sightings;
     distances.reserve(records.size());
     directions.reserve(records.size());
+    sightings.reserve(records.size());
     ceres::Problem::Options problemOptions;
     problemOptions.cost_function_ownership = ceres::DO_NOT_TAKE_OWNERSHIP;
+    // The blocks are the arrays above, one a vertex, each residual naming
+    // distinct ones: the solver's checks for overlapping or repeated
+    // blocks, a look-up per block of every residual, would find nothing.
+    problemOptions.disable_all_safety_checks = true;
     ceres::Problem problem(problemOptions);
     std::vector<double*> orientations;
     int blocks = 0;
@@ -281,21 +298,26 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
         double* dt = slot(t);
         const bool sKnown = s.IsPlanKnown(), tKnown = t.IsPlanKnown();
         const double d0 = std::hypot(t.m_dXst - s.m_dXst, t.m_dYst - s.m_dYst);
-        if (r.wD > 0 && r.visee->m_dDh > 0 && !(sKnown && tKnown) && d0 > 1e-5) {
-            problem.AddResidualBlock(&distances.emplace_back(MakeDistance(r)), nullptr, ds, dt);
-            ++blocks;
-        }
+        const bool distance = r.wD > 0 && r.visee->m_dDh > 0 && !(sKnown && tKnown) && d0 > 1e-5;
         const bool oriented = (r.station->m_nFlags & CStationVavo::kKnownV0) != 0;
-        if (r.wA > 0 && !(sKnown && tKnown && oriented) && d0 > 1e-5) {
-            problem.AddResidualBlock(&directions.emplace_back(MakeDirection(r)), nullptr, ds, dt, &r.station->m_dV0Correction);
-            if (oriented) orientations.push_back(&r.station->m_dV0Correction);
-            ++blocks;
+        const bool direction = r.wA > 0 && !(sKnown && tKnown && oriented) && d0 > 1e-5;
+        double* dv = direction ? v0Slot(*r.station) : nullptr;
+        if (distance && direction) {
+            problem.AddResidualBlock(&sightings.emplace_back(MakeDistance(r), MakeDirection(r)), nullptr, ds,
+                                     dt, dv);
+        } else if (distance) {
+            problem.AddResidualBlock(&distances.emplace_back(MakeDistance(r)), nullptr, ds, dt);
+        } else if (direction) {
+            problem.AddResidualBlock(&directions.emplace_back(MakeDirection(r)), nullptr, ds, dt, dv);
         }
+        if (direction && oriented) orientations.push_back(dv);
+        blocks += int(distance) + int(direction);
     }
     // What is known holds still: each block once, after every residual is in.
-    for (const auto& [v, i] : slotOf)
-        if (v->IsPlanKnown() && problem.HasParameterBlock(corrections[i].data()))
-            problem.SetParameterBlockConstant(corrections[i].data());
+    for (std::size_t i = 0; i < unknownsOf.size(); ++i)
+        if (unknownsOf[i].used && network.m_sommets[i]->IsPlanKnown() &&
+            problem.HasParameterBlock(unknownsOf[i].xy.data()))
+            problem.SetParameterBlockConstant(unknownsOf[i].xy.data());
     for (double* v0 : orientations)
         problem.SetParameterBlockConstant(v0);
     if (blocks == 0) {
@@ -304,9 +326,9 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
     }
 
     std::vector<const double*> unknowns;
-    for (const auto& v : network.m_sommets)
-        if (const auto it = slotOf.find(v.get()); it != slotOf.end()) {
-            const double* p = corrections[it->second].data();
+    for (const Unknowns& u : unknownsOf)
+        if (u.used) {
+            const double* p = u.xy.data();
             if (problem.HasParameterBlock(p) && !problem.IsParameterBlockConstant(p)) {
                 unknowns.push_back(p);
                 unknowns.push_back(p + 1);
@@ -336,9 +358,13 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
     solverOptions.callbacks.push_back(&watch);
     ceres::Solver::Summary summary;
     ceres::Solve(solverOptions, &problem, &summary);
-    for (const auto& [v, i] : slotOf) {
-        v->m_dX = corrections[i][0];
-        v->m_dY = corrections[i][1];
+    for (std::size_t i = 0; i < unknownsOf.size(); ++i) {
+        CSommetCalcul& v = *network.m_sommets[i];
+        if (unknownsOf[i].used) {
+            v.m_dX = unknownsOf[i].xy[0];
+            v.m_dY = unknownsOf[i].xy[1];
+        }
+        if (unknownsOf[i].v0Used) v.m_dV0Correction = unknownsOf[i].v0;
     }
     // A solve stopped at its iteration limit counts only when it has come to
     // rest: a small cost alone may still hide a moving network.
