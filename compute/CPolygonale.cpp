@@ -490,7 +490,6 @@ void CPolygonale::Propagate(bool heightOnly, bool print) {
     // of a pass over every vertex, and the passes end where those would.
     const std::size_t n = m_sommets.size();
     if (n == 0) return;
-    Renumber(0, n);
     std::unique_ptr<Propagation> local;
     Propagation* kept = m_pPropagation.get();
     if (!kept) {
@@ -498,10 +497,22 @@ void CPolygonale::Propagate(bool heightOnly, bool print) {
         kept = local.get();
     }
     Propagation& p = *kept;
-    bool fresh = p.generation != m_nGeneration || p.nodes.size() != n;
-    for (std::size_t i = 0; !fresh && i < n; ++i)
-        fresh = p.nodes[m_sommets[i]->m_nNode] != m_sommets[i].get();
-    if (fresh) BuildPropagation(p);
+    // The vertices are large and scattered: each is reached once here, the
+    // passes below read the node of each place from a list of their own.
+    std::vector<std::uint32_t> nodeAt(n), moved;
+    bool fresh = p.generation != m_nGeneration || p.nodes.size() != n || p.states.size() != n;
+    for (std::size_t i = 0; i < n; ++i) {
+        CSommetCalcul& v = *m_sommets[i];
+        v.m_nPosition = i;
+        nodeAt[i] = v.m_nNode;
+        fresh = fresh || v.m_nNode >= n || p.nodes[v.m_nNode] != &v;
+        if (!fresh && !(StateOf(v) == p.states[v.m_nNode])) moved.push_back(v.m_nNode);
+    }
+    if (fresh) {
+        BuildPropagation(p);
+        for (std::size_t i = 0; i < n; ++i)
+            nodeAt[i] = static_cast<std::uint32_t>(i);
+    }
     const auto markRead = [&p](std::uint32_t w) {
         p.dirty[w] = 1;
         for (std::uint32_t r = p.readersStart[w]; r < p.readersStart[w + 1]; ++r)
@@ -514,8 +525,8 @@ void CPolygonale::Propagate(bool heightOnly, bool print) {
         if (heightOnly != p.heightOnly || print != p.print || m_pOrigin || p.origin)
             markAll();
         else
-            for (std::uint32_t w = 0; w < n; ++w)
-                if (!(StateOf(*p.nodes[w]) == p.states[w])) markRead(w);
+            for (std::uint32_t w : moved)
+                markRead(w);
     }
     for (std::uint32_t w = 0; w < n; ++w) {
         const auto first = p.aliased.begin() + p.aliasedStart[w],
@@ -534,10 +545,10 @@ void CPolygonale::Propagate(bool heightOnly, bool print) {
     for (bool changed = true; changed;) {
         changed = false;
         for (std::size_t index = 0; index < n; ++index) {
-            CSommetCalcul& v = *m_sommets[index];
-            const std::uint32_t node = v.m_nNode;
+            const std::uint32_t node = nodeAt[index];
             if (!p.dirty[node]) continue;
             p.dirty[node] = 0;
+            CSommetCalcul& v = *p.nodes[node];
             written.clear();
             written.push_back(node);
             if (v.m_pAlias) {
