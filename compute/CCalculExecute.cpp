@@ -273,7 +273,13 @@ CalculRunOutcome ExecuteAllCalculs(CStationDocument& document) {
             s->Set(6, false);
         }
     document.SetCalculStatus("ESC pour arrêter le traitement");
-    document.BeginCalculProgress();
+    // Closed on every way out: the document writes its report as one batch meanwhile.
+    struct Progress {
+        CStationDocument& document;
+        explicit Progress(CStationDocument& d) : document(d) { document.BeginCalculProgress(); }
+        ~Progress() { document.EndCalculProgress(); }
+    };
+    std::optional<Progress> progress(std::in_place, document);
     const std::size_t n = document.GetCalculCount();
     std::optional<ViseeIndexScope> index(std::in_place, document);
     for (std::size_t i = 0; i < n; ++i) {
@@ -307,6 +313,6 @@ CalculRunOutcome ExecuteAllCalculs(CStationDocument& document) {
     index.reset();
     document.SetCalculStatus(" ");
     if (!outcome.stopped && document.GetViseeOptions().m_bCalculDoRegen) document.RebuildCodedObjects();
-    document.EndCalculProgress();
+    progress.reset();
     return outcome;
 }

@@ -5,12 +5,11 @@
 
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
+#include "document/XReportFile.h"
 #include "platform/text/Text.h"
 
 #include <cstdio>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -61,20 +60,15 @@ int CKestDoc::WriteReport(int destination, const std::string& text) {
     int result = 1;
     if (!(m_appendToPad && m_appendToPad(text))) {
         // Appended in place: the report file is a log that grows across runs.
-        const int fd = ::open(m_szReportFile.c_str(), O_CREAT | O_WRONLY | O_APPEND | O_CLOEXEC, 0644);
-        if (fd < 0) {
+        // A box waits for the user, who may read the log meanwhile.
+        const long written =
+            kst::document::AppendReport(*this, m_szReportFile, text, destination == 1 || destination == 2);
+        if (written < 0) {
             kst::document::TellUser(
                 platform::text::Format("Impossible d'ouvrir le fichier %s", m_szReportFile.c_str()),
                 kst::document::kIconError);
             return 0;
         }
-        std::size_t written = 0;
-        while (written < text.size()) {
-            const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-            if (n <= 0) break;
-            written += static_cast<std::size_t>(n);
-        }
-        ::close(fd);
         result = static_cast<int>(written);
     }
 

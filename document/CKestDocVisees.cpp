@@ -2,10 +2,11 @@
 // recomputation from the stations, and the checks of the field book.
 #include "document/CKestDoc.h"
 
-#include "gis/cadastre/CContour.h"
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
+#include "document/XReportFile.h"
 #include "fieldbook/XViseeHolders.h"
+#include "gis/cadastre/CContour.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/UserAbort.h"
@@ -113,6 +114,8 @@ void CKestDoc::SetCalculStatus(const std::string& text) {
 }
 
 void CKestDoc::BeginCalculProgress() {
+    // A run of computations writes its report lines as one batch.
+    kst::document::BeginReportBatch(*this);
     if (XAppServices* app = GetAppServices()) app->BeginCancellableProgress(GetFormatString(33332));
 }
 
@@ -122,6 +125,7 @@ void CKestDoc::StepCalculProgress(int percent, const std::string& text) {
 
 void CKestDoc::EndCalculProgress() {
     if (XAppServices* app = GetAppServices()) app->EndProgress();
+    kst::document::EndReportBatch(*this);
 }
 
 void CKestDoc::BeginSketchProgress(const std::string& sizing) {

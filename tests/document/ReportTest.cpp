@@ -75,6 +75,46 @@ TEST_F(ReportTest, UnopenableReportFileIsSaidAndGivesZero) {
     EXPECT_EQ(app.messages[0], "Impossible d'ouvrir le fichier " + doc.m_szReportFile);
 }
 
+// A run of computations keeps the log open and writes its lines in a batch:
+// every line arrives, in order, before a box is shown and at the run's end,
+// also past the buffer, across a nested run and after the log was replaced.
+TEST_F(ReportTest, ARunOfComputationsWritesEveryLineOfItsBatch) {
+    doc.PrintReport(-1, "avant\n");
+    doc.BeginCalculProgress();
+    doc.PrintReport(-1, "A %d\n", 1);
+    doc.PrintReport(2, "Boite\n");
+    EXPECT_EQ(Report(), "avant\r\nA 1\r\nBoite\r\n"); // the user may read the log meanwhile
+    doc.BeginCalculProgress();                        // a record run inside the run of all records
+    std::string expected = Report();
+    for (int i = 0; i < 5000; ++i) {
+        doc.PrintReport(-1, "| %8s| %10d|\n", "S1", i);
+        expected += "|       S1| " +
+                    std::string(i < 10     ? 9
+                                : i < 100  ? 8
+                                : i < 1000 ? 7
+                                           : 6,
+                                ' ') +
+                    std::to_string(i) + "|\r\n";
+    }
+    doc.EndCalculProgress();
+    doc.PrintReport(-1, "B\n");
+    expected += "B\r\n";
+    doc.EndCalculProgress();
+    EXPECT_EQ(Report(), expected);
+    // The pad saves its text to a new file renamed over the log.
+    doc.BeginCalculProgress();
+    doc.PrintReport(-1, "C\n");
+    {
+        std::ofstream out(doc.m_szReportFile + ".tmp", std::ios::binary);
+        out << "pad\r\n";
+    }
+    std::filesystem::rename(doc.m_szReportFile + ".tmp", doc.m_szReportFile);
+    doc.PrintReport(-1, "D\n");
+    doc.EndCalculProgress();
+    EXPECT_EQ(Report(), "pad\r\nC\r\nD\r\n"); // nothing goes to the file the name left
+    EXPECT_EQ(app.messages, std::vector<std::string>{"Boite\r\n"});
+}
+
 TEST_F(ReportTest, StakeOutLogPairsDesignAndStakedPoints) {
     Add("", "12", 100, 200, 10);
     Add("", "12I", 100.01, 199.98, 10.005);
