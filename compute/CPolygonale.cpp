@@ -90,7 +90,7 @@ CSommetCalcul* CPolygonale::FindEnd(SightingEnds& memory, const std::vector<CVis
     current();
     const std::string& name = station ? list[i]->m_strStation : list[i]->m_strPoint;
     const auto [sighting, vertex] = memory.ends[i];
-    if (sighting == list[i] && (!vertex || vertex->m_strNumSt == name)) return vertex;
+    if (sighting == list[i] && (!vertex || m_bNamesHeld || vertex->m_strNumSt == name)) return vertex;
     CSommetCalcul* found = FindSommet(name);
     current(); // the lookup may have indexed the vertices again
     memory.ends[i] = {list[i], found};
@@ -237,7 +237,19 @@ void CPolygonale::BuildFromFieldBook(const std::vector<std::unique_ptr<CSommetVa
     // do, settle most comparisons without reaching the observations.
     struct Keyed {
         std::uint64_t prefix;
+        std::size_t size;
         CVisee* visee;
+    };
+    // Names of up to eight bytes are equal when their numbers and their
+    // lengths are: the sort and the grouping then never reach the names.
+    const auto less = [](const Keyed& a, const Keyed& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        if (a.size <= 8 && b.size <= 8) return a.size < b.size;
+        return a.visee->m_strPoint < b.visee->m_strPoint;
+    };
+    const auto same = [](const Keyed& a, const Keyed& b) {
+        return a.prefix == b.prefix && a.size == b.size &&
+               (a.size <= 8 || a.visee->m_strPoint == b.visee->m_strPoint);
     };
     std::vector<Keyed> keyed;
     keyed.reserve(document.GetViseeCount());
@@ -247,16 +259,13 @@ void CPolygonale::BuildFromFieldBook(const std::vector<std::unique_ptr<CSommetVa
             const std::string& name = o->m_strPoint;
             for (std::size_t k = 0; k < 8; ++k)
                 prefix = prefix << 8 | (k < name.size() ? static_cast<unsigned char>(name[k]) : 0u);
-            keyed.push_back({prefix, o});
+            keyed.push_back({prefix, name.size(), o});
         }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        return a.prefix != b.prefix ? a.prefix < b.prefix : a.visee->m_strPoint < b.visee->m_strPoint;
-    });
+    std::stable_sort(keyed.begin(), keyed.end(), less);
     std::vector<CVisee*> sorted;
     sorted.reserve(keyed.size());
     for (const Keyed& k : keyed)
         sorted.push_back(k.visee);
-    keyed = {};
     m_pByPoint = &sorted;
     // 3. One group per point.
     for (std::size_t i = 0; i < sorted.size();) {
@@ -266,7 +275,7 @@ void CPolygonale::BuildFromFieldBook(const std::vector<std::unique_ptr<CSommetVa
         }
         std::vector<CVisee*> group;
         std::size_t j = i;
-        for (; j < sorted.size() && sorted[j]->m_strPoint == sorted[i]->m_strPoint; ++j)
+        for (; j < sorted.size() && same(keyed[j], keyed[i]); ++j)
             if (IsUsed(*sorted[j])) group.push_back(sorted[j]);
         i = j;
         CVisee& g = *group.front();
@@ -664,10 +673,14 @@ void CPolygonale::OrderForApproximation() {
 bool CPolygonale::ComputeApproximate() {
     // The propagations of this computation share what they learnt.
     m_pPropagation = std::make_unique<Propagation>();
+    m_bNamesHeld = true;
     struct Forget {
-        std::unique_ptr<Propagation>& kept;
-        ~Forget() { kept.reset(); }
-    } forget{m_pPropagation};
+        CPolygonale& network;
+        ~Forget() {
+            network.m_pPropagation.reset();
+            network.m_bNamesHeld = false;
+        }
+    } forget{*this};
     const bool print = m_nOption != 0;
     bool result = false;
     m_pOrigin = nullptr;

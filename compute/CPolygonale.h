@@ -96,6 +96,9 @@ private:
     struct Propagation;
     void BuildPropagation(Propagation& p);
     std::unique_ptr<Propagation> m_pPropagation;
+    // While the approximate values are computed no vertex or sighting is
+    // renamed: what FindEnd remembered needs no check of the names.
+    bool m_bNamesHeld = false;
 
     CStationDocument* m_pDocument = nullptr;
     const std::vector<std::unique_ptr<CSommetVavo>>* m_pSelected = nullptr;
