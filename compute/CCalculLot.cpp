@@ -4,9 +4,10 @@
 #include "compute/CCalculVavo.h"
 
 #include "compute/CPolygonale.h"
-#include "compute/LotResiduals.h"
 #include "compute/CStationDocument.h"
 #include "compute/CStationVavo.h"
+#include "compute/FixedDecimals.h"
+#include "compute/LotResiduals.h"
 #include "compute/StationIndex.h"
 #include "fieldbook/CVisee.h"
 #include "geodesy/XMath.h"
@@ -64,19 +65,7 @@ DirectionResidual MakeDirection(const LotObservation& r) {
     return DirectionResidual(t.m_dXst - s.m_dXst, t.m_dYst - s.m_dYst, std::sqrt(r.wA), g * kGonToRad - o * kGonToRad);
 }
 
-// printf's "%*.*f" and "%*s" appended, for the residual table's tens of
-// thousands of rows: the exact shortest conversion gives the digits printf
-// gives, without parsing a format for every value.
-void AppendFixed(std::string& out, double value, std::size_t width, int precision) {
-    char digits[400];
-    const auto [end, error] =
-        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, precision);
-    std::size_t n = static_cast<std::size_t>(end - digits);
-    if (error != std::errc()) n = static_cast<std::size_t>(std::snprintf(digits, sizeof digits, "%.*f", precision, value));
-    if (n < width) out.append(width - n, ' ');
-    out.append(digits, std::min(n, sizeof digits - 1));
-}
-
+// printf's "%*s" appended, for the residual table's rows.
 void AppendRight(std::string& out, const std::string& text, std::size_t width) {
     if (text.size() < width) out.append(width - text.size(), ' ');
     out += text;
@@ -447,15 +436,15 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
         row += "| ";
         AppendRight(row, o.m_strPoint, 10);
         row += '|';
-        AppendFixed(row, r.wD, 7, 3);
+        AppendFixedDecimals(row, r.wD, 7, 3);
         row += " |";
-        AppendFixed(row, r.wA, 7, 3);
+        AppendFixedDecimals(row, r.wA, 7, 3);
         row += " |";
-        AppendFixed(row, rd, 10, 4);
+        AppendFixedDecimals(row, rd, 10, 4);
         row += " |";
-        AppendFixed(row, rt, 10, 4);
+        AppendFixedDecimals(row, rt, 10, 4);
         row += " |";
-        AppendFixed(row, ra, 10, 4);
+        AppendFixedDecimals(row, ra, 10, 4);
         row += marked ? " |**********" : " |";
         Report(-1, "%s\n", row.c_str());
     }
