@@ -8,6 +8,7 @@
 #include "document/XReportFile.h"
 #include "platform/text/Text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -35,18 +36,30 @@ std::string PrepareFormat(const char* format) {
     return out;
 }
 
+// A computation's table writes the same format for each of its rows: the
+// last format prepared on this thread serves again while it is the same.
+const std::string& PreparedFormat(const char* format) {
+    thread_local std::string given, prepared;
+    if (given != format) {
+        prepared = PrepareFormat(format);
+        given = format;
+    }
+    return prepared;
+}
+
 std::string FormatBounded(const std::string& format, std::size_t bound, va_list args) {
-    std::string buffer(bound, '\0');
-    const int n = std::vsnprintf(buffer.data(), bound, format.c_str(), args);
+    // Formatted on the stack: a line is a few dozen bytes of the bound.
+    char buffer[std::max(kReportBuffer, kReport2Bound + 1)];
+    bound = std::min(bound, sizeof buffer);
+    const int n = std::vsnprintf(buffer, bound, format.c_str(), args);
     if (n < 0) return {};
-    buffer.resize(std::min<std::size_t>(static_cast<std::size_t>(n), bound - 1));
-    return buffer;
+    return std::string(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), bound - 1));
 }
 
 } // namespace
 
 int CKestDoc::VPrintReport(int destination, const char* format, va_list args) {
-    const std::string prepared = PrepareFormat(format);
+    const std::string& prepared = PreparedFormat(format);
     std::string text;
     if (prepared.size() > kReportBuffer)
         text = prepared.substr(0, kReportBuffer); // too long to be a format: taken as it is
