@@ -63,6 +63,41 @@ TEST(LotResiduals, DerivativesAgreeWithDifferencesOfTheValues) {
     }
 }
 
+// A sighting's block holds the distance's row and the direction's, values
+// and derivatives the very numbers of the two residuals alone; the distance
+// has no derivative along the orientation, and the ends meeting fail it.
+TEST(LotResiduals, ASightingsBlockHoldsItsTwoResidualsRows) {
+    const DistanceResidual distance(-37.2, 104.9, 2.5, 111.0);
+    const DirectionResidual direction(-37.2, 104.9, 0.7, 0.004);
+    const SightingResidual both(distance, direction);
+    double ds[2] = {0.8, -0.4}, dt[2] = {-1.1, 0.3}, dv[1] = {0.012};
+    const double* p[] = {ds, dt, dv};
+    double rd = NAN, ra = NAN, r[2] = {NAN, NAN};
+    double jds[2], jdt[2], jas[2], jat[2], jav[1], js[4], jt[4], jv[2];
+    double* jd[] = {jds, jdt};
+    double* ja[] = {jas, jat, jav};
+    double* j[] = {js, jt, jv};
+    ASSERT_TRUE(distance.Evaluate(p, &rd, jd));
+    ASSERT_TRUE(direction.Evaluate(p, &ra, ja));
+    ASSERT_TRUE(both.Evaluate(p, r, j));
+    EXPECT_EQ(r[0], rd);
+    EXPECT_EQ(r[1], ra);
+    EXPECT_EQ((std::vector<double>{js[0], js[1], js[2], js[3]}),
+              (std::vector<double>{jds[0], jds[1], jas[0], jas[1]}));
+    EXPECT_EQ((std::vector<double>{jt[0], jt[1], jt[2], jt[3]}),
+              (std::vector<double>{jdt[0], jdt[1], jat[0], jat[1]}));
+    EXPECT_EQ(jv[0], 0.0);
+    EXPECT_EQ(jv[1], jav[0]);
+    double alone[2] = {NAN, NAN};
+    ASSERT_TRUE(both.Evaluate(p, alone, nullptr));
+    EXPECT_EQ(alone[0], rd);
+    EXPECT_EQ(alone[1], ra);
+    ExpectDerivativesOfItsValues(distance, {{ds[0], ds[1]}, {dt[0], dt[1]}}); // the same point, checked alone
+    const double back[2] = {37.2 + 0.8, -104.9 - 0.4};
+    const double* met[] = {ds, back, dv};
+    EXPECT_FALSE(both.Evaluate(met, r, j));
+}
+
 TEST(LotResiduals, ValuesAreTheLengthAndTheTransverseOffset) {
     const std::vector<double> none{0, 0}, v0{0};
     const double* nothing[] = {none.data(), none.data(), v0.data()};
