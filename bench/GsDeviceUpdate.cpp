@@ -62,8 +62,10 @@ Scene& TheScene() {
     return scene;
 }
 
+// range 0: drawn by the calling thread alone.
 void FullUpdate(benchmark::State& state) {
     Scene& s = TheScene();
+    s.device.SetProperty("DrawInBands", state.range(0) != 0);
     double factor = 1.0001;
     for (auto _ : state) {
         s.device.ActiveView().Zoom(factor); // a new scale: nothing kept
@@ -72,6 +74,7 @@ void FullUpdate(benchmark::State& state) {
         s.device.Update(p);
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    s.device.SetProperty("DrawInBands", true);
 }
 
 void Pan(benchmark::State& state, GsDevice& device, QImage& screen) {
@@ -131,5 +134,5 @@ void PanOverLines(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(PanOverLines)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(FullUpdate)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FullUpdate)->ArgName("bands")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PanUpdate)->Unit(benchmark::kMillisecond)->UseRealTime();

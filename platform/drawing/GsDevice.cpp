@@ -7,6 +7,7 @@
 #include "platform/drawing/DrawingError.h"
 #include "platform/drawing/GsRaster.h"
 #include "platform/drawing/Layout.h"
+#include "platform/drawing/PictureBands.h"
 #include "platform/drawing/ScreenPicture.h"
 #include "platform/drawing/SymbolTableRecord.h"
 #include "platform/drawing/TextMasks.h"
@@ -33,6 +34,9 @@ namespace platform::drawing {
 namespace {
 
 constexpr std::uint32_t kIndexed = 0x80000000u;
+// A picture fewer pixels across or down than these (a pan's strip) is drawn
+// by the one thread.
+constexpr int kLeastBandedRows = 256;
 
 std::uint32_t Rgb(int r, int g, int b) {
     return static_cast<std::uint32_t>(r & 0xFF) | (static_cast<std::uint32_t>(g & 0xFF) << 8) |
@@ -616,6 +620,8 @@ GsDevice::GsDevice(Database* db) : m_db(db), m_palette(StandardPalette(0)) {
     for (const char* name : {"DoubleBufferEnabled", "EnableSoftwareHLR", "DiscardBackFaces", "BlocksCache"})
         m_properties[name] = false;
     m_properties["DoubleBufferEnabled"] = true;
+    // Whole pictures drawn on the machine's cores; off, on the caller's alone.
+    m_properties["DrawInBands"] = true;
     if (m_db) m_db->AddReactor(this);
     BuildViews();
 }
@@ -1457,11 +1463,26 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         painter.restore();
     };
 
-    for (auto& [rgb, batch] : lines) {
-        if (picture) {
+    // A whole picture's thin lines, band by band on the machine's cores: each
+    // band walks every batch in its order, cut to its rows, so that the
+    // picture is the one a single walk gives. A strip of a pan is too small
+    // to share.
+    const QRect lineArea = picture ? clip.intersected(picture->rect()) : QRect();
+    if (picture && lineArea.height() >= kLeastBandedRows && lineArea.width() >= kLeastBandedRows &&
+        BandThreads() > 1 && Property("DrawInBands")) {
+        const PictureRows rows(*picture);
+        DrawInBands(lineArea.top(), lineArea.bottom() + 1, 32, [&](int top, int bottom) {
+            QImage band = rows.Rows(0, bottom);
+            const QRect within(lineArea.left(), top, lineArea.width(), bottom - top);
+            for (auto& [rgb, batch] : lines)
+                RasterLines(band, within, batch.data(), batch.size(), ToQColor(rgb).rgb());
+        });
+    } else if (picture) {
+        for (auto& [rgb, batch] : lines)
             RasterLines(*picture, clip, batch.data(), batch.size(), ToQColor(rgb).rgb());
-            continue;
-        }
+    }
+    for (auto& [rgb, batch] : lines) {
+        if (picture) continue;
         QPen pen(ToQColor(rgb), 0);
         pen.setCapStyle(m_roundCaps ? Qt::RoundCap : Qt::FlatCap);
         pen.setJoinStyle(m_roundCaps ? Qt::RoundJoin : Qt::BevelJoin);

@@ -5,6 +5,7 @@
 #include "platform/drawing/DbPolyline.h"
 #include "platform/drawing/GsRaster.h"
 #include "platform/drawing/Layout.h"
+#include "platform/drawing/PictureBands.h"
 #include "tests/platform/DrawingTestSupport.h"
 #include "tests/ui/UiTestApp.h"
 
@@ -841,6 +842,40 @@ TEST_F(UprightTextsTest, MoreGlyphsThanTheDeviceKeepsAreDrawnAlike) {
         device.InvalidatePicture();
         EXPECT_EQ(Differences(texts, Paint(1300, 1850)), 0) << pass;
     }
+}
+
+// A whole picture's lines drawn in bands on several cores are the lines one
+// walk draws: lines of several colours over each other, across the bands'
+// edges and out of the picture, a highlighted one among them.
+TEST_F(GsDeviceTest, APictureDrawnInBandsIsThePictureDrawnInOneWalk) {
+    if (BandThreads() < 2) GTEST_SKIP() << "one core: nothing drawn in bands";
+    device.SetOutputRect(0, 0, 320, 300);
+    device.ActiveView().SetView({160, 150, 10}, {160, 150, 0}, {0, 1, 0}, 320, 300);
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> x(-40, 360), y(-40, 340), d(-150, 150);
+    for (int i = 0; i < 3000; ++i) {
+        const double x0 = x(random), y0 = y(random);
+        AddLine({x0, y0, 0}, {x0 + d(random) * (i % 3), y0 + d(random) * (i % 5), 0}, short(1 + i % 7));
+    }
+    for (int i = 0; i < 300; i += 7) // level lines on the rows of the bands' edges
+        AddLine({-10, i + 0.5, 0}, {330, i + 0.5, 0}, short(1 + i % 5));
+    const ObjectId highlighted = AddLine({5, 5, 0}, {300, 290, 0}, 2);
+    device.HighlightItem(highlighted.GetHandle(), true);
+    const auto paint = [&](bool bands) {
+        EXPECT_TRUE(device.SetProperty("DrawInBands", bands));
+        device.Regenerate();
+        return Paint(320, 300);
+    };
+    const QImage banded = paint(true), walked = paint(false);
+    int differ = 0, lit = 0;
+    for (int py = 0; py < banded.height(); ++py)
+        for (int px = 0; px < banded.width(); ++px) {
+            differ += banded.pixel(px, py) != walked.pixel(px, py);
+            lit += walked.pixel(px, py) != walked.pixel(0, 0);
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(lit, 20000);
+    EXPECT_EQ(paint(true), banded) << "bands drawn again";
 }
 
 TEST_F(GsDeviceTest, OverlaysHighlightAndCulling) {
