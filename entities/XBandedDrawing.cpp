@@ -1,0 +1,83 @@
+#include "entities/XBandedDrawing.h"
+
+#include "entities/InsertTransform.h"
+#include "entities/XEntity.h"
+#include "entities/XPainterDevice.h"
+#include "entities/XPlanView.h"
+#include "platform/drawing/PictureBands.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Fewer rows than these are drawn by the one thread.
+constexpr int kLeastRows = 256;
+// Pixels about an entity's box that its pen or its pixels' rounding reach.
+constexpr float kReach = 3;
+
+} // namespace
+
+bool DrawEntitiesInBands(QImage& picture, const XPlanView& view, std::size_t count,
+                         const std::function<XEntity&(std::size_t)>& at) {
+    using namespace platform::drawing;
+    const int height = picture.height();
+    const int threads = BandThreads();
+    if (threads < 2 || height < kLeastRows || count == 0 || !XPlanView::PlainOf(view)) return false;
+    if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const XPlanView::Frame frame = view.PlanFrame();
+    if (!(frame.scale > 0) || !std::isfinite(frame.scale)) return false;
+
+    // The rows of each entity's box, worked out on every core: reading the
+    // entities is most of it.
+    std::vector<float> rows(2 * count);
+    DrawInBands(0, static_cast<int>(std::min<std::size_t>(count, 1u << 30)), 1024, [&](int first, int last) {
+        for (int i = first; i < last; ++i) {
+            const XEntityExtents& e = at(static_cast<std::size_t>(i)).GetExtents();
+            const double top = frame.height - (std::max(e.ymin, e.ymax) - frame.originY) / frame.scale;
+            const double bottom = frame.height - (std::min(e.ymin, e.ymax) - frame.originY) / frame.scale;
+            const bool known = std::isfinite(top) && std::isfinite(bottom);
+            rows[2 * i] = known ? static_cast<float>(std::max(top, -1e9)) - kReach : -1e9f;
+            rows[2 * i + 1] = known ? static_cast<float>(std::min(bottom, 1e9)) + kReach : 1e9f;
+        }
+    });
+    float tallest = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        // Only what meets the picture counts.
+        if (rows[2 * i + 1] < 0 || rows[2 * i] > height) continue;
+        tallest = std::max(tallest, std::min(rows[2 * i + 1], float(height)) - std::max(rows[2 * i], 0.f));
+    }
+    const int bandRows =
+        std::max(static_cast<int>(std::ceil(tallest)) + 2, (height + 2 * threads - 1) / (2 * threads));
+    const int bands = (height + bandRows - 1) / bandRows;
+    if (bands < 4) return false;
+
+    const PictureRows pixels(picture);
+    const InsertTransform placing = InsertTransform::Current();
+    const auto drawBand = [&](int band) {
+        const int top = band * bandRows, bottom = std::min(height, top + bandRows);
+        QImage rowsOf = pixels.Rows(top, bottom);
+        QPainter painter(&rowsOf);
+        XPainterDevice device(painter);
+        const XPainterDevice::Held held(device);
+        // The band's view: the picture's, its rows counted from the band's top.
+        const XPlanView bandView(frame.originX, frame.originY, frame.scale, picture.width(),
+                                 static_cast<int>(frame.height) - top);
+        InsertTransformScope scope;
+        InsertTransform::Current() = placing;
+        for (std::size_t i = 0; i < count; ++i)
+            if (rows[2 * i + 1] >= top && rows[2 * i] < bottom) at(i).Draw(device, bandView, true);
+    };
+    // The even bands, then the odd ones.
+    for (int phase = 0; phase < 2; ++phase)
+        DrawInBands(0, (bands - phase + 1) / 2, 1, [&](int first, int last) {
+            for (int j = first; j < last; ++j)
+                drawBand(2 * j + phase);
+        });
+    return true;
+}

@@ -1,0 +1,25 @@
+// A list of entities drawn into a picture through the painter device in
+// bands of rows at once, on the machine's cores, for the plain plan view.
+//
+// Each band is a picture of its own over its rows of the picture, with its
+// own painter, device and view, and draws in the list's order every entity
+// whose box meets it, so that what lies on top stays on top and the picture
+// is the one a single walk gives. Bands are at least as tall as the tallest
+// entity, and the even bands are drawn before the odd ones: an entity is
+// then never drawn by two threads at once, since it keeps drawing state of
+// its own (its pens) while it draws.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+class QImage;
+class XEntity;
+class XPlanView;
+
+// Draws entities 0 to count - 1 into the picture as a held painter device
+// over it draws them one after the other. False, with nothing drawn, where
+// bands would not pay or the entities are too tall for them: the caller
+// then draws the list itself.
+bool DrawEntitiesInBands(QImage& picture, const XPlanView& view, std::size_t count,
+                         const std::function<XEntity&(std::size_t)>& at);
