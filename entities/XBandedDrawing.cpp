@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -19,6 +20,9 @@ namespace {
 constexpr int kLeastRows = 256;
 // Pixels about an entity's box that its pen or its pixels' rounding reach.
 constexpr float kReach = 3;
+// Rows drawn about a band, where its picture's edges may cut the entities
+// otherwise than the whole picture's would.
+constexpr int kMargin = 16;
 
 } // namespace
 
@@ -52,8 +56,9 @@ bool DrawEntitiesInBands(QImage& picture, const XPlanView& view, std::size_t cou
         if (rows[2 * i + 1] < 0 || rows[2 * i] > height) continue;
         tallest = std::max(tallest, std::min(rows[2 * i + 1], float(height)) - std::max(rows[2 * i], 0.f));
     }
+    // An entity meets two bands at most, margins included.
     const int bandRows =
-        std::max(static_cast<int>(std::ceil(tallest)) + 2, (height + 2 * threads - 1) / (2 * threads));
+        std::max(static_cast<int>(std::ceil(tallest)) + 2 * kMargin + 2, (height + 2 * threads - 1) / (2 * threads));
     const int bands = (height + bandRows - 1) / bandRows;
     if (bands < 4) return false;
 
@@ -61,17 +66,32 @@ bool DrawEntitiesInBands(QImage& picture, const XPlanView& view, std::size_t cou
     const InsertTransform placing = InsertTransform::Current();
     const auto drawBand = [&](int band) {
         const int top = band * bandRows, bottom = std::min(height, top + bandRows);
-        QImage rowsOf = pixels.Rows(top, bottom);
-        QPainter painter(&rowsOf);
-        XPainterDevice device(painter);
-        const XPainterDevice::Held held(device);
-        // The band's view: the picture's, its rows counted from the band's top.
-        const XPlanView bandView(frame.originX, frame.originY, frame.scale, picture.width(),
-                                 static_cast<int>(frame.height) - top);
-        InsertTransformScope scope;
-        InsertTransform::Current() = placing;
-        for (std::size_t i = 0; i < count; ++i)
-            if (rows[2 * i + 1] >= top && rows[2 * i] < bottom) at(i).Draw(device, bandView, true);
+        const int from = std::max(0, top - kMargin), to = std::min(height, bottom + kMargin);
+        // The band's rows and a margin about them, as the picture holds them:
+        // what the band draws near the edges of its own picture stays in the
+        // margin, which is not put back.
+        const QImage rowsOf = pixels.Rows(from, to);
+        const qsizetype line = static_cast<qsizetype>(picture.width()) * 4;
+        thread_local std::vector<uchar> store;
+        store.resize(static_cast<std::size_t>(line) * static_cast<std::size_t>(to - from));
+        for (int y = 0; y < to - from; ++y)
+            std::memcpy(store.data() + y * line, rowsOf.constScanLine(y), static_cast<std::size_t>(line));
+        {
+            QImage own(store.data(), picture.width(), to - from, line, picture.format());
+            QPainter painter(&own);
+            XPainterDevice device(painter);
+            const XPainterDevice::Held held(device);
+            // The band's view: the picture's, its rows counted from the margin.
+            const XPlanView bandView(frame.originX, frame.originY, frame.scale, picture.width(),
+                                     static_cast<int>(frame.height) - from);
+            InsertTransformScope scope;
+            InsertTransform::Current() = placing;
+            for (std::size_t i = 0; i < count; ++i)
+                if (rows[2 * i + 1] >= from && rows[2 * i] < to) at(i).Draw(device, bandView, true);
+        }
+        QImage out = pixels.Rows(top, bottom);
+        for (int y = 0; y < bottom - top; ++y)
+            std::memcpy(out.scanLine(y), store.data() + (y + top - from) * line, static_cast<std::size_t>(line));
     };
     // The even bands, then the odd ones.
     for (int phase = 0; phase < 2; ++phase)

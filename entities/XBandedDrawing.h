@@ -1,10 +1,11 @@
 // A list of entities drawn into a picture through the painter device in
 // bands of rows at once, on the machine's cores, for the plain plan view.
 //
-// Each band is a picture of its own over its rows of the picture, with its
-// own painter, device and view, and draws in the list's order every entity
-// whose box meets it, so that what lies on top stays on top and the picture
-// is the one a single walk gives. Bands are at least as tall as the tallest
+// Each band is a picture of its own, made from its rows of the picture and a
+// margin about them, with its own painter, device and view; it draws in the
+// list's order every entity whose box meets it, so that what lies on top
+// stays on top, and its own rows go back into the picture, which is then the
+// one a single walk gives. Bands are at least as tall as the tallest
 // entity, and the even bands are drawn before the odd ones: an entity is
 // then never drawn by two threads at once, since it keeps drawing state of
 // its own (its pens) while it draws.
