@@ -65,7 +65,9 @@ Scene& TheScene() {
 // range 0: drawn by the calling thread alone.
 void FullUpdate(benchmark::State& state) {
     Scene& s = TheScene();
-    s.device.SetProperty("DrawInBands", state.range(0) != 0);
+    // Set only when it changes: setting a property lets the kept picture go.
+    const bool bands = state.range(0) != 0;
+    if (s.device.Property("DrawInBands") != bands) s.device.SetProperty("DrawInBands", bands);
     double factor = 1.0001;
     for (auto _ : state) {
         s.device.ActiveView().Zoom(factor); // a new scale: nothing kept
@@ -74,7 +76,7 @@ void FullUpdate(benchmark::State& state) {
         s.device.Update(p);
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    s.device.SetProperty("DrawInBands", true);
+    if (!bands) s.device.SetProperty("DrawInBands", true);
 }
 
 void Pan(benchmark::State& state, GsDevice& device, QImage& screen) {
@@ -134,5 +136,5 @@ void PanOverLines(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(PanOverLines)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(FullUpdate)->ArgName("bands")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FullUpdate)->ArgName("bands")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PanUpdate)->Unit(benchmark::kMillisecond)->UseRealTime();
