@@ -22,7 +22,7 @@ constexpr int kLeastRows = 256;
 constexpr float kReach = 3;
 // Rows drawn about a band, where its picture's edges may cut the entities
 // otherwise than the whole picture's would.
-constexpr int kMargin = 16;
+constexpr int kMargin = 8;
 
 } // namespace
 
