@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -31,7 +32,8 @@ bool DrawEntitiesInBands(QImage& picture, const XPlanView& view, std::size_t cou
     using namespace platform::drawing;
     const int height = picture.height();
     const int threads = BandThreads();
-    if (threads < 2 || height < kLeastRows || count == 0 || !XPlanView::PlainOf(view)) return false;
+    if (threads < 2 || height < kLeastRows || count == 0 || count > (1u << 30) || !XPlanView::PlainOf(view))
+        return false;
     if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32_Premultiplied)
         return false;
     const XPlanView::Frame frame = view.PlanFrame();
@@ -40,7 +42,7 @@ bool DrawEntitiesInBands(QImage& picture, const XPlanView& view, std::size_t cou
     // The rows of each entity's box, worked out on every core: reading the
     // entities is most of it.
     std::vector<float> rows(2 * count);
-    DrawInBands(0, static_cast<int>(std::min<std::size_t>(count, 1u << 30)), 1024, [&](int first, int last) {
+    DrawInBands(0, static_cast<int>(count), 1024, [&](int first, int last) {
         for (int i = first; i < last; ++i) {
             const XEntityExtents& e = at(static_cast<std::size_t>(i)).GetExtents();
             const double top = frame.height - (std::max(e.ymin, e.ymax) - frame.originY) / frame.scale;
@@ -50,17 +52,28 @@ bool DrawEntitiesInBands(QImage& picture, const XPlanView& view, std::size_t cou
             rows[2 * i + 1] = known ? static_cast<float>(std::min(bottom, 1e9)) + kReach : 1e9f;
         }
     });
-    float tallest = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        // Only what meets the picture counts.
-        if (rows[2 * i + 1] < 0 || rows[2 * i] > height) continue;
-        tallest = std::max(tallest, std::min(rows[2 * i + 1], float(height)) - std::max(rows[2 * i], 0.f));
-    }
-    // An entity meets two bands at most, margins included.
-    const int bandRows =
-        std::max(static_cast<int>(std::ceil(tallest)) + 2 * kMargin + 2, (height + 2 * threads - 1) / (2 * threads));
+    // One band a thread: a thinner band draws more of its entities twice,
+    // those across its edges.
+    const int bandRows = std::max(2 * kMargin + 2, (height + threads - 1) / threads);
     const int bands = (height + bandRows - 1) / bandRows;
-    if (bands < 4) return false;
+    if (bands < 2) return false;
+
+    // Each band's entities, in the list's order: a band then reads only its
+    // own, not the whole list's boxes, which cost as much as drawing them.
+    std::vector<std::vector<std::uint32_t>> ofBand(static_cast<std::size_t>(bands));
+    for (auto& own : ofBand)
+        own.reserve(2 * count / static_cast<std::size_t>(bands) + 16);
+    for (std::size_t i = 0; i < count; ++i) {
+        const float top = rows[2 * i], bottom = rows[2 * i + 1];
+        if (bottom < -kMargin || top >= height + kMargin) continue;
+        const int first = std::max(0, static_cast<int>(std::floor((top - kMargin) / bandRows)) - 1);
+        const int last = std::min(bands - 1, static_cast<int>(std::floor((bottom + kMargin) / bandRows)));
+        for (int band = first; band <= last; ++band) {
+            const int from = std::max(0, band * bandRows - kMargin),
+                      to = std::min(height, (band + 1) * bandRows + kMargin);
+            if (bottom >= from && top < to) ofBand[static_cast<std::size_t>(band)].push_back(static_cast<std::uint32_t>(i));
+        }
+    }
 
     const PictureRows pixels(picture);
     const InsertTransform placing = InsertTransform::Current();
@@ -82,22 +95,23 @@ bool DrawEntitiesInBands(QImage& picture, const XPlanView& view, std::size_t cou
             XPainterDevice device(painter);
             const XPainterDevice::Held held(device);
             // The band's view: the picture's, its rows counted from the margin.
-            const XPlanView bandView(frame.originX, frame.originY, frame.scale, picture.width(),
-                                     static_cast<int>(frame.height) - from);
+            XPlanView bandView(frame.originX, frame.originY, frame.scale, picture.width(),
+                               static_cast<int>(frame.height) - from);
+            bandView.ClipAs(view);
             InsertTransformScope scope;
             InsertTransform::Current() = placing;
-            for (std::size_t i = 0; i < count; ++i)
-                if (rows[2 * i + 1] >= from && rows[2 * i] < to) at(i).Draw(device, bandView, true);
+            // An entity across two bands is drawn by both at once.
+            const XEntity::PensOfThisThread pens;
+            for (const std::uint32_t i : ofBand[static_cast<std::size_t>(band)])
+                at(i).Draw(device, bandView, true);
         }
         QImage out = pixels.Rows(top, bottom);
         for (int y = 0; y < bottom - top; ++y)
             std::memcpy(out.scanLine(y), store.data() + (y + top - from) * line, static_cast<std::size_t>(line));
     };
-    // The even bands, then the odd ones.
-    for (int phase = 0; phase < 2; ++phase)
-        DrawInBands(0, (bands - phase + 1) / 2, 1, [&](int first, int last) {
-            for (int j = first; j < last; ++j)
-                drawBand(2 * j + phase);
-        });
+    DrawInBands(0, bands, 1, [&](int first, int last) {
+        for (int j = first; j < last; ++j)
+            drawBand(j);
+    });
     return true;
 }

@@ -5,10 +5,8 @@
 // margin about them, with its own painter, device and view; it draws in the
 // list's order every entity whose box meets it, so that what lies on top
 // stays on top, and its own rows go back into the picture, which is then the
-// one a single walk gives. Bands are at least as tall as the tallest
-// entity, and the even bands are drawn before the odd ones: an entity is
-// then never drawn by two threads at once, since it keeps drawing state of
-// its own (its pens) while it draws.
+// one a single walk gives. An entity across bands is drawn by each of them,
+// at once: the pens it holds while it draws are then its thread's.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +18,6 @@ class XPlanView;
 
 // Draws entities 0 to count - 1 into the picture as a held painter device
 // over it draws them one after the other. False, with nothing drawn, where
-// bands would not pay or the entities are too tall for them: the caller
-// then draws the list itself.
+// bands would not pay: the caller then draws the list itself.
 bool DrawEntitiesInBands(QImage& picture, const XPlanView& view, std::size_t count,
                          const std::function<XEntity&(std::size_t)>& at);

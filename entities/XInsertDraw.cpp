@@ -12,12 +12,10 @@
 #include "entities/XPainterDevice.h"
 #include "entities/XPlanView.h"
 #include "geodesy/XCoord.h"
-#include "platform/drawing/PictureBands.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <mutex>
 #include <optional>
 #include <typeinfo>
 
@@ -34,11 +32,6 @@ bool IsFlat(const XEntity& e) {
 // Members that are drawn: flat, on a layer that is on, no attribute definition.
 bool Shown(const XEntity& e) {
     return IsFlat(e) && (!e.m_pLayer || e.m_pLayer->IsLayerOn()) && e.m_nKind != kAttributeDefinition;
-}
-
-std::mutex& SharedMembers() {
-    static std::mutex members;
-    return members;
 }
 
 bool IsGroupName(const std::string& name) {
@@ -165,8 +158,8 @@ public:
         }
         ++m_count;
         // The block's lines are every reference's, drawn by the bands of a
-        // picture at once: written once, not at each reference.
-        if (!line.m_bDrawn) line.m_bDrawn = true;
+        // picture at once.
+        line.MarkDrawn();
     }
 
     // The lines so far drawn, and the pen found put back. A pen is selected
@@ -249,10 +242,6 @@ void XInsert::Draw(XDeviceContext& dc, const XEntityView& view, bool) {
                 continue;
             }
             lines.Flush();
-            // Its pens are the member's own, which every reference shares:
-            // one band of a picture at a time draws it.
-            std::unique_lock<std::mutex> shared;
-            if (platform::drawing::InBand()) shared = std::unique_lock<std::mutex>(SharedMembers());
             member->Draw(dc, view, true);
         }
         lines.Flush();

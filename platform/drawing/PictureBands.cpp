@@ -16,8 +16,8 @@ namespace platform::drawing {
 
 namespace {
 
-// Past eight threads a frame's bands are too thin to pay for their set-up.
-constexpr int kMostThreads = 8;
+// Past sixteen threads a frame's bands are too thin to pay for their set-up.
+constexpr int kMostThreads = 16;
 
 thread_local bool t_inBand = false;
 

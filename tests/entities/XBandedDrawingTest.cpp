@@ -10,6 +10,7 @@
 #include "entities/XLine.h"
 #include "entities/XPainterDevice.h"
 #include "entities/XPlanView.h"
+#include "entities/XSolid.h"
 #include "platform/drawing/PictureBands.h"
 
 #include <QImage>
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 using kst::test::BlockDocument;
@@ -136,18 +138,71 @@ TEST_F(Banded, ThePictureIsTheOneDrawnEntityAfterEntity) {
     }
 }
 
-// Entities too tall for the bands leave the list to the caller, untouched.
-TEST_F(Banded, EntitiesTallerThanTheBandsAreLeftToTheCaller) {
-    Fill(40, 12);
-    auto large = std::make_unique<XCircle>(XEntityExtents{10, 10, 290, 290, 0, 0});
-    large->m_pDoc = &doc;
-    large->m_pLayer = doc.layers[1].get();
-    entities.push_back(std::move(large));
-    QImage image;
-    EXPECT_FALSE(InBands(image));
-    QImage white(kWidth, kHeight, QImage::Format_RGB32);
-    white.fill(Qt::white);
-    EXPECT_EQ(image, white);
+// Entities across many bands, drawn by each of them at once: the picture is
+// still the one drawn entity after entity.
+TEST_F(Banded, EntitiesAcrossManyBandsAreDrawnByEachOfThemAlike) {
+    if (platform::drawing::BandThreads() < 2) GTEST_SKIP() << "one core: nothing drawn in bands";
+    Fill(600, 12);
+    const auto add = [&](std::unique_ptr<XEntity> e, int colour) {
+        e->m_pDoc = &doc;
+        e->m_pLayer = doc.layers[1].get();
+        e->SetColorIndex(colour);
+        e->UpdateExtents();
+        entities.push_back(std::move(e));
+    };
+    for (int i = 0; i < 6; ++i) {
+        add(std::make_unique<XCircle>(XEntityExtents{10.0 + i, 5.0 + 3 * i, 290.0 - i, 295.0 - 3 * i, 0, 0}),
+            1 + i);
+        add(std::make_unique<XLine>(XEntityExtents{5.0 + 50 * i, -10, 300.0 - 40 * i, 310, 0, 0}, 0), 2 + i);
+    }
+    Fill(300, 30);
+    const QImage serial = Serial();
+    QImage banded;
+    ASSERT_TRUE(InBands(banded));
+    int differ = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            differ += banded.pixel(x, y) != serial.pixel(x, y);
+        }
+    EXPECT_EQ(differ, 0);
+}
+
+// An entity that holds its pens while it draws, drawn by several threads at
+// once into pictures of their own, each keeping the pens on its thread:
+// every picture is the one drawn alone, and the entity holds no pen after.
+TEST_F(Banded, AnEntityHoldingItsPensIsDrawnByThreadsAtOnce) {
+    XSolid solid(XEntityExtents{20, 30, 140, 250, 0, 0}, XSolid::kSolid);
+    solid.m_pDoc = &doc;
+    solid.m_pLayer = doc.layers[1].get();
+    solid.SetColorIndex(3);
+    solid.UpdateExtents();
+    const auto draw = [&](QImage& image, int rounds) {
+        image = QImage(kWidth, kHeight, QImage::Format_RGB32);
+        for (int round = 0; round < rounds; ++round) {
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            XPainterDevice dc(painter);
+            // The device's pen before, which the solid puts back.
+            dc.SelectPen(XPen{});
+            solid.Draw(dc, view, true);
+        }
+    };
+    QImage alone;
+    draw(alone, 1);
+    std::vector<QImage> drawn(4);
+    std::vector<std::thread> threads;
+    for (QImage& image : drawn)
+        threads.emplace_back([&] {
+            const XEntity::PensOfThisThread pens;
+            draw(image, 200);
+            EXPECT_FALSE(solid.GetCurrentPen());
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (const QImage& image : drawn)
+        EXPECT_EQ(image, alone);
+    EXPECT_FALSE(solid.GetCurrentPen());
+    EXPECT_NE(alone.pixel(80, 300 - 30), 0xFFFFFFFFu) << "the solid's lower edge";
 }
 
 } // namespace
