@@ -1412,8 +1412,8 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
     // The masks of a text's glyphs into masks; false when the painter draws it.
     // Across the picture's edges when acrossEdges, the whole picture being
     // painted: the glyphs are then cut where the picture ends, as the
-    // painter cuts them. Places are cut down to 64ths (the same as towards
-    // zero below the picture's top).
+    // painter cuts them. A text whose corner lies left of the picture is the
+    // painter's: it places its glyphs otherwise than their masks.
     auto glyphsOf = [&](const Batches::PlacedText& pt, bool acrossEdges) {
         const Cached::LaidOut& laid = *pt.laidOut;
         if (laid.glyphs.empty()) return false;
@@ -1424,9 +1424,8 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                 .toAlignedRect();
         if (!acrossEdges && !area.contains(box)) return false;
         const QPointF corner = pt.at - QPointF(0, pt.ascent);
-        const int x64 = static_cast<int>(std::floor(corner.x() * 64)),
-                  y64 = static_cast<int>(std::floor(corner.y() * 64));
-        if (x64 <= 0 && !acrossEdges) return false;
+        const int x64 = static_cast<int>(corner.x() * 64), y64 = static_cast<int>(corner.y() * 64);
+        if (x64 <= 0) return false;
         const int kind = pt.size * 2 + (antialiased ? 1 : 0);
         if (m_batches->foundKind != kind) {
             QFont font;
@@ -1483,8 +1482,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                           int top) {
         const Cached::LaidOut& laid = *pt.laidOut;
         const QPointF corner = pt.at - QPointF(0, pt.ascent);
-        const int x64 = static_cast<int>(std::floor(corner.x() * 64)),
-                  y64 = static_cast<int>(std::floor(corner.y() * 64));
+        const int x64 = static_cast<int>(corner.x() * 64), y64 = static_cast<int>(corner.y() * 64);
         const QRgb colour = ToQColor(pt.text->rgb).rgb();
         for (std::size_t i = 0; i < laid.glyphs.size(); ++i) {
             const int x = x64 + laid.glyphs[i].x, y = y64 + laid.glyphs[i].y;
@@ -1668,8 +1666,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             }
             all.insert(all.end(), masks.begin(), masks.end());
             // The pixels its masks ink, all of them where a mask's box is not known.
-            const int x64 = static_cast<int>(std::floor(corner.x() * 64)),
-                      y64 = static_cast<int>(std::floor(corner.y() * 64));
+            const int x64 = static_cast<int>(corner.x() * 64), y64 = static_cast<int>(corner.y() * 64);
             QRect ofMasks;
             for (std::size_t i = 0; i < masks.size(); ++i) {
                 const TextMask& mask = *masks[i];
