@@ -65,9 +65,8 @@ Scene& TheScene() {
 // range 0: drawn by the calling thread alone.
 void FullUpdate(benchmark::State& state) {
     Scene& s = TheScene();
-    // Set only when it changes: setting a property lets the kept picture go.
     const bool bands = state.range(0) != 0;
-    if (s.device.Property("DrawInBands") != bands) s.device.SetProperty("DrawInBands", bands);
+    s.device.SetProperty("DrawInBands", bands);
     double factor = 1.0001;
     for (auto _ : state) {
         s.device.ActiveView().Zoom(factor); // a new scale: nothing kept
