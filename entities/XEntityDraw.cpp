@@ -198,18 +198,28 @@ XEntity::ThreadPens& XEntity::PensKeptByThread() {
     return pens;
 }
 
+namespace {
+
+// Whether this thread keeps the pens, read at every draw: a plain number,
+// which the thread reads without the guard of the pens' own record.
+thread_local int t_keptPens = 0;
+
+} // namespace
+
 XEntity::PensOfThisThread::PensOfThisThread() {
     ++PensKeptByThread().scopes;
+    ++t_keptPens;
 }
 
 XEntity::PensOfThisThread::~PensOfThisThread() {
+    --t_keptPens;
     ThreadPens& pens = PensKeptByThread();
     if (--pens.scopes == 0) pens.held.clear();
 }
 
 std::unique_ptr<XEntity::PenState>* XEntity::DrawPens(bool make) const {
+    if (t_keptPens == 0) return const_cast<std::unique_ptr<PenState>*>(&m_pens);
     ThreadPens& kept = PensKeptByThread();
-    if (kept.scopes == 0) return const_cast<std::unique_ptr<PenState>*>(&m_pens);
     for (auto& [entity, pens] : kept.held)
         if (entity == this) return &pens;
     if (!make) return nullptr;
