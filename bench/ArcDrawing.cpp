@@ -1,6 +1,7 @@
 // Screen drawing and picking of arcs and circles: 100,000 of them (half
 // arcs, half circles) drawn with their pens into a 1920 x 1080 image, and
-// 10,000 picks against all of them.
+// 10,000 picks against all of them. The drawing is timed one entity after
+// the other and in bands of rows on the machine's cores.
 #include "bench/DrawIntoImage.h"
 #include "entities/XArc.h"
 #include "entities/XCircle.h"
@@ -42,6 +43,11 @@ void DrawArcsAndCircles(benchmark::State& state) {
     kst::bench::DrawIntoImage(state, Curves(layer));
 }
 
+void DrawArcsAndCirclesInBands(benchmark::State& state) {
+    kst::bench::Layer layer;
+    kst::bench::DrawIntoImageInBands(state, Curves(layer));
+}
+
 void PickArcsAndCircles(benchmark::State& state) {
     kst::bench::Layer layer;
     const auto curves = Curves(layer);
@@ -74,4 +80,5 @@ void PickArcsAndCircles(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(DrawArcsAndCircles)->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawArcsAndCirclesInBands)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PickArcsAndCircles)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,11 +1,14 @@
 // What the drawing benchmarks share: a layer that is on, and the timed
-// drawing of a list of entities into a 1920 x 1080 picture.
+// drawing of a list of entities into a 1920 x 1080 picture, one after the
+// other or in bands of rows on the machine's cores.
 #pragma once
 
+#include "entities/XBandedDrawing.h"
 #include "entities/XDisplaySettings.h"
 #include "entities/XEntityLayer.h"
 #include "entities/XPainterDevice.h"
 #include "entities/XPlanView.h"
+#include "platform/drawing/PictureBands.h"
 #include "platform/drawing/ScreenPicture.h"
 
 #include <QGuiApplication>
@@ -66,6 +69,25 @@ void DrawIntoImage(benchmark::State& state, const std::vector<std::unique_ptr<T>
     DrawIntoImage(state, entities, [](T& entity, XDeviceContext& dc, const XEntityView& view) {
         entity.Draw(dc, view, true);
     });
+}
+
+// The same list drawn in bands of rows on the machine's cores.
+template <class T>
+void DrawIntoImageInBands(benchmark::State& state, const std::vector<std::unique_ptr<T>>& entities) {
+    EnsureGuiApplication();
+    XDisplaySettings::Current().penWidth = 1;
+    QImage image = platform::drawing::NewScreenPicture(QSize(1920, 1080), QImage::Format_RGB32);
+    const XPlanView view(0, 0, 1.0, 1920, 1080);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        if (!DrawEntitiesInBands(image, view, entities.size(),
+                                 [&](std::size_t i) -> XEntity& { return *entities[i]; })) {
+            state.SkipWithError("not drawn in bands");
+            break;
+        }
+    }
+    state.counters["threads"] = platform::drawing::BandThreads();
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(entities.size()));
 }
 
 } // namespace kst::bench

@@ -62,8 +62,11 @@ Scene& TheScene() {
     return scene;
 }
 
+// range 0: drawn by the calling thread alone.
 void FullUpdate(benchmark::State& state) {
     Scene& s = TheScene();
+    const bool bands = state.range(0) != 0;
+    s.device.SetProperty("DrawInBands", bands);
     double factor = 1.0001;
     for (auto _ : state) {
         s.device.ActiveView().Zoom(factor); // a new scale: nothing kept
@@ -72,6 +75,7 @@ void FullUpdate(benchmark::State& state) {
         s.device.Update(p);
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    if (!bands) s.device.SetProperty("DrawInBands", true);
 }
 
 void Pan(benchmark::State& state, GsDevice& device, QImage& screen) {
@@ -131,5 +135,5 @@ void PanOverLines(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(PanOverLines)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(FullUpdate)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FullUpdate)->ArgName("bands")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PanUpdate)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,5 +1,6 @@
 // Screen drawing of symbols: 20,000 references of a block of ten lines with
-// two attributes each, into a 1920 x 1080 image.
+// two attributes each, into a 1920 x 1080 image: one after the other, and
+// in bands of rows on the machine's cores.
 #include "bench/DrawIntoImage.h"
 #include "entities/XAttDef.h"
 #include "entities/XBlock.h"
@@ -65,9 +66,12 @@ void DrawSymbols(benchmark::State& state) {
         reference->UpdateExtents();
         references.push_back(std::move(reference));
     }
-    kst::bench::DrawIntoImage(state, references);
+    if (state.range(0))
+        kst::bench::DrawIntoImageInBands(state, references);
+    else
+        kst::bench::DrawIntoImage(state, references);
 }
 
 } // namespace
 
-BENCHMARK(DrawSymbols)->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawSymbols)->ArgName("bands")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

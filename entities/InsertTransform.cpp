@@ -4,7 +4,8 @@
 #include <cmath>
 
 InsertTransform& InsertTransform::Current() {
-    static InsertTransform current;
+    // A thread's own: the bands of a picture place their references at once.
+    thread_local InsertTransform current;
     return current;
 }
 

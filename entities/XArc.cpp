@@ -231,12 +231,12 @@ void XArc::Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) {
     double c[3], r, s, e;
     GetPlaced(c, r, s, e);
     if (withPen && DrawArcPixelsInEntityPen(*this, dc, view, c, s, e, r)) {
-        m_bDrawn = true;
+        MarkDrawn();
         return;
     }
     auto arc = [&] {
         if (DrawArcPixels(dc, view, c, s, e, r))
-            m_bDrawn = true;
+            MarkDrawn();
         else
             DrawArc(dc, view, c, s, e, r, c[2], c[2]);
     };

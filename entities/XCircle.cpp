@@ -166,12 +166,12 @@ void XCircle::Draw(XDeviceContext& dc, const XEntityView& view, bool) {
     GetPlaced(c, r);
     // Equal angles draw the whole turn.
     if (DrawArcPixelsInEntityPen(*this, dc, view, c, 0, 0, r)) {
-        m_bDrawn = true;
+        MarkDrawn();
         return;
     }
     DrawWithPen(dc, view, [&] {
         if (DrawArcPixels(dc, view, c, 0, 0, r))
-            m_bDrawn = true;
+            MarkDrawn();
         else
             DrawArc(dc, view, c, 0, 0, r, c[2], c[2]);
     });

@@ -22,6 +22,7 @@
 #include "platform/drawing/ObjectId.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -329,6 +330,23 @@ public:
     // The pen that SelectPen chose last, for tests and for classes that draw
     // several parts with it.
     const std::optional<XPen>& GetCurrentPen() const;
+
+    // While one lives on a thread, the pens an entity holds between
+    // SelectPen and RestorePen are that thread's, not the entity's: several
+    // threads then draw the same entity at once, each into its own band of a
+    // picture. Scopes of one thread nest.
+    class PensOfThisThread {
+    public:
+        PensOfThisThread();
+        ~PensOfThisThread();
+        PensOfThisThread(const PensOfThisThread&) = delete;
+        PensOfThisThread& operator=(const PensOfThisThread&) = delete;
+    };
+    // Marks the entity drawn; several threads drawing it at once may.
+    void MarkDrawn() {
+        std::atomic_ref<bool> drawn(m_bDrawn);
+        if (!drawn.load(std::memory_order_relaxed)) drawn.store(true, std::memory_order_relaxed);
+    }
     // Calls draw() with the entity's pen selected, and puts back the pen the
     // device had. When no caller holds the entity's pen, the pen put back is
     // kept on the stack rather than in the entity: a redraw passes over every
@@ -485,6 +503,12 @@ private:
     PenState& HeldPens();
     // Lets the pens go once neither a draw nor a vector output holds them.
     void ReleasePensIfDone();
+    // Where the pens of a draw are held: the entity's own, or the calling
+    // thread's while it keeps them (PensOfThisThread); null when the thread
+    // holds none for the entity and none is to be made.
+    struct ThreadPens;
+    static ThreadPens& PensKeptByThread();
+    std::unique_ptr<PenState>* DrawPens(bool make) const;
 
     std::uint64_t m_nIdentity;
     // Made for a draw and gone after it: the hundred thousand observations

@@ -13,6 +13,7 @@
 #include <Eigen/Geometry>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -135,10 +136,12 @@ void XEntity::SelectPen(XDeviceContext& dc, const XEntityView& view) {
 }
 
 void XEntity::RestorePen(XDeviceContext& dc) {
-    if (!m_pens) return;
-    if (m_pens->previousPen) dc.SelectPen(*m_pens->previousPen);
-    m_pens->previousPen.reset();
-    m_pens->pen.reset();
+    std::unique_ptr<PenState>* held = DrawPens(false);
+    if (!held || !*held) return;
+    std::unique_ptr<PenState>& pens = *held;
+    if (pens->previousPen) dc.SelectPen(*pens->previousPen);
+    pens->previousPen.reset();
+    pens->pen.reset();
     ReleasePensIfDone();
 }
 
@@ -156,31 +159,83 @@ template <class State> std::vector<std::unique_ptr<State>>& SparePenStates() {
 } // namespace
 
 XEntity::PenState& XEntity::HeldPens() {
-    if (!m_pens) {
+    std::unique_ptr<PenState>& pens = *DrawPens(true);
+    if (!pens) {
         auto& spare = SparePenStates<PenState>();
         if (spare.empty()) {
-            m_pens = std::make_unique<PenState>();
+            pens = std::make_unique<PenState>();
         } else {
-            m_pens = std::move(spare.back());
+            pens = std::move(spare.back());
             spare.pop_back();
         }
     }
-    return *m_pens;
+    return *pens;
 }
 
 void XEntity::ReleasePensIfDone() {
-    if (m_pens && !m_pens->pen && !m_pens->previousPen && !m_pens->vectorPen && !m_pens->previousVectorPen) {
+    std::unique_ptr<PenState>* held = DrawPens(false);
+    if (!held) return;
+    std::unique_ptr<PenState>& pens = *held;
+    if (pens && !pens->pen && !pens->previousPen && !pens->vectorPen && !pens->previousVectorPen) {
         auto& spare = SparePenStates<PenState>();
         if (spare.size() < 16)
-            spare.push_back(std::move(m_pens));
+            spare.push_back(std::move(pens));
         else
-            m_pens.reset();
+            pens.reset();
     }
+}
+
+// The pens the entities drawn by this thread hold, while it keeps them:
+// as many as drawings nest, a few. A deque, so that a slot stays where it
+// is while a nested drawing adds another.
+struct XEntity::ThreadPens {
+    int scopes = 0;
+    std::deque<std::pair<const XEntity*, std::unique_ptr<PenState>>> held;
+};
+
+XEntity::ThreadPens& XEntity::PensKeptByThread() {
+    thread_local ThreadPens pens;
+    return pens;
+}
+
+namespace {
+
+// Whether this thread keeps the pens, read at every draw: a plain number,
+// which the thread reads without the guard of the pens' own record.
+thread_local int t_keptPens = 0;
+
+} // namespace
+
+XEntity::PensOfThisThread::PensOfThisThread() {
+    ++PensKeptByThread().scopes;
+    ++t_keptPens;
+}
+
+XEntity::PensOfThisThread::~PensOfThisThread() {
+    --t_keptPens;
+    ThreadPens& pens = PensKeptByThread();
+    if (--pens.scopes == 0) pens.held.clear();
+}
+
+std::unique_ptr<XEntity::PenState>* XEntity::DrawPens(bool make) const {
+    if (t_keptPens == 0) return const_cast<std::unique_ptr<PenState>*>(&m_pens);
+    ThreadPens& kept = PensKeptByThread();
+    for (auto& [entity, pens] : kept.held)
+        if (entity == this) return &pens;
+    if (!make) return nullptr;
+    // A slot let go is taken again.
+    for (auto& slot : kept.held)
+        if (!slot.second) {
+            slot.first = this;
+            return &slot.second;
+        }
+    return &kept.held.emplace_back(this, nullptr).second;
 }
 
 const std::optional<XPen>& XEntity::GetCurrentPen() const {
     static const std::optional<XPen> none;
-    return m_pens ? m_pens->pen : none;
+    const std::unique_ptr<PenState>& pens = *DrawPens(true);
+    return pens ? pens->pen : none;
 }
 
 bool XEntity::SegmentOnScreen(const XEntityView& view, const double a[3], const double b[3], XDevicePoint& pa,
@@ -198,7 +253,7 @@ void XEntity::DrawSegment(XDeviceContext& dc, const XEntityView& view, double x1
     XDevicePoint pa, pb;
     if (!SegmentOnScreen(view, a, b, pa, pb)) return;
     dc.DrawLine(pa, pb);
-    m_bDrawn = true;
+    MarkDrawn();
 }
 
 void XEntity::DrawArc(XDeviceContext& dc, const XEntityView& view, const double centre[3], double start,
@@ -211,7 +266,7 @@ void XEntity::DrawArc(XDeviceContext& dc, const XEntityView& view, const double 
             view.EyeToScreen(eye, c);
             dc.DrawLine(c, c);
         }
-        m_bDrawn = true;
+        MarkDrawn();
         return;
     }
     while (end <= start)
@@ -257,7 +312,7 @@ void XEntity::DrawArc(XDeviceContext& dc, const XEntityView& view, const double 
         std::copy(next, next + 3, prev);
     }
     flush();
-    m_bDrawn = true;
+    MarkDrawn();
 }
 
 void XEntity::DrawText(XDeviceContext& dc, XDevicePoint a, XDevicePoint b, const std::string& text) {

@@ -85,10 +85,12 @@ void XEntity::BeginVector(AdaptedDC& device) {
 }
 
 void XEntity::EndVector(AdaptedDC& device) {
-    device.SelectPen(m_pens ? m_pens->previousVectorPen : nullptr);
-    if (!m_pens) return;
-    m_pens->previousVectorPen.reset();
-    m_pens->vectorPen.reset();
+    std::unique_ptr<PenState>* held = DrawPens(false);
+    std::unique_ptr<PenState>* pens = held && *held ? held : nullptr;
+    device.SelectPen(pens ? (*pens)->previousVectorPen : nullptr);
+    if (!pens) return;
+    (*pens)->previousVectorPen.reset();
+    (*pens)->vectorPen.reset();
     ReleasePensIfDone();
 }
 

@@ -157,7 +157,9 @@ public:
             return;
         }
         ++m_count;
-        line.m_bDrawn = true;
+        // The block's lines are every reference's, drawn by the bands of a
+        // picture at once.
+        line.MarkDrawn();
     }
 
     // The lines so far drawn, and the pen found put back. A pen is selected

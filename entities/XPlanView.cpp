@@ -23,5 +23,6 @@ void XPlanView::WorldToScreen(const double world[3], XDevicePoint& out) const {
 }
 
 std::array<double, 4> XPlanView::GetEyeClipRect() const {
+    if (m_clipOfOther) return m_clip;
     return {m_originX, m_originY, m_originX + m_width * m_scale, m_originY + m_height * m_scale};
 }

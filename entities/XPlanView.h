@@ -5,6 +5,7 @@
 #include "entities/XEntityView.h"
 #include "entities/XHitList.h"
 
+#include <array>
 #include <cmath>
 #include <typeinfo>
 
@@ -53,6 +54,13 @@ public:
     XHitList* GetHitList() const override { return m_useHitList ? &m_hitList : nullptr; }
 
     void SetPickTolerance(double tolerance) { m_pickTolerance = tolerance; }
+    // The clip box of another view: a view of some rows of a larger picture
+    // then cuts what crosses its edges where the larger picture's view cuts
+    // it, and its own edges only drop the pixels beyond them.
+    void ClipAs(const XPlanView& whole) {
+        m_clip = whole.GetEyeClipRect();
+        m_clipOfOther = true;
+    }
     void UseHitList(bool use) { m_useHitList = use; }
 
 private:
@@ -72,5 +80,7 @@ private:
     int m_width, m_height;
     double m_pickTolerance = 0;
     bool m_useHitList = false;
+    bool m_clipOfOther = false;
+    std::array<double, 4> m_clip{};
     mutable XHitList m_hitList;
 };

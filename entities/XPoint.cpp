@@ -155,7 +155,7 @@ void XPoint::Rotate2(const double c[2], double angle) {
 void XPoint::Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) {
     const auto p = GetPlacedPosition();
     DrawPlainCross(dc, view, p.data(), withPen);
-    m_bDrawn = true;
+    MarkDrawn();
 }
 
 void XPoint::DrawVector(AdaptedDC& device, bool withProperties) {

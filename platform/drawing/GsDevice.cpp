@@ -7,6 +7,7 @@
 #include "platform/drawing/DrawingError.h"
 #include "platform/drawing/GsRaster.h"
 #include "platform/drawing/Layout.h"
+#include "platform/drawing/PictureBands.h"
 #include "platform/drawing/ScreenPicture.h"
 #include "platform/drawing/SymbolTableRecord.h"
 #include "platform/drawing/TextMasks.h"
@@ -25,7 +26,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace platform::drawing {
@@ -33,6 +36,9 @@ namespace platform::drawing {
 namespace {
 
 constexpr std::uint32_t kIndexed = 0x80000000u;
+// A picture fewer pixels across or down than these (a pan's strip) is drawn
+// by the one thread.
+constexpr int kLeastBandedRows = 256;
 
 std::uint32_t Rgb(int r, int g, int b) {
     return static_cast<std::uint32_t>(r & 0xFF) | (static_cast<std::uint32_t>(g & 0xFF) << 8) |
@@ -191,6 +197,18 @@ struct GsDevice::Batches {
     // across paints, and where to find them for the size of the last paint.
     TextMaskCache glyphMasks{1u << 20};
     std::vector<const TextMask*> foundMasks, textMasks;
+    // A whole picture's glyph masks, text after text, and where each text's begin.
+    std::vector<const TextMask*> bandMasks;
+    std::vector<std::uint32_t> firstMask;
+    // The pixels each text's masks ink, empty for one that shows nothing or
+    // that the painter draws; those the painter draws, in their order.
+    std::vector<QRect> inked;
+    std::vector<std::size_t> paintedTexts;
+    // A whole picture's thin lines by band, and each band's runs of one
+    // colour: the colour and where the run ends.
+    std::vector<std::vector<QLineF>> bandLines;
+    std::vector<std::vector<std::pair<std::uint32_t, std::size_t>>> bandRuns;
+
     int foundKind = -1;
     QRawFont foundFont;
     std::string foundFace;
@@ -340,6 +358,30 @@ private:
 // a plain image, neither clipped nor moved.
 bool TakesOverlayStraight(const QPainter& p) {
     return CanRasterDirectly(p) && !p.hasClipping() && p.deviceTransform().isIdentity();
+}
+
+// The picture copied to a painter's own picture of the same size and
+// format, neither clipped nor moved, in bands of rows on the machine's
+// cores; false, with nothing copied, for any other painter. An opaque
+// picture painted over is its copy.
+bool CopyInBands(QPainter& painter, const QImage& picture) {
+    if (!TakesOverlayStraight(painter) || picture.format() != QImage::Format_RGB32 || BandThreads() < 2)
+        return false;
+    auto* screen = static_cast<QImage*>(painter.device());
+    // A shared picture would be copied by the first write, away from the painter.
+    if (screen->size() != picture.size() || screen->format() != picture.format() || !screen->isDetached() ||
+        screen->devicePixelRatio() != 1.0 || picture.height() < 256)
+        return false;
+    const PictureRows to(*screen);
+    const uchar* from = picture.constBits();
+    const qsizetype stride = picture.bytesPerLine();
+    const std::size_t row = static_cast<std::size_t>(picture.width()) * 4;
+    DrawInBands(0, picture.height(), 64, [&](int top, int bottom) {
+        QImage rows = to.Rows(top, bottom);
+        for (int y = top; y < bottom; ++y)
+            std::memcpy(rows.scanLine(y - top), from + y * stride, row);
+    });
+    return true;
 }
 
 // Where a window's painter lands: the 32-bit picture of its backing store
@@ -616,6 +658,8 @@ GsDevice::GsDevice(Database* db) : m_db(db), m_palette(StandardPalette(0)) {
     for (const char* name : {"DoubleBufferEnabled", "EnableSoftwareHLR", "DiscardBackFaces", "BlocksCache"})
         m_properties[name] = false;
     m_properties["DoubleBufferEnabled"] = true;
+    // Whole pictures drawn on the machine's cores; off, on the caller's alone.
+    m_properties["DrawInBands"] = true;
     if (m_db) m_db->AddReactor(this);
     BuildViews();
 }
@@ -760,8 +804,11 @@ bool GsDevice::HasProperty(const std::string& name) const {
 bool GsDevice::SetProperty(const std::string& name, bool value) {
     auto it = m_properties.find(name);
     if (it == m_properties.end()) return false;
+    // The picture kept is let go only for a change: a pan after a property
+    // set again to its value scrolls it. The bands draw the picture one walk
+    // draws: turning them keeps it too.
+    if (it->second != value && name != "DrawInBands") m_pictureValid = false;
     it->second = value;
-    m_pictureValid = false;
     return true;
 }
 
@@ -1362,7 +1409,12 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
     auto& found = m_batches->foundMasks;
     std::vector<const TextMask*>& masks = m_batches->textMasks;
     m_batches->foundKind = -1;
-    auto blendGlyphs = [&](const Batches::PlacedText& pt) {
+    // The masks of a text's glyphs into masks; false when the painter draws it.
+    // Across the picture's edges when acrossEdges, the whole picture being
+    // painted: the glyphs are then cut where the picture ends, as the
+    // painter cuts them. A text whose corner lies left of the picture is the
+    // painter's: it places its glyphs otherwise than their masks.
+    auto glyphsOf = [&](const Batches::PlacedText& pt, bool acrossEdges) {
         const Cached::LaidOut& laid = *pt.laidOut;
         if (laid.glyphs.empty()) return false;
         constexpr int kMargin = 3;
@@ -1370,7 +1422,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             QRectF(QPointF(pt.at.x() - kMargin, pt.at.y() + laid.ink[0] - kMargin),
                    QPointF(pt.at.x() + laid.ink[2] + kMargin, pt.at.y() + laid.ink[1] + kMargin))
                 .toAlignedRect();
-        if (!area.contains(box)) return false;
+        if (!acrossEdges && !area.contains(box)) return false;
         const QPointF corner = pt.at - QPointF(0, pt.ascent);
         const int x64 = static_cast<int>(corner.x() * 64), y64 = static_cast<int>(corner.y() * 64);
         if (x64 <= 0) return false;
@@ -1422,23 +1474,37 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             }
             masks.push_back(found[slot]);
         }
+        return true;
+    };
+    // The glyphs of a text blended from their masks, into the picture's rows
+    // from top down (a band of them, or all).
+    auto blendFound = [&](const Batches::PlacedText& pt, const TextMask* const* glyphMasks, QImage& rows,
+                          int top) {
+        const Cached::LaidOut& laid = *pt.laidOut;
+        const QPointF corner = pt.at - QPointF(0, pt.ascent);
+        const int x64 = static_cast<int>(corner.x() * 64), y64 = static_cast<int>(corner.y() * 64);
         const QRgb colour = ToQColor(pt.text->rgb).rgb();
-        for (std::size_t i = 0; i < masks.size(); ++i) {
+        for (std::size_t i = 0; i < laid.glyphs.size(); ++i) {
             const int x = x64 + laid.glyphs[i].x, y = y64 + laid.glyphs[i].y;
-            BlendTextMask(*picture, x >> 6, (y + 32) >> 6, *masks[i], colour);
+            BlendTextMask(rows, x >> 6, ((y + 32) >> 6) - top, *glyphMasks[i], colour);
         }
+    };
+    auto blendGlyphs = [&](const Batches::PlacedText& pt) {
+        if (!glyphsOf(pt, false)) return false;
+        blendFound(pt, masks.data(), *picture, 0);
         return true;
     };
     int lastSize = -1;
     std::uint32_t lastRgb = 0xFFFFFFFFu;
-    auto drawText = [&](const Batches::PlacedText& pt) {
+    // mayBlend false: the painter's, its glyphs' masks being known not to serve.
+    auto drawText = [&](const Batches::PlacedText& pt, bool mayBlend = true) {
         if (pt.size != lastSize) {
             QFont font;
             font.setPixelSize(std::min(pt.size, 4000));
             painter.setFont(font);
             lastSize = pt.size;
         }
-        if (pt.laidOut && picture && blendGlyphs(pt)) return;
+        if (mayBlend && pt.laidOut && picture && blendGlyphs(pt)) return;
         if (pt.text->rgb != lastRgb) {
             painter.setPen(QPen(ToQColor(pt.text->rgb)));
             lastRgb = pt.text->rgb;
@@ -1457,11 +1523,60 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         painter.restore();
     };
 
-    for (auto& [rgb, batch] : lines) {
-        if (picture) {
-            RasterLines(*picture, clip, batch.data(), batch.size(), ToQColor(rgb).rgb());
-            continue;
+    // A whole picture's thin lines, band by band on the machine's cores: each
+    // band walks every batch in its order, cut to its rows, so that the
+    // picture is the one a single walk gives. A strip of a pan is too small
+    // to share.
+    const QRect lineArea = picture ? clip.intersected(picture->rect()) : QRect();
+    const bool banded = picture && lineArea.height() >= kLeastBandedRows &&
+                        lineArea.width() >= kLeastBandedRows && BandThreads() > 1 && Property("DrawInBands");
+    if (banded) {
+        // A band a thread, each given the lines that may light its rows, batch
+        // after batch in the batches' order: a band then walks its own lines,
+        // not every line of the picture, cut to its rows.
+        const int bandRows = std::max(32, (lineArea.height() + BandThreads() - 1) / BandThreads());
+        const int bands = (lineArea.height() + bandRows - 1) / bandRows;
+        auto& ofBand = m_batches->bandLines;
+        auto& runs = m_batches->bandRuns;
+        ofBand.resize(static_cast<std::size_t>(bands));
+        runs.resize(static_cast<std::size_t>(bands));
+        for (int b = 0; b < bands; ++b)
+            ofBand[b].clear(), runs[b].clear();
+        const double top = lineArea.top(), lowest = lineArea.bottom();
+        for (auto& [rgb, batch] : lines) {
+            for (const QLineF& l : batch) {
+                // A line's pixels lie within a pixel or two of its box.
+                const double y0 = std::min(l.y1(), l.y2()) - 2, y1 = std::max(l.y1(), l.y2()) + 2;
+                if (!(y1 >= top && y0 <= lowest)) continue; // also what is no number
+                const int first = static_cast<int>((std::max(y0, top) - top) / bandRows);
+                const int last = std::min(bands - 1, static_cast<int>((std::min(y1, lowest) - top) / bandRows));
+                for (int b = first; b <= last; ++b)
+                    ofBand[b].push_back(l);
+            }
+            for (int b = 0; b < bands; ++b)
+                if (runs[b].empty() || runs[b].back().second != ofBand[b].size())
+                    runs[b].push_back({rgb, ofBand[b].size()});
         }
+        const PictureRows rows(*picture);
+        DrawInBands(0, bands, 1, [&](int firstBand, int lastBand) {
+            for (int b = firstBand; b < lastBand; ++b) {
+                const int from = lineArea.top() + b * bandRows,
+                          to = std::min(lineArea.bottom() + 1, from + bandRows);
+                QImage band = rows.Rows(0, to);
+                const QRect within(lineArea.left(), from, lineArea.width(), to - from);
+                std::size_t done = 0;
+                for (const auto& [rgb, end] : runs[b]) {
+                    RasterLines(band, within, ofBand[b].data() + done, end - done, ToQColor(rgb).rgb());
+                    done = end;
+                }
+            }
+        });
+    } else if (picture) {
+        for (auto& [rgb, batch] : lines)
+            RasterLines(*picture, clip, batch.data(), batch.size(), ToQColor(rgb).rgb());
+    }
+    for (auto& [rgb, batch] : lines) {
+        if (picture) continue;
         QPen pen(ToQColor(rgb), 0);
         pen.setCapStyle(m_roundCaps ? Qt::RoundCap : Qt::FlatCap);
         pen.setJoinStyle(m_roundCaps ? Qt::RoundJoin : Qt::BevelJoin);
@@ -1509,6 +1624,84 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             __builtin_prefetch(row + 4 * x1, 1);
         }
     };
+    // A whole picture's texts, when every one of them is blended from its
+    // glyphs' masks: the masks are found first, then the bands blend at once
+    // the texts over their rows, each in the texts' order.
+    if (banded && !placed.empty()) {
+        std::vector<const TextMask*>& all = m_batches->bandMasks;
+        std::vector<std::uint32_t>& firstMask = m_batches->firstMask;
+        std::vector<QRect>& inked = m_batches->inked;
+        std::vector<std::size_t>& byPainter = m_batches->paintedTexts;
+        all.clear();
+        firstMask.clear();
+        inked.clear();
+        byPainter.clear();
+        const std::size_t turns = m_batches->glyphMasks.Turns();
+        const bool whole = area == picture->rect();
+        bool blended = true;
+        for (std::size_t n = 0; n < placed.size() && blended; ++n) {
+            const Batches::PlacedText& pt = placed[n];
+            firstMask.push_back(static_cast<std::uint32_t>(all.size()));
+            if (!pt.laidOut) {
+                blended = false; // turned: where its pixels go is not known here
+                break;
+            }
+            const float* ink = pt.laidOut->ink;
+            const QRect box = QRectF(QPointF(pt.at.x() - 4, pt.at.y() + ink[0] - 4),
+                                     QPointF(pt.at.x() + ink[2] + 4, pt.at.y() + ink[1] + 4))
+                                  .toAlignedRect();
+            // Wholly beyond the picture: nothing of it shows.
+            if (!box.intersects(area)) {
+                inked.push_back(QRect());
+                continue;
+            }
+            const QPointF corner = pt.at - QPointF(0, pt.ascent);
+            if (!(corner.x() * 64 >= 1) || !glyphsOf(pt, whole)) {
+                // Left to the painter, in its turn between the others (across
+                // the left edge the painter places glyphs otherwise than
+                // their masks).
+                byPainter.push_back(n);
+                inked.push_back(QRect());
+                continue;
+            }
+            all.insert(all.end(), masks.begin(), masks.end());
+            // The pixels its masks ink, all of them where a mask's box is not known.
+            const int x64 = static_cast<int>(corner.x() * 64), y64 = static_cast<int>(corner.y() * 64);
+            QRect ofMasks;
+            for (std::size_t i = 0; i < masks.size(); ++i) {
+                const TextMask& mask = *masks[i];
+                if (mask.left >= mask.right) {
+                    ofMasks = picture->rect();
+                    break;
+                }
+                const int x = (x64 + pt.laidOut->glyphs[i].x) >> 6, y = (y64 + pt.laidOut->glyphs[i].y + 32) >> 6;
+                ofMasks |= QRect(QPoint(x + mask.left, y + mask.top), QPoint(x + mask.right - 1, y + mask.bottom - 1));
+            }
+            inked.push_back(ofMasks);
+        }
+        // Masks let go while others were made may be gone.
+        if (blended && m_batches->glyphMasks.Turns() == turns) {
+            const PictureRows rows(*picture);
+            // The texts from..to blended in bands, then the painter's next one.
+            std::size_t from = 0;
+            for (std::size_t k = 0; k <= byPainter.size(); ++k) {
+                const std::size_t to = k < byPainter.size() ? byPainter[k] : placed.size();
+                if (to > from)
+                    DrawInBands(area.top(), area.bottom() + 1, 32, [&](int top, int bottom) {
+                        QImage band = rows.Rows(top, bottom);
+                        for (std::size_t n = from; n < to; ++n) {
+                            if (inked[n].isEmpty() || inked[n].bottom() < top || inked[n].top() >= bottom)
+                                continue;
+                            blendFound(placed[n], all.data() + firstMask[n], band, top);
+                        }
+                    });
+                if (k < byPainter.size()) drawText(placed[to], false);
+                from = to + 1;
+            }
+            m_stats.primitivesPainted += painted;
+            return;
+        }
+    }
     for (std::size_t n = 0; n < std::min(kAhead, placed.size()); ++n)
         prefetch(placed[n]);
     for (std::size_t n = 0; n < placed.size(); ++n) {
@@ -1748,7 +1941,7 @@ void GsDevice::Update(QPainter& painter) {
     // resolution rather than at the picture's.
     if (m_overlays.empty() || TakesOverlayStraight(painter) ||
         painter.deviceTransform().type() > QTransform::TxTranslate) {
-        painter.drawImage(0, 0, m_picture);
+        if (!Property("DrawInBands") || !CopyInBands(painter, m_picture)) painter.drawImage(0, 0, m_picture);
         PaintOverlays(painter, view);
         return;
     }

@@ -525,6 +525,7 @@ const TextMask& TextMaskCache::Keep(std::size_t hash, std::unique_ptr<Entry> ent
     if (m_recent.bytes + bytes > m_budget && m_recent.count > 0) {
         m_older = std::move(m_recent);
         m_recent = Table();
+        ++m_turns;
     }
     if (const std::size_t at = m_recent.Position(hash, entry->Key()); at < m_recent.places.size())
         return m_recent.places[at].entry->mask;

@@ -69,6 +69,9 @@ public:
     const TextMask* Find(const TextMaskKey& key);
     const TextMask& Add(const TextMaskKey& key, TextMask mask);
     std::size_t Bytes() const { return m_recent.bytes + m_older.bytes; }
+    // How many times the masks of a turn were let go: a mask found stays
+    // where it is while this is unchanged.
+    std::size_t Turns() const { return m_turns; }
 
 private:
     // Two cache lines, which the processor fetches together.
@@ -104,4 +107,5 @@ private:
 
     std::size_t m_budget;
     Table m_recent, m_older;
+    std::size_t m_turns = 0;
 };

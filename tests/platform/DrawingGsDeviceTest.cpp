@@ -5,6 +5,7 @@
 #include "platform/drawing/DbPolyline.h"
 #include "platform/drawing/GsRaster.h"
 #include "platform/drawing/Layout.h"
+#include "platform/drawing/PictureBands.h"
 #include "tests/platform/DrawingTestSupport.h"
 #include "tests/ui/UiTestApp.h"
 
@@ -261,6 +262,25 @@ TEST_F(GsDeviceTest, APanByWholePixelsScrollsTheKeptPicture) {
     device.ActiveView().Zoom(2);
     Paint();
     EXPECT_FALSE(device.Stats().lastWasScroll);
+}
+
+// A property set again to its value, or the bands turned, keeps the picture:
+// the next pan scrolls it. A property changed lets it go.
+TEST_F(GsDeviceTest, OnlyAChangedPropertyLetsTheKeptPictureGo) {
+    for (int i = 0; i < 20; ++i)
+        AddLine({i * 5.0, 0, 0}, {i * 5.0 + 3, 100, 0}, short(1 + i % 6));
+    Paint();
+    const auto panned = [&] {
+        device.ActiveView().PanDevice(3, 2);
+        Paint();
+        return device.Stats().lastWasScroll;
+    };
+    EXPECT_TRUE(device.SetProperty("DoubleBufferEnabled", true));
+    EXPECT_TRUE(panned());
+    EXPECT_TRUE(device.SetProperty("DrawInBands", !device.Property("DrawInBands")));
+    EXPECT_TRUE(panned());
+    EXPECT_TRUE(device.SetProperty("BlocksCache", !device.Property("BlocksCache")));
+    EXPECT_FALSE(panned());
 }
 
 // Pans every way over a drawing wider than the view, the drawing changing
@@ -842,6 +862,91 @@ TEST_F(UprightTextsTest, MoreGlyphsThanTheDeviceKeepsAreDrawnAlike) {
         EXPECT_EQ(Differences(texts, Paint(1300, 1850)), 0) << pass;
     }
 }
+
+// A whole picture's lines drawn in bands on several cores are the lines one
+// walk draws: lines of several colours over each other, across the bands'
+// edges and out of the picture, a highlighted one among them.
+TEST_F(GsDeviceTest, APictureDrawnInBandsIsThePictureDrawnInOneWalk) {
+    if (BandThreads() < 2) GTEST_SKIP() << "one core: nothing drawn in bands";
+    device.SetOutputRect(0, 0, 320, 300);
+    device.ActiveView().SetView({160, 150, 10}, {160, 150, 0}, {0, 1, 0}, 320, 300);
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> x(-40, 360), y(-40, 340), d(-150, 150);
+    for (int i = 0; i < 3000; ++i) {
+        const double x0 = x(random), y0 = y(random);
+        AddLine({x0, y0, 0}, {x0 + d(random) * (i % 3), y0 + d(random) * (i % 5), 0}, short(1 + i % 7));
+    }
+    for (int i = 0; i < 300; i += 7) // level lines on the rows of the bands' edges
+        AddLine({-10, i + 0.5, 0}, {330, i + 0.5, 0}, short(1 + i % 5));
+    const ObjectId highlighted = AddLine({5, 5, 0}, {300, 290, 0}, 2);
+    device.HighlightItem(highlighted.GetHandle(), true);
+    const auto paint = [&](bool bands) {
+        EXPECT_TRUE(device.SetProperty("DrawInBands", bands));
+        device.Regenerate();
+        return Paint(320, 300);
+    };
+    const QImage banded = paint(true), walked = paint(false);
+    int differ = 0, lit = 0;
+    for (int py = 0; py < banded.height(); ++py)
+        for (int px = 0; px < banded.width(); ++px) {
+            differ += banded.pixel(px, py) != walked.pixel(px, py);
+            lit += walked.pixel(px, py) != walked.pixel(0, 0);
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(lit, 20000);
+    EXPECT_EQ(paint(true), banded) << "bands drawn again";
+}
+
+// Texts blended in bands are the texts one walk draws: texts of several
+// colours and sizes over each other and over lines, many across the bands'
+// edges and the picture's, where one walk leaves them to the painter, some
+// wholly out of the picture; the picture copied to the screen in bands too.
+// Texts whose corner lies left of the picture are the painter's: drawn after
+// the others where they share no pixel with them, else with all the others.
+struct TextsInBandsTest : UprightTextsTest, ::testing::WithParamInterface<bool> {};
+
+TEST_P(TextsInBandsTest, TextsDrawnInBandsAreTheTextsDrawnInOneWalk) {
+    kst::test::EnsureApplication();
+    if (BandThreads() < 2) GTEST_SKIP() << "one core: nothing drawn in bands";
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> x(0.02, 360), y(-40, 330), h(3, 24), d(-60, 60);
+    std::vector<UprightText> texts;
+    for (int i = 0; i < 400; ++i)
+        texts.push_back({x(random), y(random), h(random), short(1 + i % 7), "T" + std::to_string(i * 37)});
+    if (GetParam())
+        for (int i = 0; i < 40; ++i)
+            texts.push_back({-6 + i * 0.173, 10 + i * 7.3, 6 + i % 9, short(1 + i % 7), "GAUCHE"});
+    Place(texts, 320, 300);
+    for (int i = 0; i < 500; ++i) {
+        const double x0 = x(random), y0 = y(random);
+        AddLine({x0, y0, 0}, {x0 + d(random), y0 + d(random), 0}, short(1 + i % 7));
+    }
+    const auto paint = [&](bool bands) {
+        EXPECT_TRUE(device.SetProperty("DrawInBands", bands));
+        device.Regenerate();
+        return Paint(320, 300);
+    };
+    const QImage banded = paint(true), walked = paint(false);
+    int differ = 0, lit = 0;
+    for (int py = 0; py < banded.height(); ++py)
+        for (int px = 0; px < banded.width(); ++px) {
+            differ += banded.pixel(px, py) != walked.pixel(px, py);
+            lit += walked.pixel(px, py) != walked.pixel(0, 0);
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(lit, 15000);
+    // A screen larger than the picture takes it from the painter, alike.
+    device.InvalidatePicture();
+    QImage larger(400, 360, QImage::Format_RGB32);
+    larger.fill(Qt::gray);
+    {
+        QPainter p(&larger);
+        device.Update(p);
+    }
+    EXPECT_EQ(larger.copy(0, 0, 320, 300), banded);
+}
+
+INSTANTIATE_TEST_SUITE_P(LeftEdge, TextsInBandsTest, ::testing::Bool());
 
 TEST_F(GsDeviceTest, OverlaysHighlightAndCulling) {
     struct Cross : GsDrawable {
