@@ -147,7 +147,7 @@ private:
             capacity *= 2;
         Chunk next = m_spare.capacity >= capacity ? std::move(m_spare) : Chunk{};
         if (!next.bytes) next = Chunk{std::unique_ptr<char[]>(new char[capacity]), capacity};
-        std::memcpy(next.bytes.get(), carried.data(), carried.size());
+        if (!carried.empty()) std::memcpy(next.bytes.get(), carried.data(), carried.size());
         m_in->read(next.bytes.get() + carried.size(), std::streamsize(next.capacity - carried.size()));
         const size_t got = size_t(m_in->gcount());
         if (m_in->bad()) throw DrawingError(ErrorCode::FileError, "impossible de lire la suite du fichier");

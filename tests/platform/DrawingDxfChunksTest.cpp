@@ -94,7 +94,8 @@ std::string Assorted() {
 } // namespace
 
 TEST(DrawingDxfChunksTest, AFileReadInChunksReadsAsTheWholeText) {
-    std::vector<std::pair<std::string, std::string>> files = {{"assorted", Assorted()}};
+    std::vector<std::pair<std::string, std::string>> files = {
+        {"assorted", Assorted()}, {"empty", ""}, {"one line", "  0"}};
     for (const char* folder : {"dxf", "dxfbinary", "dxfrecover"})
         for (const auto& entry :
              std::filesystem::directory_iterator(std::filesystem::path(KST_TEST_DATA) / "fuzz" / folder))
