@@ -49,18 +49,62 @@ Database::Database(bool withDefaults) {
     }
 }
 
+bool DatabaseObjects::Put(Handle handle, std::unique_ptr<DbObject>& object) {
+    if (Find(handle)) return false;
+    auto* slot = const_cast<std::unique_ptr<DbObject>*>(PagedSlot(handle));
+    // A new page while the pages hold at most eight slots an object, past
+    // the first sixteen pages.
+    const std::size_t page = std::size_t(handle >> kPageBits);
+    if (!slot && handle < kPagedLimit &&
+        (m_pagesMade + 1) * kPageSize <= 8 * (m_count + 1) + 16 * kPageSize &&
+        page < 16 * (m_pagesMade + 16)) {
+        if (page >= m_pages.size()) m_pages.resize(page + 1);
+        m_pages[page] = std::make_unique<std::unique_ptr<DbObject>[]>(kPageSize);
+        ++m_pagesMade;
+        slot = &m_pages[page][handle & kPageMask];
+    }
+    if (!slot) slot = &m_far[handle];
+    *slot = std::move(object);
+    ++m_count;
+    return true;
+}
+
+std::unique_ptr<DbObject> DatabaseObjects::Take(Handle handle) {
+    std::unique_ptr<DbObject> taken;
+    if (auto* slot = const_cast<std::unique_ptr<DbObject>*>(PagedSlot(handle)); slot && *slot) {
+        taken = std::move(*slot);
+    } else if (auto it = m_far.find(handle); it != m_far.end()) {
+        taken = std::move(it->second);
+        m_far.erase(it);
+    }
+    if (taken) --m_count;
+    return taken;
+}
+
+void DatabaseObjects::Clear() {
+    for (auto& page : m_pages)
+        if (page)
+            for (std::size_t i = 0; i < kPageSize; ++i)
+                page[i].reset();
+    m_pages.clear();
+    m_pagesMade = 0;
+    m_far.clear();
+    m_count = 0;
+}
+
 Database::~Database() {
     m_destroying = true;
     for (DatabaseReactor* r : std::vector<DatabaseReactor*>(m_reactors))
         r->GoodbyeDatabase(this);
-    for (auto& [h, o] : m_objects)
+    m_objects.ForEach([](DbObject* o) {
         for (ObjectReactor* r : o->TransientReactors())
-            r->Goodbye(o.get());
+            r->Goodbye(o);
+    });
+    m_objects.Clear();
 }
 
 DbObject* Database::Lookup(Handle handle) const {
-    auto it = m_objects.find(handle);
-    return it == m_objects.end() ? nullptr : it->second.get();
+    return m_objects.Find(handle);
 }
 
 ObjectId Database::GetObjectId(Handle handle) const {
@@ -73,28 +117,18 @@ ObjectId Database::AddObject(std::unique_ptr<DbObject> object, ObjectId owner, H
     if (!owner.IsNull() && owner.GetDatabase() != this)
         throw DrawingError(ErrorCode::InvalidObjectId, "propriétaire d'une autre base");
     Handle h = handle;
-    // One search of the handle, which takes its place at once.
-    auto taken = m_objects.end();
     if (!h) {
-        if (m_handleForNext)
-            if (auto [at, fresh] = m_objects.try_emplace(m_handleForNext); fresh) {
-                h = m_handleForNext;
-                taken = at;
-            }
+        if (m_handleForNext && !m_objects.Find(m_handleForNext)) h = m_handleForNext;
         if (!h) h = m_nextHandle;
         m_handleForNext = 0;
     }
-    if (taken == m_objects.end()) {
-        auto [at, fresh] = m_objects.try_emplace(h);
-        if (!fresh) throw DrawingError(ErrorCode::DuplicateKey, "poignée déjà prise " + HexHandle(h));
-        taken = at;
-    }
-    m_nextHandle = std::max(m_nextHandle, h + 1);
     DbObject* raw = object.get();
+    if (!m_objects.Put(h, object))
+        throw DrawingError(ErrorCode::DuplicateKey, "poignée déjà prise " + HexHandle(h));
+    m_nextHandle = std::max(m_nextHandle, h + 1);
     raw->m_db = this;
     raw->m_handle = h;
     raw->m_owner = owner.GetHandle();
-    taken->second = std::move(object);
     raw->OnAppended();
     for (const XDataChain& c : raw->XData())
         RegisterApp(c.application);
@@ -104,17 +138,15 @@ ObjectId Database::AddObject(std::unique_ptr<DbObject> object, ObjectId owner, H
 
 std::vector<Handle> Database::Handles() const {
     std::vector<Handle> out;
-    out.reserve(m_objects.size());
-    for (const auto& [h, o] : m_objects)
-        out.push_back(h);
+    out.reserve(m_objects.Size());
+    m_objects.ForEach([&](const DbObject* o) { out.push_back(o->m_handle); });
     std::sort(out.begin(), out.end());
     return out;
 }
 
 bool Database::ChangeHandle(Handle from, Handle to) {
-    auto it = m_objects.find(from);
-    if (it == m_objects.end() || !to || m_objects.count(to)) return false;
-    DbObject* object = it->second.get();
+    DbObject* object = m_objects.Find(from);
+    if (!object || !to || m_objects.Find(to)) return false;
     const bool movable = dynamic_cast<SymbolTable*>(object) || dynamic_cast<RegAppTableRecord*>(object) ||
                          // as the reader makes it, before a dimension names it
                          dynamic_cast<DimStyleTableRecord*>(object) || from == m_namedObjects;
@@ -124,13 +156,13 @@ bool Database::ChangeHandle(Handle from, Handle to) {
         table->ReplaceRecordHandle(from, to);
     else if (owner)
         return false;
-    std::unique_ptr<DbObject> held = std::move(it->second);
-    m_objects.erase(it);
+    std::unique_ptr<DbObject> held = m_objects.Take(from);
     held->m_handle = to;
-    m_objects.emplace(to, std::move(held));
+    m_objects.Put(to, held);
     m_nextHandle = std::max(m_nextHandle, to + 1);
-    for (auto& [h, o] : m_objects)
+    m_objects.ForEach([&](DbObject* o) {
         if (o->m_owner == from) o->m_owner = to;
+    });
     for (Handle* known : {&m_layerTable, &m_linetypeTable, &m_textStyleTable, &m_regAppTable, &m_blockTable,
                           &m_viewportTable, &m_namedObjects, &m_dimStyleTable, &m_viewTable})
         if (*known == from) *known = to;

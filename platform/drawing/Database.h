@@ -27,6 +27,55 @@ namespace platform::drawing {
 class DatabaseReactor;
 class DbEntity;
 
+// The objects of a database by handle. Handles are given in sequence and a
+// file's are nearly so: most objects sit in pages of slots indexed by the
+// handle itself (a pointer each, where a hash map spends five). A page is
+// made only while the pages hold no more than a few slots for each object;
+// an object whose page that would not allow (a file may name any handle)
+// goes to a map of its own, so that no handle makes room for others.
+class DatabaseObjects {
+public:
+    DbObject* Find(Handle handle) const {
+        if (const std::unique_ptr<DbObject>* slot = PagedSlot(handle); slot && *slot) return slot->get();
+        if (m_far.empty()) return nullptr;
+        auto it = m_far.find(handle);
+        return it == m_far.end() ? nullptr : it->second.get();
+    }
+    // Takes the object under a free handle; false (the object left to the
+    // caller) when the handle is taken.
+    bool Put(Handle handle, std::unique_ptr<DbObject>& object);
+    // The object under the handle, taken out; null when there is none.
+    std::unique_ptr<DbObject> Take(Handle handle);
+    std::size_t Size() const { return m_count; }
+    // Every object, those of the pages in the order of their handles.
+    template <class F> void ForEach(F f) const {
+        for (const auto& page : m_pages)
+            if (page)
+                for (std::size_t i = 0; i < kPageSize; ++i)
+                    if (page[i]) f(page[i].get());
+        for (const auto& [handle, object] : m_far)
+            f(object.get());
+    }
+    // Destroys the objects, in the order ForEach gives them.
+    void Clear();
+
+private:
+    static constexpr unsigned kPageBits = 12;
+    static constexpr std::size_t kPageSize = std::size_t(1) << kPageBits;
+    static constexpr Handle kPageMask = kPageSize - 1;
+    static constexpr Handle kPagedLimit = Handle(1) << 32;
+    // The slot of the handle in its page; null when the page is not made.
+    const std::unique_ptr<DbObject>* PagedSlot(Handle handle) const {
+        if (handle >= kPagedLimit) return nullptr;
+        const std::size_t page = std::size_t(handle >> kPageBits);
+        return page < m_pages.size() && m_pages[page] ? &m_pages[page][handle & kPageMask] : nullptr;
+    }
+    std::vector<std::unique_ptr<std::unique_ptr<DbObject>[]>> m_pages;
+    std::size_t m_pagesMade = 0;
+    std::unordered_map<Handle, std::unique_ptr<DbObject>> m_far;
+    std::size_t m_count = 0;
+};
+
 class Database {
 public:
     // With defaults: layer "0", line types "ByBlock", "ByLayer" and
@@ -48,11 +97,11 @@ public:
     ObjectId AddObject(std::unique_ptr<DbObject> object, ObjectId owner, Handle handle = 0);
     // The id of a handle; null when the database has no such object.
     ObjectId GetObjectId(Handle handle) const;
-    bool HasObject(Handle handle) const { return m_objects.count(handle) != 0; }
+    bool HasObject(Handle handle) const { return m_objects.Find(handle) != nullptr; }
     Handle HandleSeed() const { return m_nextHandle; }
     // The handles of every object, in ascending order.
     std::vector<Handle> Handles() const;
-    size_t ObjectCount() const { return m_objects.size(); }
+    size_t ObjectCount() const { return m_objects.Size(); }
 
     ObjectId LayerTableId() const { return Id(m_layerTable); }
     ObjectId LinetypeTableId() const { return Id(m_linetypeTable); }
@@ -175,7 +224,7 @@ public:
     void EnsureTables();
     void SetOwner(DbObject* object, ObjectId owner) { object->m_owner = owner.GetHandle(); }
     // Drops an object that nothing refers to (the reader's own marks).
-    void DeleteObject(Handle handle) { m_objects.erase(handle); }
+    void DeleteObject(Handle handle) { m_objects.Take(handle); }
     void EnsureStandardRecords();
     void EnsureLayouts();
     // For the readers, that keep the handles of the file: new handles start
@@ -196,7 +245,7 @@ private:
     ObjectId EnsureRecord(Handle table, const std::string& name, std::unique_ptr<DbObject> record);
     ObjectId EnsureDictionary(const std::string& name);
 
-    std::unordered_map<Handle, std::unique_ptr<DbObject>> m_objects;
+    DatabaseObjects m_objects;
     std::vector<DatabaseReactor*> m_reactors;
     Handle m_nextHandle = 1;
     Handle m_handleForNext = 0;

@@ -7,11 +7,30 @@
 
 namespace platform::drawing {
 
-DbObject::~DbObject() = default;
+DbObject::~DbObject() {
+    delete FindExtra();
+}
+
+DbObject::Extra* DbObject::FindExtra() const {
+    return (m_extra & 1) ? nullptr : reinterpret_cast<Extra*>(m_extra);
+}
+
+ObjectReactor* DbObject::LoneReactor() const {
+    return (m_extra & 1) ? reinterpret_cast<ObjectReactor*>(m_extra & ~std::uintptr_t(1)) : nullptr;
+}
+
+bool DbObject::HasReactor(const ObjectReactor* reactor) const {
+    if (const Extra* extra = FindExtra())
+        return std::find(extra->reactors.begin(), extra->reactors.end(), reactor) != extra->reactors.end();
+    return reactor && LoneReactor() == reactor;
+}
 
 DbObject::Extra& DbObject::GetExtra() {
-    if (!m_extra) m_extra = std::make_unique<Extra>();
-    return *m_extra;
+    if (Extra* extra = FindExtra()) return *extra;
+    auto made = std::make_unique<Extra>();
+    if (ObjectReactor* lone = LoneReactor()) made->reactors.push_back(lone);
+    m_extra = reinterpret_cast<std::uintptr_t>(made.release());
+    return *FindExtra();
 }
 
 void DbObject::AssertWriteEnabled() {
@@ -34,30 +53,39 @@ void DbObject::Erase(bool erasing) {
     m_erased = erasing;
     if (!m_db) return;
     for (ObjectReactor* r : TransientReactors())
-        if (m_extra &&
-            std::find(m_extra->reactors.begin(), m_extra->reactors.end(), r) != m_extra->reactors.end())
-            r->Erased(this, erasing);
+        if (HasReactor(r)) r->Erased(this, erasing);
     m_db->NotifyErased(this, erasing);
 }
 
 void DbObject::AddReactor(ObjectReactor* reactor) {
-    auto& list = GetExtra().reactors;
-    if (reactor && std::find(list.begin(), list.end(), reactor) == list.end()) list.push_back(reactor);
+    if (!reactor || HasReactor(reactor)) return;
+    const auto bits = reinterpret_cast<std::uintptr_t>(reactor);
+    if (m_extra == 0 && (bits & 1) == 0) {
+        m_extra = bits | 1;
+        return;
+    }
+    GetExtra().reactors.push_back(reactor);
 }
 
 void DbObject::RemoveReactor(ObjectReactor* reactor) {
-    if (!m_extra) return;
-    auto& list = m_extra->reactors;
-    list.erase(std::remove(list.begin(), list.end(), reactor), list.end());
+    if (Extra* extra = FindExtra()) {
+        auto& list = extra->reactors;
+        list.erase(std::remove(list.begin(), list.end(), reactor), list.end());
+    } else if (reactor && LoneReactor() == reactor) {
+        m_extra = 0;
+    }
 }
 
 std::vector<ObjectReactor*> DbObject::TransientReactors() const {
-    return m_extra ? m_extra->reactors : std::vector<ObjectReactor*>{};
+    if (const Extra* extra = FindExtra()) return extra->reactors;
+    if (ObjectReactor* lone = LoneReactor()) return {lone};
+    return {};
 }
 
 const std::vector<XDataChain>& DbObject::XData() const {
     static const std::vector<XDataChain> none;
-    return m_extra ? m_extra->xdata : none;
+    const Extra* extra = FindExtra();
+    return extra ? extra->xdata : none;
 }
 
 const XDataChain* DbObject::GetXData(std::string_view application) const {
@@ -89,16 +117,12 @@ void DbObject::SetXData(const std::string& application, std::vector<XDataItem> i
 
 void DbObject::NotifyModified() {
     for (ObjectReactor* r : TransientReactors())
-        if (m_extra &&
-            std::find(m_extra->reactors.begin(), m_extra->reactors.end(), r) != m_extra->reactors.end())
-            r->Modified(this);
+        if (HasReactor(r)) r->Modified(this);
 }
 
 void DbObject::NotifyModifyUndone() {
     for (ObjectReactor* r : TransientReactors())
-        if (m_extra &&
-            std::find(m_extra->reactors.begin(), m_extra->reactors.end(), r) != m_extra->reactors.end())
-            r->ModifyUndone(this);
+        if (HasReactor(r)) r->ModifyUndone(this);
 }
 
 void CloseObject(DbObject* object, OpenMode mode) {

@@ -11,6 +11,7 @@
 #include "platform/drawing/ObjectId.h"
 #include "platform/drawing/XData.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -91,6 +92,9 @@ private:
         std::vector<XDataChain> xdata;
     };
     Extra& GetExtra();
+    Extra* FindExtra() const;
+    ObjectReactor* LoneReactor() const;
+    bool HasReactor(const ObjectReactor* reactor) const;
 
     Database* m_db = nullptr;
     Handle m_handle = 0;
@@ -99,7 +103,10 @@ private:
     std::uint32_t m_writeCount = 0;
     bool m_erased = false;
     bool m_modified = false;
-    std::unique_ptr<Extra> m_extra;
+    // Nothing, or the object's only reactor with its lowest bit set (the
+    // entity of a site's drawing has one and no extension data: a million
+    // lines are spared a million lists), or the Extra it owns.
+    std::uintptr_t m_extra = 0;
 };
 
 } // namespace platform::drawing

@@ -24,7 +24,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <fstream>
+#include <istream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -40,10 +42,19 @@ bool ValidGroupCode(int c) {
     return (c >= -5 && c <= 369) || (c >= 370 && c <= 481) || c == 999 || (c >= 1000 && c <= 1071);
 }
 
-// Splits the text into (code, value) pairs, counting lines.
+// Splits the text into (code, value) pairs, counting lines. The text is
+// either whole in memory or read from a stream a chunk at a time: a line is
+// never split between chunks (the unfinished end of one begins the next),
+// and a chunk stays until Release says that no tag read before the current
+// one is looked at any more, so that the values of a whole record, however
+// long, stay where they were read.
 class Tokenizer {
 public:
     explicit Tokenizer(std::string_view text) : m_text(text) {}
+    // The stream's first bytes were taken already to see what kind of file
+    // it holds: they begin the text.
+    Tokenizer(std::istream& in, std::size_t chunkBytes, std::string_view start)
+        : m_in(&in), m_chunkBytes(std::max<std::size_t>(chunkBytes, 2)), m_start(start) {}
 
     // False at the end of the text; a code without its value is an error.
     bool Next(DxfTag& tag) {
@@ -96,9 +107,21 @@ private:
     }
 
     bool NextLine(std::string_view& out) {
-        if (m_pos >= m_text.size()) return false;
-        size_t end = m_text.find('\n', m_pos);
-        if (end == std::string_view::npos) end = m_text.size();
+        size_t end;
+        for (;;) {
+            if (m_pos < m_text.size()) {
+                const void* found = std::memchr(m_text.data() + m_pos, '\n', m_text.size() - m_pos);
+                if (found) {
+                    end = size_t(static_cast<const char*>(found) - m_text.data());
+                    break;
+                }
+            }
+            if (!Refill()) {
+                if (m_pos >= m_text.size()) return false;
+                end = m_text.size();
+                break;
+            }
+        }
         out = m_text.substr(m_pos, end - m_pos);
         if (!out.empty() && out.back() == '\r') out.remove_suffix(1);
         m_pos = end + 1;
@@ -106,9 +129,60 @@ private:
         return true;
     }
 
+    struct Chunk {
+        std::unique_ptr<char[]> bytes;
+        size_t capacity = 0;
+    };
+
+    // Reads the next chunk behind the unfinished line; false at the end of
+    // the stream (or of a text held whole).
+    bool Refill() {
+        if (!m_in || m_ended) return false;
+        const size_t partial = m_pos < m_text.size() ? m_text.size() - m_pos : 0;
+        const std::string_view carried = m_start.empty() ? m_text.substr(m_text.size() - partial) : m_start;
+        // A line longer than a chunk makes the next one twice its size, so
+        // that a long line is read in a few passes, not one per chunk.
+        size_t capacity = m_chunkBytes;
+        while (capacity < 2 * carried.size())
+            capacity *= 2;
+        Chunk next = m_spare.capacity >= capacity ? std::move(m_spare) : Chunk{};
+        if (!next.bytes) next = Chunk{std::unique_ptr<char[]>(new char[capacity]), capacity};
+        if (!carried.empty()) std::memcpy(next.bytes.get(), carried.data(), carried.size());
+        m_in->read(next.bytes.get() + carried.size(), std::streamsize(next.capacity - carried.size()));
+        const size_t got = size_t(m_in->gcount());
+        if (m_in->bad()) throw DrawingError(ErrorCode::FileError, "impossible de lire la suite du fichier");
+        if (got < next.capacity - carried.size()) m_ended = true;
+        if (got == 0 && m_start.empty()) {
+            m_spare = std::move(next);
+            return false;
+        }
+        m_start = {};
+        if (m_current.bytes) m_old.push_back(std::move(m_current));
+        m_current = std::move(next);
+        m_text = std::string_view(m_current.bytes.get(), carried.size() + got);
+        m_pos = 0;
+        return true;
+    }
+
+public:
+    // The tags read before the current one are no longer looked at: the
+    // chunks only they lay in are let go (one kept to be filled again).
+    void Release() {
+        for (Chunk& c : m_old)
+            if (c.capacity == m_chunkBytes && !m_spare.bytes) m_spare = std::move(c);
+        m_old.clear();
+    }
+
+private:
     std::string_view m_text;
     size_t m_pos = 0;
     long m_line = 0;
+    std::istream* m_in = nullptr;
+    size_t m_chunkBytes = 0;
+    std::string_view m_start;
+    bool m_ended = false;
+    Chunk m_current, m_spare;
+    std::vector<Chunk> m_old;
 };
 
 // One record: the tags after its "0" and the parts the reader takes itself.
@@ -126,13 +200,13 @@ class Reader : public DxfContext, public DxfResolver {
 public:
     explicit Reader(std::string_view text)
         : m_tok(text), m_owned(std::make_unique<Database>(false)), m_db(m_owned.get()) {
-        // A record takes a hundred bytes or more: room for as many as the
-        // smallest would make, so that the tables of a large drawing are
-        // not built again and again as it is read.
-        const std::size_t records = text.size() / 128;
-        m_byFileHandle.reserve(records);
-        m_toResolve.reserve(records);
-        m_lineList.reserve(records);
+        Reserve(text.size());
+    }
+    // The text read from a stream, of about the given size, its first bytes
+    // taken already.
+    Reader(std::istream& in, std::size_t bytes, std::size_t chunkBytes, std::string_view start)
+        : m_tok(in, chunkBytes, start), m_owned(std::make_unique<Database>(false)), m_db(m_owned.get()) {
+        Reserve(bytes);
     }
     // Reading into a database that has its drawing already: its records of
     // a name win, its header stays, the file's objects are not taken.
@@ -149,6 +223,8 @@ public:
         } catch (const DxfError&) {
             throw;
         } catch (const DrawingError& e) {
+            // A file that could not be read on is no fault of its text.
+            if (e.Code() == ErrorCode::FileError) throw;
             // Whatever the checks above missed is still a fault of the file.
             throw DxfError(std::max(1L, m_tok.Line()), e.what());
         }
@@ -242,6 +318,16 @@ public:
     }
 
 private:
+    // A record takes a hundred bytes or more: room for as many as the
+    // smallest would make, so that the tables of a large drawing are not
+    // built again and again as it is read.
+    void Reserve(std::size_t bytes) {
+        const std::size_t records = bytes / 128;
+        m_byFileHandle.reserve(records);
+        m_toResolve.reserve(records);
+        m_lineList.reserve(records);
+    }
+
     void Expect0() {
         if (m_cur.code != 0)
             throw DxfError(m_cur.line, "code 0 attendu, code " + std::to_string(m_cur.code) + " trouvé");
@@ -256,6 +342,8 @@ private:
     // Reads the record at m_cur (a "0") and leaves m_cur on the next "0".
     void ReadRecord(Record& r) {
         Expect0();
+        // Every caller is done with the tags of the records before.
+        m_tok.Release();
         r.name = std::string(platform::text::Trim(m_cur.value));
         r.line = m_cur.line;
         r.handle = 0;
@@ -942,6 +1030,7 @@ private:
     void SkipSection() {
         while (!At("ENDSEC")) {
             if (At("EOF")) throw DxfError(m_cur.line, "ENDSEC manquant");
+            m_tok.Release();
             NextOrTruncated();
         }
     }
@@ -1196,18 +1285,47 @@ void DxfReader::MergeFromString(Database& into, std::string_view text, DxfReadRe
     }
 }
 
-std::unique_ptr<Database> DxfReader::Read(const std::filesystem::path& path, DxfReadReport* report) {
+std::unique_ptr<Database> DxfReader::ReadFromStream(std::istream& in, std::size_t bytes,
+                                                    DxfReadReport* report, std::size_t chunkBytes) {
+    // Enough of the start to tell a binary file or a DWG, which are read whole.
+    char head[32];
+    in.read(head, std::streamsize(std::max(kBinaryDxfSentinel.size(), std::size_t(6))));
+    if (in.bad()) throw DrawingError(ErrorCode::FileError, "impossible de lire le fichier");
+    const std::string_view start(head, std::size_t(in.gcount()));
+    if (IsBinaryDxf(start) || (start.size() >= 6 && start.substr(0, 4) == "AC10")) {
+        std::string whole(start);
+        char buffer[1 << 16];
+        while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+            whole.append(buffer, std::size_t(in.gcount()));
+        if (in.bad()) throw DrawingError(ErrorCode::FileError, "impossible de lire le fichier");
+        return ReadFromString(whole, report);
+    }
+    EncodingScope scope;
+    Reader reader(in, bytes, chunkBytes, start);
+    std::unique_ptr<Database> db = reader.Run();
+    if (report) {
+        *report = reader.Report();
+        report->version = reader.Version();
+    }
+    return db;
+}
+
+std::unique_ptr<Database> DxfReader::Read(const std::filesystem::path& path, DxfReadReport* report,
+                                          std::size_t chunkBytes) {
     std::ifstream f(path, std::ios::binary);
     if (!f) throw DrawingError(ErrorCode::FileError, "impossible d'ouvrir " + path.string());
     f.seekg(0, std::ios::end);
-    std::streamoff size = f.tellg();
+    const std::streamoff size = f.tellg();
     f.seekg(0, std::ios::beg);
-    // Left unset before the read: a drawing's file is hundreds of megabytes.
-    const std::size_t bytes = size > 0 ? std::size_t(size) : 0;
-    std::unique_ptr<char[]> text(new char[bytes ? bytes : 1]);
-    if (bytes) f.read(text.get(), std::streamsize(bytes));
     if (!f) throw DrawingError(ErrorCode::FileError, "impossible de lire " + path.string());
-    return ReadFromString(std::string_view(text.get(), bytes), report);
+    try {
+        return ReadFromStream(f, size > 0 ? std::size_t(size) : 0, report, chunkBytes);
+    } catch (const DxfError&) {
+        throw;
+    } catch (const DrawingError& e) {
+        if (e.Code() != ErrorCode::FileError) throw;
+        throw DrawingError(ErrorCode::FileError, "impossible de lire " + path.string());
+    }
 }
 
 } // namespace platform::drawing

@@ -12,7 +12,9 @@
 // skipped and counted in the report.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,7 +53,17 @@ public:
     // (a DxfError) for a DWG or a damaged file; a binary DXF file reads as its
     // text form does. The report,
     // when asked for, says what was left out.
-    static std::unique_ptr<Database> Read(const std::filesystem::path& path, DxfReadReport* report = nullptr);
+    // The file is read a chunk of chunkBytes at a time (a record longer than
+    // that in as many as it takes), never held whole: the drawing of a
+    // hundred megabytes of text costs only its own memory.
+    static constexpr std::size_t kChunkBytes = std::size_t(4) << 20;
+    static std::unique_ptr<Database> Read(const std::filesystem::path& path, DxfReadReport* report = nullptr,
+                                          std::size_t chunkBytes = kChunkBytes);
+    // The same from a stream of about bytes bytes (only a hint, for the room
+    // of the reader's tables).
+    static std::unique_ptr<Database> ReadFromStream(std::istream& in, std::size_t bytes,
+                                                    DxfReadReport* report = nullptr,
+                                                    std::size_t chunkBytes = kChunkBytes);
     static std::unique_ptr<Database> ReadFromString(std::string_view text, DxfReadReport* report = nullptr);
     // Reads a drawing into a database that has one: the database's layers,
     // line types, text styles and blocks of a name win over the file's, its
