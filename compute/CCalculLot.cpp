@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 
@@ -70,6 +71,72 @@ void AppendRight(std::string& out, const std::string& text, std::size_t width) {
     if (text.size() < width) out.append(width - text.size(), ' ');
     out += text;
 }
+
+// A result line's format of a name and fixed decimals ("...%s...%8.4lf...")
+// read once, for lines written by the thousand: its texts between the
+// conversions, and each conversion's width and precision. A format of
+// another shape is not taken (ok false); its lines go through printf.
+struct NameAndDecimalsForm {
+    explicit NameAndDecimalsForm(const std::string& format, std::size_t decimals) {
+        std::string text;
+        bool named = false;
+        for (std::size_t i = 0; i < format.size(); ++i) {
+            const char c = format[i];
+            if (c != '%') {
+                // A line feed of the format is the report's to write (CR LF
+                // in a file), and only the last one can be left to it.
+                if (c == '\n' && i + 1 != format.size()) return;
+                if (c != '\n') text += c;
+                continue;
+            }
+            texts.push_back(std::move(text));
+            text.clear();
+            if (++i < format.size() && format[i] == 's') {
+                if (named || !fields.empty()) return;
+                named = true;
+                continue;
+            }
+            if (!named) return;
+            Field f;
+            auto number = [&](std::size_t& into) {
+                const auto [end, error] =
+                    std::from_chars(format.data() + i, format.data() + format.size(), into);
+                if (error != std::errc()) return false;
+                i = static_cast<std::size_t>(end - format.data());
+                return true;
+            };
+            std::size_t precision = 0;
+            if (!number(f.width) || i >= format.size() || format[i] != '.') return;
+            ++i;
+            if (!number(precision) || precision > 6) return;
+            f.precision = static_cast<int>(precision);
+            if (i < format.size() && format[i] == 'l') ++i;
+            if (i >= format.size() || format[i] != 'f') return;
+            fields.push_back(f);
+        }
+        texts.push_back(std::move(text));
+        ok = named && fields.size() == decimals && !format.empty() && format.back() == '\n';
+    }
+    // The line without its final line feed.
+    void Write(std::string& out, const std::string& name, std::initializer_list<double> values) const {
+        out.assign(texts[0]);
+        out += name;
+        std::size_t k = 0;
+        for (const double value : values) {
+            out += texts[k + 1];
+            AppendFixedDecimals(out, value, fields[k].width, fields[k].precision);
+            ++k;
+        }
+        out += texts[k + 1];
+    }
+    struct Field {
+        std::size_t width = 0;
+        int precision = 0;
+    };
+    std::vector<std::string> texts;
+    std::vector<Field> fields;
+    bool ok = false;
+};
 
 // The station that a re-occupied target name stands for.
 CStationVavo* ResolveTarget(const StationIndex& document, CStationVavo* t) {
@@ -451,9 +518,15 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
     Report(-1, "%s", rule);
     network.PublishToStations();
     const std::string vertexLine = GetFormatString(33618);
+    const NameAndDecimalsForm vertexForm(vertexLine, 3);
     for (const auto& v : network.m_sommets) {
         v->m_nFlags |= CStationVavo::kComputedXY | CStationVavo::kComputedV0;
-        Report(-1, vertexLine.c_str(), v->m_strNumSt.c_str(), v->m_dV0, v->m_dXst, v->m_dYst);
+        if (vertexForm.ok) {
+            vertexForm.Write(row, v->m_strNumSt, {v->m_dV0, v->m_dXst, v->m_dYst});
+            Report(-1, "%s\n", row.c_str());
+        } else {
+            Report(-1, vertexLine.c_str(), v->m_strNumSt.c_str(), v->m_dV0, v->m_dXst, v->m_dYst);
+        }
         if (!v->m_bTemporary && v->m_pStation) stations.push_back(v->m_pStation);
     }
     return kCalculDone;

@@ -324,7 +324,9 @@ void CPolygonale::BuildFromFieldBook(const std::vector<std::unique_ptr<CSommetVa
             Mark(*v, CStationVavo::kKnownV0);
             continue;
         }
-        CSommetCalcul::CopyStationFields(*v, *v->m_pStation);
+        // The vertex copied its station's fields when it was made, and
+        // nothing since changed them: only the flags go back to the station's.
+        v->m_nFlags = v->m_pStation->m_nFlags;
         if (v->m_pStation->IsKnownInPlan()) Mark(*v, CStationVavo::kKnownXY);
         if ((v->m_pStation->m_nFlags & CStationVavo::kKnownZ) || v->m_pStation->HasPreciseGnssPosition())
             Mark(*v, CStationVavo::kKnownZ);

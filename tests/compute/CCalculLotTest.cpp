@@ -6,6 +6,7 @@
 #include "compute/CStationDocument.h"
 #include "compute/CStationVavo.h"
 #include "fieldbook/CVisee.h"
+#include "settings/Texts.h"
 #include "settings/UserAbort.h"
 #include "settings/XMessageHook.h"
 
@@ -14,6 +15,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -737,6 +739,28 @@ TEST(CCalculLot, AReoccupiedStationThatEndsNoRecordIsCorrectedBeforeItsCopy) {
     EXPECT_NEAR(Wrap(twice.Find("CR")->m_dV0 - reference.m_dV0), 0.0, 1e-5);
     EXPECT_NEAR(twice.Find("D")->m_dXst, single.Find("D")->m_dXst, 1e-5);
     EXPECT_NEAR(twice.Find("D")->m_dYst, single.Find("D")->m_dYst, 1e-5);
+}
+
+// Each vertex's result line holds the digits printf gives with the line's
+// own format, for every station the run wrote.
+TEST(CCalculLot, EveryVertexLineReadsAsItsFormatPrintsIt) {
+    Book book;
+    std::string formula;
+    BuildGridNetwork(book, 4, 150.0, 2, 0.002, 0.0005, 5u, &formula);
+    book.tolerances.coord = book.tolerances.height = 1.0;
+    ASSERT_EQ(book.Calcul(11, formula, CCalculVavo::kPasDePointsDeDetail).Execute(), 1) << book.report;
+    const std::string format = GetFormatString(33618);
+    for (const auto& s : book.stations) {
+        char line[512];
+        std::snprintf(line, sizeof line, format.c_str(), s->m_strNumSt.c_str(), s->m_dV0, s->m_dXst, s->m_dYst);
+        EXPECT_NE(book.report.find(std::string("\n") + line), std::string::npos) << line;
+    }
+    // One line a vertex: 16 stations and their 32 points.
+    std::size_t lines = 0;
+    for (std::size_t at = book.report.find("\nStation "); at != std::string::npos;
+         at = book.report.find("\nStation ", at + 1))
+        if (book.report.find("V0=", at) < book.report.find('\n', at + 1)) ++lines;
+    EXPECT_EQ(lines, 48u);
 }
 
 TEST(CCalculLot, ItsPhasesShowInAProgressOfItsOwn) {
