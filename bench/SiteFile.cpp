@@ -1,8 +1,10 @@
 // Saving and opening a site of 100,000 observations and 1,000 stations: the
 // whole archive written through the atomic save, then read back; beside them
 // in the same run, the raw write-and-flush and the raw read of the same
-// bytes. And filing 100,000 observations one by one into 1,000 stations.
+// bytes, and the read and check of the bytes alone. And filing 100,000
+// observations one by one into 1,000 stations.
 #include "document/CKestDoc.h"
+#include "document/SiteCheckValue.h"
 
 #include <benchmark/benchmark.h>
 
@@ -130,6 +132,19 @@ void BM_OpenSiteReadOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenSiteReadOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The bytes read and checked, as the opening does before any record.
+void BM_ReadCheckedSite(benchmark::State& state) {
+    const std::string& path = SitePath();
+    for (auto _ : state) {
+        auto bytes = kst::document::ReadCheckedSiteFile(path);
+        benchmark::DoNotOptimize(bytes->check.computed);
+        state.PauseTiming();
+        bytes.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReadCheckedSite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The same bytes read into memory (from the page cache, as the opening is),
 // into room made and touched once before: how fast a fresh allocation of

@@ -28,14 +28,17 @@
 #include "surfaces/profiles/XProfil.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <limits>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -381,37 +384,190 @@ void CKestDoc::ReadDrawingObjects(Archive& ar) {
 }
 
 
+namespace {
+
+// What the read of an observation repairs: its identity in files before
+// version 19 (its place), a value that is not a number (reset, and told);
+// an observation that bears the untouchable name is left as it is.
+void RepairVisee(CVisee& v, std::size_t place, int fileVersion, std::vector<std::string>& repaired) {
+    if (fileVersion < 19) v.SetIdentity(static_cast<std::int64_t>(place));
+    const std::string_view untouchableText(CVisee::kUntouchable);
+    bool untouchable = v.m_strStation == untouchableText || v.m_strPoint == untouchableText;
+    for (int a = 0; a < 6 && !untouchable; ++a)
+        untouchable = std::as_const(v.m_strAttrib)[a] == untouchableText;
+    if (untouchable) return;
+    // Nearly every record holds numbers only: one pass that tells whether
+    // any field must be looked at, then the fields one by one.
+    bool anyNan = false;
+    for (const RepairField& f : kRepairFields)
+        anyNan |= std::isnan(v.*f.field);
+    if (!anyNan) return;
+    for (const RepairField& f : kRepairFields)
+        if (std::isnan(v.*f.field)) {
+            v.*f.field = f.reset;
+            repaired.push_back(platform::text::Format("Visée de %s vers %s incorrecte: %s réinitialisé",
+                                                      v.m_strStation.c_str(), v.m_strPoint.c_str(), f.name));
+        }
+}
+
+std::string DeletedViseeText(std::size_t place) {
+    return platform::text::Format("Suppression de la %d ème visée", static_cast<int>(place));
+}
+
+// A large site's observations are read on several threads. This thread
+// reads the tags and steps over the records (a fraction of the work of
+// reading them) and hands the records over in batches as their bounds
+// become known; each thread reads the records of the batches it takes,
+// this one too once it has stepped over the last record; then the objects
+// join the archive's table in the file's order. Anything out of the
+// ordinary (another class than the observation's, a link to an object
+// read before, a file read through a window, a version whose records are
+// not known here, a record that ends elsewhere than the step over it said,
+// a damaged record) leaves the archive where it was and returns false: the
+// records are then read one by one, which raises the error where it
+// belongs. The drawing is deferred (the caller holds it so), so that an
+// observation read pushes nothing to it.
+constexpr std::size_t kSpreadMinimum = 4096; // below it, the threads cost more than they save
+constexpr std::size_t kSpreadThreads = 8;
+constexpr std::size_t kSpreadBatch = 1024;
+
+bool ReadViseesSpread(Archive& ar, std::size_t count, int fileVersion, CViseeDocument& document,
+                      std::vector<std::unique_ptr<CVisee>>& visees, std::vector<std::string>& repaired) {
+    const std::size_t threads =
+        std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), kSpreadThreads);
+    // A record of these versions takes some hundreds of bytes: a count that
+    // the bytes left cannot hold at 64 each is left to the one-by-one read.
+    if (count < kSpreadMinimum || threads < 2 || !ar.HoldsAllBytes() || !document.IsDrawingDeferred() ||
+        count > ar.Remaining() / 64)
+        return false;
+    struct Record {
+        std::size_t from = 0, to = 0; // the record's bytes, after its tag
+        std::int64_t entry = 0;       // in the archive's table; 0: no object
+    };
+    const Archive::ReadMark start = ar.Mark();
+    // Made whole before any thread starts: a thread reads the records below
+    // the count known while this one writes those above it.
+    std::vector<Record> records(count);
+    const std::size_t batches = (count + kSpreadBatch - 1) / kSpreadBatch;
+    // The room of each batch is asked for here, before any thread starts:
+    // rooms that the threads ask for or touch first cost more, their pages
+    // being made side by side under the kernel's locks.
+    std::vector<std::unique_ptr<CVisee::Room>> rooms(batches);
+    for (std::size_t b = 0; b < batches; ++b)
+        rooms[b] = std::make_unique<CVisee::Room>(std::min(kSpreadBatch, count - b * kSpreadBatch));
+    std::vector<std::unique_ptr<CVisee>> made(count);
+    std::vector<std::vector<std::string>> told(batches);
+    const std::uint64_t firstIdentity = XEntity::ReserveIdentities(count);
+    const Archive whole = ar.Part(0, ar.Position() + ar.Remaining()); // never read itself, only parted
+    // The records whose bounds are known.
+    std::atomic<std::size_t> known{0};
+    std::atomic<std::size_t> nextBatch{0};
+    std::atomic<bool> failed{false};
+    // A thread that waits for bounds wakes when the count known changes:
+    // a failure changes it too, after saying so.
+    auto fail = [&] {
+        failed.store(true);
+        known.store(std::numeric_limits<std::size_t>::max());
+        known.notify_all();
+    };
+
+    auto readBatches = [&] {
+        try {
+            for (;;) {
+                const std::size_t b = nextBatch.fetch_add(1);
+                if (b >= batches) return;
+                const std::size_t first = b * kSpreadBatch, last = std::min(count, first + kSpreadBatch);
+                for (std::size_t k = known.load(std::memory_order_acquire); k < last;
+                     k = known.load(std::memory_order_acquire)) {
+                    if (failed.load()) return;
+                    known.wait(k, std::memory_order_acquire);
+                }
+                if (failed.load()) return;
+                Archive part = whole.Part(records[first].from, records[last - 1].to);
+                for (std::size_t i = first; i < last; ++i) {
+                    const Record& r = records[i];
+                    made[i].reset(new (rooms[b]->Next())
+                                      CVisee(&document, XEntity::ReservedIdentity{firstIdentity + i}));
+                    CVisee& v = *made[i];
+                    if (r.entry == 0) {
+                        // As the one-by-one read makes it: a new observation, dated now.
+                        v.m_date = platform::DateTime::Now();
+                        told[b].push_back(DeletedViseeText(i));
+                        continue;
+                    }
+                    part.Skip(r.from - part.Position());
+                    v.Serialize(part);
+                    if (part.Position() != r.to) return fail();
+                    RepairVisee(v, i, fileVersion, told[b]);
+                }
+            }
+        } catch (...) {
+            fail();
+        }
+    };
+    std::vector<std::thread> running;
+    running.reserve(threads - 1);
+    try {
+        while (running.size() < threads - 1)
+            running.emplace_back(readBatches);
+    } catch (const std::system_error&) {
+        // Fewer threads: the batches are shared among those there are.
+    }
+    try {
+        for (std::size_t i = 0; i < count && !failed.load(std::memory_order_relaxed); ++i) {
+            Record& r = records[i];
+            r.entry = ar.ReadNewObjectTag(CVisee::classInfo);
+            if (r.entry < 0) break;
+            r.from = ar.Position();
+            if (r.entry > 0 && !CVisee::SkipRecord(ar)) break;
+            r.to = ar.Position();
+            if ((i + 1) % kSpreadBatch == 0 || i + 1 == count) {
+                known.store(i + 1, std::memory_order_release);
+                known.notify_all();
+            }
+        }
+    } catch (const ArchiveError&) {
+    }
+    if (known.load() != count) fail();
+    readBatches();
+    for (std::thread& t : running)
+        t.join();
+    if (failed.load()) {
+        ar.Rewind(start);
+        return false;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (records[i].entry > 0) ar.SetObjectRead(static_cast<std::size_t>(records[i].entry), made[i].get());
+    visees = std::move(made);
+    for (std::vector<std::string>& texts : told)
+        for (std::string& text : texts)
+            repaired.push_back(std::move(text));
+    return true;
+}
+
+} // namespace
+
 std::vector<std::unique_ptr<CVisee>> CKestDoc::ReadVisees(Archive& ar, int fileVersion) {
     // Its document, its identity in files before version 19, then the
     // repair; what was repaired is told once the whole array has been read.
-    const std::string_view untouchableText(CVisee::kUntouchable);
     std::vector<std::string> repaired;
     const std::size_t count = ar.ReadCount(2);   // every object takes at least its 2-byte tag
     std::vector<std::unique_ptr<CVisee>> visees; // grows with what is really read, never by the count alone
-    for (std::size_t i = 0; i < count; ++i) {
-        std::unique_ptr<CVisee> read = ar.ReadObject<CVisee>();
-        CVisee* v = read.get();
-        visees.push_back(std::move(read));
-        if (!v) {
-            repaired.push_back(platform::text::Format("Suppression de la %d ème visée", static_cast<int>(i)));
-            auto fresh = std::make_unique<CVisee>();
-            fresh->SetDocument(this);
-            visees.back() = std::move(fresh);
-            continue;
-        }
-        if (v->GetDocument() != this) v->SetDocument(this);
-        if (fileVersion < 19) v->SetIdentity(static_cast<std::int64_t>(i));
-        bool untouchable = v->m_strStation == untouchableText || v->m_strPoint == untouchableText;
-        for (int a = 0; a < 6 && !untouchable; ++a)
-            untouchable = std::as_const(v->m_strAttrib)[a] == untouchableText;
-        if (untouchable) continue;
-        for (const RepairField& f : kRepairFields)
-            if (std::isnan(v->*f.field)) {
-                v->*f.field = f.reset;
-                repaired.push_back(platform::text::Format("Visée de %s vers %s incorrecte: %s réinitialisé",
-                                                          v->m_strStation.c_str(), v->m_strPoint.c_str(),
-                                                          f.name));
+    if (!ReadViseesSpread(ar, count, fileVersion, *this, visees, repaired)) {
+        for (std::size_t i = 0; i < count; ++i) {
+            std::unique_ptr<CVisee> read = ar.ReadObject<CVisee>();
+            CVisee* v = read.get();
+            visees.push_back(std::move(read));
+            if (!v) {
+                repaired.push_back(DeletedViseeText(i));
+                auto fresh = std::make_unique<CVisee>();
+                fresh->SetDocument(this);
+                visees.back() = std::move(fresh);
+                continue;
             }
+            if (v->GetDocument() != this) v->SetDocument(this);
+            RepairVisee(*v, i, fileVersion, repaired);
+        }
     }
     for (const std::string& text : repaired)
         Tell(text);

@@ -183,7 +183,7 @@ std::optional<SiteBytes> ReadCheckedSiteFile(const std::filesystem::path& file, 
     if (!S_ISREG(st.st_mode)) return std::nullopt;
     SiteBytes read;
     const auto size = static_cast<std::size_t>(st.st_size);
-    read.bytes.resize(size);
+    read.bytes = platform::ArchiveBytes(size);
     // The check covers what comes before the trailer, when there is one.
     const std::size_t body = size >= kTrailerBytes ? size - kTrailerBytes : 0;
     const std::size_t most = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
@@ -220,7 +220,7 @@ std::optional<SiteBytes> ReadCheckedSiteFile(const std::filesystem::path& file, 
         t.join();
     for (const int error : errors)
         if (error) throw std::system_error(error, std::generic_category(), file.string());
-    const std::string_view all(read.bytes.data(), size);
+    const std::string_view all = read.bytes.view();
     const std::size_t marked = 1 + kSiteCheckMark.size();
     if (size < kTrailerBytes ||
         all.substr(body, marked) != std::string_view(SiteCheckTrailer(0)).substr(0, marked))

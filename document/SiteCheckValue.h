@@ -7,6 +7,8 @@
 // contour owners' mark. A file without it is opened as it always was.
 #pragma once
 
+#include "platform/archive/Archive.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -50,12 +52,14 @@ SiteCheck CheckSiteFile(const std::filesystem::path& file);
 // A regular file's bytes read whole, once, and their check, for the records
 // to be read from memory afterwards (the file is read through once). A large file is read and checked in
 // pieces, each on a thread of its own, the pieces' values then combined; a
-// piece is at least minPiece bytes. Nothing for what is not a regular file
+// piece is at least minPiece bytes. The room is not cleared before: each
+// thread's read is the first touch of its piece, so that the pages are
+// made on all the threads at once. Nothing for what is not a regular file
 // (a pipe, a device): it tells no size and is read as it comes. An
 // unreadable file, or one that shrinks while it is read, raises
 // std::system_error.
 struct SiteBytes {
-    std::string bytes;
+    platform::ArchiveBytes bytes;
     SiteCheck check;
 };
 inline constexpr std::size_t kSitePieceBytes = 8u << 20;

@@ -58,9 +58,12 @@ XEntity::DestroyListener& Listener() {
 // Identities are numbers of our own rather than addresses: unique for the
 // life of the process, they say nothing of the memory layout, and their low
 // 32 bits (the JSON "ident") do not repeat before four billion entities.
+std::atomic<std::uint64_t>& LastIdentity() {
+    static std::atomic<std::uint64_t> last{0};
+    return last;
+}
 std::uint64_t NextIdentity() {
-    static std::atomic<std::uint64_t> next{0};
-    return ++next;
+    return ++LastIdentity();
 }
 
 XEntityArchiveIdentities*& CurrentArchiveIdentities() {
@@ -103,6 +106,12 @@ std::int64_t XEntity::ProgramStartTime() {
 XEntity::XEntity() : m_nTimeStamp(ProgramStartTime()), m_nIdentity(NextIdentity()) {}
 
 XEntity::XEntity(const XEntityExtents& extents) : m_extents(extents), m_nIdentity(NextIdentity()) {}
+
+XEntity::XEntity(ReservedIdentity identity) : m_nTimeStamp(ProgramStartTime()), m_nIdentity(identity.value) {}
+
+std::uint64_t XEntity::ReserveIdentities(std::size_t count) {
+    return LastIdentity().fetch_add(count) + 1;
+}
 
 XEntity::~XEntity() {
     m_pens.reset();

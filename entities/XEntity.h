@@ -100,6 +100,14 @@ public:
 
     XEntity();
     explicit XEntity(const XEntityExtents& extents);
+    // Identities taken for count entities made later, on any thread, in an
+    // order of the caller's: the first, the others following it. Each is
+    // handed to its entity as a ReservedIdentity.
+    struct ReservedIdentity {
+        std::uint64_t value;
+    };
+    static std::uint64_t ReserveIdentities(std::size_t count);
+    explicit XEntity(ReservedIdentity identity);
     ~XEntity() override;
     XEntity(const XEntity&) = delete;
     XEntity& operator=(const XEntity&) = delete;

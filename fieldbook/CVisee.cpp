@@ -10,9 +10,12 @@
 #include "entities/XEntityDocument.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <memory>
+#include <new>
 #include <typeinfo>
 #include <utility>
 
@@ -150,6 +153,71 @@ CVisee::CVisee() {
     // The members start at the values InitMesures gives them; only the clock is left.
     m_date = platform::DateTime::Now();
     SetDocument(CViseeDocument::GetCurrent());
+}
+
+CVisee::CVisee(CViseeDocument* document, ReservedIdentity identity) : XEntity(identity) {
+    m_nKind = 13;
+    SetDocument(document);
+}
+
+namespace {
+// Before each observation's room: the block it lies in, or none for one
+// made alone. Sixteen bytes, so that the observation keeps the heap's alignment.
+struct alignas(16) RoomHeader {
+    void* block = nullptr;
+};
+static_assert(sizeof(RoomHeader) == 16);
+constexpr std::size_t kSlotBytes = (sizeof(RoomHeader) + sizeof(CVisee) + 15) / 16 * 16;
+} // namespace
+
+// Held apart from its room, which is first touched by the thread that
+// fills it: the pages of a large block are then made there, not here.
+struct CVisee::Room::Block {
+    // The observations still in it, and one for the Room while it hands out room.
+    std::atomic<std::size_t> live{1};
+    char* room = nullptr;
+    static void Release(Block* block) {
+        if (block->live.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+        ::operator delete(block->room);
+        delete block;
+    }
+};
+
+void* CVisee::operator new(std::size_t size) {
+    void* room = ::operator new(sizeof(RoomHeader) + size);
+    new (room) RoomHeader{};
+    return static_cast<char*>(room) + sizeof(RoomHeader);
+}
+
+void CVisee::operator delete(void* object) noexcept {
+    if (!object) return;
+    auto* header = reinterpret_cast<RoomHeader*>(static_cast<char*>(object) - sizeof(RoomHeader));
+    auto* block = static_cast<Room::Block*>(header->block);
+    if (!block) {
+        ::operator delete(header);
+        return;
+    }
+    Room::Block::Release(block);
+}
+
+CVisee::Room::Room(std::size_t count) : m_count(count) {
+    auto block = std::make_unique<Block>();
+    block->room = static_cast<char*>(::operator new(std::max<std::size_t>(count, 1) * kSlotBytes));
+    m_block = block.release();
+}
+
+CVisee::Room::~Room() {
+    Block::Release(m_block);
+}
+
+void* CVisee::Room::Next() {
+    const std::size_t next = m_next.fetch_add(1, std::memory_order_relaxed);
+    if (next >= m_count) return nullptr;
+    char* slot = m_block->room + next * kSlotBytes;
+    auto* header = new (slot) RoomHeader{};
+    header->block = m_block;
+    m_block->live.fetch_add(1, std::memory_order_relaxed);
+    return slot + sizeof(RoomHeader);
 }
 
 namespace {
@@ -553,6 +621,28 @@ void CVisee::Load(Archive& ar) {
         m_nFlags &= ~kStakeOutMember;
         UpdateMirror();
     }
+}
+
+bool CVisee::SkipRecord(Archive& ar) {
+    const int v = ar.FileVersion();
+    if (v < 50 || v > Archive::kCurrentVersion) return false;
+    constexpr std::size_t d = sizeof(double), i32 = sizeof(std::int32_t);
+    // The runs in Load's order, each as the sum of its fields.
+    ar.SkipString(); // STATION
+    ar.SkipString(); // POINT
+    ar.Skip((v < 52 ? sizeof(std::int16_t) : sizeof(std::uint32_t)) + 6 * d);
+    ar.SkipString(); // CODE
+    ar.Skip(7 * d + 2 * d + (v < 51 ? 0 : v < 57 ? i32 : d));
+    for (std::size_t k = 0; k < CViseeAttributes::kCount; ++k)
+        ar.SkipString();
+    ar.Skip(2 * i32 + sizeof(platform::DateTime::m_status) + sizeof(platform::DateTime::m_dt) +
+            sizeof(std::uint16_t));
+    ar.SkipString(); // ATTRIBRFU
+    ar.Skip(7 * d + 7 * d + i32);
+    ar.SkipString(); // the detector
+    ar.Skip(3 * i32 + 8 * d + i32 + 14 * d);
+    ar.Skip(v >= 57 ? 5 * d + i32 + d + sizeof(std::int64_t) : 4 * d + (v >= 56 ? i32 + d : 0) + i32);
+    return true;
 }
 
 // ---- text forms ----

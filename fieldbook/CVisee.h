@@ -15,6 +15,7 @@
 #include "platform/archive/Archive.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -107,7 +108,41 @@ public:
     static constexpr const char* kUntouchable = "#{[|}";
 
     CVisee();
+    // An observation about to be read from a site into that document, under
+    // an identity reserved for it (it may be made on another thread than
+    // the interface's): neither the current document nor the clock is
+    // asked, since the record gives its date (Load asks the clock for the
+    // files that do not).
+    CVisee(CViseeDocument* document, ReservedIdentity identity);
     ~CVisee() override;
+
+    // An observation is made alone, or in a block of room made at once for
+    // many (a site's read: the heap is asked once per block, the pages come
+    // on the thread that fills them, and the observations lie side by side).
+    // Either way each observation has one owner and may go at any time;
+    // its room says which it came from, and a block goes with the last of
+    // its observations, on whichever thread that is.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t, void* where) noexcept { return where; }
+    static void operator delete(void* object) noexcept;
+    static void operator delete(void*, void*) noexcept {}
+    class Room {
+    public:
+        explicit Room(std::size_t count);
+        ~Room();
+        Room(const Room&) = delete;
+        Room& operator=(const Room&) = delete;
+        // The room of the next observation (to make with new (where) CVisee),
+        // or null once all count were handed out; from any thread.
+        void* Next();
+
+    private:
+        friend class CVisee;
+        struct Block;
+        Block* m_block;
+        std::size_t m_count;
+        std::atomic<std::size_t> m_next{0};
+    };
     CVisee(const CVisee&) = delete;
     CVisee& operator=(const CVisee&) = delete;
 
@@ -301,6 +336,10 @@ public:
 
     // Stored and exchanged forms.
     void Serialize(platform::Archive& ar) override;
+    // Steps over one record as Load reads it, for the file versions since
+    // 50 (the others: false, nothing read). A text or a run of numbers past
+    // the end raises EndOfFile, as in Load.
+    static bool SkipRecord(platform::Archive& ar);
     // The line of the text interchange form's observation section (UTF-8; the
     // document writes it in Windows-1252).
     std::string WriteTextLine() const;

@@ -79,6 +79,12 @@ Archive::Archive(std::string bytes) : m_buffer(std::move(bytes)), m_storing(fals
     StartLoadMap();
 }
 
+Archive::Archive(ArchiveBytes bytes) : m_held(std::move(bytes)), m_storing(false) {
+    m_window = m_held.data();
+    m_inSize = m_held.size();
+    StartLoadMap();
+}
+
 void Archive::StartLoadMap() {
     // A site's records take some hundreds of bytes each: the table of the
     // objects read is sized once for a large file rather than copied at
@@ -402,11 +408,6 @@ std::string Archive::ReadBytes(std::size_t n) {
     return std::string(Take(n), n);
 }
 
-void Archive::Skip(std::size_t n) {
-    Need(n);
-    m_pos += n;
-}
-
 // ---- texts ----
 
 void Archive::WriteLengthPrefix(std::uint64_t length) {
@@ -473,27 +474,8 @@ std::string Archive::ReadString() {
     return text;
 }
 
-void Archive::ReadString(std::string& into) {
+void Archive::ReadTextSlow(std::string& into) {
     NeedLoading();
-    // Most texts: a one-byte length and ASCII bytes, all within the buffer;
-    // anything else (and every error) takes the general path.
-    if (m_pos < m_inSize) {
-        const char* in = In();
-        const auto length = static_cast<unsigned char>(in[m_pos]);
-        if (length == 0) {
-            into.clear();
-            ++m_pos;
-            return;
-        }
-        if (length < 0xFF && length < m_inSize - m_pos) {
-            const std::string_view raw(in + m_pos + 1, length);
-            if (text::IsAscii(raw)) {
-                into.assign(raw);
-                m_pos += 1 + std::size_t{length};
-                return;
-            }
-        }
-    }
     bool wide = false;
     const std::uint64_t length = ReadLengthPrefix(wide);
     const std::uint64_t bytes = wide ? length * 2 : length;
@@ -506,6 +488,16 @@ void Archive::ReadString(std::string& into) {
         into.assign(raw);
     else
         into = text::FromCp1252(raw);
+}
+
+void Archive::SkipTextSlow() {
+    NeedLoading();
+    bool wide = false;
+    const std::uint64_t length = ReadLengthPrefix(wide);
+    const std::uint64_t bytes = wide ? length * 2 : length;
+    if (length > Remaining() || bytes > Remaining())
+        Fail(ArchiveCause::EndOfFile, "Texte plus long que le fichier");
+    Skip(static_cast<std::size_t>(bytes));
 }
 
 void Archive::WriteFixedText(std::string_view utf8, std::size_t n) {
@@ -698,6 +690,69 @@ Serializable* Archive::ReadObjectTagged(bool (*isA)(const Serializable*), Want w
     --m_depth;
     created = std::move(object);
     return created.get();
+}
+
+std::int64_t Archive::ReadNewObjectTag(const ClassInfo& cls) {
+    if (!HoldsAllBytes() || m_inSize - m_pos < 2) return -1;
+    const ReadMark mark = Mark();
+    const std::uint16_t tag = ReadU16();
+    if (tag == kNullTag) return 0;
+    std::uint32_t obTag = (static_cast<std::uint32_t>(tag & kClassTag) << 16) | (tag & ~kClassTag);
+    if (tag == kNewClassTag) {
+        // Only the very class, under its schema: every other case is the normal read's.
+        const std::size_t length = std::strlen(cls.m_name);
+        if (m_inSize - m_pos < 4 + length || m_depth >= kMaxDepth || ReadU16() != cls.m_schema ||
+            ReadU16() != length || std::string_view(Take(length), length) != cls.m_name ||
+            ClassRegistry::Find(cls.m_name) != &cls) {
+            Rewind(mark);
+            return -1;
+        }
+        m_loadMap.push_back(LoadEntry{&cls, nullptr, true, false});
+    } else {
+        if (tag == kBigObjectTag) {
+            if (m_inSize - m_pos < 4) {
+                Rewind(mark);
+                return -1;
+            }
+            obTag = ReadU32();
+        }
+        const std::uint32_t index = obTag & ~kBigClassTag;
+        if (!(obTag & kBigClassTag) || index == 0 || index >= m_loadMap.size() || !m_loadMap[index].isClass ||
+            m_loadMap[index].cls != &cls || m_depth >= kMaxDepth) {
+            Rewind(mark);
+            return -1;
+        }
+    }
+    m_loadMap.push_back(LoadEntry{&cls, nullptr, false, true});
+    return static_cast<std::int64_t>(m_loadMap.size() - 1);
+}
+
+void Archive::SetObjectRead(std::size_t entry, Serializable* object) {
+    if (entry == 0 || entry >= m_loadMap.size() || m_loadMap[entry].isClass)
+        Fail(ArchiveCause::BadIndex, "Référence d'objet incorrecte");
+    m_loadMap[entry].object = object;
+}
+
+void Archive::Rewind(const ReadMark& mark) {
+    NeedLoading();
+    if (m_source || mark.position > m_inSize || mark.entries == 0 || mark.entries > m_loadMap.size())
+        Fail(ArchiveCause::Generic, "Retour impossible dans l'archive");
+    m_pos = mark.position;
+    m_loadMap.resize(mark.entries);
+}
+
+Archive Archive::Part(std::size_t from, std::size_t to) const {
+    if (!HoldsAllBytes() || from > to || to > m_inSize)
+        Fail(ArchiveCause::Generic, "Partie d'archive impossible");
+    Archive part;
+    part.m_storing = false;
+    part.m_window = In() + from;
+    part.m_base = from;
+    part.m_inSize = to - from;
+    part.m_document = m_document;
+    part.m_fileVersion = m_fileVersion;
+    part.m_loadMap.push_back(LoadEntry{});
+    return part;
 }
 
 void Archive::Keep(std::unique_ptr<Serializable> object) {

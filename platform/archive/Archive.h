@@ -35,6 +35,26 @@ namespace platform {
 
 class ArchiveDocument;
 
+// The bytes of a file for a loading archive, in room that is not cleared
+// first: a large site is written into it once, by the read itself, where a
+// text made to its size would be filled with zeros before.
+class ArchiveBytes {
+public:
+    ArchiveBytes() = default;
+    explicit ArchiveBytes(std::size_t size) : m_data(size ? new char[size] : nullptr), m_size(size) {}
+    char* data() { return m_data.get(); }
+    const char* data() const { return m_data.get(); }
+    std::size_t size() const { return m_size; }
+    std::string_view view() const { return {m_data.get(), m_size}; }
+    friend bool operator==(const ArchiveBytes& bytes, std::string_view other) {
+        return bytes.view() == other;
+    }
+
+private:
+    std::unique_ptr<char[]> m_data;
+    std::size_t m_size = 0;
+};
+
 class Archive {
 public:
     // The version of the site file written today; readers gate their fields on FileVersion().
@@ -49,6 +69,7 @@ public:
     explicit Archive(Sink sink, std::size_t blockBytes = kStreamBlock);
     // A loading archive over the given bytes.
     explicit Archive(std::string bytes);
+    explicit Archive(ArchiveBytes bytes);
     Archive(const Archive&) = delete;
     Archive& operator=(const Archive&) = delete;
     Archive(Archive&&) noexcept;
@@ -80,6 +101,7 @@ public:
     const std::string& Bytes() const {
         if (m_storing) m_buffer.resize(m_pos);
         else if (m_source) ReadWholeFile();
+        else if (m_held.size() > m_buffer.size()) m_buffer.assign(m_held.view());
         return m_buffer;
     }
     // Loading: the offset of the next byte in the file.
@@ -121,7 +143,7 @@ public:
     std::int64_t ReadI64() { return static_cast<std::int64_t>(ReadU64()); }
     double ReadF64() { return std::bit_cast<double>(ReadU64()); }
     std::string ReadBytes(std::size_t n);
-    void Skip(std::size_t n);
+    void Skip(std::size_t n) { Take(n); }
     // A run of plain numbers in the file's order, each in the form of its
     // own type (double as WriteF64, the integers as their Write forms): the
     // room or the bytes left are checked once for the whole run, where a
@@ -136,8 +158,37 @@ public:
     // written only by tools and tests, since writers use the 8-bit form.
     void WriteWideString(std::string_view utf8);
     std::string ReadString();
-    // The same into a text of the caller's, whose room is reused.
-    void ReadString(std::string& into);
+    // The same into a text of the caller's, whose room is reused. Most
+    // texts of a record are empty or short and plain ASCII within the bytes
+    // held: those are read here, the rest (and every error) by ReadTextSlow.
+    void ReadString(std::string& into) {
+        if (!m_storing && m_pos < m_inSize) {
+            const char* at = In() + m_pos;
+            const auto length = static_cast<unsigned char>(*at);
+            if (length == 0) {
+                into.clear();
+                ++m_pos;
+                return;
+            }
+            if (length < 0xFF && length < m_inSize - m_pos && IsPlainAscii(at + 1, length)) {
+                into.assign(at + 1, length);
+                m_pos += 1 + std::size_t{length};
+                return;
+            }
+        }
+        ReadTextSlow(into);
+    }
+    // Steps over a text as ReadString would read it.
+    void SkipString() {
+        if (!m_storing && m_pos < m_inSize) {
+            const auto length = static_cast<unsigned char>(In()[m_pos]);
+            if (length < 0xFF && length < m_inSize - m_pos) {
+                m_pos += 1 + std::size_t{length};
+                return;
+            }
+        }
+        SkipTextSlow();
+    }
     // N bytes holding a zero-terminated text (old files); the text is cut at the
     // first zero, or takes all N bytes when there is none.
     void WriteFixedText(std::string_view utf8, std::size_t n);
@@ -172,6 +223,32 @@ public:
     // still reach it.
     void Keep(std::unique_ptr<Serializable> object);
 
+    // Records read apart, on other threads, from a loading archive that holds
+    // its bytes in memory (not one reading a file through a window): this
+    // archive reads the tags and steps over the records, each part archive
+    // reads records of its own stretch of the bytes, then the objects are
+    // entered here in the order of the file, so that later links reach them.
+    bool HoldsAllBytes() const { return !m_storing && !m_source; }
+    // The tag of the next object when it is the null tag (0) or starts a new
+    // object of exactly that class: its entry in the table of objects read
+    // (1 and above), which SetObjectRead fills. For any other tag, or a tag
+    // that the normal read would refuse, -1, and nothing was read.
+    std::int64_t ReadNewObjectTag(const ClassInfo& cls);
+    // The object read for an entry that ReadNewObjectTag gave, whose owner is the caller.
+    void SetObjectRead(std::size_t entry, Serializable* object);
+    // Where the read stands, and back to it: the position and the table of
+    // objects read (entries made since are dropped, their objects not freed).
+    struct ReadMark {
+        std::size_t position = 0;
+        std::size_t entries = 0;
+    };
+    ReadMark Mark() const { return {m_pos, m_loadMap.size()}; }
+    void Rewind(const ReadMark& mark);
+    // A loading archive over this one's bytes from the offset from to the
+    // offset to, with its version and document, and no object read yet; for
+    // an archive that holds all its bytes, which must outlive the part.
+    Archive Part(std::size_t from, std::size_t to) const;
+
     // Object arrays and lists: a count, then that many objects. Reading
     // replaces the contents of the vector.
     template <class T> void WriteObjectArray(const std::vector<std::unique_ptr<T>>& items);
@@ -194,6 +271,14 @@ private:
 
     void NeedStoring() const;
     void NeedLoading() const;
+    static bool IsPlainAscii(const char* p, std::size_t n) {
+        unsigned char any = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            any |= static_cast<unsigned char>(p[i]);
+        return any < 0x80;
+    }
+    void ReadTextSlow(std::string& into);
+    void SkipTextSlow();
     // At least n bytes in a loading archive's window, else EndOfFile.
     void Need(std::size_t n);
     // Moves the window of a file on so that it holds at least n bytes from
@@ -257,6 +342,8 @@ private:
     // of what the window or the buffer holds; m_fileSize the file's size at
     // opening (or where its end was met, when it has shrunk since).
     std::unique_ptr<FileSource> m_source;
+    // Bytes handed over whole, which the window then shows.
+    ArchiveBytes m_held;
     const char* m_window = nullptr;
     std::size_t m_base = 0;
     std::uint64_t m_fileSize = 0;

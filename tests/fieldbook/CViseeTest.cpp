@@ -335,6 +335,39 @@ TEST(CVisee, CurrentRecordIsTheFieldByFieldRecord) {
     EXPECT_TRUE(ar.Bytes() == kst::test::WriteViseeAsVersion(o, Archive::kCurrentVersion));
 }
 
+// The step over a record, which lets a large site's records be read apart,
+// ends where the read of the same record ends, in every version it knows
+// (texts empty, long, beyond ASCII, in the 16-bit form); older versions are
+// left to the read, with nothing read.
+TEST(CVisee, TheStepOverARecordEndsWhereItsReadEnds) {
+    CVisee full, empty;
+    FillAll(full);
+    full.m_strAttrib[3] = std::string(400, 'L');
+    for (int version = 1; version <= Archive::kCurrentVersion; ++version)
+        for (const CVisee* o : {&full, &empty}) {
+            SCOPED_TRACE("version " + std::to_string(version));
+            const std::string bytes = kst::test::WriteViseeAsVersion(*o, version);
+            Archive ar(bytes);
+            ar.SetFileVersion(static_cast<std::uint16_t>(version));
+            if (version < 50) {
+                EXPECT_FALSE(CVisee::SkipRecord(ar));
+                EXPECT_EQ(ar.Position(), 0u);
+                continue;
+            }
+            EXPECT_TRUE(CVisee::SkipRecord(ar));
+            EXPECT_EQ(ar.Remaining(), 0u);
+        }
+    // A text in the 16-bit form, and a record cut short.
+    Archive wide;
+    wide.WriteWideString("Sé");
+    const std::string rest = kst::test::WriteViseeAsVersion(empty, Archive::kCurrentVersion).substr(1);
+    Archive in(wide.Bytes() + rest);
+    EXPECT_TRUE(CVisee::SkipRecord(in));
+    EXPECT_EQ(in.Remaining(), 0u);
+    Archive cut(kst::test::WriteViseeAsVersion(full, Archive::kCurrentVersion).substr(0, 300));
+    EXPECT_THROW(CVisee::SkipRecord(cut), ArchiveError);
+}
+
 TEST(CVisee, EveryArchivedFieldSurvivesTheCurrentVersion) {
     CVisee o;
     FillAll(o);

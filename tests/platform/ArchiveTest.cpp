@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -359,6 +360,86 @@ TEST(Archive, IndexesPastTheSixteenBitTagUseTheLongForm) {
     ASSERT_EQ(back->m_items.size(), 0x8000u);
     EXPECT_EQ(in.ReadObjectReference<ArchiveNode>(), back->m_items.back().get());
     EXPECT_EQ(in.ReadObject<ArchiveNode>()->m_name, "tard");
+}
+
+// Records read apart: this archive reads the tags and steps over the
+// records, parts of it read the records in any order, and the objects join
+// its table in the file's order, so that a later link reaches them.
+TEST(Archive, RecordsReadApartJoinTheTableInTheFileOrder) {
+    std::vector<std::unique_ptr<ArchiveNode>> nodes;
+    for (int i = 0; i < 4; ++i)
+        nodes.push_back(Node(std::string(static_cast<std::size_t>(i) * 150, 'x') + "é", i)); // to 451 bytes
+    ArchiveBag other;
+    Archive ar;
+    ar.WriteCount(nodes.size() + 1);
+    for (const auto& n : nodes)
+        ar.WriteObject(n.get());
+    ar.WriteObject(nullptr);
+    ar.WriteObject(nodes[2].get());
+    ar.WriteObject(&other);
+
+    Archive in(ar.Bytes());
+    ASSERT_TRUE(in.HoldsAllBytes());
+    const Archive::ReadMark start = in.Mark();
+    const std::size_t count = in.ReadCount(2);
+    struct Span {
+        std::int64_t entry;
+        std::size_t from, to;
+    };
+    std::vector<Span> spans;
+    for (std::size_t i = 0; i < count; ++i) {
+        Span s{in.ReadNewObjectTag(ArchiveNode::classInfo), in.Position(), 0};
+        ASSERT_GE(s.entry, 0) << i;
+        if (s.entry > 0) {
+            in.SkipString();
+            in.Skip(4);
+            ASSERT_EQ(in.ReadNewObjectTag(ArchiveNode::classInfo), 0); // the null child
+        }
+        s.to = in.Position();
+        spans.push_back(s);
+    }
+    EXPECT_EQ(spans.back().entry, 0);
+    // A link, or an object of another class, is no new object of the class: nothing is read.
+    for (int k = 0; k < 2; ++k) {
+        const Archive::ReadMark before = in.Mark();
+        EXPECT_EQ(in.ReadNewObjectTag(ArchiveNode::classInfo), -1);
+        EXPECT_EQ(in.Position(), before.position);
+        if (k == 0) in.Skip(2);
+    }
+    std::vector<std::unique_ptr<ArchiveNode>> read(count);
+    for (std::size_t i = count; i-- > 0;) {
+        if (spans[i].entry == 0) continue;
+        Archive part = in.Part(spans[i].from, spans[i].to);
+        read[i] = std::make_unique<ArchiveNode>();
+        read[i]->Serialize(part);
+        EXPECT_EQ(part.Remaining(), 0u);
+        in.SetObjectRead(static_cast<std::size_t>(spans[i].entry), read[i].get());
+        EXPECT_EQ(read[i]->m_name, nodes[i]->m_name);
+        EXPECT_EQ(read[i]->m_value, nodes[i]->m_value);
+    }
+    // The link after the records reaches the third; the other class reads as ever.
+    in.Rewind({spans.back().to, in.Mark().entries});
+    EXPECT_EQ(in.ReadObjectReference<ArchiveNode>(), read[2].get());
+    EXPECT_NE(in.ReadObject<ArchiveBag>(), nullptr);
+    EXPECT_EQ(in.Remaining(), 0u);
+    // Back to the start, the records read one by one as they always did.
+    in.Rewind(start);
+    std::vector<std::unique_ptr<ArchiveNode>> again;
+    in.ReadObjectArray(again);
+    ASSERT_EQ(again.size(), count);
+    EXPECT_EQ(again[3]->m_name, nodes[3]->m_name);
+    EXPECT_EQ(in.ReadObjectReference<ArchiveNode>(), again[2].get());
+    // Bytes handed over whole read the same, and are the archive's bytes.
+    platform::ArchiveBytes held(ar.Bytes().size());
+    std::copy(ar.Bytes().begin(), ar.Bytes().end(), held.data());
+    Archive fromHeld(std::move(held));
+    EXPECT_EQ(fromHeld.Bytes(), ar.Bytes());
+    std::vector<std::unique_ptr<ArchiveNode>> third;
+    fromHeld.ReadObjectArray(third);
+    ASSERT_EQ(third.size(), count);
+    EXPECT_EQ(third[1]->m_name, nodes[1]->m_name);
+    // An archive that does not hold its bytes (a storing one, a file read through a window) has no parts.
+    EXPECT_THROW(Archive().Part(0, 0), ArchiveError);
 }
 
 TEST(Archive, DamagedInputGivesTypedErrors) {
