@@ -11,6 +11,7 @@
 #include "document/CKestDoc.h"
 #include "document/LatLonTransformation.h"
 #include "document/XAppServices.h"
+#include "document/XCodedEditStep.h"
 #include "fieldbook/CVisee.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <numbers>
 
 namespace {
@@ -421,6 +423,10 @@ void CCodeTool::OnCommand(int id, int extra) {
 
 bool CCodeTool::HandleCommand(int id, int extra) {
     CKestDoc* doc = GetCurrentDocument();
+    // What a command changes of the coded objects is one step of the
+    // history; the snap choices change none.
+    std::optional<XCodedEditStep> step;
+    if (doc && !(id >= 1 && id <= 12)) step.emplace(*doc);
     XCadView* view = GetCurrentView();
     auto object = [&] { return dynamic_cast<XCode*>(m_pEntity); };
     if (id >= 1 && id <= 12) {
