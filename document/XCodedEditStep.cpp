@@ -153,8 +153,9 @@ void XCodedEditStep::Take(CKestDoc& doc, State& s) {
 namespace {
 
 bool SameRecords(const State& a, const State& b) {
-    if (a.records != b.records || a.codes != b.codes || a.visees != b.visees || a.placed.size() != b.placed.size() ||
-        a.open.size() != b.open.size() || a.currentOpen != b.currentOpen)
+    if (a.records != b.records || a.codes != b.codes || a.visees != b.visees ||
+        a.placed.size() != b.placed.size() || a.open.size() != b.open.size() ||
+        a.currentOpen != b.currentOpen)
         return false;
     for (std::size_t i = 0; i < a.placed.size(); ++i)
         if (a.placed[i].index != b.placed[i].index || a.placed[i].layer != b.placed[i].layer) return false;
@@ -192,7 +193,8 @@ void XCodedEditStep::Restore(CKestDoc& doc, const State& from, const State& to,
     }
     // Every coded object out of the list together, so that none deleting the
     // objects its associated codes made finds another one listed.
-    std::vector<std::unique_ptr<XEntity>> taken = doc.RemoveEntities([](const XEntity& e) { return IsCoded(&e); });
+    std::vector<std::unique_ptr<XEntity>> taken =
+        doc.RemoveEntities([](const XEntity& e) { return IsCoded(&e); });
     {
         std::vector<CCodeVertex*> nodes;
         for (const auto& e : taken) {
@@ -227,7 +229,8 @@ void XCodedEditStep::Restore(CKestDoc& doc, const State& from, const State& to,
             if (it == held.end()) continue;
             std::unique_ptr<CVisee> back = std::move(*it);
             held.erase(it);
-            returned.push_back(doc.m_arrVisees.InsertAt(std::min(index, doc.m_arrVisees.GetCount()), std::move(back)));
+            returned.push_back(
+                doc.m_arrVisees.InsertAt(std::min(index, doc.m_arrVisees.GetCount()), std::move(back)));
         }
         NumberVisees(doc);
         for (std::size_t i = 0; i < to.visees.size() && i < to.codes.size(); ++i)

@@ -24,8 +24,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <optional>
 #include <numbers>
+#include <optional>
 
 namespace {
 constexpr double kPi = std::numbers::pi;

@@ -305,7 +305,8 @@ void XCode::WriteGraphicsToDatabase() {
         if (!g || !g->m_idDwg.IsNull() || !g->m_idDgn.IsNull()) continue;
         // A line of one node has no segment to draw yet: the generator
         // leaves its axis out of the drawing until the second node.
-        if (const auto* line = dynamic_cast<const XPolyline*>(g); line && line->GetVertexList().size() < 2) continue;
+        if (const auto* line = dynamic_cast<const XPolyline*>(g); line && line->GetVertexList().size() < 2)
+            continue;
         g->AddToDatabase();
     }
 }

@@ -26,6 +26,7 @@
 #include "platform/drawing/SelectionSet.h"
 #include "platform/gui/Commands.h"
 #include "platform/text/Text.h"
+#include "settings/CodeGenerationSections.h"
 #include "settings/Texts.h"
 #include "tests/app/StartupFixture.h"
 #include "tools/CCmdTool.h"
@@ -69,7 +70,8 @@ std::vector<std::string> StateOf(const CKestDoc& doc) {
         out.push_back("dgn elements " + std::to_string(db->ModelElements(db->DefaultModelId()).size()));
     for (const CVisee* v : doc.m_arrVisees.Items())
         out.push_back(platform::text::Format("visee %s %s %.6f %.6f %s", v->m_strStation.c_str(),
-                                             v->m_strPoint.c_str(), v->m_dXpt, v->m_dYpt, v->m_strCode.c_str()));
+                                             v->m_strPoint.c_str(), v->m_dXpt, v->m_dYpt,
+                                             v->m_strCode.c_str()));
     // Each coded object's nodes with their observation, link and operators,
     // the count of its graphics, and the open codes with their objects.
     std::vector<const XCode*> coded;
@@ -86,7 +88,8 @@ std::vector<std::string> StateOf(const CKestDoc& doc) {
                                                node->m_distances.excLigne, int(node->GetPivot() != nullptr));
             }
             if (const auto* line3 = dynamic_cast<const XAlignement*>(object))
-                line += platform::text::Format(" offsets %d carriers %d", int(line3->GetAssociatedOffsets().size()),
+                line += platform::text::Format(" offsets %d carriers %d",
+                                               int(line3->GetAssociatedOffsets().size()),
                                                int(line3->GetCarriers().size()));
             out.push_back(line);
         }
@@ -94,7 +97,8 @@ std::vector<std::string> StateOf(const CKestDoc& doc) {
         const CCode* open = doc.GetOpenCodeAt(i);
         const auto at = std::find(coded.begin(), coded.end(), open->m_pCode);
         out.push_back(platform::text::Format("ouvert %s objet %d noeuds %d%s", open->m_strCode.c_str(),
-                                             at == coded.end() ? -1 : int(at - coded.begin()), open->m_nNodeCount,
+                                             at == coded.end() ? -1 : int(at - coded.begin()),
+                                             open->m_nNodeCount,
                                              open == doc.GetCurrentOpenCode() ? " courant" : ""));
     }
     for (const CReseau* network : doc.m_arrReseaux.Items()) {
@@ -199,6 +203,8 @@ protected:
     // An offset of the coded line, answered as a new coded object of the
     // first line code.
     void CodedOffset(XEntity* line, const char* distance) {
+        // The picker shows every theme, whatever one an earlier run chose.
+        WriteKeyCodificationTheme("", 0);
         m_answer = 6;
         // The code picker runs its own loop: its first button is clicked
         // once it shows.
