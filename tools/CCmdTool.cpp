@@ -7,6 +7,7 @@
 #include "codification/objects/XCode.h"
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XCodedEditStep.h"
 #include "document/XUndoRecording.h"
 #include "entities/XInsert.h"
 #include "entities/XPoint.h"
@@ -321,14 +322,17 @@ void CCmdTool::OnBasePoint(const double p[3]) {
         if (doc && doc->GetSelection().GetCount() == 1) {
             XEntity* entity = FirstSelected(*doc);
             XEntityEditStep step(*doc);
+            // A coded object's offset made a coded object files observations.
+            std::optional<XCodedEditStep> codedStep;
+            if (entity->IsCodeObject()) codedStep.emplace(*doc);
             const double at[2] = {p[0], p[1]};
             if (XEntity* made = entity->Offset(at, m_dTypedValue, true)) {
+                if (codedStep) codedStep->Cancel();
                 step.Commit();
                 if (view) view->InvalidateEntity(made);
-            } else if (entity->m_nKind == kKindCode) {
-                // A coded object offsets its nodes in place.
+            } else if (codedStep) {
                 step.Cancel();
-                EndUndoHistory(*doc);
+                codedStep->Commit();
                 if (view) view->Invalidate(false);
             } else {
                 step.Cancel();
@@ -452,13 +456,22 @@ void CCmdTool::OnSecondPoint(const double p[3]) {
     }
 
     const std::vector<XEntity*> selection = Selected(*doc);
-    // A copy adds entities: its step takes them out again.
+    // Coded objects are kept by a step of their own: their nodes hang on the
+    // field book, and a copy files observations.
+    const bool coded = std::any_of(selection.begin(), selection.end(),
+                                   [](const XEntity* e) { return e && e->IsCodeObject(); });
+    std::optional<XCodedEditStep> codedStep;
+    // A copy adds entities: its step takes them out again. (A copy of a
+    // coded object files sightings no such step takes back: it ends the
+    // history.)
     std::optional<XEntityEditStep> copies;
     if (!selection.empty()) {
-        if (option == kOptCopy)
+        if (option == kOptCopy) {
             copies.emplace(*doc);
-        else
+        } else {
             StartUndoRecord(*doc);
+            if (coded) codedStep.emplace(*doc);
+        }
     }
     bool networks = false;
     for (XEntity* e : selection) {
@@ -469,7 +482,7 @@ void CCmdTool::OnSecondPoint(const double p[3]) {
         }
         if (view) view->InvalidateEntity(e);
         edit(*e);
-        if (undo) RecordEntityEdit(*doc, *e, undo, redo);
+        if (undo && !(codedStep && e->IsCodeObject())) RecordEntityEdit(*doc, *e, undo, redo);
         if (view) view->InvalidateEntity(e);
     }
     if (networks) {
@@ -500,10 +513,22 @@ void CCmdTool::OnSecondPoint(const double p[3]) {
     }
     if (networks && !selection.empty()) {
         if (copies) copies->Cancel();
+        if (codedStep) codedStep->Cancel();
         // A copy of a network adds to it what no step takes out again.
         if (option != kOptMove && option != kOptRotate) EndUndoHistory(*doc);
     } else if (copies) {
         copies->Commit();
+    } else if (codedStep) {
+        // A coded object is moved through its nodes: its graphics are made
+        // again now, so that the drawing shows where it went.
+        for (XEntity* e : selection)
+            if (auto* object = dynamic_cast<XCode*>(e); object && doc->IsInEntityList(object)) {
+                object->Regenerate(1);
+                object->RegenerateLinkedObjects();
+                if (view) view->InvalidateEntity(object);
+            }
+        // The moves of the other entities are in the record opened above.
+        codedStep->Commit(true);
     }
 
     if (option == kOptCopy) {
@@ -573,14 +598,20 @@ void CCmdTool::Trim(CKestDoc& doc, const double p[3], const std::vector<XEntity*
     const double tolerance = view ? view->Transform().GetPickTolerance() : 0;
     // The clicked point stands when the hit test keeps none.
     const double* at = entity->HitTest(p, hit, tolerance, 0, nullptr) ? hit : p;
-    XEntityEditStep step(doc, {entity});
+    std::optional<XEntityEditStep> step;
+    std::optional<XCodedEditStep> codedStep;
+    if (entity->IsCodeObject())
+        codedStep.emplace(doc);
+    else
+        step.emplace(doc, std::vector<XEntity*>{entity});
     if (view) view->InvalidateEntity(entity);
     const double pick[2] = {at[0], at[1]};
     double out[3] = {0, 0, 0};
-    if (entity->ExtendToEntity(pick, out, Selected(doc), 0))
-        step.Commit();
-    else
-        step.Cancel();
+    const bool extended = entity->ExtendToEntity(pick, out, Selected(doc), 0);
+    if (!extended) {
+        if (step) step->Cancel();
+        if (codedStep) codedStep->Cancel();
+    }
     if (view) {
         view->InvalidateEntity(entity);
         view->UpdateWindow();
@@ -604,11 +635,14 @@ void CCmdTool::Cut(CKestDoc& doc, const double p[3], const std::vector<XEntity*>
     const double tolerance = view ? view->Transform().GetPickTolerance() : 0;
     const double* on = entity->HitTest(p, hit, tolerance, 0, nullptr) ? hit : p;
     double at[2] = {on[0], on[1]};
-    if (!entity->m_pParent) {
+    if (entity->IsCodeObject()) {
+        XCodedEditStep step(doc);
+        entity->SplitAt(at);
+    } else if (!entity->m_pParent) {
         XEntityEditStep step(doc, {entity});
         entity->SplitAt(at);
     } else if (dynamic_cast<XAlignement*>(entity->m_pParent)) {
-        XEntityEditStep step(doc, {entity->m_pParent});
+        XCodedEditStep step(doc);
         entity->m_pParent->SplitAt(at);
     }
     EndCommand();
@@ -625,10 +659,12 @@ void CCmdTool::Merge(CKestDoc& doc, const double p[3], const std::vector<XEntity
         if (!other || other == source || other->GetCCode() != source->GetCCode()) continue;
         if (other->FindVertexAt(at, kTiny) != 1) continue;
         XCadView* view = GetCurrentView();
-        StartUndoRecord(doc);
         if (view) view->InvalidateEntity(source);
-        source->MergeWith(other);
-        EndUndoHistory(doc);
+        {
+            // The other object goes: the step brings it back with its ties.
+            XCodedEditStep step(doc);
+            source->MergeWith(other);
+        }
         if (view) view->InvalidateEntity(source);
         SelectTool(kSelection, 0, false, true);
         return;

@@ -9,6 +9,7 @@
 #include "codification/objects/XSymbole.h"
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XCodedEditStep.h"
 #include "fieldbook/CVisee.h"
 #include "instruments/InstrumentDialogs.h"
 #include "platform/text/Text.h"
@@ -19,6 +20,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 constexpr double kSamePoint = 0.0001;
@@ -193,6 +195,9 @@ void CCodeTool::OnPoint(const double pIn[3], XDevicePoint q, bool fromClick) {
         OpenStreetView(*doc, pIn);
         return;
     }
+    // One step of the history per click: the observation it files, the node
+    // it adds, the object it opens, continues or closes.
+    XCodedEditStep step(*doc);
     if (m_nStep == 6) {
         m_nStep = 0;
         CDrawTool::OnPoint(pIn, q, fromClick);

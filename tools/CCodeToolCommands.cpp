@@ -11,6 +11,7 @@
 #include "document/CKestDoc.h"
 #include "document/LatLonTransformation.h"
 #include "document/XAppServices.h"
+#include "document/XCodedEditStep.h"
 #include "fieldbook/CVisee.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 
 namespace {
 constexpr double kPi = std::numbers::pi;
@@ -421,6 +423,10 @@ void CCodeTool::OnCommand(int id, int extra) {
 
 bool CCodeTool::HandleCommand(int id, int extra) {
     CKestDoc* doc = GetCurrentDocument();
+    // What a command changes of the coded objects is one step of the
+    // history; the snap choices change none.
+    std::optional<XCodedEditStep> step;
+    if (doc && !(id >= 1 && id <= 12)) step.emplace(*doc);
     XCadView* view = GetCurrentView();
     auto object = [&] { return dynamic_cast<XCode*>(m_pEntity); };
     if (id >= 1 && id <= 12) {

@@ -7,6 +7,12 @@
 #include "building/sketch/XSommetReseau.h"
 #include "cad/dgnview/CDgnViewer.h"
 #include "cad/dwgview/CDwgViewer.h"
+#include "codification/CCode.h"
+#include "codification/CDeport.h"
+#include "codification/objects/CCodeVertex.h"
+#include "codification/objects/XAlignement.h"
+#include "codification/objects/XCode.h"
+#include "codification/ui/CDialogSelectCode.h"
 #include "document/CKestDoc.h"
 #include "document/XLayer.h"
 #include "entities/XLine.h"
@@ -20,8 +26,11 @@
 #include "platform/drawing/SelectionSet.h"
 #include "platform/gui/Commands.h"
 #include "platform/text/Text.h"
+#include "settings/CodeGenerationSections.h"
+#include "settings/Texts.h"
 #include "tests/app/StartupFixture.h"
 #include "tools/CCmdTool.h"
+#include "tools/CCodeTool.h"
 #include "tools/CLineTool.h"
 #include "ui/GModalDialog.h"
 #include "view/CDrawTool.h"
@@ -34,6 +43,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -59,8 +69,38 @@ std::vector<std::string> StateOf(const CKestDoc& doc) {
     if (const platform::drawing::DgnDatabase* db = doc.GetDgnDatabase())
         out.push_back("dgn elements " + std::to_string(db->ModelElements(db->DefaultModelId()).size()));
     for (const CVisee* v : doc.m_arrVisees.Items())
-        out.push_back(platform::text::Format("visee %s %s %.6f %.6f", v->m_strStation.c_str(),
-                                             v->m_strPoint.c_str(), v->m_dXpt, v->m_dYpt));
+        out.push_back(platform::text::Format("visee %s %s %.6f %.6f %s", v->m_strStation.c_str(),
+                                             v->m_strPoint.c_str(), v->m_dXpt, v->m_dYpt,
+                                             v->m_strCode.c_str()));
+    // Each coded object's nodes with their observation, link and operators,
+    // the count of its graphics, and the open codes with their objects.
+    std::vector<const XCode*> coded;
+    for (const XEntity* e : doc.GetEntityList().Items())
+        if (const auto* object = dynamic_cast<const XCode*>(e)) {
+            coded.push_back(object);
+            std::string line = platform::text::Format("objet %s graphics %d", object->m_strCodeName.c_str(),
+                                                      int(object->GetGraphics().size()));
+            for (const auto& node : object->m_vertices) {
+                const CVisee* v = node->GetVisee();
+                line += platform::text::Format(" [%s %d %.6f %.6f p%.6f x%.6f pivot %d]",
+                                               v ? v->m_strPoint.c_str() : "-", node->m_nLiaison, node->m_dX,
+                                               node->m_dY, node->m_distances.prolongement,
+                                               node->m_distances.excLigne, int(node->GetPivot() != nullptr));
+            }
+            if (const auto* line3 = dynamic_cast<const XAlignement*>(object))
+                line += platform::text::Format(" offsets %d carriers %d",
+                                               int(line3->GetAssociatedOffsets().size()),
+                                               int(line3->GetCarriers().size()));
+            out.push_back(line);
+        }
+    for (std::size_t i = 0; i < doc.GetOpenCodeCount(); ++i) {
+        const CCode* open = doc.GetOpenCodeAt(i);
+        const auto at = std::find(coded.begin(), coded.end(), open->m_pCode);
+        out.push_back(platform::text::Format("ouvert %s objet %d noeuds %d%s", open->m_strCode.c_str(),
+                                             at == coded.end() ? -1 : int(at - coded.begin()),
+                                             open->m_nNodeCount,
+                                             open == doc.GetCurrentOpenCode() ? " courant" : ""));
+    }
     for (const CReseau* network : doc.m_arrReseaux.Items()) {
         for (const XSommetReseau* v : network->m_lstSommets)
             out.push_back(platform::text::Format("sommet %.6f %.6f", v->m_x, v->m_y));
@@ -137,6 +177,58 @@ protected:
         return list.GetCount() > 0 ? dynamic_cast<XLine*>(list.GetAt(list.GetCount() - 1)) : nullptr;
     }
 
+    // A line code of the site's codification, drawn on the current layer
+    // ("0" in DWG mode, level "1" in DGN mode).
+    void AddLineCode(const char* name) {
+        doc->m_arrCodes.Add(std::make_unique<CCode>(name, CCode::kAlignment, doc));
+        const XEntityLayer* layer = doc->GetCurrentEntityLayer();
+        doc->m_arrCodes.GetAt(doc->m_arrCodes.GetCount() - 1)->GetDeport(0)->m_strPlan =
+            layer ? layer->GetLayerName() : "0";
+    }
+    // The code tool drawing with the code.
+    void CodeTool(const char* code) {
+        ASSERT_TRUE(CDrawTool::SelectTool(CDrawTool::kCode, 0, false, true));
+        auto* tool = dynamic_cast<CCodeTool*>(CDrawTool::FindTool(CDrawTool::kCode));
+        ASSERT_NE(tool, nullptr);
+        tool->m_strCode = code;
+        tool->m_strCodeSuffix.clear();
+    }
+    // The coded objects of the site, in list order.
+    std::vector<XAlignement*> CodedLines() const {
+        std::vector<XAlignement*> out;
+        for (XEntity* e : doc->GetEntityList().Items())
+            if (auto* line = dynamic_cast<XAlignement*>(e)) out.push_back(line);
+        return out;
+    }
+    // An offset of the coded line, answered as a new coded object of the
+    // first line code.
+    void CodedOffset(XEntity* line, const char* distance) {
+        // The picker shows every theme, whatever one an earlier run chose.
+        WriteKeyCodificationTheme("", 0);
+        m_answer = 6;
+        // The code picker runs its own loop: its first button is clicked
+        // once it shows.
+        bool chosen = false;
+        QTimer picker;
+        picker.setInterval(10);
+        QObject::connect(&picker, &QTimer::timeout, widget, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* chooser = dynamic_cast<CDialogSelectCode*>(w); chooser && chooser->isVisible()) {
+                    picker.stop();
+                    chosen = true;
+                    chooser->ClickButton(1, false);
+                    return;
+                }
+        });
+        picker.start();
+        Command(CCmdTool::kOptOffset, {line});
+        Type(distance);
+        picker.stop();
+        Done();
+        m_answer = 7;
+        EXPECT_TRUE(chosen);
+    }
+
     // The widget's pixel of a point of the plan.
     QPoint Pixel(double x, double y) {
         const platform::drawing::GsView* view = widget->View()->GetGsView();
@@ -161,6 +253,8 @@ protected:
 TEST_P(UndoEndToEndTest, EachEditIsUndoneByCtrlZAndRedoneByCtrlY) {
     XLine* line = nullptr;
     XLine* border = nullptr;
+    XLine* boundary = nullptr;
+    AddLineCode("MUR");
     // A wall of the site's sketch, away from the lines drawn below.
     CReseau* sketch = doc->GetCurReseau();
     ASSERT_NE(sketch, nullptr);
@@ -247,7 +341,69 @@ TEST_P(UndoEndToEndTest, EachEditIsUndoneByCtrlZAndRedoneByCtrlY) {
              GModalDialog::SetResponder([](GModalDialog&) { return platform::kIdCancel; });
          }},
     };
-    for (const Case& c : cases) {
+    // Coded objects: each point the code tool codes files its sighting and
+    // adds its node, the first opening the line. (In DGN mode the code
+    // tool's typed point makes no coded object yet.)
+    const std::vector<Case> codedCases = {
+        {"line tool, a boundary", [&] { boundary = DrawLine("35,-5", "35,15"); }},
+        {"code tool, first point",
+         [&] {
+             CodeTool("MUR");
+             Type("40,0");
+             ASSERT_EQ(CodedLines().size(), 1u);
+         }},
+        {"code tool, second point", [&] { Type("50,0"); }},
+        {"code tool, third point",
+         [&] {
+             Type("50,10");
+             ASSERT_EQ(CodedLines().size(), 1u);
+             EXPECT_EQ(CodedLines()[0]->GetNodeCount(), 3);
+         }},
+        {"trim of a coded line",
+         [&] {
+             Command(CCmdTool::kOptTrim, {boundary});
+             Type("41,0");
+             Done();
+         }},
+        {"offset of a coded line, made a coded line",
+         [&] {
+             CodedOffset(CodedLines().at(0), "2");
+             EXPECT_EQ(CodedLines().size(), 2u);
+         }},
+        {"cut of a coded line",
+         [&] {
+             Command(CCmdTool::kOptCut, {CodedLines().at(0)});
+             Type("50,5");
+             Done();
+             EXPECT_EQ(CodedLines().size(), 3u);
+         }},
+        // The part cut off first joined again by the one left: the second
+        // goes, and comes back with its ties on undo.
+        {"join of coded lines",
+         [&] {
+             const std::vector<XAlignement*> lines = CodedLines();
+             ASSERT_EQ(lines.size(), 3u);
+             Command(CCmdTool::kOptMerge, {lines.back()});
+             Type("50,10");
+             Done();
+             EXPECT_EQ(CodedLines().size(), 2u);
+         }},
+        {"move of a coded line",
+         [&] {
+             Command(CCmdTool::kOptMove, {CodedLines().at(0)});
+             Type("0,0");
+             Type("@0,3");
+             Done();
+         }},
+    };
+    std::vector<const Case*> run;
+    for (const Case& c : cases)
+        run.push_back(&c);
+    if (!dgn)
+        for (const Case& c : codedCases)
+            run.push_back(&c);
+    for (const Case* each : run) {
+        const Case& c = *each;
         SCOPED_TRACE(c.name);
         const std::vector<std::string> before = StateOf(*doc);
         c.edit();
@@ -292,6 +448,67 @@ TEST_P(UndoEndToEndTest, AnOffsetThenAMoveUndoneTwiceRestoreTheDrawing) {
     EXPECT_EQ(StateOf(*doc), moved);
     frame->UpdateCommandStates();
     EXPECT_FALSE(frame->IsCommandAnswered(34160));
+}
+
+// The same with coded objects: the code tool's line, a coded offset of it,
+// then a move of the offset, undone twice and redone twice.
+TEST_P(UndoEndToEndTest, ACodedOffsetThenAMoveUndoneTwiceRestoreTheDrawing) {
+    if (dgn) GTEST_SKIP() << "the code tool's typed point makes no coded object in DGN mode yet";
+    AddLineCode("MUR");
+    CodeTool("MUR");
+    Type("0,0");
+    Type("10,0");
+    Type("10,10");
+    ASSERT_EQ(CodedLines().size(), 1u);
+    const std::vector<std::string> before = StateOf(*doc);
+    CodedOffset(CodedLines()[0], "3");
+    ASSERT_EQ(CodedLines().size(), 2u);
+    const std::vector<std::string> offset = StateOf(*doc);
+    Command(CCmdTool::kOptMove, {CodedLines()[1]});
+    Type("0,0");
+    Type("4,4");
+    Done();
+    const std::vector<std::string> moved = StateOf(*doc);
+    ASSERT_NE(moved, offset);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(StateOf(*doc), offset);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(StateOf(*doc), before);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(StateOf(*doc), offset);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(StateOf(*doc), moved);
+    frame->UpdateCommandStates();
+    EXPECT_FALSE(frame->IsCommandAnswered(34160));
+    // A point coded after two undos is the new edit: the moves undone go.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    CodeTool("MUR");
+    Type("20,20");
+    frame->UpdateCommandStates();
+    EXPECT_FALSE(frame->IsCommandAnswered(34160));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(StateOf(*doc), offset);
+}
+
+// A point coded on a vertex of the sketch gives the vertex its sighting,
+// which no step can take back out of the field book: the edit ends the
+// history, and the status bar says so.
+TEST_P(UndoEndToEndTest, ACodedPointTheSketchTakesEndsTheHistoryAndSaysSo) {
+    AddLineCode("MUR");
+    CReseau* sketch = doc->GetCurReseau();
+    ASSERT_NE(sketch, nullptr);
+    double a[2] = {100, 100};
+    ASSERT_NE(sketch->GetOrCreateSommet(a, false, true), nullptr);
+    ASSERT_NE(DrawLine("0,0", "10,0"), nullptr);
+    frame->UpdateCommandStates();
+    ASSERT_TRUE(frame->IsCommandAnswered(34159));
+    const std::size_t visees = static_cast<std::size_t>(doc->m_arrVisees.GetCount());
+    CodeTool("MUR");
+    Type("100,100");
+    ASSERT_EQ(static_cast<std::size_t>(doc->m_arrVisees.GetCount()), visees + 1);
+    frame->UpdateCommandStates();
+    EXPECT_FALSE(frame->IsCommandAnswered(34159));
+    EXPECT_EQ(frame->PaneText(CMainFrame::kMessagePane), GetString(60250));
 }
 
 // An end of a line dragged by its grip in the drawing view, then (DWG) the
