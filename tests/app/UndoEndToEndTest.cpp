@@ -182,8 +182,13 @@ protected:
     void AddLineCode(const char* name) {
         doc->m_arrCodes.Add(std::make_unique<CCode>(name, CCode::kAlignment, doc));
         const XEntityLayer* layer = doc->GetCurrentEntityLayer();
-        doc->m_arrCodes.GetAt(doc->m_arrCodes.GetCount() - 1)->GetDeport(0)->m_strPlan =
-            layer ? layer->GetLayerName() : "0";
+        CCode* code = doc->m_arrCodes.GetAt(doc->m_arrCodes.GetCount() - 1);
+        code->GetDeport(0)->m_strPlan = layer ? layer->GetLayerName() : "0";
+        // A DGN site holds the levels of its library, none of the point
+        // layers a new code names.
+        if (dgn)
+            code->m_strPlanPoint = code->m_strPlanNumero = code->m_strPlanAlti =
+                code->GetDeport(0)->m_strPlan;
     }
     // The code tool drawing with the code.
     void CodeTool(const char* code) {
@@ -399,9 +404,8 @@ TEST_P(UndoEndToEndTest, EachEditIsUndoneByCtrlZAndRedoneByCtrlY) {
     std::vector<const Case*> run;
     for (const Case& c : cases)
         run.push_back(&c);
-    if (!dgn)
-        for (const Case& c : codedCases)
-            run.push_back(&c);
+    for (const Case& c : codedCases)
+        run.push_back(&c);
     for (const Case* each : run) {
         const Case& c = *each;
         SCOPED_TRACE(c.name);
@@ -453,7 +457,6 @@ TEST_P(UndoEndToEndTest, AnOffsetThenAMoveUndoneTwiceRestoreTheDrawing) {
 // The same with coded objects: the code tool's line, a coded offset of it,
 // then a move of the offset, undone twice and redone twice.
 TEST_P(UndoEndToEndTest, ACodedOffsetThenAMoveUndoneTwiceRestoreTheDrawing) {
-    if (dgn) GTEST_SKIP() << "the code tool's typed point makes no coded object in DGN mode yet";
     AddLineCode("MUR");
     CodeTool("MUR");
     Type("0,0");

@@ -45,7 +45,9 @@ template <class T, class F> std::unique_ptr<T> Made(F&& set) {
 } // namespace
 
 bool XPolyline::WriteDgn(DgElementId owner, int flag) {
-    if (!CanMirror()) return false;
+    // A line element holds two vertices at least: a polyline of one (a
+    // coded line's axis at its first node) joins the file with its second.
+    if (!CanMirror() || (m_vertices.size() < 2 && m_faces.empty())) return false;
     DgnDatabase* db = owner.GetDatabase() ? owner.GetDatabase() : TargetDgnDatabase(owner);
     if (!db) return false;
     bool isModel = true;
