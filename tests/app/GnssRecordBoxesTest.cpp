@@ -119,7 +119,11 @@ TEST_F(GnssRecordBoxesTest, EveryFixedEpochRecordedIsFiledWhileItsBoxesLetTheDay
     }
     const std::string logPath = (m_dir / "rover-day.nmea").string();
     std::ofstream(logPath, std::ios::binary) << log;
-    const std::vector<std::string> out = kst::test::RunGpsfake(logPath);
+    const std::vector<std::string> out =
+        kst::test::RunGpsfakeUntil(logPath, [](const std::vector<std::string>& o) {
+            return std::count_if(o.begin(), o.end(),
+                                 [](const std::string& l) { return l.starts_with("$GPGST"); }) == kEpochs;
+        });
     for (const std::string& line : out) {
         if (line.starts_with("$GPGST")) m_echo.emplace_back();
         if (line.starts_with("$") && !m_echo.empty()) m_echo.back() += line + "\r\n";

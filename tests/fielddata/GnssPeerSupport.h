@@ -47,6 +47,26 @@ inline std::vector<std::string> RunGpsfake(const std::string& log) {
     return lines;
 }
 
+// gpsfake feeds gpsd at its own pace and gpsd takes the client's watch when
+// it can: on a loaded machine, or while another test's gpsd comes up, a
+// replay may pass before it does. The log is replayed until what came back
+// is enough, for a minute at most; the last replay is returned.
+template <class Enough> std::vector<std::string> RunGpsfakeUntil(const std::string& log, Enough enough) {
+    using namespace std::chrono_literals;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    for (;;) {
+        std::vector<std::string> out = RunGpsfake(log);
+        if (enough(out) || std::chrono::steady_clock::now() >= deadline) return out;
+        std::this_thread::sleep_for(200ms);
+    }
+}
+
+// How many sentences a replay echoed.
+inline std::size_t EchoedSentences(const std::vector<std::string>& out) {
+    return static_cast<std::size_t>(
+        std::count_if(out.begin(), out.end(), [](const std::string& line) { return line.starts_with("$"); }));
+}
+
 inline QJsonObject Json(const std::string& line) {
     return QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
 }

@@ -72,19 +72,14 @@ TEST_F(GnssPeerTest, DecodedSentencesAgreeWithGpsd) {
         Nmea("GPRMC,123520.00,A,4652.50001,N,00117.25003,W,0.0,0.0,171226,,,A");
     const std::string logPath = (dir / "rover.nmea").string();
     std::ofstream(logPath, std::ios::binary) << log;
-    // gpsfake feeds gpsd at its own pace and gpsd takes the client's watch
-    // when it can: on a loaded machine the first sentences may pass before
-    // it does. What is checked is what gpsd echoed, once it has echoed every
-    // sentence the log holds with a valid checksum.
+    // What is checked is what gpsd echoed, once it has echoed every sentence
+    // the log holds with a valid checksum.
     const std::size_t valid = 8;
-    std::vector<std::string> out, echoed;
-    for (const auto deadline = std::chrono::steady_clock::now() + 60s;
-         echoed.size() < valid && std::chrono::steady_clock::now() < deadline;) {
-        out = RunGpsfake(logPath);
-        echoed.clear();
-        for (const std::string& line : out)
-            if (line.starts_with("$")) echoed.push_back(line + "\r\n");
-    }
+    const std::vector<std::string> out = kst::test::RunGpsfakeUntil(
+        logPath, [&](const std::vector<std::string>& o) { return kst::test::EchoedSentences(o) >= valid; });
+    std::vector<std::string> echoed;
+    for (const std::string& line : out)
+        if (line.starts_with("$")) echoed.push_back(line + "\r\n");
     ASSERT_EQ(echoed.size(), valid) << "gpsfake echoed too little";
 
     // The main link of a GPS driver on the near side of the pair.

@@ -55,7 +55,8 @@ TEST(GnssRoverPeerTest, TheViewsLastMeasurementAgreesWithGpsd) {
         Nmea("GPGGA,123520.00,4652.50001,N,00117.25003,W,4,12,0.7,120.25,M,49.125,M,1.0,0001");
     const std::string logPath = (dir / "rover.nmea").string();
     std::ofstream(logPath, std::ios::binary) << log;
-    const std::vector<std::string> out = kst::test::RunGpsfake(logPath);
+    const std::vector<std::string> out = kst::test::RunGpsfakeUntil(
+        logPath, [](const std::vector<std::string>& o) { return kst::test::EchoedSentences(o) >= 4; });
     std::vector<std::string> echoed;
     for (const std::string& line : out)
         if (line.starts_with("$")) echoed.push_back(line + "\r\n");
