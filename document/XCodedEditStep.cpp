@@ -1,5 +1,6 @@
 #include "document/XCodedEditStep.h"
 
+#include "building/sketch/XSommetReseau.h"
 #include "codification/CCode.h"
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XCode.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <exception>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -55,6 +57,8 @@ struct XCodedEditStep::State {
     // The field book by address, with each observation's code text.
     std::vector<CVisee*> visees;
     std::vector<std::string> codes;
+    // The observations that anchor a vertex of a sketch network, with it.
+    std::vector<std::pair<CVisee*, XEntityWatch>> anchors;
     // The other entities, which the step leaves alone: only compared.
     std::vector<const XEntity*> others;
     std::ptrdiff_t stations = 0, networks = 0;
@@ -82,8 +86,10 @@ using State = XCodedEditStep::State;
 void XCodedEditStep::Take(CKestDoc& doc, State& s) {
     s.visees = doc.m_arrVisees.Items();
     s.codes.reserve(s.visees.size());
-    for (const CVisee* v : s.visees)
+    for (CVisee* v : s.visees) {
         s.codes.push_back(v->m_strCode);
+        if (v->m_pSommetReseau) s.anchors.emplace_back(v, XEntityWatch(v->m_pSommetReseau));
+    }
     s.stations = doc.m_arrStations.GetCount();
     s.networks = doc.m_arrReseaux.GetCount();
     if (doc.GetHeaderVersion() != platform::Archive::kCurrentVersion) {
@@ -235,6 +241,15 @@ void XCodedEditStep::Restore(CKestDoc& doc, const State& from, const State& to,
         NumberVisees(doc);
         for (std::size_t i = 0; i < to.visees.size() && i < to.codes.size(); ++i)
             to.visees[i]->m_strCode = to.codes[i];
+        // A vertex of the sketch lets go of an observation that leaves, and
+        // takes back the one it had.
+        for (const auto& [v, watch] : from.anchors)
+            if (auto* vertex = dynamic_cast<XSommetReseau*>(watch.Get());
+                vertex && !wanted.count(v) && vertex->m_pVisee == v)
+                vertex->LinkVisee(nullptr);
+        for (const auto& [v, watch] : to.anchors)
+            if (auto* vertex = dynamic_cast<XSommetReseau*>(watch.Get()); vertex && vertex->m_pVisee != v)
+                vertex->LinkVisee(v);
     }
 
     // The coded objects of `to`.
@@ -351,14 +366,6 @@ bool XCodedEditStep::Commit(bool inOpenRecord) {
                     keepable = false;
                     refusal = kTextDeletesVisees;
                     break;
-                }
-            // One it filed that a vertex of the sketch took cannot leave the
-            // field book without the vertex.
-            std::unordered_set<const CVisee*> was(a.visees.begin(), a.visees.end());
-            for (const CVisee* v : b.visees)
-                if (keepable && !was.count(v) && v->m_pSommetReseau) {
-                    keepable = false;
-                    refusal = kTextCannotKeep;
                 }
         }
     }
