@@ -4,6 +4,7 @@
 #include "codification/CCode.h"
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XCode.h"
+#include "codification/objects/XSymbole.h"
 #include "document/CKestDoc.h"
 #include "document/XUndoRecording.h"
 #include "entities/XEntityArchiveIdentities.h"
@@ -13,6 +14,7 @@
 #include "settings/Texts.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <exception>
 #include <unordered_set>
@@ -69,6 +71,10 @@ struct XCodedEditStep::State {
         XEntityLayer* layer = nullptr;
     };
     std::vector<Placed> placed;
+    // Each symbol's reference points, which its record leaves out (made
+    // from its code, then moved by its grips); zeros for other objects.
+    using References = std::array<double, 12>;
+    std::vector<References> references;
     std::vector<XOpenCodeState> open;
     std::ptrdiff_t currentOpen = -1;
     bool keepable = true;
@@ -109,6 +115,12 @@ void XCodedEditStep::Take(CKestDoc& doc, State& s) {
         }
         objects.push_back(static_cast<XCode*>(e));
         s.placed.push_back({i, e->m_pLayer});
+        State::References& references = s.references.emplace_back();
+        references.fill(0);
+        if (const auto* symbol = dynamic_cast<const XSymbole*>(e))
+            for (int r = 0; r < 4; ++r)
+                for (int j = 0; j < 3; ++j)
+                    references[static_cast<std::size_t>(r * 3 + j)] = symbol->m_ref[r][j];
     }
     for (std::size_t i = 0, n = doc.GetOpenCodeCount(); i < n; ++i) {
         const CCode* code = doc.GetOpenCodeAt(i);
@@ -159,8 +171,8 @@ void XCodedEditStep::Take(CKestDoc& doc, State& s) {
 namespace {
 
 bool SameRecords(const State& a, const State& b) {
-    if (a.records != b.records || a.codes != b.codes || a.visees != b.visees ||
-        a.placed.size() != b.placed.size() || a.open.size() != b.open.size() ||
+    if (a.records != b.records || a.references != b.references || a.codes != b.codes ||
+        a.visees != b.visees || a.placed.size() != b.placed.size() || a.open.size() != b.open.size() ||
         a.currentOpen != b.currentOpen)
         return false;
     for (std::size_t i = 0; i < a.placed.size(); ++i)
@@ -263,6 +275,10 @@ void XCodedEditStep::Restore(CKestDoc& doc, const State& from, const State& to,
             auto* object = dynamic_cast<XCode*>(read.get());
             if (!object) continue;
             read.release();
+            if (auto* symbol = dynamic_cast<XSymbole*>(object); symbol && i < to.references.size())
+                for (int r = 0; r < 4; ++r)
+                    for (int j = 0; j < 3; ++j)
+                        symbol->m_ref[r][j] = to.references[i][static_cast<std::size_t>(r * 3 + j)];
             std::unique_ptr<XEntity> entity(object);
             entity->m_pLayer = nullptr;
             entity->m_pDoc = &doc;

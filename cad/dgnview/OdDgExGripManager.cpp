@@ -27,11 +27,6 @@ void OdDgExGripManager::SelectionSetChanged() {
         if (!id.IsValid() || id.IsErased()) continue;
         try {
             auto e = db.Open<DgElement>(id);
-            // A coded object's graphics are made again from its nodes, as in
-            // the DWG view: a grip would be undone by the next regeneration.
-            if (const XEntity* owner = m_pDoc ? XEntity::FromDgElement(e.get()) : nullptr;
-                owner && owner->m_pParent && owner->m_pParent->IsCodeObject())
-                continue;
             // Only the element's own grips can repeat one of its points: a
             // large selection is not searched whole for each point.
             const std::size_t first = m_grips.size();

@@ -600,6 +600,46 @@ TEST_P(UndoEndToEndTest, UndoingTheLastCodedObjectIsOneStepOfTheHistory) {
     EXPECT_EQ(StateOf(*doc), two);
 }
 
+// A coded line's graphics are made again from its nodes: selected in the
+// drawing view, they offer no grip, and a press on its last node neither
+// drags anything nor ends the history, the last point still there to undo.
+TEST_P(UndoEndToEndTest, ACodedLineOffersNoGripAndLeavesTheHistory) {
+    const platform::drawing::Extents3d shown = widget->View()->GetGsView()->VisibleWorldBox();
+    const double cx = (shown.MinPoint().x() + shown.MaxPoint().x()) / 2;
+    const double cy = (shown.MinPoint().y() + shown.MaxPoint().y()) / 2;
+    const double w = shown.MaxPoint().x() - shown.MinPoint().x();
+    auto typed = [](double x, double y) { return platform::text::Format("%.3f,%.3f", x, y); };
+    AddLineCode("MUR");
+    CodeTool("MUR");
+    Type(typed(cx - w / 4, cy));
+    const std::vector<std::string> one = StateOf(*doc);
+    Type(typed(cx + w / 4, cy));
+    ASSERT_EQ(CodedLines().size(), 1u);
+    const XAlignement* object = CodedLines()[0];
+    ASSERT_FALSE(object->GetGraphics().empty());
+    Done();
+    const std::vector<std::string> two = StateOf(*doc);
+    Click(Pixel(cx, cy));
+    ASSERT_TRUE(doc->IsSelected(const_cast<XAlignement*>(object)));
+    if (auto* viewer = dynamic_cast<CDgnViewer*>(widget->View()))
+        EXPECT_TRUE(viewer->GripManager().Grips().empty());
+    else if (auto* viewer = dynamic_cast<CDwgViewer*>(widget->View()))
+        EXPECT_TRUE(viewer->GripManager().Grips().empty());
+    else
+        ADD_FAILURE() << "no drawing view";
+    // Should a grip come, Escape answers its question.
+    QTimer::singleShot(30000, widget, [&] {
+        if (widget->View()->IsAwaitingPoint()) Key(Qt::Key_Escape);
+    });
+    Click(Pixel(cx + w / 4, cy));
+    Click(Pixel(cx + w / 4, cy + w / 8));
+    EXPECT_EQ(StateOf(*doc), two);
+    frame->UpdateCommandStates();
+    ASSERT_TRUE(frame->IsCommandAnswered(34159));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(StateOf(*doc), one);
+}
+
 // An end of a line dragged by its grip in the drawing view, then (DWG) the
 // line taken out by the drawing's own ERASE: each is one step, undone and
 // redone whole.
