@@ -718,6 +718,29 @@ TEST_P(UndoEndToEndTest, AGripDraggedAndAnErasureAreEachOneStep) {
     Key(Qt::Key_Z, Qt::ControlModifier);
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(StateOf(*doc), before);
+
+    // The drawing's own line dragged by its grip: nothing of the site puts
+    // it back, so the history ends, and the status bar says so.
+    ASSERT_TRUE(DrawLine(typed(cx - w / 3, cy + h / 3), typed(cx - w / 4, cy + h / 3)));
+    frame->UpdateCommandStates();
+    ASSERT_TRUE(frame->IsCommandAnswered(34159));
+    Click(Pixel(cx, cy - h * 7 / 24));
+    const QPoint aside = Pixel(cx + w / 8, cy - h / 3);
+    answered = false;
+    QObject::disconnect(&answer, nullptr, nullptr, nullptr);
+    QObject::connect(&answer, &QTimer::timeout, widget, [&] {
+        if (!widget->View()->IsAwaitingPoint()) return;
+        answer.stop();
+        answered = true;
+        Click(aside);
+    });
+    answer.start();
+    Click(Pixel(cx, cy - h / 3));
+    answer.stop();
+    ASSERT_TRUE(answered);
+    frame->UpdateCommandStates();
+    EXPECT_FALSE(frame->IsCommandAnswered(34159));
+    EXPECT_EQ(frame->PaneText(CMainFrame::kMessagePane), GetString(60254));
 }
 
 // The line tool's prompt offers its menu's options: typed text that names
