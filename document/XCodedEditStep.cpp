@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdio>
 #include <exception>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -76,6 +77,9 @@ struct XCodedEditStep::State {
     using References = std::array<double, 12>;
     std::vector<References> references;
     std::vector<XOpenCodeState> open;
+    // The nodes the code tools made, newest last, by their object's rank and
+    // their place in it: "Annuler dernier objet" takes them back.
+    std::vector<std::pair<std::size_t, std::size_t>> created;
     std::ptrdiff_t currentOpen = -1;
     bool keepable = true;
     std::uint32_t refusal = 0;
@@ -149,6 +153,14 @@ void XCodedEditStep::Take(CKestDoc& doc, State& s) {
         o.copied3 = code->m_nCopied3;
         o.finished = code->m_bFinished;
         if (code == doc.GetCurrentOpenCode()) s.currentOpen = static_cast<std::ptrdiff_t>(s.open.size()) - 1;
+    }
+    {
+        std::unordered_map<const CCodeVertex*, std::pair<std::size_t, std::size_t>> places;
+        for (std::size_t k = 0; k < objects.size(); ++k)
+            for (std::size_t n = 0; n < objects[k]->m_vertices.size(); ++n)
+                places.emplace(objects[k]->m_vertices[n].get(), std::pair{k, n});
+        for (const CCodeVertex* node : CCodeVertex::GetCreatedVertices())
+            if (const auto it = places.find(node); it != places.end()) s.created.push_back(it->second);
     }
     // Written as the site writes them: observations by their place, nodes
     // and objects by their rank in this record.
@@ -266,6 +278,7 @@ void XCodedEditStep::Restore(CKestDoc& doc, const State& from, const State& to,
 
     // The coded objects of `to`.
     std::vector<XCode*> objects;
+    std::vector<XCode*> byRank(to.placed.size(), nullptr);
     try {
         platform::Archive ar{std::string(to.records)};
         ar.SetDocument(static_cast<CStationDocument*>(&doc));
@@ -289,12 +302,17 @@ void XCodedEditStep::Restore(CKestDoc& doc, const State& from, const State& to,
             else
                 doc.AddEntityTail(std::move(entity));
             objects.push_back(object);
+            byRank[i] = object;
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "objets topographiques: annulation: %s\n", e.what());
         doc.ShowStatusMessage(GetString(kTextRestoreFailed));
     }
     if (!objects.empty()) XCode::RelinkArchivedObjects(objects);
+    for (const auto& [rank, index] : to.created)
+        if (XCode* object = rank < byRank.size() ? byRank[rank] : nullptr;
+            object && index < object->m_vertices.size())
+            object->m_vertices[index]->RecordCreated();
 
     // The open codes of `to`, each building its object again.
     std::vector<CCode*> restored;

@@ -443,6 +443,21 @@ TEST_P(UndoEndToEndTest, EachEditIsUndoneByCtrlZAndRedoneByCtrlY) {
              Type("102,103");
              EXPECT_NE(corner->m_pVisee, nullptr);
          }},
+        // "Annuler dernier objet" takes that point's node back, the point
+        // undone and redone before it.
+        {"undo of the last coded object",
+         [&] {
+             auto nodes = [&] {
+                 int n = 0;
+                 for (const XAlignement* coded : CodedLines())
+                     n += coded->GetNodeCount();
+                 return n;
+             };
+             const int before = nodes();
+             frame->OnCommand(platform::MakeCommand(6764, platform::kNotifyClicked), nullptr);
+             QApplication::processEvents();
+             EXPECT_EQ(nodes(), before - 1);
+         }},
     };
     std::vector<const Case*> run;
     for (const Case& c : cases)
