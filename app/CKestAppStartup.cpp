@@ -647,7 +647,12 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     // Closing the window gives up the site only after its save question.
     rt.m_pMainFrame->m_onClose = [this] {
         if (!m_pRuntime || !m_pRuntime->CloseDocument(*this, true)) return false;
-        if (QApplication* qt = qobject_cast<QApplication*>(QCoreApplication::instance())) qt->quit();
+        // Only a running loop has anything to end: a quit asked outside any
+        // loop would make every later loop of the process, a modal dialog's
+        // among them, end at once, until the application's own loop starts.
+        if (QApplication* qt = qobject_cast<QApplication*>(QCoreApplication::instance());
+            qt && QThread::currentThread()->loopLevel() > 0)
+            qt->quit();
         return true;
     };
 

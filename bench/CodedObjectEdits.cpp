@@ -75,8 +75,9 @@ void BM_CopyAlignmentOntoFieldBook(benchmark::State& state) {
         static int row = 0;
         ++row;
         const double to[3] = {0, 2.0 * (row % 499) + 1.0 * (row % 2), 0};
-        std::unique_ptr<XEntity> copy(line->Copy(from, to));
-        benchmark::DoNotOptimize(copy.get());
+        // The site lists the copy and owns it.
+        XEntity* copy = line->Copy(from, to);
+        benchmark::DoNotOptimize(copy);
     }
     state.SetItemsProcessed(state.iterations() * kNodes);
 }

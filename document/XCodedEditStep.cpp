@@ -1,8 +1,10 @@
 #include "document/XCodedEditStep.h"
 
+#include "building/sketch/XSommetReseau.h"
 #include "codification/CCode.h"
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XCode.h"
+#include "codification/objects/XSymbole.h"
 #include "document/CKestDoc.h"
 #include "document/XUndoRecording.h"
 #include "entities/XEntityArchiveIdentities.h"
@@ -12,9 +14,12 @@
 #include "settings/Texts.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <exception>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -55,6 +60,8 @@ struct XCodedEditStep::State {
     // The field book by address, with each observation's code text.
     std::vector<CVisee*> visees;
     std::vector<std::string> codes;
+    // The observations that anchor a vertex of a sketch network, with it.
+    std::vector<std::pair<CVisee*, XEntityWatch>> anchors;
     // The other entities, which the step leaves alone: only compared.
     std::vector<const XEntity*> others;
     std::ptrdiff_t stations = 0, networks = 0;
@@ -65,7 +72,14 @@ struct XCodedEditStep::State {
         XEntityLayer* layer = nullptr;
     };
     std::vector<Placed> placed;
+    // Each symbol's reference points, which its record leaves out (made
+    // from its code, then moved by its grips); zeros for other objects.
+    using References = std::array<double, 12>;
+    std::vector<References> references;
     std::vector<XOpenCodeState> open;
+    // The nodes the code tools made, newest last, by their object's rank and
+    // their place in it: "Annuler dernier objet" takes them back.
+    std::vector<std::pair<std::size_t, std::size_t>> created;
     std::ptrdiff_t currentOpen = -1;
     bool keepable = true;
     std::uint32_t refusal = 0;
@@ -82,8 +96,10 @@ using State = XCodedEditStep::State;
 void XCodedEditStep::Take(CKestDoc& doc, State& s) {
     s.visees = doc.m_arrVisees.Items();
     s.codes.reserve(s.visees.size());
-    for (const CVisee* v : s.visees)
+    for (CVisee* v : s.visees) {
         s.codes.push_back(v->m_strCode);
+        if (v->m_pSommetReseau) s.anchors.emplace_back(v, XEntityWatch(v->m_pSommetReseau));
+    }
     s.stations = doc.m_arrStations.GetCount();
     s.networks = doc.m_arrReseaux.GetCount();
     if (doc.GetHeaderVersion() != platform::Archive::kCurrentVersion) {
@@ -103,6 +119,12 @@ void XCodedEditStep::Take(CKestDoc& doc, State& s) {
         }
         objects.push_back(static_cast<XCode*>(e));
         s.placed.push_back({i, e->m_pLayer});
+        State::References& references = s.references.emplace_back();
+        references.fill(0);
+        if (const auto* symbol = dynamic_cast<const XSymbole*>(e))
+            for (int r = 0; r < 4; ++r)
+                for (int j = 0; j < 3; ++j)
+                    references[static_cast<std::size_t>(r * 3 + j)] = symbol->m_ref[r][j];
     }
     for (std::size_t i = 0, n = doc.GetOpenCodeCount(); i < n; ++i) {
         const CCode* code = doc.GetOpenCodeAt(i);
@@ -132,6 +154,14 @@ void XCodedEditStep::Take(CKestDoc& doc, State& s) {
         o.finished = code->m_bFinished;
         if (code == doc.GetCurrentOpenCode()) s.currentOpen = static_cast<std::ptrdiff_t>(s.open.size()) - 1;
     }
+    {
+        std::unordered_map<const CCodeVertex*, std::pair<std::size_t, std::size_t>> places;
+        for (std::size_t k = 0; k < objects.size(); ++k)
+            for (std::size_t n = 0; n < objects[k]->m_vertices.size(); ++n)
+                places.emplace(objects[k]->m_vertices[n].get(), std::pair{k, n});
+        for (const CCodeVertex* node : CCodeVertex::GetCreatedVertices())
+            if (const auto it = places.find(node); it != places.end()) s.created.push_back(it->second);
+    }
     // Written as the site writes them: observations by their place, nodes
     // and objects by their rank in this record.
     NumberVisees(doc);
@@ -153,8 +183,8 @@ void XCodedEditStep::Take(CKestDoc& doc, State& s) {
 namespace {
 
 bool SameRecords(const State& a, const State& b) {
-    if (a.records != b.records || a.codes != b.codes || a.visees != b.visees ||
-        a.placed.size() != b.placed.size() || a.open.size() != b.open.size() ||
+    if (a.records != b.records || a.references != b.references || a.codes != b.codes ||
+        a.visees != b.visees || a.placed.size() != b.placed.size() || a.open.size() != b.open.size() ||
         a.currentOpen != b.currentOpen)
         return false;
     for (std::size_t i = 0; i < a.placed.size(); ++i)
@@ -235,10 +265,20 @@ void XCodedEditStep::Restore(CKestDoc& doc, const State& from, const State& to,
         NumberVisees(doc);
         for (std::size_t i = 0; i < to.visees.size() && i < to.codes.size(); ++i)
             to.visees[i]->m_strCode = to.codes[i];
+        // A vertex of the sketch lets go of an observation that leaves, and
+        // takes back the one it had.
+        for (const auto& [v, watch] : from.anchors)
+            if (auto* vertex = dynamic_cast<XSommetReseau*>(watch.Get());
+                vertex && !wanted.count(v) && vertex->m_pVisee == v)
+                vertex->LinkVisee(nullptr);
+        for (const auto& [v, watch] : to.anchors)
+            if (auto* vertex = dynamic_cast<XSommetReseau*>(watch.Get()); vertex && vertex->m_pVisee != v)
+                vertex->LinkVisee(v);
     }
 
     // The coded objects of `to`.
     std::vector<XCode*> objects;
+    std::vector<XCode*> byRank(to.placed.size(), nullptr);
     try {
         platform::Archive ar{std::string(to.records)};
         ar.SetDocument(static_cast<CStationDocument*>(&doc));
@@ -248,6 +288,10 @@ void XCodedEditStep::Restore(CKestDoc& doc, const State& from, const State& to,
             auto* object = dynamic_cast<XCode*>(read.get());
             if (!object) continue;
             read.release();
+            if (auto* symbol = dynamic_cast<XSymbole*>(object); symbol && i < to.references.size())
+                for (int r = 0; r < 4; ++r)
+                    for (int j = 0; j < 3; ++j)
+                        symbol->m_ref[r][j] = to.references[i][static_cast<std::size_t>(r * 3 + j)];
             std::unique_ptr<XEntity> entity(object);
             entity->m_pLayer = nullptr;
             entity->m_pDoc = &doc;
@@ -258,12 +302,17 @@ void XCodedEditStep::Restore(CKestDoc& doc, const State& from, const State& to,
             else
                 doc.AddEntityTail(std::move(entity));
             objects.push_back(object);
+            byRank[i] = object;
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "objets topographiques: annulation: %s\n", e.what());
         doc.ShowStatusMessage(GetString(kTextRestoreFailed));
     }
     if (!objects.empty()) XCode::RelinkArchivedObjects(objects);
+    for (const auto& [rank, index] : to.created)
+        if (XCode* object = rank < byRank.size() ? byRank[rank] : nullptr;
+            object && index < object->m_vertices.size())
+            object->m_vertices[index]->RecordCreated();
 
     // The open codes of `to`, each building its object again.
     std::vector<CCode*> restored;
@@ -351,14 +400,6 @@ bool XCodedEditStep::Commit(bool inOpenRecord) {
                     keepable = false;
                     refusal = kTextDeletesVisees;
                     break;
-                }
-            // One it filed that a vertex of the sketch took cannot leave the
-            // field book without the vertex.
-            std::unordered_set<const CVisee*> was(a.visees.begin(), a.visees.end());
-            for (const CVisee* v : b.visees)
-                if (keepable && !was.count(v) && v->m_pSommetReseau) {
-                    keepable = false;
-                    refusal = kTextCannotKeep;
                 }
         }
     }

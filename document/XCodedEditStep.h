@@ -6,12 +6,14 @@
 // made again from its nodes. No entity copy can keep all of that, so the
 // step keeps what the site file keeps: before the edit and after it, the
 // records of every coded object (written as the site writes them, the
-// observations named by their place), the field book's observations by
-// address with their code texts, and the open codes with the working state
-// that the next coded point continues. Undo and redo put one of the two
-// states back whole: the coded objects are made again from their records,
-// relinked and regenerated; observations the edit filed leave the field
-// book and come back, held by the step meanwhile.
+// observations named by their place, with each symbol's reference points
+// and the nodes the code tools made), the field book's observations by
+// address with their code texts and the vertices of the sketch they anchor,
+// and the open codes with the working state that the next coded point
+// continues. Undo and redo put one of the two states back whole: the coded
+// objects are made again from their records, relinked and regenerated;
+// observations the edit filed leave the field book and come back, held by
+// the step meanwhile.
 //
 // An edit the step cannot keep (one that deletes observations, changes
 // stations, networks or plain entities, or a site read in an older form)

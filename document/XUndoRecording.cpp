@@ -1,10 +1,12 @@
 #include "document/XUndoRecording.h"
 
+#include "building/CReseau.h"
 #include "building/sketch/XContrainte.h"
 #include "building/sketch/XSommetReseau.h"
 #include "document/CKestDoc.h"
 #include "entities/XEntityDestroyObservers.h"
 #include "entities/XEntityLayer.h"
+#include "settings/Texts.h"
 
 #include <algorithm>
 #include <memory>
@@ -13,6 +15,8 @@
 #include <unordered_set>
 
 namespace {
+constexpr std::uint32_t kTextCannotUndo = 60254;
+
 XUndoRecording* g_pRecorder = nullptr;
 // Counts what was recorded, dropped, undone or redone, so that a watch of
 // additions knows whether anything else happened while it ran.
@@ -94,6 +98,25 @@ bool StandsAlone(const XEntity& e) {
            e.m_nKind != XContrainte::kKind;
 }
 
+// The network that lists a new member of a sketch network, and where: a
+// member the edit added goes out of its network's list and comes back to
+// its place, its network keeping every other member as it is. Null for any
+// other entity.
+CReseau* NetworkListing(const XEntity& e, std::ptrdiff_t& index) {
+    auto at = [&index](const auto& list, const auto* member) {
+        const auto it = std::find(list.begin(), list.end(), member);
+        index = it == list.end() ? -1 : it - list.begin();
+        return index >= 0;
+    };
+    if (const auto* vertex = dynamic_cast<const XSommetReseau*>(&e))
+        return vertex->m_pReseau && at(vertex->m_pReseau->m_lstSommets, vertex) ? vertex->m_pReseau : nullptr;
+    if (const auto* constraint = dynamic_cast<const XContrainte*>(&e))
+        return constraint->m_pReseau && at(constraint->m_pReseau->m_lstContraintes, constraint)
+                   ? constraint->m_pReseau
+                   : nullptr;
+    return nullptr;
+}
+
 } // namespace
 
 // One entity of a step in its two states, either of which may not exist: the
@@ -110,6 +133,10 @@ struct XEntityEditSlot {
     XEntityEditVersion before, after;
     const XEntity* original = nullptr; // the entity the edit was given, by address
     bool lost = false;                 // its version in the document was destroyed meanwhile
+    // A member of a sketch network the edit added: its network, which the
+    // document owns, and its place in the network's list.
+    CReseau* network = nullptr;
+    std::ptrdiff_t networkIndex = -1;
 };
 
 struct XEntityEditStep::Data {
@@ -131,6 +158,26 @@ using Version = XEntityEditVersion XEntityEditSlot::*;
 // Takes out the versions of one side and puts in those of the other, each
 // at its place: the ones out go last place first and the ones in first place
 // first, so that every other entity keeps its own.
+// Takes a network member out of its network's list, or puts it back at its
+// place; false when its network has gone from the site since.
+bool ListInNetwork(CKestDoc& doc, XEntityEditSlot& slot, XEntity& e, bool in) {
+    CReseau* network = slot.network;
+    if (doc.FindReseauIndex(network) < 0) return false;
+    auto place = [&](auto& list, auto* member) {
+        std::erase(list, member);
+        if (in)
+            list.insert(list.begin() + std::min<std::ptrdiff_t>(slot.networkIndex, std::ssize(list)), member);
+    };
+    if (auto* vertex = dynamic_cast<XSommetReseau*>(&e)) {
+        place(network->m_lstSommets, vertex);
+        vertex->m_pReseau = network;
+    } else if (auto* constraint = dynamic_cast<XContrainte*>(&e)) {
+        place(network->m_lstContraintes, constraint);
+        constraint->m_pReseau = network;
+    }
+    return true;
+}
+
 void SwapVersions(CKestDoc& doc, std::vector<XEntityEditSlot>& slots, Version out, Version in) {
     ++g_nChanges;
     std::vector<XEntityEditSlot*> order;
@@ -147,6 +194,7 @@ void SwapVersions(CKestDoc& doc, std::vector<XEntityEditSlot>& slots, Version ou
             slot->lost = true;
             continue;
         }
+        if (slot->network) ListInNetwork(doc, *slot, *e, false);
         v.layer = e->m_pLayer;
         if (v.layer) v.layer->AddEntityCount(-1);
         v.in.reset();
@@ -155,10 +203,17 @@ void SwapVersions(CKestDoc& doc, std::vector<XEntityEditSlot>& slots, Version ou
     std::sort(order.begin(), order.end(), [in](const XEntityEditSlot* a, const XEntityEditSlot* b) {
         return (a->*in).index < (b->*in).index;
     });
+    std::vector<XEntityEditSlot*> members;
     for (XEntityEditSlot* slot : order) {
         XEntityEditVersion& v = slot->*in;
         if (slot->lost || v.index < 0 || !v.held) continue;
+        if (slot->network && doc.FindReseauIndex(slot->network) < 0) {
+            // Its network went meanwhile: no list would hold it.
+            slot->lost = true;
+            continue;
+        }
         XEntity* e = v.held.get();
+        if (slot->network) members.push_back(slot);
         e->m_pLayer = nullptr;
         doc.XEntityDocument::AddEntityToLayer(v.layer, e, false, false);
         const auto& list = doc.GetEntityList();
@@ -167,6 +222,18 @@ void SwapVersions(CKestDoc& doc, std::vector<XEntityEditSlot>& slots, Version ou
         else
             doc.AddEntityTail(std::move(v.held));
         v.in = std::make_shared<XWatchedEntity>(e);
+    }
+    // Each network list takes its members back first place first.
+    std::sort(members.begin(), members.end(), [](const XEntityEditSlot* a, const XEntityEditSlot* b) {
+        return a->networkIndex < b->networkIndex;
+    });
+    std::unordered_set<CReseau*> networks;
+    for (XEntityEditSlot* slot : members)
+        if (XEntity* e = (slot->*in).in->Get(); e && ListInNetwork(doc, *slot, *e, true))
+            networks.insert(slot->network);
+    for (CReseau* network : networks) {
+        network->UpdateGeometry();
+        network->MarkModified();
     }
 }
 
@@ -228,7 +295,7 @@ bool XEntityEditStep::Commit() {
     if (m_bWeak && g_nChanges != m_nChanges) return false;
     Data& d = *m_data;
     if (!d.keepable || !(XSiteShape(m_doc) == d.site)) {
-        if (!m_bWeak) ForgetUndoRecords(m_doc);
+        if (!m_bWeak) EndUndoHistory(m_doc);
         return false;
     }
     const auto& list = m_doc.GetEntityList();
@@ -250,11 +317,15 @@ bool XEntityEditStep::Commit() {
     for (std::ptrdiff_t i = 0; i < list.GetCount(); ++i) {
         XEntity* e = list.GetAt(i);
         if (!e || d.listed.count(e)) continue;
-        if (!StandsAlone(*e)) {
-            if (!m_bWeak) ForgetUndoRecords(m_doc);
+        std::ptrdiff_t networkIndex = -1;
+        CReseau* network = StandsAlone(*e) ? nullptr : NetworkListing(*e, networkIndex);
+        if (!StandsAlone(*e) && !network) {
+            if (!m_bWeak) EndUndoHistory(m_doc);
             return false;
         }
         XEntityEditSlot& slot = d.slots.emplace_back();
+        slot.network = network;
+        slot.networkIndex = networkIndex;
         slot.after.in = std::make_shared<XWatchedEntity>(e);
         slot.after.layer = e->m_pLayer;
         slot.after.index = i;
@@ -299,7 +370,18 @@ void RecordEntityEdit(CKestDoc& doc, XEntity& entity, std::function<void(XEntity
         doc, [run, undo = std::move(undo)] { run(undo); }, [run, redo = std::move(redo)] { run(redo); });
 }
 
+XEntityWatch::XEntityWatch(XEntity* entity) : m_watch(std::make_shared<XWatchedEntity>(entity)) {}
+
+XEntity* XEntityWatch::Get() const {
+    return static_cast<const XWatchedEntity*>(m_watch.get())->Get();
+}
+
 void ForgetUndoRecords(const CKestDoc& doc) {
     ++g_nChanges;
     if (g_pRecorder) g_pRecorder->Forget(doc);
+}
+
+void EndUndoHistory(CKestDoc& doc) {
+    ForgetUndoRecords(doc);
+    if (g_pRecorder) doc.ShowStatusMessage(GetString(kTextCannotUndo));
 }

@@ -45,6 +45,20 @@ void RecordEntityEdit(CKestDoc& doc, XEntity& entity, std::function<void(XEntity
                       std::function<void(XEntity&)> redo);
 // Drops the document's records through the installed recorder.
 void ForgetUndoRecords(const CKestDoc& doc);
+// An edit that cannot be undone: the records go, so that no undo passes
+// over it to an older change, and the status bar says so.
+void EndUndoHistory(CKestDoc& doc);
+
+// An entity an undo record refers to without owning it: Get gives null once
+// the entity is destroyed (an edit left out of the records may delete it).
+class XEntityWatch {
+public:
+    explicit XEntityWatch(XEntity* entity);
+    XEntity* Get() const;
+
+private:
+    std::shared_ptr<void> m_watch;
+};
 
 // An edit that adds, changes or deletes whole entities, kept as one step of
 // the document's undo records. The entities it may change or delete are

@@ -125,12 +125,6 @@ XCoord Plan(const double p[3]) {
     return XCoord(p[0], p[1], 0);
 }
 
-// An edit whose change leaves nothing in its record ends what can be undone
-// before it: the user's undo would otherwise pass over it to an older change.
-void EndUndoHistory(CKestDoc& doc) {
-    ForgetUndoRecords(doc);
-}
-
 // Leaves in the open record what moves the entity back and what moves it
 // again.
 void RecordMove(CKestDoc& doc, XEntity& entity, const double from[3], const double to[3]) {
@@ -461,10 +455,11 @@ void CCmdTool::OnSecondPoint(const double p[3]) {
     const bool coded = std::any_of(selection.begin(), selection.end(),
                                    [](const XEntity* e) { return e && e->IsCodeObject(); });
     std::optional<XCodedEditStep> codedStep;
-    // A copy adds entities: its step takes them out again. (A copy of a
-    // coded object files sightings no such step takes back: it ends the
-    // history.)
+    // A copy adds entities, plain ones and networks' members: its step takes
+    // them out again. The copies of coded objects file sightings: they are
+    // made after, under a step of their own joined to the same record.
     std::optional<XEntityEditStep> copies;
+    std::vector<XEntity*> codedCopies;
     if (!selection.empty()) {
         if (option == kOptCopy) {
             copies.emplace(*doc);
@@ -478,6 +473,10 @@ void CCmdTool::OnSecondPoint(const double p[3]) {
         if (!e) continue;
         if (IsNetworkMember(e)) {
             networks = true;
+            continue;
+        }
+        if (option == kOptCopy && e->IsCodeObject()) {
+            codedCopies.push_back(e);
             continue;
         }
         if (view) view->InvalidateEntity(e);
@@ -511,13 +510,16 @@ void CCmdTool::OnSecondPoint(const double p[3]) {
             RecordNetworkTransform(*doc, carried, option == kOptMove, from, to, networkAngle);
         if (view) view->Invalidate(false);
     }
-    if (networks && !selection.empty()) {
-        if (copies) copies->Cancel();
-        if (codedStep) codedStep->Cancel();
-        // A copy of a network adds to it what no step takes out again.
-        if (option != kOptMove && option != kOptRotate) EndUndoHistory(*doc);
-    } else if (copies) {
-        copies->Commit();
+    if (copies) {
+        const bool recorded = copies->Commit();
+        if (!codedCopies.empty()) {
+            XCodedEditStep step(*doc);
+            for (XEntity* e : codedCopies) {
+                if (view) view->InvalidateEntity(e);
+                edit(*e);
+            }
+            step.Commit(recorded);
+        }
     } else if (codedStep) {
         // A coded object is moved through its nodes: its graphics are made
         // again now, so that the drawing shows where it went.

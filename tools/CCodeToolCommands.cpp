@@ -892,10 +892,6 @@ bool CCodeTool::CopyClick(CKestDoc& doc, const double p[3]) {
     if (IsGpsTransformationChanged(doc)) SetupLatLonTransformation(doc);
     XCadView* view = GetCurrentView();
     if (XEntity* copy = object->Copy(base, p)) {
-        // A coded object's copy stands on its layer only: the drawing takes it.
-        const auto& items = doc.GetEntityList().Items();
-        if (std::find(items.begin(), items.end(), copy) == items.end())
-            static_cast<XEntityDocument&>(doc).AddEntityToLayer(copy->m_pLayer, copy, false, true);
         if (view) {
             view->InvalidateEntity(copy);
             view->UpdateWindow();

@@ -4,12 +4,14 @@
 #include "codification/objects/XSymbole.h"
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XCodedEditStep.h"
 #include "tools/CCodeTool.h"
 #include "view/XCadView.h"
 #include "view/XFieldOverlay.h"
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -85,6 +87,9 @@ bool CCodeTool::EndSymbolGrip(XCadView* view, XSymbole* symbol) {
     pick.vertices.clear();
     pick.hovered = -1;
     if (symbol && chosen >= 0 && static_cast<std::size_t>(chosen) < grip.block.size()) {
+        // The symbol placed again on its nodes is one step of the history.
+        std::optional<XCodedEditStep> step;
+        if (auto* site = dynamic_cast<CKestDoc*>(symbol->m_pDoc)) step.emplace(*site);
         const std::array<double, 3> p = grip.block[static_cast<std::size_t>(chosen)];
         bool changed = false;
         if (grip.node == 1) {
@@ -106,6 +111,8 @@ bool CCodeTool::EndSymbolGrip(XCadView* view, XSymbole* symbol) {
         if (changed) {
             if (auto* doc = dynamic_cast<CKestDoc*>(symbol->m_pDoc)) doc->SetModifiedFlag(true);
             symbol->Regenerate(1);
+        } else if (step) {
+            step->Cancel();
         }
     }
     grip.block.clear();

@@ -3,6 +3,7 @@
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "document/XCadDoc.h"
+#include "document/XCodedEditStep.h"
 #include "document/XUndoRecording.h"
 #include "entities/XEntity.h"
 #include "settings/XGeneralOptions.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 
 std::function<void(std::uint32_t)> CSelectTool::s_showCommandsContext;
 
@@ -77,11 +79,20 @@ void CSelectTool::OnLButtonDown(XCadView* view, unsigned flags, XDevicePoint p) 
     if (m_nStep == 6) {
         // The click that ends a grip edit belongs to the grips' tools.
         const std::vector<GripRecord> grips = m_grips;
+        // A coded object's grip is its tool's to drop: what that changes of
+        // the coded objects is kept by a step of their own, in the same
+        // record as the other entities the grips carried.
+        std::optional<XCodedEditStep> coded;
+        if (CKestDoc* site = GetCurrentDocument();
+            site && std::any_of(grips.begin(), grips.end(),
+                                [](const GripRecord& r) { return r.entity && r.entity->IsCodeObject(); }))
+            coded.emplace(*site);
         for (const GripRecord& record : grips)
             if (CDrawTool* tool = GripTool(record)) tool->OnLButtonDown(view, flags, p);
         ClearGripRecords();
-        if (m_pGripStep) m_pGripStep->Commit();
+        const bool recorded = m_pGripStep && m_pGripStep->Commit();
         m_pGripStep.reset();
+        if (coded) coded->Commit(recorded);
         view->Select(nullptr, false, nullptr, true);
         SelectTool(kSelection, 0, false, true);
         m_nStep = 0;
@@ -105,8 +116,8 @@ void CSelectTool::OnLButtonDown(XCadView* view, unsigned flags, XDevicePoint p) 
             m_nStep = 6;
             std::vector<XEntity*> taken;
             for (const GripRecord& record : m_grips)
-                taken.push_back(record.entity);
-            if (CKestDoc* site = GetCurrentDocument())
+                if (record.entity && !record.entity->IsCodeObject()) taken.push_back(record.entity);
+            if (CKestDoc* site = GetCurrentDocument(); site && !taken.empty())
                 m_pGripStep = std::make_unique<XEntityEditStep>(*site, taken);
         }
     }

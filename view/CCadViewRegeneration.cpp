@@ -11,6 +11,7 @@
 #include "document/CKestDoc.h"
 #include "document/DrawingConversions.h"
 #include "document/XAppServices.h"
+#include "document/XCodedEditStep.h"
 #include "fieldbook/CVisee.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
@@ -18,6 +19,8 @@
 #include "settings/XGeneralOptions.h"
 #include "surfaces/entities/XPolyline.h"
 #include "view/CDrawTool.h"
+
+#include <optional>
 
 namespace {
 
@@ -92,7 +95,8 @@ bool CCadView::OnDrawingCommand(int command) {
 void CCadView::Regenerate() {
     std::int16_t limited = 0, count = 0;
     // The dialog stores both settings on OK, which the rebuild reads.
-    if (!m_pDocument || !m_optionDialogs.regeneration || !m_optionDialogs.regeneration(limited, count)) return;
+    if (!m_pDocument || !m_optionDialogs.regeneration || !m_optionDialogs.regeneration(limited, count))
+        return;
     if (m_pDocument->RebuildCodedObjects()) {
         Invalidate(true);
         UpdateWindow();
@@ -149,6 +153,10 @@ void CCadView::UndoLastCodedObject() {
     CDrawTool::SelectTool(CDrawTool::kSelection, 0);
     const std::vector<CCodeVertex*>& created = CCodeVertex::GetCreatedVertices();
     if (created.empty()) return;
+    // One step of the history like any edit of the coded objects: Ctrl+Z
+    // gives the nodes back, Ctrl+Y takes them back again.
+    std::optional<XCodedEditStep> step;
+    if (m_pDocument) step.emplace(*m_pDocument);
     CVisee* visee = created.back()->GetVisee();
     // The run of newest nodes of that observation: its oldest node is the
     // stop, taken back with the others.

@@ -84,7 +84,7 @@ bool OdDgExGripManager::OnMouseDown(int x, int y) {
         if (step)
             step->Commit();
         else if (m_pDoc)
-            ForgetUndoRecords(*m_pDoc);
+            EndUndoHistory(*m_pDoc);
         ++m_nDrags;
         SelectionSetChanged();
     }

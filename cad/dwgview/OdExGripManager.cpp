@@ -76,7 +76,7 @@ bool OdExGripManager::OnMouseDown(int x, int y, bool) {
         if (step)
             step->Commit();
         else if (m_pDoc)
-            ForgetUndoRecords(*m_pDoc);
+            EndUndoHistory(*m_pDoc);
         ++m_nDrags;
         SelectionSetChanged();
     }

@@ -272,6 +272,10 @@ public:
     bool ContainsPoint(const double point[3]) const;
     // The shape values of another object of the same table, field by field.
     void CopyShapeValues(const XCode& source);
+    // A copy made by Copy, its nodes added: listed among its document's
+    // entities (which own it) and regenerated; null, and nothing left on its
+    // layer, when it got no node.
+    static XEntity* ListCopy(std::unique_ptr<XCode> copy);
     // Reverses the order of the nodes, their links following; 1 done, 0
     // refused (its message shown when interactive), nothing changed then.
     // The caller regenerates.

@@ -12,6 +12,7 @@
 #include "compute/CStationDocument.h"
 #include "compute/CStationVavo.h"
 #include "entities/XEntityDocument.h"
+#include "entities/XEntityLayer.h"
 #include "entities/XShape.h"
 #include "fieldbook/CVisee.h"
 #include "settings/CShapeRecord.h"
@@ -209,6 +210,22 @@ void XSymbole::SetSymbolRotation(double rotation) {
 
 // --- copies of objects -------------------------------------------------------
 
+XEntity* XCode::ListCopy(std::unique_ptr<XCode> copy) {
+    XEntityDocument* doc = copy->m_pDoc;
+    if (copy->m_vertices.empty()) {
+        // Nothing to copy: the layer does not count it.
+        if (copy->m_pLayer) copy->m_pLayer->AddEntityCount(-1);
+        copy->m_pLayer = nullptr;
+        return nullptr;
+    }
+    // Its nodes hold the sightings the copy filed: the site lists it with
+    // its other entities, saves it and finds it, and owns it.
+    XCode* raw = copy.get();
+    if (doc) doc->AppendEntity(copy.release(), false);
+    raw->Regenerate(1);
+    return copy ? copy.release() : raw;
+}
+
 void XCode::CopyShapeValues(const XCode& source) {
     const XShape* from = source.GetShapeData();
     if (!from || !from->HasRecord()) return;
@@ -239,9 +256,7 @@ XEntity* XAlignement::Copy(const double from[3], const double to[3]) {
         for (const auto& node : m_vertices)
             if (std::unique_ptr<CCodeVertex> moved = node->CopyDisplaced(from, to)) copy->AddVertex(moved, 1);
     }
-    if (copy->m_vertices.empty()) return nullptr;
-    copy->Regenerate(1);
-    return copy.release();
+    return ListCopy(std::move(copy));
 }
 
 XEntity* XSymbole::Copy(const double from[3], const double to[3]) {
@@ -270,9 +285,7 @@ XEntity* XSymbole::Copy(const double from[3], const double to[3]) {
                 raw->SetReference(reference);
         }
     }
-    if (copy->m_vertices.empty()) return nullptr;
-    copy->Regenerate(1);
-    return copy.release();
+    return ListCopy(std::move(copy));
 }
 
 // --- offset and extension ----------------------------------------------------

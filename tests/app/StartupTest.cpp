@@ -15,9 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <cstdlib>
 #include <filesystem>
@@ -314,6 +316,17 @@ TEST_F(StartupTest, ClosingTheWindowAsksForAModifiedSite) {
     EXPECT_TRUE(app.m_pRuntime->MainFrame()->close());
     EXPECT_EQ(app.GetCurrentDocument(), nullptr);
     app.ExitInstance();
+    // Closed while no loop ran: a loop started later (a dialog's) still
+    // runs until it is ended, not at once.
+    bool ran = false;
+    QEventLoop loop;
+    QTimer::singleShot(20, &loop, [&] {
+        ran = true;
+        loop.quit();
+    });
+    QTimer::singleShot(30000, &loop, [&] { loop.quit(); });
+    loop.exec();
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(StartupTest, IdleWorkAsksTheReactorsThenTheFrameworkThenTheReports) {

@@ -103,7 +103,8 @@ std::vector<std::string> StateOf(const CKestDoc& doc) {
     }
     for (const CReseau* network : doc.m_arrReseaux.Items()) {
         for (const XSommetReseau* v : network->m_lstSommets)
-            out.push_back(platform::text::Format("sommet %.6f %.6f", v->m_x, v->m_y));
+            out.push_back(platform::text::Format("sommet %.6f %.6f visee %s", v->m_x, v->m_y,
+                                                 v->m_pVisee ? v->m_pVisee->m_strPoint.c_str() : "-"));
         for (const XContrainte* c : network->m_lstContraintes) {
             const XEntityExtents& x = c->GetExtents();
             out.push_back(
@@ -400,6 +401,63 @@ TEST_P(UndoEndToEndTest, EachEditIsUndoneByCtrlZAndRedoneByCtrlY) {
              Type("@0,3");
              Done();
          }},
+        // The copy is an entity of the site, its nodes on sightings it files.
+        {"copy of a coded line",
+         [&] {
+             const std::ptrdiff_t visees = doc->m_arrVisees.GetCount();
+             XAlignement* source = CodedLines().at(0);
+             Command(CCmdTool::kOptCopy, {source});
+             Type("0,0");
+             Type("0,20");
+             Done();
+             ASSERT_EQ(CodedLines().size(), 3u);
+             XAlignement* copy = CodedLines().back();
+             EXPECT_EQ(copy->GetNodeCount(), source->GetNodeCount());
+             EXPECT_EQ(doc->m_arrVisees.GetCount(), visees + copy->GetNodeCount());
+             EXPECT_TRUE(doc->IsInEntityList(copy));
+         }},
+        // A copy of a coded line and a plain line together: one step.
+        {"copy of a coded line with a line",
+         [&] {
+             Command(CCmdTool::kOptCopy, {CodedLines().at(0), line});
+             Type("0,0");
+             Type("0,-30");
+             Done();
+             EXPECT_EQ(CodedLines().size(), 4u);
+         }},
+        // The sketch copied into itself: its wall and its two corners again.
+        {"copy of the sketch",
+         [&] {
+             const std::size_t vertices = sketch->m_lstSommets.size();
+             Command(CCmdTool::kOptCopy, {corner});
+             Type("100,100");
+             Type("@0,20");
+             Done();
+             EXPECT_EQ(sketch->m_lstSommets.size(), vertices + 2);
+         }},
+        // The sketch's corner takes the sighting the point files, and lets
+        // go of it on undo.
+        {"code tool, a point on a vertex of the sketch",
+         [&] {
+             CodeTool("MUR");
+             Type("102,103");
+             EXPECT_NE(corner->m_pVisee, nullptr);
+         }},
+        // "Annuler dernier objet" takes that point's node back, the point
+        // undone and redone before it.
+        {"undo of the last coded object",
+         [&] {
+             auto nodes = [&] {
+                 int n = 0;
+                 for (const XAlignement* coded : CodedLines())
+                     n += coded->GetNodeCount();
+                 return n;
+             };
+             const int before = nodes();
+             frame->OnCommand(platform::MakeCommand(6764, platform::kNotifyClicked), nullptr);
+             QApplication::processEvents();
+             EXPECT_EQ(nodes(), before - 1);
+         }},
     };
     std::vector<const Case*> run;
     for (const Case& c : cases)
@@ -493,25 +551,108 @@ TEST_P(UndoEndToEndTest, ACodedOffsetThenAMoveUndoneTwiceRestoreTheDrawing) {
     EXPECT_EQ(StateOf(*doc), offset);
 }
 
-// A point coded on a vertex of the sketch gives the vertex its sighting,
-// which no step can take back out of the field book: the edit ends the
-// history, and the status bar says so.
-TEST_P(UndoEndToEndTest, ACodedPointTheSketchTakesEndsTheHistoryAndSaysSo) {
+// A point coded on a vertex of the sketch gives the vertex its sighting:
+// undone, the sighting leaves the field book and the vertex; the line drawn
+// before is still there to undo.
+TEST_P(UndoEndToEndTest, ACodedPointTheSketchTakesIsUndoneWithItsTie) {
     AddLineCode("MUR");
     CReseau* sketch = doc->GetCurReseau();
     ASSERT_NE(sketch, nullptr);
     double a[2] = {100, 100};
-    ASSERT_NE(sketch->GetOrCreateSommet(a, false, true), nullptr);
+    XSommetReseau* vertex = sketch->GetOrCreateSommet(a, false, true);
+    ASSERT_NE(vertex, nullptr);
+    const std::vector<std::string> start = StateOf(*doc);
     ASSERT_NE(DrawLine("0,0", "10,0"), nullptr);
-    frame->UpdateCommandStates();
-    ASSERT_TRUE(frame->IsCommandAnswered(34159));
+    const std::vector<std::string> drawn = StateOf(*doc);
     const std::size_t visees = static_cast<std::size_t>(doc->m_arrVisees.GetCount());
     CodeTool("MUR");
     Type("100,100");
     ASSERT_EQ(static_cast<std::size_t>(doc->m_arrVisees.GetCount()), visees + 1);
+    CVisee* taken = doc->m_arrVisees.GetAt(doc->m_arrVisees.GetCount() - 1);
+    ASSERT_EQ(vertex->m_pVisee, taken);
+    EXPECT_EQ(taken->m_pSommetReseau, vertex);
     frame->UpdateCommandStates();
-    EXPECT_FALSE(frame->IsCommandAnswered(34159));
-    EXPECT_EQ(frame->PaneText(CMainFrame::kMessagePane), GetString(60250));
+    ASSERT_TRUE(frame->IsCommandAnswered(34159));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(StateOf(*doc), drawn);
+    EXPECT_EQ(vertex->m_pVisee, nullptr);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(vertex->m_pVisee, taken);
+    EXPECT_EQ(taken->m_pSommetReseau, vertex);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(StateOf(*doc), start) << "the line undone too";
+}
+
+// "Annuler dernier objet" takes back the last coded point's node as one
+// step of the history: Ctrl+Z gives it back, Ctrl+Y takes it back again,
+// and the points coded before are still there to undo.
+TEST_P(UndoEndToEndTest, UndoingTheLastCodedObjectIsOneStepOfTheHistory) {
+    AddLineCode("MUR");
+    CodeTool("MUR");
+    Type("0,0");
+    Type("10,0");
+    const std::vector<std::string> two = StateOf(*doc);
+    Type("10,10");
+    ASSERT_EQ(CodedLines().size(), 1u);
+    ASSERT_EQ(CodedLines()[0]->GetNodeCount(), 3);
+    const std::vector<std::string> three = StateOf(*doc);
+    // Its button of the code tool's ribbon.
+    frame->OnCommand(platform::MakeCommand(6764, platform::kNotifyClicked), nullptr);
+    QApplication::processEvents();
+    ASSERT_EQ(CodedLines().size(), 1u);
+    EXPECT_EQ(CodedLines()[0]->GetNodeCount(), 2);
+    const std::vector<std::string> taken = StateOf(*doc);
+    ASSERT_NE(taken, three);
+    frame->UpdateCommandStates();
+    ASSERT_TRUE(frame->IsCommandAnswered(34159));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(StateOf(*doc), three);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(StateOf(*doc), taken);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(StateOf(*doc), two);
+}
+
+// A coded line's graphics are made again from its nodes: selected in the
+// drawing view, they offer no grip, and a press on its last node neither
+// drags anything nor ends the history, the last point still there to undo.
+TEST_P(UndoEndToEndTest, ACodedLineOffersNoGripAndLeavesTheHistory) {
+    const platform::drawing::Extents3d shown = widget->View()->GetGsView()->VisibleWorldBox();
+    const double cx = (shown.MinPoint().x() + shown.MaxPoint().x()) / 2;
+    const double cy = (shown.MinPoint().y() + shown.MaxPoint().y()) / 2;
+    const double w = shown.MaxPoint().x() - shown.MinPoint().x();
+    auto typed = [](double x, double y) { return platform::text::Format("%.3f,%.3f", x, y); };
+    AddLineCode("MUR");
+    CodeTool("MUR");
+    Type(typed(cx - w / 4, cy));
+    const std::vector<std::string> one = StateOf(*doc);
+    Type(typed(cx + w / 4, cy));
+    ASSERT_EQ(CodedLines().size(), 1u);
+    const XAlignement* object = CodedLines()[0];
+    ASSERT_FALSE(object->GetGraphics().empty());
+    Done();
+    const std::vector<std::string> two = StateOf(*doc);
+    Click(Pixel(cx, cy));
+    ASSERT_TRUE(doc->IsSelected(const_cast<XAlignement*>(object)));
+    if (auto* viewer = dynamic_cast<CDgnViewer*>(widget->View()))
+        EXPECT_TRUE(viewer->GripManager().Grips().empty());
+    else if (auto* viewer = dynamic_cast<CDwgViewer*>(widget->View()))
+        EXPECT_TRUE(viewer->GripManager().Grips().empty());
+    else
+        ADD_FAILURE() << "no drawing view";
+    // Should a grip come, Escape answers its question.
+    QTimer::singleShot(30000, widget, [&] {
+        if (widget->View()->IsAwaitingPoint()) Key(Qt::Key_Escape);
+    });
+    Click(Pixel(cx + w / 4, cy));
+    Click(Pixel(cx + w / 4, cy + w / 8));
+    EXPECT_EQ(StateOf(*doc), two);
+    frame->UpdateCommandStates();
+    ASSERT_TRUE(frame->IsCommandAnswered(34159));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(StateOf(*doc), one);
 }
 
 // An end of a line dragged by its grip in the drawing view, then (DWG) the
@@ -592,6 +733,29 @@ TEST_P(UndoEndToEndTest, AGripDraggedAndAnErasureAreEachOneStep) {
     Key(Qt::Key_Z, Qt::ControlModifier);
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(StateOf(*doc), before);
+
+    // The drawing's own line dragged by its grip: nothing of the site puts
+    // it back, so the history ends, and the status bar says so.
+    ASSERT_TRUE(DrawLine(typed(cx - w / 3, cy + h / 3), typed(cx - w / 4, cy + h / 3)));
+    frame->UpdateCommandStates();
+    ASSERT_TRUE(frame->IsCommandAnswered(34159));
+    Click(Pixel(cx, cy - h * 7 / 24));
+    const QPoint aside = Pixel(cx + w / 8, cy - h / 3);
+    answered = false;
+    QObject::disconnect(&answer, nullptr, nullptr, nullptr);
+    QObject::connect(&answer, &QTimer::timeout, widget, [&] {
+        if (!widget->View()->IsAwaitingPoint()) return;
+        answer.stop();
+        answered = true;
+        Click(aside);
+    });
+    answer.start();
+    Click(Pixel(cx, cy - h / 3));
+    answer.stop();
+    ASSERT_TRUE(answered);
+    frame->UpdateCommandStates();
+    EXPECT_FALSE(frame->IsCommandAnswered(34159));
+    EXPECT_EQ(frame->PaneText(CMainFrame::kMessagePane), GetString(60254));
 }
 
 // The line tool's prompt offers its menu's options: typed text that names

@@ -385,9 +385,11 @@ TEST_F(CodedObjectEditsTest, CopyOntoExistingObservationsCreatesNone) {
             doc.AddViseeFromCoord(x + 5, 5, 0, "", "C" + std::to_string(int(x)), "", false, true));
     const std::ptrdiff_t visees = doc.m_arrVisees.GetCount();
     const double from[3] = {0, 0, 0}, to[3] = {5, 5, 0};
-    std::unique_ptr<XEntity> copy(object->Copy(from, to));
+    // The copy is one of the site's entities, which owns it.
+    XEntity* copy = object->Copy(from, to);
     ASSERT_TRUE(copy);
-    auto* moved = dynamic_cast<XAlignement*>(copy.get());
+    EXPECT_TRUE(doc.IsInEntityList(copy));
+    auto* moved = dynamic_cast<XAlignement*>(copy);
     ASSERT_TRUE(moved);
     ASSERT_EQ(moved->GetNodeCount(), 3);
     EXPECT_EQ(doc.m_arrVisees.GetCount(), visees);
@@ -396,8 +398,9 @@ TEST_F(CodedObjectEditsTest, CopyOntoExistingObservationsCreatesNone) {
                   targets[static_cast<std::size_t>(i)]);
     // Elsewhere, each node gets a new observation under a free name.
     const double far[3] = {100, 100, 0};
-    std::unique_ptr<XEntity> second(object->Copy(from, far));
+    XEntity* second = object->Copy(from, far);
     ASSERT_TRUE(second);
+    EXPECT_TRUE(doc.IsInEntityList(second));
     EXPECT_EQ(doc.m_arrVisees.GetCount(), visees + 3);
     const CVisee* made = doc.m_arrVisees.GetAt(visees);
     EXPECT_NEAR(made->m_dXpt, 100, 1e-9);

@@ -3,11 +3,17 @@
 // the release puts that point of the block on the node.
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XSymbole.h"
+#include "document/XUndoRecording.h"
 #include "tests/common/ImageDrawer.h"
 #include "tests/tools/ToolFixture.h"
 #include "view/XFieldOverlay.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -114,4 +120,67 @@ TEST_F(SymbolGrip, ACodeNotOrientedALabelOrANodeOfLinkOneOfferNoGrip) {
         EXPECT_FALSE(CCodeTool::BeginSymbolGrip(&view, symbol, second)) << c.oriented << c.label << c.link;
         EXPECT_FALSE(XCodeVertexPick::Shared().active);
     }
+}
+
+namespace {
+
+// The records kept as the program's controller keeps them, one list of
+// changes a step, undone last first.
+struct GripSteps : XUndoRecording {
+    using Change = std::pair<std::function<void()>, std::function<void()>>;
+    void StartUndoRecord(CKestDoc&) override { steps.emplace_back(); }
+    void Record(CKestDoc&, std::function<void()> undo, std::function<void()> redo) override {
+        if (!steps.empty()) steps.back().push_back({std::move(undo), std::move(redo)});
+    }
+    void Forget(const CKestDoc&) override { steps.clear(); }
+    std::vector<std::vector<Change>> steps;
+};
+
+} // namespace
+
+// A symbol's grip dropped on a point of its block is one step of the
+// history: undone, the symbol's reference point is back where it was
+// (its record does not hold it); redone, on the point again. A drop on no
+// point records nothing.
+TEST_F(SymbolGrip, AGripDroppedIsOneStepOfTheHistory) {
+    CCode& arb = Add("ARB", CCode::kSymbol);
+    arb.SetOption(CCode::kOriente, true);
+    Draw("ARB");
+    Click(0, 0);
+    Click(10, 0);
+    GripSteps steps;
+    XUndoRecording* previous = SetUndoRecording(&steps);
+    auto reference = [&] {
+        for (XEntity* e : doc.GetEntityList().Items())
+            if (auto* symbol = dynamic_cast<XSymbole*>(e))
+                return std::array<double, 3>{symbol->m_ref[1][0], symbol->m_ref[1][1], symbol->m_ref[1][2]};
+        return std::array<double, 3>{-1, -1, -1};
+    };
+    auto* symbol = dynamic_cast<XSymbole*>(tool->m_pCodeObject);
+    ASSERT_NE(symbol, nullptr);
+    const std::array<double, 3> before = reference();
+    const double second[3] = {10, 0, 0};
+    ASSERT_TRUE(CCodeTool::BeginSymbolGrip(&view, symbol, second));
+    MoveTo(5, 3);
+    ASSERT_EQ(Hovered(), 1);
+    EXPECT_TRUE(CCodeTool::EndSymbolGrip(&view, symbol));
+    const std::array<double, 3> after{1, 0.5, 0};
+    ASSERT_EQ(reference(), after);
+    ASSERT_NE(before, after);
+    ASSERT_EQ(steps.steps.size(), 1u);
+    for (auto it = steps.steps.back().rbegin(); it != steps.steps.back().rend(); ++it)
+        it->first();
+    EXPECT_EQ(reference(), before);
+    for (auto& change : steps.steps.back())
+        change.second();
+    EXPECT_EQ(reference(), after);
+
+    for (XEntity* e : doc.GetEntityList().Items())
+        if (auto* found = dynamic_cast<XSymbole*>(e)) symbol = found;
+    ASSERT_TRUE(CCodeTool::BeginSymbolGrip(&view, symbol, second));
+    MoveTo(-40, 80);
+    ASSERT_EQ(Hovered(), -1);
+    EXPECT_TRUE(CCodeTool::EndSymbolGrip(&view, symbol));
+    EXPECT_EQ(steps.steps.size(), 1u);
+    SetUndoRecording(previous);
 }
