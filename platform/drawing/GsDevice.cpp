@@ -1800,6 +1800,27 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
     m_stats.primitivesPainted += painted;
 }
 
+bool GsDevice::FillInBands(QPainter& painter, const QRect& clip) const {
+    if (!Property("DrawInBands") || BandThreads() < 2 || !TakesOverlayStraight(painter)) return false;
+    auto* picture = static_cast<QImage*>(painter.device());
+    const QRect area = clip.intersected(picture->rect());
+    if (area.height() < kLeastBandedRows || area.width() < kLeastBandedRows ||
+        (picture->format() != QImage::Format_RGB32 &&
+         picture->format() != QImage::Format_ARGB32_Premultiplied))
+        return false;
+    // The opaque colour as the painter writes it into either format.
+    const QRgb pixel = ToQColor(m_background).rgba();
+    const PictureRows rows(*picture);
+    DrawInBands(area.top(), area.bottom() + 1, 64, [&](int top, int bottom) {
+        QImage band = rows.Rows(top, bottom);
+        for (int y = 0; y < bottom - top; ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(band.scanLine(y)) + area.left();
+            std::fill(row, row + area.width(), pixel);
+        }
+    });
+    return true;
+}
+
 void GsDevice::PaintOverlays(QPainter& painter, const GsView& view) {
     for (std::size_t i = 0; i < m_views.size(); ++i) {
         const ViewEntry& e = *m_views[i];
@@ -1849,7 +1870,7 @@ void GsDevice::PaintSheet(QPainter& painter) {
 
 void GsDevice::PaintAll(QPainter& painter, const QRect& clip) {
     if (!m_paper) {
-        painter.fillRect(clip, ToQColor(m_background));
+        if (!FillInBands(painter, clip)) painter.fillRect(clip, ToQColor(m_background));
         if (m_db || m_source) PaintEntities(painter, m_space, ActiveView(), clip);
         return;
     }
