@@ -104,17 +104,21 @@ bool DrawEntitiesInBands(QImage& picture, const XPlanView& view, std::size_t cou
             // An entity across two bands is drawn by both at once.
             const XEntity::PensOfThisThread pens;
             // A band's entities lie apart in memory, and the list is far
-            // larger than the core's cache: those a few places ahead are
-            // asked for while one is drawn.
-            constexpr std::size_t kAhead = 6;
+            // larger than the core's cache: their places are read first, all
+            // at once, then those a few places ahead are asked for while one
+            // is drawn.
             const std::vector<std::uint32_t>& drawn = ofBand[static_cast<std::size_t>(band)];
-            for (std::size_t n = 0; n < drawn.size(); ++n) {
-                if (n + kAhead < drawn.size()) {
-                    const char* ahead = reinterpret_cast<const char*>(&at(drawn[n + kAhead]));
+            std::vector<XEntity*> entities(drawn.size());
+            for (std::size_t n = 0; n < drawn.size(); ++n)
+                entities[n] = &at(drawn[n]);
+            constexpr std::size_t kAhead = 6;
+            for (std::size_t n = 0; n < entities.size(); ++n) {
+                if (n + kAhead < entities.size()) {
+                    const char* ahead = reinterpret_cast<const char*>(entities[n + kAhead]);
                     for (std::size_t offset = 0; offset < sizeof(XEntity); offset += 64)
                         __builtin_prefetch(ahead + offset);
                 }
-                at(drawn[n]).Draw(device, bandView, true);
+                entities[n]->Draw(device, bandView, true);
             }
         }
         QImage out = pixels.Rows(top, bottom);
