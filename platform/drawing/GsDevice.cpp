@@ -1642,6 +1642,13 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                     // Their lines as the walk would have made them.
                     chainLines.clear();
                     for (std::size_t n = chainsDone; n < chainsEnd; ++n) {
+                        // Their points lie apart in memory, each chain's in a
+                        // run: the start of those a few ahead is asked for.
+                        if (n + 4 < chainsEnd) {
+                            const char* ahead = reinterpret_cast<const char*>(chainsOf[b][n + 4]->points);
+                            for (int line = 0; line < 4; ++line)
+                                __builtin_prefetch(ahead + 64 * line);
+                        }
                         const Batches::Chain& chain = *chainsOf[b][n];
                         QPointF prev = screen(chain.points[0]);
                         const QPointF first = prev;
