@@ -1,10 +1,16 @@
 // Screen drawing and picking of arcs and circles: 100,000 of them (half
 // arcs, half circles) drawn with their pens into a 1920 x 1080 image, and
 // 10,000 picks against all of them. The drawing is timed one entity after
-// the other and in bands of rows on the machine's cores.
+// the other and in bands of rows on the machine's cores; and the same
+// curves as the drawing view shows them, through its screen device, after
+// a zoom (a full repaint).
 #include "bench/DrawIntoImage.h"
 #include "entities/XArc.h"
 #include "entities/XCircle.h"
+#include "platform/drawing/BlockTableRecord.h"
+#include "platform/drawing/Database.h"
+#include "platform/drawing/DbCircle.h"
+#include "platform/drawing/GsDevice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,6 +54,49 @@ void DrawArcsAndCirclesInBands(benchmark::State& state) {
     kst::bench::DrawIntoImageInBands(state, Curves(layer));
 }
 
+// range 0: drawn by the calling thread alone.
+void DrawArcsAndCirclesInView(benchmark::State& state) {
+    using namespace platform::drawing;
+    kst::bench::EnsureGuiApplication();
+    Database db;
+    {
+        std::mt19937 random(42);
+        std::uniform_real_distribution<double> x(0, 1920), y(0, 1080), r(1, 30), a(0, 6.28);
+        auto space = db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite);
+        for (int i = 0; i < 100000; ++i) {
+            const Point3d centre(x(random), y(random), 0);
+            const double radius = r(random);
+            std::unique_ptr<DbCircle> curve;
+            if (i % 2) {
+                const double start = a(random), end = a(random);
+                curve = std::make_unique<DbArc>(centre, radius, start, end);
+            } else {
+                curve = std::make_unique<DbCircle>(centre, radius);
+            }
+            curve->SetDatabaseDefaults(&db);
+            curve->SetColorIndex(short(1 + i % 7));
+            space->AppendEntity(std::move(curve));
+        }
+    }
+    GsDevice device(&db);
+    device.SetOutputRect(0, 0, 1920, 1080);
+    device.ActiveView().SetView({960, 540, 100}, {960, 540, 0}, {0, 1, 0}, 1920, 1080);
+    device.SetProperty("DrawInBands", state.range(0) != 0);
+    QImage screen(1920, 1080, QImage::Format_RGB32);
+    {
+        QPainter p(&screen);
+        device.Update(p); // fills the cache
+    }
+    double factor = 1.0001;
+    for (auto _ : state) {
+        device.ActiveView().Zoom(factor); // a new scale: nothing kept
+        factor = 1 / factor;
+        QPainter p(&screen);
+        device.Update(p);
+    }
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+
 void PickArcsAndCircles(benchmark::State& state) {
     kst::bench::Layer layer;
     const auto curves = Curves(layer);
@@ -81,4 +130,10 @@ void PickArcsAndCircles(benchmark::State& state) {
 
 BENCHMARK(DrawArcsAndCircles)->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawArcsAndCirclesInBands)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DrawArcsAndCirclesInView)
+    ->ArgName("bands")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(PickArcsAndCircles)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,12 +1,21 @@
 // Screen drawing of symbols: 20,000 references of a block of ten lines with
 // two attributes each, into a 1920 x 1080 image: one after the other, and
-// in bands of rows on the machine's cores.
+// in bands of rows on the machine's cores; and the same symbols as the
+// drawing view shows them, through its screen device, after a zoom (a full
+// repaint).
 #include "bench/DrawIntoImage.h"
 #include "entities/XAttDef.h"
 #include "entities/XBlock.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XInsert.h"
 #include "entities/XLine.h"
+#include "platform/drawing/BlockTableRecord.h"
+#include "platform/drawing/Database.h"
+#include "platform/drawing/DbAttribute.h"
+#include "platform/drawing/DbBlockReference.h"
+#include "platform/drawing/DbLine.h"
+#include "platform/drawing/GsDevice.h"
+#include "platform/drawing/SymbolTable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,6 +81,78 @@ void DrawSymbols(benchmark::State& state) {
         kst::bench::DrawIntoImage(state, references);
 }
 
+// range 0: drawn by the calling thread alone.
+void DrawSymbolsInView(benchmark::State& state) {
+    using namespace platform::drawing;
+    kst::bench::EnsureGuiApplication();
+    Database db;
+    ObjectId block;
+    std::vector<std::unique_ptr<DbAttributeDefinition>> definitions;
+    {
+        auto record = std::make_unique<BlockTableRecord>();
+        record->SetName("ARBRE");
+        block = db.Open<SymbolTable>(db.BlockTableId(), OpenMode::ForWrite)->Add(std::move(record));
+        auto b = block.Open<BlockTableRecord>(OpenMode::ForWrite);
+        for (int i = 0; i < 10; ++i) {
+            const double a = i * M_PI / 5, c = (i + 1) * M_PI / 5;
+            auto line = std::make_unique<DbLine>(Point3d(std::cos(a), std::sin(a), 0),
+                                                 Point3d(std::cos(c), std::sin(c), 0));
+            line->SetDatabaseDefaults(&db);
+            line->SetColorIndex(0); // the reference's
+            b->AppendEntity(std::move(line));
+        }
+        for (const char* tag : {"NUM", "ALT"}) {
+            auto definition = std::make_unique<DbAttributeDefinition>();
+            definition->SetDatabaseDefaults(&db);
+            definition->SetTag(tag);
+            definition->SetTextString("12.50");
+            definition->SetHeight(0.8);
+            definition->SetPosition(Point3d(1.2, tag[0] == 'N' ? 0.2 : -1.0, 0));
+            definitions.push_back(std::move(definition));
+        }
+    }
+    {
+        std::mt19937 random(42);
+        std::uniform_real_distribution<double> x(0, 1920), y(0, 1080), r(0, 2 * M_PI);
+        auto space = db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite);
+        for (int i = 0; i < 20000; ++i) {
+            auto reference = std::make_unique<DbBlockReference>(Point3d(x(random), y(random), 0), block);
+            reference->SetDatabaseDefaults(&db);
+            reference->SetColorIndex(short(1 + i % 7));
+            reference->SetScaleFactors({4, 4, 1});
+            reference->SetRotation(r(random));
+            const Matrix3d placement = reference->BlockTransform();
+            const ObjectId id = space->AppendEntity(std::move(reference));
+            auto placed = id.Open<DbBlockReference>(OpenMode::ForWrite);
+            for (const auto& definition : definitions) {
+                auto attribute = std::make_unique<DbAttribute>();
+                attribute->SetDatabaseDefaults(&db);
+                attribute->SetAttributeFromBlock(*definition, placement);
+                placed->AppendAttribute(std::move(attribute));
+            }
+        }
+    }
+    GsDevice device(&db);
+    device.SetOutputRect(0, 0, 1920, 1080);
+    device.ActiveView().SetView({960, 540, 100}, {960, 540, 0}, {0, 1, 0}, 1920, 1080);
+    device.SetProperty("DrawInBands", state.range(0) != 0);
+    QImage screen(1920, 1080, QImage::Format_RGB32);
+    {
+        QPainter p(&screen);
+        device.Update(p); // fills the cache
+    }
+    double factor = 1.0001;
+    for (auto _ : state) {
+        device.ActiveView().Zoom(factor); // a new scale: nothing kept
+        factor = 1 / factor;
+        QPainter p(&screen);
+        device.Update(p);
+    }
+    state.counters["primitives"] = device.Stats().primitivesPainted;
+    state.SetItemsProcessed(state.iterations() * 20000);
+}
+
 } // namespace
 
+BENCHMARK(DrawSymbolsInView)->ArgName("bands")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(DrawSymbols)->ArgName("bands")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

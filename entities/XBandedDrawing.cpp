@@ -71,7 +71,8 @@ bool DrawEntitiesInBands(QImage& picture, const XPlanView& view, std::size_t cou
         for (int band = first; band <= last; ++band) {
             const int from = std::max(0, band * bandRows - kMargin),
                       to = std::min(height, (band + 1) * bandRows + kMargin);
-            if (bottom >= from && top < to) ofBand[static_cast<std::size_t>(band)].push_back(static_cast<std::uint32_t>(i));
+            if (bottom >= from && top < to)
+                ofBand[static_cast<std::size_t>(band)].push_back(static_cast<std::uint32_t>(i));
         }
     }
 
@@ -102,12 +103,28 @@ bool DrawEntitiesInBands(QImage& picture, const XPlanView& view, std::size_t cou
             InsertTransform::Current() = placing;
             // An entity across two bands is drawn by both at once.
             const XEntity::PensOfThisThread pens;
-            for (const std::uint32_t i : ofBand[static_cast<std::size_t>(band)])
-                at(i).Draw(device, bandView, true);
+            // A band's entities lie apart in memory, and the list is far
+            // larger than the core's cache: their places are read first, all
+            // at once, then those a few places ahead are asked for while one
+            // is drawn.
+            const std::vector<std::uint32_t>& drawn = ofBand[static_cast<std::size_t>(band)];
+            std::vector<XEntity*> entities(drawn.size());
+            for (std::size_t n = 0; n < drawn.size(); ++n)
+                entities[n] = &at(drawn[n]);
+            constexpr std::size_t kAhead = 6;
+            for (std::size_t n = 0; n < entities.size(); ++n) {
+                if (n + kAhead < entities.size()) {
+                    const char* ahead = reinterpret_cast<const char*>(entities[n + kAhead]);
+                    for (std::size_t offset = 0; offset < sizeof(XEntity); offset += 64)
+                        __builtin_prefetch(ahead + offset);
+                }
+                entities[n]->Draw(device, bandView, true);
+            }
         }
         QImage out = pixels.Rows(top, bottom);
         for (int y = 0; y < bottom - top; ++y)
-            std::memcpy(out.scanLine(y), store.data() + (y + top - from) * line, static_cast<std::size_t>(line));
+            std::memcpy(out.scanLine(y), store.data() + (y + top - from) * line,
+                        static_cast<std::size_t>(line));
     };
     DrawInBands(0, bands, 1, [&](int first, int last) {
         for (int j = first; j < last; ++j)

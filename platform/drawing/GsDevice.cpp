@@ -205,9 +205,26 @@ struct GsDevice::Batches {
     std::vector<QRect> inked;
     std::vector<std::size_t> paintedTexts;
     // A whole picture's thin lines by band, and each band's runs of one
-    // colour: the colour and where the run ends.
+    // colour: the colour and where its lines and its chains end.
     std::vector<std::vector<QLineF>> bandLines;
-    std::vector<std::vector<std::pair<std::uint32_t, std::size_t>>> bandRuns;
+    struct BandRun {
+        std::uint32_t rgb;
+        std::size_t linesEnd, chainsEnd;
+    };
+    std::vector<std::vector<BandRun>> bandRuns;
+    // The thin chains of points of a whole picture drawn in bands, by
+    // colour: each band turns the points of those over its rows into lines
+    // itself, rather than the calling thread all of them (an arc's or a
+    // circle's dozens of chords). Their points stay in their entities' cache
+    // for the update. top and bottom: the rows their entity's box covers.
+    struct Chain {
+        const Point3d* points;
+        std::uint32_t count;
+        bool closed;
+        double top, bottom;
+    };
+    std::unordered_map<std::uint32_t, std::vector<Chain>> chains;
+    std::vector<std::vector<const Chain*>> bandChains;
 
     int foundKind = -1;
     QRawFont foundFont;
@@ -232,6 +249,8 @@ struct GsDevice::Batches {
         for (auto& [rgb, batch] : points)
             batch.clear();
         for (auto& [key, batch] : wideLines)
+            batch.clear();
+        for (auto& [rgb, batch] : chains)
             batch.clear();
         texts.clear();
     }
@@ -1152,6 +1171,21 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
     std::uint32_t lastLineRgb = 0xFFFFFFFFu;
     bool lastHighlighted = false;
     painter.setRenderHint(QPainter::Antialiasing, false);
+    // A whole picture drawn in bands on the machine's cores: what makes it
+    // so is known before the walk, so that the walk can leave the chains of
+    // points to the bands. Their rows are told by their entity's box where a
+    // point's height takes no part in its row.
+    const auto bandsFor = [&](const QRect& area) {
+        return CanRasterDirectly(painter) && area.height() >= kLeastBandedRows &&
+               area.width() >= kLeastBandedRows && BandThreads() > 1 && Property("DrawInBands");
+    };
+    const bool chainsInBands = plan && m12 == 0 && CanRasterDirectly(painter) &&
+                               bandsFor(clip.intersected(static_cast<QImage*>(painter.device())->rect()));
+    struct RecentChains {
+        std::uint32_t rgb = 0xFFFFFFFFu;
+        std::vector<Batches::Chain>* chains = nullptr;
+    };
+    std::array<RecentChains, 16> recentChains;
 
     // The batch of a line of this colour and width.
     auto batchOf = [&](std::uint32_t rgb, int width, bool highlighted) -> std::vector<QLineF>& {
@@ -1216,6 +1250,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         bool highlighted = false;
         int width = 1;
         if (!shownAs(c.box, c.layer, c.handle, c.lineWeight, highlighted, width)) return;
+        double chainTop = 1, chainBottom = 0; // not worked out yet
         for (const Cached::Run& run : c.runs) {
             const std::uint32_t rgb = rgbOf(run.color, c.layer);
             const Point3d* pts = c.points.data() + run.first;
@@ -1236,6 +1271,24 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             }
             default: {
                 auto& out = batchOf(rgb, width, highlighted);
+                if (chainsInBands && width <= 1 && !highlighted) {
+                    if (!(chainTop <= chainBottom)) {
+                        // The rows of the box's corners, a pixel or two about them.
+                        chainTop = std::numeric_limits<double>::infinity(), chainBottom = -chainTop;
+                        for (const double cx : {c.box[0], c.box[2]})
+                            for (const double cy : {c.box[1], c.box[3]}) {
+                                const double row = m10 * cx + m11 * cy + m13;
+                                chainTop = std::min(chainTop, row - 2),
+                                chainBottom = std::max(chainBottom, row + 2);
+                            }
+                        if (!(chainTop <= chainBottom)) chainTop = 0, chainBottom = -1; // no number: none
+                    }
+                    RecentChains& recent = recentChains[(rgb * 0x9E3779B1u) >> 28];
+                    if (recent.rgb != rgb) recent = {rgb, &m_batches->chains[rgb]};
+                    recent.chains->push_back(
+                        {pts, run.count, run.kind == Cached::kClosed, chainTop, chainBottom});
+                    break;
+                }
                 QPointF prev = screen(pts[0]);
                 const QPointF first = prev;
                 if (run.count == 1) out.emplace_back(prev, prev);
@@ -1528,8 +1581,8 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
     // picture is the one a single walk gives. A strip of a pan is too small
     // to share.
     const QRect lineArea = picture ? clip.intersected(picture->rect()) : QRect();
-    const bool banded = picture && lineArea.height() >= kLeastBandedRows &&
-                        lineArea.width() >= kLeastBandedRows && BandThreads() > 1 && Property("DrawInBands");
+    // The chains left to the bands are drawn only there.
+    const bool banded = picture && (chainsInBands || bandsFor(lineArea));
     if (banded) {
         // A band a thread, each given the lines that may light its rows, batch
         // after batch in the batches' order: a band then walks its own lines,
@@ -1538,10 +1591,12 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         const int bands = (lineArea.height() + bandRows - 1) / bandRows;
         auto& ofBand = m_batches->bandLines;
         auto& runs = m_batches->bandRuns;
+        auto& chainsOf = m_batches->bandChains;
         ofBand.resize(static_cast<std::size_t>(bands));
         runs.resize(static_cast<std::size_t>(bands));
+        chainsOf.resize(static_cast<std::size_t>(bands));
         for (int b = 0; b < bands; ++b)
-            ofBand[b].clear(), runs[b].clear();
+            ofBand[b].clear(), runs[b].clear(), chainsOf[b].clear();
         const double top = lineArea.top(), lowest = lineArea.bottom();
         for (auto& [rgb, batch] : lines) {
             for (const QLineF& l : batch) {
@@ -1549,13 +1604,27 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                 const double y0 = std::min(l.y1(), l.y2()) - 2, y1 = std::max(l.y1(), l.y2()) + 2;
                 if (!(y1 >= top && y0 <= lowest)) continue; // also what is no number
                 const int first = static_cast<int>((std::max(y0, top) - top) / bandRows);
-                const int last = std::min(bands - 1, static_cast<int>((std::min(y1, lowest) - top) / bandRows));
+                const int last =
+                    std::min(bands - 1, static_cast<int>((std::min(y1, lowest) - top) / bandRows));
                 for (int b = first; b <= last; ++b)
                     ofBand[b].push_back(l);
             }
+            // The same colour's chains, after its lines: lines of one colour
+            // light the same pixels in any order.
+            if (auto found = m_batches->chains.find(rgb); found != m_batches->chains.end()) {
+                for (const Batches::Chain& chain : found->second) {
+                    if (!(chain.bottom >= top && chain.top <= lowest)) continue;
+                    const int first = static_cast<int>((std::max(chain.top, top) - top) / bandRows);
+                    const int last = std::min(
+                        bands - 1, static_cast<int>((std::min(chain.bottom, lowest) - top) / bandRows));
+                    for (int b = first; b <= last; ++b)
+                        chainsOf[b].push_back(&chain);
+                }
+            }
             for (int b = 0; b < bands; ++b)
-                if (runs[b].empty() || runs[b].back().second != ofBand[b].size())
-                    runs[b].push_back({rgb, ofBand[b].size()});
+                if (runs[b].empty() || runs[b].back().linesEnd != ofBand[b].size() ||
+                    runs[b].back().chainsEnd != chainsOf[b].size())
+                    runs[b].push_back({rgb, ofBand[b].size(), chainsOf[b].size()});
         }
         const PictureRows rows(*picture);
         DrawInBands(0, bands, 1, [&](int firstBand, int lastBand) {
@@ -1564,10 +1633,35 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                           to = std::min(lineArea.bottom() + 1, from + bandRows);
                 QImage band = rows.Rows(0, to);
                 const QRect within(lineArea.left(), from, lineArea.width(), to - from);
-                std::size_t done = 0;
-                for (const auto& [rgb, end] : runs[b]) {
+                std::size_t done = 0, chainsDone = 0;
+                thread_local std::vector<QLineF> chainLines;
+                for (const auto& [rgb, end, chainsEnd] : runs[b]) {
                     RasterLines(band, within, ofBand[b].data() + done, end - done, ToQColor(rgb).rgb());
                     done = end;
+                    if (chainsEnd == chainsDone) continue;
+                    // Their lines as the walk would have made them.
+                    chainLines.clear();
+                    for (std::size_t n = chainsDone; n < chainsEnd; ++n) {
+                        // Their points lie apart in memory, each chain's in a
+                        // run: the start of those a few ahead is asked for.
+                        if (n + 4 < chainsEnd) {
+                            const char* ahead = reinterpret_cast<const char*>(chainsOf[b][n + 4]->points);
+                            for (int line = 0; line < 4; ++line)
+                                __builtin_prefetch(ahead + 64 * line);
+                        }
+                        const Batches::Chain& chain = *chainsOf[b][n];
+                        QPointF prev = screen(chain.points[0]);
+                        const QPointF first = prev;
+                        if (chain.count == 1) chainLines.emplace_back(prev, prev);
+                        for (std::uint32_t i = 1; i < chain.count; ++i) {
+                            const QPointF next = screen(chain.points[i]);
+                            chainLines.emplace_back(prev, next);
+                            prev = next;
+                        }
+                        if (chain.closed && chain.count > 2) chainLines.emplace_back(prev, first);
+                    }
+                    chainsDone = chainsEnd;
+                    RasterLines(band, within, chainLines.data(), chainLines.size(), ToQColor(rgb).rgb());
                 }
             }
         });
@@ -1674,8 +1768,10 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                     ofMasks = picture->rect();
                     break;
                 }
-                const int x = (x64 + pt.laidOut->glyphs[i].x) >> 6, y = (y64 + pt.laidOut->glyphs[i].y + 32) >> 6;
-                ofMasks |= QRect(QPoint(x + mask.left, y + mask.top), QPoint(x + mask.right - 1, y + mask.bottom - 1));
+                const int x = (x64 + pt.laidOut->glyphs[i].x) >> 6,
+                          y = (y64 + pt.laidOut->glyphs[i].y + 32) >> 6;
+                ofMasks |= QRect(QPoint(x + mask.left, y + mask.top),
+                                 QPoint(x + mask.right - 1, y + mask.bottom - 1));
             }
             inked.push_back(ofMasks);
         }
@@ -1709,6 +1805,27 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         drawText(placed[n]);
     }
     m_stats.primitivesPainted += painted;
+}
+
+bool GsDevice::FillInBands(QPainter& painter, const QRect& clip) const {
+    if (!Property("DrawInBands") || BandThreads() < 2 || !TakesOverlayStraight(painter)) return false;
+    auto* picture = static_cast<QImage*>(painter.device());
+    const QRect area = clip.intersected(picture->rect());
+    if (area.height() < kLeastBandedRows || area.width() < kLeastBandedRows ||
+        (picture->format() != QImage::Format_RGB32 &&
+         picture->format() != QImage::Format_ARGB32_Premultiplied))
+        return false;
+    // The opaque colour as the painter writes it into either format.
+    const QRgb pixel = ToQColor(m_background).rgba();
+    const PictureRows rows(*picture);
+    DrawInBands(area.top(), area.bottom() + 1, 64, [&](int top, int bottom) {
+        QImage band = rows.Rows(top, bottom);
+        for (int y = 0; y < bottom - top; ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(band.scanLine(y)) + area.left();
+            std::fill(row, row + area.width(), pixel);
+        }
+    });
+    return true;
 }
 
 void GsDevice::PaintOverlays(QPainter& painter, const GsView& view) {
@@ -1760,7 +1877,7 @@ void GsDevice::PaintSheet(QPainter& painter) {
 
 void GsDevice::PaintAll(QPainter& painter, const QRect& clip) {
     if (!m_paper) {
-        painter.fillRect(clip, ToQColor(m_background));
+        if (!FillInBands(painter, clip)) painter.fillRect(clip, ToQColor(m_background));
         if (m_db || m_source) PaintEntities(painter, m_space, ActiveView(), clip);
         return;
     }
@@ -1854,7 +1971,9 @@ void GsDevice::Update(QPainter& painter) {
                     grow(points[run.first + run.count - 1]);
                 }
             };
-            auto chain = [](Cached::Kind kind) { return kind == Cached::kPolyline || kind == Cached::kClosed; };
+            auto chain = [](Cached::Kind kind) {
+                return kind == Cached::kPolyline || kind == Cached::kClosed;
+            };
             const bool whole = was.layer != c->layer || was.lineWeight != c->lineWeight;
             for (std::size_t i = 0; i < std::max(was.runs.size(), c->runs.size()); ++i) {
                 const Cached::Run* a = i < was.runs.size() ? &was.runs[i] : nullptr;

@@ -226,6 +226,10 @@ private:
     void SyncEntities(EntityList& list, Handle space);
     void Generate(Cached& c, double pixelsPerUnit, const GsView& view);
     void PaintAll(QPainter& painter, const QRect& clip);
+    // The background of a whole picture written in bands of rows on the
+    // machine's cores; false, with nothing written, for a painter whose
+    // pixels are not the picture's own.
+    bool FillInBands(QPainter& painter, const QRect& clip) const;
     // strip: a strip of a pan, whose entities the index of their boxes gives.
     void PaintEntities(QPainter& painter, EntityList& list, const GsView& view, const QRect& clip,
                        bool strip = false);
@@ -258,7 +262,7 @@ private:
     std::vector<const GsDrawable*> m_overlays;
     std::set<Handle> m_highlighted;
     std::set<Handle> m_hidden;
-    mutable std::unordered_map<Handle, short> m_layerColors; // for one update
+    mutable std::unordered_map<Handle, short> m_layerColors;  // for one update
     mutable std::unordered_map<Handle, short> m_layerWeights; // for one update
     int PenPixels(short weight, Handle layer) const;
     // The batches of one update by colour, kept between updates so that a

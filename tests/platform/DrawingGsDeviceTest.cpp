@@ -6,6 +6,7 @@
 #include "platform/drawing/GsRaster.h"
 #include "platform/drawing/Layout.h"
 #include "platform/drawing/PictureBands.h"
+#include "platform/drawing/SymbolTable.h"
 #include "tests/platform/DrawingTestSupport.h"
 #include "tests/ui/UiTestApp.h"
 
@@ -896,6 +897,113 @@ TEST_F(GsDeviceTest, APictureDrawnInBandsIsThePictureDrawnInOneWalk) {
     EXPECT_GT(lit, 20000);
     EXPECT_EQ(paint(true), banded) << "bands drawn again";
 }
+
+// Arcs, circles and symbols as the drawing view shows them, drawn in bands,
+// are what one walk draws: curves of several colours over each other and
+// over lines, across the bands' edges and the picture's, one highlighted and
+// one wide among them; symbols whose lines take their reference's colour,
+// with turned attributes. On a plain and on a turned plan view.
+struct CurvesInBandsTest : GsDeviceTest, ::testing::WithParamInterface<bool> {};
+
+TEST_P(CurvesInBandsTest, CurvesAndSymbolsDrawnInBandsAreWhatOneWalkDraws) {
+    kst::test::EnsureApplication();
+    if (BandThreads() < 2) GTEST_SKIP() << "one core: nothing drawn in bands";
+    const Vector3d up = GetParam() ? Vector3d(std::sin(0.3), std::cos(0.3), 0) : Vector3d(0, 1, 0);
+    device.SetOutputRect(0, 0, 320, 300);
+    device.ActiveView().SetView({160, 150, 10}, {160, 150, 0}, up, 320, 300);
+    std::mt19937 random(17);
+    std::uniform_real_distribution<double> x(-30, 350), y(-30, 330), r(0.3, 40), a(0, 6.3);
+    auto space = [&] { return db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite); };
+    std::vector<ObjectId> curves;
+    for (int i = 0; i < 1500; ++i) {
+        const Point3d centre(x(random), y(random), 0);
+        const double radius = r(random);
+        std::unique_ptr<DbCircle> curve;
+        if (i % 3) {
+            const double start = a(random), end = a(random);
+            curve = std::make_unique<DbArc>(centre, radius, start, end);
+        } else {
+            curve = std::make_unique<DbCircle>(centre, radius);
+        }
+        curve->SetDatabaseDefaults(&db);
+        curve->SetColorIndex(short(1 + i % 7));
+        curves.push_back(space()->AppendEntity(std::move(curve)));
+        if (i % 5 == 0) AddLine(centre, {centre.x() + radius, centre.y() - radius, 0}, short(1 + i % 6));
+        if (i % 25 == 0) { // closed outlines, their last edge drawn back to the first corner
+            auto outline = std::make_unique<DbPolyline>();
+            outline->SetDatabaseDefaults(&db);
+            for (int k = 0; k < 3 + i % 4; ++k)
+                outline->AddVertex(
+                    {centre.x() + radius * std::cos(k * 1.9), centre.y() + radius * std::sin(k * 1.9)});
+            outline->SetClosed(true);
+            outline->SetColorIndex(short(1 + i % 5));
+            space()->AppendEntity(std::move(outline));
+        }
+    }
+    curves[10].Open<DbEntity>(OpenMode::ForWrite)->SetLineWeight(50);
+    device.SetLineWeightScale(0.05);
+    device.HighlightItem(curves[20].GetHandle(), true);
+
+    ObjectId block;
+    {
+        auto record = std::make_unique<BlockTableRecord>();
+        record->SetName("ARBRE");
+        block = db.Open<SymbolTable>(db.BlockTableId(), OpenMode::ForWrite)->Add(std::move(record));
+        auto b = block.Open<BlockTableRecord>(OpenMode::ForWrite);
+        for (int i = 0; i < 10; ++i) {
+            const double from = i * M_PI / 5, to = (i + 1) * M_PI / 5;
+            auto line = std::make_unique<DbLine>(Point3d(std::cos(from), std::sin(from), 0),
+                                                 Point3d(std::cos(to), std::sin(to), 0));
+            line->SetDatabaseDefaults(&db);
+            line->SetColorIndex(0);
+            b->AppendEntity(std::move(line));
+        }
+        b->AppendEntity(std::make_unique<DbCircle>(Point3d(0, 0, 0), 0.5));
+    }
+    DbAttributeDefinition definition;
+    definition.SetTag("NUM");
+    definition.SetTextString("12.50");
+    definition.SetHeight(1.5);
+    definition.SetPosition({1.2, 0.2, 0});
+    for (int i = 0; i < 200; ++i) {
+        auto reference = std::make_unique<DbBlockReference>(Point3d(x(random), y(random), 0), block);
+        reference->SetDatabaseDefaults(&db);
+        reference->SetColorIndex(short(1 + i % 7));
+        reference->SetScaleFactors({6, 6, 1});
+        reference->SetRotation(a(random));
+        const Matrix3d placement = reference->BlockTransform();
+        const ObjectId id = space()->AppendEntity(std::move(reference));
+        auto attribute = std::make_unique<DbAttribute>();
+        attribute->SetDatabaseDefaults(&db);
+        attribute->SetAttributeFromBlock(definition, placement);
+        id.Open<DbBlockReference>(OpenMode::ForWrite)->AppendAttribute(std::move(attribute));
+    }
+    const auto paint = [&](bool bands) {
+        EXPECT_TRUE(device.SetProperty("DrawInBands", bands));
+        device.Regenerate();
+        return Paint(320, 300);
+    };
+    const QImage banded = paint(true), walked = paint(false);
+    int differ = 0, lit = 0;
+    for (int py = 0; py < banded.height(); ++py)
+        for (int px = 0; px < banded.width(); ++px) {
+            differ += banded.pixel(px, py) != walked.pixel(px, py);
+            lit += walked.pixel(px, py) != walked.pixel(0, 0);
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(lit, 20000);
+    EXPECT_EQ(paint(true), banded) << "bands drawn again";
+    // The cache kept: the next zoom's picture in bands is the walk's too.
+    device.ActiveView().Zoom(1.25);
+    device.SetProperty("DrawInBands", false);
+    const QImage zoomedWalk = Paint(320, 300);
+    device.SetProperty("DrawInBands", true);
+    device.InvalidatePicture();
+    EXPECT_EQ(Paint(320, 300), zoomedWalk);
+}
+
+INSTANTIATE_TEST_SUITE_P(View, CurvesInBandsTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Turned" : "Plain"; });
 
 // Texts blended in bands are the texts one walk draws: texts of several
 // colours and sizes over each other and over lines, many across the bands'
