@@ -13,6 +13,7 @@
 #include <Eigen/Dense>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdarg>
@@ -423,6 +424,67 @@ VertexState StateOf(const CSommetCalcul& v) {
             v.m_on.size()};
 }
 
+// The vertices a pass will visit next, asked from memory before their turn.
+// A large network's vertices and sightings lie scattered over far more
+// memory than the caches hold, and a visit reads a few lines of each: one
+// after the other, every visit would wait for its reads in turn. The hints
+// change nothing that the pass computes.
+class AheadOfPass {
+public:
+    // At the visit of the vertex at index: keeps the next dirty vertices in
+    // view, each asked for in three steps (the vertex; its lists; the
+    // sightings and the vertices at their far ends) as its turn comes near.
+    void Step(std::size_t index, std::size_t n, const std::vector<std::uint32_t>& nodeAt,
+              const std::vector<char>& dirty, const std::vector<CSommetCalcul*>& nodes) {
+        while (m_head != m_tail && m_ring[m_head % kRing] <= index)
+            ++m_head;
+        if (m_scan <= index) m_scan = index + 1;
+        while (m_tail - m_head < kRing && m_scan < n) {
+            if (dirty[nodeAt[m_scan]]) {
+                m_ring[m_tail++ % kRing] = m_scan;
+                Vertex(*nodes[nodeAt[m_scan]]);
+            }
+            ++m_scan;
+        }
+        if (m_tail - m_head > kLists) Lists(*nodes[nodeAt[m_ring[(m_head + kLists) % kRing]]]);
+        if (m_tail - m_head > kEnds) Ends(*nodes[nodeAt[m_ring[(m_head + kEnds) % kRing]]]);
+    }
+
+private:
+    static constexpr std::size_t kRing = 16, kLists = 8, kEnds = 3;
+    static void Vertex(const CSommetCalcul& v) {
+        __builtin_prefetch(&v.m_nFlags);
+        __builtin_prefetch(&v.m_dXst);
+        __builtin_prefetch(&v.m_dLatitudeSt);
+        __builtin_prefetch(&v.m_on);
+        __builtin_prefetch(&v.m_onEnds);
+    }
+    static void Lists(const CSommetCalcul& v) {
+        __builtin_prefetch(v.m_on.data());
+        __builtin_prefetch(v.m_from.data());
+        __builtin_prefetch(v.m_onEnds.ends.data());
+        __builtin_prefetch(v.m_fromEnds.ends.data());
+    }
+    static void Sighting(const CVisee* o) {
+        __builtin_prefetch(&o->m_nReserve1);
+        __builtin_prefetch(&o->m_dAz);
+        __builtin_prefetch(&o->m_strPoint);
+    }
+    static void Ends(const CSommetCalcul& v) {
+        for (const CVisee* o : v.m_on)
+            Sighting(o);
+        for (const CVisee* o : v.m_from)
+            Sighting(o);
+        for (const auto& [sighting, end] : v.m_onEnds.ends)
+            if (end) {
+                __builtin_prefetch(&end->m_nFlags);
+                __builtin_prefetch(&end->m_dXst);
+            }
+    }
+    std::array<std::size_t, kRing> m_ring{};
+    std::size_t m_head = 0, m_tail = 0, m_scan = 0;
+};
+
 } // namespace
 
 // Who reads whom, and each vertex's state when the rules last ran, kept
@@ -555,10 +617,12 @@ void CPolygonale::Propagate(bool heightOnly, bool print) {
     std::vector<VertexState> before;
     for (bool changed = true; changed;) {
         changed = false;
+        AheadOfPass ahead;
         for (std::size_t index = 0; index < n; ++index) {
             const std::uint32_t node = nodeAt[index];
             if (!p.dirty[node]) continue;
             p.dirty[node] = 0;
+            ahead.Step(index, n, nodeAt, p.dirty, p.nodes);
             CSommetCalcul& v = *p.nodes[node];
             written.clear();
             written.push_back(node);
