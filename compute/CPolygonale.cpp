@@ -431,33 +431,34 @@ VertexState StateOf(const CSommetCalcul& v) {
 // change nothing that the pass computes.
 class AheadOfPass {
 public:
-    // At the visit of the vertex at index: keeps the next dirty vertices in
-    // view, each asked for in three steps (the vertex; its lists; the
-    // sightings and the vertices at their far ends) as its turn comes near.
+    // At the visit of the vertex at index: the vertices some places ahead
+    // are asked for in three steps, each step reading what the one before
+    // brought: every vertex (a visit may make it dirty), then the lists of
+    // those dirty by then, then their sightings and the vertices at their
+    // far ends.
     void Step(std::size_t index, std::size_t n, const std::vector<std::uint32_t>& nodeAt,
               const std::vector<char>& dirty, const std::vector<CSommetCalcul*>& nodes) {
-        while (m_head != m_tail && m_ring[m_head % kRing] <= index)
-            ++m_head;
-        if (m_scan <= index) m_scan = index + 1;
-        while (m_tail - m_head < kRing && m_scan < n) {
-            if (dirty[nodeAt[m_scan]]) {
-                m_ring[m_tail++ % kRing] = m_scan;
-                Vertex(*nodes[nodeAt[m_scan]]);
-            }
-            ++m_scan;
-        }
-        if (m_tail - m_head > kLists) Lists(*nodes[nodeAt[m_ring[(m_head + kLists) % kRing]]]);
-        if (m_tail - m_head > kEnds) Ends(*nodes[nodeAt[m_ring[(m_head + kEnds) % kRing]]]);
+        m_vertices = std::max(m_vertices, index + 1);
+        for (const std::size_t end = std::min(n, index + kVertices); m_vertices < end; ++m_vertices)
+            Vertex(*nodes[nodeAt[m_vertices]]);
+        m_lists = std::max(m_lists, index + 1);
+        for (const std::size_t end = std::min(n, index + kLists); m_lists < end; ++m_lists)
+            if (dirty[nodeAt[m_lists]]) Lists(*nodes[nodeAt[m_lists]]);
+        m_ends = std::max(m_ends, index + 1);
+        for (const std::size_t end = std::min(n, index + kEnds); m_ends < end; ++m_ends)
+            if (dirty[nodeAt[m_ends]]) Ends(*nodes[nodeAt[m_ends]]);
     }
 
 private:
-    static constexpr std::size_t kRing = 16, kLists = 8, kEnds = 3;
+    static constexpr std::size_t kVertices = 32, kLists = 16, kEnds = 8;
     static void Vertex(const CSommetCalcul& v) {
         __builtin_prefetch(&v.m_nFlags);
         __builtin_prefetch(&v.m_dXst);
         __builtin_prefetch(&v.m_dLatitudeSt);
+        __builtin_prefetch(&v.m_from);
         __builtin_prefetch(&v.m_on);
         __builtin_prefetch(&v.m_onEnds);
+        __builtin_prefetch(&v.m_fromEnds);
     }
     static void Lists(const CSommetCalcul& v) {
         __builtin_prefetch(v.m_on.data());
@@ -481,8 +482,7 @@ private:
                 __builtin_prefetch(&end->m_dXst);
             }
     }
-    std::array<std::size_t, kRing> m_ring{};
-    std::size_t m_head = 0, m_tail = 0, m_scan = 0;
+    std::size_t m_vertices = 0, m_lists = 0, m_ends = 0;
 };
 
 } // namespace
