@@ -131,6 +131,7 @@ PlainSolve(const Network& n, double& seconds, double* cpu = nullptr,
     ceres::Solver::Options options;
     options.linear_solver_type = ceres::SPARSE_NORMAL_CHOLESKY;
     options.sparse_linear_algebra_library_type = library;
+    options.use_postordering = true; // as the batch orders its factorisation
     options.max_num_iterations = 100;
     options.logging_type = ceres::SILENT;
     ceres::Solver::Summary summary;
@@ -143,7 +144,8 @@ PlainSolve(const Network& n, double& seconds, double* cpu = nullptr,
 }
 
 // The batch's own residuals written straight into a sparse Ceres problem,
-// with the batch's solver and its options: corrections (x, y) of every
+// with the batch's solver and its options (Eigen's factorisation on one
+// thread, ordering the unknowns itself): corrections (x, y) of every
 // vertex, held where the vertex is known, and a correction of every
 // station's orientation, about approximate values that are the truth moved
 // by a metre; the distance as a length, the direction as the transverse
@@ -220,6 +222,7 @@ std::map<std::string, std::array<double, 2>> PlainSameSolve(const Network& n, do
     options.trust_region_strategy_type = ceres::LEVENBERG_MARQUARDT;
     options.linear_solver_type = ceres::SPARSE_NORMAL_CHOLESKY;
     options.sparse_linear_algebra_library_type = ceres::EIGEN_SPARSE;
+    options.use_postordering = true;
     options.num_threads = 1;
     options.max_num_iterations = 100;
     options.logging_type = ceres::SILENT;
