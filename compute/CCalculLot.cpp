@@ -9,6 +9,7 @@
 #include "compute/FixedDecimals.h"
 #include "compute/LotLeftovers.h"
 #include "compute/LotResiduals.h"
+#include "compute/ReadAhead.h"
 #include "compute/StationIndex.h"
 #include "fieldbook/CVisee.h"
 #include "geodesy/XMath.h"
@@ -54,28 +55,13 @@ CSommetCalcul& Primed(CSommetCalcul& v) {
     return v.m_pAlias ? *v.m_pAlias : v;
 }
 
-// The records' walks read a sighting and its two vertices each, scattered
-// over more memory than the caches hold: a record some places ahead is
-// asked for while the current one is worked on. Hints only.
-constexpr std::size_t kRecordsAhead = 8;
-
-void PrefetchVertex(const CSommetCalcul* v) {
-    __builtin_prefetch(&v->m_nFlags);
-    __builtin_prefetch(&v->m_dXst);
-    __builtin_prefetch(&v->m_dLatitudeSt);
-    __builtin_prefetch(&v->m_pAlias);
-    __builtin_prefetch(&v->m_nPosition);
-}
-
+// A record some places ahead: its sighting and its two vertices.
 void PrefetchRecord(const std::vector<LotObservation>& records, std::size_t i) {
-    if (i + kRecordsAhead >= records.size()) return;
-    const LotObservation& r = records[i + kRecordsAhead];
-    __builtin_prefetch(&r.visee->m_strStation);
-    __builtin_prefetch(&r.visee->m_strPoint);
-    __builtin_prefetch(&r.visee->m_dAz);
-    __builtin_prefetch(&r.visee->m_dDh);
-    PrefetchVertex(r.station);
-    PrefetchVertex(r.target);
+    if (i + kReadAhead >= records.size()) return;
+    const LotObservation& r = records[i + kReadAhead];
+    ReadAheadVisee(r.visee);
+    ReadAheadVertex(r.station);
+    ReadAheadVertex(r.target);
 }
 
 // The two residuals of a record, at its approximate ends.
@@ -387,6 +373,7 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
     records.reserve(document.GetViseeCount());
     double sumDh = 0.0;
     for (std::size_t i = 0, n = document.GetViseeCount(); i < n; ++i) {
+        ReadAheadInBook(document, i, n);
         CVisee* o = document.GetViseeAt(i);
         if (!o) continue;
         if ((o->m_nFlags & CVisee::kPondDist) && o->m_dPondDist == 0.0 &&

@@ -5,6 +5,7 @@
 #include "compute/CCalculVavo.h"
 #include "compute/CSommetVavo.h"
 #include "compute/CStationDocument.h"
+#include "compute/ReadAhead.h"
 #include "compute/StationIndex.h"
 #include "fieldbook/CVisee.h"
 #include "geodesy/XMath.h"
@@ -144,9 +145,11 @@ void CPolygonale::EnsureStations() {
         if (!v->m_pStation) byPoint.try_emplace(v->m_strNumSt);
     if (byPoint.empty()) return;
     if (m_pDocument)
-        for (std::size_t i = 0, n = m_pDocument->GetViseeCount(); i < n; ++i)
+        for (std::size_t i = 0, n = m_pDocument->GetViseeCount(); i < n; ++i) {
+            ReadAheadInBook(*m_pDocument, i, n);
             if (CVisee* o = m_pDocument->GetViseeAt(i))
                 if (const auto it = byPoint.find(o->m_strPoint); it != byPoint.end()) it->second.push_back(o);
+        }
     for (const auto& v : m_sommets)
         if (!v->m_pStation) {
             const auto it = byPoint.find(v->m_strNumSt);
@@ -254,7 +257,8 @@ void CPolygonale::BuildFromFieldBook(const std::vector<std::unique_ptr<CSommetVa
     };
     std::vector<Keyed> keyed;
     keyed.reserve(document.GetViseeCount());
-    for (std::size_t i = 0, n = document.GetViseeCount(); i < n; ++i)
+    for (std::size_t i = 0, n = document.GetViseeCount(); i < n; ++i) {
+        ReadAheadInBook(document, i, n);
         if (CVisee* o = document.GetViseeAt(i)) {
             std::uint64_t prefix = 0;
             const std::string& name = o->m_strPoint;
@@ -262,6 +266,7 @@ void CPolygonale::BuildFromFieldBook(const std::vector<std::unique_ptr<CSommetVa
                 prefix = prefix << 8 | (k < name.size() ? static_cast<unsigned char>(name[k]) : 0u);
             keyed.push_back({prefix, name.size(), o});
         }
+    }
     std::stable_sort(keyed.begin(), keyed.end(), less);
     std::vector<CVisee*> sorted;
     sorted.reserve(keyed.size());
@@ -270,6 +275,7 @@ void CPolygonale::BuildFromFieldBook(const std::vector<std::unique_ptr<CSommetVa
     m_pByPoint = &sorted;
     // 3. One group per point.
     for (std::size_t i = 0; i < sorted.size();) {
+        if (i + kReadAhead < sorted.size()) ReadAheadVisee(sorted[i + kReadAhead]);
         if (!IsUsed(*sorted[i])) {
             ++i;
             continue;
@@ -301,6 +307,7 @@ void CPolygonale::BuildFromFieldBook(const std::vector<std::unique_ptr<CSommetVa
     // 4. The sightings taken from each vertex.
     CSommetCalcul* last = nullptr;
     for (std::size_t i = 0, n = document.GetViseeCount(); i < n; ++i) {
+        ReadAheadInBook(document, i, n);
         CVisee* o = document.GetViseeAt(i);
         if (!o || !o->HasMeasures() || !IsUsed(*o) || o->m_strStation.empty()) continue;
         CSommetCalcul* s = last && last->m_strNumSt == o->m_strStation ? last : FindSommet(o->m_strStation);
