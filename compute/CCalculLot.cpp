@@ -118,6 +118,7 @@ std::vector<LinePiece> MakeLinesInPieces(std::size_t count, const MakeLine& make
         }
     };
     std::vector<std::thread> others;
+    others.reserve(pieces - 1); // before any thread runs: placing one throws nothing else
     for (std::size_t k = 1; k < pieces; ++k) {
         try {
             others.emplace_back(make, k);
