@@ -8,6 +8,7 @@
 #include "compute/CPolygonale.h"
 #include "compute/CStationDocument.h"
 #include "compute/CStationVavo.h"
+#include "compute/LotLeftovers.h"
 #include "fieldbook/CVisee.h"
 
 #include <benchmark/benchmark.h>
@@ -73,6 +74,10 @@ double RunLot(Network& n, std::uint16_t flags, int sparse, double* cpu = nullptr
     const int result = c.Execute();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (cpu) *cpu = ProcessSeconds() - cpuStart;
+    // The solver the batch leaves is freed on a thread of its own while the
+    // result shows: waited for here, untimed, so that the plain solves that
+    // follow have the machine as the batch had it.
+    WaitForLotLeftovers();
     return result == 1 ? seconds : -1.0;
 }
 
@@ -126,6 +131,7 @@ PlainSolve(const Network& n, double& seconds, double* cpu = nullptr,
     ceres::Solver::Options options;
     options.linear_solver_type = ceres::SPARSE_NORMAL_CHOLESKY;
     options.sparse_linear_algebra_library_type = library;
+    options.use_postordering = true; // as the batch orders its factorisation
     options.max_num_iterations = 100;
     options.logging_type = ceres::SILENT;
     ceres::Solver::Summary summary;
@@ -138,7 +144,8 @@ PlainSolve(const Network& n, double& seconds, double* cpu = nullptr,
 }
 
 // The batch's own residuals written straight into a sparse Ceres problem,
-// with the batch's solver and its options: corrections (x, y) of every
+// with the batch's solver and its options (Eigen's factorisation on one
+// thread, ordering the unknowns itself): corrections (x, y) of every
 // vertex, held where the vertex is known, and a correction of every
 // station's orientation, about approximate values that are the truth moved
 // by a metre; the distance as a length, the direction as the transverse
@@ -183,7 +190,7 @@ struct SameVertex {
 
 // The vertices solved, by name: the approximate values plus their corrections.
 std::map<std::string, std::array<double, 2>> PlainSameSolve(const Network& n, double& seconds, double& cpu,
-                                                              int* iterations = nullptr) {
+                                                            int* iterations = nullptr) {
     const double cpuStart = ProcessSeconds();
     const auto start = std::chrono::steady_clock::now();
     std::unordered_map<std::string_view, std::size_t> byName;
@@ -215,6 +222,7 @@ std::map<std::string, std::array<double, 2>> PlainSameSolve(const Network& n, do
     options.trust_region_strategy_type = ceres::LEVENBERG_MARQUARDT;
     options.linear_solver_type = ceres::SPARSE_NORMAL_CHOLESKY;
     options.sparse_linear_algebra_library_type = ceres::EIGEN_SPARSE;
+    options.use_postordering = true;
     options.num_threads = 1;
     options.max_num_iterations = 100;
     options.logging_type = ceres::SILENT;
@@ -225,7 +233,8 @@ std::map<std::string, std::array<double, 2>> PlainSameSolve(const Network& n, do
     if (iterations) *iterations = static_cast<int>(summary.iterations.size());
     std::map<std::string, std::array<double, 2>> xy;
     for (std::size_t i = 0; i < n.truth.size(); ++i)
-        xy[n.truth[i].name] = {vertices[i].x + vertices[i].correction[0], vertices[i].y + vertices[i].correction[1]};
+        xy[n.truth[i].name] = {vertices[i].x + vertices[i].correction[0],
+                               vertices[i].y + vertices[i].correction[1]};
     return xy;
 }
 
@@ -266,6 +275,11 @@ void BM_LotBesidePlainCeres(benchmark::State& state) {
     state.counters["plain_same_iterations"] = sameIterations;
     state.counters["largest_same_mm"] = largestSame * 1000.0;
     state.counters["plain_same_us_per_vertex"] = plainSame * 1e6 / static_cast<double>(n->truth.size());
+    // What the batch adds to the solve of its own residuals, a vertex: the
+    // part that is ours, which grows as the network does, not as its
+    // factorisation does.
+    state.counters["lot_over_solve_us_per_vertex"] =
+        (lot - plainSame) * 1e6 / static_cast<double>(n->truth.size());
     state.counters["plain_suitesparse_s"] = suite;
     state.counters["lot_cpu_s"] = lotCpu;
     state.counters["plain_ceres_cpu_s"] = plainCpu;

@@ -7,7 +7,9 @@
 #include "compute/CStationDocument.h"
 #include "compute/CStationVavo.h"
 #include "compute/FixedDecimals.h"
+#include "compute/LotLeftovers.h"
 #include "compute/LotResiduals.h"
+#include "compute/ReadAhead.h"
 #include "compute/StationIndex.h"
 #include "fieldbook/CVisee.h"
 #include "geodesy/XMath.h"
@@ -23,12 +25,17 @@
 #include <array>
 #include <cctype>
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <functional>
 #include <initializer_list>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 namespace {
@@ -48,14 +55,23 @@ CSommetCalcul& Primed(CSommetCalcul& v) {
     return v.m_pAlias ? *v.m_pAlias : v;
 }
 
-// The two residuals of a record, at its approximate ends.
-DistanceResidual MakeDistance(const LotObservation& r) {
-    const CSommetCalcul& s = Primed(*r.station);
-    const CSommetCalcul& t = Primed(*r.target);
-    return DistanceResidual(t.m_dXst - s.m_dXst, t.m_dYst - s.m_dYst, std::sqrt(r.wD), r.visee->m_dDh);
+// A record some places ahead: its sighting and its two vertices.
+void PrefetchRecord(const std::vector<LotObservation>& records, std::size_t i) {
+    if (i + kReadAhead >= records.size()) return;
+    const LotObservation& r = records[i + kReadAhead];
+    ReadAheadVisee(r.visee);
+    ReadAheadVertex(r.station);
+    ReadAheadVertex(r.target);
 }
 
-DirectionResidual MakeDirection(const LotObservation& r) {
+// The two residuals of a record, at its approximate ends.
+DistanceTerm MakeDistance(const LotObservation& r) {
+    const CSommetCalcul& s = Primed(*r.station);
+    const CSommetCalcul& t = Primed(*r.target);
+    return DistanceTerm(t.m_dXst - s.m_dXst, t.m_dYst - s.m_dYst, std::sqrt(r.wD), r.visee->m_dDh);
+}
+
+DirectionTerm MakeDirection(const LotObservation& r) {
     const CSommetCalcul& s = Primed(*r.station);
     const CSommetCalcul& t = Primed(*r.target);
     double o = r.station->m_dV0 + r.visee->m_dAz;
@@ -63,8 +79,96 @@ DirectionResidual MakeDirection(const LotObservation& r) {
     double g = ComputeGisement(s.m_dXst, s.m_dYst, t.m_dXst, t.m_dYst);
     if (o - g > 200) g += 400;
     if (o - g < -200) g -= 400;
-    return DirectionResidual(t.m_dXst - s.m_dXst, t.m_dYst - s.m_dYst, std::sqrt(r.wA), g * kGonToRad - o * kGonToRad);
+    return DirectionTerm(t.m_dXst - s.m_dXst, t.m_dYst - s.m_dYst, std::sqrt(r.wA),
+                         g * kGonToRad - o * kGonToRad);
 }
+
+// Lines made by the thousand from values that no longer change (the
+// residual table, the vertices' results), in up to four pieces made at
+// once, the calling thread making the first; the report then takes them in
+// their order. Each line ends with a zero in its piece's text.
+struct LinePiece {
+    std::string text;
+    std::vector<std::size_t> starts;
+};
+
+constexpr std::size_t kLinesInPieces = 4096;
+
+template <class MakeLine>
+std::vector<LinePiece> MakeLinesInPieces(std::size_t count, const MakeLine& makeLine) {
+    std::size_t pieces = 1;
+    if (count >= kLinesInPieces) pieces = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<LinePiece> out(pieces);
+    std::vector<std::exception_ptr> failed(pieces);
+    auto make = [&](std::size_t k) {
+        try {
+            LinePiece& piece = out[k];
+            const std::size_t first = count * k / pieces, last = count * (k + 1) / pieces;
+            piece.starts.reserve(last - first);
+            piece.text.reserve((last - first) * 96);
+            std::string line;
+            for (std::size_t i = first; i < last; ++i) {
+                makeLine(i, line);
+                piece.starts.push_back(piece.text.size());
+                piece.text += line;
+                piece.text += '\0';
+            }
+        } catch (...) {
+            failed[k] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> others;
+    others.reserve(pieces - 1); // before any thread runs: placing one throws nothing else
+    for (std::size_t k = 1; k < pieces; ++k) {
+        try {
+            others.emplace_back(make, k);
+        } catch (const std::system_error&) {
+            make(k); // no thread to be had: made here
+        }
+    }
+    make(0);
+    for (std::thread& t : others)
+        t.join();
+    for (const std::exception_ptr& e : failed)
+        if (e) std::rethrow_exception(e);
+    return out;
+}
+
+// What a large solve leaves (the solver's problem, tens of thousands of
+// blocks, and the arrays it borrowed) is freed on a thread of its own: the
+// report and the drawing need not wait for it. One such thread at a time;
+// the last one is waited for when the program ends.
+class LeftoverRelease {
+public:
+    template <class T> static void Free(std::unique_ptr<T> owned) {
+        LeftoverRelease& self = Instance();
+        const std::lock_guard<std::mutex> lock(self.m_mutex);
+        if (self.m_worker.joinable()) self.m_worker.join();
+        try {
+            self.m_worker = std::thread([owned = std::move(owned)]() mutable { owned.reset(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the leftovers went with the task, here.
+        }
+    }
+    static void Wait() {
+        LeftoverRelease& self = Instance();
+        const std::lock_guard<std::mutex> lock(self.m_mutex);
+        if (self.m_worker.joinable()) self.m_worker.join();
+    }
+    ~LeftoverRelease() {
+        if (m_worker.joinable()) m_worker.join();
+    }
+
+private:
+    static LeftoverRelease& Instance() {
+        static LeftoverRelease instance;
+        return instance;
+    }
+    std::mutex m_mutex;
+    std::thread m_worker;
+};
+
+constexpr std::size_t kLeftoversOnAThread = 4096;
 
 // printf's "%*s" appended, for the residual table's rows.
 void AppendRight(std::string& out, const std::string& text, std::size_t width) {
@@ -195,6 +299,10 @@ private:
 
 } // namespace
 
+void WaitForLotLeftovers() {
+    LeftoverRelease::Wait();
+}
+
 void CCalculVavo::StepLotProgress(int percent, const std::string& text) const {
     if (m_bLotProgress && m_pDocument) m_pDocument->StepCalculProgress(percent, text);
 }
@@ -266,6 +374,7 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
     records.reserve(document.GetViseeCount());
     double sumDh = 0.0;
     for (std::size_t i = 0, n = document.GetViseeCount(); i < n; ++i) {
+        ReadAheadInBook(document, i, n);
         CVisee* o = document.GetViseeAt(i);
         if (!o) continue;
         if ((o->m_nFlags & CVisee::kPondDist) && o->m_dPondDist == 0.0 &&
@@ -344,10 +453,39 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
     // distinct ones: the solver's checks for overlapping or repeated
     // blocks, a look-up per block of every residual, would find nothing.
     problemOptions.disable_all_safety_checks = true;
-    ceres::Problem problem(problemOptions);
+    auto problem = std::make_unique<ceres::Problem>(problemOptions);
+    // Handed over at every way out; the problem goes before what it borrows.
+    struct Leftovers {
+        std::vector<Unknowns> unknowns;
+        std::vector<DistanceResidual> distances;
+        std::vector<DirectionResidual> directions;
+        std::vector<SightingResidual> sightings;
+        std::unique_ptr<ceres::Problem> problem;
+    };
+    struct HandOver {
+        std::vector<Unknowns>& unknowns;
+        std::vector<DistanceResidual>& distances;
+        std::vector<DirectionResidual>& directions;
+        std::vector<SightingResidual>& sightings;
+        std::unique_ptr<ceres::Problem>& problem;
+        std::size_t size;
+        ~HandOver() {
+            if (size < kLeftoversOnAThread) return;
+            try {
+                LeftoverRelease::Free(std::make_unique<Leftovers>(
+                    Leftovers{std::move(unknowns), std::move(distances), std::move(directions),
+                              std::move(sightings), std::move(problem)}));
+            } catch (...) {
+                // Freed here, as the function ends.
+            }
+        }
+    };
+    const HandOver handOver{unknownsOf, distances, directions, sightings, problem, records.size()};
     std::vector<double*> orientations;
     int blocks = 0;
-    for (const LotObservation& r : records) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        PrefetchRecord(records, i);
+        const LotObservation& r = records[i];
         CSommetCalcul& s = Primed(*r.station);
         CSommetCalcul& t = Primed(*r.target);
         double* ds = slot(s);
@@ -359,12 +497,12 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
         const bool direction = r.wA > 0 && !(sKnown && tKnown && oriented) && d0 > 1e-5;
         double* dv = direction ? v0Slot(*r.station) : nullptr;
         if (distance && direction) {
-            problem.AddResidualBlock(&sightings.emplace_back(MakeDistance(r), MakeDirection(r)), nullptr, ds,
-                                     dt, dv);
+            problem->AddResidualBlock(&sightings.emplace_back(MakeDistance(r), MakeDirection(r)), nullptr, ds,
+                                      dt, dv);
         } else if (distance) {
-            problem.AddResidualBlock(&distances.emplace_back(MakeDistance(r)), nullptr, ds, dt);
+            problem->AddResidualBlock(&distances.emplace_back(MakeDistance(r)), nullptr, ds, dt);
         } else if (direction) {
-            problem.AddResidualBlock(&directions.emplace_back(MakeDirection(r)), nullptr, ds, dt, dv);
+            problem->AddResidualBlock(&directions.emplace_back(MakeDirection(r)), nullptr, ds, dt, dv);
         }
         if (direction && oriented) orientations.push_back(dv);
         blocks += int(distance) + int(direction);
@@ -372,10 +510,10 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
     // What is known holds still: each block once, after every residual is in.
     for (std::size_t i = 0; i < unknownsOf.size(); ++i)
         if (unknownsOf[i].used && network.m_sommets[i]->IsPlanKnown() &&
-            problem.HasParameterBlock(unknownsOf[i].xy.data()))
-            problem.SetParameterBlockConstant(unknownsOf[i].xy.data());
+            problem->HasParameterBlock(unknownsOf[i].xy.data()))
+            problem->SetParameterBlockConstant(unknownsOf[i].xy.data());
     for (double* v0 : orientations)
-        problem.SetParameterBlockConstant(v0);
+        problem->SetParameterBlockConstant(v0);
     if (blocks == 0) {
         Report(-1, "%s", GetString(53568).c_str());
         return kCalculDone;
@@ -385,7 +523,7 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
     for (const Unknowns& u : unknownsOf)
         if (u.used) {
             const double* p = u.xy.data();
-            if (problem.HasParameterBlock(p) && !problem.IsParameterBlockConstant(p)) {
+            if (problem->HasParameterBlock(p) && !problem->IsParameterBlockConstant(p)) {
                 unknowns.push_back(p);
                 unknowns.push_back(p + 1);
             }
@@ -406,6 +544,11 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
     // wait: on a machine whose processors are taken by other work, they
     // take several times as long as one thread does, for the same result.
     solverOptions.sparse_linear_algebra_library_type = ceres::EIGEN_SPARSE;
+    // The solver's own ordering works on the blocks; the factorisation's, on
+    // the unknowns themselves, fills a network's normal matrix less: on a
+    // grid of 10,000 vertices the solve takes two thirds of the time, for the
+    // same solution, at the cost of a copy of the Jacobian.
+    solverOptions.use_postordering = true;
     solverOptions.num_threads = 1;
     solverOptions.max_num_iterations = network.m_nMaxIterations;
     solverOptions.minimizer_progress_to_stdout = false;
@@ -413,7 +556,7 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
     solverOptions.update_state_every_iteration = true;
     solverOptions.callbacks.push_back(&watch);
     ceres::Solver::Summary summary;
-    ceres::Solve(solverOptions, &problem, &summary);
+    ceres::Solve(solverOptions, problem.get(), &summary);
     for (std::size_t i = 0; i < unknownsOf.size(); ++i) {
         CSommetCalcul& v = *network.m_sommets[i];
         if (unknownsOf[i].used) {
@@ -475,59 +618,80 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
             }
 
     const CViseeDocument::Tolerances tol = document.GetTolerances();
+    // The rows are made first, then reported in their order with the run's
+    // one box, at the first residual out of tolerance; every such row is starred.
+    struct Outcome {
+        double rd, rt;
+        bool distanceOut, transverseOut;
+    };
+    std::vector<Outcome> outcomes(records.size());
+    const std::vector<LinePiece> rows =
+        MakeLinesInPieces(records.size(), [&](std::size_t i, std::string& row) {
+            PrefetchRecord(records, i);
+            const LotObservation& r = records[i];
+            const CVisee& o = *r.visee;
+            const CSommetCalcul& s = *r.station;
+            const CSommetCalcul& t = *r.target;
+            const double rd = o.m_dDh - std::hypot(t.m_dXst - s.m_dXst, t.m_dYst - s.m_dYst);
+            double ra = o.m_dAz + s.m_dV0 - CalculGisement(s.m_dXst, s.m_dYst, t.m_dXst, t.m_dYst);
+            XMath::Cadrer(ra);
+            if (ra > 300) ra -= 400;
+            const double rt = ra * kGonToRad * o.m_dDh;
+            Outcome& outcome = outcomes[i];
+            outcome = {rd, rt, o.m_dDh > 0 && std::fabs(rd) > tol.coord, std::fabs(rt) > tol.coord};
+            // "| %8s| %10s|%7.3lf |%7.3lf |%10.4lf |%10.4lf |%10.4lf |", starred when out of tolerance.
+            row.assign("| ");
+            AppendRight(row, o.m_strStation, 8);
+            row += "| ";
+            AppendRight(row, o.m_strPoint, 10);
+            row += '|';
+            AppendFixedDecimals(row, r.wD, 7, 3);
+            row += " |";
+            AppendFixedDecimals(row, r.wA, 7, 3);
+            row += " |";
+            AppendFixedDecimals(row, rd, 10, 4);
+            row += " |";
+            AppendFixedDecimals(row, rt, 10, 4);
+            row += " |";
+            AppendFixedDecimals(row, ra, 10, 4);
+            row += outcome.distanceOut || outcome.transverseOut ? " |**********" : " |";
+        });
     bool told = false;
-    std::string row;
-    for (const LotObservation& r : records) {
-        const CVisee& o = *r.visee;
-        const CSommetCalcul& s = *r.station;
-        const CSommetCalcul& t = *r.target;
-        const double rd = o.m_dDh - std::hypot(t.m_dXst - s.m_dXst, t.m_dYst - s.m_dYst);
-        double ra = o.m_dAz + s.m_dV0 - CalculGisement(s.m_dXst, s.m_dYst, t.m_dXst, t.m_dYst);
-        XMath::Cadrer(ra);
-        if (ra > 300) ra -= 400;
-        const double rt = ra * kGonToRad * o.m_dDh;
-        // One box for the run, the first residual out of tolerance; every such row is starred.
-        bool marked = false;
-        auto tell = [&](std::uint32_t id, double value) {
-            if (!told)
-                Message(platform::text::Format(GetFormatString(id).c_str(), o.m_strStation.c_str(),
-                                               o.m_strPoint.c_str(), value),
+    std::size_t i = 0;
+    for (const LinePiece& piece : rows)
+        for (const std::size_t start : piece.starts) {
+            const Outcome& outcome = outcomes[i];
+            if (!told && (outcome.distanceOut || outcome.transverseOut)) {
+                const CVisee& o = *records[i].visee;
+                const bool distance = outcome.distanceOut;
+                Message(platform::text::Format(GetFormatString(distance ? 33626 : 33627).c_str(),
+                                               o.m_strStation.c_str(), o.m_strPoint.c_str(),
+                                               distance ? outcome.rd : outcome.rt),
                         kMbIconInformation);
-            told = marked = true;
-        };
-        if (o.m_dDh > 0 && std::fabs(rd) > tol.coord) tell(33626, rd);
-        if (std::fabs(rt) > tol.coord) tell(33627, rt);
-        // "| %8s| %10s|%7.3lf |%7.3lf |%10.4lf |%10.4lf |%10.4lf |", starred when out of tolerance.
-        row.assign("| ");
-        AppendRight(row, o.m_strStation, 8);
-        row += "| ";
-        AppendRight(row, o.m_strPoint, 10);
-        row += '|';
-        AppendFixedDecimals(row, r.wD, 7, 3);
-        row += " |";
-        AppendFixedDecimals(row, r.wA, 7, 3);
-        row += " |";
-        AppendFixedDecimals(row, rd, 10, 4);
-        row += " |";
-        AppendFixedDecimals(row, rt, 10, 4);
-        row += " |";
-        AppendFixedDecimals(row, ra, 10, 4);
-        row += marked ? " |**********" : " |";
-        Report(-1, "%s\n", row.c_str());
-    }
+                told = true;
+            }
+            Report(-1, "%s\n", piece.text.c_str() + start);
+            ++i;
+        }
     Report(-1, "%s", rule);
     network.PublishToStations();
     const std::string vertexLine = GetFormatString(33618);
     const NameAndDecimalsForm vertexForm(vertexLine, 3);
     for (const auto& v : network.m_sommets) {
         v->m_nFlags |= CStationVavo::kComputedXY | CStationVavo::kComputedV0;
-        if (vertexForm.ok) {
-            vertexForm.Write(row, v->m_strNumSt, {v->m_dV0, v->m_dXst, v->m_dYst});
-            Report(-1, "%s\n", row.c_str());
-        } else {
+        if (!vertexForm.ok)
             Report(-1, vertexLine.c_str(), v->m_strNumSt.c_str(), v->m_dV0, v->m_dXst, v->m_dYst);
-        }
         if (!v->m_bTemporary && v->m_pStation) stations.push_back(v->m_pStation);
+    }
+    if (vertexForm.ok) {
+        const std::vector<LinePiece> lines =
+            MakeLinesInPieces(network.m_sommets.size(), [&](std::size_t k, std::string& line) {
+                const CSommetCalcul& v = *network.m_sommets[k];
+                vertexForm.Write(line, v.m_strNumSt, {v.m_dV0, v.m_dXst, v.m_dYst});
+            });
+        for (const LinePiece& piece : lines)
+            for (const std::size_t start : piece.starts)
+                Report(-1, "%s\n", piece.text.c_str() + start);
     }
     return kCalculDone;
 }

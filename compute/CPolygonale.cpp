@@ -5,6 +5,7 @@
 #include "compute/CCalculVavo.h"
 #include "compute/CSommetVavo.h"
 #include "compute/CStationDocument.h"
+#include "compute/ReadAhead.h"
 #include "compute/StationIndex.h"
 #include "fieldbook/CVisee.h"
 #include "geodesy/XMath.h"
@@ -13,6 +14,7 @@
 #include <Eigen/Dense>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdarg>
@@ -143,9 +145,11 @@ void CPolygonale::EnsureStations() {
         if (!v->m_pStation) byPoint.try_emplace(v->m_strNumSt);
     if (byPoint.empty()) return;
     if (m_pDocument)
-        for (std::size_t i = 0, n = m_pDocument->GetViseeCount(); i < n; ++i)
+        for (std::size_t i = 0, n = m_pDocument->GetViseeCount(); i < n; ++i) {
+            ReadAheadInBook(*m_pDocument, i, n);
             if (CVisee* o = m_pDocument->GetViseeAt(i))
                 if (const auto it = byPoint.find(o->m_strPoint); it != byPoint.end()) it->second.push_back(o);
+        }
     for (const auto& v : m_sommets)
         if (!v->m_pStation) {
             const auto it = byPoint.find(v->m_strNumSt);
@@ -253,7 +257,8 @@ void CPolygonale::BuildFromFieldBook(const std::vector<std::unique_ptr<CSommetVa
     };
     std::vector<Keyed> keyed;
     keyed.reserve(document.GetViseeCount());
-    for (std::size_t i = 0, n = document.GetViseeCount(); i < n; ++i)
+    for (std::size_t i = 0, n = document.GetViseeCount(); i < n; ++i) {
+        ReadAheadInBook(document, i, n);
         if (CVisee* o = document.GetViseeAt(i)) {
             std::uint64_t prefix = 0;
             const std::string& name = o->m_strPoint;
@@ -261,6 +266,7 @@ void CPolygonale::BuildFromFieldBook(const std::vector<std::unique_ptr<CSommetVa
                 prefix = prefix << 8 | (k < name.size() ? static_cast<unsigned char>(name[k]) : 0u);
             keyed.push_back({prefix, name.size(), o});
         }
+    }
     std::stable_sort(keyed.begin(), keyed.end(), less);
     std::vector<CVisee*> sorted;
     sorted.reserve(keyed.size());
@@ -269,6 +275,7 @@ void CPolygonale::BuildFromFieldBook(const std::vector<std::unique_ptr<CSommetVa
     m_pByPoint = &sorted;
     // 3. One group per point.
     for (std::size_t i = 0; i < sorted.size();) {
+        if (i + kReadAhead < sorted.size()) ReadAheadVisee(sorted[i + kReadAhead]);
         if (!IsUsed(*sorted[i])) {
             ++i;
             continue;
@@ -300,6 +307,7 @@ void CPolygonale::BuildFromFieldBook(const std::vector<std::unique_ptr<CSommetVa
     // 4. The sightings taken from each vertex.
     CSommetCalcul* last = nullptr;
     for (std::size_t i = 0, n = document.GetViseeCount(); i < n; ++i) {
+        ReadAheadInBook(document, i, n);
         CVisee* o = document.GetViseeAt(i);
         if (!o || !o->HasMeasures() || !IsUsed(*o) || o->m_strStation.empty()) continue;
         CSommetCalcul* s = last && last->m_strNumSt == o->m_strStation ? last : FindSommet(o->m_strStation);
@@ -422,6 +430,67 @@ VertexState StateOf(const CSommetCalcul& v) {
             bit_cast<std::uint64_t>(v.m_dV0),
             v.m_on.size()};
 }
+
+// The vertices a pass will visit next, asked from memory before their turn.
+// A large network's vertices and sightings lie scattered over far more
+// memory than the caches hold, and a visit reads a few lines of each: one
+// after the other, every visit would wait for its reads in turn. The hints
+// change nothing that the pass computes.
+class AheadOfPass {
+public:
+    // At the visit of the vertex at index: the vertices some places ahead
+    // are asked for in three steps, each step reading what the one before
+    // brought: every vertex (a visit may make it dirty), then the lists of
+    // those dirty by then, then their sightings and the vertices at their
+    // far ends.
+    void Step(std::size_t index, std::size_t n, const std::vector<std::uint32_t>& nodeAt,
+              const std::vector<char>& dirty, const std::vector<CSommetCalcul*>& nodes) {
+        m_vertices = std::max(m_vertices, index + 1);
+        for (const std::size_t end = std::min(n, index + kVertices); m_vertices < end; ++m_vertices)
+            Vertex(*nodes[nodeAt[m_vertices]]);
+        m_lists = std::max(m_lists, index + 1);
+        for (const std::size_t end = std::min(n, index + kLists); m_lists < end; ++m_lists)
+            if (dirty[nodeAt[m_lists]]) Lists(*nodes[nodeAt[m_lists]]);
+        m_ends = std::max(m_ends, index + 1);
+        for (const std::size_t end = std::min(n, index + kEnds); m_ends < end; ++m_ends)
+            if (dirty[nodeAt[m_ends]]) Ends(*nodes[nodeAt[m_ends]]);
+    }
+
+private:
+    static constexpr std::size_t kVertices = 32, kLists = 16, kEnds = 8;
+    static void Vertex(const CSommetCalcul& v) {
+        __builtin_prefetch(&v.m_nFlags);
+        __builtin_prefetch(&v.m_dXst);
+        __builtin_prefetch(&v.m_dLatitudeSt);
+        __builtin_prefetch(&v.m_from);
+        __builtin_prefetch(&v.m_on);
+        __builtin_prefetch(&v.m_onEnds);
+        __builtin_prefetch(&v.m_fromEnds);
+    }
+    static void Lists(const CSommetCalcul& v) {
+        __builtin_prefetch(v.m_on.data());
+        __builtin_prefetch(v.m_from.data());
+        __builtin_prefetch(v.m_onEnds.ends.data());
+        __builtin_prefetch(v.m_fromEnds.ends.data());
+    }
+    static void Sighting(const CVisee* o) {
+        __builtin_prefetch(&o->m_nReserve1);
+        __builtin_prefetch(&o->m_dAz);
+        __builtin_prefetch(&o->m_strPoint);
+    }
+    static void Ends(const CSommetCalcul& v) {
+        for (const CVisee* o : v.m_on)
+            Sighting(o);
+        for (const CVisee* o : v.m_from)
+            Sighting(o);
+        for (const auto& [sighting, end] : v.m_onEnds.ends)
+            if (end) {
+                __builtin_prefetch(&end->m_nFlags);
+                __builtin_prefetch(&end->m_dXst);
+            }
+    }
+    std::size_t m_vertices = 0, m_lists = 0, m_ends = 0;
+};
 
 } // namespace
 
@@ -555,10 +624,12 @@ void CPolygonale::Propagate(bool heightOnly, bool print) {
     std::vector<VertexState> before;
     for (bool changed = true; changed;) {
         changed = false;
+        AheadOfPass ahead;
         for (std::size_t index = 0; index < n; ++index) {
             const std::uint32_t node = nodeAt[index];
             if (!p.dirty[node]) continue;
             p.dirty[node] = 0;
+            ahead.Step(index, n, nodeAt, p.dirty, p.nodes);
             CSommetCalcul& v = *p.nodes[node];
             written.clear();
             written.push_back(node);

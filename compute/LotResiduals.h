@@ -10,20 +10,17 @@
 
 #include <cmath>
 
-// The distance: weight × (|(dx, dy) + dt − ds| − measured).
-class DistanceResidual final : public ceres::SizedCostFunction<1, 2, 2> {
-public:
+// The distance: weight × (|(dx, dy) + dt − ds| − measured). The terms are
+// plain values; the residuals below hand them to the solver. A residual
+// of the solver carries a list of its block sizes on the heap: a sighting's
+// block holds its two terms, not two residuals with a list each.
+struct DistanceTerm {
     // dx, dy: the approximate target minus the approximate station.
-    DistanceResidual(double dx, double dy, double weight, double measured)
+    DistanceTerm(double dx, double dy, double weight, double measured)
         : m_dDx(dx), m_dDy(dy), m_dWeight(weight), m_dMeasured(measured) {}
-    // For the array that holds a problem's residuals (made once, never grown).
-    DistanceResidual(const DistanceResidual& o)
-        : ceres::SizedCostFunction<1, 2, 2>(), m_dDx(o.m_dDx), m_dDy(o.m_dDy), m_dWeight(o.m_dWeight),
-          m_dMeasured(o.m_dMeasured) {}
-    DistanceResidual& operator=(const DistanceResidual&) = delete;
 
     // p[0], p[1]: the corrections (x, y) of the station and of the target.
-    bool Evaluate(double const* const* p, double* residual, double** jacobians) const override {
+    bool Evaluate(double const* const* p, double* residual, double** jacobians) const {
         const double ex = m_dDx + (p[1][0] - p[0][0]);
         const double ey = m_dDy + (p[1][1] - p[0][1]);
         const double length = std::sqrt(ex * ex + ey * ey);
@@ -42,7 +39,6 @@ public:
         return true;
     }
 
-private:
     double m_dDx, m_dDy, m_dWeight, m_dMeasured;
 };
 
@@ -50,20 +46,16 @@ private:
 // approximate and the corrected direction, against the turn that the
 // sighting and its station's orientation give (less the orientation's
 // correction), times the approximate length and the weight.
-class DirectionResidual final : public ceres::SizedCostFunction<1, 2, 2, 1> {
-public:
+struct DirectionTerm {
     // dx, dy: the approximate target minus the approximate station; turn:
     // the approximate bearing less the sighted one, in radians.
-    DirectionResidual(double dx, double dy, double weight, double turn)
-        : m_dDx(dx), m_dDy(dy), m_dD0(std::sqrt(dx * dx + dy * dy)), m_dScale(m_dD0 * weight), m_dTurn(turn) {}
-    DirectionResidual(const DirectionResidual& o)
-        : ceres::SizedCostFunction<1, 2, 2, 1>(), m_dDx(o.m_dDx), m_dDy(o.m_dDy), m_dD0(o.m_dD0),
-          m_dScale(o.m_dScale), m_dTurn(o.m_dTurn) {}
-    DirectionResidual& operator=(const DirectionResidual&) = delete;
+    DirectionTerm(double dx, double dy, double weight, double turn)
+        : m_dDx(dx), m_dDy(dy), m_dD0(std::sqrt(dx * dx + dy * dy)), m_dScale(m_dD0 * weight), m_dTurn(turn) {
+    }
 
     // p[0], p[1]: the corrections (x, y) of the station and of the target;
     // p[2]: the correction of the station's orientation, in radians.
-    bool Evaluate(double const* const* p, double* residual, double** jacobians) const override {
+    bool Evaluate(double const* const* p, double* residual, double** jacobians) const {
         const double a = p[1][0] - p[0][0];
         const double b = p[1][1] - p[0][1];
         const double across = b * m_dDx - a * m_dDy;
@@ -86,8 +78,42 @@ public:
         return true;
     }
 
-private:
     double m_dDx, m_dDy, m_dD0, m_dScale, m_dTurn;
+};
+
+class DistanceResidual final : public ceres::SizedCostFunction<1, 2, 2> {
+public:
+    DistanceResidual(double dx, double dy, double weight, double measured)
+        : m_term(dx, dy, weight, measured) {}
+    explicit DistanceResidual(const DistanceTerm& term) : m_term(term) {}
+    // For the array that holds a problem's residuals (made once, never grown).
+    DistanceResidual(const DistanceResidual& o) : ceres::SizedCostFunction<1, 2, 2>(), m_term(o.m_term) {}
+    DistanceResidual& operator=(const DistanceResidual&) = delete;
+
+    bool Evaluate(double const* const* p, double* residual, double** jacobians) const override {
+        return m_term.Evaluate(p, residual, jacobians);
+    }
+    const DistanceTerm& Term() const { return m_term; }
+
+private:
+    DistanceTerm m_term;
+};
+
+class DirectionResidual final : public ceres::SizedCostFunction<1, 2, 2, 1> {
+public:
+    DirectionResidual(double dx, double dy, double weight, double turn) : m_term(dx, dy, weight, turn) {}
+    explicit DirectionResidual(const DirectionTerm& term) : m_term(term) {}
+    DirectionResidual(const DirectionResidual& o)
+        : ceres::SizedCostFunction<1, 2, 2, 1>(), m_term(o.m_term) {}
+    DirectionResidual& operator=(const DirectionResidual&) = delete;
+
+    bool Evaluate(double const* const* p, double* residual, double** jacobians) const override {
+        return m_term.Evaluate(p, residual, jacobians);
+    }
+    const DirectionTerm& Term() const { return m_term; }
+
+private:
+    DirectionTerm m_term;
 };
 
 // Both residuals of a sighting as one block of two rows (the distance's,
@@ -97,8 +123,10 @@ private:
 // there is zero.
 class SightingResidual final : public ceres::SizedCostFunction<2, 2, 2, 1> {
 public:
-    SightingResidual(const DistanceResidual& distance, const DirectionResidual& direction)
+    SightingResidual(const DistanceTerm& distance, const DirectionTerm& direction)
         : m_distance(distance), m_direction(direction) {}
+    SightingResidual(const DistanceResidual& distance, const DirectionResidual& direction)
+        : m_distance(distance.Term()), m_direction(direction.Term()) {}
     SightingResidual(const SightingResidual& o)
         : ceres::SizedCostFunction<2, 2, 2, 1>(), m_distance(o.m_distance), m_direction(o.m_direction) {}
     SightingResidual& operator=(const SightingResidual&) = delete;
@@ -133,6 +161,6 @@ public:
     }
 
 private:
-    DistanceResidual m_distance;
-    DirectionResidual m_direction;
+    DistanceTerm m_distance;
+    DirectionTerm m_direction;
 };

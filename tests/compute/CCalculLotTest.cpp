@@ -13,9 +13,11 @@
 #include <Eigen/Dense>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -752,7 +754,8 @@ TEST(CCalculLot, EveryVertexLineReadsAsItsFormatPrintsIt) {
     const std::string format = GetFormatString(33618);
     for (const auto& s : book.stations) {
         char line[512];
-        std::snprintf(line, sizeof line, format.c_str(), s->m_strNumSt.c_str(), s->m_dV0, s->m_dXst, s->m_dYst);
+        std::snprintf(line, sizeof line, format.c_str(), s->m_strNumSt.c_str(), s->m_dV0, s->m_dXst,
+                      s->m_dYst);
         EXPECT_NE(book.report.find(std::string("\n") + line), std::string::npos) << line;
     }
     // One line a vertex: 16 stations and their 32 points.
@@ -866,4 +869,90 @@ TEST(CCalculLot, EscapeInEitherSolveOfTwoThousandVerticesLeavesTheSiteAsBefore) 
                 << phase << " " << i;
         }
     }
+}
+
+// A network of thousands of sightings, whose table rows and vertex lines are
+// made in pieces at once: every row comes in the field book's order, starred
+// exactly where a printed residual is out of tolerance, with one box, at the
+// first starred row; every vertex has its line as printf gives it.
+TEST(CCalculLot, ALargeNetworksTableKeepsItsOrderItsStarsAndItsOneBox) {
+    Book book;
+    std::string formula;
+    BuildGridNetwork(book, 20, 150.0, 4, 0.002, 0.0005, 2026u, &formula);
+    const double tolerance = 0.001;
+    book.tolerances.coord = tolerance;
+    book.tolerances.height = 1.0;
+    ASSERT_EQ(book.Calcul(11, formula, CCalculVavo::kPasDePointsDeDetail).Execute(), 1);
+
+    struct Row {
+        std::string station, point;
+        double rd, rt;
+        bool starred;
+    };
+    std::vector<Row> rows;
+    const auto trim = [](std::string s) {
+        s.erase(0, s.find_first_not_of(' '));
+        s.erase(s.find_last_not_of(' ') + 1);
+        return s;
+    };
+    std::size_t at = 0;
+    while (at < book.report.size()) {
+        const std::size_t end = std::min(book.report.find('\n', at), book.report.size());
+        const std::string line = book.report.substr(at, end - at);
+        at = end + 1;
+        if (line.rfind("| ", 0) != 0) continue;
+        std::vector<std::string> fields;
+        for (std::size_t from = 0, bar; (bar = line.find('|', from)) != std::string::npos; from = bar + 1)
+            fields.push_back(line.substr(from, bar - from));
+        fields.push_back(line.substr(line.rfind('|') + 1));
+        if (fields.size() != 9) continue;
+        char* rest = nullptr;
+        const double rd = std::strtod(fields[5].c_str(), &rest);
+        if (rest == fields[5].c_str()) continue; // a heading
+        rows.push_back({trim(fields[1]), trim(fields[2]), rd, std::strtod(fields[6].c_str(), nullptr),
+                        fields[8] == "**********"});
+    }
+    ASSERT_GE(rows.size(), 4096u);
+
+    // The field book's order.
+    std::size_t next = 0;
+    for (const auto& v : book.visees)
+        if (next < rows.size() && v->m_strStation == rows[next].station && v->m_strPoint == rows[next].point)
+            ++next;
+    EXPECT_EQ(next, rows.size());
+
+    // Stars where the printed residuals are out (to their last printed digit).
+    const Row* first = nullptr;
+    std::size_t starred = 0;
+    for (const Row& r : rows) {
+        const double largest = std::max(std::fabs(r.rd), std::fabs(r.rt));
+        if (r.starred) {
+            EXPECT_GE(largest, tolerance - 5e-5) << r.station << " " << r.point;
+            if (!first) first = &r;
+            ++starred;
+        } else {
+            EXPECT_LE(largest, tolerance + 5e-5) << r.station << " " << r.point;
+        }
+    }
+    ASSERT_NE(first, nullptr);
+    EXPECT_LT(starred, rows.size());
+    std::vector<std::string> boxes;
+    for (const std::string& m : book.messages)
+        if (m.find("hors tolérances") != std::string::npos) boxes.push_back(m);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Visée de " + first->station + " vers " + first->point + ": ", 0), 0u)
+        << boxes[0];
+
+    const std::string format = GetFormatString(33618);
+    for (const auto& s : book.stations) {
+        char line[512];
+        std::snprintf(line, sizeof line, format.c_str(), s->m_strNumSt.c_str(), s->m_dV0, s->m_dXst,
+                      s->m_dYst);
+        EXPECT_NE(book.report.find(std::string("\n") + line), std::string::npos) << line;
+    }
+    std::size_t lines = 0;
+    for (std::size_t from = book.report.find("\nStation "); from != std::string::npos;
+         from = book.report.find("\nStation ", from + 1))
+        if (book.report.find("V0=", from) < book.report.find('\n', from + 1)) ++lines;
+    EXPECT_EQ(lines, 2000u);
 }
