@@ -222,18 +222,33 @@ void SetDxfStringsCodePage(int codePage) {
     t_codePage = codePage;
 }
 
+ObjectId DxfContext::LayerOfTag(const DxfTag& tag) {
+    return LayerByName(DxfIn::Text(tag), tag.line);
+}
+
+ObjectId DxfContext::TextStyleOfTag(const DxfTag& tag) {
+    return TextStyleByName(DxfIn::Text(tag), tag.line);
+}
+
 const DxfTag* DxfIn::Find(int code) const {
     // An object asks for a dozen codes, most of them absent: the codes the
-    // record holds are marked once, so that an absent one costs no walk.
-    const int bit = code - kFirstMarkedCode;
-    const bool marked = bit >= 0 && bit < int(64 * m_present.size());
-    if (marked) {
-        if (!m_marked) {
-            m_marked = true;
-            for (const DxfTag& t : m_tags)
-                if (const int b = t.code - kFirstMarkedCode; b >= 0 && b < int(64 * m_present.size()))
-                    m_present[size_t(b) / 64] |= std::uint64_t(1) << (b % 64);
+    // record holds are marked once, so that an absent one costs no walk,
+    // and the first tag of a field's code is found at once.
+    if (!m_marked) {
+        m_marked = true;
+        for (size_t i = 0; i < m_tags.size(); ++i) {
+            const int c = m_tags[i].code;
+            if (const int b = c - kFirstMarkedCode; b >= 0 && b < int(64 * m_present.size()))
+                m_present[size_t(b) / 64] |= std::uint64_t(1) << (b % 64);
+            if (c >= 0 && c < kIndexedCodes && !m_first[size_t(c)])
+                m_first[size_t(c)] = i + 1 < kFarTag ? std::uint8_t(i + 1) : kFarTag;
         }
+    }
+    if (code >= 0 && code < kIndexedCodes) {
+        const std::uint8_t at = m_first[size_t(code)];
+        if (!at) return nullptr;
+        if (at != kFarTag) return &m_tags[at - 1];
+    } else if (const int bit = code - kFirstMarkedCode; bit >= 0 && bit < int(64 * m_present.size())) {
         if (!(m_present[size_t(bit) / 64] >> (bit % 64) & 1)) return nullptr;
     }
     for (const DxfTag& t : m_tags)
@@ -257,15 +272,15 @@ long DxfIn::Int(int code, long fallback) const {
 }
 
 Point3d DxfIn::Point(int code, const Point3d& fallback) const {
-    Point3d p = fallback;
-    bool any = false;
-    for (int k = 0; k < 3; ++k)
-        if (const DxfTag* t = Find(code + 10 * k)) {
-            p[k] = RealOf(*t);
-            any = true;
-        }
-    if (any && !Find(code + 20)) p.z() = fallback.z();
-    return p;
+    const DxfTag* x = Find(code);
+    const DxfTag* y = Find(code + 10);
+    const DxfTag* z = Find(code + 20);
+    if (!x && !y && !z) return fallback;
+    // In this order, so that the first bad value of the three is the one told.
+    const double px = x ? RealOf(*x) : fallback.x();
+    const double py = y ? RealOf(*y) : fallback.y();
+    const double pz = z ? RealOf(*z) : fallback.z();
+    return Point3d(px, py, pz);
 }
 
 Handle DxfIn::HandleRef(int code) const {
@@ -351,6 +366,11 @@ std::string DxfIn::TextOf(std::string_view value) {
 
 namespace {
 std::string_view TrimValue(std::string_view v) {
+    // Nearly every value has no blank at either end: every blank is a
+    // character below the first printable one.
+    if (!v.empty() && static_cast<unsigned char>(v.front()) > ' ' &&
+        static_cast<unsigned char>(v.back()) > ' ')
+        return v;
     return platform::text::Trim(v);
 }
 } // namespace
