@@ -386,20 +386,24 @@ bool ShortReal(std::string_view v, double& d) {
     const char* const end = p + v.size();
     const bool negative = p != end && *p == '-';
     if (negative) ++p;
+    // One walk over the digits and the point: its end is the only branch
+    // the processor cannot foresee.
     std::uint64_t mantissa = 0;
-    int digits = 0, decimals = 0;
-    const char* const whole = p;
-    for (; p != end && *p >= '0' && *p <= '9'; ++p, ++digits)
-        mantissa = mantissa * 10 + std::uint64_t(*p - '0');
-    if (p == whole) return false;
-    if (p != end && *p == '.') {
-        const char* const fraction = ++p;
-        for (; p != end && *p >= '0' && *p <= '9'; ++p, ++digits)
-            mantissa = mantissa * 10 + std::uint64_t(*p - '0');
-        decimals = int(p - fraction);
-        if (!decimals) return false;
+    int digits = 0, wholeDigits = -1;
+    for (; p != end; ++p) {
+        if (const unsigned d = unsigned(*p - '0'); d < 10) {
+            mantissa = mantissa * 10 + d;
+            ++digits;
+        } else if (*p == '.' && wholeDigits < 0) {
+            wholeDigits = digits;
+        } else {
+            break;
+        }
     }
-    if (p != end || digits > 15) return false;
+    const bool point = wholeDigits >= 0;
+    if (!point) wholeDigits = digits;
+    const int decimals = digits - wholeDigits;
+    if (!wholeDigits || (point && !decimals) || p != end || digits > 15) return false;
     const double value = double(mantissa) / kTens[decimals];
     d = negative ? -value : value;
     return true;
@@ -434,6 +438,22 @@ long DxfIn::IntOf(const DxfTag& tag) {
 Handle DxfIn::HandleOf(const DxfTag& tag) {
     std::string_view v = TrimValue(tag.value);
     Handle h = 0;
+    // Every record has its handle: up to sixteen hex digits cannot overflow,
+    // read by hand; anything else takes the full reading and its message.
+    if (!v.empty() && v.size() <= 16) {
+        size_t i = 0;
+        for (; i < v.size(); ++i) {
+            const char c = v[i];
+            const int digit = c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                     : -1;
+            if (digit < 0) break;
+            h = h << 4 | Handle(digit);
+        }
+        if (i == v.size()) return h;
+        h = 0;
+    }
     auto r = std::from_chars(v.data(), v.data() + v.size(), h, 16);
     if (v.empty() || v.size() > 16 || r.ec != std::errc() || r.ptr != v.data() + v.size())
         throw DxfError(tag.line + 1, "poignée invalide « " + std::string(v.substr(0, 40)) + " »");

@@ -1014,7 +1014,7 @@ private:
     }
 
     void BuildEntity(Record& r, ObjectId blockId) {
-        if (r.name == "VERTEX" || r.name == "ATTRIB" || r.name == "SEQEND")
+        if (const std::string_view kind = r.name; kind == "VERTEX" || kind == "ATTRIB" || kind == "SEQEND")
             throw DxfError(r.line, r.name + " hors de l'entité qui le possède");
         std::unique_ptr<DbEntity> e = MakeEntity(r);
         if (!e) {
