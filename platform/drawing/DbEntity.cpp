@@ -127,8 +127,7 @@ void DbEntity::DxfOutEntity(DxfOut& out, const char* subclass) const {
 void DbEntity::DxfInFields(DxfIn& in) {
     DxfContext& ctx = in.Context();
     const DxfTag* layer = in.Find(8);
-    m_layer = ctx.LayerByName(layer ? DxfIn::Text(*layer) : std::string("0"), layer ? layer->line : in.Line())
-                  .GetHandle();
+    m_layer = (layer ? ctx.LayerOfTag(*layer) : ctx.LayerByName("0", in.Line())).GetHandle();
     if (const DxfTag* lt = in.Find(6))
         m_linetype = ctx.LinetypeByName(DxfIn::Text(*lt), lt->line).GetHandle();
     long color = in.Int(62, kByLayer);

@@ -204,9 +204,8 @@ void DbMText::DxfInFields(DxfIn& in) {
     if (const DxfTag* last = in.Find(1)) raw += last->value;
     m_contents = DxfIn::TextOf(raw);
     const DxfTag* style = in.Find(7);
-    m_style = in.Context()
-                  .TextStyleByName(style ? DxfIn::Text(*style) : "Standard", style ? style->line : in.Line())
-                  .GetHandle();
+    DxfContext& ctx = in.Context();
+    m_style = (style ? ctx.TextStyleOfTag(*style) : ctx.TextStyleByName("Standard", in.Line())).GetHandle();
     Vector3d n = in.Point(210, Vector3d::UnitZ());
     if (n.norm() == 0) in.Fail("normale nulle");
     m_normal = n.normalized();

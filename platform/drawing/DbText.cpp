@@ -167,9 +167,8 @@ void DbText::DxfInFields(DxfIn& in) {
     if (!(m_widthFactor > 0)) m_widthFactor = 1;
     m_oblique = in.Real(51) / kDegrees;
     const DxfTag* style = in.Find(7);
-    m_style = in.Context()
-                  .TextStyleByName(style ? DxfIn::Text(*style) : "Standard", style ? style->line : in.Line())
-                  .GetHandle();
+    DxfContext& ctx = in.Context();
+    m_style = (style ? ctx.TextStyleOfTag(*style) : ctx.TextStyleByName("Standard", in.Line())).GetHandle();
     long h = in.Int(72), v = in.Has(74) ? in.Int(74) : in.Int(73);
     m_hmode = short(h >= 0 && h <= 5 ? h : 0);
     m_vmode = short(v >= 0 && v <= 3 ? v : 0);

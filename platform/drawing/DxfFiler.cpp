@@ -222,18 +222,33 @@ void SetDxfStringsCodePage(int codePage) {
     t_codePage = codePage;
 }
 
+ObjectId DxfContext::LayerOfTag(const DxfTag& tag) {
+    return LayerByName(DxfIn::Text(tag), tag.line);
+}
+
+ObjectId DxfContext::TextStyleOfTag(const DxfTag& tag) {
+    return TextStyleByName(DxfIn::Text(tag), tag.line);
+}
+
 const DxfTag* DxfIn::Find(int code) const {
     // An object asks for a dozen codes, most of them absent: the codes the
-    // record holds are marked once, so that an absent one costs no walk.
-    const int bit = code - kFirstMarkedCode;
-    const bool marked = bit >= 0 && bit < int(64 * m_present.size());
-    if (marked) {
-        if (!m_marked) {
-            m_marked = true;
-            for (const DxfTag& t : m_tags)
-                if (const int b = t.code - kFirstMarkedCode; b >= 0 && b < int(64 * m_present.size()))
-                    m_present[size_t(b) / 64] |= std::uint64_t(1) << (b % 64);
+    // record holds are marked once, so that an absent one costs no walk,
+    // and the first tag of a field's code is found at once.
+    if (!m_marked) {
+        m_marked = true;
+        for (size_t i = 0; i < m_tags.size(); ++i) {
+            const int c = m_tags[i].code;
+            if (const int b = c - kFirstMarkedCode; b >= 0 && b < int(64 * m_present.size()))
+                m_present[size_t(b) / 64] |= std::uint64_t(1) << (b % 64);
+            if (c >= 0 && c < kIndexedCodes && !m_first[size_t(c)])
+                m_first[size_t(c)] = i + 1 < kFarTag ? std::uint8_t(i + 1) : kFarTag;
         }
+    }
+    if (code >= 0 && code < kIndexedCodes) {
+        const std::uint8_t at = m_first[size_t(code)];
+        if (!at) return nullptr;
+        if (at != kFarTag) return &m_tags[at - 1];
+    } else if (const int bit = code - kFirstMarkedCode; bit >= 0 && bit < int(64 * m_present.size())) {
         if (!(m_present[size_t(bit) / 64] >> (bit % 64) & 1)) return nullptr;
     }
     for (const DxfTag& t : m_tags)
@@ -257,15 +272,15 @@ long DxfIn::Int(int code, long fallback) const {
 }
 
 Point3d DxfIn::Point(int code, const Point3d& fallback) const {
-    Point3d p = fallback;
-    bool any = false;
-    for (int k = 0; k < 3; ++k)
-        if (const DxfTag* t = Find(code + 10 * k)) {
-            p[k] = RealOf(*t);
-            any = true;
-        }
-    if (any && !Find(code + 20)) p.z() = fallback.z();
-    return p;
+    const DxfTag* x = Find(code);
+    const DxfTag* y = Find(code + 10);
+    const DxfTag* z = Find(code + 20);
+    if (!x && !y && !z) return fallback;
+    // In this order, so that the first bad value of the three is the one told.
+    const double px = x ? RealOf(*x) : fallback.x();
+    const double py = y ? RealOf(*y) : fallback.y();
+    const double pz = z ? RealOf(*z) : fallback.z();
+    return Point3d(px, py, pz);
 }
 
 Handle DxfIn::HandleRef(int code) const {
@@ -351,6 +366,11 @@ std::string DxfIn::TextOf(std::string_view value) {
 
 namespace {
 std::string_view TrimValue(std::string_view v) {
+    // Nearly every value has no blank at either end: every blank is a
+    // character below the first printable one.
+    if (!v.empty() && static_cast<unsigned char>(v.front()) > ' ' &&
+        static_cast<unsigned char>(v.back()) > ' ')
+        return v;
     return platform::text::Trim(v);
 }
 } // namespace
@@ -366,20 +386,24 @@ bool ShortReal(std::string_view v, double& d) {
     const char* const end = p + v.size();
     const bool negative = p != end && *p == '-';
     if (negative) ++p;
+    // One walk over the digits and the point: its end is the only branch
+    // the processor cannot foresee.
     std::uint64_t mantissa = 0;
-    int digits = 0, decimals = 0;
-    const char* const whole = p;
-    for (; p != end && *p >= '0' && *p <= '9'; ++p, ++digits)
-        mantissa = mantissa * 10 + std::uint64_t(*p - '0');
-    if (p == whole) return false;
-    if (p != end && *p == '.') {
-        const char* const fraction = ++p;
-        for (; p != end && *p >= '0' && *p <= '9'; ++p, ++digits)
-            mantissa = mantissa * 10 + std::uint64_t(*p - '0');
-        decimals = int(p - fraction);
-        if (!decimals) return false;
+    int digits = 0, wholeDigits = -1;
+    for (; p != end; ++p) {
+        if (const unsigned d = unsigned(*p - '0'); d < 10) {
+            mantissa = mantissa * 10 + d;
+            ++digits;
+        } else if (*p == '.' && wholeDigits < 0) {
+            wholeDigits = digits;
+        } else {
+            break;
+        }
     }
-    if (p != end || digits > 15) return false;
+    const bool point = wholeDigits >= 0;
+    if (!point) wholeDigits = digits;
+    const int decimals = digits - wholeDigits;
+    if (!wholeDigits || (point && !decimals) || p != end || digits > 15) return false;
     const double value = double(mantissa) / kTens[decimals];
     d = negative ? -value : value;
     return true;
@@ -414,6 +438,22 @@ long DxfIn::IntOf(const DxfTag& tag) {
 Handle DxfIn::HandleOf(const DxfTag& tag) {
     std::string_view v = TrimValue(tag.value);
     Handle h = 0;
+    // Every record has its handle: up to sixteen hex digits cannot overflow,
+    // read by hand; anything else takes the full reading and its message.
+    if (!v.empty() && v.size() <= 16) {
+        size_t i = 0;
+        for (; i < v.size(); ++i) {
+            const char c = v[i];
+            const int digit = c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                     : -1;
+            if (digit < 0) break;
+            h = h << 4 | Handle(digit);
+        }
+        if (i == v.size()) return h;
+        h = 0;
+    }
     auto r = std::from_chars(v.data(), v.data() + v.size(), h, 16);
     if (v.empty() || v.size() > 16 || r.ec != std::errc() || r.ptr != v.data() + v.size())
         throw DxfError(tag.line + 1, "poignée invalide « " + std::string(v.substr(0, 40)) + " »");

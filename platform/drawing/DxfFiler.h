@@ -117,6 +117,11 @@ public:
     virtual DxfVersion Version() const = 0;
     // The records of a name, made when the file did not declare them.
     virtual ObjectId LayerByName(const std::string& name, long line) = 0;
+    // The same for a name as the file writes it (a tag of code 8 or 7):
+    // a drawing names the same few layers and styles in every entity, so
+    // that the reader may find them by their bytes, with no text made.
+    virtual ObjectId LayerOfTag(const DxfTag& tag);
+    virtual ObjectId TextStyleOfTag(const DxfTag& tag);
     virtual ObjectId LinetypeByName(const std::string& name, long line) = 0;
     virtual ObjectId TextStyleByName(const std::string& name, long line) = 0;
     // A block that must be defined somewhere in the file.
@@ -168,6 +173,12 @@ private:
     long m_line;
     mutable bool m_marked = false;
     mutable std::array<std::uint64_t, 17> m_present{};
+    // For the codes an entity's fields use (below 128), the place of the
+    // first tag of each, plus one: 0 for none, kFarTag for a tag too far
+    // down the record to be noted (looked for as the others are).
+    static constexpr int kIndexedCodes = 128;
+    static constexpr std::uint8_t kFarTag = 255;
+    mutable std::array<std::uint8_t, kIndexedCodes> m_first{};
 };
 
 // Thrown by DxfIn::Skip, caught by the reader around one entity.

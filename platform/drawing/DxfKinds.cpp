@@ -36,7 +36,13 @@ template <class T> std::unique_ptr<DbObject> MakeObject() {
 } // namespace
 
 std::unique_ptr<DbEntity> CreateStandardEntity(std::string_view dxfName, const std::vector<DxfTag>& tags) {
-    static const std::map<std::string_view, std::unique_ptr<DbEntity> (*)()> kinds = {
+    // Looked up for every entity of a file: a short table walked by length
+    // first costs less than a tree of names.
+    struct Kind {
+        std::string_view name;
+        std::unique_ptr<DbEntity> (*make)();
+    };
+    static constexpr Kind kinds[] = {
         {"LINE", &Make<DbLine>},
         {"POINT", &Make<DbPoint>},
         {"TEXT", &Make<DbText>},
@@ -76,8 +82,9 @@ std::unique_ptr<DbEntity> CreateStandardEntity(std::string_view dxfName, const s
         if (flags & 32) return std::make_unique<Db3dPolylineVertex>();
         return std::make_unique<Db2dVertex>();
     }
-    auto it = kinds.find(dxfName);
-    return it == kinds.end() ? nullptr : it->second();
+    for (const Kind& k : kinds)
+        if (k.name.size() == dxfName.size() && k.name == dxfName) return k.make();
+    return nullptr;
 }
 
 std::unique_ptr<DbObject> CreateStandardObject(std::string_view dxfName) {

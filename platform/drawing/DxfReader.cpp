@@ -30,6 +30,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::drawing {
 
 namespace {
@@ -61,13 +65,17 @@ public:
         for (;;) {
             std::string_view codeLine;
             long line = m_line + 1;
-            if (!NextLine(codeLine)) return false;
             int code = 0;
-            if (!ShortCode(codeLine, code)) {
-                std::string_view c = platform::text::Trim(codeLine);
-                auto r = std::from_chars(c.data(), c.data() + c.size(), code);
-                if (c.empty() || r.ec != std::errc() || r.ptr != c.data() + c.size() || !ValidGroupCode(code))
-                    throw DxfError(line, "code de groupe invalide « " + std::string(c.substr(0, 20)) + " »");
+            if (!FastCodeLine(code)) {
+                if (!NextLine(codeLine)) return false;
+                if (!ShortCode(codeLine, code)) {
+                    std::string_view c = platform::text::Trim(codeLine);
+                    auto r = std::from_chars(c.data(), c.data() + c.size(), code);
+                    if (c.empty() || r.ec != std::errc() || r.ptr != c.data() + c.size() ||
+                        !ValidGroupCode(code))
+                        throw DxfError(line,
+                                       "code de groupe invalide « " + std::string(c.substr(0, 20)) + " »");
+                }
             }
             std::string_view value;
             if (!NextLine(value))
@@ -106,13 +114,55 @@ private:
         return true;
     }
 
+    // Nearly every line of a file is a few bytes long: a look at the next
+    // sixteen finds its end without the cost of a call.
+    static const char* FindNewline(const char* p, const char* end) {
+#if defined(__SSE2__)
+        const __m128i newline = _mm_set1_epi8('\n');
+        for (int pass = 0; pass < 4 && end - p >= 16; ++pass, p += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (const unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline))))
+                return p + __builtin_ctz(mask);
+        }
+#endif
+        return static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+    }
+
+    // The common code line read where it lies, its end found as its digits
+    // are: a line of a few digits between blanks, whole in the chunk. False
+    // (nothing taken) for anything else, left to NextLine and ShortCode.
+    bool FastCodeLine(int& code) {
+        if (m_pos >= m_text.size() || m_text.size() - m_pos < 16) return false;
+        const char* q = m_text.data() + m_pos;
+        const char* const limit = q + 16;
+        while (q != limit && (*q == ' ' || *q == '\t'))
+            ++q;
+        const bool negative = q != limit && *q == '-';
+        if (negative) ++q;
+        const char* const digits = q;
+        int value = 0;
+        while (q != limit && *q >= '0' && *q <= '9' && q - digits < 5)
+            value = value * 10 + (*q++ - '0');
+        if (q == digits) return false;
+        while (q != limit && (*q == ' ' || *q == '\t'))
+            ++q;
+        if (q != limit && *q == '\r') ++q;
+        if (q == limit || *q != '\n') return false;
+        value = negative ? -value : value;
+        if (!ValidGroupCode(value)) return false;
+        code = value;
+        m_pos = size_t(q - m_text.data()) + 1;
+        ++m_line;
+        return true;
+    }
+
     bool NextLine(std::string_view& out) {
         size_t end;
         for (;;) {
             if (m_pos < m_text.size()) {
-                const void* found = std::memchr(m_text.data() + m_pos, '\n', m_text.size() - m_pos);
+                const char* found = FindNewline(m_text.data() + m_pos, m_text.data() + m_text.size());
                 if (found) {
-                    end = size_t(static_cast<const char*>(found) - m_text.data());
+                    end = size_t(found - m_text.data());
                     break;
                 }
             }
@@ -183,6 +233,68 @@ private:
     bool m_ended = false;
     Chunk m_current, m_spare;
     std::vector<Chunk> m_old;
+};
+
+// The objects read under the file's handles (null for a record seen but not
+// kept). A file numbers its records one after the other: those handles lie
+// in pages indexed by the handle, with nothing allocated per record, and
+// the scattered ones in a map, so that a file of far-apart handles cannot
+// make a page for each.
+class FileHandles {
+public:
+    // The entry of a handle; fresh when the handle was not seen before.
+    DbObject** Emplace(Handle h, bool& fresh) {
+        Page* page = PageOf(h);
+        if (page && page->Has(h)) {
+            fresh = false;
+            return &page->objects[h & kPageMask];
+        }
+        if (!m_scattered.empty())
+            if (auto it = m_scattered.find(h); it != m_scattered.end()) {
+                fresh = false;
+                return &it->second;
+            }
+        fresh = true;
+        ++m_count;
+        if (!page && h < kPagedLimit && m_pagesMade <= kFreePages + m_count / kPerPage) {
+            const size_t index = size_t(h >> kPageBits);
+            if (m_pages.size() <= index) m_pages.resize(index + 1);
+            m_pages[index] = std::make_unique<Page>();
+            page = m_pages[index].get();
+            ++m_pagesMade;
+        }
+        if (!page) return &m_scattered.emplace(h, nullptr).first->second;
+        page->seen[(h & kPageMask) / 64] |= std::uint64_t(1) << (h % 64);
+        return &page->objects[h & kPageMask];
+    }
+    // Null when the handle was not seen.
+    DbObject* const* Entry(Handle h) const {
+        if (const Page* page = PageOf(h); page && page->Has(h)) return &page->objects[h & kPageMask];
+        if (m_scattered.empty()) return nullptr;
+        auto it = m_scattered.find(h);
+        return it == m_scattered.end() ? nullptr : &it->second;
+    }
+
+private:
+    static constexpr int kPageBits = 12;
+    static constexpr Handle kPageMask = (Handle(1) << kPageBits) - 1;
+    // Beyond, the table of pages itself would grow too large.
+    static constexpr Handle kPagedLimit = Handle(1) << 28;
+    // A page is made while the handles seen fill a few hundred a page on
+    // average (after the first few).
+    static constexpr size_t kFreePages = 16, kPerPage = 256;
+    struct Page {
+        DbObject* objects[size_t(1) << kPageBits] = {};
+        std::uint64_t seen[(size_t(1) << kPageBits) / 64] = {};
+        bool Has(Handle h) const { return seen[(h & kPageMask) / 64] >> (h % 64) & 1; }
+    };
+    Page* PageOf(Handle h) const {
+        const size_t index = size_t(h >> kPageBits);
+        return h < kPagedLimit && index < m_pages.size() ? m_pages[index].get() : nullptr;
+    }
+    std::vector<std::unique_ptr<Page>> m_pages;
+    std::unordered_map<Handle, DbObject*> m_scattered;
+    size_t m_count = 0, m_pagesMade = 0;
 };
 
 // One record: the tags after its "0" and the parts the reader takes itself.
@@ -290,6 +402,12 @@ public:
             m_styles, m_db->TextStyleTableId(), name, line,
             [] { return std::make_unique<TextStyleTableRecord>(); }, "STYLE");
     }
+    ObjectId LayerOfTag(const DxfTag& tag) override {
+        return RecordOfTag(m_layersByText, tag, &Reader::LayerByName);
+    }
+    ObjectId TextStyleOfTag(const DxfTag& tag) override {
+        return RecordOfTag(m_stylesByText, tag, &Reader::TextStyleByName);
+    }
     ObjectId BlockByName(const std::string& name, long line) override {
         std::string n = SpaceName(name);
         ObjectId id = m_db->BlockId(n);
@@ -305,10 +423,10 @@ public:
 
     // DxfResolver.
     DbObject* Find(Handle fileHandle) const override {
-        auto it = m_byFileHandle.find(fileHandle);
-        return it == m_byFileHandle.end() ? nullptr : it->second;
+        DbObject* const* entry = m_byFileHandle.Entry(fileHandle);
+        return entry ? *entry : nullptr;
     }
-    bool Seen(Handle fileHandle) const override { return m_byFileHandle.count(fileHandle) != 0; }
+    bool Seen(Handle fileHandle) const override { return m_byFileHandle.Entry(fileHandle) != nullptr; }
     long LineOf(const DbObject* object) const override {
         // Asked for messages only: the lines are indexed at the first question.
         for (; m_linesIndexed < m_lineList.size(); ++m_linesIndexed)
@@ -323,7 +441,6 @@ private:
     // built again and again as it is read.
     void Reserve(std::size_t bytes) {
         const std::size_t records = bytes / 128;
-        m_byFileHandle.reserve(records);
         m_toResolve.reserve(records);
         m_lineList.reserve(records);
     }
@@ -344,7 +461,7 @@ private:
         Expect0();
         // Every caller is done with the tags of the records before.
         m_tok.Release();
-        r.name = std::string(platform::text::Trim(m_cur.value));
+        r.name.assign(platform::text::Trim(m_cur.value));
         r.line = m_cur.line;
         r.handle = 0;
         r.slot = nullptr;
@@ -395,9 +512,10 @@ private:
         // A handle met again names the first of its objects; the later one
         // takes a new handle.
         if (r.handle) {
-            const auto [at, fresh] = m_byFileHandle.emplace(r.handle, nullptr);
+            bool fresh = false;
+            DbObject** at = m_byFileHandle.Emplace(r.handle, fresh);
             if (fresh)
-                r.slot = &at->second;
+                r.slot = at;
             else
                 r.handle = 0;
         }
@@ -479,8 +597,10 @@ private:
     void Bind(const Record& r, DbObject* object) {
         if (r.slot)
             *r.slot = object;
-        else if (r.handle)
-            m_byFileHandle[r.handle] = object;
+        else if (r.handle) {
+            bool fresh = false;
+            *m_byFileHandle.Emplace(r.handle, fresh) = object;
+        }
     }
 
     // Records and objects are already in the database when their extension
@@ -528,6 +648,23 @@ private:
         if (key == "$MODEL_SPACE" || key == "*MODEL_SPACE") return BlockTableRecord::kModelSpace;
         if (key == "$PAPER_SPACE" || key == "*PAPER_SPACE") return BlockTableRecord::kPaperSpace;
         return name;
+    }
+
+    // The names as the file writes them: a name read once gives the same
+    // record at every later use (until the header changes the code page
+    // the bytes are read in); a name refused is refused again each time.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view v) const { return std::hash<std::string_view>()(v); }
+    };
+    using ByText = std::unordered_map<std::string, ObjectId, TextHash, std::equal_to<>>;
+
+    ObjectId RecordOfTag(ByText& cache, const DxfTag& tag,
+                         ObjectId (Reader::*byName)(const std::string&, long)) {
+        if (auto it = cache.find(tag.value); it != cache.end()) return it->second;
+        const ObjectId id = (this->*byName)(DxfIn::Text(tag), tag.line);
+        cache.emplace(std::string(tag.value), id);
+        return id;
     }
 
     template <class Make>
@@ -579,6 +716,8 @@ private:
             m_version = DxfVersionOfAcadVer(v);
             m_utf8 = v >= "AC1021";
             SetDxfStringsCodePage(m_utf8 ? 0 : m_codePage);
+            m_layersByText.clear();
+            m_stylesByText.clear();
         } else if (var == "$DWGCODEPAGE") {
             // "ANSI_1251" and the like; anything else reads as Windows-1252.
             std::string v = SymbolTable::Key(in.Str(3));
@@ -589,6 +728,8 @@ private:
             }
             m_codePage = platform::text::KnownCodePage(page) ? page : 1252;
             SetDxfStringsCodePage(m_utf8 ? 0 : m_codePage);
+            m_layersByText.clear();
+            m_stylesByText.clear();
         } else if (var == "$INSBASE") {
             if (!m_merge) m_db->SetInsBase(in.Point(10));
         } else if (var == "$EXTMIN" || var == "$EXTMAX") {
@@ -873,7 +1014,7 @@ private:
     }
 
     void BuildEntity(Record& r, ObjectId blockId) {
-        if (r.name == "VERTEX" || r.name == "ATTRIB" || r.name == "SEQEND")
+        if (const std::string_view kind = r.name; kind == "VERTEX" || kind == "ATTRIB" || kind == "SEQEND")
             throw DxfError(r.line, r.name + " hors de l'entité qui le possède");
         std::unique_ptr<DbEntity> e = MakeEntity(r);
         if (!e) {
@@ -1213,9 +1354,10 @@ private:
     std::unordered_set<std::string> m_sections, m_tablesRead;
     std::unordered_map<std::string, std::string> m_fileClasses;
     std::unordered_map<std::string, ObjectId> m_layers, m_linetypes, m_styles, m_appids;
+    ByText m_layersByText, m_stylesByText;
     std::unordered_set<Handle> m_autoMade, m_blocksDefined;
     std::unordered_map<Handle, long> m_blockFirstUse;
-    std::unordered_map<Handle, DbObject*> m_byFileHandle;
+    FileHandles m_byFileHandle;
     // The line of each object's record, in reading order (a later entry of an
     // object wins), and its index.
     std::vector<std::pair<const DbObject*, long>> m_lineList;

@@ -27,6 +27,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 
 using namespace platform::drawing;
 using kst::test::TempDir;
@@ -300,6 +301,66 @@ TEST(DrawingDxfReaderTest, HandlesOfTheFileAreKept) {
             EXPECT_NO_THROW(
                 space->AppendEntity(std::make_unique<DbLine>(Point3d(0, 0, 0), Point3d(2, 2, 0))));
         }
+    }
+}
+
+// Handles close together, far apart and beyond any page of handles, some met
+// twice: each object keeps the handle its record gives the first time, a
+// record met again takes a new one, and a reference finds the first.
+TEST(DrawingDxfReaderTest, HandlesFarApartAreKeptAsTheCloseOnes) {
+    std::vector<Handle> handles;
+    for (Handle h = 0x100; h < 0x1100; ++h)
+        handles.push_back(h); // one after the other
+    for (Handle k = 1; k <= 3000; ++k)
+        handles.push_back(0x20000 + k * 0x10001); // more pages than such a count fills
+    for (Handle k = 1; k <= 40; ++k)
+        handles.push_back(k << 26 | 0x77); // on both sides of the paged range
+    handles.push_back(Handle(1) << 61);
+    // Then a run one after the other about a far one seen before it, which
+    // was kept apart while the run's place had no page yet.
+    const Handle apart = 0x20000 + 2000 * 0x10001;
+    for (Handle h = (apart & ~Handle(0xFFF)) - 0x4000; h < (apart & ~Handle(0xFFF)) + 0x4000; ++h)
+        if (h != apart) handles.push_back(h);
+    const std::vector<Handle> again = {0x100,
+                                       0x10FF,
+                                       0x20000 + 0x10001,
+                                       apart,
+                                       apart + 1,
+                                       0x20000 + 3000 * 0x10001,
+                                       Handle(40) << 26 | 0x77,
+                                       Handle(1) << 61};
+    std::string file = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
+                       "0\nSECTION\n2\nENTITIES\n";
+    auto line = [&](Handle h, double x, std::string_view named) {
+        file += "0\nLINE\n5\n" + HexHandle(h) + "\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\n" +
+                std::to_string(x) + "\n20\n0\n11\n1\n21\n1\n";
+        if (!named.empty()) file += "1001\nACAD\n1005\n" + std::string(named) + "\n";
+    };
+    for (size_t i = 0; i < handles.size(); ++i)
+        line(handles[i], double(i), {});
+    for (size_t i = 0; i < again.size(); ++i)
+        line(again[i], -1.0 - double(i), HexHandle(again[i]));
+    file += "0\nENDSEC\n0\nEOF\n";
+
+    std::unique_ptr<Database> db = DxfReader::ReadFromString(file);
+    const auto ids = db->Open<BlockTableRecord>(db->ModelSpaceId())->Entities();
+    ASSERT_EQ(ids.size(), handles.size() + again.size());
+    std::set<Handle> taken;
+    for (size_t i = 0; i < handles.size(); ++i) {
+        SCOPED_TRACE(HexHandle(handles[i]));
+        EXPECT_EQ(ids[i].GetHandle(), handles[i]);
+        EXPECT_EQ(ids[i].Open<DbLine>()->StartPoint().x(), double(i));
+        taken.insert(ids[i].GetHandle());
+    }
+    for (size_t i = 0; i < again.size(); ++i) {
+        SCOPED_TRACE(HexHandle(again[i]));
+        const ObjectId id = ids[handles.size() + i];
+        EXPECT_TRUE(taken.insert(id.GetHandle()).second) << "a handle given twice";
+        auto read = id.Open<DbLine>();
+        EXPECT_EQ(read->StartPoint().x(), -1.0 - double(i));
+        ASSERT_EQ(read->XData().size(), 1u);
+        ASSERT_EQ(read->XData()[0].items.size(), 1u);
+        EXPECT_EQ(read->XData()[0].items[0].text, HexHandle(again[i]));
     }
 }
 
