@@ -33,6 +33,7 @@
 #include "settings/XGeneralOptions.h"
 #include "surfaces/entities/XJoinFaces.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -334,11 +335,22 @@ void CKestDoc::LoadEntitiesFromDwg() {
     const bool collectFaces =
         !m_bReadingSiteDrawing && kst::document::DocumentOptions().m_bImportTransformerFace3d != 0;
     // Only model space: the layouts' entities are the layouts' own. Those
-    // there as the walk begins, by place, erased ones passed over.
+    // there as the walk begins, by place, a few thousand handles at a time
+    // (a copy of a million ids would come at the peak), erased ones passed
+    // over when their turn comes.
     const ObjectId modelSpace = db.ModelSpaceId();
     const std::size_t members = db.Open<BlockTableRecord>(modelSpace)->EntityCount();
+    constexpr std::size_t kHandlesAtOnce = 4096;
+    std::vector<Handle> handles;
+    handles.reserve(std::min(members, kHandlesAtOnce));
     for (std::size_t at = 0; at < members; ++at) {
-        const ObjectId id(&db, db.Open<BlockTableRecord>(modelSpace)->EntityHandleAt(at));
+        if (at % kHandlesAtOnce == 0) {
+            handles.clear();
+            const auto space = db.Open<BlockTableRecord>(modelSpace);
+            for (std::size_t i = at; i < members && i < at + kHandlesAtOnce; ++i)
+                handles.push_back(space->EntityHandleAt(i));
+        }
+        const ObjectId id(&db, handles[at % kHandlesAtOnce]);
         if (!id.IsValid() || id.IsErased()) continue;
         std::unique_ptr<XEntity> entity;
         {

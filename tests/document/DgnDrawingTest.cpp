@@ -209,7 +209,7 @@ TEST_F(DgnDrawingTest, TextStylesAndFontsOfTheDrawingBecomeStylesOnce) {
     doc.RunDrawingUpdate();
 
     EXPECT_EQ(doc.FindStyleByDgnId(bound), cartouche);
-    EXPECT_EQ(cartouche->DgnId(), bound);
+    EXPECT_EQ(cartouche->m_idDgn, bound);
     EXPECT_DOUBLE_EQ(cartouche->m_dHauteur, 2.5);
     EXPECT_DOUBLE_EQ(cartouche->m_dLargeur, 2.0);
     EXPECT_EQ(cartouche->m_nFontNumber, 3);
