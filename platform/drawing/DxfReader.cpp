@@ -27,7 +27,6 @@
 #include <cstring>
 #include <fstream>
 #include <istream>
-#include <memory_resource>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -1216,12 +1215,7 @@ private:
     std::unordered_map<std::string, ObjectId> m_layers, m_linetypes, m_styles, m_appids;
     std::unordered_set<Handle> m_autoMade, m_blocksDefined;
     std::unordered_map<Handle, long> m_blockFirstUse;
-    // The file's handles, one node each, laid in blocks of their own: nodes
-    // taken one by one from the heap would lie between the drawing's
-    // objects and leave as many holes, too small for anything made after
-    // the read, when the reader goes.
-    std::pmr::monotonic_buffer_resource m_handleNodes;
-    std::pmr::unordered_map<Handle, DbObject*> m_byFileHandle{&m_handleNodes};
+    std::unordered_map<Handle, DbObject*> m_byFileHandle;
     // The line of each object's record, in reading order (a later entry of an
     // object wins), and its index.
     std::vector<std::pair<const DbObject*, long>> m_lineList;
