@@ -52,7 +52,7 @@ void Restart(CibleImplantation& r, std::size_t vertex) {
 // table of lengths made once as at designation, standing at vertex.
 CibleImplantation& StakeAxis(std::size_t vertex) {
     XPolyline& axis = Axis();
-    axis.m_pCibleImplantation.reset();
+    axis.SetStakeOut(nullptr);
     CibleImplantation& r = *CibleImplantation::GetOrCreate(&axis);
     r.m_nMode = CibleImplantation::kPKDroite;
     r.m_dDeport = 2;

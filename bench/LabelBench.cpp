@@ -66,7 +66,7 @@ void BM_WrapForeignObjects(benchmark::State& state) {
             std::unique_ptr<XEntity> e = XEntityRows::ForDwg(*id.Open<DbEntity>(), true);
             e->m_pDoc = &doc;
             e->ReadDwg(id);
-            id.Open<DbEntity>(OpenMode::ForWrite)->AddReactor(&e->m_dwgReactor);
+            id.Open<DbEntity>(OpenMode::ForWrite)->AddReactor(e->DwgReactor());
             wrappers.push_back(std::move(e));
         }
         state.PauseTiming();

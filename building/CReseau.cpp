@@ -190,19 +190,19 @@ void CReseau::ResolveParents() {
     };
     std::vector<XContrainte*> orphans;
     for (XSommetReseau* v : m_lstSommets) {
-        if (v->m_nParentIdentity == 0) continue;
-        XContrainte* c = findById(v->m_nParentIdentity);
+        if (v->GetParentIdentity() == 0) continue;
+        XContrainte* c = findById(v->GetParentIdentity());
         if (!c) {
             XShowMessage(kMbOk | kMbIconInformation, GetString(53989));
             v->m_bIntermediate = 0;
             v->m_pParent = nullptr;
-            v->m_nParentIdentity = 0;
+            v->SetParentIdentity(0);
             continue;
         }
         vertexPairs.emplace_back(v, c);
         bool found = false;
         for (XContrainte* p : m_lstContraintes)
-            if (c->m_nParentIdentity != 0 && p->m_nSavedIdentity == c->m_nParentIdentity) {
+            if (c->GetParentIdentity() != 0 && p->m_nSavedIdentity == c->GetParentIdentity()) {
                 constraintPairs.emplace_back(c, p);
                 found = true;
             }
@@ -247,7 +247,7 @@ void CReseau::ResolveParents() {
         for (XContrainte* other : m_lstContraintes)
             if (other->m_pParent == c) {
                 other->m_pParent = nullptr;
-                other->m_nParentIdentity = 0;
+                other->SetParentIdentity(0);
             }
         std::erase(m_lstContraintes, c);
         DestroyMember(c, true);

@@ -304,7 +304,7 @@ int CDeport::Generate(XPolyline& line, CCode& code, double& firstOffset, int sid
                             ? nullptr
                             : dynamic_cast<XPolyline*>(memory->given.back());
             if (old && typeid(*old) == typeid(XPolyline) && stable >= 2 &&
-                old->GetVertexList().size() >= stable && old->m_idDwg.IsNull() && old->m_idDgn.IsNull()) {
+                old->GetVertexList().size() >= stable && old->m_idDwg.IsNull() && old->DgnId().IsNull()) {
                 memory->given.pop_back();
                 old->m_pParent = nullptr;
                 if (old->m_pLayer) old->m_pLayer->AddEntityCount(-1);

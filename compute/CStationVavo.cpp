@@ -286,7 +286,7 @@ void CStationVavo::UpdateDwgEntity() {
     try {
         {
             auto mirror = m_idDwg.Open<DbPoint>(OpenMode::ForWrite);
-            mirror->RemoveReactor(&m_dwgReactor);
+            mirror->RemoveReactor(DwgReactor());
             mirror->SetPosition(Point3d(m_dXst, m_dYst, m_dZst));
             if (auto* own = dynamic_cast<XDbStation*>(mirror.get())) own->m_pStation = this;
         }
@@ -307,7 +307,7 @@ bool CStationVavo::WriteDgn(platform::drawing::DgElementId owner, int flag) {
 }
 
 void CStationVavo::UpdateDgnElement() {
-    if (m_idDgn.IsNull() || !m_idDgn.IsValid() || m_idDgn.IsErased()) return;
+    if (DgnId().IsNull() || !DgnId().IsValid() || DgnId().IsErased()) return;
     BaseUpdateDgnElement(); // level, line style and colour first
     // The element follows the station, so that the drawing finds and boxes
     // it where the station is drawn.
@@ -331,9 +331,9 @@ void CStationVavo::DrawVector(AdaptedDC& device, bool withProperties) {
 
 int CStationVavo::HitTest(const double pick[3], double result[3], double tolerance, int, const XEntityView*) {
     if (tolerance > std::hypot(pick[0] - m_dXst, pick[1] - m_dYst)) {
-        result[0] = m_hitPoint[0] = m_dXst;
-        result[1] = m_hitPoint[1] = m_dYst;
-        result[2] = m_hitPoint[2] = m_dZst;
+        result[0] = HitPoint()[0] = m_dXst;
+        result[1] = HitPoint()[1] = m_dYst;
+        result[2] = HitPoint()[2] = m_dZst;
         return -2;
     }
     return 0;

@@ -214,9 +214,9 @@ bool CFondDePlanDictionary::BuildXRefJson(std::uint16_t number) {
             e->m_nBackgroundMap != static_cast<std::int16_t>(number))
             continue;
         e->WriteJsonGeometry();
-        if (e->m_strJson.empty()) continue;
+        if (e->GetJson().empty()) continue;
         if (!list.empty()) list += ",\n";
-        list += e->m_strJson;
+        list += e->GetJson();
     }
     if (list.empty()) return false;
     map->m_strJson = "{\n\"type\":\"XRef\",\n" +

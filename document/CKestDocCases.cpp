@@ -40,10 +40,10 @@ struct FoundCell {
 
 FoundCell Find(XInsert* cell) {
     FoundCell found{cell, cell->m_extents};
-    if (cell->m_idDgn.IsNull()) return found;
+    if (cell->DgnId().IsNull()) return found;
     try {
         platform::drawing::Extents3d range;
-        if (cell->m_idDgn.Open<platform::drawing::DgGraphicsElement>()->GetRange(range) && range.IsValid())
+        if (cell->DgnId().Open<platform::drawing::DgGraphicsElement>()->GetRange(range) && range.IsValid())
             found.box = XEntityExtents{range.MinPoint().x(), range.MinPoint().y(), range.MaxPoint().x(),
                                        range.MaxPoint().y(), range.MaxPoint().z(), range.MinPoint().z()};
     } catch (const std::exception& error) {
@@ -147,7 +147,10 @@ void CKestDoc::RebuildCasesFromCells() {
     enum { kFrame, kFich, kLoc, kFdp, kVoie };
     // The network cells ("IDELE", "IDGAZ", "IDAUT") are not read back.
     std::vector<FoundCell> lists[5];
-    for (XEntity* e : m_lstEntities.Items()) {
+    // Read in place: the loop changes nothing, and a snapshot of a million
+    // lines' pointers would come at the peak of an opening.
+    for (std::ptrdiff_t at = 0, count = m_lstEntities.GetCount(); at < count; ++at) {
+        XEntity* e = m_lstEntities[at];
         if (!e || e->m_nKind != XInsert::kKind) continue;
         auto* cell = dynamic_cast<XInsert*>(e);
         if (!cell) continue;

@@ -191,7 +191,7 @@ void CKestDoc::LoadEntitiesFromDgn() {
         entity->m_pLayer = nullptr;
         XEntity* placed = entity.release();
         layer->AddEntity(placed, false, true);
-        id.Open<DgElement>()->AddReactor(&placed->m_dgnReactor);
+        id.Open<DgElement>()->AddReactor(placed->DgnReactor());
     }
 }
 
@@ -227,7 +227,7 @@ std::unique_ptr<DgnDatabase> CKestDoc::BuildDgnMapDrawing(const CFondDePlan& map
         if (e->m_nKind == XCase::kKind)
             if (const auto* box = dynamic_cast<const XCase*>(e)) {
                 for (const auto& member : box->Members()) {
-                    const DgElementId cell = member ? member->m_idDgn : DgElementId();
+                    const DgElementId cell = member ? member->DgnId() : DgElementId();
                     if (cell.IsNull() || cell.GetDatabase() != m_pDgnDatabase.get() || !cell.IsValid() ||
                         cell.IsErased())
                         continue;
@@ -236,13 +236,13 @@ std::unique_ptr<DgnDatabase> CKestDoc::BuildDgnMapDrawing(const CFondDePlan& map
                 continue;
             }
         const auto* reference = e->m_nKind == XRef::kKind ? dynamic_cast<const XRef*>(e) : nullptr;
-        std::vector<DgElementId> ids{reference ? reference->m_attachmentId : e->m_idDgn};
+        std::vector<DgElementId> ids{reference ? reference->m_attachmentId : e->DgnId()};
         // A coded object has no element of its own: its drawing is its
         // graphics', which are no entities of the list.
         if (!reference && ids.front().IsNull())
             if (std::vector<XEntity*>* children = const_cast<XEntity*>(e)->GetChildList())
                 for (const XEntity* child : *children)
-                    if (child) ids.push_back(child->m_idDgn);
+                    if (child) ids.push_back(child->DgnId());
         for (const DgElementId& id : ids) {
             if (id.IsNull() || id.GetDatabase() != m_pDgnDatabase.get() || !id.IsValid() || id.IsErased())
                 continue;

@@ -33,6 +33,7 @@
 #include "settings/XGeneralOptions.h"
 #include "surfaces/entities/XJoinFaces.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -333,9 +334,24 @@ void CKestDoc::LoadEntitiesFromDwg() {
     // read back at opening, stay as the site drew them.
     const bool collectFaces =
         !m_bReadingSiteDrawing && kst::document::DocumentOptions().m_bImportTransformerFace3d != 0;
-    // Only model space: the layouts' entities are the layouts' own.
-    std::vector<ObjectId> members = db.Open<BlockTableRecord>(db.ModelSpaceId())->Entities();
-    for (ObjectId id : members) {
+    // Only model space: the layouts' entities are the layouts' own. Those
+    // there as the walk begins, by place, a few thousand handles at a time
+    // (a copy of a million ids would come at the peak), erased ones passed
+    // over when their turn comes.
+    const ObjectId modelSpace = db.ModelSpaceId();
+    const std::size_t members = db.Open<BlockTableRecord>(modelSpace)->EntityCount();
+    constexpr std::size_t kHandlesAtOnce = 4096;
+    std::vector<Handle> handles;
+    handles.reserve(std::min(members, kHandlesAtOnce));
+    for (std::size_t at = 0; at < members; ++at) {
+        if (at % kHandlesAtOnce == 0) {
+            handles.clear();
+            const auto space = db.Open<BlockTableRecord>(modelSpace);
+            for (std::size_t i = at; i < members && i < at + kHandlesAtOnce; ++i)
+                handles.push_back(space->EntityHandleAt(i));
+        }
+        const ObjectId id(&db, handles[at % kHandlesAtOnce]);
+        if (!id.IsValid() || id.IsErased()) continue;
         std::unique_ptr<XEntity> entity;
         {
             const auto object = id.Open<DbEntity>();
@@ -354,7 +370,7 @@ void CKestDoc::LoadEntitiesFromDwg() {
             collectFaces && face && face->m_kind == XSolid::kFace) {
             // Its layer link stays: the joining groups faces by it.
             face->EraseDwgObject();
-            face->m_strJson.clear();
+            face->ClearJson();
             m_collectedFaces.emplace_back(static_cast<XSolid*>(entity.release()));
             continue;
         }
@@ -363,7 +379,7 @@ void CKestDoc::LoadEntitiesFromDwg() {
         // the database's already and is not written back.
         layer->AddEntity(entity.get(), false, false);
         XEntity* placed = m_lstEntities.Add(std::move(entity));
-        id.Open<DbEntity>(OpenMode::ForWrite)->AddReactor(&placed->m_dwgReactor);
+        id.Open<DbEntity>(OpenMode::ForWrite)->AddReactor(placed->DwgReactor());
     }
 }
 
@@ -549,15 +565,23 @@ bool CKestDoc::LoadDrawingAtOpening() {
     // No companion (or none readable): the new site's drawing, so that the
     // site can still be drawn on.
     if (!read) CreateNewSiteDrawing();
+    // The few entities of the kinds below are gathered first: a snapshot of
+    // the whole list would copy a million lines' pointers at the peak.
+    std::vector<XEntity*> remirrored, references;
+    for (std::ptrdiff_t i = 0, count = m_lstEntities.GetCount(); i < count; ++i) {
+        XEntity* e = m_lstEntities[i];
+        if (!e) continue;
+        if (e->m_nKind == XMultimedia::kKind || e->m_nKind == XContrainte::kKind ||
+            e->m_nKind == XSommetReseau::kKind)
+            remirrored.push_back(e);
+        if (e->m_nKind == XRef::kKind) references.push_back(e);
+    }
     // The site's own drawing objects and sketches have their mirrors again.
-    for (XEntity* e : m_lstEntities.Items())
-        if (e && e->m_idDwg.IsNull() && e->m_idDgn.IsNull() &&
-            (e->m_nKind == XMultimedia::kKind || e->m_nKind == XContrainte::kKind ||
-             e->m_nKind == XSommetReseau::kKind))
-            MakeMirror(*e);
+    for (XEntity* e : remirrored)
+        if (e->m_idDwg.IsNull() && e->DgnId().IsNull()) MakeMirror(*e);
     // The plans the site refers to are read again and placed by their fits;
     // the list is taken first, as a reference may change it.
-    XRef::ReloadReferences(m_lstEntities.Items());
+    XRef::ReloadReferences(references);
     // The site's drawing is in memory now, read or new, as it is once a
     // site is made: the map says so in the next save as in the first.
     if (CFondDePlan* own = m_fondsDePlan.Find(0))

@@ -407,13 +407,13 @@ void EraseMirrorsWithoutRecord(platform::drawing::Database* db, const Record* Mi
 void CKestDoc::WriteViseesToDrawing() {
     EraseMirrorsWithoutRecord(m_pDwgDatabase.get(), &XDbVisee::m_pVisee);
     for (CVisee* v : m_arrVisees.Items())
-        if (v->m_idDwg.IsNull() && v->m_idDgn.IsNull())
+        if (v->m_idDwg.IsNull() && v->DgnId().IsNull())
             v->AddToDatabase(m_pDwgDatabase.get(), m_pDgnDatabase.get());
 }
 
 void CKestDoc::WriteStationsToDrawing() {
     EraseMirrorsWithoutRecord(m_pDwgDatabase.get(), &XDbStation::m_pStation);
     for (CStationVavo* s : m_arrStations.Items())
-        if (s->m_idDwg.IsNull() && s->m_idDgn.IsNull())
+        if (s->m_idDwg.IsNull() && s->DgnId().IsNull())
             s->AddToDatabase(m_pDwgDatabase.get(), m_pDgnDatabase.get());
 }

@@ -160,7 +160,7 @@ void CKestDoc::EraseSurveyMirrors() {
     auto erase = [](XEntity* e) {
         if (!e) return;
         XEntity::EraseDrawingObject(e);
-        e->m_strJson.clear();
+        e->ClearJson();
     };
     for (CVisee* v : m_arrVisees.Items())
         erase(v);
@@ -175,7 +175,7 @@ void CKestDoc::EraseDwgMirrors() {
     for (XEntity* e : m_lstEntities.Items()) {
         if (!e) continue;
         e->EraseDwgObject();
-        e->m_strJson.clear();
+        e->ClearJson();
     }
 }
 

@@ -29,12 +29,12 @@ bool IsValid(const platform::DateTime& d) {
 void EraseDrawing(XCode& object) {
     object.EraseDwgObject();
     object.EraseDgnElement();
-    object.m_strJson.clear();
+    object.ClearJson();
     for (XEntity* graphic : object.GetGraphics())
         if (graphic) {
             graphic->EraseDwgObject();
             graphic->EraseDgnElement();
-            graphic->m_strJson.clear();
+            graphic->ClearJson();
         }
 }
 

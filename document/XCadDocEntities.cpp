@@ -94,7 +94,7 @@ std::uint16_t XCadDoc::GetEntityFormatVersion() const {
 }
 
 void XCadDoc::MakeMirror(XEntity& entity) {
-    if (entity.m_idDwg.IsNull() && entity.m_idDgn.IsNull())
+    if (entity.m_idDwg.IsNull() && entity.DgnId().IsNull())
         entity.AddToDatabase(m_pDwgDatabase.get(), m_pDgnDatabase.get());
     else if (IsDwgMode())
         entity.UpdateDwgEntity();
@@ -240,8 +240,7 @@ void XCadDoc::Select(XEntity* entity, const double* pickPoint) {
         (entity->m_pParent->m_nKind == kKindCodedObject || entity->m_pParent->m_nKind == kKindSheetBox))
         target = entity->m_pParent;
     m_lstSelection.Add(target);
-    for (int i = 0; i < 3; ++i)
-        target->m_hitPoint[i] = pickPoint ? pickPoint[i] : 0.0;
+    target->SetHitPoint(pickPoint);
 }
 
 void XCadDoc::AddToSelection(XEntity* entity, const double* pickPoint, bool notify, int) {
@@ -252,9 +251,7 @@ void XCadDoc::AddToSelection(XEntity* entity, const double* pickPoint, bool noti
 
 void XCadDoc::Deselect(XEntity* entity) {
     m_lstSelection.RemoveAll(entity);
-    if (entity)
-        for (double& c : entity->m_hitPoint)
-            c = 0;
+    if (entity) entity->SetHitPoint(nullptr);
 }
 
 void XCadDoc::DeleteGeneratedEntities(bool coded, bool others, bool force, bool constraints) {

@@ -351,7 +351,7 @@ void XCodedEditStep::Restore(CKestDoc& doc, const State& from, const State& to,
     // The points back in the drawing once their objects hold them: a
     // sighting of a coded object draws its point alone.
     for (CVisee* v : returned)
-        if (v->m_idDwg.IsNull() && v->m_idDgn.IsNull()) v->AddToDatabase();
+        if (v->m_idDwg.IsNull() && v->DgnId().IsNull()) v->AddToDatabase();
     doc.MarkDataModified();
     doc.UpdateAllViews(nullptr, 0);
 }

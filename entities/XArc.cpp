@@ -307,7 +307,7 @@ int XArc::HitTest(const double pick[3], double result[3], double tolerance, int 
     double nearest[3];
     if (!PickArcRecord(pick, c, r, s, e, view, nearest, tolerance)) return 0;
     std::copy(nearest, nearest + 3, result);
-    std::copy(nearest, nearest + 3, m_hitPoint);
+    std::copy(nearest, nearest + 3, HitPoint());
     return -2;
 }
 

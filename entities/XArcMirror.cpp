@@ -111,7 +111,7 @@ template <class T> void RewriteCurveMirror(T& curve, void (T::*report)(const std
             }
             curve.EraseDwgObject();
             curve.WriteDwg(owner);
-        } else if (!curve.m_idDgn.IsNull()) {
+        } else if (!curve.DgnId().IsNull()) {
             curve.EraseDgnElement();
             curve.AddToDatabase(nullptr, curve.m_pDoc ? curve.m_pDoc->GetDgnDatabase() : nullptr);
         }

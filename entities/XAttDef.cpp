@@ -78,7 +78,7 @@ bool XAttDef::WriteDwg(ObjectId space) {
     BaseUpdateDwgEntity();
     {
         auto object = m_idDwg.Open<DbAttributeDefinition>(OpenMode::ForWrite);
-        object->RemoveReactor(&m_dwgReactor);
+        object->RemoveReactor(DwgReactor());
         object->SetPosition(WithZRule(m_position, is3D));
         object->SetRotation(m_rotation);
         object->SetHeight(m_height == 0 && m_style ? m_style->GetScaledHeight() : m_height);
@@ -94,7 +94,7 @@ bool XAttDef::WriteDwg(ObjectId space) {
     BaseUpdateDwgEntity();
     // A definition follows no edit of the drawing: no reactor is left on it.
     auto object = m_idDwg.Open<DbObject>(OpenMode::ForRead);
-    object->RemoveReactor(&m_dwgReactor);
+    object->RemoveReactor(DwgReactor());
     return true;
 }
 
@@ -206,14 +206,14 @@ void XAttrib::UpdateDwgEntity() {
             const bool is3D = m_pDoc && m_pDoc->Is3D();
             {
                 auto object = m_idDwg.Open<DbAttribute>(OpenMode::ForWrite);
-                object->RemoveReactor(&m_dwgReactor);
+                object->RemoveReactor(DwgReactor());
                 object->SetPosition(WithZRule(m_position, is3D));
                 object->SetAlignmentPoint(WithZRule(m_alignmentPoint, is3D));
             }
             BaseUpdateDwgEntity();
             {
                 auto object = m_idDwg.Open<DbAttribute>(OpenMode::ForWrite);
-                object->RemoveReactor(&m_dwgReactor);
+                object->RemoveReactor(DwgReactor());
                 object->SetPosition(WithZRule(m_position, is3D));
                 object->SetRotation(m_rotation);
                 if (std::fabs(m_height) > 1e-5) object->SetHeight(m_height);
@@ -228,15 +228,15 @@ void XAttrib::UpdateDwgEntity() {
                                  (IsInvisible() ? DbAttributeDefinition::kInvisible : 0));
             }
             BaseUpdateDwgEntity();
-        } else if (!m_idDgn.IsNull()) {
+        } else if (!DgnId().IsNull()) {
             {
-                auto tag = m_idDgn.Open<DgTagElement>(DgOpenMode::ForWrite);
-                tag->RemoveReactor(&m_dgnReactor);
+                auto tag = DgnId().Open<DgTagElement>(DgOpenMode::ForWrite);
+                tag->RemoveReactor(DgnReactor());
             }
             BaseUpdateDgnElement();
             {
-                auto tag = m_idDgn.Open<DgTagElement>(DgOpenMode::ForWrite);
-                tag->RemoveReactor(&m_dgnReactor);
+                auto tag = DgnId().Open<DgTagElement>(DgOpenMode::ForWrite);
+                tag->RemoveReactor(DgnReactor());
                 tag->SetString(m_text);
                 tag->SetRotation2d(m_rotation);
                 if (m_height > 1e-5) tag->SetHeightMultiplier(m_height);

@@ -153,8 +153,10 @@ void XBlock::Serialize(platform::Archive& ar) {
         std::unique_ptr<XEntity> entity = ar.ReadObject<XEntity>();
         if (entity) m_entities.push_back(entity.release());
     }
-    for (XEntity* entity : m_entities)
-        entity->m_pOwnerBlock = entity->m_pGroupBlock = this;
+    for (XEntity* entity : m_entities) {
+        entity->m_pOwnerBlock = this;
+        entity->SetGroupBlock(this);
+    }
     layout.lastPosition = ar.Position();
 
     if (version >= 10 && IsGroupName()) {
@@ -215,7 +217,8 @@ void XBlock::DetachEntities() {
 
 void XBlock::AddEntity(XEntity* entity, XEntityLayer* layer) {
     if (!entity) return;
-    entity->m_pOwnerBlock = entity->m_pGroupBlock = this;
+    entity->m_pOwnerBlock = this;
+    entity->SetGroupBlock(this);
     entity->m_pDoc = m_document;
     if (layer) {
         entity->SetLayer(layer);
@@ -235,14 +238,15 @@ void XBlock::AddEntity(XEntity* entity, XEntityLayer* layer) {
 
 void XBlock::TakeEntity(XEntity* entity) {
     if (!entity) return;
-    if (XBlock* old = entity->m_pGroupBlock) {
+    if (XBlock* old = entity->GetGroupBlock()) {
         old->RemoveEntity(entity);
         // Only a block the document gave up is destroyed here; one outside
         // any document belongs to whoever made it.
         if (old != this && old->m_entities.empty() && old->m_document && old->m_document->TakeBlock(old))
             delete old;
     }
-    entity->m_pOwnerBlock = entity->m_pGroupBlock = this;
+    entity->m_pOwnerBlock = this;
+    entity->SetGroupBlock(this);
     m_entities.push_back(entity);
 }
 
@@ -250,7 +254,8 @@ void XBlock::RemoveEntity(XEntity* entity) {
     auto it = std::find(m_entities.begin(), m_entities.end(), entity);
     if (it == m_entities.end()) return;
     m_entities.erase(it);
-    entity->m_pOwnerBlock = entity->m_pGroupBlock = nullptr;
+    entity->m_pOwnerBlock = nullptr;
+    entity->SetGroupBlock(nullptr);
 }
 
 void XBlock::ClearEntities() {
@@ -258,7 +263,10 @@ void XBlock::ClearEntities() {
     members.swap(m_entities);
     if (m_sharedEntities) {
         for (XEntity* entity : members)
-            if (entity->m_pGroupBlock == this) entity->m_pOwnerBlock = entity->m_pGroupBlock = nullptr;
+            if (entity->GetGroupBlock() == this) {
+                entity->m_pOwnerBlock = nullptr;
+                entity->SetGroupBlock(nullptr);
+            }
         return;
     }
     while (!members.empty()) {

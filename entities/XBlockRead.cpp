@@ -78,7 +78,7 @@ void XBlock::ReadDgnModel(const DgElementId& id) {
             // The members stay in the model's frame. They keep no link to the
             // library's elements: a block destroyed would erase them, and the
             // library may go before its blocks.
-            entity->m_idDgn = {};
+            entity->SetDgnId({});
             XEntityLayer* layer = entity->m_pLayer;
             AddEntity(entity.release(), layer);
         } else if (const auto* a = dynamic_cast<const DgReferenceAttachmentHeader*>(e)) {

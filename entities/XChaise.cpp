@@ -401,7 +401,7 @@ int XChaise::HitTest(const double pick[3], double result[3], double tolerance, i
         c.distance = std::hypot(pick[0] - f[0], pick[1] - f[1]);
         list->RecordHit(c);
     }
-    std::copy_n(f, 3, m_hitPoint);
+    std::copy_n(f, 3, HitPoint());
     return -2;
 }
 

@@ -226,7 +226,7 @@ int XCircle::HitTest(const double pick[3], double result[3], double tolerance, i
     double nearest[3];
     if (!PickCircleRecord(pick, c, r, view, nearest, tolerance)) return 0;
     std::copy(nearest, nearest + 3, result);
-    std::copy(nearest, nearest + 3, m_hitPoint);
+    std::copy(nearest, nearest + 3, HitPoint());
     return -2;
 }
 

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -103,11 +104,121 @@ std::int64_t XEntity::ProgramStartTime() {
     return start;
 }
 
-XEntity::XEntity() : m_nTimeStamp(ProgramStartTime()), m_nIdentity(NextIdentity()) {}
+// The rare part of an entity.
+struct XEntity::Rare {
+    explicit Rare(XEntity* entity) : dgnReactor(entity) {}
+    // Only a DGN mirror needs it: the DWG database's entities are most.
+    XEntityDgnReactor dgnReactor;
+    platform::drawing::DgElementId dgnId;
+    double normal[3] = {0, 0, 1};
+    double hitPoint[3] = {0, 0, 0};
+    std::string json;
+    XBlock* groupBlock = nullptr;
+    std::uint32_t words[3] = {0, 1, 1};
+    std::uint64_t parentIdentity = 0;
+    std::unique_ptr<XEntityStakeOut> stakeOut;
+};
+
+namespace {
+constexpr double kNoHitPoint[3] = {0, 0, 0};
+constexpr double kUp[3] = {0, 0, 1};
+constexpr std::uint32_t kPlainWords[3] = {0, 1, 1};
+} // namespace
+
+XEntity::Rare& XEntity::MakeRare() {
+    if (!m_pRare) m_pRare = std::make_unique<Rare>(this);
+    return *m_pRare;
+}
+
+const platform::drawing::DgElementId& XEntity::DgnId() const {
+    static const platform::drawing::DgElementId none;
+    return m_pRare ? m_pRare->dgnId : none;
+}
+
+void XEntity::SetDgnId(const platform::drawing::DgElementId& id) {
+    if (!id.IsNull() || m_pRare) MakeRare().dgnId = id;
+}
+
+const double* XEntity::GetNormal() const {
+    return m_pRare ? m_pRare->normal : kUp;
+}
+
+void XEntity::SetNormal(const double normal[3]) {
+    // Bit for bit: a normal of -0 is filed back as it was read.
+    if (!m_pRare && std::memcmp(normal, kUp, sizeof kUp) == 0) return;
+    std::copy(normal, normal + 3, MakeRare().normal);
+}
+
+const double* XEntity::GetHitPoint() const {
+    return m_pRare ? m_pRare->hitPoint : kNoHitPoint;
+}
+
+double* XEntity::HitPoint() {
+    return MakeRare().hitPoint;
+}
+
+void XEntity::SetHitPoint(const double point[3]) {
+    if (point)
+        std::copy(point, point + 3, HitPoint());
+    else if (m_pRare)
+        std::fill(m_pRare->hitPoint, m_pRare->hitPoint + 3, 0.0);
+}
+
+const std::string& XEntity::GetJson() const {
+    static const std::string none;
+    return m_pRare ? m_pRare->json : none;
+}
+
+std::string& XEntity::Json() {
+    return MakeRare().json;
+}
+
+void XEntity::ClearJson() {
+    if (m_pRare) m_pRare->json.clear();
+}
+
+XBlock* XEntity::GetGroupBlock() const {
+    return m_pRare ? m_pRare->groupBlock : nullptr;
+}
+
+void XEntity::SetGroupBlock(XBlock* block) {
+    if (block || m_pRare) MakeRare().groupBlock = block;
+}
+
+const std::uint32_t* XEntity::GetWords() const {
+    return m_pRare ? m_pRare->words : kPlainWords;
+}
+
+void XEntity::SetWords(const std::uint32_t words[3]) {
+    if (!m_pRare && std::equal(words, words + 3, kPlainWords)) return;
+    std::copy(words, words + 3, MakeRare().words);
+}
+
+std::uint64_t XEntity::GetParentIdentity() const {
+    return m_pRare ? m_pRare->parentIdentity : 0;
+}
+
+void XEntity::SetParentIdentity(std::uint64_t identity) {
+    if (identity || m_pRare) MakeRare().parentIdentity = identity;
+}
+
+XEntityStakeOut* XEntity::GetStakeOut() const {
+    return m_pRare ? m_pRare->stakeOut.get() : nullptr;
+}
+
+void XEntity::SetStakeOut(std::unique_ptr<XEntityStakeOut> record) {
+    if (record || m_pRare) MakeRare().stakeOut = std::move(record);
+}
+
+XEntityDgnReactor* XEntity::DgnReactor() {
+    return &MakeRare().dgnReactor;
+}
+
+XEntity::XEntity() : m_nIdentity(NextIdentity()), m_bStampedAtStart(true) {}
 
 XEntity::XEntity(const XEntityExtents& extents) : m_extents(extents), m_nIdentity(NextIdentity()) {}
 
-XEntity::XEntity(ReservedIdentity identity) : m_nTimeStamp(ProgramStartTime()), m_nIdentity(identity.value) {}
+XEntity::XEntity(ReservedIdentity identity) : m_nIdentity(identity.value), m_bStampedAtStart(true) {}
 
 std::uint64_t XEntity::ReserveIdentities(std::size_t count) {
     return LastIdentity().fetch_add(count) + 1;
@@ -155,7 +266,7 @@ void XEntity::CopyProperties(const XEntity& from) {
     m_bTransparent = from.m_bTransparent;
     m_nDrawOrder = from.m_nDrawOrder;
     m_nSpare = from.m_nSpare;
-    m_strJson = from.m_strJson;
+    if (!from.GetJson().empty() || m_pRare) Json() = from.GetJson();
 }
 
 // ---- Archive record ----
@@ -167,8 +278,8 @@ void XEntity::Serialize(platform::Archive& ar) {
         ar.WriteF64(m_extents.ymin);
         ar.WriteF64(m_extents.xmax);
         ar.WriteF64(m_extents.ymax);
-        for (double n : m_normal)
-            ar.WriteF64(n);
+        for (int i = 0; i < 3; ++i)
+            ar.WriteF64(GetNormal()[i]);
         ar.WriteI16(m_bOwnLineType);
         ar.WriteI16(m_bOwnColor);
         ar.WriteI16(m_nColor);
@@ -192,8 +303,10 @@ void XEntity::Serialize(platform::Archive& ar) {
     m_extents.xmax = ar.ReadF64();
     m_extents.ymax = ar.ReadF64();
     m_extents.zmax = m_extents.zmin = 0;
-    for (double& n : m_normal)
+    double normal[3];
+    for (double& n : normal)
         n = ar.ReadF64();
+    SetNormal(normal);
     m_bOwnLineType = ar.ReadI16();
     m_bOwnColor = ar.ReadI16();
 
@@ -224,10 +337,10 @@ void XEntity::Serialize(platform::Archive& ar) {
         m_bHighlighted = ar.ReadI16();
         if (header >= 57) {
             m_nSavedIdentity = ar.ReadU64();
-            m_nParentIdentity = ar.ReadU64();
+            SetParentIdentity(ar.ReadU64());
         } else {
             m_nSavedIdentity = ar.ReadU32();
-            m_nParentIdentity = ar.ReadU32();
+            SetParentIdentity(ar.ReadU32());
         }
     }
     if (header >= 37) m_nDrawOrder = ar.ReadI16();
@@ -412,13 +525,12 @@ void XEntity::CloneCommonTo(XEntity& copy) const {
     copy.m_bTransparent = m_bTransparent;
     copy.m_nDrawOrder = m_nDrawOrder;
     copy.m_nSpare = m_nSpare;
-    copy.m_strJson = m_strJson;
+    if (!GetJson().empty() || copy.m_pRare) copy.Json() = GetJson();
 }
 
 XEntity* XEntity::Clone() const {
     auto* copy = new XEntity(m_extents);
-    for (int i = 0; i < 3; ++i)
-        copy->m_nWords[i] = m_nWords[i];
+    copy->SetWords(GetWords());
     copy->m_nRgbColor = m_nRgbColor;
     return copy;
 }

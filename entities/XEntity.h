@@ -92,7 +92,9 @@ public:
     virtual ~XEntityStakeOut() = default;
 };
 
-class XEntity : public platform::Serializable {
+// The entity is its own DWG reactor (DwgReactor), a base kept private so
+// that the reactor's calls stay out of the entity's interface.
+class XEntity : public platform::Serializable, private XEntityReactor {
     KST_DECLARE_SERIAL(XEntity)
 
 public:
@@ -155,9 +157,9 @@ public:
     // not use the entity after a call with remove set (or by a class that cuts).
     virtual bool ClipToWindow(const XClipWindow& window, bool remove);
     virtual platform::drawing::ObjectId GetDbObjectId() const { return m_idDwg; }
-    virtual platform::drawing::DgElementId GetDgElementId() const { return m_idDgn; }
+    virtual platform::drawing::DgElementId GetDgElementId() const { return DgnId(); }
     virtual const XEntityExtents& GetExtents() const { return m_extents; }
-    virtual const double* GetDirection() const { return m_normal; }
+    virtual const double* GetDirection() const { return GetNormal(); }
     virtual void RemoveFromDatabase();
     virtual void DetachOdaObject();
 
@@ -366,14 +368,12 @@ public:
 
     // Members, in the order of the common record where they are archived,
     // but for the flags and small numbers, which stand together where one
-    // at a time each would be padded to eight bytes.
+    // at a time each would be padded to eight bytes. What few entities use
+    // is in the entity's rare part (below), made on first use: a drawing of
+    // a million lines carries none of it.
     platform::drawing::ObjectId m_idDwg;
-    platform::drawing::DgElementId m_idDgn;
-    XEntityReactor m_dwgReactor{this};
-    XEntityDgnReactor m_dgnReactor{this};
     XEntityDocument* m_pDoc = nullptr;
     XEntityLayer* m_pLayer = nullptr;
-    double m_normal[3] = {0, 0, 1};
     std::uint8_t m_bActive = 1;
     bool m_bDrawn = true;
     std::int16_t m_nKind = -1;
@@ -385,22 +385,47 @@ public:
     std::int16_t m_bHighlighted = 0;
     std::int16_t m_nDrawOrder = 0;
     std::int16_t m_nSpare = 0;
+    std::uint32_t m_nRgbColor = 0;
     double m_dLineTypeScale = 1.0;
     XEntityLineType* m_pLineType = nullptr;
     XBlock* m_pOwnerBlock = nullptr;
-    XBlock* m_pGroupBlock = nullptr;
-    std::uint32_t m_nWords[3] = {0, 1, 1};
-    std::uint32_t m_nRgbColor = 0;
     XEntityExtents m_extents;
-    double m_hitPoint[3] = {0, 0, 0};
-    std::string m_strJson;
-    std::int64_t m_nTimeStamp = 0;
     std::uint64_t m_nSavedIdentity = 0;
     XEntity* m_pParent = nullptr;
+
+    // The mirror in the DGN database; null when none.
+    const platform::drawing::DgElementId& DgnId() const;
+    void SetDgnId(const platform::drawing::DgElementId& id);
+    // The extrusion direction of the common record; (0, 0, 1) for most.
+    const double* GetNormal() const;
+    void SetNormal(const double normal[3]);
+    // The point of the entity that the last pick found (zeros before any).
+    const double* GetHitPoint() const;
+    double* HitPoint();
+    // Null sets zeros, without making the rare part for them.
+    void SetHitPoint(const double point[3]);
+    // The exchange text (empty when none).
+    const std::string& GetJson() const;
+    std::string& Json();
+    void ClearJson();
+    // The group whose shared entities the entity belongs to; null when none.
+    XBlock* GetGroupBlock() const;
+    void SetGroupBlock(XBlock* block);
+    // Three words the polylines keep for their vertices.
+    const std::uint32_t* GetWords() const;
+    void SetWords(const std::uint32_t words[3]);
+    // Made by dynamic creation: the program's start time; 0 otherwise.
+    std::int64_t GetTimeStamp() const { return m_bStampedAtStart ? ProgramStartTime() : 0; }
     // The parent's saved identity read from an archive, until the document relinks it.
-    std::uint64_t m_nParentIdentity = 0;
+    std::uint64_t GetParentIdentity() const;
+    void SetParentIdentity(std::uint64_t identity);
     // Null until the entity is first staked out; kept from one stake-out to the next.
-    std::unique_ptr<XEntityStakeOut> m_pCibleImplantation;
+    XEntityStakeOut* GetStakeOut() const;
+    void SetStakeOut(std::unique_ptr<XEntityStakeOut> record);
+    // The reactor that ties the entity to its DWG mirror.
+    XEntityReactor* DwgReactor() { return this; }
+    // The reactor that ties the entity to its DGN mirror, made when first asked.
+    XEntityDgnReactor* DgnReactor();
 
     // Told of every entity being destroyed, so that the current drawing tool
     // can forget it (only the address may be compared: the entity is half
@@ -518,10 +543,16 @@ private:
     static ThreadPens& PensKeptByThread();
     std::unique_ptr<PenState>* DrawPens(bool make) const;
 
+    struct Rare;
+    Rare& MakeRare();
+
     std::uint64_t m_nIdentity;
     // Made for a draw and gone after it: the hundred thousand observations
     // of a large site do not each carry the room of four pens.
     std::unique_ptr<PenState> m_pens;
+    std::unique_ptr<Rare> m_pRare;
+    // Last, so that a derived class's first small member fills the padding after it.
+    bool m_bStampedAtStart = false;
 };
 
 // The pen an entity gets (colour, width and dashes); SelectPen selects it.

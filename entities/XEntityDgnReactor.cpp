@@ -27,5 +27,5 @@ void XEntityDgnReactor::ModifyUndone(const DgElement* element) {
 }
 
 void XEntityDgnReactor::Goodbye(const DgElement* element) {
-    if (element && m_pEntity->m_idDgn == element->ElementId()) m_pEntity->m_idDgn = {};
+    if (element && m_pEntity->DgnId() == element->ElementId()) m_pEntity->SetDgnId({});
 }

@@ -124,7 +124,7 @@ DgElementId XEntity::AppendDgnLine(DgElementId owner, std::unique_ptr<DgLine> li
 bool XEntity::WriteDgnMirror(DgElementId owner, int flag, std::string_view className, const double at[3],
                              const std::function<bool(DgLine&)>& bind) {
     if (!CanMirror()) return false;
-    if (!m_idDgn.IsNull()) return true;
+    if (!DgnId().IsNull()) return true;
     const DgClassInfo* cls = DgClassRegistry::Find(className);
     if (!cls) return false; // the run-time classes are not registered: no mirror
     std::unique_ptr<DgElement> made = cls->create();
@@ -137,12 +137,12 @@ bool XEntity::WriteDgnMirror(DgElementId owner, int flag, std::string_view class
 
 bool XEntity::WriteDgnElement(DgElementId owner, int flag, const std::function<DgElementId()>& append) {
     try {
-        m_idDgn = append();
+        SetDgnId(append());
     } catch (const DrawingError& e) {
         ReportMirrorFailure(e);
         return false;
     }
-    if (m_idDgn.IsNull()) return false;
+    if (DgnId().IsNull()) return false;
     BaseUpdateDgnElement();
     return BaseWriteDgn(owner, flag);
 }
@@ -168,11 +168,11 @@ bool XEntity::WriteDwgMirror(ObjectId space,
 }
 
 bool XEntity::SetDgnLineEnds(const double a[3], const double b[3]) {
-    if (m_idDgn.IsNull() || !m_idDgn.IsValid() || m_idDgn.IsErased()) return false;
+    if (DgnId().IsNull() || !DgnId().IsValid() || DgnId().IsErased()) return false;
     try {
         {
-            auto line = m_idDgn.Open<DgLine>(DgOpenMode::ForWrite);
-            line->RemoveReactor(&m_dgnReactor);
+            auto line = DgnId().Open<DgLine>(DgOpenMode::ForWrite);
+            line->RemoveReactor(DgnReactor());
             line->SetStartPoint({a[0], a[1], a[2]});
             line->SetEndPoint({b[0], b[1], b[2]});
         }
@@ -188,7 +188,7 @@ bool XEntity::AddToDatabase(Database* dwg, DgnDatabase* dgn) {
     if (!CanMirror()) return false;
     if (!XDisplaySettings::Current().dwgBackEnd) {
         if (!dgn) dgn = TargetDgnDatabase({});
-        if (!m_idDgn.IsNull() || !dgn) return false;
+        if (!DgnId().IsNull() || !dgn) return false;
         if (m_pLayer && !m_pLayer->IsLayerFrozen() && m_pLayer->IsLayerOn()) WriteJsonGeometry();
         return WriteDgn(dgn->DefaultModelId(), 0);
     }
@@ -218,9 +218,9 @@ bool XEntity::BaseWriteDwg(ObjectId space) {
     if (m_idDwg.IsNull()) return false;
     {
         auto object = m_idDwg.Open<DbEntity>(OpenMode::ForWrite);
-        if (object->TransientReactors().empty()) object->AddReactor(&m_dwgReactor);
+        if (object->TransientReactors().empty()) object->AddReactor(DwgReactor());
     }
-    if (m_pGroupBlock && m_pGroupBlock->m_sharedEntities) m_pGroupBlock->JoinDwgGroup(m_idDwg);
+    if (XBlock* group = GetGroupBlock(); group && group->m_sharedEntities) group->JoinDwgGroup(m_idDwg);
     if (m_nBackgroundMap <= 0) m_nBackgroundMap = (m_pParent || m_nBackgroundMap == -2) ? -1 : 0;
     // Map 0 too: the site's drawing holds the new object only once saved.
     if (m_nBackgroundMap >= 0)
@@ -234,13 +234,13 @@ bool XEntity::WriteDgn(DgElementId owner, int flag) {
 }
 
 bool XEntity::BaseWriteDgn(DgElementId owner, int flag) {
-    if (m_idDgn.IsNull()) return false;
+    if (DgnId().IsNull()) return false;
     try {
         {
-            auto element = m_idDgn.Open<DgElement>(DgOpenMode::ForWrite);
-            element->RemoveReactor(&m_dgnReactor);
+            auto element = DgnId().Open<DgElement>(DgOpenMode::ForWrite);
+            element->RemoveReactor(DgnReactor());
             if (auto* graphic = dynamic_cast<DgGraphicsElement*>(element.get()))
-                graphic->SetGraphicGroup(GraphicGroupOf(m_pGroupBlock));
+                graphic->SetGraphicGroup(GraphicGroupOf(GetGroupBlock()));
         }
         ReattachDgnReactor();
     } catch (const std::exception& e) {
@@ -269,7 +269,7 @@ void XEntity::BaseUpdateDwgEntity() {
         {
             auto object = m_idDwg.Open<DbEntity>(OpenMode::ForWrite);
             // Our own write must not come back as an edit made in the drawing.
-            object->RemoveReactor(&m_dwgReactor);
+            object->RemoveReactor(DwgReactor());
             object->AssertWriteEnabled();
             if (m_pLayer) {
                 const ObjectId layer = m_pLayer->GetDwgLayerId();
@@ -291,12 +291,12 @@ void XEntity::BaseUpdateDwgEntity() {
 void XEntity::ReattachReactor() {
     if (m_idDwg.IsNull() || !m_idDwg.IsValid() || m_idDwg.IsErased()) return;
     auto object = m_idDwg.Open<DbObject>(OpenMode::ForRead);
-    object->AddReactor(&m_dwgReactor);
+    object->AddReactor(DwgReactor());
 }
 
 void XEntity::ReattachDgnReactor() {
-    if (m_idDgn.IsNull() || !m_idDgn.IsValid() || m_idDgn.IsErased()) return;
-    m_idDgn.Open<DgElement>()->AddReactor(&m_dgnReactor);
+    if (DgnId().IsNull() || !DgnId().IsValid() || DgnId().IsErased()) return;
+    DgnId().Open<DgElement>()->AddReactor(DgnReactor());
 }
 
 void XEntity::UpdateDgnElement() {
@@ -304,19 +304,19 @@ void XEntity::UpdateDgnElement() {
 }
 
 void XEntity::BaseUpdateDgnElement() {
-    if (m_idDgn.IsNull()) return;
+    if (DgnId().IsNull()) return;
     try {
         {
-            auto element = m_idDgn.Open<DgGraphicsElement>(DgOpenMode::ForWrite);
+            auto element = DgnId().Open<DgGraphicsElement>(DgOpenMode::ForWrite);
             // Our own write must not come back as an edit made in the drawing.
-            element->RemoveReactor(&m_dgnReactor);
+            element->RemoveReactor(DgnReactor());
             element->AssertWriteEnabled();
             if (m_pLayer && !m_pLayer->GetDgnLevelId().IsNull())
                 element->SetLevelId(m_pLayer->GetDgnLevelId());
             if (m_pLineType) {
                 const DgElementId style = m_pLineType->GetDgnLineStyleId();
                 element->SetLineStyle(!style.IsNull()
-                                          ? m_idDgn.GetDatabase()->LineStyleNumber(style)
+                                          ? DgnId().GetDatabase()->LineStyleNumber(style)
                                           : static_cast<std::int32_t>(std::strtol(
                                                 m_pLineType->GetLineTypeName().c_str(), nullptr, 10)));
             }
@@ -400,7 +400,7 @@ void XEntity::BaseReadDgn(const DgElementId& id) {
             m_extents.ymax = box.MaxPoint().y();
             m_extents.zmax = m_extents.zmin = 0;
         }
-        m_idDgn = id;
+        SetDgnId(id);
         if (m_nBackgroundMap == -1 && m_pDoc)
             m_nBackgroundMap = static_cast<std::int16_t>(m_pDoc->GetCurrentBackgroundMap());
     } catch (const std::exception& e) {
@@ -431,10 +431,10 @@ bool XEntity::ReadDgnPosition(const DgElementId& id, double& x, double& y, doubl
 }
 
 void XEntity::SetDgnLineStyleLinkage(std::int32_t style, double scale) {
-    if (m_idDgn.IsNull()) return;
+    if (DgnId().IsNull()) return;
     {
-        auto element = m_idDgn.Open<DgGraphicsElement>(DgOpenMode::ForWrite);
-        element->RemoveReactor(&m_dgnReactor);
+        auto element = DgnId().Open<DgGraphicsElement>(DgOpenMode::ForWrite);
+        element->RemoveReactor(DgnReactor());
         element->SetLineStyle(style);
         // One scale at a time: the one set last is the one read back.
         element->RemoveLinkages(kLineStyleModificationLinkageId);
@@ -448,7 +448,7 @@ void XEntity::RecreateMirror() {
         if (!m_idDwg.IsNull()) {
             EraseDwgObject();
             AddToDatabase();
-        } else if (!m_idDgn.IsNull()) {
+        } else if (!DgnId().IsNull()) {
             EraseDgnElement();
             AddToDatabase();
         }
@@ -473,9 +473,9 @@ void XEntity::SetPlanExtents(bool found, const Extents3d& box) {
 
 void XEntity::UpdateExtents() {
     if (m_idDwg.IsNull()) {
-        if (m_idDgn.IsNull()) return;
+        if (DgnId().IsNull()) return;
         try {
-            auto element = m_idDgn.Open<DgGraphicsElement>();
+            auto element = DgnId().Open<DgGraphicsElement>();
             Extents3d box;
             SetPlanExtents(element->GetRange(box), box);
         } catch (const std::exception& e) {
@@ -497,7 +497,7 @@ void XEntity::EraseDwgObject() {
     if (!m_idDwg.IsNull() && m_idDwg.IsValid() && !m_idDwg.IsErased()) {
         try {
             auto object = m_idDwg.Open<DbObject>(OpenMode::ForWrite);
-            object->RemoveReactor(&m_dwgReactor);
+            object->RemoveReactor(DwgReactor());
             object->Erase();
         } catch (const std::exception& e) {
             ReportMirrorFailure(e);
@@ -515,16 +515,16 @@ void XEntity::EraseDrawingObject(XEntity* entity) {
 }
 
 void XEntity::EraseDgnElement() {
-    if (!m_idDgn.IsNull() && m_idDgn.IsValid() && !m_idDgn.IsErased()) {
+    if (!DgnId().IsNull() && DgnId().IsValid() && !DgnId().IsErased()) {
         try {
-            auto element = m_idDgn.Open<DgElement>(DgOpenMode::ForWrite);
-            element->RemoveReactor(&m_dgnReactor);
+            auto element = DgnId().Open<DgElement>(DgOpenMode::ForWrite);
+            element->RemoveReactor(DgnReactor());
             element->Erase();
         } catch (const std::exception& e) {
             ReportMirrorFailure(e);
         }
     }
-    m_idDgn = DgElementId();
+    SetDgnId(DgElementId());
 }
 
 void XEntity::DetachOdaObject() {
@@ -532,20 +532,20 @@ void XEntity::DetachOdaObject() {
         try {
             if (!m_idDwg.IsErased()) {
                 auto object = m_idDwg.Open<DbObject>(OpenMode::ForRead);
-                object->RemoveReactor(&m_dwgReactor);
+                object->RemoveReactor(DwgReactor());
             }
         } catch (const std::exception& e) {
             ReportMirrorFailure(e);
         }
-    } else if (!m_idDgn.IsNull() && m_idDgn.IsValid()) {
+    } else if (!DgnId().IsNull() && DgnId().IsValid()) {
         try {
-            if (!m_idDgn.IsErased()) m_idDgn.Open<DgElement>()->RemoveReactor(&m_dgnReactor);
+            if (!DgnId().IsErased()) DgnId().Open<DgElement>()->RemoveReactor(DgnReactor());
         } catch (const std::exception& e) {
             ReportMirrorFailure(e);
         }
-        m_idDgn = DgElementId();
+        SetDgnId(DgElementId());
     } else {
-        m_idDgn = DgElementId();
+        SetDgnId(DgElementId());
     }
     // An id the database no longer knows is forgotten too.
     m_idDwg = ObjectId();
@@ -556,14 +556,14 @@ void XEntity::RemoveFromDatabase() {
         if (!m_idDwg.IsNull() && m_idDwg.IsValid() && !m_idDwg.IsErased()) {
             try {
                 auto object = m_idDwg.Open<DbObject>(OpenMode::ForRead);
-                object->RemoveReactor(&m_dwgReactor);
+                object->RemoveReactor(DwgReactor());
             } catch (const std::exception& e) {
                 ReportMirrorFailure(e);
             }
         }
-        if (!m_idDgn.IsNull() && m_idDgn.IsValid() && !m_idDgn.IsErased()) {
+        if (!DgnId().IsNull() && DgnId().IsValid() && !DgnId().IsErased()) {
             try {
-                m_idDgn.Open<DgElement>()->RemoveReactor(&m_dgnReactor);
+                DgnId().Open<DgElement>()->RemoveReactor(DgnReactor());
             } catch (const std::exception& e) {
                 ReportMirrorFailure(e);
             }
@@ -578,7 +578,7 @@ void XEntity::RemoveFromDatabase() {
     if (m_nKind != 11 && m_pParent) m_pParent->RemoveMember(this);
     // The blocks that hold it forget it, so that none keeps a deleted member.
     if (m_pOwnerBlock) m_pOwnerBlock->RemoveEntity(this);
-    if (m_pGroupBlock) m_pGroupBlock->RemoveEntity(this);
+    if (XBlock* group = GetGroupBlock()) group->RemoveEntity(this);
 }
 
 void XEntity::MarkBackgroundMap() {

@@ -19,39 +19,47 @@ bool FollowsCode(const XEntity& e) {
 
 } // namespace
 
+XEntity* XEntityReactor::GetEntity() const {
+    return static_cast<XEntity*>(const_cast<XEntityReactor*>(this));
+}
+
 void XEntityReactor::Erased(const DbObject* object, bool erasing) {
     if (!erasing) return;
+    XEntity* const entity = GetEntity();
     const_cast<DbObject*>(object)->RemoveReactor(this);
-    m_pEntity->DetachOdaObject();
-    if (KeepsMirror(*m_pEntity)) {
-        m_pEntity->AddToDatabase();
+    entity->DetachOdaObject();
+    if (KeepsMirror(*entity)) {
+        entity->AddToDatabase();
         return;
     }
-    m_pEntity->MarkBackgroundMap();
+    entity->MarkBackgroundMap();
 }
 
 void XEntityReactor::ModifiedGraphics(const DbObject* object) {
+    XEntity* const entity = GetEntity();
     if (object->IsErased()) {
         const_cast<DbObject*>(object)->RemoveReactor(this);
-        m_pEntity->m_idDwg = {};
-        if (KeepsMirror(*m_pEntity)) {
-            m_pEntity->AddToDatabase();
+        entity->m_idDwg = {};
+        if (KeepsMirror(*entity)) {
+            entity->AddToDatabase();
             return;
         }
     } else {
-        if (m_pEntity->m_nKind != 32 && FollowsCode(*m_pEntity)) return;
-        m_pEntity->ReadDwg(object->Id());
+        if (entity->m_nKind != 32 && FollowsCode(*entity)) return;
+        entity->ReadDwg(object->Id());
     }
-    m_pEntity->MarkBackgroundMap();
+    entity->MarkBackgroundMap();
 }
 
 void XEntityReactor::ModifyUndone(const DbObject* object) {
+    XEntity* const entity = GetEntity();
     // Every entity that does not follow a code follows its object back, also
     // one without a parent.
-    if (!object->IsErased() && !FollowsCode(*m_pEntity)) m_pEntity->ReadDwg(object->Id());
+    if (!object->IsErased() && !FollowsCode(*entity)) entity->ReadDwg(object->Id());
 }
 
 void XEntityReactor::Goodbye(const DbObject* object) {
+    XEntity* const entity = GetEntity();
     // The database goes away: the id would name an object that no longer exists.
-    if (object && m_pEntity->m_idDwg == object->Id()) m_pEntity->m_idDwg = {};
+    if (object && entity->m_idDwg == object->Id()) entity->m_idDwg = {};
 }

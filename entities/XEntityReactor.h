@@ -14,17 +14,16 @@ class XEntity;
 
 class XEntityReactor : public platform::drawing::ObjectReactor {
 public:
-    explicit XEntityReactor(XEntity* entity) : m_pEntity(entity) {}
+    XEntityReactor() = default;
     XEntityReactor(const XEntityReactor&) = delete;
     XEntityReactor& operator=(const XEntityReactor&) = delete;
 
-    XEntity* GetEntity() const { return m_pEntity; }
+    // The entity is the reactor itself (a private base of it): a drawing of
+    // a million entities keeps no million pointers back.
+    XEntity* GetEntity() const;
 
     void Erased(const platform::drawing::DbObject* object, bool erasing) override;
     void ModifiedGraphics(const platform::drawing::DbObject* object) override;
     void ModifyUndone(const platform::drawing::DbObject* object) override;
     void Goodbye(const platform::drawing::DbObject* object) override;
-
-private:
-    XEntity* m_pEntity;
 };

@@ -72,7 +72,7 @@ void XInsert::DeleteAttributes() {
         } catch (...) {
         }
         attribute->EraseDgnElement();
-        attribute->m_strJson.clear();
+        attribute->ClearJson();
     }
 }
 

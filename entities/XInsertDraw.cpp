@@ -299,7 +299,7 @@ int XInsert::HitTest(const double pick[3], double result[3], double tolerance, i
     }
     if (!found) return 0;
     std::copy(best, best + 3, result);
-    std::copy(best, best + 3, m_hitPoint);
+    std::copy(best, best + 3, HitPoint());
     return -2;
 }
 

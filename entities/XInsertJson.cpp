@@ -27,7 +27,7 @@ void XInsert::BindSymboleRecord(XDico& dico, XInsert* prototype) {
 }
 
 bool XInsert::WriteJsonGeometry() {
-    m_strJson.clear();
+    ClearJson();
     const XEntityDocument* current = XEntityDocument::GetCurrent();
     if (!current || !current->IsJsonExchangeOn()) return false;
     XBlock* block = m_pDoc ? m_pDoc->FindBlock(m_blockName) : nullptr;
@@ -42,16 +42,16 @@ bool XInsert::WriteJsonGeometry() {
             if (n[0] != 0 || n[1] != 0 || n[2] != 1) continue;
             if (member->m_pLayer && !member->m_pLayer->IsLayerOn()) continue;
             member->WriteJsonGeometry();
-            if (member->m_strJson.empty()) continue;
+            if (member->GetJson().empty()) continue;
             if (!members.empty()) members += ",\n";
-            members += member->m_strJson;
+            members += member->GetJson();
         }
     }
     if (members.empty()) return false;
-    WriteJson(m_strJson);
-    m_strJson += "\"entities\": [\n";
-    m_strJson += members;
-    m_strJson += "]\n}\n";
+    WriteJson(Json());
+    Json() += "\"entities\": [\n";
+    Json() += members;
+    Json() += "]\n}\n";
     return true;
 }
 

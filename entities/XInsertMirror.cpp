@@ -64,7 +64,7 @@ void XInsert::EraseDwgObject() {
 }
 
 void XInsert::UpdateDwgEntity() {
-    if (m_idDwg.IsNull() && !m_idDgn.IsNull() && !XDisplaySettings::Current().dwgBackEnd) {
+    if (m_idDwg.IsNull() && !DgnId().IsNull() && !XDisplaySettings::Current().dwgBackEnd) {
         FollowDgnCell();
         return;
     }
@@ -72,7 +72,7 @@ void XInsert::UpdateDwgEntity() {
     const bool is3D = m_pDoc && m_pDoc->Is3D();
     try {
         auto object = m_idDwg.Open<DbBlockReference>(OpenMode::ForWrite);
-        object->RemoveReactor(&m_dwgReactor);
+        object->RemoveReactor(DwgReactor());
         object->SetPosition(Point3d(m_insertion[0], m_insertion[1], is3D ? m_insertion[2] : 0));
         object->SetRotation(m_rotation);
         if (!m_pOwnerBlock->m_blockRecordId.IsNull())
@@ -224,7 +224,7 @@ bool XInsert::WriteDgn(DgElementId owner, int flag) {
             std::fprintf(stderr, "kestrane: cellule %s non écrite dans le dessin\n", m_blockName.c_str());
             return false;
         }
-        m_idDgn = cell;
+        SetDgnId(cell);
         try {
             FixScale(m_scaleX);
             FixScale(m_scaleY);
@@ -294,7 +294,7 @@ void XInsert::CountCellTags(DgElementId element, int& tagCounter) {
         const auto rank = static_cast<std::size_t>(tagCounter++);
         if (rank < GetAttributes().size()) {
             XEntity* attribute = GetAttributes()[rank].get();
-            attribute->m_idDgn = part;
+            attribute->SetDgnId(part);
             attribute->UpdateDwgEntity();
         }
     }
@@ -334,18 +334,18 @@ void XInsert::BindCellChildren(DgElementId cell) {
 
 void XInsert::EraseDgnElement() {
     if (XDisplaySettings::Current().dwgBackEnd) return;
-    if (!m_idDgn.IsNull() && m_idDgn.IsValid()) {
+    if (!DgnId().IsNull() && DgnId().IsValid()) {
         m_idDwg = {};
         // The tags are the cell's: they go with it.
         for (const auto& attribute : GetAttributes()) {
-            if (attribute->m_idDgn.IsValid() && !attribute->m_idDgn.IsErased())
-                attribute->m_idDgn.Open<DgElement>()->RemoveReactor(&attribute->m_dgnReactor);
-            attribute->m_idDgn = {};
+            if (attribute->DgnId().IsValid() && !attribute->DgnId().IsErased())
+                attribute->DgnId().Open<DgElement>()->RemoveReactor(attribute->DgnReactor());
+            attribute->SetDgnId({});
         }
         XEntity::EraseDgnElement();
         return;
     }
-    m_idDgn = {};
+    SetDgnId({});
     if (!m_blockName.empty() && m_blockName[0] == '*')
         if (XBlock* block = FindDgnBlock())
             for (XEntity* member : block->GetEntities())
@@ -400,7 +400,7 @@ void XInsert::ReadDgn(const DgElementId& id) {
         return;
     }
     if (!children.empty()) BaseReadDgn(children.front());
-    m_idDgn = id;
+    SetDgnId(id);
     m_insertion[0] = origin.x();
     m_insertion[1] = origin.y();
     // A 2D cell carries no height: a 2D document's reference keeps its own.
@@ -428,7 +428,7 @@ void XInsert::ReadDgn(const DgElementId& id) {
             std::unique_ptr<XEntity> entity = EntityForCellElement(document, child);
             if (!entity) continue;
             // Block content is no mirror of the cell's children.
-            entity->m_idDgn = {};
+            entity->SetDgnId({});
             entity->Move(from, to);
             entity->Rotate2(centre, -m_rotation);
             entity->Scale(centre, 1.0 / m_scaleX);
@@ -442,12 +442,12 @@ void XInsert::ReadDgn(const DgElementId& id) {
 }
 
 void XInsert::FollowDgnCell() {
-    if (!m_idDgn.IsValid() || m_idDgn.IsErased()) return;
+    if (!DgnId().IsValid() || DgnId().IsErased()) return;
     try {
-        DgnDatabase& db = *m_idDgn.GetDatabase();
+        DgnDatabase& db = *DgnId().GetDatabase();
         Matrix3d was = Matrix3d::Identity();
         {
-            auto cell = m_idDgn.Open<DgCellHeader>();
+            auto cell = DgnId().Open<DgCellHeader>();
             const auto& t = cell->Transformation();
             was.linear() << t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8];
             was.translation() = cell->Origin();
@@ -462,8 +462,8 @@ void XInsert::FollowDgnCell() {
         if (now.isApprox(was, 1e-12)) return;
         // The cell is moved as it stands, tags and all: its model may not be
         // at hand (no cell library attached), and its values are the drawing's.
-        db.Open<DgElement>(m_idDgn)->RemoveReactor(&m_dgnReactor);
-        TransformDgElement(db, m_idDgn, now * was.inverse());
+        db.Open<DgElement>(DgnId())->RemoveReactor(DgnReactor());
+        TransformDgElement(db, DgnId(), now * was.inverse());
         ReattachDgnReactor();
     } catch (const std::exception& e) {
         ReportMirrorFailure(e);

@@ -28,8 +28,8 @@ KST_IMPLEMENT_SERIAL(XLine, "XLine", 0)
 using namespace platform::drawing;
 
 XLine::XLine(const XEntityExtents& e, int is3D)
-    : XEntity(e), m_x1(e.xmin), m_y1(e.ymin), m_z1(e.zmin), m_x2(e.xmax), m_y2(e.ymax), m_z2(e.zmax),
-      m_b3D(is3D ? 1 : 0) {
+    : XEntity(e), m_b3D(is3D ? 1 : 0), m_x1(e.xmin), m_y1(e.ymin), m_z1(e.zmin), m_x2(e.xmax), m_y2(e.ymax),
+      m_z2(e.zmax) {
     m_nKind = kKind;
     UpdateExtents();
 }
@@ -98,7 +98,7 @@ XEntity* XLine::MakePolyline() {
 }
 
 bool XLine::WriteJsonGeometry() {
-    m_strJson.clear();
+    ClearJson();
     const XEntityDocument* current = XEntityDocument::GetCurrent();
     if (!current || !current->IsJsonExchangeOn()) return false;
     double ends[2][3];
@@ -106,13 +106,13 @@ bool XLine::WriteJsonGeometry() {
     if (m_pDoc)
         for (auto& p : ends)
             m_pDoc->WorldToPlane(p[0], p[1], p[2]);
-    WriteJson(m_strJson);
-    m_strJson += "\"vertex\": [\n";
-    m_strJson += platform::text::Format("{\n\"X\":%.6lf,\n\"Y\":%.6lf,\n\"Z\":%.6lf\n},\n", ends[0][0],
-                                        ends[0][1], ends[0][2]);
-    m_strJson += platform::text::Format("{\n\"X\":%.6lf,\n\"Y\":%.6lf,\n\"Z\":%.6lf\n}\n]\n", ends[1][0],
-                                        ends[1][1], ends[1][2]);
-    m_strJson += "}\n";
+    WriteJson(Json());
+    Json() += "\"vertex\": [\n";
+    Json() += platform::text::Format("{\n\"X\":%.6lf,\n\"Y\":%.6lf,\n\"Z\":%.6lf\n},\n", ends[0][0],
+                                     ends[0][1], ends[0][2]);
+    Json() += platform::text::Format("{\n\"X\":%.6lf,\n\"Y\":%.6lf,\n\"Z\":%.6lf\n}\n]\n", ends[1][0],
+                                     ends[1][1], ends[1][2]);
+    Json() += "}\n";
     return true;
 }
 
@@ -141,8 +141,8 @@ void XLine::UpdateDwgEntity() {
 bool XLine::WriteDgn(DgElementId owner, int flag) {
     if (!CanMirror()) return false;
     const double a[3] = {m_x1, m_y1, m_z1}, b[3] = {m_x2, m_y2, m_z2};
-    m_idDgn = AppendDgnLine(owner, a, b);
-    if (m_idDgn.IsNull()) return false;
+    SetDgnId(AppendDgnLine(owner, a, b));
+    if (DgnId().IsNull()) return false;
     BaseUpdateDgnElement();
     return BaseWriteDgn(owner, flag);
 }
@@ -400,7 +400,7 @@ void XLine::DrawHoverMeasure(XDeviceContext& dc, const XEntityView& view, const 
     view.WorldToScreen(b, pb);
     DrawText(dc, pa, pb, GetHoverLabel());
     const double direction[3] = {m_x2 - m_x1, m_y2 - m_y1, m_z2 - m_z1};
-    DrawDirectionAxes(dc, m_hitPoint, direction, view, "");
+    DrawDirectionAxes(dc, GetHitPoint(), direction, view, "");
 }
 
 bool XLine::IntersectsRect(const double rect[4]) const {
@@ -454,7 +454,7 @@ int XLine::HitTest(const double pick[3], double result[3], double tolerance, int
     double nearest[3];
     if (!PickSegmentRecord(pick, a, b, view, nearest, tolerance)) return 0;
     std::copy(nearest, nearest + 3, result);
-    std::copy(nearest, nearest + 3, m_hitPoint);
+    std::copy(nearest, nearest + 3, HitPoint());
     return -2;
 }
 

@@ -78,10 +78,11 @@ public:
     void GetEnds(double a[3], double b[3]) const;
     void SetEnds(const double a[3], const double b[3]);
 
+    // First, in the padding that ends the entity's own members.
+    std::int32_t m_b3D = 1;
     double m_x1 = 0, m_y1 = 0, m_z1 = 0;
     double m_x2 = 0, m_y2 = 0, m_z2 = 0;
     double m_dBearing = 0;
-    std::int32_t m_b3D = 1;
 };
 
 // What every straight entity of two ends a and b, each (x, y, z), does as the

@@ -496,7 +496,7 @@ bool XMLeader::WriteMText(ObjectId space) {
     wrapper->m_pDoc = m_pDoc;
     wrapper->m_idDwg = id;
     wrapper->ReadDwg(id);
-    id.Open<DbEntity>(OpenMode::ForWrite)->AddReactor(&wrapper->m_dwgReactor);
+    id.Open<DbEntity>(OpenMode::ForWrite)->AddReactor(wrapper->DwgReactor());
     if (XLabelOwner* owner = Owner())
         owner->AddLabelGraphic(std::move(wrapper));
     else
@@ -640,7 +640,7 @@ bool XMLeader::WriteDgn(DgElementId owner, int flag) {
                 m_pDoc->AppendEntity(frame.release());
         }
     wrapper->m_pDoc = m_pDoc;
-    wrapper->m_idDgn = nodeId;
+    wrapper->SetDgnId(nodeId);
     wrapper->ReadDgn(nodeId);
     if (labelOwner)
         labelOwner->AddLabelGraphic(std::move(wrapper));

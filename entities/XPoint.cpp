@@ -82,7 +82,7 @@ void XPoint::UpdateDwgEntity() {
     if (m_idDwg.IsNull()) return;
     {
         auto point = m_idDwg.Open<DbPoint>(OpenMode::ForWrite);
-        point->RemoveReactor(&m_dwgReactor);
+        point->RemoveReactor(DwgReactor());
         point->SetPosition(Point3d(m_x, m_y, m_z));
     }
     ReattachReactor();
@@ -106,8 +106,8 @@ void XPoint::ReadDwg(const ObjectId& id) {
 bool XPoint::WriteDgn(DgElementId owner, int flag) {
     if (!CanMirror()) return false;
     const double p[3] = {m_x, m_y, m_z};
-    m_idDgn = AppendDgnLine(owner, p, p);
-    if (m_idDgn.IsNull()) return false;
+    SetDgnId(AppendDgnLine(owner, p, p));
+    if (DgnId().IsNull()) return false;
     BaseUpdateDgnElement();
     return BaseWriteDgn(owner, flag);
 }
@@ -117,7 +117,7 @@ void XPoint::ReadDgn(const DgElementId& id) {
 }
 
 void XPoint::UpdateDgnElement() {
-    if (m_idDgn.IsNull()) return;
+    if (DgnId().IsNull()) return;
     const bool is3D = m_pDoc && m_pDoc->Is3D();
     const double p[3] = {m_x, m_y, is3D ? m_z : 0.0};
     if (SetDgnLineEnds(p, p)) BaseUpdateDgnElement();
@@ -218,7 +218,7 @@ int XPoint::HitTest(const double pick[3], double result[3], double tolerance, in
             c.distance = std::hypot(p[0] - foot.x, p[1] - foot.y);
             list->RecordPointHit(c);
         }
-    std::copy(p.begin(), p.end(), m_hitPoint);
+    std::copy(p.begin(), p.end(), HitPoint());
     std::copy(p.begin(), p.end(), result);
     return -2;
 }

@@ -33,7 +33,7 @@ XPolylineMaker* XPolylineMaker::Set(XPolylineMaker* maker) {
 
 bool WriteJsonThroughPolyline(XEntity& curve, const std::vector<XPolylineMakerVertex>& vertices,
                               bool closed) {
-    curve.m_strJson.clear();
+    curve.ClearJson();
     XPolylineMaker* maker = XPolylineMaker::Get();
     if (!maker) return true;
     std::unique_ptr<XEntity> polyline = maker->Make(curve.GetExtents(), vertices, closed);
@@ -49,7 +49,7 @@ bool WriteJsonThroughPolyline(XEntity& curve, const std::vector<XPolylineMakerVe
     clone->m_pLineType = curve.m_pLineType;
     clone->m_nColor = curve.m_nColor;
     const bool written = clone->WriteJsonGeometry();
-    curve.m_strJson = clone->m_strJson;
+    curve.Json() = clone->GetJson();
     // The clone must not touch what it only borrowed when it goes.
     clone->m_pLayer = nullptr;
     clone->m_pLineType = nullptr;

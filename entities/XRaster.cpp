@@ -509,7 +509,7 @@ int XRaster::HitTest(const double pick[3], double result[3], double tolerance, i
     double px, py;
     if (!m_pixelTransform.Convert(pick[0], pick[1], &px, &py)) return 0;
     if (px < 0 || px > GetImageWidth() || py < 0 || py > GetImageHeight()) return 0;
-    std::copy(pick, pick + 3, m_hitPoint);
+    std::copy(pick, pick + 3, HitPoint());
     return -2;
 }
 

@@ -381,7 +381,7 @@ bool XRef::LoadDgnReference() {
     block->m_name = "*U" + std::to_string(++*counter);
     block->m_dgnCellId = 0;
     for (XEntity* member : block->GetEntities())
-        member->m_idDgn = {};
+        member->SetDgnId({});
     const std::string name = block->m_name;
     if (!m_pDoc->AdoptBlock(std::move(block))) return Fail("le bloc « " + name + " » est refusé");
     SetBlock(nullptr, nullptr, name, 0, nullptr, nullptr, nullptr, false, m_dgnScale, m_dgnScale, false);
@@ -503,7 +503,7 @@ void XRef::AddOwnedEntity(XEntity* entity) {
     m_ownedEntities.emplace_back(entity);
     entity->m_pParent = this;
     MarkBackgroundMap();
-    if ((entity->m_idDwg.IsNull() || !entity->m_idDwg.IsValid()) && entity->m_idDgn.IsNull())
+    if ((entity->m_idDwg.IsNull() || !entity->m_idDwg.IsValid()) && entity->DgnId().IsNull())
         entity->AddToDatabase();
 }
 
@@ -525,7 +525,7 @@ void XRef::DropOwnedEntities() {
         EraseDwgObject();
     else
         EraseDgnElement();
-    m_strJson.clear();
+    ClearJson();
     m_ownedEntities.clear();
 }
 
@@ -635,10 +635,10 @@ void XRef::PlaceMarkers() {
 }
 
 void XRef::LabelMarker(const XInsert& marker, int number) {
-    if (marker.m_idDgn.IsNull()) return;
+    if (marker.DgnId().IsNull()) return;
     std::vector<DgElementId> parts;
     {
-        auto cell = marker.m_idDgn.Open<DgCellHeader2d>(DgOpenMode::ForWrite);
+        auto cell = marker.DgnId().Open<DgCellHeader2d>(DgOpenMode::ForWrite);
         parts = cell->Components();
     }
     for (const DgElementId& part : parts) {

@@ -261,7 +261,7 @@ int XShape::HitTest(const double pick[3], double result[3], double tolerance, in
         double hit[3] = {result[0], result[1], result[2]};
         if (const int answer = member->HitTest(pick, hit, tolerance, vertexTest, view)) {
             result[0] = hit[0], result[1] = hit[1], result[2] = hit[2];
-            std::copy(hit, hit + 3, m_hitPoint);
+            std::copy(hit, hit + 3, HitPoint());
             return answer;
         }
     }

@@ -84,7 +84,7 @@ std::array<std::array<double, 3>, 4> XSolid::OutlineCorners(bool withHeights) co
 }
 
 bool XSolid::WriteJsonGeometry() {
-    m_strJson.clear();
+    ClearJson();
     const XEntityDocument* current = XEntityDocument::GetCurrent();
     if (!current || !current->IsJsonExchangeOn()) return false;
     std::string head;
@@ -97,13 +97,13 @@ bool XSolid::WriteJsonGeometry() {
     if (m_pDoc)
         for (auto& p : corners)
             m_pDoc->WorldToPlane(p[0], p[1], p[2]);
-    m_strJson = head;
+    Json() = head;
     for (const auto& p : corners)
-        m_strJson +=
+        Json() +=
             platform::text::Format("{\n\"X\":%.6lf,\n\"Y\":%.6lf,\n\"Z\":%.6lf\n},\n", p[0], p[1], p[2]);
-    m_strJson += platform::text::Format("{\n\"X\":%.6lf,\n\"Y\":%.6lf,\n\"Z\":%.6lf\n}\n]\n", corners[0][0],
-                                        corners[0][1], corners[0][2]);
-    m_strJson += "}\n";
+    Json() += platform::text::Format("{\n\"X\":%.6lf,\n\"Y\":%.6lf,\n\"Z\":%.6lf\n}\n]\n", corners[0][0],
+                                     corners[0][1], corners[0][2]);
+    Json() += "}\n";
     return true;
 }
 

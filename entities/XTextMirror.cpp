@@ -48,7 +48,7 @@ bool XText::WriteDwg(ObjectId space) {
         BaseUpdateDwgEntity();
         {
             auto text = m_idDwg.Open<DbText>(OpenMode::ForWrite);
-            text->RemoveReactor(&m_dwgReactor);
+            text->RemoveReactor(DwgReactor());
             double rotation = 0, position[3];
             UprightPlacement(rotation, position);
             text->SetPosition(Point3d(position[0], position[1], is3D ? position[2] : 0));
@@ -100,7 +100,7 @@ bool XText::WriteDgn(DgElementId owner, int flag) {
     text->m_changed = false;
     const bool isModel = owner == db->DefaultModelId() ||
                          db->Open<DgElement>(owner)->ElementType() == static_cast<int>(DgElementType::Model);
-    m_idDgn = isModel ? db->AddElement(owner, std::move(text)) : db->AddComponent(owner, std::move(text));
+    SetDgnId(isModel ? db->AddElement(owner, std::move(text)) : db->AddComponent(owner, std::move(text)));
     BaseUpdateDgnElement();
     return BaseWriteDgn(owner, flag);
 }

@@ -418,9 +418,9 @@ void CVisee::UpdateMirror() {
 
 int CVisee::HitTest(const double pick[3], double result[3], double tolerance, int, const XEntityView*) {
     if (std::hypot(pick[0] - m_dXpt, pick[1] - m_dYpt) < tolerance) {
-        result[0] = m_hitPoint[0] = m_dXpt;
-        result[1] = m_hitPoint[1] = m_dYpt;
-        result[2] = m_hitPoint[2] = m_dZpt;
+        result[0] = HitPoint()[0] = m_dXpt;
+        result[1] = HitPoint()[1] = m_dYpt;
+        result[2] = HitPoint()[2] = m_dZpt;
         return -2;
     }
     return 0;
@@ -698,9 +698,9 @@ std::string& CVisee::WriteJsonColor(std::string& out) const {
 }
 
 bool CVisee::WriteJsonGeometry() {
-    m_strJson.clear();
+    ClearJson();
     if (!m_pDocument || !m_pDocument->IsJsonExchangeOn()) return false;
-    WriteJson(m_strJson);
+    WriteJson(Json());
     double x = m_dXpt, y = m_dYpt, z = m_dZpt;
     if (m_nNumScu >= 0 && m_nNumScu < m_pDocument->GetProjectionPlaneCount()) {
         double wx, wy, wz;
@@ -710,8 +710,8 @@ bool CVisee::WriteJsonGeometry() {
             z = wz;
         }
     }
-    m_strJson += Format("\"number\":\"%s\",\n\"coord\":\n{\n\"X\":%.6lf,\n\"Y\":%.6lf,\n\"Z\":%.6lf\n}\n",
-                        JsonEscape(m_strPoint).c_str(), x, y, z);
-    m_strJson += "}\n";
+    Json() += Format("\"number\":\"%s\",\n\"coord\":\n{\n\"X\":%.6lf,\n\"Y\":%.6lf,\n\"Z\":%.6lf\n}\n",
+                     JsonEscape(m_strPoint).c_str(), x, y, z);
+    Json() += "}\n";
     return true;
 }

@@ -234,7 +234,7 @@ public:
     // The handle that names the observation to the cloud device while it
     // lives (the JSON "ident", the low bits of the entity identity); stored nowhere.
     std::uint32_t GetJsonHandle() const { return static_cast<std::uint32_t>(XEntity::GetIdentity()); }
-    const std::string& GetJsonText() const { return m_strJson; }
+    const std::string& GetJsonText() const { return GetJson(); }
 
     // Geometry of the entity part.
     int GetVertexCount() const override { return 1; }

@@ -17,7 +17,7 @@ CViseeDocument* g_current = nullptr; // set and read on the user-interface threa
 // of a read (an opening reads every one of them before any mirror exists).
 // A derived kind may push otherwise, and always waits.
 bool MayPush(const CVisee& visee) {
-    return typeid(visee) != typeid(CVisee) || !visee.m_idDwg.IsNull() || !visee.m_idDgn.IsNull();
+    return typeid(visee) != typeid(CVisee) || !visee.m_idDwg.IsNull() || !visee.DgnId().IsNull();
 }
 } // namespace
 

@@ -55,7 +55,7 @@ void CVisee::UpdateDwgEntity() {
     try {
         {
             auto mirror = m_idDwg.Open<DbPoint>(OpenMode::ForWrite);
-            mirror->RemoveReactor(&m_dwgReactor);
+            mirror->RemoveReactor(DwgReactor());
             mirror->SetPosition(MirrorPosition(*this, true));
             if (auto* own = dynamic_cast<XDbVisee*>(mirror.get())) own->m_pVisee = this;
         }
@@ -78,7 +78,7 @@ bool CVisee::WriteDgn(DgElementId owner, int flag) {
 }
 
 void CVisee::UpdateDgnElement() {
-    if (m_idDgn.IsNull() || !m_idDgn.IsValid() || m_idDgn.IsErased()) return;
+    if (DgnId().IsNull() || !DgnId().IsValid() || DgnId().IsErased()) return;
     BaseUpdateDgnElement(); // level, line style and colour first
     const Point3d p = MirrorPosition(*this, true);
     const double at[3] = {p.x(), p.y(), p.z()};

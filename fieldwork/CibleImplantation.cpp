@@ -189,14 +189,14 @@ std::ptrdiff_t CImplantationAxe::FindVertex(const double point[3]) const {
 CibleImplantation::CibleImplantation(XEntity* entity) : m_pEntity(entity) {}
 
 CibleImplantation* CibleImplantation::Get(XEntity* entity) {
-    return entity ? dynamic_cast<CibleImplantation*>(entity->m_pCibleImplantation.get()) : nullptr;
+    return entity ? dynamic_cast<CibleImplantation*>(entity->GetStakeOut()) : nullptr;
 }
 
 CibleImplantation* CibleImplantation::GetOrCreate(XEntity* entity, bool* created) {
     if (created) *created = false;
     if (!entity || !(dynamic_cast<XLine*>(entity) || dynamic_cast<XPolyline*>(entity))) return nullptr;
     if (CibleImplantation* r = Get(entity)) return r;
-    entity->m_pCibleImplantation = std::make_unique<CibleImplantation>(entity);
+    entity->SetStakeOut(std::make_unique<CibleImplantation>(entity));
     if (created) *created = true;
     return Get(entity);
 }

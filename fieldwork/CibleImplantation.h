@@ -3,7 +3,7 @@
 // nearest the rod, offsets at a chainage), the current segment, and the
 // target computed from them.
 //
-// The staked entity owns its record (XEntity::m_pCibleImplantation) and
+// The staked entity owns its record (XEntity::GetStakeOut) and
 // keeps it from one stake-out to the next. Chainages along a polyline come
 // from a table of cumulative lengths built once per polyline shape, so that
 // stepping along an axis of many vertices never walks them.

@@ -1014,7 +1014,7 @@ void CImplantation::OnChaise() {
     const auto& selection = m_doc.GetSelection();
     if (selection.GetCount() == 1) {
         XEntity* e = selection.GetAt(0);
-        ChaiseBaseFromEntity(m_chaise, e, e->m_hitPoint);
+        ChaiseBaseFromEntity(m_chaise, e, e->GetHitPoint());
     }
     if (clearSelection)
         clearSelection();

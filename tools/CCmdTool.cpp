@@ -704,12 +704,12 @@ void CCmdTool::Parallel(CKestDoc& doc, const double p[3], const std::vector<XEnt
             break;
         }
     double a1[3], a2[3];
-    if (!found || radius != 0 || !StraightSegmentAt(*polyline, polyline->m_hitPoint, a1, a2)) {
+    if (!found || radius != 0 || !StraightSegmentAt(*polyline, polyline->GetHitPoint(), a1, a2)) {
         Refuse(doc, true);
         return;
     }
     // The polyline's own point on its segment.
-    double h[3] = {polyline->m_hitPoint[0], polyline->m_hitPoint[1], polyline->m_hitPoint[2]};
+    double h[3] = {polyline->GetHitPoint()[0], polyline->GetHitPoint()[1], polyline->GetHitPoint()[2]};
     double r = std::atan2(r2[1] - r1[1], r2[0] - r1[0]) - std::atan2(a2[1] - a1[1], a2[0] - a1[0]);
     if (r < 0) r += 2 * M_PI;
     if (r > 2 * M_PI) r -= 2 * M_PI;
@@ -760,7 +760,7 @@ void CCmdTool::Slide(CKestDoc& doc, const double p[3], const std::vector<XEntity
             found = true;
             break;
         }
-    if (!found || !StraightSegmentAt(*polyline, polyline->m_hitPoint, a1, a2)) {
+    if (!found || !StraightSegmentAt(*polyline, polyline->GetHitPoint(), a1, a2)) {
         Refuse(doc, true);
         return;
     }

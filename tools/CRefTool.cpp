@@ -48,7 +48,7 @@ bool CRefTool::CompanionConnected(const CKestDoc* doc) {
 
 void CRefTool::SendToCompanion(CKestDoc& doc, XEntity& entity) {
     if (!entity.WriteJsonGeometry()) return;
-    doc.m_linkInstrument.SendCommandText(entity.m_strJson);
+    doc.m_linkInstrument.SendCommandText(entity.GetJson());
 }
 
 void CRefTool::OnActivate() {

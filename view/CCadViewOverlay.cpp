@@ -398,7 +398,7 @@ void CCadView::DrawMarks(QPainter& painter, QImage* pixels, bool visees, bool st
             if (labels.Outside(p)) return;
             grid.AddMark(p, true);
             shown.push_back({p, static_cast<std::uint32_t>(i), true, false,
-                             s->m_idDwg.IsNull() && s->m_idDgn.IsNull() ? &s->m_strNumSt : &kDrawnThere});
+                             s->m_idDwg.IsNull() && s->DgnId().IsNull() ? &s->m_strNumSt : &kDrawnThere});
         });
     if (visees)
         VisitMarksInView(false, [&](std::size_t i) {
@@ -429,7 +429,7 @@ const CVisee* CCadView::ViseeMark(std::size_t i, const std::string*& name) const
     if (!v) return nullptr;
     if (!v->m_strStation.empty() && !m_bNumptVisee) return nullptr;
     if (v->m_strStation.empty() && (v->m_nFlags & 0x8001) == 1 && !m_bNumptPoint) return nullptr;
-    name = v->m_idDwg.IsNull() && v->m_idDgn.IsNull() ? &v->m_strPoint : &kDrawnThere;
+    name = v->m_idDwg.IsNull() && v->DgnId().IsNull() ? &v->m_strPoint : &kDrawnThere;
     return v;
 }
 

@@ -11,7 +11,7 @@ std::set<platform::drawing::Handle> HiddenContourItems(CCadView& view, bool dgn)
     for (const CContour* contour : doc->GetContours()) {
         if (!contour) continue;
         if (dgn) {
-            if (!contour->m_idDgn.IsNull()) hidden.insert(contour->m_idDgn.GetNumber());
+            if (!contour->DgnId().IsNull()) hidden.insert(contour->DgnId().GetNumber());
         } else if (!contour->m_idDwg.IsNull()) {
             hidden.insert(contour->m_idDwg.GetHandle());
         }

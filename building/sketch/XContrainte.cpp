@@ -385,7 +385,7 @@ int XContrainte::HitTest(const double pick[3], double result[3], double toleranc
     }
     if (!hit) return 0;
     std::copy(nearest, nearest + 3, result);
-    std::copy(nearest, nearest + 3, m_hitPoint);
+    std::copy(nearest, nearest + 3, HitPoint());
     return -2;
 }
 
@@ -395,7 +395,7 @@ void XContrainte::DrawHoverMeasure(XDeviceContext& dc, const XEntityView& view, 
     if (HitTest(point, hit, view.GetPickTolerance(), 0, &view) != -2) return;
     const XSommetReseau &a = *m_lstSommets[0], &b = *m_lstSommets[1];
     const double direction[3] = {b.m_x - a.m_x, b.m_y - a.m_y, 0};
-    DrawDirectionAxes(dc, m_hitPoint, direction, view, "");
+    DrawDirectionAxes(dc, GetHitPoint(), direction, view, "");
 }
 
 bool XContrainte::IntersectsRect(const double rect[4]) const {

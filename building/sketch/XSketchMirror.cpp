@@ -94,7 +94,7 @@ void XContrainte::UpdateDwgEntity() {
     bool remade = false;
     try {
         auto object = m_idDwg.Open<DbEntity>(OpenMode::ForWrite);
-        object->RemoveReactor(&m_dwgReactor);
+        object->RemoveReactor(DwgReactor());
         if (auto* mirror = dynamic_cast<ExContrainte*>(object.get()); mirror && !IsDimension()) {
             mirror->AssertWriteEnabled(); // the drawing shows the change
             mirror->m_pContrainte = this;
@@ -183,7 +183,7 @@ void XSommetReseau::UpdateDwgEntity() {
     try {
         {
             auto mirror = m_idDwg.Open<ExSommetReseau>(OpenMode::ForWrite);
-            mirror->RemoveReactor(&m_dwgReactor);
+            mirror->RemoveReactor(DwgReactor());
             mirror->SetPosition(m_x, m_y);
             mirror->m_pSommet = this;
         }

@@ -138,9 +138,9 @@ void XSommetReseau::UpdateExtents() {
 int XSommetReseau::HitTest(const double pick[3], double result[3], double tolerance, int vertexTest,
                            const XEntityView* view) {
     if (!(std::hypot(pick[0] - m_x, pick[1] - m_y) < tolerance)) return 0;
-    result[0] = m_hitPoint[0] = m_x;
-    result[1] = m_hitPoint[1] = m_y;
-    result[2] = m_hitPoint[2] = 0;
+    result[0] = HitPoint()[0] = m_x;
+    result[1] = HitPoint()[1] = m_y;
+    result[2] = HitPoint()[2] = 0;
     return 1;
 }
 

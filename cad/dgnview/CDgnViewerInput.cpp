@@ -414,8 +414,8 @@ void CDgnViewer::SelectEntity(XEntity* entity, bool add, const double pick[3], i
     }
     Select(entity, add, pick, false);
     XEntity* element = picked ? picked : entity;
-    if (element && element->m_idDgn.IsValid() && !m_editor.IsSelected(element->m_idDgn)) {
-        m_editor.Select(element->m_idDgn);
+    if (element && element->DgnId().IsValid() && !m_editor.IsSelected(element->DgnId())) {
+        m_editor.Select(element->DgnId());
         m_editor.UpdateGrips();
     }
     if (m_postRedraw) m_postRedraw();

@@ -29,7 +29,7 @@ void SetShown(XCode& code, bool shown) {
         if (g) parts.push_back(g);
     for (XEntity* part : parts) {
         XEntity::EraseDrawingObject(part);
-        part->m_strJson.clear();
+        part->ClearJson();
     }
     if (shown)
         for (XEntity* part : parts)

@@ -302,7 +302,7 @@ bool XCode::Regenerate(int mode) {
 
 void XCode::WriteGraphicsToDatabase() {
     for (XEntity* g : m_graphics) {
-        if (!g || !g->m_idDwg.IsNull() || !g->m_idDgn.IsNull()) continue;
+        if (!g || !g->m_idDwg.IsNull() || !g->DgnId().IsNull()) continue;
         // A line of one node has no segment to draw yet: the generator
         // leaves its axis out of the drawing until the second node.
         if (const auto* line = dynamic_cast<const XPolyline*>(g); line && line->GetVertexList().size() < 2)

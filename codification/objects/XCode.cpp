@@ -306,7 +306,7 @@ void XCode::AddGraphic(XEntity* entity) {
     entity->m_pParent = this;
     entity->m_nDrawOrder = m_nDrawOrder;
     entity->m_nSpare = m_nSpare;
-    if (m_pDoc && !m_bRegenerating && entity->m_idDwg.IsNull() && entity->m_idDgn.IsNull() &&
+    if (m_pDoc && !m_bRegenerating && entity->m_idDwg.IsNull() && entity->DgnId().IsNull() &&
         (m_pDoc->GetDrawingFlags() & kOptionGraphicsToDatabase))
         entity->AddToDatabase();
 }
@@ -357,10 +357,10 @@ void XCode::ClearGraphics() {
     } catch (const std::exception& e) {
         LogFailure("effacement du dessin", &e);
     }
-    m_strJson.clear();
+    ClearJson();
     // The group blocks of the graphics go first: they only name them.
     for (XEntity* g : m_graphics) {
-        XBlock* group = g->m_pGroupBlock;
+        XBlock* group = g->GetGroupBlock();
         if (!group || !group->m_sharedEntities || !group->IsGroupName()) continue;
         group->ClearEntities();
         if (m_pDoc && m_pDoc->TakeBlock(group)) delete group;

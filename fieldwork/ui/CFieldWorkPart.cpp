@@ -319,7 +319,7 @@ void CFieldWorkPart::InstallInstrumentHooks(CCadView& view) {
         for (CVisee* observation : m_doc.m_arrVisees.Items())
             known = known || static_cast<XEntity*>(observation) == entity;
         if (!known) return;
-        view.Select(entity, true, entity->m_hitPoint, true);
+        view.Select(entity, true, entity->GetHitPoint(), true);
         // The tool of the entity's kind takes it, the selection tool being
         // current, and shows its context, as a click on the entity would.
         CDrawTool* tool = CDrawTool::FindTool(entity->m_nKind);

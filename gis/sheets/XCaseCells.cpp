@@ -228,10 +228,10 @@ bool XCase::PlaceIdentificationCells() {
                 if (id.IsNull()) return;
                 try {
                     auto element = id.Open<DgGraphicsElement>(DgOpenMode::ForWrite);
-                    element->RemoveReactor(&entity.m_dgnReactor);
+                    element->RemoveReactor(entity.DgnReactor());
                     element->SetGraphicGroup(static_cast<std::uint16_t>(group));
                     element.Close();
-                    id.Open<DgElement>(DgOpenMode::ForRead)->AddReactor(&entity.m_dgnReactor);
+                    id.Open<DgElement>(DgOpenMode::ForRead)->AddReactor(entity.DgnReactor());
                 } catch (const std::exception& error) {
                     std::fprintf(stderr, "kestrane: repère de raccord : %s\n", error.what());
                 }

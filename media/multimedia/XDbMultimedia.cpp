@@ -132,7 +132,7 @@ void XMultimedia::UpdateDwgEntity() {
     try {
         {
             auto mirror = m_idDwg.Open<XDbMultimedia>(OpenMode::ForWrite);
-            mirror->RemoveReactor(&m_dwgReactor);
+            mirror->RemoveReactor(DwgReactor());
             mirror->SetPosition(Point3d(m_x, m_y, m_z));
         }
         ReattachReactor();

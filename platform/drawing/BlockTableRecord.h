@@ -28,6 +28,10 @@ public:
     ObjectId AppendEntity(std::unique_ptr<DbEntity> entity);
     // The entities in order, erased ones left out unless asked.
     std::vector<ObjectId> Entities(bool withErased = false) const;
+    // The handle of the entity at a place in the order, erased ones
+    // included (0 past the end): a walk by place, unlike a copy of the
+    // ids, costs nothing for a drawing of a million entities.
+    Handle EntityHandleAt(size_t index) const { return index < m_entities.size() ? m_entities[index] : 0; }
     size_t EntityCount() const { return m_entities.size(); }
     // The drawing order: the entities given go first, in their own order,
     // under all others (the record must be open for write). Ids that are

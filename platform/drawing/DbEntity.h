@@ -76,12 +76,13 @@ protected:
     void DxfOutEntity(DxfOut& out, const char* subclass) const;
 
 private:
-    Handle m_layer = 0;
-    Handle m_linetype = 0;
-    double m_ltscale = 1.0;
+    // First, in the padding that ends the object's own members.
     short m_color = kByLayer;
     short m_lineWeight = kLineWeightByLayer;
     bool m_visible = true;
+    Handle m_layer = 0;
+    Handle m_linetype = 0;
+    double m_ltscale = 1.0;
 
     friend class DxfReader;
 };

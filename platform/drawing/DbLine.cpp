@@ -3,6 +3,8 @@
 #include "platform/drawing/Drawer.h"
 #include "platform/drawing/DxfFiler.h"
 
+#include <cstring>
+
 namespace platform::drawing {
 
 void DbLine::SetStartPoint(const Point3d& p) {
@@ -15,11 +17,33 @@ void DbLine::SetEndPoint(const Point3d& p) {
 }
 void DbLine::SetThickness(double t) {
     AssertWriteEnabled();
-    m_thickness = t;
+    SetExtrusion(Normal(), t);
 }
 void DbLine::SetNormal(const Vector3d& n) {
     AssertWriteEnabled();
-    m_normal = n;
+    SetExtrusion(n, Thickness());
+}
+
+const Vector3d& DbLine::Normal() const {
+    static const Vector3d up = Vector3d::UnitZ();
+    return m_extrusion ? m_extrusion->normal : up;
+}
+
+DbLine::Extrusion& DbLine::MakeExtrusion() {
+    if (!m_extrusion) m_extrusion = std::make_unique<Extrusion>();
+    return *m_extrusion;
+}
+
+void DbLine::SetExtrusion(const Vector3d& normal, double thickness) {
+    // Bit for bit, so that a normal of -0 or a thickness of -0 stays as read.
+    static const Vector3d up = Vector3d::UnitZ();
+    constexpr double none = 0;
+    if (!m_extrusion && std::memcmp(normal.data(), up.data(), sizeof(double) * 3) == 0 &&
+        std::memcmp(&thickness, &none, sizeof none) == 0)
+        return;
+    Extrusion& e = MakeExtrusion();
+    e.normal = normal;
+    e.thickness = thickness;
 }
 
 bool DbLine::GetGeomExtents(Extents3d& extents) const {
@@ -35,23 +59,23 @@ void DbLine::TransformBy(const Matrix3d& m) {
     AssertWriteEnabled();
     m_start = m * m_start;
     m_end = m * m_end;
-    m_normal = (m.linear() * m_normal).normalized();
+    SetExtrusion((m.linear() * Normal()).normalized(), Thickness());
 }
 
 void DbLine::DxfOutFields(DxfOut& out) const {
     DxfOutEntity(out, "AcDbLine");
-    if (m_thickness != 0) out.Real(39, m_thickness);
+    if (Thickness() != 0) out.Real(39, Thickness());
     out.Point(10, m_start);
     out.Point(11, m_end);
-    if (m_normal != Vector3d::UnitZ()) out.Point(210, m_normal);
+    if (Normal() != Vector3d::UnitZ()) out.Point(210, Normal());
 }
 
 void DbLine::DxfInFields(DxfIn& in) {
     DbEntity::DxfInFields(in);
-    m_thickness = in.Real(39);
+    const double thickness = in.Real(39);
     m_start = in.Point(10);
     m_end = in.Point(11);
-    m_normal = in.Point(210, Vector3d::UnitZ());
+    SetExtrusion(in.Point(210, Vector3d::UnitZ()), thickness);
 }
 
 } // namespace platform::drawing

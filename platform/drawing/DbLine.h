@@ -3,6 +3,8 @@
 
 #include "platform/drawing/DbEntity.h"
 
+#include <memory>
+
 namespace platform::drawing {
 
 class DbLine : public DbEntity {
@@ -14,9 +16,9 @@ public:
     void SetStartPoint(const Point3d& p);
     const Point3d& EndPoint() const { return m_end; }
     void SetEndPoint(const Point3d& p);
-    double Thickness() const { return m_thickness; }
+    double Thickness() const { return m_extrusion ? m_extrusion->thickness : 0.0; }
     void SetThickness(double t);
-    const Vector3d& Normal() const { return m_normal; }
+    const Vector3d& Normal() const;
     void SetNormal(const Vector3d& n);
 
     bool GetGeomExtents(Extents3d& extents) const override;
@@ -27,9 +29,17 @@ public:
     void DxfInFields(DxfIn& in) override;
 
 private:
+    // A thickness or a normal other than the z axis: few lines have either,
+    // and a drawing of a million lines does not carry room for them.
+    struct Extrusion {
+        Vector3d normal = Vector3d::UnitZ();
+        double thickness = 0;
+    };
+    Extrusion& MakeExtrusion();
+    void SetExtrusion(const Vector3d& normal, double thickness);
+
     Point3d m_start{0, 0, 0}, m_end{0, 0, 0};
-    Vector3d m_normal = Vector3d::UnitZ();
-    double m_thickness = 0;
+    std::unique_ptr<Extrusion> m_extrusion;
 };
 
 } // namespace platform::drawing

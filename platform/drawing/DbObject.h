@@ -99,14 +99,15 @@ private:
     Database* m_db = nullptr;
     Handle m_handle = 0;
     Handle m_owner = 0;
-    std::uint32_t m_openCount = 0;
-    std::uint32_t m_writeCount = 0;
-    bool m_erased = false;
-    bool m_modified = false;
     // Nothing, or the object's only reactor with its lowest bit set (the
     // entity of a site's drawing has one and no extension data: a million
     // lines are spared a million lists), or the Extra it owns.
     std::uintptr_t m_extra = 0;
+    // Last, so that a derived class's first small members fill the padding after them.
+    std::uint32_t m_openCount = 0;
+    std::uint32_t m_writeCount = 0;
+    bool m_erased = false;
+    bool m_modified = false;
 };
 
 } // namespace platform::drawing

@@ -277,7 +277,7 @@ void MakeSelectionManager(Viewer& view, CKestDoc* doc, std::function<void()> cle
     Viewer* viewer = &view;
     manager->m_activate = [viewer, clearPicks](XEntity& entity, bool centre) {
         if (clearPicks) clearPicks();
-        viewer->SelectEntity(&entity, false, entity.m_hitPoint, 0, nullptr);
+        viewer->SelectEntity(&entity, false, entity.GetHitPoint(), 0, nullptr);
         CDrawTool* tool = CDrawTool::FindTool(entity.m_nKind);
         if (!tool) return;
         tool->m_pEntity = &entity;

@@ -97,7 +97,7 @@ int XMaille::HitTest(const double pick[3], double result[3], double tolerance, i
         const double pa[3] = {a->m_x, a->m_y, a->m_z}, pb[3] = {b->m_x, b->m_y, b->m_z};
         double nearest[3];
         if (!PointNearSegment(pick, pa, pb, up, nearest, tolerance, nullptr)) continue;
-        std::copy(nearest, nearest + 3, m_hitPoint);
+        std::copy(nearest, nearest + 3, HitPoint());
         std::copy(nearest, nearest + 3, result);
         return edge + 1;
     }

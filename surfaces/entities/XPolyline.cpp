@@ -92,7 +92,7 @@ XPolyline::~XPolyline() {
 void XPolyline::Adopt(XVertex& v, bool full) const {
     v.m_pOwner = const_cast<XPolyline*>(this);
     v.m_pLayer = m_pLayer;
-    std::copy(m_nWords, m_nWords + 3, v.m_nWords);
+    v.SetWords(GetWords());
     if (m_pDoc) v.m_pDoc = m_pDoc;
     if (!full) return;
     v.m_nColor = m_nColor;
@@ -275,15 +275,15 @@ void XPolyline::FinishReadBack(const std::vector<std::array<double, 3>>& before,
         }
     }
     const platform::drawing::ObjectId dwg = m_idDwg;
-    const platform::drawing::DgElementId dgn = m_idDgn;
+    const platform::drawing::DgElementId dgn = DgnId();
     m_idDwg = {};
-    m_idDgn = {};
+    SetDgnId({});
     const bool pending = m_bMirrorPending;
     m_bMirrorPending = false;
     UpdateExtents();
     m_bMirrorPending = pending;
     m_idDwg = dwg;
-    m_idDgn = dgn;
+    SetDgnId(dgn);
 }
 
 // --- faces -------------------------------------------------------------------
@@ -579,7 +579,7 @@ void XPolyline::FillCopy(XPolyline& copy) const {
 
 void XPolyline::CopyProperties(XPolyline& target) const {
     CloneCommonTo(target);
-    std::copy(m_nWords, m_nWords + 3, target.m_nWords);
+    target.SetWords(GetWords());
     target.m_pParent = m_pParent;
     target.m_pLayer = nullptr;
     target.m_pDrawingCursor = nullptr;
@@ -594,7 +594,7 @@ void XPolyline::CopyProperties(XPolyline& target) const {
 
 bool XPolyline::WriteJsonGeometry() {
     if (!m_faces.empty() || m_vertices.size() < 2) return false;
-    m_strJson.clear();
+    ClearJson();
     const XEntityDocument* current = XEntityDocument::GetCurrent();
     if (!current || !current->IsJsonExchangeOn()) return false;
     // The device draws straight lines only: arcs go as their chords.
@@ -608,18 +608,18 @@ bool XPolyline::WriteJsonGeometry() {
         if (m_pDoc) m_pDoc->WorldToPlane(p[0], p[1], p[2]);
         return platform::text::Format("{\n\"X\":%.6lf,\n\"Y\":%.6lf,\n\"Z\":%.6lf\n}", p[0], p[1], p[2]);
     };
-    WriteJson(m_strJson);
-    m_strJson += "\"vertex\": [\n";
+    WriteJson(Json());
+    Json() += "\"vertex\": [\n";
     const auto& list = chords->m_vertices;
     for (auto it = list.begin(); it != list.end(); ++it) {
-        m_strJson += format(**it);
+        Json() += format(**it);
         if (std::next(it) != list.end())
-            m_strJson += ",\n";
+            Json() += ",\n";
         else {
-            if (IsClosed()) m_strJson += ",\n" + format(*list.front());
-            m_strJson += "\n]\n";
+            if (IsClosed()) Json() += ",\n" + format(*list.front());
+            Json() += "\n]\n";
         }
     }
-    m_strJson += "}\n";
+    Json() += "}\n";
     return true;
 }

@@ -26,7 +26,7 @@ XVertex::XVertex() {
 XVertex::~XVertex() {
     // The polyline's mirror holds the vertex: destroying it erases nothing.
     m_idDwg = {};
-    m_idDgn = {};
+    SetDgnId({});
 }
 
 void XVertex::SetArcFromCentre(XVertex& v, double cx, double cy, double r, const double start[3],

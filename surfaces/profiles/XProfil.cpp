@@ -65,7 +65,7 @@ std::unique_ptr<XPolyline> ReadInlinePolyline(Archive& ar) {
     auto polyline = std::make_unique<XPolyline>();
     polyline->Serialize(ar);
     polyline->m_pParent = nullptr;
-    polyline->m_nParentIdentity = 0;
+    polyline->SetParentIdentity(0);
     return polyline;
 }
 
@@ -615,7 +615,7 @@ void XProfil::AddComponent(XEntity* entity) {
         m_pDoc->MarkEntitiesModified();
         m_bMarked = m_bGenerating;
     }
-    if (entity->m_idDwg.IsNull() && entity->m_idDgn.IsNull() && entity->m_pDoc) entity->AddToDatabase();
+    if (entity->m_idDwg.IsNull() && entity->DgnId().IsNull() && entity->m_pDoc) entity->AddToDatabase();
 }
 
 void XProfil::ClearComponents() {
@@ -765,8 +765,8 @@ bool XProfil::WriteDgn(platform::drawing::DgElementId owner, int flag) {
     if (owner.IsNull()) return true;
     // Like the DWG write, what has its element already is not written twice.
     ForEachMirrored([&](XEntity& e) {
-        if (e.m_idDgn.IsNull() || !e.m_idDgn.IsValid() || e.m_idDgn.IsErased()) {
-            e.m_idDgn = {};
+        if (e.DgnId().IsNull() || !e.DgnId().IsValid() || e.DgnId().IsErased()) {
+            e.SetDgnId({});
             e.WriteDgn(owner, flag);
         }
     });
@@ -919,7 +919,7 @@ int XProfil::HitTest(const double pick[3], double result[3], double tolerance, i
         double hit[3] = {result[0], result[1], result[2]};
         if (!e || e->HitTest(pick, hit, tolerance, 0, view) == 0) return false;
         std::copy(hit, hit + 3, result);
-        std::copy(hit, hit + 3, m_hitPoint);
+        std::copy(hit, hit + 3, HitPoint());
         return true;
     };
     for (XEntity* c : m_components)
@@ -938,7 +938,7 @@ int XProfil::HitTest(const double pick[3], double result[3], double tolerance, i
     }
     if (box.xmin <= pick[0] && pick[0] <= box.xmax && box.ymin <= pick[1] && pick[1] <= m_dY) {
         std::copy(pick, pick + 3, result);
-        std::copy(pick, pick + 3, m_hitPoint);
+        std::copy(pick, pick + 3, HitPoint());
         return -2;
     }
     return 0;

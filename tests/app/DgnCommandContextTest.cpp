@@ -163,7 +163,7 @@ TEST_F(DgnCommands, ZoomByAFactorAndToTheModelsExtents) {
     auto line = std::make_unique<XLine>(XEntityExtents{1000, 1000, 1100, 1000}, 0);
     XLine* raw = line.get();
     doc.AddEntity(std::move(line));
-    if (raw->m_idDgn.IsNull()) raw->AddToDatabase(nullptr, doc.m_pDgnDatabase.get());
+    if (raw->DgnId().IsNull()) raw->AddToDatabase(nullptr, doc.m_pDgnDatabase.get());
     EXPECT_TRUE(doc.ExecuteCommand("ZOOM ET", false));
     EXPECT_NEAR(FieldWidth(), 110, 1e-6);
     EXPECT_NEAR(viewer->GetGsView()->Target().x(), 1050, 1e-6);

@@ -215,11 +215,11 @@ TEST(CadRuntimeTest, DwgGripsOfCirclesAndPolylinesRefusedForRegeneratedOutlines)
     };
     for (const Case& c : cases) {
         c.mirrored->m_pParent = c.parent;
-        pl.AddReactor(&c.mirrored->m_dwgReactor);
+        pl.AddReactor(c.mirrored->DwgReactor());
         std::vector<Point3d> points;
         EXPECT_EQ(pe->GetGripPoints(pl, points), c.result) << c.what;
         EXPECT_EQ(points.size(), c.result == kGripOk ? 2u : 0u) << c.what;
-        pl.RemoveReactor(&c.mirrored->m_dwgReactor);
+        pl.RemoveReactor(c.mirrored->DwgReactor());
         c.mirrored->m_pParent = nullptr;
     }
     EXPECT_EQ(cad.Stop(), "");

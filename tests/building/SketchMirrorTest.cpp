@@ -301,7 +301,7 @@ TEST(SketchDgnMirror, ADimensionConstraintIsADimensionElementThatTheDgnFileKeeps
     EXPECT_FALSE(dim->WriteDgn(doc.dgnDb->DefaultModelId(), 0));  // nor for style "Aucun"
     dim->SetDimensionStyle("COTES");
     ASSERT_TRUE(dim->WriteDgn(doc.dgnDb->DefaultModelId(), 0));
-    ASSERT_FALSE(dim->m_idDgn.IsNull());
+    ASSERT_FALSE(dim->DgnId().IsNull());
 
     {
         // A line after it: a peer that does not read dimensions still reads on.

@@ -96,7 +96,7 @@ struct DgnInput : ::testing::Test {
         auto line = std::make_unique<XLine>(XEntityExtents{x1, y1, x2, y2, 0, 0}, 0);
         XLine* raw = line.get();
         doc.AddEntity(std::move(line));
-        if (raw->m_idDgn.IsNull()) raw->AddToDatabase(nullptr, doc.m_pDgnDatabase.get());
+        if (raw->DgnId().IsNull()) raw->AddToDatabase(nullptr, doc.m_pDgnDatabase.get());
         return raw;
     }
     XDevicePoint At(double x, double y) {
@@ -240,7 +240,7 @@ TEST_F(DgnInput, ClicksCycleThroughTheObjectsUnderThePointer) {
         taken.push_back(Selection().front());
         // The editor's set holds the selected object's element alone.
         ASSERT_EQ(viewer->editorObject().Selection().size(), 1u) << i;
-        EXPECT_EQ(viewer->editorObject().Selection().front(), taken.back()->m_idDgn) << i;
+        EXPECT_EQ(viewer->editorObject().Selection().front(), taken.back()->DgnId()) << i;
     }
     EXPECT_NE(taken[0], taken[1]);
     EXPECT_NE(taken[1], taken[2]);
@@ -266,7 +266,7 @@ TEST_F(DgnInput, TheGripsOfTheSelectionAreShownAndDragged) {
     EXPECT_EQ(viewer->GripManager().m_nDrags, 1);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Spécifiez le point d'étirement:"), lines.end());
     std::vector<Point3d> ends;
-    GetDgOsnapPoints(*doc.m_pDgnDatabase->Open<DgElement>(line->m_idDgn), OsnapKind::kEnd, Point3d(0, 0, 0),
+    GetDgOsnapPoints(*doc.m_pDgnDatabase->Open<DgElement>(line->DgnId()), OsnapKind::kEnd, Point3d(0, 0, 0),
                      nullptr, ends);
     ASSERT_EQ(ends.size(), 2u);
     auto near = [&](double x, double y) {
@@ -287,7 +287,7 @@ TEST_F(DgnInput, TheGripsOfTheSelectionAreShownAndDragged) {
     Click(At(300, 100));
     EXPECT_EQ(viewer->GripManager().m_nDrags, 1);
     ends.clear();
-    GetDgOsnapPoints(*doc.m_pDgnDatabase->Open<DgElement>(line->m_idDgn), OsnapKind::kEnd, Point3d(0, 0, 0),
+    GetDgOsnapPoints(*doc.m_pDgnDatabase->Open<DgElement>(line->DgnId()), OsnapKind::kEnd, Point3d(0, 0, 0),
                      nullptr, ends);
     EXPECT_TRUE(near(300, 100));
     viewer->OnChar(27, 1, 0);
@@ -596,13 +596,13 @@ TEST_F(DgnInput, AnElementMovedIsPickedAtItsNewPlaceAfterAnUpdate) {
     const XDevicePoint before = At(200, 100), after = At(200, 250);
     ASSERT_EQ(editor.ElementsAt(before.x, before.y).size(), 1u);
     {
-        auto element = doc.m_pDgnDatabase->Open<DgLine2d>(line->m_idDgn, DgOpenMode::ForWrite);
+        auto element = doc.m_pDgnDatabase->Open<DgLine2d>(line->DgnId(), DgOpenMode::ForWrite);
         element->SetStartPoint({100, 250, 0});
         element->SetEndPoint({300, 250, 0});
     }
     doc.UpdateAllViews(nullptr, 0);
     EXPECT_TRUE(editor.ElementsAt(before.x, before.y).empty());
-    EXPECT_EQ(editor.ElementsAt(after.x, after.y), std::vector<DgElementId>{line->m_idDgn});
+    EXPECT_EQ(editor.ElementsAt(after.x, after.y), std::vector<DgElementId>{line->DgnId()});
 }
 
 } // namespace

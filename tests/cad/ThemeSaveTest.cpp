@@ -155,7 +155,7 @@ protected:
         return xs;
     }
     bool AllShown() const {
-        return !water->m_idDgn.IsNull() && !building->m_idDgn.IsNull() && !plain->m_idDgn.IsNull();
+        return !water->DgnId().IsNull() && !building->DgnId().IsNull() && !plain->DgnId().IsNull();
     }
 
     kst::test::IsolatedUserFolders folders;

@@ -96,7 +96,7 @@ protected:
         return found;
     }
     static void SetCellText(const XInsert& cell, int number, const std::string& value) {
-        auto header = cell.m_idDgn.Open<DgCellHeader2d>();
+        auto header = cell.DgnId().Open<DgCellHeader2d>();
         int n = 0;
         for (const DgElementId& child : header->Components())
             if (dynamic_cast<const DgText2d*>(child.GetDatabase()->Lookup(child.GetNumber())) &&
@@ -161,7 +161,7 @@ TEST_F(CaseSheets, CellsStandAlongTheSheetAndCarryTheRecords) {
         EXPECT_NEAR(cells[0]->m_insertion[0], p.x, 1e-9) << p.name;
         EXPECT_NEAR(cells[0]->m_insertion[1], p.y, 1e-9) << p.name;
         EXPECT_DOUBLE_EQ(cells[0]->m_scaleX, 2) << p.name;
-        EXPECT_FALSE(cells[0]->m_idDgn.IsNull()) << p.name;
+        EXPECT_FALSE(cells[0]->DgnId().IsNull()) << p.name;
         EXPECT_EQ(cells[0]->m_pLayer->GetLayerName(), "63") << p.name;
     }
     // No network attached: no network cell.
@@ -170,16 +170,16 @@ TEST_F(CaseSheets, CellsStandAlongTheSheetAndCarryTheRecords) {
     ASSERT_EQ(streets.size(), 3u);
     EXPECT_NEAR(streets[2]->m_insertion[0], 1471.4, 1e-9);
     EXPECT_NEAR(streets[2]->m_insertion[1], 2104.8, 1e-9);
-    EXPECT_EQ(ReadCellTexts(streets[1]->m_idDgn).at(4), "Rue 2");
+    EXPECT_EQ(ReadCellTexts(streets[1]->DgnId()).at(4), "Rue 2");
 
     // The records in the texts: localisation, base map and its date.
-    const auto loc = ReadCellTexts(Cells(box, "IDLOC")[0]->m_idDgn);
+    const auto loc = ReadCellTexts(Cells(box, "IDLOC")[0]->DgnId());
     EXPECT_EQ(loc.at(2), "Centre Nord");
     EXPECT_EQ(loc.at(7), "200");
     EXPECT_EQ(loc.at(11), "LZ3");
-    EXPECT_EQ(ReadCellTexts(Cells(box, "IDFDP")[0]->m_idDgn).at(8), "05/03/2021");
+    EXPECT_EQ(ReadCellTexts(Cells(box, "IDFDP")[0]->DgnId()).at(8), "05/03/2021");
     // The site's own drawing is no network file: its file cell keeps the library's texts.
-    EXPECT_EQ(ReadCellTexts(Cells(box, "IDFICH")[0]->m_idDgn).at(2), "T3");
+    EXPECT_EQ(ReadCellTexts(Cells(box, "IDFICH")[0]->DgnId()).at(2), "T3");
 
     // Four join marks on level 62, each with the number of its neighbour.
     const auto marks = Cells(box, "RACSEC");
@@ -199,7 +199,7 @@ TEST_F(CaseSheets, CellsStandAlongTheSheetAndCarryTheRecords) {
     EXPECT_DOUBLE_EQ(texts[2]->m_rotation, 0);
     EXPECT_DOUBLE_EQ(texts[3]->m_rotation, 0);
     // A mark and its text share one graphic group, each mark its own.
-    auto group = [](const XEntity& e) { return e.m_idDgn.Open<DgGraphicsElement>()->GraphicGroup(); };
+    auto group = [](const XEntity& e) { return e.DgnId().Open<DgGraphicsElement>()->GraphicGroup(); };
     EXPECT_EQ(group(*marks[0]), group(*texts[0]));
     EXPECT_NE(group(*marks[0]), group(*marks[1]));
 
@@ -246,7 +246,7 @@ TEST_F(CaseSheets, CellTextsReadBackIntoTheRecords) {
     for (const auto& c : scales) {
         SetCellText(*loc, 8, c.text);
         box->m_idLoc.m_nEchelle = 0;
-        box->ReadLocCell(loc->m_idDgn);
+        box->ReadLocCell(loc->DgnId());
         EXPECT_EQ(box->m_idLoc.m_nEchelle, c.scale) << c.text;
     }
     const struct {
@@ -257,7 +257,7 @@ TEST_F(CaseSheets, CellTextsReadBackIntoTheRecords) {
     for (const auto& c : dates) {
         box->m_idFdp.m_dateMiseAJour.SetDate(1999, 9, 9);
         SetCellText(*fdp, 9, c.text);
-        box->ReadFdpCell(fdp->m_idDgn);
+        box->ReadFdpCell(fdp->DgnId());
         int y = 0, m = 0, d = 0;
         ASSERT_TRUE(box->m_idFdp.m_dateMiseAJour.GetDate(y, m, d)) << c.text;
         if (c.year == 0) {
@@ -269,7 +269,7 @@ TEST_F(CaseSheets, CellTextsReadBackIntoTheRecords) {
         EXPECT_EQ(d, c.day) << c.text;
     }
     SetCellText(*fdp, 9, "31/02/2021");
-    box->ReadFdpCell(fdp->m_idDgn);
+    box->ReadFdpCell(fdp->DgnId());
     EXPECT_FALSE(box->m_idFdp.m_dateMiseAJour.IsValid());
 
     XInsert* voie = Cells(*box, "IDVOIE")[0];
@@ -280,19 +280,19 @@ TEST_F(CaseSheets, CellTextsReadBackIntoTheRecords) {
     for (const auto& c : flags) {
         SetCellText(*voie, 25, c.text);
         SetCellText(*voie, 23, "12ab");
-        box->ReadVoieCell(0, voie->m_idDgn);
+        box->ReadVoieCell(0, voie->DgnId());
         EXPECT_EQ(box->m_arrVoies[0]->m_bPrincipale, c.principal) << c.text;
         EXPECT_EQ(box->m_arrVoies[0]->m_nNombrePlans, 12);
     }
     // An index outside the streets reads nothing.
-    box->ReadVoieCell(5, voie->m_idDgn);
+    box->ReadVoieCell(5, voie->DgnId());
 
     // An empty sheet name becomes the number of the sheet.
     XInsert* fich = Cells(*box, "IDFICH")[0];
     box->m_idLoc.m_nEchelle = 2;
     box->UpdateExtents();
     SetCellText(*fich, 3, "  ");
-    box->ReadFichCell(fich->m_idDgn);
+    box->ReadFichCell(fich->DgnId());
     EXPECT_EQ(box->m_idFich[XCase::kFp2].m_strNom, "999-03-00000-00000-12-C-21");
 }
 

@@ -677,24 +677,24 @@ TEST_F(CodeObjectSiteTest, GroupedGraphicsJoinOneAnonymousBlock) {
     ASSERT_TRUE(dynamic_cast<XSymbole*>(symbol));
     EXPECT_TRUE(symbol->Regenerate(1));
     ASSERT_GE(symbol->GetGraphics().size(), 2u);
-    XBlock* group = symbol->GetGraphics()[0]->m_pGroupBlock;
+    XBlock* group = symbol->GetGraphics()[0]->GetGroupBlock();
     ASSERT_TRUE(group);
     EXPECT_EQ(group->m_name.compare(0, 2, "*X"), 0);
     EXPECT_EQ(doc.FindBlock(group->m_name), group);
     for (XEntity* g : symbol->GetGraphics())
-        EXPECT_EQ(g->m_pGroupBlock, group);
+        EXPECT_EQ(g->GetGroupBlock(), group);
     EXPECT_EQ(group->GetEntities().size(), symbol->GetGraphics().size());
     // The next regeneration takes the old block away with the graphics.
     const std::string first = group->m_name;
     EXPECT_TRUE(symbol->Regenerate(1));
     EXPECT_FALSE(doc.FindBlock(first));
-    ASSERT_TRUE(symbol->GetGraphics()[0]->m_pGroupBlock);
-    EXPECT_NE(symbol->GetGraphics()[0]->m_pGroupBlock->m_name, first);
+    ASSERT_TRUE(symbol->GetGraphics()[0]->GetGroupBlock());
+    EXPECT_NE(symbol->GetGraphics()[0]->GetGroupBlock()->m_name, first);
     // Without the option nothing is grouped.
     tree.SetOption(7, false);
     EXPECT_TRUE(symbol->Regenerate(1));
     for (XEntity* g : symbol->GetGraphics())
-        EXPECT_FALSE(g->m_pGroupBlock);
+        EXPECT_FALSE(g->GetGroupBlock());
     // One graphic alone is never grouped.
     tree.SetOption(7, true);
     tree.SetOption(CCode::kDrawPoint, false);
@@ -702,7 +702,7 @@ TEST_F(CodeObjectSiteTest, GroupedGraphicsJoinOneAnonymousBlock) {
     tree.SetOption(CCode::kDrawAltitude, false);
     EXPECT_TRUE(symbol->Regenerate(1));
     ASSERT_EQ(symbol->GetGraphics().size(), 1u); // the insert
-    EXPECT_FALSE(symbol->GetGraphics()[0]->m_pGroupBlock);
+    EXPECT_FALSE(symbol->GetGraphics()[0]->GetGroupBlock());
 }
 
 } // namespace

@@ -72,7 +72,7 @@ protected:
 
     static bool Drawn(const XCodePoint* object) {
         const XEntity* graphic = object->GetGraphics()[0];
-        return !graphic->m_idDwg.IsNull() || !graphic->m_idDgn.IsNull();
+        return !graphic->m_idDwg.IsNull() || !graphic->DgnId().IsNull();
     }
 
     kst::test::TempDir dir;

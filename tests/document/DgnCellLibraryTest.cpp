@@ -115,8 +115,8 @@ TEST_F(DgnCellLibrary, CellsOfALibraryBecomeBlocksThatReferencesCopy) {
         reference->m_rotation = std::numbers::pi / 2;
         XInsert* placed = reference.get();
         doc.AddEntity(std::move(reference));
-        ASSERT_FALSE(placed->m_idDgn.IsNull());
-        auto cell = placed->m_idDgn.Open<DgCellHeader2d>();
+        ASSERT_FALSE(placed->DgnId().IsNull());
+        auto cell = placed->DgnId().Open<DgCellHeader2d>();
         EXPECT_EQ(cell->Name(), "ARBRE");
         auto line = cell->Components().at(0).Open<DgLine>();
         EXPECT_NEAR(line->EndPoint().x(), 8, 1e-4);

@@ -69,12 +69,12 @@ TEST_F(DgnDrawingTest, NewSiteLeavesItsCompanionAndReadsItBack) {
         doc.AddEntity(std::move(line));
         auto point = std::make_unique<XPoint>(XEntityExtents{3, 4, 3, 4, 1, 1});
         doc.AddEntity(std::move(point));
-        ASSERT_FALSE(kept->m_idDgn.IsNull());
+        ASSERT_FALSE(kept->DgnId().IsNull());
         {
-            auto element = kept->m_idDgn.Open<DgLine>();
+            auto element = kept->DgnId().Open<DgLine>();
             EXPECT_EQ(element->StartPoint().z(), 0); // a 2D document writes no heights
         }
-        kept->ReadDgn(kept->m_idDgn);
+        kept->ReadDgn(kept->DgnId());
         EXPECT_EQ(kept->m_z1, 5);
         EXPECT_EQ(kept->m_z2, 7);
         doc.SetPathName(site.string());

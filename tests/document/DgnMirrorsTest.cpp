@@ -58,7 +58,7 @@ protected:
         Station(doc, "S1", 100, 200, 10, CStationVavo::kKnownXY | CStationVavo::kKnownZ);
         Sight(doc, "S1", "1", 100, 25, 12.5);
         Sight(doc, "S1", "2", 300, 0, 0); // angles only
-        EXPECT_TRUE(doc.m_arrStations[0]->m_idDgn.IsNull()) << "no drawing yet, no mirror";
+        EXPECT_TRUE(doc.m_arrStations[0]->DgnId().IsNull()) << "no drawing yet, no mirror";
         doc.LoadDrawingAtOpening();
         doc.WriteViseesToDrawing();
         doc.WriteStationsToDrawing();
@@ -104,10 +104,10 @@ TEST_F(DgnMirrorsTest, OpeningWritesMirrorsThatFollowTheirRecords) {
     CStationVavo* s = doc.m_arrStations[0];
     CVisee* sight = doc.m_arrVisees[0];
     CVisee* angles = doc.m_arrVisees[1];
-    ASSERT_FALSE(s->m_idDgn.IsNull());
-    ASSERT_FALSE(sight->m_idDgn.IsNull());
+    ASSERT_FALSE(s->DgnId().IsNull());
+    ASSERT_FALSE(sight->DgnId().IsNull());
     {
-        auto e = s->m_idDgn.Open<DgLine>();
+        auto e = s->DgnId().Open<DgLine>();
         const auto* mirror = dynamic_cast<const XDgStation*>(e.get());
         ASSERT_NE(mirror, nullptr);
         EXPECT_EQ(mirror->m_pStation, s);
@@ -116,7 +116,7 @@ TEST_F(DgnMirrorsTest, OpeningWritesMirrorsThatFollowTheirRecords) {
         EXPECT_EQ(XEntity::FromDgElement(e.get()), s) << "found from its element";
     }
     {
-        auto e = angles->m_idDgn.Open<DgLine>();
+        auto e = angles->DgnId().Open<DgLine>();
         ASSERT_NE(dynamic_cast<const XDgVisee*>(e.get()), nullptr);
         EXPECT_EQ(e->StartPoint(), Point3d(100, 200, 0)) << "angles only: at the station, 2D: no height";
     }
@@ -128,35 +128,35 @@ TEST_F(DgnMirrorsTest, OpeningWritesMirrorsThatFollowTheirRecords) {
         << "written once";
 
     doc.CalculVisees();
-    EXPECT_NEAR(Start(sight->m_idDgn).x(), 125, 1e-9) << "the mirror follows the computed point";
-    EXPECT_NEAR(Start(sight->m_idDgn).z(), sight->m_dZpt, 1e-9) << "a move takes the height";
-    EXPECT_EQ(Start(angles->m_idDgn).x(), 100) << "angles only: still at the station";
+    EXPECT_NEAR(Start(sight->DgnId()).x(), 125, 1e-9) << "the mirror follows the computed point";
+    EXPECT_NEAR(Start(sight->DgnId()).z(), sight->m_dZpt, 1e-9) << "a move takes the height";
+    EXPECT_EQ(Start(angles->DgnId()).x(), 100) << "angles only: still at the station";
 
     // The station's element follows the station's moves.
     s->m_dXst = 150;
     doc.UpdateDrawing(*s);
-    EXPECT_EQ(Start(s->m_idDgn), Point3d(150, 200, 10));
+    EXPECT_EQ(Start(s->DgnId()), Point3d(150, 200, 10));
 
     // Moved in the drawing, records take the element's plan position; a 2D
     // drawing holds no heights, so theirs stay.
     const double z = sight->m_dZpt;
-    Drag(sight->m_idDgn, {130, 210, 0});
+    Drag(sight->DgnId(), {130, 210, 0});
     EXPECT_EQ(sight->m_dXpt, 130);
     EXPECT_EQ(sight->m_dYpt, 210);
     EXPECT_EQ(sight->m_dZpt, z);
-    Drag(s->m_idDgn, {160, 220, 0});
+    Drag(s->DgnId(), {160, 220, 0});
     EXPECT_EQ(s->m_dXst, 160);
     EXPECT_EQ(s->m_dZst, 10);
     // An edit of a sighting of angles only does not give it its station's place.
     {
-        auto e = angles->m_idDgn.Open<DgGraphicsElement>(DgOpenMode::ForWrite);
+        auto e = angles->DgnId().Open<DgGraphicsElement>(DgOpenMode::ForWrite);
         e->SetColor(3);
     }
     EXPECT_TRUE(angles->IsAngleOnly());
     EXPECT_EQ(angles->m_nColor, 3);
 
     // A record that goes takes its element with it.
-    const DgElementId gone = doc.m_arrVisees[1]->m_idDgn;
+    const DgElementId gone = doc.m_arrVisees[1]->DgnId();
     doc.m_arrVisees.RemoveAt(1).reset();
     EXPECT_TRUE(gone.IsErased());
 }
@@ -166,10 +166,10 @@ TEST_F(DgnMirrorsTest, A3DDrawingKeepsHeightsBothWays) {
     OpenSite(doc, true);
     CVisee* sight = doc.m_arrVisees[0];
     doc.CalculVisees();
-    EXPECT_NEAR(Start(sight->m_idDgn).z(), sight->m_dZpt, 1e-9);
-    Drag(sight->m_idDgn, {1, 2, 3});
+    EXPECT_NEAR(Start(sight->DgnId()).z(), sight->m_dZpt, 1e-9);
+    Drag(sight->DgnId(), {1, 2, 3});
     EXPECT_EQ(sight->m_dZpt, 3);
-    Drag(doc.m_arrStations[0]->m_idDgn, {4, 5, 6});
+    Drag(doc.m_arrStations[0]->DgnId(), {4, 5, 6});
     EXPECT_EQ(doc.m_arrStations[0]->m_dZst, 6);
 }
 
@@ -186,7 +186,7 @@ TEST_F(DgnMirrorsTest, MirrorsDrawTheirSymbolsAndStayOutOfTheCompanion) {
             return true;
         };
         kst::test::ImageDrawer drawer(100, 100, 2, {100, 200, 0});
-        doc.m_arrStations[0]->m_idDgn.Open<DgGraphicsElement>()->ViewportDraw(drawer);
+        doc.m_arrStations[0]->DgnId().Open<DgGraphicsElement>()->ViewportDraw(drawer);
         ASSERT_GE(drawer.Primitives().size(), 3u);
         EXPECT_EQ(drawer.Primitives()[0].color, 0x00FF00u) << "X, Y and Z known";
         EXPECT_EQ(drawer.Primitives().back().text, "S1");
@@ -224,7 +224,7 @@ TEST_F(DgnMirrorsTest, MirrorsDrawTheirSymbolsAndStayOutOfTheCompanion) {
     EXPECT_EQ(points, 0);
     ASSERT_EQ(doc.m_arrVisees.GetCount(), 2);
     for (const CVisee* v : doc.m_arrVisees.Items())
-        EXPECT_NE(dynamic_cast<const XDgVisee*>(v->m_idDgn.Open<DgLine>().get()), nullptr);
+        EXPECT_NE(dynamic_cast<const XDgVisee*>(v->DgnId().Open<DgLine>().get()), nullptr);
     EXPECT_EQ(doc.m_pDgnDatabase->ModelElements(doc.m_pDgnDatabase->DefaultModelId()).size(), 3u);
 }
 
@@ -232,15 +232,15 @@ TEST_F(DgnMirrorsTest, UnregisteredClassesOrAForeignOwnerMakeNoMirror) {
     XDgVisee::UnregisterClass();
     CKestDoc doc;
     OpenSite(doc, false);
-    EXPECT_TRUE(doc.m_arrVisees[0]->m_idDgn.IsNull());
-    EXPECT_FALSE(doc.m_arrStations[0]->m_idDgn.IsNull());
+    EXPECT_TRUE(doc.m_arrVisees[0]->DgnId().IsNull());
+    EXPECT_FALSE(doc.m_arrStations[0]->DgnId().IsNull());
     XDgVisee::RegisterClass();
     EXPECT_THROW(XDgVisee::RegisterClass(), DrawingError);
 
     // An owner that is neither a model nor a cell: no mirror, no error.
     const DgElementId level = doc.m_pDgnDatabase->ActiveLevelId();
     EXPECT_FALSE(doc.m_arrVisees[0]->WriteDgn(level, 0));
-    EXPECT_TRUE(doc.m_arrVisees[0]->m_idDgn.IsNull());
+    EXPECT_TRUE(doc.m_arrVisees[0]->DgnId().IsNull());
 }
 
 } // namespace

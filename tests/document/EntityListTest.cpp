@@ -105,10 +105,10 @@ TEST_F(EntityListTest, SelectionPrefersTheCodedObjectAndKeepsThePickPoint) {
     doc.Select(rm, pick);
     EXPECT_TRUE(doc.IsSelected(ro));
     EXPECT_FALSE(doc.IsSelected(rm));
-    EXPECT_DOUBLE_EQ(ro->m_hitPoint[1], 2);
+    EXPECT_DOUBLE_EQ(ro->GetHitPoint()[1], 2);
     doc.Select(ro);
     EXPECT_EQ(doc.GetSelection().GetCount(), 2); // twice is allowed
-    EXPECT_DOUBLE_EQ(ro->m_hitPoint[1], 0);
+    EXPECT_DOUBLE_EQ(ro->GetHitPoint()[1], 0);
     doc.Deselect(ro);
     EXPECT_TRUE(doc.GetSelection().IsEmpty());
     // Taking an entity out of the list takes it out of the selection.

@@ -711,7 +711,7 @@ TEST_F(ExternalReferenceTest, TheDgnPairsGetMarkersNumberedFromTheirRank) {
     // Every pair, the excluded one too: its raw point placed, then its field point.
     ASSERT_EQ(ref->m_ownedEntities.size(), 14u);
     auto labelOf = [](const XEntity& marker) {
-        auto cell = marker.m_idDgn.Open<DgCellHeader2d>();
+        auto cell = marker.DgnId().Open<DgCellHeader2d>();
         for (DgElementId part : cell->Components())
             if (auto text = part.Open<DgElement>(); dynamic_cast<const DgText*>(text.get()))
                 return static_cast<const DgText&>(*text).Text();

@@ -60,8 +60,8 @@ inline std::string WriteLineAsVersion(const XLine& l, int v, int f) {
     ar.WriteI16(l.m_nKind);
     for (double d : {l.m_extents.xmin, l.m_extents.ymin, l.m_extents.xmax, l.m_extents.ymax})
         ar.WriteF64(d);
-    for (double n : l.m_normal)
-        ar.WriteF64(n);
+    for (int i = 0; i < 3; ++i)
+        ar.WriteF64(l.GetNormal()[i]);
     ar.WriteI16(l.m_bOwnLineType);
     ar.WriteI16(l.m_bOwnColor);
     if (f != 0) {

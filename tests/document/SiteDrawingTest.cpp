@@ -282,7 +282,7 @@ TEST_P(SiteDrawingTest, ADrawingThatCannotBeWrittenCostsTheSiteNothing) {
         broken->m_idDwg.Open<DbLine>(OpenMode::ForWrite)->SetEndPoint(Point3d(NAN, 1, 0));
     } else {
         const DgElementId level = doc.m_pDgnDatabase->AddLevel(70, "trop");
-        broken->m_idDgn.Open<DgGraphicsElement>(DgOpenMode::ForWrite)->SetLevelId(level);
+        broken->DgnId().Open<DgGraphicsElement>(DgOpenMode::ForWrite)->SetLevelId(level);
     }
     doc.m_arrStations.Add(std::make_unique<CStationVavo>(&doc))->m_strNumSt = "S9";
     app.messages.clear();

@@ -261,7 +261,7 @@ TEST_F(SiteServicesTest, ADetachedEntityIsTheCallersAndNoLongerSelected) {
     EXPECT_EQ(out.get(), line);
     EXPECT_FALSE(doc.GetEntityList().Contains(line));
     EXPECT_FALSE(doc.IsSelected(line));
-    EXPECT_EQ(line->m_hitPoint[0], 0);
+    EXPECT_EQ(line->GetHitPoint()[0], 0);
     EXPECT_EQ(doc.DetachEntity(line), nullptr);
 }
 
@@ -291,12 +291,12 @@ TEST_F(SiteServicesTest, SurveyMirrorsAreErasedAndTheirTextsEmptied) {
     XEntity* line = AddLine(0, 0, 1, 1);
     ASSERT_FALSE(v.m_idDwg.IsNull());
     ASSERT_FALSE(line->m_idDwg.IsNull());
-    v.m_strJson = "{}";
+    v.Json() = "{}";
 
     doc.EraseSurveyMirrors();
     EXPECT_TRUE(v.m_idDwg.IsNull());
     EXPECT_TRUE(doc.m_arrStations.GetAt(0)->m_idDwg.IsNull());
-    EXPECT_TRUE(v.m_strJson.empty());
+    EXPECT_TRUE(v.GetJson().empty());
     EXPECT_FALSE(line->m_idDwg.IsNull());
 
     doc.EraseDwgMirrors();

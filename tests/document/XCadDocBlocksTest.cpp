@@ -26,7 +26,8 @@ protected:
             members.push_back(reference);
         }
         for (XEntity* e : members) {
-            e->m_pOwnerBlock = e->m_pGroupBlock = block.get();
+            e->m_pOwnerBlock = block.get();
+            e->SetGroupBlock(block.get());
             block->GetEntities().push_back(e);
         }
         return block;

@@ -236,7 +236,7 @@ TEST(PolylineGrips, RegisteredForTheClassesAndRefusedForRegeneratedOutlines) {
 
     auto pl = Polyline({{{0, 0}, 0}, {{2, 0}, 0}});
     XEntity mirrored, parent;
-    pl->AddReactor(&mirrored.m_dwgReactor);
+    pl->AddReactor(mirrored.DwgReactor());
     std::vector<Point3d> points;
     EXPECT_EQ(pe->GetGripPoints(*pl, points), kGripOk);
     EXPECT_EQ(points.size(), 2u);
@@ -248,7 +248,7 @@ TEST(PolylineGrips, RegisteredForTheClassesAndRefusedForRegeneratedOutlines) {
     std::vector<GripData> data;
     EXPECT_EQ(pe->GetGripPoints(*pl, data, 1, 4, Vector3d::UnitZ(), 0), kGripNotApplicable);
     EXPECT_TRUE(data.empty());
-    pl->RemoveReactor(&mirrored.m_dwgReactor);
+    pl->RemoveReactor(mirrored.DwgReactor());
 
     UnregisterGripPointsExtensions();
     EXPECT_EQ(FindGripPointsExtension("LWPOLYLINE"), nullptr);

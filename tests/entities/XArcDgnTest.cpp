@@ -66,7 +66,7 @@ protected:
 TEST_F(ArcDgn, ArcsAreWrittenWithTheirSweepAndReadBackTurnedByTheRotation) {
     XArc* arc = AddArc(2, 5.0, 1.0);
     {
-        auto element = arc->m_idDgn.Open<DgArc2d>();
+        auto element = arc->DgnId().Open<DgArc2d>();
         EXPECT_EQ(element->StartAngle(), 5.0);
         EXPECT_NEAR(element->SweepAngle(), 2 * M_PI - 4.0, 1e-12);
         EXPECT_EQ(element->PrimaryAxis(), 2);
@@ -75,7 +75,7 @@ TEST_F(ArcDgn, ArcsAreWrittenWithTheirSweepAndReadBackTurnedByTheRotation) {
         EXPECT_EQ(XEntity::FromDgElement(element.get()), arc);
     }
     EXPECT_NEAR(arc->m_endAngle, 1.0 + 2 * M_PI, 1e-12);
-    EXPECT_EQ(AddArc(1, 0.5, 0.5)->m_idDgn.Open<DgArc2d>()->SweepAngle(), 0);
+    EXPECT_EQ(AddArc(1, 0.5, 0.5)->DgnId().Open<DgArc2d>()->SweepAngle(), 0);
 
     // A 2D element turns its start by its rotation.
     auto element = NewElement<DgArc2d>();
@@ -116,9 +116,9 @@ TEST_F(ArcDgn, CellsTakeWhatTheDrawingAllows) {
     std::unique_ptr<XCircle> circle(new XCircle(XEntityExtents{-1, -1, 1, 1, 0, 0}));
     circle->m_pDoc = &doc;
     EXPECT_FALSE(circle->WriteDgn(cell3d, 0));
-    EXPECT_TRUE(circle->m_idDgn.IsNull());
+    EXPECT_TRUE(circle->DgnId().IsNull());
     EXPECT_TRUE(circle->WriteDgn(cell2d, 0));
-    EXPECT_NE(circle->m_idDgn.Open<DgEllipse3d>().get(), nullptr);
+    EXPECT_NE(circle->DgnId().Open<DgEllipse3d>().get(), nullptr);
     circle->EraseDgnElement();
 
     std::unique_ptr<XArc> arc(new XArc());
@@ -126,7 +126,7 @@ TEST_F(ArcDgn, CellsTakeWhatTheDrawingAllows) {
     arc->m_radius = 1, arc->m_endAngle = 1, arc->m_center[2] = 6;
     ASSERT_TRUE(arc->WriteDgn(cell3d, 0));
     {
-        auto element = arc->m_idDgn.Open<DgArc3d>();
+        auto element = arc->DgnId().Open<DgArc3d>();
         EXPECT_EQ(element->Origin().z(), 6);
         EXPECT_EQ(element->OwnerId(), cell3d);
     }
@@ -136,18 +136,18 @@ TEST_F(ArcDgn, CellsTakeWhatTheDrawingAllows) {
 
 TEST_F(ArcDgn, EditsRewriteTheElementsOfArcsAndCircles) {
     XArc* arc = AddArc(1, 0, 1);
-    const DgElementId before = arc->m_idDgn;
+    const DgElementId before = arc->DgnId();
     const double from[3] = {0, 0, 0}, to[3] = {5, 0, 0};
     arc->Move(from, to);
-    EXPECT_NE(arc->m_idDgn, before);
+    EXPECT_NE(arc->DgnId(), before);
     EXPECT_TRUE(before.IsErased());
-    EXPECT_EQ(arc->m_idDgn.Open<DgArc2d>()->Origin().x(), 5);
+    EXPECT_EQ(arc->DgnId().Open<DgArc2d>()->Origin().x(), 5);
 
     XCircle* circle = doc.Add(new XCircle(XEntityExtents{-1, -1, 1, 1, 0, 0}));
-    const DgElementId first = circle->m_idDgn;
+    const DgElementId first = circle->DgnId();
     circle->UpdateDwgEntity();
     EXPECT_TRUE(first.IsErased());
-    EXPECT_EQ(circle->m_idDgn.Open<DgEllipse2d>()->PrimaryAxis(), 1);
+    EXPECT_EQ(circle->DgnId().Open<DgEllipse2d>()->PrimaryAxis(), 1);
 }
 
 TEST(ArcRows, DrawingsMakeArcsCirclesAndSolids) {

@@ -296,7 +296,7 @@ TEST(XAttDefDgn, TagElementsReadBackTagPromptAndValue) {
     attribute.m_pDoc = &doc;
     attribute.m_text = "13";
     attribute.m_height = 0;
-    attribute.m_idDgn = id;
+    attribute.SetDgnId(id);
     attribute.UpdateDwgEntity();
     EXPECT_EQ(db.Open<DgTagElement>(id)->String(), "13");
     EXPECT_EQ(db.Open<DgTagElement>(id)->HeightMultiplier(), 2);
@@ -389,10 +389,10 @@ TEST(XBlockGroup, GroupBlocksBecomeDwgGroupsAndDgnGraphicGroups) {
         auto* line = new XLine(XEntityExtents{0, 0, 1, 0, 0, 0}, 0);
         cells->TakeEntity(line);
         dgn.Add(line);
-        EXPECT_EQ(line->m_idDgn.Open<DgGraphicsElement>()->GraphicGroup(), 12);
-        { line->m_idDgn.Open<DgGraphicsElement>(DgOpenMode::ForWrite)->SetGraphicGroup(0); }
+        EXPECT_EQ(line->DgnId().Open<DgGraphicsElement>()->GraphicGroup(), 12);
+        { line->DgnId().Open<DgGraphicsElement>(DgOpenMode::ForWrite)->SetGraphicGroup(0); }
         cells->SyncGroup();
-        EXPECT_EQ(line->m_idDgn.Open<DgGraphicsElement>()->GraphicGroup(), 12);
+        EXPECT_EQ(line->DgnId().Open<DgGraphicsElement>()->GraphicGroup(), 12);
         cells->ClearEntities();
     }
     XDisplaySettings::Current() = saved;

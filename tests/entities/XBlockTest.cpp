@@ -63,7 +63,7 @@ TEST(XBlock, MembersTakeTheBlockItsDocumentAndALayer) {
     XLine* onCurrent = Line(0, 0, 1, 1);
     block->AddEntity(onCurrent);
     EXPECT_EQ(onCurrent->m_pOwnerBlock, block);
-    EXPECT_EQ(onCurrent->m_pGroupBlock, block);
+    EXPECT_EQ(onCurrent->GetGroupBlock(), block);
     EXPECT_EQ(onCurrent->m_pDoc, &doc);
     EXPECT_EQ(onCurrent->m_pLayer, doc.layers[0].get()); // no current layer: the first
     doc.current = doc.layers[1].get();
@@ -97,7 +97,7 @@ TEST(XBlock, GroupsForgetTheirMembersOtherBlocksDestroyThem) {
         delete owner;
         EXPECT_EQ(destroyed.count, 2);
     }
-    EXPECT_EQ(kept->m_pGroupBlock, nullptr); // alive, and no longer pointing at the group
+    EXPECT_EQ(kept->GetGroupBlock(), nullptr); // alive, and no longer pointing at the group
     delete kept;
 }
 
@@ -147,7 +147,7 @@ TEST(XBlock, TakingTheLastMemberDropsTheEmptiedBlock) {
     b->AddEntity(Line(5, 5, 6, 6));
     b->TakeEntity(line);
     EXPECT_EQ(doc.FindBlock("A"), nullptr); // taken out and destroyed
-    EXPECT_EQ(line->m_pGroupBlock, b);
+    EXPECT_EQ(line->GetGroupBlock(), b);
     ASSERT_EQ(b->GetEntities().size(), 2u);
 
     b->TakeEntity(line); // from B into B: B stays
@@ -229,7 +229,7 @@ TEST(XBlock, RecordRoundTripsWithItsMembers) {
     ASSERT_EQ(loaded.GetEntities().size(), 1u);
     XEntity* member = loaded.GetEntities()[0];
     EXPECT_EQ(member->m_pOwnerBlock, &loaded);
-    EXPECT_EQ(member->m_pGroupBlock, &loaded);
+    EXPECT_EQ(member->GetGroupBlock(), &loaded);
     EXPECT_EQ(static_cast<XLine*>(member)->m_x2, 4);
 
     // Archives before version 10 hold the name in 20 bytes.

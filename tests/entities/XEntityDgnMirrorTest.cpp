@@ -33,13 +33,13 @@ TEST_F(DgnMirror, LineIsWrittenFlatInA2DDocumentAndKeepsItsHeights) {
     line->EraseDgnElement();
     ASSERT_TRUE(line->AddToDatabase());
     {
-        auto element = line->m_idDgn.Open<DgLine2d>();
+        auto element = line->DgnId().Open<DgLine2d>();
         EXPECT_EQ(element->StartPoint(), Point3d(0, 0, 0));
         EXPECT_EQ(element->EndPoint(), Point3d(10, 0, 0));
         EXPECT_EQ(doc.dgnDb->LevelNumber(element->LevelId()), 2u); // layer BATI
         EXPECT_EQ(XEntity::FromDgElement(element.get()), line);
     }
-    line->ReadDgn(line->m_idDgn);
+    line->ReadDgn(line->DgnId());
     EXPECT_EQ(line->m_z1, 5);
     EXPECT_EQ(line->m_z2, 7);
     EXPECT_EQ(line->m_x2, 10);
@@ -50,20 +50,20 @@ TEST_F(DgnMirror, A3DDocumentWritesAndReadsHeights) {
     auto* line = new XLine(XEntityExtents{0, 0, 10, 0, 7, 5}, 1);
     line->m_z1 = 5, line->m_z2 = 7;
     doc.Add(line);
-    auto element = line->m_idDgn.Open<DgLine3d>();
+    auto element = line->DgnId().Open<DgLine3d>();
     EXPECT_EQ(element->EndPoint(), Point3d(10, 0, 7));
 }
 
 TEST_F(DgnMirror, EditsInTheDrawingComeBackAndOwnWritesDoNot) {
     auto* line = doc.Add(new XLine(XEntityExtents{0, 0, 10, 0, 0, 0}, 0));
-    const DgElementId first = line->m_idDgn;
+    const DgElementId first = line->DgnId();
     {
         auto element = first.Open<DgLine>(DgOpenMode::ForWrite);
         element->SetEndPoint({20, 5, 0});
     }
     EXPECT_EQ(line->m_x2, 20);
     EXPECT_EQ(line->m_y2, 5);
-    EXPECT_EQ(line->m_idDgn, first);
+    EXPECT_EQ(line->DgnId(), first);
     // A colour set on the entity reaches the element without an echo.
     line->SetColorIndex(4);
     EXPECT_EQ(first.Open<DgGraphicsElement>()->Color(), 4u);
@@ -74,10 +74,10 @@ TEST_F(DgnMirror, ColourByLayerIsWrittenAsTheLayersColour) {
     doc.layers[1]->color = 3;
     auto* line = doc.Add(new XLine(XEntityExtents{0, 0, 10, 0, 0, 0}, 0));
     line->SetColorIndex(-1);
-    EXPECT_EQ(line->m_idDgn.Open<DgGraphicsElement>()->Color(), 3u);
+    EXPECT_EQ(line->DgnId().Open<DgGraphicsElement>()->Color(), 3u);
     // An element of colour by level reads back as by layer.
     {
-        auto element = line->m_idDgn.Open<DgGraphicsElement>(DgOpenMode::ForWrite);
+        auto element = line->DgnId().Open<DgGraphicsElement>(DgOpenMode::ForWrite);
         element->SetColor(kDgColorByLevel);
     }
     EXPECT_EQ(line->m_nColor, -1);
@@ -88,28 +88,28 @@ TEST_F(DgnMirror, LineStyleLinkageCarriesItsScale) {
     auto* line = doc.Add(new XLine(XEntityExtents{0, 0, 10, 0, 0, 0}, 0));
     line->SetDgnLineStyleLinkage(3, 2.0);
     {
-        auto element = line->m_idDgn.Open<DgGraphicsElement>();
+        auto element = line->DgnId().Open<DgGraphicsElement>();
         EXPECT_EQ(element->LineStyle(), 3);
         ASSERT_EQ(element->GetLinkages(kLineStyleModificationLinkageId).size(), 1u);
     }
-    line->ReadDgn(line->m_idDgn);
+    line->ReadDgn(line->DgnId());
     EXPECT_EQ(line->m_dLineTypeScale, 2.0);
     line->SetDgnLineStyleLinkage(3, 1.0);
     EXPECT_TRUE(
-        line->m_idDgn.Open<DgGraphicsElement>()->GetLinkages(kLineStyleModificationLinkageId).empty());
-    line->ReadDgn(line->m_idDgn);
+        line->DgnId().Open<DgGraphicsElement>()->GetLinkages(kLineStyleModificationLinkageId).empty());
+    line->ReadDgn(line->DgnId());
     EXPECT_EQ(line->m_dLineTypeScale, 1.0);
 }
 
 TEST_F(DgnMirror, ErasingTheElementLeavesTheLineUnmirroredAndItsMapModified) {
     auto* line = doc.Add(new XLine(XEntityExtents{0, 0, 10, 0, 0, 0}, 0));
-    const DgElementId id = line->m_idDgn;
+    const DgElementId id = line->DgnId();
     doc.modifiedMaps.clear();
     {
         auto element = id.Open(DgOpenMode::ForWrite);
         element->Erase();
     }
-    EXPECT_TRUE(line->m_idDgn.IsNull());
+    EXPECT_TRUE(line->DgnId().IsNull());
     EXPECT_EQ(doc.modifiedMaps, std::vector<int>{0});
     // Unerased, the element is back in the drawing but no longer the line's.
     {
@@ -117,9 +117,9 @@ TEST_F(DgnMirror, ErasingTheElementLeavesTheLineUnmirroredAndItsMapModified) {
         element->Erase(false);
     }
     EXPECT_FALSE(id.IsErased());
-    EXPECT_TRUE(line->m_idDgn.IsNull());
+    EXPECT_TRUE(line->DgnId().IsNull());
     EXPECT_TRUE(line->AddToDatabase());
-    EXPECT_GT(line->m_idDgn.GetNumber(), id.GetNumber());
+    EXPECT_GT(line->DgnId().GetNumber(), id.GetNumber());
 }
 
 TEST_F(DgnMirror, PointIsALineWithEqualEndsThatFollowsItsElement) {
@@ -127,12 +127,12 @@ TEST_F(DgnMirror, PointIsALineWithEqualEndsThatFollowsItsElement) {
     point->m_x = 3, point->m_y = 4, point->m_z = 9;
     doc.Add(point);
     {
-        auto element = point->m_idDgn.Open<DgLine>();
+        auto element = point->DgnId().Open<DgLine>();
         EXPECT_EQ(element->StartPoint(), element->EndPoint());
         EXPECT_EQ(element->StartPoint(), Point3d(3, 4, 0));
     }
     {
-        auto element = point->m_idDgn.Open<DgLine>(DgOpenMode::ForWrite);
+        auto element = point->DgnId().Open<DgLine>(DgOpenMode::ForWrite);
         element->SetStartPoint({5, 6, 0});
         element->SetEndPoint({5, 6, 0});
     }
@@ -141,7 +141,7 @@ TEST_F(DgnMirror, PointIsALineWithEqualEndsThatFollowsItsElement) {
     EXPECT_EQ(point->m_z, 9);
     point->m_x = 8;
     point->UpdateOdaObject();
-    EXPECT_EQ(point->m_idDgn.Open<DgLine>()->EndPoint(), Point3d(8, 6, 0));
+    EXPECT_EQ(point->DgnId().Open<DgLine>()->EndPoint(), Point3d(8, 6, 0));
     EXPECT_EQ(point->m_x, 8);
 }
 
@@ -153,16 +153,16 @@ TEST_F(DgnMirror, NonGraphicElementsAreLeftAlone) {
         bytes[1] = type;
         const DgElementId other =
             doc.dgnDb->AddElement(doc.dgnDb->DefaultModelId(), std::make_unique<DgOpaqueElement>(bytes));
-        const DgElementId before = line->m_idDgn;
+        const DgElementId before = line->DgnId();
         line->ReadDgn(other);
-        EXPECT_EQ(line->m_idDgn, before);
+        EXPECT_EQ(line->DgnId(), before);
         EXPECT_EQ(line->m_nColor, 5);
     }
 }
 
 TEST_F(DgnMirror, OwnerThatIsNeitherModelNorCellIsRefused) {
     auto* line = doc.Add(new XLine(XEntityExtents{0, 0, 10, 0, 0, 0}, 0));
-    const DgElementId other = line->m_idDgn;
+    const DgElementId other = line->DgnId();
     auto* second = new XLine(XEntityExtents{0, 0, 1, 1, 0, 0}, 0);
     second->m_pDoc = &doc;
     EXPECT_THROW(second->WriteDgn(other, 0), DrawingError);

@@ -272,13 +272,13 @@ TEST(XEntityMirror, UndoneChangesAndAClosedDatabase) {
     {
         // A change the entity does not hear of, then the notice of its undoing.
         auto object = line->m_idDwg.Open<DbLine>(OpenMode::ForWrite);
-        object->RemoveReactor(&line->m_dwgReactor);
+        object->RemoveReactor(line->DwgReactor());
         object->SetEndPoint(Point3d(4, 4, 0));
     }
     EXPECT_EQ(line->m_x2, 10);
     {
         auto object = line->m_idDwg.Open<DbLine>();
-        object->AddReactor(&line->m_dwgReactor);
+        object->AddReactor(line->DwgReactor());
         object->NotifyModifyUndone();
     }
     EXPECT_EQ(line->m_x2, 4);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 using kst::test::FakeDocument;
@@ -53,15 +54,15 @@ TEST(XEntity, NewEntityHasTheDocumentedDefaults) {
     EXPECT_EQ(e.m_bOwnColor, 0);
     EXPECT_EQ(e.m_bOwnLineType, 0);
     EXPECT_EQ(e.m_dLineTypeScale, 1.0);
-    EXPECT_EQ(e.m_normal[0], 0);
-    EXPECT_EQ(e.m_normal[1], 0);
-    EXPECT_EQ(e.m_normal[2], 1);
+    EXPECT_EQ(e.GetNormal()[0], 0);
+    EXPECT_EQ(e.GetNormal()[1], 0);
+    EXPECT_EQ(e.GetNormal()[2], 1);
     EXPECT_EQ(e.m_bTransparent, 1);
     EXPECT_TRUE(e.IsDrawn());
     EXPECT_EQ(e.m_bActive, 1);
     EXPECT_EQ(e.m_nBackgroundMap, -1);
-    EXPECT_EQ(e.m_nTimeStamp, XEntity::ProgramStartTime());
-    EXPECT_EQ(XEntity(XEntityExtents{}).m_nTimeStamp, 0);
+    EXPECT_EQ(e.GetTimeStamp(), XEntity::ProgramStartTime());
+    EXPECT_EQ(XEntity(XEntityExtents{}).GetTimeStamp(), 0);
     EXPECT_NE(XEntity().GetIdentity(), e.GetIdentity());
 }
 
@@ -198,7 +199,10 @@ TEST(XEntityArchive, CommonRecordRoundTrips) {
     FakeDocument doc;
     XEntity e(XEntityExtents{1, 2, 3, 4, 9, 8});
     e.m_nKind = 5;
-    e.m_normal[0] = 0.5;
+    {
+        const double tilted[3] = {0.5, 0, 1};
+        e.SetNormal(tilted);
+    }
     e.m_bOwnLineType = 1;
     e.SetColorIndex(42);
     e.m_pLayer = doc.layers[1].get();
@@ -225,7 +229,7 @@ TEST(XEntityArchive, CommonRecordRoundTrips) {
     EXPECT_EQ(r.m_extents.ymax, 4);
     EXPECT_EQ(r.m_extents.zmax, 0);
     EXPECT_EQ(r.m_extents.zmin, 0);
-    EXPECT_EQ(r.m_normal[0], 0.5);
+    EXPECT_EQ(r.GetNormal()[0], 0.5);
     EXPECT_EQ(r.m_bOwnLineType, 1);
     EXPECT_EQ(r.m_bOwnColor, 1);
     EXPECT_EQ(r.m_nColor, 42);
@@ -235,9 +239,36 @@ TEST(XEntityArchive, CommonRecordRoundTrips) {
     EXPECT_EQ(r.m_bTransparent, 0);
     EXPECT_EQ(r.m_bHighlighted, 1);
     EXPECT_EQ(r.m_nSavedIdentity, e.GetIdentity());
-    EXPECT_EQ(r.m_nParentIdentity, parent.GetIdentity());
+    EXPECT_EQ(r.GetParentIdentity(), parent.GetIdentity());
     EXPECT_EQ(r.m_nDrawOrder, 7);
     EXPECT_EQ(r.m_nBackgroundMap, -1);
+}
+
+// The plain normal is not kept with the entity: a record that holds one
+// that only compares equal to it (a signed zero) must still be written back
+// as it was read, and a NaN must survive.
+TEST(XEntityArchive, TheNormalIsWrittenBackBitForBit) {
+    FakeDocument doc;
+    const double nan = std::nan("");
+    const double normals[][3] = {
+        {0, 0, 1}, {-0.0, 0, 1}, {0, -0.0, 1}, {0, 0, 1.0000000000000002}, {nan, 0, 1}};
+    constexpr std::size_t kNormalAt = 2 + 4 * 8;
+    for (const auto& n : normals) {
+        XEntity e(XEntityExtents{1, 2, 3, 4, 0, 0});
+        e.m_pLayer = doc.layers[0].get();
+        e.m_pLineType = doc.lineTypes[0].get();
+        e.SetNormal(n);
+        const std::string bytes = Roundtrip(e);
+        platform::Archive in(bytes);
+        in.SetDocument(&doc);
+        XEntity r;
+        r.Serialize(in);
+        const std::string again = Roundtrip(r);
+        ASSERT_EQ(again.size(), bytes.size());
+        EXPECT_EQ(again.substr(kNormalAt, 24), bytes.substr(kNormalAt, 24))
+            << n[0] << " " << n[1] << " " << n[2];
+        EXPECT_EQ(std::memcmp(r.GetNormal(), n, sizeof n), 0);
+    }
 }
 
 TEST(XEntityArchive, MissingLineTypeAndOutOfRangeLayerTakeTheFirst) {
@@ -303,7 +334,7 @@ TEST(XEntityArchive, OlderVersionsGateTheirFields) {
         EXPECT_EQ(in.Remaining(), 0u) << c.header << "/" << c.format;
         EXPECT_EQ(r.m_dLineTypeScale, c.scale ? 4.0 : 1.0);
         EXPECT_EQ(r.m_nSavedIdentity, c.idBytes == 8 ? 0x1122334455667788ull : 0x55667788u);
-        EXPECT_EQ(r.m_nParentIdentity, 0x99u);
+        EXPECT_EQ(r.GetParentIdentity(), 0x99u);
         EXPECT_EQ(r.m_nDrawOrder, c.order ? 12 : 0);
         EXPECT_EQ(r.m_pLayer, doc.layers[1].get());
     }
@@ -391,10 +422,10 @@ TEST(XEntityJson, LineGeometryOnlyUnderTheExchangeCondition) {
     line.m_pDoc = &doc;
     line.m_pLayer = doc.layers[1].get();
     EXPECT_FALSE(line.WriteJsonGeometry());
-    EXPECT_TRUE(line.m_strJson.empty());
+    EXPECT_TRUE(line.GetJson().empty());
     doc.json = true;
     EXPECT_TRUE(line.WriteJsonGeometry());
-    const std::string& t = line.m_strJson;
+    const std::string& t = line.GetJson();
     EXPECT_EQ(t.rfind("{\n\"type\":\"XLine\",\n", 0), 0u);
     EXPECT_NE(t.find("\"vertex\": [\n{\n\"X\":1.000000,\n\"Y\":2.000000,\n\"Z\":5.000000\n},\n"
                      "{\n\"X\":3.000000,\n\"Y\":4.000000,\n\"Z\":6.000000\n}\n]\n}\n"),

@@ -148,7 +148,7 @@ TEST_F(InsertDgn, AReferenceCopiesItsCellModelPlacedAndBindsTwoOfThreeCharacterT
     // The members are the block's alone: none mirrors the library.
     ASSERT_FALSE(block->GetEntities().empty());
     for (XEntity* member : block->GetEntities()) {
-        EXPECT_TRUE(member->m_idDgn.IsNull());
+        EXPECT_TRUE(member->DgnId().IsNull());
         EXPECT_EQ(member->m_bActive, 0);
     }
 
@@ -158,7 +158,7 @@ TEST_F(InsertDgn, AReferenceCopiesItsCellModelPlacedAndBindsTwoOfThreeCharacterT
     DgnDatabase& db = *doc.dgnDb;
     const auto cells = Cells(db);
     ASSERT_EQ(cells.size(), 1u);
-    EXPECT_EQ(reference->m_idDgn, cells[0]);
+    EXPECT_EQ(reference->DgnId(), cells[0]);
     auto cell = db.Open<DgCellHeader2d>(cells[0]);
     EXPECT_EQ(cell->Name(), "SYM");
     EXPECT_NEAR(cell->Origin().x(), 10, 1e-12);
@@ -175,8 +175,8 @@ TEST_F(InsertDgn, AReferenceCopiesItsCellModelPlacedAndBindsTwoOfThreeCharacterT
     // The character tags in order take V1 and V2; the numeric one and the
     // third character tag are left alone.
     const auto& attributes = reference->GetAttributes();
-    EXPECT_EQ(attributes[0]->m_idDgn, parts[2]);
-    EXPECT_EQ(attributes[1]->m_idDgn, parts[4]);
+    EXPECT_EQ(attributes[0]->DgnId(), parts[2]);
+    EXPECT_EQ(attributes[1]->DgnId(), parts[4]);
     EXPECT_EQ(db.Open<DgTagElement>(parts[2])->String(), "V1");
     EXPECT_EQ(db.Open<DgTagElement>(parts[4])->String(), "V2");
     EXPECT_EQ(db.Open<DgTagElement>(parts[3])->String(), "?");
@@ -195,7 +195,7 @@ TEST_F(InsertDgn, AReferenceCopiesItsCellModelPlacedAndBindsTwoOfThreeCharacterT
     // Erasing the reference takes the cell and its tags with it.
     reference->EraseDgnElement();
     EXPECT_TRUE(Cells(db).empty());
-    EXPECT_TRUE(attributes[0]->m_idDgn.IsNull());
+    EXPECT_TRUE(attributes[0]->DgnId().IsNull());
 }
 
 TEST_F(InsertDgn, ForcedLayerPutsTheCopiedElementsOnTheReferencesLevelAndColour) {
@@ -209,7 +209,7 @@ TEST_F(InsertDgn, ForcedLayerPutsTheCopiedElementsOnTheReferencesLevelAndColour)
         doc.entities.emplace_back(reference);
         ASSERT_TRUE(reference->AddToDatabase());
         DgnDatabase& db = *doc.dgnDb;
-        auto cell = db.Open<DgCellHeader2d>(reference->m_idDgn);
+        auto cell = db.Open<DgCellHeader2d>(reference->DgnId());
         auto line = db.Open<DgLine>(cell->Components().at(0));
         if (forced) {
             EXPECT_EQ(line->LevelId(), doc.layers[1]->dgnLevel);
@@ -233,10 +233,10 @@ TEST_F(InsertDgn, AGroupWithoutCellModelIsWrittenAsItsMembersInOneGraphicGroup) 
     XInsert* reference = Reference("*X7", 0);
     doc.entities.emplace_back(reference);
     EXPECT_TRUE(reference->WriteDgn(doc.dgnDb->DefaultModelId(), 0));
-    ASSERT_FALSE(member->m_idDgn.IsNull());
-    EXPECT_EQ(doc.dgnDb->Open<DgGraphicsElement>(member->m_idDgn)->GraphicGroup(), 7);
+    ASSERT_FALSE(member->DgnId().IsNull());
+    EXPECT_EQ(doc.dgnDb->Open<DgGraphicsElement>(member->DgnId())->GraphicGroup(), 7);
     reference->EraseDgnElement();
-    EXPECT_TRUE(member->m_idDgn.IsNull());
+    EXPECT_TRUE(member->DgnId().IsNull());
     group->GetEntities().clear();
 }
 
@@ -266,7 +266,7 @@ TEST_F(InsertDgn, ACellReadBackMakesItsBlockOnceInTheBlocksFrame) {
     XInsert reference;
     reference.m_pDoc = &doc;
     reference.ReadDgn(id);
-    EXPECT_EQ(reference.m_idDgn, id);
+    EXPECT_EQ(reference.DgnId(), id);
     EXPECT_EQ(reference.m_blockName, "ARBRE");
     EXPECT_DOUBLE_EQ(reference.m_insertion[0], 10);
     EXPECT_DOUBLE_EQ(reference.m_insertion[1], 20);
@@ -290,15 +290,15 @@ TEST_F(InsertDgn, ACellReadBackMakesItsBlockOnceInTheBlocksFrame) {
     ASSERT_NE(blockArc, nullptr);
     EXPECT_NEAR(blockArc->m_radius, 1, 1e-12);
     for (XEntity* member : block->GetEntities())
-        EXPECT_TRUE(member->m_idDgn.IsNull());
+        EXPECT_TRUE(member->DgnId().IsNull());
 
     // A second cell of the name finds the block.
     XInsert again;
     again.m_pDoc = &doc;
     again.ReadDgn(id);
     EXPECT_EQ(doc.blocks.size(), 1u);
-    again.m_idDgn = {};
-    reference.m_idDgn = {};
+    again.SetDgnId({});
+    reference.SetDgnId({});
 }
 
 TEST_F(InsertDgn, ACellOfNoXScaleReadsScaleOne) {
@@ -317,7 +317,7 @@ TEST_F(InsertDgn, ACellOfNoXScaleReadsScaleOne) {
     ASSERT_NE(line, nullptr);
     EXPECT_TRUE(std::isfinite(line->m_y2));
     EXPECT_NEAR(line->m_y2, 3, 1e-12);
-    reference.m_idDgn = {};
+    reference.SetDgnId({});
 }
 
 TEST_F(InsertDgn, CellsReferringToEachOtherAreReportedOnceAndLeaveNoCell) {
@@ -342,7 +342,7 @@ TEST_F(InsertDgn, CellsReferringToEachOtherAreReportedOnceAndLeaveNoCell) {
     ASSERT_EQ(log.texts.size(), 1u);
     EXPECT_EQ(log.texts[0], "Référence circulaire sur la cellule A");
     EXPECT_TRUE(Cells(*doc.dgnDb).empty());
-    EXPECT_TRUE(reference->m_idDgn.IsNull());
+    EXPECT_TRUE(reference->DgnId().IsNull());
 }
 
 TEST_F(InsertDgn, AReferenceAttachmentNestsItsModelTurnedAndScaled) {
@@ -374,7 +374,7 @@ TEST_F(InsertDgn, AReferenceAttachmentNestsItsModelTurnedAndScaled) {
     doc.entities.emplace_back(reference);
     ASSERT_TRUE(reference->AddToDatabase());
     DgnDatabase& db = *doc.dgnDb;
-    auto cell = db.Open<DgCellHeader2d>(reference->m_idDgn);
+    auto cell = db.Open<DgCellHeader2d>(reference->DgnId());
     ASSERT_EQ(cell->Components().size(), 1u);
     auto innerCell = db.Open<DgCellHeader2d>(cell->Components()[0]);
     EXPECT_EQ(innerCell->Name(), "IN");
@@ -400,7 +400,7 @@ TEST_F(InsertDgn, AV7DrawingOfReferencesReadsBackWithItsArcsAndCircles) {
     XInsert back;
     back.m_pDoc = &other;
     back.ReadDgn(cells[0]);
-    back.m_idDgn = {};
+    back.SetDgnId({});
     EXPECT_EQ(back.m_blockName, "SYM");
     EXPECT_NEAR(back.m_insertion[0], 10, 1e-4);
     EXPECT_NEAR(back.m_scaleX, 2, 1e-4);

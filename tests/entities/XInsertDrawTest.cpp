@@ -111,8 +111,8 @@ TEST(XInsertDraw, VerticesAndWindowTest) {
     XBlock* named = doc.NewBlock("BORNE");
     named->AddEntity(new XLine(XEntityExtents{0, 0, 2, 0, 0, 0}, 1));
     auto* tilted = new XLine(XEntityExtents{50, 50, 51, 51, 0, 0}, 1);
-    tilted->m_normal[0] = 1; // not flat: counts for the window test only
-    tilted->m_normal[2] = 0;
+    const double across[3] = {1, 0, 0}; // not flat: counts for the window test only
+    tilted->SetNormal(across);
     named->AddEntity(tilted);
     named->UpdateExtents();
     std::unique_ptr<XInsert> reference(Reference(doc, "BORNE", 10, 20, M_PI / 2));

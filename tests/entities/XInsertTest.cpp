@@ -210,12 +210,12 @@ TEST(XInsert, JsonFormHoldsTheMembersInWorldCoordinates) {
     p.reference->m_insertion[0] = 10;
     p.reference->UpdateExtents();                   // binds the block: its base point (1, 0) is taken off
     EXPECT_FALSE(p.reference->WriteJsonGeometry()); // no exchange link
-    EXPECT_TRUE(p.reference->m_strJson.empty());
+    EXPECT_TRUE(p.reference->GetJson().empty());
 
     p.doc.json = true;
     XEntityDocument::SetCurrent(&p.doc);
     ASSERT_TRUE(p.reference->WriteJsonGeometry());
-    const std::string& text = p.reference->m_strJson;
+    const std::string& text = p.reference->GetJson();
     EXPECT_NE(text.find("\"entities\": [\n"), std::string::npos);
     EXPECT_NE(text.find("\"X\":9.000000"), std::string::npos) << text; // (0, 0) placed
     EXPECT_NE(text.find("\"X\":13.000000"), std::string::npos) << text;
@@ -224,7 +224,7 @@ TEST(XInsert, JsonFormHoldsTheMembersInWorldCoordinates) {
 
     p.reference->m_blockName = "AUTRE";
     EXPECT_FALSE(p.reference->WriteJsonGeometry());
-    EXPECT_TRUE(p.reference->m_strJson.empty());
+    EXPECT_TRUE(p.reference->GetJson().empty());
     XEntityDocument::SetCurrent(nullptr);
 }
 

@@ -308,7 +308,7 @@ TEST_F(XMLeaderTest, InTheDgnDatabaseATextNodeOfItsLinesAndAFrame) {
     owner.graphics.clear();
     label->AddToDatabase();
     EXPECT_EQ(label->m_dTextHeight, 0.25);
-    EXPECT_TRUE(label->m_idDgn.IsNull());
+    EXPECT_TRUE(label->DgnId().IsNull());
     XTeighaGeneric* wrapper = nullptr;
     const MadePolyline* frame = nullptr;
     for (const auto& g : owner.graphics) {
@@ -320,7 +320,7 @@ TEST_F(XMLeaderTest, InTheDgnDatabaseATextNodeOfItsLinesAndAFrame) {
     EXPECT_TRUE(frame->closed);
     EXPECT_EQ(frame->vertices.size(), 4u);
     EXPECT_EQ(frame->m_pLayer, doc.layers[1].get()); // the label's layer, "BATI"
-    auto node = wrapper->m_idDgn.Open<DgTextNode>();
+    auto node = wrapper->DgnId().Open<DgTextNode>();
     EXPECT_NEAR(node->LineSpacing(), 0.35, 1e-12);
     ASSERT_EQ(node->Components().size(), 2u);
     EXPECT_EQ(node->Components()[1].Open<DgText>()->Text(), "Chêne");

@@ -152,7 +152,7 @@ TEST(XRaster, TurnedRasterIsHitOnItsImageOnly) {
     double result[3];
     const double onImage[3] = {0, 70, 0}, offImage[3] = {-65, 10, 0};
     EXPECT_EQ(r.HitTest(onImage, result, 1, 0, nullptr), -2);
-    EXPECT_EQ(r.m_hitPoint[1], 70);
+    EXPECT_EQ(r.GetHitPoint()[1], 70);
     EXPECT_EQ(r.HitTest(offImage, result, 1, 0, nullptr), 0);
     EXPECT_TRUE(r.IsInsideImage(0, 0.001));
     EXPECT_FALSE(r.IsInsideImage(-65, 10));
@@ -466,7 +466,7 @@ TEST(XRaster, DwgImageWithSharedDefinitionsAndTheReadingOfEzdxf) {
     const auto before = CornersOf(*r2);
     {
         auto image = r2->m_idDwg.Open<DbRasterImage>(OpenMode::ForWrite);
-        image->RemoveReactor(&r2->m_dwgReactor);
+        image->RemoveReactor(r2->DwgReactor());
         image->TransformBy(Matrix3d(Eigen::Translation3d(5, 7, 0)));
     }
     r2->ReadDwg(r2->m_idDwg);
@@ -527,10 +527,10 @@ TEST(XRaster, DgnAttachmentPlacedMovedAndKeptInTheV7File) {
     const double to[3] = {1000, 2000, 0}, from[3] = {0, 0, 0};
     r->Rotate2(centre, 0.4);
     r->Move(from, to);
-    ASSERT_FALSE(r->m_idDgn.IsNull());
+    ASSERT_FALSE(r->DgnId().IsNull());
     const auto placed = CornersOf(*r);
     {
-        auto a = r->m_idDgn.Open<DgRasterAttachmentHeader>();
+        auto a = r->DgnId().Open<DgRasterAttachmentHeader>();
         EXPECT_EQ(a->m_fileName, r->GetFileName());
         EXPECT_EQ(a->m_imageWidth, 40);
         EXPECT_EQ(a->m_imageHeight, 20);
@@ -541,8 +541,8 @@ TEST(XRaster, DgnAttachmentPlacedMovedAndKeptInTheV7File) {
         EXPECT_EQ(a->m_viewFlags, 0xff);
     }
     // A move in the drawing comes back into the raster.
-    TransformDgElement(*doc.dgnDb, r->m_idDgn, Matrix3d(Eigen::Translation3d(3, 4, 0)));
-    r->ReadDgn(r->m_idDgn);
+    TransformDgElement(*doc.dgnDb, r->DgnId(), Matrix3d(Eigen::Translation3d(3, 4, 0)));
+    r->ReadDgn(r->DgnId());
     for (int i = 0; i < 4; ++i) {
         EXPECT_NEAR(r->m_corners[i][0], placed[i][0] + 3, 1e-6);
         EXPECT_NEAR(r->m_corners[i][1], placed[i][1] + 4, 1e-6);

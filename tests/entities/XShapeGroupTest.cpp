@@ -66,7 +66,7 @@ TEST(XShapeGroup, PicksAreAnsweredByTheFirstMemberHitInListOrder) {
     EXPECT_NE(answer, 0);
     EXPECT_EQ(answer, first->HitTest(pick, alone, 0.5, 0, nullptr));
     EXPECT_DOUBLE_EQ(result[1], alone[1]);
-    EXPECT_DOUBLE_EQ(shape->m_hitPoint[1], alone[1]);
+    EXPECT_DOUBLE_EQ(shape->GetHitPoint()[1], alone[1]);
 
     // A member on a switched-off layer refuses the pick by itself: the next answers.
     doc.layers[1]->on = false;

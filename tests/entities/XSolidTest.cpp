@@ -71,11 +71,11 @@ TEST(XSolid, JsonIsAClosedPolylineOfFiveVertices) {
     XSolid solid(XEntityExtents{0, 0, 4, 2, 0, 0}, XSolid::kSolid);
     solid.m_pDoc = &doc;
     ASSERT_TRUE(solid.WriteJsonGeometry());
-    EXPECT_EQ(Count(solid.m_strJson, "\"X\":"), 5);
-    EXPECT_NE(solid.m_strJson.find("XPolyline"), std::string::npos);
-    EXPECT_EQ(solid.m_strJson.find("XSolid"), std::string::npos);
+    EXPECT_EQ(Count(solid.GetJson(), "\"X\":"), 5);
+    EXPECT_NE(solid.GetJson().find("XPolyline"), std::string::npos);
+    EXPECT_EQ(solid.GetJson().find("XSolid"), std::string::npos);
     const std::string first = "{\n\"X\":0.000000,\n\"Y\":0.000000,\n\"Z\":0.000000\n}";
-    EXPECT_EQ(solid.m_strJson.rfind(first), solid.m_strJson.size() - first.size() - 5); // last = first
+    EXPECT_EQ(solid.GetJson().rfind(first), solid.GetJson().size() - first.size() - 5); // last = first
     XEntityDocument::SetCurrent(nullptr);
 }
 

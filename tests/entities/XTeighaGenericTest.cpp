@@ -53,7 +53,7 @@ doc.saveas(sys.argv[1])
         EXPECT_EQ(e->m_nKind, XTeighaGeneric::kKind);
         e->m_pDoc = &doc;
         e->ReadDwg(id);
-        id.Open<DbEntity>(OpenMode::ForWrite)->AddReactor(&e->m_dwgReactor);
+        id.Open<DbEntity>(OpenMode::ForWrite)->AddReactor(e->DwgReactor());
         wrappers.push_back(std::move(e));
     }
     ASSERT_EQ(wrappers.size(), 3u);

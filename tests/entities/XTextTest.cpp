@@ -303,9 +303,9 @@ TEST(XTextMirror, DgnTextElementWrittenAndReadBack) {
     text->m_rotation = 0.5;
     text->SetJustification(7);
     doc.Add(text);
-    ASSERT_FALSE(text->m_idDgn.IsNull());
+    ASSERT_FALSE(text->DgnId().IsNull());
     {
-        auto element = text->m_idDgn.Open<DgText2d>();
+        auto element = text->DgnId().Open<DgText2d>();
         EXPECT_EQ(element->Text(), "N12");
         EXPECT_EQ(element->Origin(), Point3d(5, 6, 0));
         EXPECT_EQ(element->TextProperties().length, 2); // the height stands in for a zero width
@@ -313,7 +313,7 @@ TEST(XTextMirror, DgnTextElementWrittenAndReadBack) {
         EXPECT_EQ(element->TextProperties().rotation, 0.5);
     }
     {
-        auto element = text->m_idDgn.Open<DgText2d>(DgOpenMode::ForWrite);
+        auto element = text->DgnId().Open<DgText2d>(DgOpenMode::ForWrite);
         DgTextProperties p = element->TextProperties();
         p.length = 1.7;
         p.font = 4;

@@ -210,7 +210,7 @@ TEST(CViseeGeometry, AnObservationIsADrawingEntityOfKind13) {
     const double pick[3] = {1000.0, 2000.0, 0.0};
     double hit[3] = {};
     EXPECT_EQ(e.HitTest(pick, hit, 1.0, 0, nullptr), -2);
-    EXPECT_EQ(e.m_hitPoint[2], 50.789);
+    EXPECT_EQ(e.GetHitPoint()[2], 50.789);
 
     // The entity identity names the observation in the JSON link; the archive index is apart from it.
     o->SetArchiveIndex(7);

@@ -216,7 +216,7 @@ TEST_F(StakeOutHeights, TheCommandTakesTheSelectedSegmentAndStakesTheBoard) {
     ASSERT_TRUE(doc.AddEntityToLayer("AXE", std::move(p)));
     const double pick[3] = {10.2, 12, 0};
     doc.AddToSelection(axis, pick, false, 0);
-    axis->m_hitPoint[0] = pick[0], axis->m_hitPoint[1] = pick[1];
+    axis->HitPoint()[0] = pick[0], axis->HitPoint()[1] = pick[1];
     int dialogs = 0;
     bool ok = false;
     impl.chaiseDialog = [&] {

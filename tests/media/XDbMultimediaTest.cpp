@@ -142,7 +142,7 @@ TEST_F(MultimediaMirrorTest, TheDgnMirrorIsAZeroLengthLineAtTheObject) {
     m->m_pDoc = &doc;
     m->m_pLayer = doc.layers[0].get();
     ASSERT_TRUE(m->WriteDgn(doc.dgnDb->DefaultModelId(), 0));
-    auto line = m->m_idDgn.Open<XDgMultimedia>();
+    auto line = m->DgnId().Open<XDgMultimedia>();
     EXPECT_EQ(line->StartPoint(), Point3d(3, 4, 0));
     EXPECT_EQ(line->EndPoint(), Point3d(3, 4, 0));
     EXPECT_EQ(line->m_pMultimedia, m);

@@ -32,6 +32,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
 using namespace platform::drawing;
 using kst::test::TempDir;
@@ -563,4 +564,61 @@ TEST(DrawingDxfTest, AMultilineStyleColourOutsideThePaletteReadsByLayer) {
     ASSERT_EQ(styles.count("BORDURE"), 1u);
     ASSERT_EQ(styles.at("BORDURE").size(), 1u);
     EXPECT_EQ(styles.at("BORDURE")[0].colour, 256);
+}
+
+// Few lines have a thickness or a normal off the z axis, and a line keeps
+// neither unless it has one: each must still come through a file, a change
+// back to the plain values must leave the file as a plain line's, and a
+// transform must turn the normal.
+TEST(DrawingDxfTest, ALinesThicknessAndNormalComeThroughAFileAndBack) {
+    Database db;
+    {
+        auto space = db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite);
+        space->AppendEntity(std::make_unique<DbLine>(Point3d(0, 0, 0), Point3d(1, 0, 0)));
+        auto raised = std::make_unique<DbLine>(Point3d(0, 1, 0), Point3d(1, 1, 0));
+        raised->SetThickness(2.5);
+        raised->SetNormal(-Vector3d::UnitZ());
+        space->AppendEntity(std::move(raised));
+        auto undone = std::make_unique<DbLine>(Point3d(0, 2, 0), Point3d(1, 2, 0));
+        undone->SetThickness(2);
+        undone->SetNormal(Vector3d::UnitX());
+        undone->SetThickness(0);
+        undone->SetNormal(Vector3d::UnitZ());
+        space->AppendEntity(std::move(undone));
+    }
+    const std::string text = DxfWriter::WriteToString(db);
+    std::unique_ptr<Database> back = DxfReader::ReadFromString(text);
+    const auto ids = back->Open<BlockTableRecord>(back->ModelSpaceId())->Entities();
+    ASSERT_EQ(ids.size(), 3u);
+    {
+        const auto plain = ids[0].Open<DbLine>();
+        EXPECT_EQ(plain->Thickness(), 0);
+        EXPECT_EQ(plain->Normal(), Vector3d::UnitZ());
+        const auto raised = ids[1].Open<DbLine>();
+        EXPECT_EQ(raised->Thickness(), 2.5);
+        EXPECT_EQ(raised->Normal(), -Vector3d::UnitZ());
+        const auto undone = ids[2].Open<DbLine>();
+        EXPECT_EQ(undone->Thickness(), 0);
+        EXPECT_EQ(undone->Normal(), Vector3d::UnitZ());
+    }
+    // Only the raised line's record carries the groups of a thickness and a normal.
+    std::vector<std::string> records;
+    for (std::size_t at = text.find("\nLINE\n"); at != std::string::npos; at = text.find("\nLINE\n", at + 1))
+        records.push_back(text.substr(at, text.find("\n  0\n", at) - at));
+    ASSERT_EQ(records.size(), 3u);
+    const auto carries = [](const std::string& record, const char* code) {
+        return record.find(code) != std::string::npos;
+    };
+    EXPECT_FALSE(carries(records[0], "\n 39\n") || carries(records[0], "\n210\n"));
+    EXPECT_TRUE(carries(records[1], "\n 39\n") && carries(records[1], "\n210\n"));
+    EXPECT_FALSE(carries(records[2], "\n 39\n") || carries(records[2], "\n210\n"));
+    EXPECT_EQ(DxfWriter::WriteToString(*back), text);
+
+    Matrix3d turn = Matrix3d::Identity();
+    turn.rotate(Eigen::AngleAxisd(M_PI / 2, Vector3d::UnitX()));
+    auto plain = ids[0].Open<DbLine>(OpenMode::ForWrite);
+    plain->TransformBy(turn);
+    EXPECT_NEAR(plain->Normal().y(), -1, 1e-12);
+    EXPECT_NEAR(plain->Normal().z(), 0, 1e-12);
+    EXPECT_EQ(plain->Thickness(), 0);
 }

@@ -454,12 +454,12 @@ TEST(LongProfile, MirroredAsElementsInDgnMode) {
         profile->AddLigne(&g).AddCell(At(*g.GetPolyline(), 0), At(*g.GetPolyline(), 1));
         profile->GenerateDessin();
         for (const XEntity* c : profile->m_components)
-            EXPECT_FALSE(c->m_idDgn.IsNull());
-        EXPECT_TRUE(g.GetPolyline()->m_idDgn.IsNull());
+            EXPECT_FALSE(c->DgnId().IsNull());
+        EXPECT_TRUE(g.GetPolyline()->DgnId().IsNull());
         EXPECT_TRUE(profile->WriteDgn({}, 0)); // no model: nothing to do
-        EXPECT_TRUE(g.GetPolyline()->m_idDgn.IsNull());
+        EXPECT_TRUE(g.GetPolyline()->DgnId().IsNull());
         EXPECT_TRUE(profile->WriteDgn(doc.dgnDb->DefaultModelId(), 0));
-        EXPECT_FALSE(g.GetPolyline()->m_idDgn.IsNull());
+        EXPECT_FALSE(g.GetPolyline()->DgnId().IsNull());
     }
     XDisplaySettings::Current().dwgBackEnd = backEnd;
 }

@@ -37,7 +37,7 @@ protected:
     // The components of the polyline's complex element, by type.
     std::vector<DgElementPtr<DgGraphicsElement>> Parts(const XPolyline& p) {
         std::vector<DgElementPtr<DgGraphicsElement>> out;
-        auto complex = p.m_idDgn.Open<DgComplexElement>();
+        auto complex = p.DgnId().Open<DgComplexElement>();
         for (const DgElementId& id : complex->Components())
             out.push_back(id.Open<DgGraphicsElement>());
         return out;
@@ -51,7 +51,7 @@ protected:
 
 TEST_F(PolylineDgn, StraightRunsArcsAndFilledShapes) {
     XPolyline* open = Add({{{0, 0, 0, 0}}, {{10, 0, 0, 0}}, {{10, 10, 0, 0}}, {{0, 10, 0, 0}}}, false);
-    ASSERT_NE(dynamic_cast<const DgComplexString*>(open->m_idDgn.Open<DgElement>().get()), nullptr);
+    ASSERT_NE(dynamic_cast<const DgComplexString*>(open->DgnId().Open<DgElement>().get()), nullptr);
     {
         auto parts = Parts(*open);
         ASSERT_EQ(parts.size(), 1u);
@@ -74,7 +74,7 @@ TEST_F(PolylineDgn, StraightRunsArcsAndFilledShapes) {
         EXPECT_EQ(dynamic_cast<const DgLineString2d*>(parts[2].get())->Vertices().size(), 2u);
     }
     // Read back: the arc's start is not doubled and keeps its bulge.
-    arc->ReadDgn(arc->m_idDgn);
+    arc->ReadDgn(arc->DgnId());
     ASSERT_EQ(arc->GetVertexList().size(), 4u);
     EXPECT_NEAR(arc->VertexAt(1)->m_bulge, 0.5, 1e-12);
     EXPECT_EQ(arc->VertexAt(3)->m_x, 30);
@@ -82,7 +82,7 @@ TEST_F(PolylineDgn, StraightRunsArcsAndFilledShapes) {
     XPolyline* filled = Add({{{0, 0, 0, 0}}, {{10, 0, 0, 0}}, {{10, 10, 0, 0}}, {{0, 10, 0, 0}}}, true);
     filled->m_nFillMode = 1;
     filled->UpdateExtents();
-    auto shape = filled->m_idDgn.Open<DgGraphicsElement>();
+    auto shape = filled->DgnId().Open<DgGraphicsElement>();
     ASSERT_NE(dynamic_cast<const DgComplexShape*>(shape.get()), nullptr);
     std::uint32_t fill = 0;
     bool found = false;

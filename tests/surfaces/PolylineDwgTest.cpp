@@ -251,7 +251,7 @@ TEST(ContourPolylineDwg, TheFillIsAHatchUnderEverythingThatFollowsItsOutline) {
     const ObjectId gradientHatch = *gradient->GetHatchId();
     {
         auto own = gradient->m_idDwg.Open<DbEntity>(OpenMode::ForWrite);
-        own->RemoveReactor(&gradient->m_dwgReactor);
+        own->RemoveReactor(gradient->DwgReactor());
         own->Erase();
     }
     gradient->EraseDwgObject();

@@ -54,7 +54,7 @@ protected:
 TEST_F(PolylineExchange, JsonListsTheVerticesAndClosesTheRingOnTheFirst) {
     auto two = Make({{{1, 2, 3, 0}}, {{4, 5, 6, 0}}}, false, &doc);
     ASSERT_TRUE(two->WriteJsonGeometry());
-    const std::string& text = two->m_strJson;
+    const std::string& text = two->GetJson();
     EXPECT_NE(
         text.find(
             "\"vertex\": [\n{\n\"X\":1.000000,\n\"Y\":2.000000,\n\"Z\":3.000000\n},\n{\n\"X\":4.000000"),
@@ -64,32 +64,32 @@ TEST_F(PolylineExchange, JsonListsTheVerticesAndClosesTheRingOnTheFirst) {
 
     auto square = Make({{{0, 0, 0, 0}}, {{1, 0, 0, 0}}, {{1, 1, 0, 0}}, {{0, 1, 0, 0}}}, true, &doc);
     ASSERT_TRUE(square->WriteJsonGeometry());
-    EXPECT_EQ(Count(square->m_strJson, "\"X\":"), 5u);
-    EXPECT_NE(square->m_strJson.find("},\n{\n\"X\":0.000000,\n\"Y\":0.000000,\n\"Z\":0.000000\n}\n]\n}\n"),
+    EXPECT_EQ(Count(square->GetJson(), "\"X\":"), 5u);
+    EXPECT_NE(square->GetJson().find("},\n{\n\"X\":0.000000,\n\"Y\":0.000000,\n\"Z\":0.000000\n}\n]\n}\n"),
               std::string::npos);
 
     // An arc travels as its chords; too short or a surface, nothing.
     auto arc = Make({{{0, 0, 0, 1}}, {{10, 0, 0, 0}}}, false, &doc);
     ASSERT_TRUE(arc->WriteJsonGeometry());
-    EXPECT_GT(Count(arc->m_strJson, "\"X\":"), 3u);
+    EXPECT_GT(Count(arc->GetJson(), "\"X\":"), 3u);
     auto one = Make({{{0, 0, 0, 0}}}, false, &doc);
     EXPECT_FALSE(one->WriteJsonGeometry());
     doc.json = false;
     EXPECT_FALSE(two->WriteJsonGeometry());
-    EXPECT_TRUE(two->m_strJson.empty());
+    EXPECT_TRUE(two->GetJson().empty());
 
     // The texts are JSON for a real reader.
     if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 missing";
     kst::test::TempDir dir;
     for (const auto* p : {square.get(), arc.get()}) {
         const fs::path file = dir.Path() / "geometrie.json";
-        std::ofstream(file) << p->m_strJson;
+        std::ofstream(file) << p->GetJson();
         const auto read =
             kst::test::RunCommand("/usr/bin/python3 -c \"import json,sys; d=json.load(open(sys.argv[1])); "
                                   "print(len(d['vertex']))\" '" +
                                   file.string() + "'");
         EXPECT_EQ(read.status, 0) << read.output;
-        EXPECT_EQ(std::stoul(read.output), Count(p->m_strJson, "\"X\":"));
+        EXPECT_EQ(std::stoul(read.output), Count(p->GetJson(), "\"X\":"));
     }
 }
 

@@ -112,8 +112,8 @@ TEST_F(Polyline, ArcsAndCirclesTravelAsTheirChordPolylines) {
     auto arc = Arc(2, 0, 3 * M_PI / 2);
     arc->m_pDoc = &doc;
     ASSERT_TRUE(arc->WriteJsonGeometry());
-    EXPECT_NE(arc->m_strJson.find("XPolyline"), std::string::npos);
-    const auto points = JsonVertices(arc->m_strJson);
+    EXPECT_NE(arc->GetJson().find("XPolyline"), std::string::npos);
+    const auto points = JsonVertices(arc->GetJson());
     ASSERT_GT(points.size(), 10u);
     EXPECT_NEAR(points.front().x, 2, 1e-6);
     EXPECT_NEAR(points.front().y, 0, 1e-6);
@@ -128,14 +128,14 @@ TEST_F(Polyline, ArcsAndCirclesTravelAsTheirChordPolylines) {
     std::unique_ptr<XCircle> circle(new XCircle(XEntityExtents{-3, -3, 3, 3, 0, 0}));
     circle->m_pDoc = &doc;
     ASSERT_TRUE(circle->WriteJsonGeometry());
-    const auto around = JsonVertices(circle->m_strJson);
+    const auto around = JsonVertices(circle->GetJson());
     ASSERT_GT(around.size(), 20u);
     for (const Point& p : around)
         EXPECT_NEAR(std::hypot(p.x, p.y), 3, 1e-6);
 
     XPolylineMaker::Set(nullptr); // no polyline library: an empty text, and true
     EXPECT_TRUE(circle->WriteJsonGeometry());
-    EXPECT_TRUE(circle->m_strJson.empty());
+    EXPECT_TRUE(circle->GetJson().empty());
 }
 
 TEST_F(Polyline, AnArcBecomesAPolylineOfItsColourLineTypeAndScale) {

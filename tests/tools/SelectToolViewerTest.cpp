@@ -86,7 +86,7 @@ struct DgnSelection : ::testing::Test {
         l->UpdateExtents();
         XLine* kept = l.get();
         doc.AddEntity(std::move(l));
-        if (kept->m_idDgn.IsNull()) kept->AddToDatabase(nullptr, doc.m_pDgnDatabase.get());
+        if (kept->DgnId().IsNull()) kept->AddToDatabase(nullptr, doc.m_pDgnDatabase.get());
         return kept;
     }
     XDevicePoint Device(double x, double y) {

@@ -164,11 +164,13 @@ TEST_F(SurveyDrawing, ANameWrittenIntoTheDrawingIsNotDrawnAgainOverIt) {
         return n;
     };
     EXPECT_EQ(names(), 0) << "the drawing's own marks name the points";
-    // Without their marks in the drawing, the view names them itself.
+    // Without their marks in the drawing, the view names them itself. The
+    // marks let their records go too: a mark left with the reactor of a
+    // record it no longer belongs to would call it once it is gone.
     for (CVisee* v : doc.m_arrVisees.Items())
-        v->m_idDwg = {};
+        v->DetachOdaObject();
     for (CStationVavo* s : doc.m_arrStations.Items())
-        s->m_idDwg = {};
+        s->DetachOdaObject();
     viewer->InvalidateOverlay();
     EXPECT_GT(names(), 40);
 }

@@ -216,7 +216,7 @@ int XPolyline::HitTest(const double pick[3], double result[3], double tolerance,
             double hit[3];
             if (f->HitTest(pick, hit, tolerance, vertexTest, view) == 0) continue;
             std::copy(hit, hit + 3, result);
-            std::copy(hit, hit + 3, m_hitPoint);
+            std::copy(hit, hit + 3, HitPoint());
             return -2;
         }
         return 0;
@@ -227,7 +227,7 @@ int XPolyline::HitTest(const double pick[3], double result[3], double tolerance,
         Placed(*this, m_vertices.front().get(), p);
         if (!(std::hypot(p[0] - pick[0], p[1] - pick[1]) < tolerance)) return 0;
         std::copy(p, p + 3, result);
-        std::copy(p, p + 3, m_hitPoint);
+        std::copy(p, p + 3, HitPoint());
         return -2;
     }
     bool hit = false;
@@ -242,7 +242,7 @@ int XPolyline::HitTest(const double pick[3], double result[3], double tolerance,
         return 0;
     }
     std::copy(nearest, nearest + 3, result);
-    std::copy(nearest, nearest + 3, m_hitPoint);
+    std::copy(nearest, nearest + 3, HitPoint());
     return -2;
 }
 

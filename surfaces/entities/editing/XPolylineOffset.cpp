@@ -640,12 +640,12 @@ XPolyline* XParallelTrack::Build(XPolyline& line, const std::string& offsetFormu
     if (offsetFormula != m_offsetFormula || heightFormula != m_heightFormula || startCut != m_startCut ||
         endCut != m_endCut || side != m_side || d != m_d || dz != m_dz || line.m_pDoc != m_doc ||
         line.m_pLineType != m_lineType || line.m_nColor != m_colour ||
-        !std::equal(m_words, m_words + 3, line.m_nWords))
+        !std::equal(m_words, m_words + 3, line.GetWords()))
         m_valid = false;
     m_offsetFormula = offsetFormula, m_heightFormula = heightFormula;
     m_startCut = startCut, m_endCut = endCut, m_side = side, m_d = d, m_dz = dz;
     m_doc = line.m_pDoc, m_lineType = line.m_pLineType, m_colour = line.m_nColor;
-    std::copy(line.m_nWords, line.m_nWords + 3, m_words);
+    std::copy(line.GetWords(), line.GetWords() + 3, m_words);
 
     // The vertices as they are, and how many lead unchanged.
     std::vector<VertexKey> keys;

@@ -105,7 +105,7 @@ XArc* ArcOfEdge(const XPolyline& p, const XVertex& v) {
 } // namespace
 
 void XPolyline::PlaceExploded(XEntity* entity, const XVertex& from) {
-    std::copy(m_nWords, m_nWords + 3, entity->m_nWords);
+    entity->SetWords(GetWords());
     entity->m_nColor = m_nColor;
     entity->m_pLineType = m_pLineType;
     entity->m_pDoc = m_pDoc;

@@ -65,14 +65,14 @@ bool XPolyline::WriteDgn(DgElementId owner, int flag) {
     auto finish = [&](DgElementId id, double width) {
         // Each piece takes the polyline's level, colour and style through the
         // entity's own push, then goes back to being only a component.
-        m_idDgn = id;
+        SetDgnId(id);
         {
             auto e = id.Open<DgGraphicsElement>(DgOpenMode::ForWrite);
             e->SetWeight(Weight(width));
             if (scale != 1.0) e->AddLinkage(MakeLineStyleScaleLinkage(scale));
         }
         BaseUpdateDgnElement();
-        id.Open<DgGraphicsElement>(DgOpenMode::ForWrite)->RemoveReactor(&m_dgnReactor);
+        id.Open<DgGraphicsElement>(DgOpenMode::ForWrite)->RemoveReactor(DgnReactor());
     };
     try {
         if (m_pDoc->Is3D()) {
@@ -139,7 +139,7 @@ bool XPolyline::WriteDgn(DgElementId owner, int flag) {
                 return true;
             });
         endRun();
-        m_idDgn = complex;
+        SetDgnId(complex);
         {
             auto e = complex.Open<DgGraphicsElement>(DgOpenMode::ForWrite);
             e->SetWeight(Weight(m_startWidth));
@@ -250,6 +250,6 @@ void XPolyline::ReadDgn(const DgElementId& id) {
     BaseReadDgn(id);
     for (auto& v : m_vertices)
         Adopt(*v, true);
-    if (m_idDgn.IsNull()) m_idDgn = id;
+    if (DgnId().IsNull()) SetDgnId(id);
     FinishReadBack(before, plane);
 }

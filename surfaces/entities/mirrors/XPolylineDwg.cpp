@@ -139,7 +139,7 @@ bool XPolyline::WriteDwg(ObjectId space) {
 }
 
 void XPolyline::UpdateDwgEntity() {
-    const bool dwg = !m_idDwg.IsNull(), dgn = !m_idDgn.IsNull();
+    const bool dwg = !m_idDwg.IsNull(), dgn = !DgnId().IsNull();
     if (!dwg && !dgn && !m_bMirrorPending) return;
     // A plane polyline's lightweight object takes its new vertices in place:
     // it keeps its handle and its place in the drawing order, and the screen
@@ -160,7 +160,7 @@ void XPolyline::UpdateDwgEntity() {
                                             DwgWidth(v->m_startWidth),
                                             DwgWidth(v->m_endWidth)});
                     // Our own write must not come back as an edit made in the drawing.
-                    polyline->RemoveReactor(&m_dwgReactor);
+                    polyline->RemoveReactor(DwgReactor());
                     polyline->SetVertices(std::move(vertices));
                     polyline->SetClosed(IsClosed() && m_vertices.size() >= 3);
                     rewritten = true;
