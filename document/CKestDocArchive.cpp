@@ -36,6 +36,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -414,22 +415,155 @@ std::string DeletedViseeText(std::size_t place) {
     return platform::text::Format("Suppression de la %d ème visée", static_cast<int>(place));
 }
 
-// A large site's observations are read on several threads. This thread
-// reads the tags and steps over the records (a fraction of the work of
-// reading them) and hands the records over in batches as their bounds
-// become known; each thread reads the records of the batches it takes,
-// this one too once it has stepped over the last record; then the objects
-// join the archive's table in the file's order. Anything out of the
-// ordinary (another class than the observation's, a link to an object
-// read before, a file read through a window, a version whose records are
-// not known here, a record that ends elsewhere than the step over it said,
-// a damaged record) leaves the archive where it was and returns false: the
-// records are then read one by one, which raises the error where it
-// belongs. The drawing is deferred (the caller holds it so), so that an
-// observation read pushes nothing to it.
+// A large site's observations are read on several threads. The first few
+// records are stepped over one by one: their mean length cuts the rest of
+// the bytes into stretches, taken by the threads in turn. A thread takes
+// for a stretch's first record the first place in it where the
+// observations' tag opens records that follow each other, and reads the
+// records from there until one ends past the stretch. A stretch counts
+// only if its first record starts where the one before it stopped, so that
+// every record joined is one that the one-by-one read finds in that place;
+// then the objects join the archive's table in the file's order, under
+// identities reserved in that order. Anything out of the ordinary (another
+// class than the observation's, a link to an object read before, a file
+// read through a window, a version whose records are not known here, a
+// damaged record, a stretch that does not join, its first record guessed
+// wrongly) leaves the archive where it was and returns false: the records
+// are then read one by one, which raises the error where it belongs. The
+// drawing is deferred (the caller holds it so), so that an observation
+// read pushes nothing to it.
 constexpr std::size_t kSpreadMinimum = 4096; // below it, the threads cost more than they save
 constexpr std::size_t kSpreadThreads = 8;
-constexpr std::size_t kSpreadBatch = 1024;
+// More stretches than threads: a thread held up by the machine takes fewer.
+constexpr std::size_t kStretchesPerThread = 4;
+// The records stepped over one by one before the stretches are cut.
+constexpr std::size_t kSpreadHead = 64;
+// A place is taken for a record's start when that many records follow from it.
+constexpr std::size_t kStartChecked = 4;
+
+// How many records follow each other from the tag at `at`, as the
+// one-by-one read steps over them, up to `most`, and where the next starts.
+struct Following {
+    std::size_t count = 0, end = 0;
+};
+Following RecordsFollowing(const Archive& whole, std::size_t at, std::size_t most, std::uint16_t tag) {
+    Following found{0, at};
+    try {
+        Archive part = whole.Part(at, whole.HeldBytes().size());
+        while (found.count < most && part.Remaining() >= 2) {
+            const std::uint16_t read = part.ReadU16();
+            if (read != 0 && (read != tag || !CVisee::SkipRecord(part))) break;
+            ++found.count;
+            found.end = part.Position();
+        }
+    } catch (const ArchiveError&) {
+        // The record is not whole: those before it follow each other.
+    }
+    return found;
+}
+
+// The first place in [from, to) where records open with the tag and follow each other.
+std::optional<std::size_t> FindRecordStart(const Archive& whole, std::size_t from, std::size_t to,
+                                           std::uint16_t tag) {
+    const std::string_view bytes = whole.HeldBytes();
+    to = std::min(to, bytes.size());
+    const char low = static_cast<char>(tag & 0xFF), high = static_cast<char>(tag >> 8);
+    for (std::size_t at = from; at + 1 < to; ++at) {
+        const void* found = std::memchr(bytes.data() + at, low, to - 1 - at);
+        if (!found) break;
+        at = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+        if (bytes[at + 1] == high && RecordsFollowing(whole, at, kStartChecked, tag).count == kStartChecked)
+            return at;
+    }
+    return std::nullopt;
+}
+
+// A stretch's records, read from its first until one ends at or past its end.
+struct Stretch {
+    std::size_t from = 0, to = 0; // where its first record is looked for; what it reads up to
+    std::optional<std::size_t> first;
+    bool reached = false; // its last record ends at or past `to`, the next one then being another stretch's
+    std::vector<std::unique_ptr<CVisee>> read;
+    std::vector<std::size_t> ends; // where each record ends
+    std::vector<bool> objects;     // false for the null tag
+    struct Told {
+        std::size_t record;
+        bool deleted;
+        std::string text;
+    };
+    std::vector<Told> told;
+    // Rooms of its own, once those made for all are handed out.
+    std::vector<std::unique_ptr<CVisee::Room>> rooms;
+};
+
+// Rooms made for all the stretches at once, taken in turn: a stretch's last
+// room is partly used, the others full.
+constexpr std::size_t kRoomsPerLargePage = 8;
+struct SharedRooms {
+    std::vector<std::unique_ptr<CVisee::Room>> rooms;
+    std::atomic<std::size_t> next{0};
+    CVisee::Room* Take(Stretch& stretch) {
+        const std::size_t n = next.fetch_add(1);
+        if (n < rooms.size()) return rooms[n].get();
+        const std::size_t per = CVisee::Room::PerLargePage() / kRoomsPerLargePage;
+        stretch.rooms.push_back(std::move(CVisee::Room::MakeMany(per, per).front()));
+        return stretch.rooms.back().get();
+    }
+};
+
+void ReadStretch(const Archive& whole, Stretch& stretch, SharedRooms& rooms, std::size_t most, double mean,
+                 std::uint16_t tag, int fileVersion, CViseeDocument& document, std::uint64_t provisional) {
+    if (!stretch.first) return;
+    const std::size_t expected =
+        static_cast<std::size_t>(
+            static_cast<double>(std::min(stretch.to, whole.HeldBytes().size()) - *stretch.first) / mean) +
+        16;
+    stretch.read.reserve(std::min(expected, most));
+    stretch.ends.reserve(std::min(expected, most));
+    stretch.objects.reserve(std::min(expected, most));
+    CVisee::Room* room = nullptr;
+    std::vector<std::string> repaired;
+    Archive part = whole.Part(*stretch.first, whole.HeldBytes().size());
+    try {
+        while (stretch.read.size() < most) {
+            if (part.Position() >= stretch.to) {
+                stretch.reached = true;
+                return;
+            }
+            if (part.Remaining() < 2) return;
+            const std::uint16_t read = part.ReadU16();
+            if (read != tag && read != 0) return;
+            void* where = room ? room->Next() : nullptr;
+            while (!where) {
+                room = rooms.Take(stretch);
+                where = room->Next();
+            }
+            std::unique_ptr<CVisee> v(new (where) CVisee(&document, XEntity::ReservedIdentity{provisional}));
+            const std::size_t record = stretch.read.size();
+            if (read == 0) {
+                // As the one-by-one read makes it: a new observation, dated now.
+                v->m_date = platform::DateTime::Now();
+                stretch.told.push_back({record, true, {}});
+            } else {
+                v->Serialize(part);
+                RepairVisee(*v, record, fileVersion, repaired);
+                for (std::string& text : repaired)
+                    stretch.told.push_back({record, false, std::move(text)});
+                repaired.clear();
+            }
+            // A record that held an object of its own would have entered it in the part's table, not the
+            // archive's.
+            if (part.Mark().entries != 1) return;
+            stretch.ends.push_back(part.Position());
+            stretch.objects.push_back(read != 0);
+            stretch.read.push_back(std::move(v));
+        }
+    } catch (...) {
+        // A damaged record, or no memory: the stretch ends before it, and
+        // joins nothing past it.
+        stretch.reached = false;
+    }
+}
 
 bool ReadViseesSpread(Archive& ar, std::size_t count, int fileVersion, CViseeDocument& document,
                       std::vector<std::unique_ptr<CVisee>>& visees, std::vector<std::string>& repaired) {
@@ -440,108 +574,173 @@ bool ReadViseesSpread(Archive& ar, std::size_t count, int fileVersion, CViseeDoc
     if (count < kSpreadMinimum || threads < 2 || !ar.HoldsAllBytes() || !document.IsDrawingDeferred() ||
         count > ar.Remaining() / 64)
         return false;
-    struct Record {
-        std::size_t from = 0, to = 0; // the record's bytes, after its tag
-        std::int64_t entry = 0;       // in the archive's table; 0: no object
-    };
     const Archive::ReadMark start = ar.Mark();
-    // Made whole before any thread starts: a thread reads the records below
-    // the count known while this one writes those above it.
-    std::vector<Record> records(count);
-    const std::size_t batches = (count + kSpreadBatch - 1) / kSpreadBatch;
-    // The room of each batch is asked for here, before any thread starts:
-    // rooms that the threads ask for or touch first cost more, their pages
-    // being made side by side under the kernel's locks.
-    std::vector<std::unique_ptr<CVisee::Room>> rooms(batches);
-    for (std::size_t b = 0; b < batches; ++b)
-        rooms[b] = std::make_unique<CVisee::Room>(std::min(kSpreadBatch, count - b * kSpreadBatch));
-    std::vector<std::unique_ptr<CVisee>> made(count);
-    std::vector<std::vector<std::string>> told(batches);
-    const std::uint64_t firstIdentity = XEntity::ReserveIdentities(count);
+    // The first record, which names the class, and a few more stepped over
+    // as the one-by-one read does; the table keeps only the first.
     const Archive whole = ar.Part(0, ar.Position() + ar.Remaining()); // never read itself, only parted
-    // The records whose bounds are known.
-    std::atomic<std::size_t> known{0};
-    std::atomic<std::size_t> nextBatch{0};
-    std::atomic<bool> failed{false};
-    // A thread that waits for bounds wakes when the count known changes:
-    // a failure changes it too, after saying so.
-    auto fail = [&] {
-        failed.store(true);
-        known.store(std::numeric_limits<std::size_t>::max());
-        known.notify_all();
-    };
-
-    auto readBatches = [&] {
-        try {
-            for (;;) {
-                const std::size_t b = nextBatch.fetch_add(1);
-                if (b >= batches) return;
-                const std::size_t first = b * kSpreadBatch, last = std::min(count, first + kSpreadBatch);
-                for (std::size_t k = known.load(std::memory_order_acquire); k < last;
-                     k = known.load(std::memory_order_acquire)) {
-                    if (failed.load()) return;
-                    known.wait(k, std::memory_order_acquire);
-                }
-                if (failed.load()) return;
-                Archive part = whole.Part(records[first].from, records[last - 1].to);
-                for (std::size_t i = first; i < last; ++i) {
-                    const Record& r = records[i];
-                    made[i].reset(new (rooms[b]->Next())
-                                      CVisee(&document, XEntity::ReservedIdentity{firstIdentity + i}));
-                    CVisee& v = *made[i];
-                    if (r.entry == 0) {
-                        // As the one-by-one read makes it: a new observation, dated now.
-                        v.m_date = platform::DateTime::Now();
-                        told[b].push_back(DeletedViseeText(i));
-                        continue;
-                    }
-                    part.Skip(r.from - part.Position());
-                    v.Serialize(part);
-                    if (part.Position() != r.to) return fail();
-                    RepairVisee(v, i, fileVersion, told[b]);
-                }
-            }
-        } catch (...) {
-            fail();
+    std::size_t firstFrom = 0, firstTo = 0;
+    std::int64_t firstEntry = -1;
+    Archive::ReadMark afterFirst;
+    std::optional<std::uint16_t> tag;
+    double mean = 0;
+    try {
+        firstEntry = ar.ReadNewObjectTag(CVisee::classInfo);
+        firstFrom = ar.Position();
+        if (firstEntry > 0 && CVisee::SkipRecord(ar)) {
+            firstTo = ar.Position();
+            afterFirst = ar.Mark();
+            tag = ar.NewObjectTag(CVisee::classInfo);
+            const std::size_t head = std::min(count - 1, kSpreadHead);
+            const Following following =
+                tag ? RecordsFollowing(whole, afterFirst.position, head, *tag) : Following{};
+            if (following.count == head)
+                mean = static_cast<double>(following.end - firstFrom) / static_cast<double>(head + 1);
         }
+    } catch (const ArchiveError&) {
+        tag.reset();
+    }
+    if (!tag || mean <= 0) {
+        ar.Rewind(start);
+        return false;
+    }
+
+    const std::uint64_t firstIdentity = XEntity::ReserveIdentities(count);
+    std::vector<Stretch> stretches(threads * kStretchesPerThread);
+    SharedRooms rooms;
+    {
+        const std::size_t per = CVisee::Room::PerLargePage() / kRoomsPerLargePage;
+        rooms.rooms = CVisee::Room::MakeMany(count + stretches.size() * per, per);
+    }
+    const double span = mean * static_cast<double>(count - 1);
+    for (std::size_t s = 0; s < stretches.size(); ++s) {
+        stretches[s].from =
+            afterFirst.position +
+            static_cast<std::size_t>(span * static_cast<double>(s) / static_cast<double>(stretches.size()));
+        if (s > 0) stretches[s - 1].to = stretches[s].from;
+    }
+    stretches.back().to = std::numeric_limits<std::size_t>::max();
+    stretches[0].first = afterFirst.position;
+    // Once every stretch is read and they are joined, each stretch's
+    // observations take their identities and places there, in a second
+    // round on the same threads: where its records lie among all, and the
+    // archive's entry of its first object; or none to give up.
+    struct Place {
+        std::size_t record = 0, entry = 0, take = 0;
+    };
+    std::vector<Place> places(stretches.size());
+    std::atomic<std::size_t> nextStretch{0}, stretchesRead{0}, nextPlaced{0}, placesLinked{0};
+    enum : int { kWaiting, kPlace, kGiveUp };
+    std::atomic<int> round{kWaiting};
+    std::atomic<bool> placingFailed{false};
+    visees.clear();
+    auto readStretches = [&] {
+        for (std::size_t s = nextStretch.fetch_add(1); s < stretches.size(); s = nextStretch.fetch_add(1)) {
+            Stretch& stretch = stretches[s];
+            try {
+                if (s > 0) stretch.first = FindRecordStart(whole, stretch.from, stretch.to, *tag);
+            } catch (...) {
+                stretch.first.reset();
+            }
+            ReadStretch(whole, stretch, rooms, count - 1, mean, *tag, fileVersion, document, firstIdentity);
+            stretchesRead.fetch_add(1);
+            stretchesRead.notify_all();
+        }
+    };
+    auto placeStretches = [&] {
+        for (std::size_t s = nextPlaced.fetch_add(1); s < placesLinked.load(); s = nextPlaced.fetch_add(1)) {
+            Stretch& stretch = stretches[s];
+            const Place& place = places[s];
+            std::size_t entry = place.entry;
+            try {
+                for (std::size_t k = 0; k < place.take; ++k) {
+                    CVisee* v = stretch.read[k].get();
+                    v->TakeReservedIdentity(XEntity::ReservedIdentity{firstIdentity + place.record + k});
+                    if (stretch.objects[k]) ar.SetObjectRead(entry++, v);
+                    visees[place.record + k] = std::move(stretch.read[k]);
+                }
+            } catch (...) {
+                placingFailed.store(true);
+            }
+        }
+    };
+    auto work = [&] {
+        readStretches();
+        for (int now = round.load(); now == kWaiting; now = round.load())
+            round.wait(now);
+        if (round.load() == kPlace) placeStretches();
     };
     std::vector<std::thread> running;
     running.reserve(threads - 1);
     try {
         while (running.size() < threads - 1)
-            running.emplace_back(readBatches);
+            running.emplace_back(work);
     } catch (const std::system_error&) {
-        // Fewer threads: the batches are shared among those there are.
+        // Fewer threads: the stretches are shared among those there are.
     }
+    auto finish = [&](int how) {
+        round.store(how);
+        round.notify_all();
+        if (how == kPlace) placeStretches();
+        for (std::thread& t : running)
+            t.join();
+    };
+    // The first record, then the stretches this thread takes.
+    std::unique_ptr<CVisee> first(new CVisee(&document, XEntity::ReservedIdentity{firstIdentity}));
+    std::vector<std::string> firstTold;
+    bool firstRead = true;
     try {
-        for (std::size_t i = 0; i < count && !failed.load(std::memory_order_relaxed); ++i) {
-            Record& r = records[i];
-            r.entry = ar.ReadNewObjectTag(CVisee::classInfo);
-            if (r.entry < 0) break;
-            r.from = ar.Position();
-            if (r.entry > 0 && !CVisee::SkipRecord(ar)) break;
-            r.to = ar.Position();
-            if ((i + 1) % kSpreadBatch == 0 || i + 1 == count) {
-                known.store(i + 1, std::memory_order_release);
-                known.notify_all();
-            }
-        }
-    } catch (const ArchiveError&) {
+        Archive part = whole.Part(firstFrom, firstTo);
+        first->Serialize(part);
+        firstRead = part.Remaining() == 0 && part.Mark().entries == 1;
+        RepairVisee(*first, 0, fileVersion, firstTold);
+    } catch (...) {
+        firstRead = false;
     }
-    if (known.load() != count) fail();
-    readBatches();
-    for (std::thread& t : running)
-        t.join();
-    if (failed.load()) {
+    readStretches();
+    for (std::size_t done = stretchesRead.load(); done < stretches.size(); done = stretchesRead.load())
+        stretchesRead.wait(done);
+
+    // The stretches in order, each from where the one before stopped.
+    std::size_t joined = 1, next = afterFirst.position, objects = 0, linked = 0;
+    for (const Stretch& stretch : stretches) {
+        if (!firstRead || joined == count || !stretch.first || *stretch.first != next) break;
+        const std::size_t take = std::min(stretch.read.size(), count - joined);
+        places[linked++] = Place{joined, objects, take};
+        joined += take;
+        objects += static_cast<std::size_t>(std::count(
+            stretch.objects.begin(), stretch.objects.begin() + static_cast<std::ptrdiff_t>(take), true));
+        if (take) next = stretch.ends[take - 1];
+        if (take < stretch.read.size() || !stretch.reached) break;
+    }
+    bool placed = joined == count;
+    if (placed) {
+        try {
+            ar.Rewind(afterFirst);
+            const std::size_t entry = ar.AddNewObjects(CVisee::classInfo, objects);
+            for (std::size_t s = 0; s < linked; ++s)
+                places[s].entry += entry;
+            ar.Skip(next - ar.Position());
+            ar.SetObjectRead(static_cast<std::size_t>(firstEntry), first.get());
+            visees.resize(count);
+        } catch (...) {
+            placed = false;
+        }
+    }
+    placesLinked.store(linked);
+    finish(placed ? kPlace : kGiveUp);
+    if (!placed || placingFailed.load()) {
+        visees.clear();
         ar.Rewind(start);
         return false;
     }
-    for (std::size_t i = 0; i < count; ++i)
-        if (records[i].entry > 0) ar.SetObjectRead(static_cast<std::size_t>(records[i].entry), made[i].get());
-    visees = std::move(made);
-    for (std::vector<std::string>& texts : told)
-        for (std::string& text : texts)
-            repaired.push_back(std::move(text));
+    visees[0] = std::move(first);
+    for (std::string& text : firstTold)
+        repaired.push_back(std::move(text));
+    for (std::size_t s = 0; s < linked; ++s)
+        for (const Stretch::Told& told : stretches[s].told)
+            if (told.record < places[s].take)
+                repaired.push_back(told.deleted ? DeletedViseeText(places[s].record + told.record)
+                                                : told.text);
     return true;
 }
 

@@ -186,9 +186,8 @@ std::optional<SiteBytes> ReadCheckedSiteFile(const std::filesystem::path& file, 
     read.bytes = platform::ArchiveBytes(size);
     // The check covers what comes before the trailer, when there is one.
     const std::size_t body = size >= kTrailerBytes ? size - kTrailerBytes : 0;
-    const std::size_t most = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
-    const std::size_t pieces =
-        std::clamp<std::size_t>(size / std::max<std::size_t>(minPiece, 1), 1, most);
+    const std::size_t most = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    const std::size_t pieces = std::clamp<std::size_t>(size / std::max<std::size_t>(minPiece, 1), 1, most);
     const std::size_t step = (size + pieces - 1) / pieces;
     std::vector<std::uint32_t> values(pieces, 0);
     std::vector<int> errors(pieces, 0);

@@ -110,6 +110,9 @@ public:
     };
     static std::uint64_t ReserveIdentities(std::size_t count);
     explicit XEntity(ReservedIdentity identity);
+    // For an entity made before its place among those reserved was known
+    // (read on another thread), while nothing else holds it yet.
+    void TakeReservedIdentity(ReservedIdentity identity) { m_nIdentity = identity.value; }
     ~XEntity() override;
     XEntity(const XEntity&) = delete;
     XEntity& operator=(const XEntity&) = delete;

@@ -16,7 +16,9 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <sys/mman.h>
 #include <typeinfo>
+#include <unistd.h>
 #include <utility>
 
 KST_IMPLEMENT_SERIAL(CVisee, "CVisee", 1)
@@ -173,15 +175,26 @@ constexpr std::size_t kSlotBytes = (sizeof(RoomHeader) + sizeof(CVisee) + 15) / 
 // Held apart from its room, which is first touched by the thread that
 // fills it: the pages of a large block are then made there, not here.
 struct CVisee::Room::Block {
-    // The observations still in it, and one for the Room while it hands out room.
+    // The observations still in it, and one for each Room handing out room in it.
     std::atomic<std::size_t> live{1};
     char* room = nullptr;
+    // The length of the block's own mapping; 0 for room from the heap.
+    std::size_t mapped = 0;
     static void Release(Block* block) {
         if (block->live.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-        ::operator delete(block->room);
+        if (!block->mapped)
+            ::operator delete(block->room);
+        else if (::munmap(block->room, block->mapped) != 0)
+            // Past the system's count of mappings a part cannot be cut out;
+            // its pages go back all the same.
+            ::madvise(block->room, block->mapped, MADV_DONTNEED);
         delete block;
     }
 };
+
+namespace {
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+} // namespace
 
 void* CVisee::operator new(std::size_t size) {
     void* room = ::operator new(sizeof(RoomHeader) + size);
@@ -203,6 +216,7 @@ void CVisee::operator delete(void* object) noexcept {
 CVisee::Room::Room(std::size_t count) : m_count(count) {
     auto block = std::make_unique<Block>();
     block->room = static_cast<char*>(::operator new(std::max<std::size_t>(count, 1) * kSlotBytes));
+    m_first = block->room;
     m_block = block.release();
 }
 
@@ -213,11 +227,74 @@ CVisee::Room::~Room() {
 void* CVisee::Room::Next() {
     const std::size_t next = m_next.fetch_add(1, std::memory_order_relaxed);
     if (next >= m_count) return nullptr;
-    char* slot = m_block->room + next * kSlotBytes;
+    char* slot = m_first + next * kSlotBytes;
     auto* header = new (slot) RoomHeader{};
     header->block = m_block;
     m_block->live.fetch_add(1, std::memory_order_relaxed);
     return slot + sizeof(RoomHeader);
+}
+
+std::size_t CVisee::Room::PerLargePage() {
+    return std::max<std::size_t>(1, kLargePage / kSlotBytes);
+}
+
+std::vector<std::unique_ptr<CVisee::Room>> CVisee::Room::MakeMany(std::size_t count, std::size_t perRoom) {
+    std::vector<std::unique_ptr<Room>> made;
+    if (count == 0) return made;
+    perRoom = std::clamp<std::size_t>(perRoom, 1, PerLargePage());
+    const std::size_t roomsPerBlock = PerLargePage() / perRoom;
+    const std::size_t rooms = (count + perRoom - 1) / perRoom;
+    const std::size_t blocks = (rooms + roomsPerBlock - 1) / roomsPerBlock;
+    made.reserve(rooms);
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t lastRooms = rooms - (blocks - 1) * roomsPerBlock;
+    const std::size_t lastBytes = (lastRooms * perRoom * kSlotBytes + page - 1) / page * page;
+    const std::size_t whole = (blocks - 1) * kLargePage + lastBytes;
+    void* reserved =
+        ::mmap(nullptr, whole + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (reserved == MAP_FAILED) {
+        for (std::size_t r = 0; r < rooms; ++r)
+            made.push_back(std::make_unique<Room>(perRoom));
+        return made;
+    }
+    // On a large page's bounds, the slack at both ends given back.
+    char* const base = static_cast<char*>(reserved);
+    const auto misaligned = reinterpret_cast<std::uintptr_t>(base) % kLargePage;
+    char* const start = misaligned ? base + (kLargePage - misaligned) : base;
+    if (start != base) ::munmap(base, static_cast<std::size_t>(start - base));
+    if (char* const tail = start + whole; tail != base + whole + kLargePage)
+        ::munmap(tail, static_cast<std::size_t>(base + whole + kLargePage - tail));
+#ifdef MADV_HUGEPAGE
+    ::madvise(start, whole, MADV_HUGEPAGE);
+#endif
+    std::size_t b = 0;
+    try {
+        for (; b < blocks; ++b) {
+            auto* block = new Block;
+            block->room = start + b * kLargePage;
+            block->mapped = b + 1 < blocks ? kLargePage : lastBytes;
+            const std::size_t here = b + 1 < blocks ? roomsPerBlock : lastRooms;
+            // One hold for each room made in it.
+            block->live.store(here);
+            std::size_t r = 0;
+            try {
+                for (; r < here; ++r)
+                    made.push_back(std::unique_ptr<Room>(
+                        new Room(block, block->room + r * perRoom * kSlotBytes, perRoom)));
+            } catch (...) {
+                // The holds of the rooms not made: the last gives the block back.
+                for (; r < here; ++r)
+                    Block::Release(block);
+                ++b;
+                throw;
+            }
+        }
+    } catch (...) {
+        // The blocks never made were never handed out.
+        if (b < blocks) ::munmap(start + b * kLargePage, whole - b * kLargePage);
+        throw;
+    }
+    return made;
 }
 
 namespace {

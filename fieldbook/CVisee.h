@@ -135,11 +135,20 @@ public:
         // The room of the next observation (to make with new (where) CVisee),
         // or null once all count were handed out; from any thread.
         void* Next();
+        // Rooms of perRoom observations each (at most PerLargePage()),
+        // enough for count, reserved together and not touched here, so that
+        // the threads that fill them make their pages. They lie in blocks of
+        // a large page each (where the system gives them), and a block's
+        // memory goes back to the system with the last observation in it.
+        static std::vector<std::unique_ptr<Room>> MakeMany(std::size_t count, std::size_t perRoom);
+        static std::size_t PerLargePage();
 
     private:
         friend class CVisee;
         struct Block;
+        Room(Block* block, char* first, std::size_t count) : m_block(block), m_first(first), m_count(count) {}
         Block* m_block;
+        char* m_first;
         std::size_t m_count;
         std::atomic<std::size_t> m_next{0};
     };

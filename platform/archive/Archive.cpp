@@ -727,6 +727,23 @@ std::int64_t Archive::ReadNewObjectTag(const ClassInfo& cls) {
     return static_cast<std::int64_t>(m_loadMap.size() - 1);
 }
 
+std::optional<std::uint16_t> Archive::NewObjectTag(const ClassInfo& cls) const {
+    if (!HoldsAllBytes() || m_depth >= kMaxDepth) return std::nullopt;
+    // The first entry of the class, as the writer numbers it; a second one
+    // (a damaged file) is left to ReadNewObjectTag.
+    for (std::size_t index = 1; index < m_loadMap.size() && index < kBigObjectTag; ++index)
+        if (m_loadMap[index].isClass && m_loadMap[index].cls == &cls)
+            return static_cast<std::uint16_t>(kClassTag | index);
+    return std::nullopt;
+}
+
+std::size_t Archive::AddNewObjects(const ClassInfo& cls, std::size_t n) {
+    if (!NewObjectTag(cls)) Fail(ArchiveCause::BadIndex, "Classe inconnue");
+    const std::size_t first = m_loadMap.size();
+    m_loadMap.resize(first + n, LoadEntry{&cls, nullptr, false, true});
+    return first;
+}
+
 void Archive::SetObjectRead(std::size_t entry, Serializable* object) {
     if (entry == 0 || entry >= m_loadMap.size() || m_loadMap[entry].isClass)
         Fail(ArchiveCause::BadIndex, "Référence d'objet incorrecte");

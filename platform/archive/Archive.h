@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -229,6 +230,11 @@ public:
     // reads records of its own stretch of the bytes, then the objects are
     // entered here in the order of the file, so that later links reach them.
     bool HoldsAllBytes() const { return !m_storing && !m_source; }
+    // The bytes such an archive reads, the first at its offset 0 (a part's at its own first offset).
+    std::string_view HeldBytes() const {
+        if (!HoldsAllBytes()) return {};
+        return {In(), m_inSize};
+    }
     // The tag of the next object when it is the null tag (0) or starts a new
     // object of exactly that class: its entry in the table of objects read
     // (1 and above), which SetObjectRead fills. For any other tag, or a tag
@@ -236,6 +242,14 @@ public:
     std::int64_t ReadNewObjectTag(const ClassInfo& cls);
     // The object read for an entry that ReadNewObjectTag gave, whose owner is the caller.
     void SetObjectRead(std::size_t entry, Serializable* object);
+    // The two bytes that open the record of a new object of that class from
+    // here on, once its class was read (the short tag that names it; none
+    // for a class not read yet or named by the long form): a tag that
+    // ReadNewObjectTag takes. Records found apart by this tag are entered
+    // with AddNewObjects, n of them in the file's order, in place of n
+    // calls of ReadNewObjectTag; their first entry is returned.
+    std::optional<std::uint16_t> NewObjectTag(const ClassInfo& cls) const;
+    std::size_t AddNewObjects(const ClassInfo& cls, std::size_t n);
     // Where the read stands, and back to it: the position and the table of
     // objects read (entries made since are dropped, their objects not freed).
     struct ReadMark {

@@ -172,4 +172,61 @@ TEST_F(SiteObservationsReadTest, ADamagedRecordReadsAsItDoesOneByOne) {
     }
 }
 
+// Codes that hold what reads as observations' records, tags and all, ten
+// in a row: the threads may take one of them for the first record of their
+// stretch of the bytes. The site reads as it does one by one all the same.
+TEST_F(SiteObservationsReadTest, CodesThatLookLikeRecordsReadAsTheyDoOneByOne) {
+    CKestDoc doc;
+    doc.OnNewDocument();
+    doc.InsertNewStation(0);
+    doc.m_arrStations[0]->m_strNumSt = "S1";
+    const int count = 4200;
+    for (int i = 0; i < count; ++i) {
+        auto v = std::make_unique<CVisee>();
+        v->m_strStation = "S" + std::to_string(i % 50);
+        v->m_strPoint = "P" + std::to_string(i);
+        v->m_strCode = "BORD";
+        v->m_dAz = 0.004 * i;
+        v->m_dDsp = 25.0 + 1e-4 * i;
+        doc.AddVisee(v, -1);
+    }
+    const std::string plain = Write(doc);
+    // The record of the second observation, its tag first, up to the third's tag.
+    const std::size_t second = plain.find(std::string("\x02S1\x02P1")) - 2;
+    const std::size_t third = plain.find(std::string("\x02S2\x02P2")) - 2;
+    ASSERT_LT(second, third);
+    ASSERT_EQ(plain[second + 1], '\x80');
+    std::string lookAlike;
+    for (int k = 0; k < 10; ++k)
+        lookAlike += plain.substr(second, third - second);
+    ASSERT_LT(lookAlike.size(), 0xFFFEu);
+    std::string code("\xFF");
+    code += static_cast<char>(lookAlike.size() & 0xFF);
+    code += static_cast<char>(lookAlike.size() >> 8);
+    code += lookAlike;
+    std::string bytes;
+    std::size_t from = 0, codes = 0;
+    for (std::size_t at = plain.find("\x04"
+                                     "BORD");
+         at != std::string::npos; at = plain.find("\x04"
+                                                  "BORD",
+                                                  from)) {
+        bytes.append(plain, from, at - from).append(code);
+        from = at + 5;
+        ++codes;
+    }
+    bytes.append(plain, from, std::string::npos);
+    ASSERT_EQ(codes, static_cast<std::size_t>(count));
+
+    const Outcome held = ReadHeld(bytes);
+    const Outcome window = ReadThroughWindow(bytes);
+    ASSERT_FALSE(held.error) << *held.error;
+    ASSERT_FALSE(window.error) << *window.error;
+    ASSERT_EQ(held.records.size(), static_cast<std::size_t>(count));
+    EXPECT_TRUE(held.records == window.records);
+    EXPECT_EQ(held.messages, window.messages);
+    for (std::size_t i = 1; i < held.identities.size(); ++i)
+        ASSERT_EQ(held.identities[i], held.identities[0] + i) << i;
+}
+
 } // namespace

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <random>
+#include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -733,5 +737,38 @@ TEST(CViseeFuzz, DamagedRecordsFailCleanly) {
             } catch (const ArchiveError&) {
             }
         }
+    }
+}
+
+// Rooms made many at once hand out each observation's room once, and as
+// many as asked for; observations made in them go in any order, on any
+// thread, each block of rooms with its last observation.
+TEST(CVisee, RoomsMadeAtOnceHandOutEachPlaceOnce) {
+    const std::size_t page = CVisee::Room::PerLargePage();
+    ASSERT_GE(page, 8u);
+    EXPECT_TRUE(CVisee::Room::MakeMany(0, 10).empty());
+    for (const std::size_t per : {page, page / 8, std::size_t{1}}) {
+        SCOPED_TRACE(per);
+        const std::size_t count = std::min<std::size_t>(2 * page + 3, per * 40);
+        auto rooms = CVisee::Room::MakeMany(count, per);
+        ASSERT_EQ(rooms.size(), (count + per - 1) / per);
+        std::vector<std::unique_ptr<CVisee>> made;
+        std::vector<const void*> places;
+        for (auto& room : rooms) {
+            for (void* where = room->Next(); where; where = room->Next()) {
+                places.push_back(where);
+                made.emplace_back(new (where) CVisee(nullptr, XEntity::ReservedIdentity{made.size() + 1}));
+                made.back()->m_strPoint = std::string(40, 'P'); // a text of its own on the heap
+            }
+            EXPECT_EQ(room->Next(), nullptr);
+        }
+        ASSERT_EQ(made.size(), rooms.size() * per);
+        std::sort(places.begin(), places.end());
+        EXPECT_EQ(std::adjacent_find(places.begin(), places.end()), places.end());
+        // The rooms go first, then every other observation here, the rest on another thread.
+        rooms.clear();
+        for (std::size_t i = 0; i < made.size(); i += 2)
+            made[i].reset();
+        std::thread([&] { made.clear(); }).join();
     }
 }

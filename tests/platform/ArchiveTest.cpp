@@ -442,6 +442,53 @@ TEST(Archive, RecordsReadApartJoinTheTableInTheFileOrder) {
     EXPECT_THROW(Archive().Part(0, 0), ArchiveError);
 }
 
+// Records found apart by the tag of their class, once the class was read:
+// entered together in the file's order, they are reached by a later link
+// as those entered one by one.
+TEST(Archive, RecordsFoundByTheirTagJoinTheTableTogether) {
+    std::vector<std::unique_ptr<ArchiveNode>> nodes;
+    for (int i = 0; i < 3; ++i)
+        nodes.push_back(Node("n" + std::to_string(i), i));
+    Archive ar;
+    for (const auto& n : nodes)
+        ar.WriteObject(n.get());
+    ar.WriteObject(nodes[2].get());
+
+    Archive in(ar.Bytes());
+    EXPECT_FALSE(in.NewObjectTag(ArchiveNode::classInfo)); // no class read yet
+    const std::int64_t first = in.ReadNewObjectTag(ArchiveNode::classInfo);
+    ASSERT_GT(first, 0);
+    auto read0 = std::make_unique<ArchiveNode>();
+    read0->Serialize(in);
+    in.SetObjectRead(static_cast<std::size_t>(first), read0.get());
+    EXPECT_FALSE(in.NewObjectTag(ArchiveBag::classInfo));
+    const std::optional<std::uint16_t> tag = in.NewObjectTag(ArchiveNode::classInfo);
+    ASSERT_TRUE(tag);
+    // The tag opens each record that follows, and ReadNewObjectTag takes it.
+    std::vector<std::unique_ptr<ArchiveNode>> read;
+    const Archive::ReadMark records = in.Mark();
+    for (int i = 1; i < 3; ++i) {
+        ASSERT_EQ(in.ReadU16(), *tag) << i;
+        read.push_back(std::make_unique<ArchiveNode>());
+        Archive part = in.Part(in.Position(), in.Position() + in.Remaining());
+        read.back()->Serialize(part);
+        in.Skip(part.Position() - in.Position());
+    }
+    const std::size_t end = in.Position();
+    in.Rewind(records);
+    EXPECT_EQ(in.ReadNewObjectTag(ArchiveNode::classInfo), first + 1);
+    in.Rewind(records);
+    const std::size_t entry = in.AddNewObjects(ArchiveNode::classInfo, 2);
+    EXPECT_EQ(entry, static_cast<std::size_t>(first) + 1);
+    in.SetObjectRead(entry, read[0].get());
+    in.SetObjectRead(entry + 1, read[1].get());
+    in.Skip(end - in.Position());
+    EXPECT_EQ(in.ReadObjectReference<ArchiveNode>(), read[1].get());
+    EXPECT_EQ(read[1]->m_name, "n2");
+    EXPECT_EQ(in.Remaining(), 0u);
+    EXPECT_THROW(in.AddNewObjects(ArchiveBag::classInfo, 1), ArchiveError);
+}
+
 TEST(Archive, DamagedInputGivesTypedErrors) {
     Archive good;
     auto a = Node("A", 1);
