@@ -1,11 +1,13 @@
 #include "document/XUndoRecording.h"
 
 #include "building/CReseau.h"
+#include "building/sketch/CReseauDocument.h"
 #include "building/sketch/XContrainte.h"
 #include "building/sketch/XSommetReseau.h"
 #include "document/CKestDoc.h"
 #include "entities/XEntityDestroyObservers.h"
 #include "entities/XEntityLayer.h"
+#include "fieldbook/CVisee.h"
 #include "settings/Texts.h"
 
 #include <algorithm>
@@ -384,4 +386,121 @@ void ForgetUndoRecords(const CKestDoc& doc) {
 void EndUndoHistory(CKestDoc& doc) {
     ForgetUndoRecords(doc);
     if (g_pRecorder) doc.ShowStatusMessage(GetString(kTextCannotUndo));
+}
+
+// A network's vertices as an edit in place may leave them: where each is,
+// the sighting it is tied to, and where those sightings are.
+struct XNetworkEditStep::State {
+    struct Vertex {
+        XSommetReseau* vertex;
+        double x, y, xw, yw;
+        CVisee* visee;
+    };
+    struct Sighting {
+        CVisee* visee;
+        double x, y;
+    };
+    std::vector<Vertex> vertices;
+    std::vector<Sighting> sightings;
+    std::vector<const XContrainte*> constraints;
+
+    explicit State(const CReseau& network) {
+        for (XSommetReseau* v : network.m_lstSommets) {
+            vertices.push_back({v, v->m_x, v->m_y, v->m_xw, v->m_yw, v->m_pVisee});
+            if (v->m_pVisee) sightings.push_back({v->m_pVisee, v->m_pVisee->m_dXpt, v->m_pVisee->m_dYpt});
+        }
+        constraints.assign(network.m_lstContraintes.begin(), network.m_lstContraintes.end());
+    }
+    bool SameMembers(const State& o) const {
+        if (vertices.size() != o.vertices.size() || constraints != o.constraints) return false;
+        for (std::size_t i = 0; i < vertices.size(); ++i)
+            if (vertices[i].vertex != o.vertices[i].vertex) return false;
+        return true;
+    }
+    bool operator==(const State& o) const {
+        if (!SameMembers(o) || sightings.size() != o.sightings.size()) return false;
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            const Vertex &a = vertices[i], &b = o.vertices[i];
+            if (a.x != b.x || a.y != b.y || a.xw != b.xw || a.yw != b.yw || a.visee != b.visee) return false;
+        }
+        for (std::size_t i = 0; i < sightings.size(); ++i) {
+            const Sighting &a = sightings[i], &b = o.sightings[i];
+            if (a.visee != b.visee || a.x != b.x || a.y != b.y) return false;
+        }
+        return true;
+    }
+};
+
+namespace {
+
+// Puts a network back in one of its kept states. The sightings the other
+// state was tied to let go first, so that each sighting ends tied to the
+// vertex this state gives it. Nothing is touched when the network, one of
+// its members or one of the sightings has gone since (an edit left out of
+// the records).
+void PutNetworkBack(CKestDoc& doc, CReseau* network, const XNetworkEditStep::State& state,
+                    const XNetworkEditStep::State& other) {
+    ++g_nChanges;
+    if (doc.FindReseauIndex(network) < 0) return;
+    if (!XNetworkEditStep::State(*network).SameMembers(state)) return;
+    std::unordered_set<const CVisee*> filed;
+    for (const CVisee* v : doc.m_arrVisees.Items())
+        filed.insert(v);
+    for (const auto* kept : {&state, &other})
+        for (const auto& s : kept->sightings)
+            if (!filed.count(s.visee)) return;
+    for (const XSommetReseau* v : network->m_lstSommets)
+        if (v->m_pVisee && !filed.count(v->m_pVisee)) return;
+    std::unordered_set<const XSommetReseau*> members;
+    for (const auto& v : state.vertices) {
+        members.insert(v.vertex);
+        v.vertex->LinkVisee(nullptr);
+    }
+    for (const auto& s : other.sightings)
+        if (members.count(s.visee->m_pSommetReseau)) s.visee->m_pSommetReseau = nullptr;
+    for (const auto& s : state.sightings) {
+        s.visee->m_dXpt = s.x;
+        s.visee->m_dYpt = s.y;
+    }
+    for (const auto& v : state.vertices) {
+        v.vertex->m_x = v.x, v.vertex->m_y = v.y;
+        v.vertex->m_xw = v.xw, v.vertex->m_yw = v.yw;
+        v.vertex->LinkVisee(v.visee);
+    }
+    network->UpdateGeometry();
+    if (CReseauDocument* host = network->GetReseauDocument();
+        host && !(state.sightings.empty() && other.sightings.empty()))
+        host->UpdateSketchViews(12);
+    network->MarkModified();
+}
+
+} // namespace
+
+XNetworkEditStep::XNetworkEditStep(CKestDoc& doc, CReseau& network)
+    : m_doc(doc), m_network(network), m_before(std::make_shared<State>(network)) {}
+
+XNetworkEditStep::~XNetworkEditStep() = default;
+
+CReseau* XNetworkEditStep::NetworkOf(const XEntity& member) {
+    std::ptrdiff_t index = -1;
+    return NetworkListing(member, index);
+}
+
+bool XNetworkEditStep::Commit(bool joined) {
+    if (!g_pRecorder || !m_before) return false;
+    auto after = std::make_shared<State>(m_network);
+    std::shared_ptr<State> before = std::move(m_before);
+    if (!after->SameMembers(*before)) {
+        EndUndoHistory(m_doc);
+        return false;
+    }
+    if (*after == *before) return false;
+    CKestDoc* doc = &m_doc;
+    CReseau* network = &m_network;
+    if (!joined) ::StartUndoRecord(m_doc);
+    ++g_nChanges;
+    g_pRecorder->Record(
+        m_doc, [doc, network, before, after] { PutNetworkBack(*doc, network, *before, *after); },
+        [doc, network, before, after] { PutNetworkBack(*doc, network, *after, *before); });
+    return true;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class CKestDoc;
+class CReseau;
 class XEntity;
 
 class XUndoRecording {
@@ -98,4 +99,33 @@ private:
     bool m_bDone = false;
     bool m_bWeak = false;
     std::uint64_t m_nChanges = 0;
+};
+
+// An edit of a sketch network's members in place (a grip dragged on a
+// vertex or a constraint), kept as one step: the network's vertices, their
+// ties to the field book and the places of those sightings are kept before
+// the edit and after it, and undo and redo put one state back whole; the
+// network's drawing is laid out again after either. The network keeps its
+// members: an edit that adds or takes out members is not one of these.
+class XNetworkEditStep {
+public:
+    XNetworkEditStep(CKestDoc& doc, CReseau& network);
+    XNetworkEditStep(const XNetworkEditStep&) = delete;
+    XNetworkEditStep& operator=(const XNetworkEditStep&) = delete;
+    ~XNetworkEditStep();
+    // The network that lists a vertex or a constraint, null for any other
+    // entity.
+    static CReseau* NetworkOf(const XEntity& member);
+    // Records the step, in the record opened last when joined (an edit of
+    // other entities with it); false when the edit changed nothing (nothing
+    // is recorded, the history stays) or changed the network's members (the
+    // history ends).
+    bool Commit(bool joined = false);
+
+    struct State;
+
+private:
+    CKestDoc& m_doc;
+    CReseau& m_network;
+    std::shared_ptr<State> m_before;
 };

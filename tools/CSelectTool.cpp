@@ -90,8 +90,11 @@ void CSelectTool::OnLButtonDown(XCadView* view, unsigned flags, XDevicePoint p) 
         for (const GripRecord& record : grips)
             if (CDrawTool* tool = GripTool(record)) tool->OnLButtonDown(view, flags, p);
         ClearGripRecords();
-        const bool recorded = m_pGripStep && m_pGripStep->Commit();
+        bool recorded = m_pGripStep && m_pGripStep->Commit();
         m_pGripStep.reset();
+        for (const std::unique_ptr<XNetworkEditStep>& network : m_networkGripSteps)
+            recorded = network->Commit(recorded) || recorded;
+        m_networkGripSteps.clear();
         if (coded) coded->Commit(recorded);
         view->Select(nullptr, false, nullptr, true);
         SelectTool(kSelection, 0, false, true);
@@ -115,10 +118,23 @@ void CSelectTool::OnLButtonDown(XCadView* view, unsigned flags, XDevicePoint p) 
         if (!m_grips.empty()) {
             m_nStep = 6;
             std::vector<XEntity*> taken;
-            for (const GripRecord& record : m_grips)
-                if (record.entity && !record.entity->IsCodeObject()) taken.push_back(record.entity);
-            if (CKestDoc* site = GetCurrentDocument(); site && !taken.empty())
-                m_pGripStep = std::make_unique<XEntityEditStep>(*site, taken);
+            // A member of a sketch network is held by its network by
+            // address: the network's state is kept instead of the member.
+            std::vector<CReseau*> networks;
+            for (const GripRecord& record : m_grips) {
+                if (!record.entity || record.entity->IsCodeObject()) continue;
+                if (CReseau* network = XNetworkEditStep::NetworkOf(*record.entity)) {
+                    if (std::find(networks.begin(), networks.end(), network) == networks.end())
+                        networks.push_back(network);
+                } else {
+                    taken.push_back(record.entity);
+                }
+            }
+            if (CKestDoc* site = GetCurrentDocument()) {
+                if (!taken.empty()) m_pGripStep = std::make_unique<XEntityEditStep>(*site, taken);
+                for (CReseau* network : networks)
+                    m_networkGripSteps.push_back(std::make_unique<XNetworkEditStep>(*site, *network));
+            }
         }
     }
 
@@ -383,6 +399,7 @@ void CSelectTool::OnCancel() {
     // A grip let go of leaves its entity as it was.
     if (m_pGripStep) m_pGripStep->Cancel();
     m_pGripStep.reset();
+    m_networkGripSteps.clear();
     HideFocusRect(m_pFocusView ? m_pFocusView : GetCurrentView());
     if (m_bPanning) {
         m_bPanning = false;

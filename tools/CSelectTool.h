@@ -21,6 +21,7 @@
 #include <vector>
 
 class XEntityEditStep;
+class XNetworkEditStep;
 
 class CSelectTool : public CDrawTool {
 public:
@@ -80,6 +81,7 @@ private:
     // The grips' entities as they were when taken: the click that drops them
     // keeps the edit as one undo step.
     std::unique_ptr<XEntityEditStep> m_pGripStep;
+    std::vector<std::unique_ptr<XNetworkEditStep>> m_networkGripSteps;
     XDeviceRect m_rcFocus{};
     bool m_bFocusShown = false;
     XCadView* m_pFocusView = nullptr;

@@ -18,6 +18,46 @@
 
 using namespace platform::drawing;
 
+namespace {
+
+// The points of a line or a line string, all a grip changes in one: kept,
+// they put it back exactly. None for any other element, which a grip
+// carries whole.
+std::optional<std::vector<Point3d>> PointsOf(const DgElementId& id) {
+    auto e = id.Open<DgElement>(DgOpenMode::ForRead);
+    if (const auto* line = dynamic_cast<const DgLine*>(e.get()))
+        return std::vector<Point3d>{line->StartPoint(), line->EndPoint()};
+    if (const auto* multi = dynamic_cast<const DgMultiPoint*>(e.get())) return multi->Vertices();
+    return std::nullopt;
+}
+
+void PutPointsBack(const DgElementId& id, const std::vector<Point3d>& points) {
+    try {
+        if (!id.IsValid() || id.IsErased()) return;
+        auto e = id.Open<DgElement>(DgOpenMode::ForWrite);
+        if (auto* line = dynamic_cast<DgLine*>(e.get()); line && points.size() == 2) {
+            line->SetStartPoint(points[0]);
+            line->SetEndPoint(points[1]);
+        } else if (auto* multi = dynamic_cast<DgMultiPoint*>(e.get())) {
+            multi->SetVertices(points);
+        }
+    } catch (const DrawingError&) {
+        // Gone with its database since: nothing to put back.
+    }
+}
+
+void Carry(const DgElementId& id, const Vector3d& by) {
+    try {
+        if (!id.IsValid() || id.IsErased()) return;
+        Matrix3d move = Matrix3d::Identity();
+        move.translate(by);
+        TransformDgElement(*id.GetDatabase(), id, move);
+    } catch (const DrawingError&) {
+    }
+}
+
+} // namespace
+
 void OdDgExGripManager::SelectionSetChanged() {
     m_grips.clear();
     if (!m_pEditor || !m_pEditor->GetDatabase()) return;
@@ -70,25 +110,67 @@ bool OdDgExGripManager::OnMouseDown(int x, int y) {
     if (m_pIO) {
         const Grip taken = m_grips[static_cast<std::size_t>(at)];
         const Point3d to = RequestPoint(*m_pIO, "Spécifiez le point d'étirement:", kInputBeginDrag, "");
-        // As in the DWG view: one step for an element of the site, the
-        // history ended for one of the drawing alone.
+        // As in the DWG view: one step for an element of the site, for a
+        // network of its sketch, or for an element of the drawing alone.
         XEntity* owner = nullptr;
         if (m_pDoc) try {
                 owner = XEntity::FromDgElement(
                     m_pEditor->GetDatabase()->Open<DgElement>(taken.element, DgOpenMode::ForRead).get());
             } catch (const DrawingError&) {
             }
+        CReseau* network = owner ? XNetworkEditStep::NetworkOf(*owner) : nullptr;
+        std::optional<XNetworkEditStep> networkStep;
         std::optional<XEntityEditStep> step;
-        if (owner) step.emplace(*m_pDoc, std::vector<XEntity*>{owner});
+        std::optional<std::vector<Point3d>> pointsBefore;
+        if (network)
+            networkStep.emplace(*m_pDoc, *network);
+        else if (owner)
+            step.emplace(*m_pDoc, std::vector<XEntity*>{owner});
+        else if (m_pDoc)
+            try {
+                pointsBefore = PointsOf(taken.element);
+            } catch (const DrawingError&) {
+            }
         Move(taken, to);
-        if (step)
+        if (networkStep)
+            networkStep->Commit();
+        else if (step)
             step->Commit();
         else if (m_pDoc)
-            EndUndoHistory(*m_pDoc);
+            RecordDrawingElement(taken, to, pointsBefore);
         ++m_nDrags;
         SelectionSetChanged();
     }
     return true;
+}
+
+void OdDgExGripManager::RecordDrawingElement(const Grip& grip, const Point3d& to,
+                                             const std::optional<std::vector<Point3d>>& before) {
+    XUndoRecording* recorder = GetUndoRecording();
+    if (!recorder) return;
+    const DgElementId id = grip.element;
+    if (before) {
+        std::optional<std::vector<Point3d>> after;
+        try {
+            after = PointsOf(id);
+        } catch (const DrawingError&) {
+        }
+        if (!after) {
+            EndUndoHistory(*m_pDoc);
+            return;
+        }
+        if (*after == *before) return;
+        ::StartUndoRecord(*m_pDoc);
+        recorder->Record(
+            *m_pDoc, [id, was = *before] { PutPointsBack(id, was); },
+            [id, is = *after] { PutPointsBack(id, is); });
+        return;
+    }
+    const Vector3d by = to - grip.point;
+    if (by.isZero(0)) return;
+    ::StartUndoRecord(*m_pDoc);
+    recorder->Record(
+        *m_pDoc, [id, by] { Carry(id, -by); }, [id, by] { Carry(id, by); });
 }
 
 void OdDgExGripManager::Move(const Grip& grip, const Point3d& to) {

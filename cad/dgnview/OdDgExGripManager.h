@@ -9,6 +9,7 @@
 #include "platform/drawing/GsDevice.h"
 #include "platform/drawing/UserInput.h"
 
+#include <optional>
 #include <vector>
 
 class CKestDoc;
@@ -44,6 +45,10 @@ public:
 private:
     int GripAt(int x, int y) const;
     void Move(const Grip& grip, const platform::drawing::Point3d& to);
+    // One step for a drag of an element of the drawing alone: its points
+    // kept before (a line or a line string), or the move that carried it.
+    void RecordDrawingElement(const Grip& grip, const platform::drawing::Point3d& to,
+                              const std::optional<std::vector<platform::drawing::Point3d>>& before);
 
     platform::drawing::DgEditor* m_pEditor = nullptr;
     std::vector<Grip> m_grips;

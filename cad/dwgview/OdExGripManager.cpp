@@ -7,14 +7,107 @@
 #include "platform/drawing/DbEntity.h"
 #include "platform/drawing/DbLine.h"
 #include "platform/drawing/DrawingError.h"
+#include "platform/drawing/DxfFiler.h"
 #include "platform/drawing/Editor.h"
 #include "platform/drawing/OsnapPoints.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 using namespace platform::drawing;
+
+namespace {
+
+// The names a drawing object's fields give, found in the object's own
+// database, and the handles they give, which are that database's.
+class XOwnFields : public DxfContext, public DxfResolver {
+public:
+    explicit XOwnFields(Database& db) : m_db(db) {}
+    Database& Db() override { return m_db; }
+    DxfVersion Version() const override { return kVersion; }
+    ObjectId LayerByName(const std::string& name, long) override {
+        const ObjectId id = m_db.LayerId(name);
+        return id.IsNull() ? m_db.Layer0Id() : id;
+    }
+    ObjectId LinetypeByName(const std::string& name, long) override {
+        const ObjectId id = m_db.LinetypeId(name);
+        return id.IsNull() ? m_db.LinetypeByLayerId() : id;
+    }
+    ObjectId TextStyleByName(const std::string& name, long) override {
+        const ObjectId id = m_db.TextStyleId(name);
+        return id.IsNull() ? m_db.StandardTextStyleId() : id;
+    }
+    ObjectId BlockByName(const std::string& name, long) override {
+        const ObjectId id = m_db.BlockId(name);
+        // A block purged since: the object cannot be put back as it was.
+        if (id.IsNull()) throw DrawingError(ErrorCode::InvalidInput, "bloc absent : " + name);
+        return id;
+    }
+    DbObject* Find(Handle handle) const override { return m_db.Lookup(handle); }
+    bool Seen(Handle handle) const override { return m_db.HasObject(handle); }
+    long LineOf(const DbObject*) const override { return 0; }
+
+    // UTF-8 texts, every decimal the filer writes.
+    static constexpr DxfVersion kVersion = DxfVersion::R2018;
+    static constexpr int kPrecision = 16;
+
+private:
+    Database& m_db;
+};
+
+// A drawing object's fields as the files carry them, or nothing for one
+// the fields do not hold whole: an object that owns others (their records
+// follow its own), or one of our own classes (its data is kept apart).
+std::optional<std::string> FieldsOf(const DbEntity& e) {
+    if (!e.GetDatabase() || e.OwnedKind() || e.CustomClass()) return std::nullopt;
+    try {
+        DxfOut out(*e.GetDatabase(), XOwnFields::kVersion, XOwnFields::kPrecision);
+        e.DxfOutFields(out);
+        return std::move(out.Buffer());
+    } catch (const DrawingError&) {
+        return std::nullopt;
+    }
+}
+
+// Reads kept fields back into the object they were taken from; false when
+// it has gone or they no longer read.
+bool PutFieldsBack(const ObjectId& id, const std::string& fields) {
+    std::vector<DxfTag> tags;
+    std::string_view rest = fields;
+    long line = 0;
+    auto next = [&rest] {
+        const std::size_t end = rest.find('\n');
+        std::string_view text = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        return text;
+    };
+    try {
+        while (!rest.empty()) {
+            const std::string code(next());
+            const std::string_view value = next();
+            tags.push_back({std::stoi(code), value, line += 2});
+        }
+        if (!id.IsValid() || id.IsErased()) return false;
+        auto e = id.Open<DbEntity>(OpenMode::ForWrite);
+        XOwnFields context(*e->GetDatabase());
+        SetDxfStringsCodePage(0);
+        DxfIn in(context, tags);
+        e->AssertWriteEnabled();
+        e->DxfInFields(in);
+        e->ResolveReferences(context);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    } catch (const DxfSkipped&) {
+        return false;
+    }
+}
+
+} // namespace
 
 void OdExGripManager::SelectionSetChanged() {
     m_grips.clear();
@@ -70,17 +163,74 @@ bool OdExGripManager::OnMouseDown(int x, int y, bool) {
                 owner = XEntity::FromDbObject(m_pEditor->GetDatabase()->Open<DbEntity>(taken.entity).get());
             } catch (const DrawingError&) {
             }
+        // A member of a sketch network is held by its network by address:
+        // the network's state is kept instead of the member. An object of
+        // the drawing alone is kept as its fields.
+        CReseau* network = owner ? XNetworkEditStep::NetworkOf(*owner) : nullptr;
+        std::optional<XNetworkEditStep> networkStep;
         std::optional<XEntityEditStep> step;
-        if (owner) step.emplace(*m_pDoc, std::vector<XEntity*>{owner});
+        std::optional<std::string> fieldsBefore;
+        if (network)
+            networkStep.emplace(*m_pDoc, *network);
+        else if (owner)
+            step.emplace(*m_pDoc, std::vector<XEntity*>{owner});
+        else if (m_pDoc)
+            try {
+                fieldsBefore = FieldsOf(*m_pEditor->GetDatabase()->Open<DbEntity>(taken.entity));
+            } catch (const DrawingError&) {
+            }
         Move(taken, to);
-        if (step)
+        if (networkStep)
+            networkStep->Commit();
+        else if (step)
             step->Commit();
         else if (m_pDoc)
-            EndUndoHistory(*m_pDoc);
+            RecordDrawingObject(taken, to, fieldsBefore);
         ++m_nDrags;
         SelectionSetChanged();
     }
     return true;
+}
+
+void OdExGripManager::RecordDrawingObject(const Grip& grip, const Point3d& to,
+                                          const std::optional<std::string>& before) {
+    XUndoRecording* recorder = GetUndoRecording();
+    if (!recorder) return;
+    const ObjectId id = grip.entity;
+    std::optional<std::string> after;
+    if (before) try {
+            after = FieldsOf(*id.Open<DbEntity>());
+        } catch (const DrawingError&) {
+        }
+    if (before && after) {
+        if (*before == *after) return;
+        ::StartUndoRecord(*m_pDoc);
+        recorder->Record(
+            *m_pDoc, [id, was = *before] { PutFieldsBack(id, was); },
+            [id, is = *after] { PutFieldsBack(id, is); });
+        return;
+    }
+    // Fields that do not hold the object whole: a grip that carried it
+    // whole is undone by the opposite move; any other grip cannot be.
+    if (grip.extension) {
+        EndUndoHistory(*m_pDoc);
+        return;
+    }
+    const Vector3d by = to - grip.point;
+    if (by.isZero(0)) return;
+    auto carry = [id](const Vector3d& offset) {
+        try {
+            if (!id.IsValid() || id.IsErased()) return;
+            Matrix3d move = Matrix3d::Identity();
+            move.translate(offset);
+            id.Open<DbEntity>(OpenMode::ForWrite)->TransformBy(move);
+        } catch (const DrawingError&) {
+            // Gone with its database since: nothing to put back.
+        }
+    };
+    ::StartUndoRecord(*m_pDoc);
+    recorder->Record(
+        *m_pDoc, [carry, by] { carry(-by); }, [carry, by] { carry(by); });
 }
 
 int OdExGripManager::IndexAt(const std::vector<Point3d>& points, int x, int y, int size,

@@ -12,6 +12,8 @@
 #include "platform/drawing/UserInput.h"
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 class CKestDoc;
@@ -56,6 +58,10 @@ public:
 
 private:
     void Move(const Grip& grip, const platform::drawing::Point3d& to);
+    // One step for a drag of an object of the drawing alone, from the
+    // fields it had before (none: they could not be kept).
+    void RecordDrawingObject(const Grip& grip, const platform::drawing::Point3d& to,
+                             const std::optional<std::string>& before);
 
     platform::drawing::Editor* m_pEditor = nullptr;
     std::vector<Grip> m_grips;

@@ -21,6 +21,7 @@
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DbLine.h"
+#include "platform/drawing/DgElements.h"
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/GsView.h"
 #include "platform/drawing/SelectionSet.h"
@@ -656,8 +657,9 @@ TEST_P(UndoEndToEndTest, ACodedLineOffersNoGripAndLeavesTheHistory) {
 }
 
 // An end of a line dragged by its grip in the drawing view, then (DWG) the
-// line taken out by the drawing's own ERASE: each is one step, undone and
-// redone whole.
+// line taken out by the drawing's own ERASE, then an end of a line of the
+// drawing alone dragged by its grip: each is one step, undone and redone
+// whole.
 TEST_P(UndoEndToEndTest, AGripDraggedAndAnErasureAreEachOneStep) {
     // A line across the middle of the view, clear of its edges.
     const platform::drawing::Extents3d shown = widget->View()->GetGsView()->VisibleWorldBox();
@@ -678,6 +680,38 @@ TEST_P(UndoEndToEndTest, AGripDraggedAndAnErasureAreEachOneStep) {
                       platform::drawing::Point3d(cx, cy - h / 3, 0)));
         ASSERT_EQ(XEntity::FromDbObject(own.Open<platform::drawing::DbEntity>().get()), nullptr);
     }
+    platform::drawing::DgElementId ownElement;
+    if (platform::drawing::DgnDatabase* db = doc->GetDgnDatabase()) {
+        // On the level of the site's line, which the view shows.
+        std::uint64_t level = 0;
+        if (!line->GetDgElementId().IsNull())
+            level =
+                line->GetDgElementId().Open<platform::drawing::DgGraphicsElement>()->LevelId().GetNumber();
+        std::unique_ptr<platform::drawing::DgLine> element;
+        if (doc->Is3D())
+            element = std::make_unique<platform::drawing::DgLine3d>();
+        else
+            element = std::make_unique<platform::drawing::DgLine2d>();
+        element->SetHeaderRaw(level, 0, 0, 0, 0, 0);
+        ownElement = db->AddElement(db->DefaultModelId(), std::move(element));
+        auto opened = ownElement.Open<platform::drawing::DgLine>(platform::drawing::DgOpenMode::ForWrite);
+        opened->SetStartPoint({cx, cy - h / 4, 0});
+        opened->SetEndPoint({cx, cy - h / 3, 0});
+    }
+    // Its ends, as they stand in its drawing.
+    auto OwnEnds = [&]() -> std::vector<double> {
+        platform::drawing::Point3d from, to;
+        if (!own.IsNull()) {
+            auto o = own.Open<platform::drawing::DbLine>();
+            from = o->StartPoint(), to = o->EndPoint();
+        } else if (!ownElement.IsNull()) {
+            auto o = ownElement.Open<platform::drawing::DgLine>();
+            from = o->StartPoint(), to = o->EndPoint();
+        } else {
+            return {};
+        }
+        return {from.x(), from.y(), from.z(), to.x(), to.y(), to.z()};
+    };
     Click(Pixel(line->m_x1 / 2 + line->m_x2 / 2, line->m_y1));
     ASSERT_TRUE(doc->IsSelected(line));
 
@@ -710,36 +744,38 @@ TEST_P(UndoEndToEndTest, AGripDraggedAndAnErasureAreEachOneStep) {
     EXPECT_EQ(StateOf(*doc), before);
     Key(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(StateOf(*doc), dragged);
-    if (dgn) return;
+    if (!dgn) {
+        XEntity* last = doc->GetEntityList().GetAt(doc->GetEntityList().GetCount() - 1);
+        ASSERT_FALSE(last->GetDbObjectId().IsNull());
+        platform::drawing::SelectionSet set;
+        set.Append({last->GetDbObjectId(), {last->GetDbObjectId()}});
+        set.Append({own, {own}});
+        doc->SetSelectionSet(set);
+        doc->EraseSelection(false);
+        QApplication::processEvents();
+        const std::vector<std::string> erased = StateOf(*doc);
+        ASSERT_NE(erased, dragged);
+        ASSERT_TRUE(own.IsErased());
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(StateOf(*doc), dragged);
+        EXPECT_FALSE(own.IsErased());
+        Key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(StateOf(*doc), erased);
+        EXPECT_TRUE(own.IsErased());
+        // The drag is still there to undo, under the erasure.
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(StateOf(*doc), before);
+    }
 
-    XEntity* last = doc->GetEntityList().GetAt(doc->GetEntityList().GetCount() - 1);
-    ASSERT_FALSE(last->GetDbObjectId().IsNull());
-    platform::drawing::SelectionSet set;
-    set.Append({last->GetDbObjectId(), {last->GetDbObjectId()}});
-    set.Append({own, {own}});
-    doc->SetSelectionSet(set);
-    doc->EraseSelection(false);
-    QApplication::processEvents();
-    const std::vector<std::string> erased = StateOf(*doc);
-    ASSERT_NE(erased, dragged);
-    ASSERT_TRUE(own.IsErased());
-    Key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(StateOf(*doc), dragged);
-    EXPECT_FALSE(own.IsErased());
-    Key(Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(StateOf(*doc), erased);
-    EXPECT_TRUE(own.IsErased());
-    // The drag is still there to undo, under the erasure.
-    Key(Qt::Key_Z, Qt::ControlModifier);
-    Key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(StateOf(*doc), before);
-
-    // The drawing's own line dragged by its grip: nothing of the site puts
-    // it back, so the history ends, and the status bar says so.
+    // The drawing's own line dragged by its grip: one step too, over a line
+    // drawn before it. Its ends come back exactly as they were, and go
+    // exactly where the drag left them again.
+    const std::vector<std::string> undrawn = StateOf(*doc);
     ASSERT_TRUE(DrawLine(typed(cx - w / 3, cy + h / 3), typed(cx - w / 4, cy + h / 3)));
-    frame->UpdateCommandStates();
-    ASSERT_TRUE(frame->IsCommandAnswered(34159));
+    const std::vector<std::string> drawn = StateOf(*doc);
     Click(Pixel(cx, cy - h * 7 / 24));
+    const std::vector<double> ownBefore = OwnEnds();
     const QPoint aside = Pixel(cx + w / 8, cy - h / 3);
     answered = false;
     QObject::disconnect(&answer, nullptr, nullptr, nullptr);
@@ -753,9 +789,92 @@ TEST_P(UndoEndToEndTest, AGripDraggedAndAnErasureAreEachOneStep) {
     Click(Pixel(cx, cy - h / 3));
     answer.stop();
     ASSERT_TRUE(answered);
+    const std::vector<double> ownAfter = OwnEnds();
+    ASSERT_EQ(ownAfter.size(), 6u);
+    EXPECT_NEAR(ownAfter[3], cx + w / 8, w / 50);
+    EXPECT_EQ(StateOf(*doc), drawn) << "nothing of the site moved";
     frame->UpdateCommandStates();
-    EXPECT_FALSE(frame->IsCommandAnswered(34159));
-    EXPECT_EQ(frame->PaneText(CMainFrame::kMessagePane), GetString(60254));
+    EXPECT_TRUE(frame->IsCommandAnswered(34159));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(OwnEnds(), ownBefore);
+    EXPECT_EQ(StateOf(*doc), drawn);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(OwnEnds(), ownAfter);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(OwnEnds(), ownBefore);
+    EXPECT_EQ(StateOf(*doc), undrawn) << "the line drawn before, undone after the drag";
+}
+
+// A vertex of the sketch dragged by its grip: one step, the vertex with the
+// wall that ties it and the free point it carries put back by Ctrl+Z and
+// moved again by Ctrl+Y, each still tied to the other; the line drawn before
+// is still there to undo.
+TEST_P(UndoEndToEndTest, AGripDraggedOnASketchVertexIsOneStepWithItsTies) {
+    const platform::drawing::Extents3d shown = widget->View()->GetGsView()->VisibleWorldBox();
+    const double cx = (shown.MinPoint().x() + shown.MaxPoint().x()) / 2;
+    const double cy = (shown.MinPoint().y() + shown.MaxPoint().y()) / 2;
+    const double w = shown.MaxPoint().x() - shown.MinPoint().x();
+    const double h = shown.MaxPoint().y() - shown.MinPoint().y();
+    CReseau* sketch = doc->GetCurReseau();
+    ASSERT_NE(sketch, nullptr);
+    double a[2] = {cx - w / 8, cy}, b[2] = {cx + w / 8, cy + h / 8};
+    auto point = std::make_unique<CVisee>();
+    point->m_strPoint = "P1";
+    point->m_dXpt = a[0];
+    point->m_dYpt = a[1];
+    CVisee* carried = point.get();
+    doc->AddVisee(point, -1);
+    ASSERT_GE(doc->GetViseeIndex(carried), 0);
+    XSommetReseau* corner = sketch->GetOrCreateSommet(a, false, true);
+    ASSERT_NE(corner, nullptr);
+    corner->LinkVisee(carried);
+    std::vector<XSommetReseau*> ends{corner, sketch->GetOrCreateSommet(b, false, true)};
+    auto* wall = new XContrainte(XContrainte::kDistance, &ends, sketch);
+    wall->m_dValeur = 5;
+    sketch->AddContrainte(wall);
+    auto typed = [](double x, double y) { return platform::text::Format("%.3f,%.3f", x, y); };
+    const std::vector<std::string> start = StateOf(*doc);
+    ASSERT_NE(DrawLine(typed(cx - w / 3, cy + h / 3), typed(cx - w / 4, cy + h / 3)), nullptr);
+    const std::vector<std::string> before = StateOf(*doc);
+
+    widget->View()->Select(corner, false, nullptr, true);
+    ASSERT_TRUE(doc->IsSelected(corner));
+    // A press on the selected vertex takes its grip, the next one drops it:
+    // the presses the view hands the selection tool on its lone selection
+    // (the wall lies under the cursor too, so a click would walk to it).
+    CDrawTool* selection = CDrawTool::FindTool(CDrawTool::kSelection);
+    ASSERT_NE(selection, nullptr);
+    auto press = [&](double x, double y) {
+        const QPoint at = Pixel(x, y);
+        selection->OnLButtonDown(widget->View(), 0, XDevicePoint{at.x(), at.y()});
+        QApplication::processEvents();
+    };
+    press(a[0], a[1]);
+    press(cx - w / 8, cy - h / 8);
+    EXPECT_NEAR(corner->m_x, cx - w / 8, w / 50);
+    EXPECT_NEAR(corner->m_y, cy - h / 8, h / 50);
+    EXPECT_EQ(carried->m_dXpt, corner->m_x) << "the free point follows its vertex";
+    const std::vector<std::string> dragged = StateOf(*doc);
+    ASSERT_NE(dragged, before);
+    frame->UpdateCommandStates();
+    EXPECT_TRUE(frame->IsCommandAnswered(34159));
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(StateOf(*doc), before);
+    EXPECT_EQ(corner->m_x, a[0]);
+    EXPECT_EQ(corner->m_y, a[1]);
+    EXPECT_EQ(carried->m_dXpt, a[0]);
+    EXPECT_EQ(corner->m_pVisee, carried);
+    EXPECT_EQ(carried->m_pSommetReseau, corner);
+    EXPECT_TRUE(sketch->HoldsSommet(corner));
+    EXPECT_TRUE(wall->Uses(corner));
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(StateOf(*doc), dragged);
+    EXPECT_EQ(carried->m_pSommetReseau, corner);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(StateOf(*doc), start) << "the line drawn before, undone after the drag";
 }
 
 // The line tool's prompt offers its menu's options: typed text that names

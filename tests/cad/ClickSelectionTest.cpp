@@ -3,18 +3,24 @@
 #include "cad/dwgview/OdExClickSelection.h"
 #include "cad/dwgview/OdExGripManager.h"
 #include "document/CKestDoc.h"
+#include "document/XUndoRecording.h"
 #include "entities/OdDbXGripPointsPE.h"
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DbBlockReference.h"
 #include "platform/drawing/DbCircle.h"
 #include "platform/drawing/DbLine.h"
+#include "platform/drawing/DbPolyline.h"
 #include "platform/drawing/Editor.h"
 #include "platform/drawing/GsDevice.h"
 #include "platform/drawing/HostServices.h"
 #include "platform/drawing/SymbolTable.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 using namespace platform::drawing;
 
@@ -155,6 +161,83 @@ TEST_F(Click, TheGripsOfACircleAreItsExtensionsAndMoveThroughIt) {
     EXPECT_EQ(io.asked, 1);
     EXPECT_DOUBLE_EQ(db.Open<DbCircle>(circle)->Radius(), 25);
     EXPECT_EQ(db.Open<DbCircle>(circle)->Center(), Point3d(300, 150, 0));
+    UnregisterGripPointsExtensions();
+}
+
+// The steps a drag records, played back by hand.
+struct DragSteps : XUndoRecording {
+    using Change = std::pair<std::function<void()>, std::function<void()>>;
+    void StartUndoRecord(CKestDoc&) override { steps.emplace_back(); }
+    void Record(CKestDoc&, std::function<void()> undo, std::function<void()> redo) override {
+        if (!steps.empty()) steps.back().push_back({std::move(undo), std::move(redo)});
+    }
+    void Forget(const CKestDoc&) override {
+        steps.clear();
+        ++forgotten;
+    }
+    void Undo() {
+        for (auto it = steps.back().rbegin(); it != steps.back().rend(); ++it)
+            it->first();
+    }
+    void Redo() {
+        for (Change& c : steps.back())
+            c.second();
+    }
+    std::vector<std::vector<Change>> steps;
+    int forgotten = 0;
+};
+
+// A grip dragged on an object of the drawing alone, through its class's
+// extension (a circle's quadrant widens it, a polyline's vertex moves on its
+// bulges and widths): one step each, which puts the object back as it was
+// and again as the drag left it, to the last bit.
+TEST_F(Click, AGripDraggedOnAnObjectOfTheDrawingAloneIsOneStep) {
+    RegisterGripPointsExtensions(nullptr);
+    DragSteps steps;
+    XUndoRecording* previous = SetUndoRecording(&steps);
+    grips.m_pDoc = &doc;
+    auto space = [&] { return db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite); };
+    const ObjectId circle = space()->AppendEntity(std::make_unique<DbCircle>(Point3d(300.1, 150.3, 0), 20.7));
+    auto outline = std::make_unique<DbPolyline>();
+    outline->AddVertex({40.25, 250.5}, 0, 0.1, 0.2);
+    outline->AddVertex({80.125, 260.75}, -0.7);
+    outline->AddVertex({120.5, 240.0});
+    const ObjectId polyline = space()->AppendEntity(std::move(outline));
+    auto radius = [&] { return db.Open<DbCircle>(circle)->Radius(); };
+    auto vertices = [&] {
+        std::vector<double> out;
+        for (const PolylineVertex& v : db.Open<DbPolyline>(polyline)->Vertices())
+            out.insert(out.end(), {v.point.x(), v.point.y(), v.bulge, v.startWidth, v.endWidth});
+        return out;
+    };
+
+    ASSERT_TRUE(ClickAt(0, 300, 130)); // the circle's bottom quadrant
+    io.answer = Point3d(325.9, 150.3, 0);
+    EXPECT_TRUE(ClickAt(0, 321, 150)); // its right quadrant
+    ASSERT_EQ(steps.steps.size(), 1u);
+    const double widened = radius();
+    EXPECT_NEAR(widened, 25.8, 1e-9);
+    steps.Undo();
+    EXPECT_EQ(radius(), 20.7);
+    EXPECT_EQ(db.Open<DbCircle>(circle)->Center(), Point3d(300.1, 150.3, 0));
+    steps.Redo();
+    EXPECT_EQ(radius(), widened);
+
+    const std::vector<double> before = vertices();
+    ASSERT_TRUE(ClickAt(0, 60, 44)); // on the polyline's first segment
+    io.answer = Point3d(90.0625, 270.875, 0);
+    EXPECT_TRUE(ClickAt(0, 80, 39)); // its middle vertex
+    ASSERT_EQ(steps.steps.size(), 2u);
+    const std::vector<double> after = vertices();
+    ASSERT_NE(after, before);
+    steps.Undo();
+    EXPECT_EQ(vertices(), before);
+    steps.Redo();
+    EXPECT_EQ(vertices(), after);
+    EXPECT_EQ(steps.forgotten, 0);
+
+    grips.m_pDoc = nullptr;
+    SetUndoRecording(previous);
     UnregisterGripPointsExtensions();
 }
 
