@@ -1980,6 +1980,13 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                 byPainter.assign(inTurn.rbegin(), inTurn.rend());
                 std::reverse(after.begin(), after.end());
             }
+        }
+        // Each of the painter's texts in its turn stops the bands and starts
+        // them again: past a few dozen, one walk draws the texts sooner.
+        constexpr std::size_t kMostInTurn = 48;
+        if (blended && m_batches->glyphMasks.Turns() == turns &&
+            m_batches->turnedMasks.Turns() == turnedTurns && byPainter.size() <= kMostInTurn) {
+            const std::vector<std::size_t>& after = m_batches->paintedAfter;
             const PictureRows rows(*picture);
             // The texts from..to blended in bands, then the painter's next one.
             std::size_t from = 0;
