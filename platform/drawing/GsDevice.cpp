@@ -128,6 +128,14 @@ struct GsDevice::Cached {
     };
     std::vector<LaidOut> laidOut;
     int laidOutSize = -1;
+    // Each turned text's mask as the last paint found it: the same again
+    // while what tells it apart, but its text, and the masks' turn stay.
+    struct TurnedMask {
+        const TextMask* mask = nullptr;
+        std::size_t turns = 0;
+        std::uint64_t key = 0;
+    };
+    std::vector<TurnedMask> turnedMasks;
 
     void Clear() {
         points.clear();
@@ -137,6 +145,7 @@ struct GsDevice::Cached {
         pictures.clear();
         laidOut.clear();
         laidOutSize = -1;
+        turnedMasks.clear();
         hasBox = false;
         viewDependent = false;
     }
@@ -190,8 +199,22 @@ struct GsDevice::Batches {
         int size;
         double ascent;
         const Cached::LaidOut* laidOut;
+        // Turned, in the default font at its own width: blended from the
+        // mask of the text at its angle in tenths of a degree.
+        bool turned = false;
+        int escapement = 0;
     };
     std::vector<PlacedText> placed;
+    // Turned texts' masks by the font, pixel size, text, angle in tenths of
+    // a degree and the quarter of a pixel across and down (the flags' upper
+    // four bits) their origin falls on: the symbols of a plan are each turned
+    // their own way, and the painter would rasterise each of them anew at
+    // every paint. The font's name is taken again at each paint.
+    TextMaskCache turnedMasks{64u << 20};
+    std::string turnedFace, lastTurnedFace;
+    std::uint32_t turnedFaces = 0; // how many times the font changed
+    // Where a whole picture's turned texts blend their masks.
+    std::vector<QPoint> turnedOrigins;
     // The coverage of each glyph of the upright texts' font at each of the
     // four places within a pixel the painter tells apart across, kept
     // across paints, and where to find them for the size of the last paint.
@@ -204,6 +227,10 @@ struct GsDevice::Batches {
     // that the painter draws; those the painter draws, in their order.
     std::vector<QRect> inked;
     std::vector<std::size_t> paintedTexts;
+    // Those the painter draws after the bands, no later text lying over
+    // them; and by cells of the picture, the last text that inks each.
+    std::vector<std::size_t> paintedAfter;
+    std::vector<std::int64_t> lastInCell;
     // A whole picture's thin lines by band, and each band's runs of one
     // colour: the colour and where its lines and its chains end.
     std::vector<std::vector<QLineF>> bandLines;
@@ -261,6 +288,13 @@ namespace {
 // The painter keeps the glyphs of fonts under 64 pixels only, and fills
 // the outlines of larger ones wherever they fall: those are its own.
 constexpr int kLargestBlended = 63;
+
+// A turned text's angle in tenths of a degree, counter-clockwise, cut as
+// the drawing's own texts cut theirs so that both draw a turned text alike.
+int TurnedEscapement(double rotation) {
+    const int tenths = static_cast<int>(std::fmod(rotation, 2 * M_PI) * 180 / M_PI * 10) % 3600;
+    return tenths < 0 ? tenths + 3600 : tenths;
+}
 
 // The glyphs of an upright text as the painter lays them out for it (one
 // line from the top-left corner), unless some are of another font.
@@ -1445,6 +1479,17 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                     laid.ready = true;
                 }
                 out.laidOut = &laid;
+            } else if (std::abs(t.widthFactor - 1) < 1e-9 && size <= kLargestBlended &&
+                       std::isfinite(t.rotation)) {
+                // At a multiple of 30 degrees, whose sine or cosine is a half,
+                // glyphs fall on the edge between two pixels and the side the
+                // painter rounds them to depends on the text's place: these
+                // stay the painter's.
+                const int escapement = TurnedEscapement(t.rotation);
+                if (escapement % 300 != 0) {
+                    out.turned = true;
+                    out.escapement = escapement;
+                }
             }
             placed.push_back(out);
         }
@@ -1462,6 +1507,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
     auto& found = m_batches->foundMasks;
     std::vector<const TextMask*>& masks = m_batches->textMasks;
     m_batches->foundKind = -1;
+    m_batches->turnedFace.clear();
     // The masks of a text's glyphs into masks; false when the painter draws it.
     // Across the picture's edges when acrossEdges, the whole picture being
     // painted: the glyphs are then cut where the picture ends, as the
@@ -1529,6 +1575,76 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         }
         return true;
     };
+    // A turned text's place cut to a quarter of a pixel: the whole pixel its
+    // mask is blended at, and the quarters across and down within it.
+    struct Quarters {
+        QPoint origin;
+        int across = 0, down = 0;
+    };
+    auto quartersOf = [](const Batches::PlacedText& pt, Quarters& q) {
+        const double x = std::floor(pt.at.x() * 4 + 0.5), y = std::floor(pt.at.y() * 4 + 0.5);
+        if (!(std::abs(x) < (1 << 28) && std::abs(y) < (1 << 28))) return false;
+        const int qx = static_cast<int>(x), qy = static_cast<int>(y);
+        q.origin = QPoint(qx >> 2, qy >> 2);
+        q.across = qx & 3;
+        q.down = qy & 3;
+        return true;
+    };
+    // A turned text's mask, blended at origin, as the painter draws the text
+    // there at its cut angle; null when it is left to the painter. Across
+    // the picture's edges when acrossEdges, as for the upright glyphs. Near
+    // the picture's top or left edge, where some of its glyphs' origins may
+    // lie outside, the painter places them otherwise: the painter's too.
+    auto turnedOf = [&](const Batches::PlacedText& pt, bool acrossEdges, QPoint& origin) -> const TextMask* {
+        Quarters q;
+        if (!quartersOf(pt, q)) return nullptr;
+        origin = q.origin;
+        if (m_batches->turnedFace.empty()) {
+            m_batches->turnedFace = QFont().toString().toStdString();
+            if (m_batches->turnedFace != m_batches->lastTurnedFace) {
+                m_batches->lastTurnedFace = m_batches->turnedFace;
+                ++m_batches->turnedFaces;
+            }
+        }
+        Cached& c = *pt.text->c;
+        const std::string& text = c.texts[pt.text->i].text;
+        const auto flags =
+            static_cast<std::uint8_t>((antialiased ? 8 : 0) | (q.across << 4) | (q.down << 6));
+        if (c.turnedMasks.size() != c.texts.size()) c.turnedMasks.assign(c.texts.size(), {});
+        Cached::TurnedMask& kept = c.turnedMasks[pt.text->i];
+        const std::uint64_t known = std::uint64_t{m_batches->turnedFaces} << 40 |
+                                    std::uint64_t(pt.size) << 20 | std::uint64_t(pt.escapement) << 8 | flags;
+        const TextMask* mask = kept.mask && kept.key == known && kept.turns == m_batches->turnedMasks.Turns()
+                                   ? kept.mask
+                                   : nullptr;
+        const TextMaskKey key{m_batches->turnedFace, pt.size, pt.escapement, flags, text};
+        if (!mask) mask = m_batches->turnedMasks.Find(key);
+        if (!mask) {
+            QFont font;
+            font.setPixelSize(pt.size);
+            QTextLayout layout(QString::fromStdString(text), font);
+            layout.beginLayout();
+            const QTextLine line = layout.createLine();
+            layout.endLayout();
+            if (!line.isValid()) return nullptr;
+            TextMask made;
+            if (!MakeTextMask(made, font, antialiased ? QPainter::TextAntialiasing : QPainter::RenderHints(),
+                              layout.glyphRuns(), -line.ascent(), pt.escapement,
+                              QPointF(q.across / 4.0, q.down / 4.0)))
+                return nullptr;
+            mask = &m_batches->turnedMasks.Add(key, std::move(made));
+        }
+        kept = {mask, m_batches->turnedMasks.Turns(), known};
+        if (mask->left < mask->right) {
+            const QRect box(origin + QPoint(mask->left, mask->top),
+                            origin + QPoint(mask->right - 1, mask->bottom - 1));
+            if (box.left() <= pt.size || box.top() <= pt.size) return nullptr;
+            if (!acrossEdges && !area.contains(box)) return nullptr;
+        } else if (!mask->spans.empty()) {
+            return nullptr;
+        }
+        return mask;
+    };
     // The glyphs of a text blended from their masks, into the picture's rows
     // from top down (a band of them, or all).
     auto blendFound = [&](const Batches::PlacedText& pt, const TextMask* const* glyphMasks, QImage& rows,
@@ -1558,6 +1674,13 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             lastSize = pt.size;
         }
         if (mayBlend && pt.laidOut && picture && blendGlyphs(pt)) return;
+        if (mayBlend && pt.turned && picture) {
+            QPoint origin;
+            if (const TextMask* mask = turnedOf(pt, false, origin)) {
+                BlendTextMask(*picture, origin.x(), origin.y(), *mask, ToQColor(pt.text->rgb).rgb());
+                return;
+            }
+        }
         if (pt.text->rgb != lastRgb) {
             painter.setPen(QPen(ToQColor(pt.text->rgb)));
             lastRgb = pt.text->rgb;
@@ -1569,8 +1692,15 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         }
         const TextPrimitive& t = pt.text->c->texts[pt.text->i];
         painter.save();
-        painter.translate(pt.at);
-        painter.rotate(-t.rotation * 180 / M_PI);
+        // A turned text the masks could have drawn is where they draw it.
+        Quarters q;
+        if (pt.turned && quartersOf(pt, q)) {
+            painter.translate(q.origin + QPointF(q.across / 4.0, q.down / 4.0));
+            painter.rotate(-pt.escapement / 10.0);
+        } else {
+            painter.translate(pt.at);
+            painter.rotate(-t.rotation * 180 / M_PI);
+        }
         painter.scale(t.widthFactor > 0 ? t.widthFactor : 1, 1);
         painter.drawText(QPointF(0, 0), QString::fromStdString(t.text));
         painter.restore();
@@ -1730,15 +1860,46 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         firstMask.clear();
         inked.clear();
         byPainter.clear();
-        const std::size_t turns = m_batches->glyphMasks.Turns();
+        const std::size_t turns = m_batches->glyphMasks.Turns(),
+                          turnedTurns = m_batches->turnedMasks.Turns();
         const bool whole = area == picture->rect();
+        std::vector<QPoint>& origins = m_batches->turnedOrigins;
+        origins.assign(placed.size(), QPoint());
         bool blended = true;
         for (std::size_t n = 0; n < placed.size() && blended; ++n) {
             const Batches::PlacedText& pt = placed[n];
             firstMask.push_back(static_cast<std::uint32_t>(all.size()));
+            if (pt.turned) {
+                // Its ink lies within its length of its origin, whatever the angle.
+                const double reach =
+                    pt.size * (2.0 + static_cast<double>(pt.text->c->texts[pt.text->i].text.size()));
+                if (!QRectF(pt.at - QPointF(reach, reach), pt.at + QPointF(reach, reach))
+                         .intersects(QRectF(area))) {
+                    inked.push_back(QRect());
+                    continue;
+                }
+                const TextMask* mask = turnedOf(pt, whole, origins[n]);
+                if (!mask) {
+                    byPainter.push_back(n);
+                    inked.push_back(QRect());
+                    continue;
+                }
+                all.push_back(mask);
+                const QPoint o = origins[n];
+                inked.push_back(mask->left < mask->right
+                                    ? QRect(o + QPoint(mask->left, mask->top),
+                                            o + QPoint(mask->right - 1, mask->bottom - 1))
+                                    : QRect());
+                continue;
+            }
             if (!pt.laidOut) {
-                blended = false; // turned: where its pixels go is not known here
-                break;
+                // Stretched, or at a multiple of 30 degrees: the painter's in
+                // its turn, while they are few enough that the bands between
+                // them are worth their start.
+                byPainter.push_back(n);
+                inked.push_back(QRect());
+                blended = byPainter.size() <= 16 + placed.size() / 64;
+                continue;
             }
             const float* ink = pt.laidOut->ink;
             const QRect box = QRectF(QPointF(pt.at.x() - 4, pt.at.y() + ink[0] - 4),
@@ -1776,7 +1937,56 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             inked.push_back(ofMasks);
         }
         // Masks let go while others were made may be gone.
-        if (blended && m_batches->glyphMasks.Turns() == turns) {
+        if (blended && m_batches->glyphMasks.Turns() == turns &&
+            m_batches->turnedMasks.Turns() == turnedTurns) {
+            // The painter's texts that no later one may lie over are drawn
+            // after the bands, rather than each between two of their runs.
+            std::vector<std::size_t>& after = m_batches->paintedAfter;
+            after.clear();
+            if (!byPainter.empty()) {
+                constexpr int kCell = 16;
+                const int columns = (picture->width() + kCell - 1) / kCell,
+                          cellRows = (picture->height() + kCell - 1) / kCell;
+                std::vector<std::int64_t>& last = m_batches->lastInCell;
+                last.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(cellRows), -1);
+                const auto eachCell = [&](const QRect& r, const auto& f) {
+                    const QRect b = r.intersected(picture->rect());
+                    if (b.isEmpty()) return;
+                    for (int cy = b.top() / kCell; cy <= b.bottom() / kCell; ++cy)
+                        for (int cx = b.left() / kCell; cx <= b.right() / kCell; ++cx)
+                            f(last[static_cast<std::size_t>(cy) * columns + cx]);
+                };
+                for (std::size_t n = 0; n < placed.size(); ++n)
+                    if (!inked[n].isEmpty())
+                        eachCell(inked[n], [&](std::int64_t& v) { v = std::max<std::int64_t>(v, n); });
+                std::vector<std::size_t> inTurn;
+                for (std::size_t k = byPainter.size(); k-- > 0;) {
+                    const std::size_t n = byPainter[k];
+                    const Batches::PlacedText& pt = placed[n];
+                    // Its ink lies within its length of its origin, whatever the angle.
+                    const double reach =
+                        pt.size * (2.0 + static_cast<double>(pt.text->c->texts[pt.text->i].text.size()));
+                    const QRect box = QRectF(pt.at - QPointF(reach, reach), pt.at + QPointF(reach, reach))
+                                          .toAlignedRect();
+                    bool under = false;
+                    eachCell(box, [&](std::int64_t& v) { under = under || v > static_cast<std::int64_t>(n); });
+                    if (under) {
+                        inTurn.push_back(n);
+                        eachCell(box, [&](std::int64_t& v) { v = std::max<std::int64_t>(v, n); });
+                    } else {
+                        after.push_back(n);
+                    }
+                }
+                byPainter.assign(inTurn.rbegin(), inTurn.rend());
+                std::reverse(after.begin(), after.end());
+            }
+        }
+        // Each of the painter's texts in its turn stops the bands and starts
+        // them again: past a few dozen, one walk draws the texts sooner.
+        constexpr std::size_t kMostInTurn = 48;
+        if (blended && m_batches->glyphMasks.Turns() == turns &&
+            m_batches->turnedMasks.Turns() == turnedTurns && byPainter.size() <= kMostInTurn) {
+            const std::vector<std::size_t>& after = m_batches->paintedAfter;
             const PictureRows rows(*picture);
             // The texts from..to blended in bands, then the painter's next one.
             std::size_t from = 0;
@@ -1788,12 +1998,18 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                         for (std::size_t n = from; n < to; ++n) {
                             if (inked[n].isEmpty() || inked[n].bottom() < top || inked[n].top() >= bottom)
                                 continue;
-                            blendFound(placed[n], all.data() + firstMask[n], band, top);
+                            if (placed[n].turned)
+                                BlendTextMask(band, origins[n].x(), origins[n].y() - top, *all[firstMask[n]],
+                                              ToQColor(placed[n].text->rgb).rgb());
+                            else
+                                blendFound(placed[n], all.data() + firstMask[n], band, top);
                         }
                     });
                 if (k < byPainter.size()) drawText(placed[to], false);
                 from = to + 1;
             }
+            for (const std::size_t n : after)
+                drawText(placed[n], false);
             m_stats.primitivesPainted += painted;
             return;
         }
@@ -2135,3 +2351,4 @@ Extents3d GsDevice::CachedExtents() const {
 }
 
 } // namespace platform::drawing
+

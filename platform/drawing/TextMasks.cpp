@@ -209,7 +209,7 @@ void JoinRows(TextMask& mask, int width, int height) {
 } // namespace
 
 bool MakeTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints,
-                  const QList<QGlyphRun>& runs, double dy, int escapement) {
+                  const QList<QGlyphRun>& runs, double dy, int escapement, QPointF within) {
     QTransform turn;
     turn.rotate(-escapement / 10.0);
     std::vector<PlacedGlyph> placed;
@@ -224,7 +224,7 @@ bool MakeTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints
             QGlyphRun one = run;
             one.setGlyphIndexes({glyphs[i]});
             one.setPositions({positions[i]});
-            placed.push_back({one, turn.mapRect(ink).toAlignedRect()});
+            placed.push_back({one, turn.mapRect(ink).translated(within).toAlignedRect()});
             all |= placed.back().area;
         }
     }
@@ -245,7 +245,8 @@ bool MakeTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints
         painter.setRenderHints(hints);
         painter.setFont(font);
         painter.setPen(QColor(255, 255, 255));
-        painter.setWorldTransform(turn * QTransform::fromTranslate(-area.left(), -area.top()));
+        painter.setWorldTransform(turn *
+                                  QTransform::fromTranslate(within.x() - area.left(), within.y() - area.top()));
         bool inside = true;
         for (const PlacedGlyph& glyph : placed) {
             painter.drawGlyphRun(QPointF(0, dy), glyph.run);

@@ -38,9 +38,12 @@ struct TextMask {
 
 // The painter's drawing of the glyphs, offset by (0, dy), turned
 // counter-clockwise by escapement tenths of a degree about the origin; false
-// when the text is too large to be kept.
+// when the text is too large to be kept. within: where the origin lies in
+// its pixel of the picture, the mask being blended at the whole pixel; the
+// painter's rounding of the glyphs' places then follows from the same sums
+// as where it draws the text there itself.
 bool MakeTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints,
-                  const QList<QGlyphRun>& runs, double dy, int escapement);
+                  const QList<QGlyphRun>& runs, double dy, int escapement, QPointF within = QPointF());
 
 // The mask blended with an opaque colour (0xFFRRGGBB) into a 32-bit
 // picture, its origin at (x, y), clipped to the picture; four pixels at a

@@ -763,7 +763,11 @@ TEST_F(GsDeviceTest, TextsArePaintedOverTheLinesInTheirOrder) {
         if (!UseTextFont(p, palette, t.height, t.color)) continue;
         p.save();
         p.translate(t.x, 150 - t.y);
-        p.rotate(-t.rotation * 180 / M_PI);
+        // Turned at its own width: at its angle cut to tenths of a degree.
+        if (t.rotation != 0 && t.widthFactor == 1)
+            p.rotate(-static_cast<int>(t.rotation * 1800 / M_PI) / 10.0);
+        else
+            p.rotate(-t.rotation * 180 / M_PI);
         p.scale(t.widthFactor, 1);
         p.drawText(QPointF(0, 0), QString::fromUtf8(t.text));
         p.restore();
@@ -1055,6 +1059,99 @@ TEST_P(TextsInBandsTest, TextsDrawnInBandsAreTheTextsDrawnInOneWalk) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LeftEdge, TextsInBandsTest, ::testing::Bool());
+
+// Turned texts are the painter's drawing of each text at its angle cut to
+// tenths of a degree, from its place cut to a quarter of a pixel: in one
+// walk and in bands, the masks made and then kept, some across the
+// picture's edges, one on a half pixel (whose first glyph the painter
+// rounds to the next pixel). A stretched one and one at 30 degrees stay the
+// painter's at their own angle.
+struct TurnedText {
+    double x, y, height, rotation, widthFactor;
+    short color;
+    std::string text;
+};
+
+struct TurnedTextsTest : GsDeviceTest, ::testing::WithParamInterface<bool> {};
+
+TEST_P(TurnedTextsTest, TheyAreThePaintersTextsAtTheirCutAngle) {
+    kst::test::EnsureApplication();
+    constexpr int kWidth = 400, kHeight = 300;
+    device.SetOutputRect(0, 0, kWidth, kHeight);
+    device.ActiveView().SetView({kWidth / 2.0, kHeight / 2.0, 10}, {kWidth / 2.0, kHeight / 2.0, 0}, {0, 1, 0},
+                                kWidth, kHeight);
+    std::vector<TurnedText> texts = {{100.3, 150.6, 12, 0.5, 1, 1, "Borne 12"},
+                                     {200.125, 80.875, 9, 2.2, 1, 2, "12.50"},
+                                     {300.5, 200.25, 14, -0.7, 1, 3, "Été"},
+                                     {150, 250, 12, M_PI / 6 + 1e-5, 1, 4, "Trente"},  // 30 degrees
+                                     {250.4, 120.2, 11, 1.1, 1.4, 5, "Large"},  // stretched
+                                     {395.2, 150.3, 12, 0.3, 1, 6, "Bord"},     // across the right
+                                     {200.7, 4.1, 12, 5.9, 1, 7, "Bas"},        // across the bottom
+                                     {60.4, 60.8, 40, 3.9, 1, 1, "Grand"},
+                                     {328.5, 242, 11, 6.02, 1, 2, "P296"},
+                                     {2.3, 150.2, 12, 2.9, 1, 3, "Gauche"},     // across the left
+                                     {-1.6, 120.7, 10, 0.4, 1, 4, "Gauche"},
+                                     {150.2, 297.6, 12, 1.2, 1, 5, "Haut"},     // across the top
+                                     {180.9, 303.4, 13, 4.4, 1, 6, "Haut"}};
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> x(20, 390), y(10, 270), r(0, 2 * M_PI);
+    for (int i = 0; i < 120; ++i)
+        texts.push_back({x(random), y(random), 3.0 + i % 12, r(random), 1, short(1 + i % 7),
+                         "P" + std::to_string(i * 37)});
+    auto space = db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite);
+    for (const TurnedText& t : texts) {
+        auto text = std::make_unique<DbText>();
+        text->SetDatabaseDefaults(&db);
+        text->SetPosition(Point3d(t.x, t.y, 0));
+        text->SetHeight(t.height);
+        text->SetRotation(t.rotation);
+        text->SetWidthFactor(t.widthFactor);
+        text->SetColorIndex(t.color);
+        text->SetTextString(t.text);
+        space->AppendEntity(std::move(text));
+    }
+    space.Close();
+
+    QImage expected(kWidth, kHeight, QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    {
+        QPainter p(&expected);
+        const GsDevice::Palette palette = device.LogicalPalette();
+        for (const TurnedText& t : texts) {
+            if (!UseTextFont(p, palette, t.height, t.color)) continue;
+            const int tenths = static_cast<int>(std::fmod(t.rotation, 2 * M_PI) * 1800 / M_PI) % 3600;
+            const int escapement = tenths < 0 ? tenths + 3600 : tenths;
+            p.save();
+            if (t.widthFactor == 1 && escapement % 300 != 0) {
+                p.translate(std::floor(t.x * 4 + 0.5) / 4, std::floor((kHeight - t.y) * 4 + 0.5) / 4);
+                p.rotate(-escapement / 10.0);
+            } else {
+                p.translate(t.x, kHeight - t.y);
+                p.rotate(-t.rotation * 180 / M_PI);
+                p.scale(t.widthFactor, 1);
+            }
+            p.drawText(QPointF(0, 0), QString::fromStdString(t.text));
+            p.restore();
+        }
+    }
+    if (GetParam() && BandThreads() < 2) GTEST_SKIP() << "one core: nothing drawn in bands";
+    EXPECT_TRUE(device.SetProperty("DrawInBands", GetParam()));
+    for (int pass = 0; pass < 2; ++pass) { // the masks made, then those kept
+        device.InvalidatePicture();
+        const QImage painted = Paint(kWidth, kHeight);
+        int inked = 0, differences = 0;
+        for (int py = 0; py < kHeight; ++py)
+            for (int px = 0; px < kWidth; ++px) {
+                inked += expected.pixel(px, py) != expected.pixel(0, 0);
+                differences += painted.pixel(px, py) != expected.pixel(px, py);
+            }
+        EXPECT_GT(inked, 5000) << pass;
+        EXPECT_EQ(differences, 0) << pass;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(View, TurnedTextsTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Banded" : "OneWalk"; });
 
 TEST_F(GsDeviceTest, OverlaysHighlightAndCulling) {
     struct Cross : GsDrawable {
