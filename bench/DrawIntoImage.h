@@ -8,6 +8,7 @@
 #include "entities/XEntityLayer.h"
 #include "entities/XPainterDevice.h"
 #include "entities/XPlanView.h"
+#include "platform/drawing/GsDevice.h"
 #include "platform/drawing/PictureBands.h"
 #include "platform/drawing/ScreenPicture.h"
 
@@ -88,6 +89,30 @@ void DrawIntoImageInBands(benchmark::State& state, const std::vector<std::unique
     }
     state.counters["threads"] = platform::drawing::BandThreads();
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(entities.size()));
+}
+
+// A drawing as the view's own device draws it, one zoom step a frame: each a
+// new scale, so nothing of the last frame is kept. The first frame fills the
+// device's caches untimed; bands as state.range(0) says.
+inline void ZoomStepsInView(benchmark::State& state, platform::drawing::Database& db, std::int64_t items) {
+    platform::drawing::GsDevice device(&db);
+    device.SetOutputRect(0, 0, 1920, 1080);
+    device.ActiveView().SetView({960, 540, 100}, {960, 540, 0}, {0, 1, 0}, 1920, 1080);
+    device.SetProperty("DrawInBands", state.range(0) != 0);
+    QImage screen(1920, 1080, QImage::Format_RGB32);
+    {
+        QPainter p(&screen);
+        device.Update(p);
+    }
+    double factor = 1.0001;
+    for (auto _ : state) {
+        device.ActiveView().Zoom(factor);
+        factor = 1 / factor;
+        QPainter p(&screen);
+        device.Update(p);
+    }
+    state.counters["primitives"] = device.Stats().primitivesPainted;
+    state.SetItemsProcessed(state.iterations() * items);
 }
 
 } // namespace kst::bench

@@ -132,24 +132,7 @@ void DrawSymbolsInView(benchmark::State& state) {
             }
         }
     }
-    GsDevice device(&db);
-    device.SetOutputRect(0, 0, 1920, 1080);
-    device.ActiveView().SetView({960, 540, 100}, {960, 540, 0}, {0, 1, 0}, 1920, 1080);
-    device.SetProperty("DrawInBands", state.range(0) != 0);
-    QImage screen(1920, 1080, QImage::Format_RGB32);
-    {
-        QPainter p(&screen);
-        device.Update(p); // fills the cache
-    }
-    double factor = 1.0001;
-    for (auto _ : state) {
-        device.ActiveView().Zoom(factor); // a new scale: nothing kept
-        factor = 1 / factor;
-        QPainter p(&screen);
-        device.Update(p);
-    }
-    state.counters["primitives"] = device.Stats().primitivesPainted;
-    state.SetItemsProcessed(state.iterations() * 20000);
+    kst::bench::ZoomStepsInView(state, db, 20000);
 }
 
 } // namespace
