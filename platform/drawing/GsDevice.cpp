@@ -239,11 +239,14 @@ struct GsDevice::Batches {
     std::vector<std::size_t> paintedAfter;
     std::vector<std::int64_t> lastInCell;
     // A whole picture's thin lines by band, and each band's runs of one
-    // colour: the colour and where its lines and its chains end.
+    // colour: the colour, where its lines end, and its chains, which the
+    // band picks itself (null for none).
     std::vector<std::vector<QLineF>> bandLines;
+    struct Chain;
     struct BandRun {
         std::uint32_t rgb;
-        std::size_t linesEnd, chainsEnd;
+        std::size_t linesEnd;
+        const std::vector<Chain>* chains;
     };
     std::vector<std::vector<BandRun>> bandRuns;
     // The thin chains of points of a whole picture drawn in bands, by
@@ -269,7 +272,6 @@ struct GsDevice::Batches {
     };
     static constexpr std::size_t kOffGrid = ~std::size_t{0};
     std::unordered_map<std::uint32_t, std::vector<Chain>> chains;
-    std::vector<std::vector<const Chain*>> bandChains;
     // A whole picture's chains' points on the screen, each turned once
     // rather than by each band that its chain crosses, in 64ths of a pixel
     // (x then y); kept between updates so that a repaint reuses the memory.
@@ -1816,12 +1818,10 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         const int bands = (lineArea.height() + bandRows - 1) / bandRows;
         auto& ofBand = m_batches->bandLines;
         auto& runs = m_batches->bandRuns;
-        auto& chainsOf = m_batches->bandChains;
         ofBand.resize(static_cast<std::size_t>(bands));
         runs.resize(static_cast<std::size_t>(bands));
-        chainsOf.resize(static_cast<std::size_t>(bands));
         for (int b = 0; b < bands; ++b)
-            ofBand[b].clear(), runs[b].clear(), chainsOf[b].clear();
+            ofBand[b].clear(), runs[b].clear();
         // The chains' points turned to the screen once, on the machine's
         // cores, and put on the painter's grid as its lines' ends would be.
         auto& allChains = m_batches->allChains;
@@ -1884,20 +1884,12 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             }
             // The same colour's chains, after its lines: lines of one colour
             // light the same pixels in any order.
-            if (auto found = m_batches->chains.find(rgb); found != m_batches->chains.end()) {
-                for (const Batches::Chain& chain : found->second) {
-                    if (!(chain.bottom >= top && chain.top <= lowest)) continue;
-                    const int first = static_cast<int>((std::max(chain.top, top) - top) / bandRows);
-                    const int last = std::min(
-                        bands - 1, static_cast<int>((std::min(chain.bottom, lowest) - top) / bandRows));
-                    for (int b = first; b <= last; ++b)
-                        chainsOf[b].push_back(&chain);
-                }
-            }
+            const auto found = m_batches->chains.find(rgb);
+            const std::vector<Batches::Chain>* ofColour =
+                found != m_batches->chains.end() && !found->second.empty() ? &found->second : nullptr;
             for (int b = 0; b < bands; ++b)
-                if (runs[b].empty() || runs[b].back().linesEnd != ofBand[b].size() ||
-                    runs[b].back().chainsEnd != chainsOf[b].size())
-                    runs[b].push_back({rgb, ofBand[b].size(), chainsOf[b].size()});
+                if (runs[b].empty() || runs[b].back().linesEnd != ofBand[b].size() || ofColour)
+                    runs[b].push_back({rgb, ofBand[b].size(), ofColour});
         }
         const PictureRows rows(*picture);
         DrawInBands(0, bands, 1, [&](int firstBand, int lastBand) {
@@ -1906,18 +1898,23 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                           to = std::min(lineArea.bottom() + 1, from + bandRows);
                 QImage band = rows.Rows(0, to);
                 const QRect within(lineArea.left(), from, lineArea.width(), to - from);
-                std::size_t done = 0, chainsDone = 0;
+                std::size_t done = 0;
                 thread_local std::vector<QLineF> chainLines;
                 thread_local std::vector<GridChain> onGrid;
-                for (const auto& [rgb, end, chainsEnd] : runs[b]) {
+                for (const auto& [rgb, end, ofColour] : runs[b]) {
                     RasterLines(band, within, ofBand[b].data() + done, end - done, ToQColor(rgb).rgb());
                     done = end;
-                    if (chainsEnd == chainsDone) continue;
+                    if (!ofColour) continue;
                     // Their lines as the walk would have made them.
                     chainLines.clear();
                     onGrid.clear();
-                    for (std::size_t n = chainsDone; n < chainsEnd; ++n) {
-                        const Batches::Chain& chain = *chainsOf[b][n];
+                    for (const Batches::Chain& chain : *ofColour) {
+                        // Those whose rows meet the band's, told as for the lines.
+                        if (!(chain.bottom >= top && chain.top <= lowest)) continue;
+                        if (static_cast<int>((std::max(chain.top, top) - top) / bandRows) > b ||
+                            std::min(bands - 1, static_cast<int>((std::min(chain.bottom, lowest) - top) /
+                                                                 bandRows)) < b)
+                            continue;
                         if (chain.grid != Batches::kOffGrid) {
                             onGrid.push_back({grid + 2 * chain.grid, chain.kept, chain.closed});
                             continue;
@@ -1933,7 +1930,6 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                         }
                         if (chain.closed && chain.count > 2) chainLines.emplace_back(prev, first);
                     }
-                    chainsDone = chainsEnd;
                     RasterGridChains(band, within, onGrid.data(), onGrid.size(), ToQColor(rgb).rgb());
                     RasterLines(band, within, chainLines.data(), chainLines.size(), ToQColor(rgb).rgb());
                 }
