@@ -90,6 +90,9 @@ struct GsDevice::Cached {
         std::uint32_t color;
         Kind kind;
         std::uint32_t first, count;
+        // An arc's or a circle's chain: the curve's radius (world units)
+        // and the turn of each chord about its centre; 0 for any other.
+        float radius = 0, turn = 0;
     };
     Handle handle = 0;
     Handle layer = 0;
@@ -162,7 +165,9 @@ struct GsDevice::Cached {
     }
 };
 
-// Where the entity is not a lone line, c; otherwise null, with the line.
+// Where the entity is not a lone line nor a lone chain, c; otherwise null,
+// with the line, or with its chain's run and points (an arc's, a circle's,
+// which stay in the entity's cache).
 struct GsDevice::EntityList::Drawn {
     Cached* c = nullptr;
     double box[4] = {0, 0, 0, 0};
@@ -170,6 +175,8 @@ struct GsDevice::EntityList::Drawn {
     std::uint32_t color = 0;
     short lineWeight = 0;
     Handle layer = 0, handle = 0;
+    const Point3d* chain = nullptr;
+    Cached::Run run{};
 };
 
 namespace {
@@ -232,11 +239,14 @@ struct GsDevice::Batches {
     std::vector<std::size_t> paintedAfter;
     std::vector<std::int64_t> lastInCell;
     // A whole picture's thin lines by band, and each band's runs of one
-    // colour: the colour and where its lines and its chains end.
+    // colour: the colour, where its lines end, and its chains, which the
+    // band picks itself (null for none).
     std::vector<std::vector<QLineF>> bandLines;
+    struct Chain;
     struct BandRun {
         std::uint32_t rgb;
-        std::size_t linesEnd, chainsEnd;
+        std::size_t linesEnd;
+        const std::vector<Chain>* chains;
     };
     std::vector<std::vector<BandRun>> bandRuns;
     // The thin chains of points of a whole picture drawn in bands, by
@@ -249,9 +259,24 @@ struct GsDevice::Batches {
         std::uint32_t count;
         bool closed;
         double top, bottom;
+        // Where its points on the screen's grid begin in gridPoints, once
+        // the bands' first pass has placed them; kOffGrid for a chain whose
+        // points do not all fit there (far off, or no number), which the
+        // bands turn into lines from its own points.
+        std::size_t grid;
+        // An arc's, as its run gives them.
+        float radius, turn;
+        // Set by the first pass: the chords of the cache one line spans
+        // (ArcStride), and the points the lines join.
+        std::uint32_t stride = 1, kept = 0;
     };
+    static constexpr std::size_t kOffGrid = ~std::size_t{0};
     std::unordered_map<std::uint32_t, std::vector<Chain>> chains;
-    std::vector<std::vector<const Chain*>> bandChains;
+    // A whole picture's chains' points on the screen, each turned once
+    // rather than by each band that its chain crosses, in 64ths of a pixel
+    // (x then y); kept between updates so that a repaint reuses the memory.
+    std::vector<std::int32_t> gridPoints;
+    std::vector<Chain*> allChains;
 
     int foundKind = -1;
     QRawFont foundFont;
@@ -341,6 +366,30 @@ std::vector<Point3d> Disc(const Point3d& c, double r, const Vector3d& n) {
     return pts;
 }
 
+// How many chords of an arc's cache one line on the screen spans, the
+// curve drawn at pixelsPerUnit: as many as keep the line within a quarter
+// of a pixel of the curve (the sagitta of a chord that turns a, r(1 -
+// cos(a/2)), is less than r a^2 / 8), at least eight lines a turn. 1 draws
+// every chord.
+std::uint32_t ArcStride(float radius, float turn, std::uint32_t count, double pixelsPerUnit) {
+    if (!(radius > 0) || !(turn > 0) || count < 3) return 1;
+    const double pixels = static_cast<double>(radius) * pixelsPerUnit;
+    if (!(pixels > 0)) return 1;
+    const double most = std::min(std::sqrt(2.0 / pixels), M_PI / 4);
+    const double stride = std::floor(most / turn);
+    if (!(stride >= 2)) return 1;
+    return static_cast<std::uint32_t>(std::min(stride, static_cast<double>(count - 1)));
+}
+
+// The points an arc's chain keeps at that stride: every stride-th from the
+// first, and the last.
+inline std::uint32_t KeptPoints(std::uint32_t count, std::uint32_t stride) {
+    return stride <= 1 || count < 2 ? count : (count - 2) / stride + 2;
+}
+inline std::uint32_t KeptPoint(std::uint32_t n, std::uint32_t count, std::uint32_t stride) {
+    return n * stride < count - 1 ? n * stride : count - 1;
+}
+
 // Records what an entity draws into its cache entry.
 class CacheDrawer : public ViewportDrawer {
 public:
@@ -368,6 +417,21 @@ public:
             Polygon(Disc(c, r, n));
         else
             Drawer::Circle(c, r, n);
+    }
+    // The chords of the cache keep what the curve is, so that a small one on
+    // the screen can be drawn with fewer of them.
+    void Arc(const Point3d& c, double r, const Vector3d& n, double start, double end) override {
+        const std::size_t before = m_c.runs.size();
+        Drawer::Arc(c, r, n, start, end);
+        if (m_c.runs.size() != before + 1) return;
+        GsDevice::Cached::Run& run = m_c.runs.back();
+        const double sweep = SweepBetween(start, end);
+        const int chords = ChordCount(sweep);
+        if (run.kind != GsDevice::Cached::kPolyline || run.count != static_cast<std::uint32_t>(chords) + 1 ||
+            !(std::isfinite(r) && r > 0 && std::isfinite(sweep) && sweep > 0))
+            return;
+        run.radius = static_cast<float>(std::min(r, 1e30));
+        run.turn = static_cast<float>(sweep / chords);
     }
     void RasterImage(const QImage& image, const Point3d& origin, const Vector3d& u,
                      const Vector3d& v) override {
@@ -1220,6 +1284,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         std::vector<Batches::Chain>* chains = nullptr;
     };
     std::array<RecentChains, 16> recentChains;
+    std::size_t chainPoints = 0; // of the chains so far
 
     // The batch of a line of this colour and width.
     auto batchOf = [&](std::uint32_t rgb, int width, bool highlighted) -> std::vector<QLineF>& {
@@ -1278,6 +1343,44 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         width = highlighted ? 1 : widthOf(lineWeight, layer);
         return true;
     };
+    // A chain of points of an entity whose box is that, joined by lines of
+    // its colour; chainTop and chainBottom keep the rows of the box once
+    // worked out (none yet while top is below bottom).
+    auto paintChain = [&](const Cached::Run& run, const Point3d* pts, const double box[4], std::uint32_t rgb,
+                          bool highlighted, int width, double& chainTop, double& chainBottom) {
+        auto& out = batchOf(rgb, width, highlighted);
+        if (chainsInBands && width <= 1 && !highlighted) {
+            if (!(chainTop <= chainBottom)) {
+                // The rows of the box's corners, a pixel or two about them.
+                chainTop = std::numeric_limits<double>::infinity(), chainBottom = -chainTop;
+                for (const double cx : {box[0], box[2]})
+                    for (const double cy : {box[1], box[3]}) {
+                        const double row = m10 * cx + m11 * cy + m13;
+                        chainTop = std::min(chainTop, row - 2), chainBottom = std::max(chainBottom, row + 2);
+                    }
+                if (!(chainTop <= chainBottom)) chainTop = 0, chainBottom = -1; // no number: none
+            }
+            RecentChains& recent = recentChains[(rgb * 0x9E3779B1u) >> 28];
+            if (recent.rgb != rgb) recent = {rgb, &m_batches->chains[rgb]};
+            recent.chains->push_back({pts, run.count, run.kind == Cached::kClosed, chainTop, chainBottom,
+                                      chainPoints, run.radius, run.turn});
+            chainPoints += run.count;
+            return;
+        }
+        // Thin arcs on a plan take the chords the bands would.
+        const std::uint32_t stride =
+            plan && width <= 1 && !highlighted ? ArcStride(run.radius, run.turn, run.count, k) : 1;
+        const std::uint32_t kept = KeptPoints(run.count, stride);
+        QPointF prev = screen(pts[0]);
+        const QPointF first = prev;
+        if (run.count == 1) out.emplace_back(prev, prev);
+        for (std::uint32_t i = 1; i < kept; ++i) {
+            const QPointF next = screen(pts[KeptPoint(i, run.count, stride)]);
+            out.emplace_back(prev, next);
+            prev = next;
+        }
+        if (run.kind == Cached::kClosed && run.count > 2) out.emplace_back(prev, first);
+    };
     auto paintOne = [&](Cached& c) {
         if (!c.valid || (c.viewDependent && std::abs(c.scale - k) > 1e-9 * k)) Generate(c, k, view);
         if (!c.hasBox) return;
@@ -1303,41 +1406,22 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                 painter.drawPolygon(poly);
                 break;
             }
-            default: {
-                auto& out = batchOf(rgb, width, highlighted);
-                if (chainsInBands && width <= 1 && !highlighted) {
-                    if (!(chainTop <= chainBottom)) {
-                        // The rows of the box's corners, a pixel or two about them.
-                        chainTop = std::numeric_limits<double>::infinity(), chainBottom = -chainTop;
-                        for (const double cx : {c.box[0], c.box[2]})
-                            for (const double cy : {c.box[1], c.box[3]}) {
-                                const double row = m10 * cx + m11 * cy + m13;
-                                chainTop = std::min(chainTop, row - 2),
-                                chainBottom = std::max(chainBottom, row + 2);
-                            }
-                        if (!(chainTop <= chainBottom)) chainTop = 0, chainBottom = -1; // no number: none
-                    }
-                    RecentChains& recent = recentChains[(rgb * 0x9E3779B1u) >> 28];
-                    if (recent.rgb != rgb) recent = {rgb, &m_batches->chains[rgb]};
-                    recent.chains->push_back(
-                        {pts, run.count, run.kind == Cached::kClosed, chainTop, chainBottom});
-                    break;
-                }
-                QPointF prev = screen(pts[0]);
-                const QPointF first = prev;
-                if (run.count == 1) out.emplace_back(prev, prev);
-                for (std::uint32_t i = 1; i < run.count; ++i) {
-                    const QPointF next = screen(pts[i]);
-                    out.emplace_back(prev, next);
-                    prev = next;
-                }
-                if (run.kind == Cached::kClosed && run.count > 2) out.emplace_back(prev, first);
-            }
+            default:
+                paintChain(run, pts, c.box, rgb, highlighted, width, chainTop, chainBottom);
             }
         }
         for (std::size_t i = 0; i < c.texts.size(); ++i)
             texts.push_back({&c, i, rgbOf(c.textColors[i], c.layer)});
         if (!c.pictures.empty()) pictures.push_back(&c);
+    };
+    auto paintDrawnChain = [&](const EntityList::Drawn& d) {
+        bool highlighted = false;
+        int width = 1;
+        if (!shownAs(d.box, d.layer, d.handle, d.lineWeight, highlighted, width)) return;
+        ++painted;
+        double chainTop = 1, chainBottom = 0;
+        paintChain(d.run, d.chain, d.box, rgbOf(d.run.color, d.layer), highlighted, width, chainTop,
+                   chainBottom);
     };
     auto paintLine = [&](const EntityList::Drawn& line) {
         bool highlighted = false;
@@ -1361,6 +1445,8 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         for (const EntityList::Drawn& d : list.drawn) {
             if (d.c)
                 paintOne(*d.c);
+            else if (d.chain)
+                paintDrawnChain(d);
             else
                 paintLine(d);
         }
@@ -1400,6 +1486,17 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                                       c.lineWeight,
                                       c.layer,
                                       c.handle});
+            } else if (c.hasBox && !c.viewDependent && c.runs.size() == 1 &&
+                       (c.runs[0].kind == Cached::kPolyline || c.runs[0].kind == Cached::kClosed) &&
+                       c.texts.empty() && c.pictures.empty()) {
+                EntityList::Drawn drawn;
+                std::copy(c.box, c.box + 4, drawn.box);
+                drawn.lineWeight = c.lineWeight;
+                drawn.layer = c.layer;
+                drawn.handle = c.handle;
+                drawn.chain = c.points.data() + c.runs[0].first;
+                drawn.run = c.runs[0];
+                list.drawn.push_back(drawn);
             } else {
                 EntityList::Drawn drawn;
                 drawn.c = &c;
@@ -1721,12 +1818,58 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         const int bands = (lineArea.height() + bandRows - 1) / bandRows;
         auto& ofBand = m_batches->bandLines;
         auto& runs = m_batches->bandRuns;
-        auto& chainsOf = m_batches->bandChains;
         ofBand.resize(static_cast<std::size_t>(bands));
         runs.resize(static_cast<std::size_t>(bands));
-        chainsOf.resize(static_cast<std::size_t>(bands));
         for (int b = 0; b < bands; ++b)
-            ofBand[b].clear(), runs[b].clear(), chainsOf[b].clear();
+            ofBand[b].clear(), runs[b].clear();
+        // The chains' points turned to the screen once, on the machine's
+        // cores, and put on the painter's grid as its lines' ends would be.
+        auto& allChains = m_batches->allChains;
+        allChains.clear();
+        for (auto& [rgb, ofColour] : m_batches->chains)
+            for (Batches::Chain& chain : ofColour)
+                allChains.push_back(&chain);
+        std::int32_t* const grid = [&] {
+            auto& points = m_batches->gridPoints;
+            if (points.size() < 2 * chainPoints) points.resize(2 * chainPoints);
+            return points.data();
+        }();
+        DrawInBands(0, static_cast<int>(allChains.size()), 2048, [&](int from, int to) {
+            // The points a chain keeps lie apart, each in its own line of
+            // memory: those of the chain two places ahead are asked for while
+            // one is turned.
+            for (int n = from; n < to; ++n) {
+                Batches::Chain& chain = *allChains[n];
+                chain.stride = ArcStride(chain.radius, chain.turn, chain.count, k);
+                chain.kept = KeptPoints(chain.count, chain.stride);
+            }
+            const double m00_ = m00, m01_ = m01, m02_ = m02, m03_ = m03, m10_ = m10, m11_ = m11, m12_ = m12,
+                         m13_ = m13;
+            constexpr int kAhead = 2;
+            for (int n = from; n < to; ++n) {
+                if (n + kAhead < to) {
+                    const Batches::Chain& ahead = *allChains[n + kAhead];
+                    for (std::uint32_t i = 0; i < ahead.kept; ++i)
+                        __builtin_prefetch(ahead.points + KeptPoint(i, ahead.count, ahead.stride));
+                }
+                Batches::Chain& chain = *allChains[n];
+                std::int32_t* xy = grid + 2 * chain.grid;
+                for (std::uint32_t i = 0; i < chain.kept; ++i) {
+                    // As screen() places it.
+                    const Point3d& p = chain.points[KeptPoint(i, chain.count, chain.stride)];
+                    double x = (m00_ * p.x() + m01_ * p.y() + m02_ * p.z() + m03_) * 64,
+                           y = (m10_ * p.x() + m11_ * p.y() + m12_ * p.z() + m13_) * 64;
+                    // Also what is no number.
+                    if (!(std::abs(x) < 0x1p30 && std::abs(y) < 0x1p30)) {
+                        chain.grid = Batches::kOffGrid;
+                        break;
+                    }
+                    // The nearest whole number, halves to even, as the grid rounds.
+                    x = (x + 0x1.8p52) - 0x1.8p52, y = (y + 0x1.8p52) - 0x1.8p52;
+                    xy[2 * i] = static_cast<std::int32_t>(x), xy[2 * i + 1] = static_cast<std::int32_t>(y);
+                }
+            }
+        });
         const double top = lineArea.top(), lowest = lineArea.bottom();
         for (auto& [rgb, batch] : lines) {
             for (const QLineF& l : batch) {
@@ -1741,20 +1884,12 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             }
             // The same colour's chains, after its lines: lines of one colour
             // light the same pixels in any order.
-            if (auto found = m_batches->chains.find(rgb); found != m_batches->chains.end()) {
-                for (const Batches::Chain& chain : found->second) {
-                    if (!(chain.bottom >= top && chain.top <= lowest)) continue;
-                    const int first = static_cast<int>((std::max(chain.top, top) - top) / bandRows);
-                    const int last = std::min(
-                        bands - 1, static_cast<int>((std::min(chain.bottom, lowest) - top) / bandRows));
-                    for (int b = first; b <= last; ++b)
-                        chainsOf[b].push_back(&chain);
-                }
-            }
+            const auto found = m_batches->chains.find(rgb);
+            const std::vector<Batches::Chain>* ofColour =
+                found != m_batches->chains.end() && !found->second.empty() ? &found->second : nullptr;
             for (int b = 0; b < bands; ++b)
-                if (runs[b].empty() || runs[b].back().linesEnd != ofBand[b].size() ||
-                    runs[b].back().chainsEnd != chainsOf[b].size())
-                    runs[b].push_back({rgb, ofBand[b].size(), chainsOf[b].size()});
+                if (runs[b].empty() || runs[b].back().linesEnd != ofBand[b].size() || ofColour)
+                    runs[b].push_back({rgb, ofBand[b].size(), ofColour});
         }
         const PictureRows rows(*picture);
         DrawInBands(0, bands, 1, [&](int firstBand, int lastBand) {
@@ -1763,34 +1898,39 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                           to = std::min(lineArea.bottom() + 1, from + bandRows);
                 QImage band = rows.Rows(0, to);
                 const QRect within(lineArea.left(), from, lineArea.width(), to - from);
-                std::size_t done = 0, chainsDone = 0;
+                std::size_t done = 0;
                 thread_local std::vector<QLineF> chainLines;
-                for (const auto& [rgb, end, chainsEnd] : runs[b]) {
+                thread_local std::vector<GridChain> onGrid;
+                for (const auto& [rgb, end, ofColour] : runs[b]) {
                     RasterLines(band, within, ofBand[b].data() + done, end - done, ToQColor(rgb).rgb());
                     done = end;
-                    if (chainsEnd == chainsDone) continue;
+                    if (!ofColour) continue;
                     // Their lines as the walk would have made them.
                     chainLines.clear();
-                    for (std::size_t n = chainsDone; n < chainsEnd; ++n) {
-                        // Their points lie apart in memory, each chain's in a
-                        // run: the start of those a few ahead is asked for.
-                        if (n + 4 < chainsEnd) {
-                            const char* ahead = reinterpret_cast<const char*>(chainsOf[b][n + 4]->points);
-                            for (int line = 0; line < 4; ++line)
-                                __builtin_prefetch(ahead + 64 * line);
+                    onGrid.clear();
+                    for (const Batches::Chain& chain : *ofColour) {
+                        // Those whose rows meet the band's, told as for the lines.
+                        if (!(chain.bottom >= top && chain.top <= lowest)) continue;
+                        if (static_cast<int>((std::max(chain.top, top) - top) / bandRows) > b ||
+                            std::min(bands - 1, static_cast<int>((std::min(chain.bottom, lowest) - top) /
+                                                                 bandRows)) < b)
+                            continue;
+                        if (chain.grid != Batches::kOffGrid) {
+                            onGrid.push_back({grid + 2 * chain.grid, chain.kept, chain.closed});
+                            continue;
                         }
-                        const Batches::Chain& chain = *chainsOf[b][n];
                         QPointF prev = screen(chain.points[0]);
                         const QPointF first = prev;
                         if (chain.count == 1) chainLines.emplace_back(prev, prev);
-                        for (std::uint32_t i = 1; i < chain.count; ++i) {
-                            const QPointF next = screen(chain.points[i]);
+                        for (std::uint32_t i = 1; i < chain.kept; ++i) {
+                            const QPointF next =
+                                screen(chain.points[KeptPoint(i, chain.count, chain.stride)]);
                             chainLines.emplace_back(prev, next);
                             prev = next;
                         }
                         if (chain.closed && chain.count > 2) chainLines.emplace_back(prev, first);
                     }
-                    chainsDone = chainsEnd;
+                    RasterGridChains(band, within, onGrid.data(), onGrid.size(), ToQColor(rgb).rgb());
                     RasterLines(band, within, chainLines.data(), chainLines.size(), ToQColor(rgb).rgb());
                 }
             }
@@ -2194,8 +2334,11 @@ void GsDevice::Update(QPainter& painter) {
             for (std::size_t i = 0; i < std::max(was.runs.size(), c->runs.size()); ++i) {
                 const Cached::Run* a = i < was.runs.size() ? &was.runs[i] : nullptr;
                 const Cached::Run* b = i < c->runs.size() ? &c->runs[i] : nullptr;
+                // An arc's lines join only some of its points, as its size on
+                // the screen asks: its old and new points are all repainted.
                 const bool comparable = !whole && a && b && a->color == b->color &&
-                                        (a->kind == b->kind || (chain(a->kind) && chain(b->kind)));
+                                        (a->kind == b->kind || (chain(a->kind) && chain(b->kind))) &&
+                                        !(a->radius > 0) && !(b->radius > 0);
                 if (!comparable || a->kind == Cached::kPolygon) {
                     if (comparable && a->count == b->count &&
                         std::equal(was.points.begin() + a->first, was.points.begin() + a->first + a->count,

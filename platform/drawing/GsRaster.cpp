@@ -217,6 +217,46 @@ void RasterLines(QImage& image, const QRect& clip, const QLineF* lines, std::siz
                });
 }
 
+void RasterGridChains(QImage& image, const QRect& clip, const GridChain* chains, std::size_t count,
+                      QRgb color) {
+    const QRect area = clip.intersected(image.rect());
+    if (area.isEmpty()) return;
+    const Target target{image.bits(), image.bytesPerLine(), color | 0xFF000000u};
+    // The tests RasterEach makes on a line's ends, in 64ths: whole numbers,
+    // so the same answers. Ends already on the grid need no rounding.
+    const std::int64_t left = std::int64_t{area.left()} * 64, right = std::int64_t{area.right()} * 64,
+                       top = std::int64_t{area.top()} * 64, bottom = std::int64_t{area.bottom()} * 64;
+    const bool small = area.width() < 32 || area.height() < 32;
+    const std::int64_t insideLeft = left + 3 * 64, insideRight = right - 3 * 64, insideTop = top + 3 * 64,
+                       insideBottom = bottom - 3 * 64;
+    auto line = [&](std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
+        // A line a pixel clear of the area, as RasterEach leaves it out.
+        if (std::max(x1, x2) < left - 64 || std::min(x1, x2) > right + 128 || std::max(y1, y2) < top - 64 ||
+            std::min(y1, y2) > bottom + 128)
+            return;
+        constexpr double kPixel = 1.0 / 64;
+        const double a = static_cast<double>(x1) * kPixel, b = static_cast<double>(y1) * kPixel,
+                     c = static_cast<double>(x2) * kPixel, d = static_cast<double>(y2) * kPixel;
+        if (!small && x1 >= insideLeft && x1 <= insideRight && x2 >= insideLeft && x2 <= insideRight &&
+            y1 >= insideTop && y1 <= insideBottom && y2 >= insideTop && y2 <= insideBottom)
+            DrawInside(target, a, b, c, d);
+        else
+            DrawLine(target, area, a, b, c, d);
+    };
+    for (std::size_t n = 0; n < count; ++n) {
+        const GridChain& chain = chains[n];
+        if (chain.count == 0) continue;
+        const std::int32_t* p = chain.xy;
+        if (chain.count == 1) {
+            line(p[0], p[1], p[0], p[1]);
+            continue;
+        }
+        for (std::uint32_t i = 1; i < chain.count; ++i)
+            line(p[2 * i - 2], p[2 * i - 1], p[2 * i], p[2 * i + 1]);
+        if (chain.closed && chain.count > 2) line(p[2 * chain.count - 2], p[2 * chain.count - 1], p[0], p[1]);
+    }
+}
+
 namespace {
 
 // One edge of a polygon as the painter's one-pixel pen walks it: along its

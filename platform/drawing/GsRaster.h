@@ -13,6 +13,7 @@
 #include <QRect>
 
 #include <cstddef>
+#include <cstdint>
 
 namespace platform::drawing {
 
@@ -22,6 +23,21 @@ bool CanRasterDirectly(const class QPainter& painter);
 
 // Draws the lines into the picture, clipped to the rectangle (in pixels).
 void RasterLines(QImage& image, const QRect& clip, const QLineF* lines, std::size_t count, QRgb color);
+
+// Chains of points already on the painter's grid, each point its x and y
+// in whole 64ths of a pixel (within 2^30 of zero): a chain of count points
+// is the lines from each point to the next, back to the first when closed
+// (and more than two), a point alone when it has one.
+struct GridChain {
+    const std::int32_t* xy;
+    std::uint32_t count;
+    bool closed;
+};
+
+// Draws the chains' lines as RasterLines draws the same lines, clipped to
+// the rectangle.
+void RasterGridChains(QImage& image, const QRect& clip, const GridChain* chains, std::size_t count,
+                      QRgb color);
 
 // A polygon of whole-pixel corners filled with the colour of its one-pixel
 // outline, as the painter lights it: the pixels whose centre is inside (even

@@ -404,6 +404,90 @@ TEST_F(GsDeviceTest, AnEntityChangedInPlaceRepaintsOnlyWhereItDiffers) {
     EXPECT_EQ(device.Stats().primitivesPainted, whole - 1);
 }
 
+struct ArcsTest : GsDeviceTest {
+    ObjectId Add(std::unique_ptr<DbCircle> curve, short color) {
+        curve->SetDatabaseDefaults(&db);
+        curve->SetColorIndex(color);
+        return db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite)
+            ->AppendEntity(std::move(curve));
+    }
+};
+
+// Circles of every size on the screen, from under a pixel to most of the
+// picture, each alone: whatever the number of lines it is drawn with at
+// that size, every pixel lit lies within a pixel of the curve, and the
+// curve has no gap.
+TEST_F(ArcsTest, TheyStayOnTheirCurveAtEverySize) {
+    for (const double radius : {0.4, 1.5, 3.0, 7.5, 16.0, 31.0, 45.0}) {
+        const ObjectId id = Add(std::make_unique<DbCircle>(Point3d(50.3, 49.6, 0), radius), 2);
+        device.Regenerate();
+        const QImage alone = Paint();
+        const QRgb ground = alone.pixel(0, 0);
+        int lit = 0;
+        // Parts of the curve three pixels long or more.
+        const auto parts = static_cast<std::size_t>(std::clamp(2 * M_PI * radius / 3, 1.0, 36.0));
+        std::vector<bool> turns(parts, false);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                if (alone.pixel(x, y) == ground) continue;
+                ++lit;
+                // Pixel centres against the curve (y runs down the picture).
+                const double dx = x + 0.5 - 50.3, dy = 50.4 - (y + 0.5);
+                EXPECT_LT(std::abs(std::hypot(dx, dy) - radius), 1.2) << radius << " at " << x << "," << y;
+                turns[static_cast<std::size_t>((std::atan2(dy, dx) + M_PI) / (2 * M_PI) * parts) % parts] =
+                    true;
+            }
+        EXPECT_GE(lit, std::max(1, static_cast<int>(4 * radius))) << radius;
+        for (std::size_t t = 0; t < turns.size(); ++t)
+            EXPECT_TRUE(turns[t]) << radius << ": a gap in part " << t << " of " << parts;
+        db.Open<DbEntity>(id, OpenMode::ForWrite)->Erase();
+    }
+}
+
+// Arcs and circles all over and around the picture, of every size: a pan's
+// strips and a change in place draw them as a picture drawn from nothing
+// does.
+TEST_F(ArcsTest, StripsAndChangesDrawThemAsTheWholePicture) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> at(-60, 160), r(0.2, 70), a(0, 6.3);
+    std::vector<ObjectId> arcs;
+    for (int i = 0; i < 300; ++i) {
+        const Point3d centre(at(random), at(random), 0);
+        if (i % 3) {
+            const double start = a(random), end = a(random);
+            arcs.push_back(Add(std::make_unique<DbArc>(centre, r(random), start, end), short(1 + i % 6)));
+        } else {
+            Add(std::make_unique<DbCircle>(centre, r(random) / 2), short(1 + i % 6));
+        }
+    }
+    GsDevice fresh(&db);
+    fresh.SetOutputRect(0, 0, 100, 100);
+    fresh.SetBackgroundColor(0);
+    Paint();
+    int scrolls = 0;
+    for (const auto& [dx, dy] :
+         std::vector<std::pair<int, int>>{{9, 5}, {-13, 2}, {0, -7}, {-6, -6}, {11, 13}}) {
+        device.ActiveView().PanDevice(dx, dy);
+        const QImage scrolled = Paint();
+        scrolls += device.Stats().lastWasScroll;
+        EXPECT_EQ(scrolled, DrawnFromNothing(fresh)) << dx << " " << dy;
+    }
+    EXPECT_GE(scrolls, 4);
+    // An arc made longer, shorter and larger in place: where it changed is
+    // painted again, with the lines its new size takes.
+    const ObjectId changed = arcs[7];
+    db.Open<DbArc>(changed, OpenMode::ForWrite)->SetCenter({48.2, 51.7, 0});
+    db.Open<DbArc>(changed, OpenMode::ForWrite)->SetRadius(30);
+    Paint();
+    for (const auto& change : std::vector<std::function<void(DbArc&)>>{
+             [](DbArc& arc) { arc.SetEndAngle(arc.EndAngle() + 0.7); },
+             [](DbArc& arc) { arc.SetStartAngle(arc.StartAngle() + 0.3); },
+             [](DbArc& arc) { arc.SetRadius(6); }, [](DbArc& arc) { arc.SetRadius(40); }}) {
+        change(*db.Open<DbArc>(changed, OpenMode::ForWrite));
+        EXPECT_EQ(Paint(), DrawnFromNothing(fresh));
+    }
+}
+
 // A sheet of 200 x 100 mm with one viewport onto model space, shown at
 // 2 pixels a millimetre in a 440 x 220 window.
 struct PaperLayoutTest : GsDeviceTest {
@@ -1184,6 +1268,8 @@ TEST_F(GsDeviceTest, OverlaysHighlightAndCulling) {
 
 namespace {
 
+using platform::drawing::GridChain;
+using platform::drawing::RasterGridChains;
 using platform::drawing::RasterLines;
 
 QImage Blank() {
@@ -1286,6 +1372,56 @@ TEST(GsRaster, LinesCutIntoTilesLightThePixelsOfTheWhole) {
                 RasterLines(tiled, QRect(QPoint(left, top), tile), lines.data(), lines.size(),
                             qRgb(255, 128, 0));
         EXPECT_EQ(Differences(written, tiled), 0) << tile.width() << " x " << tile.height();
+    }
+}
+
+// Chains of points already on the painter's grid light what their lines do
+// when handed to RasterLines before rounding: open, closed, a point alone,
+// across the clip's edges and far beyond them, in a clip wide enough to
+// have an inside and in thin ones.
+TEST(GsRaster, ChainsOnTheGridLightTheirLinesPixels) {
+    std::mt19937 random(13);
+    std::uniform_real_distribution<double> x(-20, 140), y(-20, 100), d(-9, 9);
+    std::vector<std::vector<QPointF>> chains;
+    std::vector<bool> closed;
+    for (int i = 0; i < 300; ++i) {
+        std::vector<QPointF> chain{{x(random), y(random)}};
+        const int count = i % 11 == 0 ? 1 : 2 + i % 13;
+        for (int k = 1; k < count; ++k)
+            chain.push_back(chain.back() + QPointF(d(random), d(random)));
+        chains.push_back(chain);
+        closed.push_back(i % 4 == 0);
+    }
+    // On a half or a 128th of a pixel, where the grid rounds to even, and far off.
+    chains.push_back({{10.5, 10.5}, {30.5078125, 12.5}, {31, 40.0078125}, {10.5, 10.5}});
+    closed.push_back(false);
+    chains.push_back({{-3e6, 41.3}, {3e6, 43.9}, {60.2, -2e6}});
+    closed.push_back(true);
+    std::vector<QLineF> lines;
+    std::vector<std::vector<std::int32_t>> onGrid;
+    std::vector<GridChain> grid;
+    for (std::size_t n = 0; n < chains.size(); ++n) {
+        const auto& chain = chains[n];
+        std::vector<std::int32_t> xy;
+        for (const QPointF& p : chain)
+            xy.insert(xy.end(), {static_cast<std::int32_t>(std::nearbyint(p.x() * 64)),
+                                 static_cast<std::int32_t>(std::nearbyint(p.y() * 64))});
+        onGrid.push_back(xy);
+        if (chain.size() == 1) lines.emplace_back(chain[0], chain[0]);
+        for (std::size_t k = 1; k < chain.size(); ++k)
+            lines.emplace_back(chain[k - 1], chain[k]);
+        if (closed[n] && chain.size() > 2) lines.emplace_back(chain.back(), chain.front());
+    }
+    for (std::size_t n = 0; n < chains.size(); ++n)
+        grid.push_back({onGrid[n].data(), static_cast<std::uint32_t>(chains[n].size()), closed[n]});
+    for (const QRect& clip : {QRect(0, 0, 120, 80), QRect(8, 6, 90, 60), QRect(30, 20, 40, 25),
+                              QRect(0, 37, 120, 9), QRect(61, 0, 3, 80)}) {
+        QImage lined = Blank(), chained = Blank();
+        RasterLines(lined, clip, lines.data(), lines.size(), qRgb(255, 128, 0));
+        RasterGridChains(chained, clip, grid.data(), grid.size(), qRgb(255, 128, 0));
+        EXPECT_GT(Differences(Blank(), lined), clip.width() * clip.height() / 8)
+            << clip.x() << "," << clip.y();
+        EXPECT_EQ(Differences(lined, chained), 0) << clip.x() << "," << clip.y();
     }
 }
 
