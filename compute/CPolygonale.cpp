@@ -67,18 +67,16 @@ void CPolygonale::Print(const char* format, ...) const {
 CSommetCalcul* CPolygonale::FindSommet(std::string_view name) const {
     // Names are unique in the network (the assembly adds none twice); the
     // index is made again whenever the vertices no longer match it.
-    auto find = [&]() -> CSommetCalcul* {
-        const auto it = m_byName.find(name);
-        return it == m_byName.end() ? nullptr : it->second;
-    };
-    if (m_byName.size() == m_sommets.size()) {
+    auto find = [&] { return m_byName.Find(name); };
+    if (m_byName.Size() == m_sommets.size()) {
         CSommetCalcul* v = find();
         if (!v || v->m_strNumSt == name) return v;
     }
     ++m_nGeneration;
-    m_byName.clear();
+    m_byName.Clear();
+    m_byName.Reserve(m_sommets.size());
     for (auto it = m_sommets.rbegin(); it != m_sommets.rend(); ++it)
-        m_byName[(*it)->m_strNumSt] = it->get();
+        m_byName.Set((*it)->m_strNumSt, it->get());
     return find();
 }
 
@@ -101,11 +99,11 @@ CSommetCalcul* CPolygonale::FindEnd(SightingEnds& memory, const std::vector<CVis
 
 CSommetCalcul* CPolygonale::Append(std::unique_ptr<CSommetCalcul> v) {
     CSommetCalcul* added = v.get();
-    const bool indexed = m_byName.size() == m_sommets.size();
+    const bool indexed = m_byName.Size() == m_sommets.size();
     added->m_nPosition = m_sommets.size();
     ++m_nGeneration;
     m_sommets.push_back(std::move(v));
-    if (indexed) m_byName.emplace(added->m_strNumSt, added);
+    if (indexed) m_byName.Add(added->m_strNumSt, added);
     return added;
 }
 
@@ -126,7 +124,7 @@ int CPolygonale::IndexOf(const CSommetCalcul* vertex) const {
 void CPolygonale::RemoveAll() {
     ReleaseStations();
     m_sommets.clear();
-    m_byName.clear();
+    m_byName.Clear();
     ++m_nGeneration;
     m_pOrigin = nullptr;
     m_nDetermined = m_nPlaced = 0;
@@ -347,7 +345,7 @@ void CPolygonale::BuildFromFieldBook(const std::vector<std::unique_ptr<CSommetVa
         if (std::none_of(v.m_on.begin(), v.m_on.end(), [](const CVisee* o) { return o->HasMeasures(); })) {
             for (const auto& other : m_sommets)
                 if (other->m_pAlias == &v) other->m_pAlias = nullptr;
-            m_byName.erase(v.m_strNumSt);
+            m_byName.Erase(v.m_strNumSt);
             m_sommets.erase(m_sommets.begin() + static_cast<std::ptrdiff_t>(k));
             pruned = std::min(pruned, k);
             ++m_nGeneration;

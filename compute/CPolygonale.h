@@ -8,6 +8,7 @@
 #pragma once
 
 #include "compute/CSommetCalcul.h"
+#include "compute/NameIndex.h"
 
 #include <cstdint>
 #include <memory>
@@ -107,8 +108,8 @@ private:
     // in document order): a station's sightings on it without a walk of the
     // field book.
     const std::vector<CVisee*>* m_pByPoint = nullptr;
-    // The vertices by name (views of their own names), for FindSommet.
-    mutable std::unordered_map<std::string_view, CSommetCalcul*> m_byName;
+    // The vertices by name (views of their own names when long), for FindSommet.
+    mutable NameIndex<CSommetCalcul> m_byName;
     // Moves on whenever a vertex comes or goes: what FindEnd remembered
     // before may name a vertex no longer there.
     mutable std::uint64_t m_nGeneration = 1;
