@@ -745,6 +745,7 @@ bool CPolygonale::ComputeApproximate() {
     // The propagations of this computation share what they learnt.
     m_pPropagation = std::make_unique<Propagation>();
     m_bNamesHeld = true;
+    ++m_nRulesRun;
     struct Forget {
         CPolygonale& network;
         ~Forget() {

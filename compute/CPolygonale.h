@@ -61,6 +61,10 @@ public:
     void Propagate(bool heightOnly, bool print);
     void OrderForApproximation();
 
+    // The approximate computation that runs (none: 0); its rules change no
+    // sighting, so what a vertex reads of them once holds until it ends.
+    std::uint64_t RulesRun() const { return m_bNamesHeld ? m_nRulesRun : 0; }
+
     // Report line of level -1 to the document.
     void Print(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
@@ -100,6 +104,7 @@ private:
     // While the approximate values are computed no vertex or sighting is
     // renamed: what FindEnd remembered needs no check of the names.
     bool m_bNamesHeld = false;
+    std::uint64_t m_nRulesRun = 0;
 
     CStationDocument* m_pDocument = nullptr;
     const std::vector<std::unique_ptr<CSommetVavo>>* m_pSelected = nullptr;

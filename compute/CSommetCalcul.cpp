@@ -148,10 +148,22 @@ bool CSommetCalcul::FixFromSightingsOn(CPolygonale& network, bool heightOnly, bo
     const auto givesZ = [this](const CVisee& o) {
         return o.m_nReserve2 > 0 && (o.m_nFlags & CVisee::kKnownZ) && !(m_nFlags & kKnownZ) && !IsGnssKnown();
     };
-    if (IsPlanDetermined() && IsHeightDetermined() && IsOrientationDetermined() &&
-        std::none_of(m_on.begin(), m_on.end(),
-                     [&](const CVisee* o) { return (!heightOnly && givesXY(*o)) || givesZ(*o); }))
-        return false;
+    if (IsPlanDetermined() && IsHeightDetermined() && IsOrientationDetermined()) {
+        // givesXY and givesZ are a sighting's part and the vertex's: the
+        // sightings' parts are read once a computation.
+        const std::uint64_t run = network.RulesRun();
+        OnSources& k = m_onSources;
+        if (run == 0 || k.run != run || k.list != m_on.data() || k.size != m_on.size()) {
+            k = {run, m_on.data(), m_on.size(), false, false};
+            for (const CVisee* o : m_on) {
+                k.xy = k.xy || (o->m_nReserve1 >= 1 && (o->IsKnownXY() || o->IsGPS()));
+                k.z = k.z || (o->m_nReserve2 > 0 && (o->m_nFlags & CVisee::kKnownZ));
+            }
+        }
+        const bool xy = !heightOnly && k.xy && !(m_nFlags & kKnownXY) && !IsGnssKnown();
+        const bool z = k.z && !(m_nFlags & kKnownZ) && !IsGnssKnown();
+        if (!xy && !z) return false;
+    }
     bool changed = false;
     std::optional<std::pair<double, double>> gnssXY, radiatedXY;
     std::optional<double> gnssZ, computedZ;

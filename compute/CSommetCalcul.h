@@ -95,6 +95,17 @@ public:
     std::uint32_t m_nNode = 0;
     // The stations of m_on's sightings, the points of m_from's.
     mutable SightingEnds m_onEnds, m_fromEnds;
+    // Whether some sighting of m_on can give the vertex its coordinates, a
+    // height, as m_on stood when they were read during one approximate
+    // computation (whose rules change no sighting): a vertex that has all
+    // it can have is visited many times, and the sightings lie far apart.
+    struct OnSources {
+        std::uint64_t run = 0;
+        const CVisee* const* list = nullptr;
+        std::size_t size = 0;
+        bool xy = false, z = false;
+    };
+    OnSources m_onSources;
     CSommetCalcul* StationOfSightingOn(const CPolygonale& network, std::size_t i) const;
     CSommetCalcul* PointOfSightingFrom(const CPolygonale& network, std::size_t i) const;
 
