@@ -138,21 +138,25 @@ void CPolygonale::ReleaseStations() {
 
 void CPolygonale::EnsureStations() {
     // The field book walked once for all the points, not once a point.
-    std::unordered_map<std::string_view, std::vector<CVisee*>> byPoint;
+    std::size_t points = 0;
     for (const auto& v : m_sommets)
-        if (!v->m_pStation) byPoint.try_emplace(v->m_strNumSt);
-    if (byPoint.empty()) return;
+        points += v->m_pStation ? 0 : 1;
+    if (points == 0) return;
+    std::vector<std::vector<CVisee*>> lists(points); // not resized below: the index points into it
+    NameIndex<std::vector<CVisee*>> byPoint;
+    byPoint.Reserve(points);
+    std::size_t next = 0;
+    for (const auto& v : m_sommets)
+        if (!v->m_pStation && byPoint.Add(v->m_strNumSt, &lists[next])) ++next;
     if (m_pDocument)
         for (std::size_t i = 0, n = m_pDocument->GetViseeCount(); i < n; ++i) {
             ReadAheadInBook(*m_pDocument, i, n);
             if (CVisee* o = m_pDocument->GetViseeAt(i))
-                if (const auto it = byPoint.find(o->m_strPoint); it != byPoint.end()) it->second.push_back(o);
+                if (std::vector<CVisee*>* list = byPoint.Find(o->m_strPoint)) list->push_back(o);
         }
     for (const auto& v : m_sommets)
-        if (!v->m_pStation) {
-            const auto it = byPoint.find(v->m_strNumSt);
-            v->EnsureStation(v->GetDocument() == m_pDocument ? &it->second : nullptr);
-        }
+        if (!v->m_pStation)
+            v->EnsureStation(v->GetDocument() == m_pDocument ? byPoint.Find(v->m_strNumSt) : nullptr);
 }
 
 double CPolygonale::PublishToStations() {
