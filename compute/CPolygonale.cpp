@@ -535,7 +535,23 @@ void CPolygonale::BuildPropagation(Propagation& p) {
     // vertices aliased to it.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> edges; // (read, reader)
     edges.reserve(n * 6);
+    // Each end is found by its sighting's name: the vertices some places
+    // ahead, then their sightings, are asked from memory in two steps.
+    constexpr std::uint32_t kVertexAhead = 8, kSightingsAhead = 4;
     for (std::uint32_t w = 0; w < n; ++w) {
+        if (w + kVertexAhead < n) {
+            const CSommetCalcul& ahead = *p.nodes[w + kVertexAhead];
+            __builtin_prefetch(&ahead.m_on);
+            __builtin_prefetch(&ahead.m_onEnds);
+            __builtin_prefetch(&ahead.m_fromEnds);
+        }
+        if (w + kSightingsAhead < n) {
+            const CSommetCalcul& ahead = *p.nodes[w + kSightingsAhead];
+            for (const CVisee* o : ahead.m_on)
+                __builtin_prefetch(&o->m_strStation);
+            for (const CVisee* o : ahead.m_from)
+                __builtin_prefetch(&o->m_strPoint);
+        }
         const CSommetCalcul& v = *p.nodes[w];
         for (std::size_t i = 0; i < v.m_on.size(); ++i)
             if (const CSommetCalcul* s = v.StationOfSightingOn(*this, i)) edges.emplace_back(s->m_nNode, w);
