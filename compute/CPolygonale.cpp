@@ -67,18 +67,16 @@ void CPolygonale::Print(const char* format, ...) const {
 CSommetCalcul* CPolygonale::FindSommet(std::string_view name) const {
     // Names are unique in the network (the assembly adds none twice); the
     // index is made again whenever the vertices no longer match it.
-    auto find = [&]() -> CSommetCalcul* {
-        const auto it = m_byName.find(name);
-        return it == m_byName.end() ? nullptr : it->second;
-    };
-    if (m_byName.size() == m_sommets.size()) {
+    auto find = [&] { return m_byName.Find(name); };
+    if (m_byName.Size() == m_sommets.size()) {
         CSommetCalcul* v = find();
         if (!v || v->m_strNumSt == name) return v;
     }
     ++m_nGeneration;
-    m_byName.clear();
+    m_byName.Clear();
+    m_byName.Reserve(m_sommets.size());
     for (auto it = m_sommets.rbegin(); it != m_sommets.rend(); ++it)
-        m_byName[(*it)->m_strNumSt] = it->get();
+        m_byName.Set((*it)->m_strNumSt, it->get());
     return find();
 }
 
@@ -101,11 +99,11 @@ CSommetCalcul* CPolygonale::FindEnd(SightingEnds& memory, const std::vector<CVis
 
 CSommetCalcul* CPolygonale::Append(std::unique_ptr<CSommetCalcul> v) {
     CSommetCalcul* added = v.get();
-    const bool indexed = m_byName.size() == m_sommets.size();
+    const bool indexed = m_byName.Size() == m_sommets.size();
     added->m_nPosition = m_sommets.size();
     ++m_nGeneration;
     m_sommets.push_back(std::move(v));
-    if (indexed) m_byName.emplace(added->m_strNumSt, added);
+    if (indexed) m_byName.Add(added->m_strNumSt, added);
     return added;
 }
 
@@ -126,7 +124,7 @@ int CPolygonale::IndexOf(const CSommetCalcul* vertex) const {
 void CPolygonale::RemoveAll() {
     ReleaseStations();
     m_sommets.clear();
-    m_byName.clear();
+    m_byName.Clear();
     ++m_nGeneration;
     m_pOrigin = nullptr;
     m_nDetermined = m_nPlaced = 0;
@@ -140,21 +138,25 @@ void CPolygonale::ReleaseStations() {
 
 void CPolygonale::EnsureStations() {
     // The field book walked once for all the points, not once a point.
-    std::unordered_map<std::string_view, std::vector<CVisee*>> byPoint;
+    std::size_t points = 0;
     for (const auto& v : m_sommets)
-        if (!v->m_pStation) byPoint.try_emplace(v->m_strNumSt);
-    if (byPoint.empty()) return;
+        points += v->m_pStation ? 0 : 1;
+    if (points == 0) return;
+    std::vector<std::vector<CVisee*>> lists(points); // not resized below: the index points into it
+    NameIndex<std::vector<CVisee*>> byPoint;
+    byPoint.Reserve(points);
+    std::size_t next = 0;
+    for (const auto& v : m_sommets)
+        if (!v->m_pStation && byPoint.Add(v->m_strNumSt, &lists[next])) ++next;
     if (m_pDocument)
         for (std::size_t i = 0, n = m_pDocument->GetViseeCount(); i < n; ++i) {
             ReadAheadInBook(*m_pDocument, i, n);
             if (CVisee* o = m_pDocument->GetViseeAt(i))
-                if (const auto it = byPoint.find(o->m_strPoint); it != byPoint.end()) it->second.push_back(o);
+                if (std::vector<CVisee*>* list = byPoint.Find(o->m_strPoint)) list->push_back(o);
         }
     for (const auto& v : m_sommets)
-        if (!v->m_pStation) {
-            const auto it = byPoint.find(v->m_strNumSt);
-            v->EnsureStation(v->GetDocument() == m_pDocument ? &it->second : nullptr);
-        }
+        if (!v->m_pStation)
+            v->EnsureStation(v->GetDocument() == m_pDocument ? byPoint.Find(v->m_strNumSt) : nullptr);
 }
 
 double CPolygonale::PublishToStations() {
@@ -347,7 +349,7 @@ void CPolygonale::BuildFromFieldBook(const std::vector<std::unique_ptr<CSommetVa
         if (std::none_of(v.m_on.begin(), v.m_on.end(), [](const CVisee* o) { return o->HasMeasures(); })) {
             for (const auto& other : m_sommets)
                 if (other->m_pAlias == &v) other->m_pAlias = nullptr;
-            m_byName.erase(v.m_strNumSt);
+            m_byName.Erase(v.m_strNumSt);
             m_sommets.erase(m_sommets.begin() + static_cast<std::ptrdiff_t>(k));
             pruned = std::min(pruned, k);
             ++m_nGeneration;
@@ -533,7 +535,23 @@ void CPolygonale::BuildPropagation(Propagation& p) {
     // vertices aliased to it.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> edges; // (read, reader)
     edges.reserve(n * 6);
+    // Each end is found by its sighting's name: the vertices some places
+    // ahead, then their sightings, are asked from memory in two steps.
+    constexpr std::uint32_t kVertexAhead = 8, kSightingsAhead = 4;
     for (std::uint32_t w = 0; w < n; ++w) {
+        if (w + kVertexAhead < n) {
+            const CSommetCalcul& ahead = *p.nodes[w + kVertexAhead];
+            __builtin_prefetch(&ahead.m_on);
+            __builtin_prefetch(&ahead.m_onEnds);
+            __builtin_prefetch(&ahead.m_fromEnds);
+        }
+        if (w + kSightingsAhead < n) {
+            const CSommetCalcul& ahead = *p.nodes[w + kSightingsAhead];
+            for (const CVisee* o : ahead.m_on)
+                __builtin_prefetch(&o->m_strStation);
+            for (const CVisee* o : ahead.m_from)
+                __builtin_prefetch(&o->m_strPoint);
+        }
         const CSommetCalcul& v = *p.nodes[w];
         for (std::size_t i = 0; i < v.m_on.size(); ++i)
             if (const CSommetCalcul* s = v.StationOfSightingOn(*this, i)) edges.emplace_back(s->m_nNode, w);
@@ -747,6 +765,7 @@ bool CPolygonale::ComputeApproximate() {
     // The propagations of this computation share what they learnt.
     m_pPropagation = std::make_unique<Propagation>();
     m_bNamesHeld = true;
+    ++m_nRulesRun;
     struct Forget {
         CPolygonale& network;
         ~Forget() {

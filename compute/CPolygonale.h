@@ -8,6 +8,7 @@
 #pragma once
 
 #include "compute/CSommetCalcul.h"
+#include "compute/NameIndex.h"
 
 #include <cstdint>
 #include <memory>
@@ -60,6 +61,10 @@ public:
     void Propagate(bool heightOnly, bool print);
     void OrderForApproximation();
 
+    // The approximate computation that runs (none: 0); its rules change no
+    // sighting, so what a vertex reads of them once holds until it ends.
+    std::uint64_t RulesRun() const { return m_bNamesHeld ? m_nRulesRun : 0; }
+
     // Report line of level -1 to the document.
     void Print(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
@@ -99,6 +104,7 @@ private:
     // While the approximate values are computed no vertex or sighting is
     // renamed: what FindEnd remembered needs no check of the names.
     bool m_bNamesHeld = false;
+    std::uint64_t m_nRulesRun = 0;
 
     CStationDocument* m_pDocument = nullptr;
     const std::vector<std::unique_ptr<CSommetVavo>>* m_pSelected = nullptr;
@@ -107,8 +113,8 @@ private:
     // in document order): a station's sightings on it without a walk of the
     // field book.
     const std::vector<CVisee*>* m_pByPoint = nullptr;
-    // The vertices by name (views of their own names), for FindSommet.
-    mutable std::unordered_map<std::string_view, CSommetCalcul*> m_byName;
+    // The vertices by name (views of their own names when long), for FindSommet.
+    mutable NameIndex<CSommetCalcul> m_byName;
     // Moves on whenever a vertex comes or goes: what FindEnd remembered
     // before may name a vertex no longer there.
     mutable std::uint64_t m_nGeneration = 1;

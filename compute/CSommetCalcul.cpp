@@ -123,6 +123,13 @@ void CSommetCalcul::ReleaseStation() {
     m_bTemporary = false;
 }
 
+std::uint8_t CSommetCalcul::OnSources::PartsOf(const CVisee& o) {
+    return static_cast<std::uint8_t>((o.m_nReserve1 >= 1 ? kPlan : 0) | (o.m_nReserve2 > 0 ? kHeight : 0) |
+                                     (o.IsKnownXY() ? kKnownXY : 0) | (o.IsGPS() ? kGnss : 0) |
+                                     ((o.m_nFlags & CVisee::kKnownZ) ? kKnownZ : 0) |
+                                     (o.HasMeasures() ? kMeasured : 0));
+}
+
 CSommetCalcul* CSommetCalcul::StationOfSightingOn(const CPolygonale& network, std::size_t i) const {
     return network.FindEnd(m_onEnds, m_on, i, true);
 }
@@ -140,18 +147,38 @@ CVisee* CSommetCalcul::FindSightingOf(std::string_view point) const {
 // ---- rule A: from the sightings aimed at the vertex ----
 
 bool CSommetCalcul::FixFromSightingsOn(CPolygonale& network, bool heightOnly, bool print) {
+    // What each sighting on the vertex is (used in plan, in height, known in
+    // plan, by GNSS, in height, measured) does not change while the rules
+    // run: read once a computation, the walks below reach a sighting itself
+    // only when it gives the vertex something. A vertex is visited again
+    // whenever a neighbour changes, and its sightings lie far apart.
+    const std::uint64_t run = network.RulesRun();
+    OnSources& k = m_onSources;
+    if (run == 0 || k.run != run || k.list != m_on.data() || k.size != m_on.size()) {
+        k.run = run;
+        k.list = m_on.data();
+        k.size = m_on.size();
+        k.parts.resize(m_on.size());
+        for (std::size_t i = 0; i < m_on.size(); ++i)
+            k.parts[i] = OnSources::PartsOf(*m_on[i]);
+    }
+    const auto part = [&k](std::size_t i, std::uint8_t bit) { return (k.parts[i] & bit) != 0; };
     // Coordinates or a height that a sighting gives the vertex stand over
     // whatever was computed for it, whenever they come.
-    const auto givesXY = [this](const CVisee& o) {
-        return o.m_nReserve1 >= 1 && (o.IsKnownXY() || o.IsGPS()) && !(m_nFlags & kKnownXY) && !IsGnssKnown();
+    const auto givesXY = [&](std::size_t i) {
+        return part(i, OnSources::kPlan) && part(i, OnSources::kKnownXY | OnSources::kGnss) &&
+               !(m_nFlags & kKnownXY) && !IsGnssKnown();
     };
-    const auto givesZ = [this](const CVisee& o) {
-        return o.m_nReserve2 > 0 && (o.m_nFlags & CVisee::kKnownZ) && !(m_nFlags & kKnownZ) && !IsGnssKnown();
+    const auto givesZ = [&](std::size_t i) {
+        return part(i, OnSources::kHeight) && part(i, OnSources::kKnownZ) && !(m_nFlags & kKnownZ) &&
+               !IsGnssKnown();
     };
-    if (IsPlanDetermined() && IsHeightDetermined() && IsOrientationDetermined() &&
-        std::none_of(m_on.begin(), m_on.end(),
-                     [&](const CVisee* o) { return (!heightOnly && givesXY(*o)) || givesZ(*o); }))
-        return false;
+    if (IsPlanDetermined() && IsHeightDetermined() && IsOrientationDetermined()) {
+        bool gives = false;
+        for (std::size_t i = 0; i < m_on.size() && !gives; ++i)
+            gives = (!heightOnly && givesXY(i)) || givesZ(i);
+        if (!gives) return false;
+    }
     bool changed = false;
     std::optional<std::pair<double, double>> gnssXY, radiatedXY;
     std::optional<double> gnssZ, computedZ;
@@ -164,10 +191,17 @@ bool CSommetCalcul::FixFromSightingsOn(CPolygonale& network, bool heightOnly, bo
     };
     for (std::size_t i = 0; i < m_on.size();) {
         CVisee& o = *m_on[i];
+        // The sighting is erased from both lists.
+        const auto drop = [&] {
+            m_on.erase(m_on.begin() + static_cast<std::ptrdiff_t>(i));
+            k.parts.erase(k.parts.begin() + static_cast<std::ptrdiff_t>(i));
+            k.list = m_on.data();
+            k.size = m_on.size();
+        };
         // Plane part.
-        if (o.m_nReserve1 >= 1 && (givesXY(o) || !(IsPlanDetermined() && IsOrientationDetermined())) &&
+        if (part(i, OnSources::kPlan) && (givesXY(i) || !(IsPlanDetermined() && IsOrientationDetermined())) &&
             !heightOnly) {
-            if (o.IsKnownXY() || o.IsGPS()) {
+            if (part(i, OnSources::kKnownXY | OnSources::kGnss)) {
                 if (!(m_nFlags & kKnownXY)) {
                     if (!(m_nFlags & kComputedXY) && !IsGnssKnown() && print)
                         network.Print("%s(%.3lf, %.3lf) fixé à partir de la visée de %s vers %s\n",
@@ -180,7 +214,7 @@ bool CSommetCalcul::FixFromSightingsOn(CPolygonale& network, bool heightOnly, bo
                     // written back at the end, it would move a point just
                     // reported fixed where it was given.
                     radiatedXY.reset();
-                    if (o.IsKnownXY()) {
+                    if (part(i, OnSources::kKnownXY)) {
                         if (m_pStation) {
                             m_pStation->Set(0, true);
                             m_pStation->m_dXst = o.m_dXpt;
@@ -200,10 +234,10 @@ bool CSommetCalcul::FixFromSightingsOn(CPolygonale& network, bool heightOnly, bo
                         }
                     }
                 }
-            } else if (o.HasMeasures()) {
+            } else if (part(i, OnSources::kMeasured)) {
                 CSommetCalcul* s = StationOfSightingOn(network, i);
                 if (!s) {
-                    m_on.erase(m_on.begin() + static_cast<std::ptrdiff_t>(i));
+                    drop();
                     continue;
                 }
                 if (s->IsPlanDetermined() && s->IsOrientationDetermined()) {
@@ -252,8 +286,8 @@ bool CSommetCalcul::FixFromSightingsOn(CPolygonale& network, bool heightOnly, bo
             }
         }
         // Height part.
-        if (o.m_nReserve2 > 0 && (givesZ(o) || !IsHeightDetermined())) {
-            if (o.m_nFlags & CVisee::kKnownZ) {
+        if (part(i, OnSources::kHeight) && (givesZ(i) || !IsHeightDetermined())) {
+            if (part(i, OnSources::kKnownZ)) {
                 Mark(*this, kKnownZ);
                 m_dZst = o.m_dZpt;
                 computedZ.reset();
@@ -262,13 +296,13 @@ bool CSommetCalcul::FixFromSightingsOn(CPolygonale& network, bool heightOnly, bo
                     m_pStation->m_dZst = o.m_dZpt;
                 }
                 changed = true;
-            } else if (o.IsGPS()) {
+            } else if (part(i, OnSources::kGnss)) {
                 Mark(*this, kKnownZ);
                 gnssZ = o.m_dZpt;
-            } else if (o.HasMeasures()) {
+            } else if (part(i, OnSources::kMeasured)) {
                 CSommetCalcul* s = StationOfSightingOn(network, i);
                 if (!s) {
-                    m_on.erase(m_on.begin() + static_cast<std::ptrdiff_t>(i));
+                    drop();
                     continue;
                 }
                 if (s->IsHeightDetermined()) {

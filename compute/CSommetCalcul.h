@@ -95,6 +95,25 @@ public:
     std::uint32_t m_nNode = 0;
     // The stations of m_on's sightings, the points of m_from's.
     mutable SightingEnds m_onEnds, m_fromEnds;
+    // What each sighting of m_on is, for the rules, as m_on stood when it
+    // was read during one approximate computation (run), whose rules change
+    // no sighting.
+    struct OnSources {
+        enum : std::uint8_t {
+            kPlan = 1,     // used in plan
+            kHeight = 2,   // used in height
+            kKnownXY = 4,  // its target known in plan
+            kGnss = 8,     // its target positioned by GNSS
+            kKnownZ = 16,  // its target known in height
+            kMeasured = 32 // it has measures
+        };
+        static std::uint8_t PartsOf(const CVisee& o);
+        std::uint64_t run = 0;
+        const CVisee* const* list = nullptr;
+        std::size_t size = 0;
+        std::vector<std::uint8_t> parts;
+    };
+    OnSources m_onSources;
     CSommetCalcul* StationOfSightingOn(const CPolygonale& network, std::size_t i) const;
     CSommetCalcul* PointOfSightingFrom(const CPolygonale& network, std::size_t i) const;
 

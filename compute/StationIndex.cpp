@@ -4,9 +4,9 @@
 
 StationIndex::StationIndex(const CStationDocument& document) {
     const std::size_t n = document.GetStationCount();
-    m_byName.reserve(n);
+    m_byName.Reserve(n);
     for (std::size_t i = 0; i < n; ++i)
-        if (CStationVavo* s = document.GetStationAt(i)) m_byName.emplace(s->m_strNumSt, s);
+        if (CStationVavo* s = document.GetStationAt(i)) m_byName.Add(s->m_strNumSt, s);
 }
 
 CStationVavo* StationIndex::Find(std::string_view name) const {
@@ -14,6 +14,5 @@ CStationVavo* StationIndex::Find(std::string_view name) const {
 }
 
 CStationVavo* StationIndex::FindByName(std::string_view name) const {
-    const auto it = m_byName.find(name);
-    return it == m_byName.end() ? nullptr : it->second;
+    return m_byName.Find(name);
 }

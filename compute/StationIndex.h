@@ -6,9 +6,9 @@
 #pragma once
 
 #include "compute/CStationDocument.h"
+#include "compute/NameIndex.h"
 
 #include <string_view>
-#include <unordered_map>
 
 class StationIndex {
 public:
@@ -19,5 +19,5 @@ public:
     CStationVavo* FindByName(std::string_view name) const;
 
 private:
-    std::unordered_map<std::string_view, CStationVavo*> m_byName;
+    NameIndex<CStationVavo> m_byName;
 };
