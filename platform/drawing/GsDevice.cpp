@@ -136,6 +136,24 @@ struct GsDevice::Cached {
         std::uint64_t key = 0;
     };
     std::vector<TurnedMask> turnedMasks;
+    // Each turned text's glyphs as the painter lays them out from the start
+    // of its baseline, kept while their pixel size stays (empty when some
+    // are of another font), and each glyph's masks at the four places
+    // within a pixel across, as the last paints found them: valid while
+    // what tells them apart, but the glyph, and the masks' turn stay.
+    struct TurnedGlyphs {
+        struct Glyph {
+            quint32 index;
+            int x, y; // in 64ths of a pixel
+        };
+        std::vector<Glyph> glyphs;
+        std::vector<const TextMask*> masks; // four a glyph
+        std::uint64_t key = 0;
+        std::size_t turns = 0;
+        bool ready = false;
+    };
+    std::vector<TurnedGlyphs> turnedGlyphs;
+    int turnedGlyphsSize = -1;
 
     void Clear() {
         points.clear();
@@ -146,6 +164,8 @@ struct GsDevice::Cached {
         laidOut.clear();
         laidOutSize = -1;
         turnedMasks.clear();
+        turnedGlyphs.clear();
+        turnedGlyphsSize = -1;
         hasBox = false;
         viewDependent = false;
     }
@@ -200,9 +220,17 @@ struct GsDevice::Batches {
         double ascent;
         const Cached::LaidOut* laidOut;
         // Turned, in the default font at its own width: blended from the
-        // mask of the text at its angle in tenths of a degree.
+        // masks of its glyphs (or of the whole text) at its angle in tenths
+        // of a degree, from its place cut to a quarter of a pixel; at a
+        // multiple of 30 degrees (cut false), at its own angle and place,
+        // as the painter draws those.
         bool turned = false;
+        bool cut = false;
         int escapement = 0;
+        // Its glyphs laid out, all of the size's own font.
+        Cached::TurnedGlyphs* glyphs = nullptr;
+        // How far from its origin it may ink, in pixels.
+        float reach = 0;
     };
     std::vector<PlacedText> placed;
     // Turned texts' masks by the font, pixel size, text, angle in tenths of
@@ -215,6 +243,21 @@ struct GsDevice::Batches {
     std::uint32_t turnedFaces = 0; // how many times the font changed
     // Where a whole picture's turned texts blend their masks.
     std::vector<QPoint> turnedOrigins;
+    // The turned glyphs' masks are kept in the same cache, under the font's
+    // name marked as theirs.
+    std::string turnedGlyphFace;
+    // The painter's turn of a text at each angle in tenths of a degree
+    // (m11, m12, m21, m22), made once by the painter's own sums.
+    std::vector<std::array<double, 4>> rotations;
+    std::vector<bool> rotationKnown;
+    // A whole picture's turned glyphs: where each is blended, beside its
+    // mask; what each text's glyphs came to; those still to be made.
+    std::vector<QPoint> glyphPlaces;
+    std::vector<std::int8_t> textKinds;
+    std::vector<std::size_t> glyphTexts, unknownGlyphs;
+    // One text's turned glyphs in one walk.
+    std::vector<const TextMask*> walkMasks;
+    std::vector<QPoint> walkPlaces;
     // The coverage of each glyph of the upright texts' font at each of the
     // four places within a pixel the painter tells apart across, kept
     // across paints, and where to find them for the size of the last paint.
@@ -249,6 +292,9 @@ struct GsDevice::Batches {
         std::uint32_t count;
         bool closed;
         double top, bottom;
+        // Lines of two points each, one after the other (a symbol's lines,
+        // which its entity keeps in a row): one chain rather than one each.
+        bool pairs = false;
     };
     std::unordered_map<std::uint32_t, std::vector<Chain>> chains;
     std::vector<std::vector<const Chain*>> bandChains;
@@ -322,6 +368,30 @@ void LayGlyphs(GsDevice::Cached::LaidOut& laid, const QString& text, const QFont
         for (int i = 0; i < indexes.size() && i < positions.size(); ++i)
             laid.glyphs.push_back({indexes[i], static_cast<int>(std::lround(positions[i].x() * 64)),
                                    static_cast<int>(std::lround(positions[i].y() * 64))});
+    }
+}
+
+// The glyphs of a turned text as the painter lays them out from the start of
+// its baseline, unless some are of another font.
+void LayTurnedGlyphs(GsDevice::Cached::TurnedGlyphs& laid, const QString& text, const QFont& font,
+                     const QRawFont& raw) {
+    laid.glyphs.clear();
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid()) return;
+    const double baseline = line.ascent();
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        if (run.rawFont() != raw) {
+            laid.glyphs.clear();
+            return;
+        }
+        const QVector<quint32> indexes = run.glyphIndexes();
+        const QVector<QPointF> positions = run.positions();
+        for (int i = 0; i < indexes.size() && i < positions.size(); ++i)
+            laid.glyphs.push_back({indexes[i], static_cast<int>(std::lround(positions[i].x() * 64)),
+                                   static_cast<int>(std::lround((positions[i].y() - baseline) * 64))});
     }
 }
 
@@ -1319,8 +1389,16 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                     }
                     RecentChains& recent = recentChains[(rgb * 0x9E3779B1u) >> 28];
                     if (recent.rgb != rgb) recent = {rgb, &m_batches->chains[rgb]};
-                    recent.chains->push_back(
-                        {pts, run.count, run.kind == Cached::kClosed, chainTop, chainBottom});
+                    auto& chains = *recent.chains;
+                    const bool pair = run.kind == Cached::kPolyline && run.count == 2;
+                    if (pair && !chains.empty() && chains.back().pairs &&
+                        chains.back().points + chains.back().count == pts && chains.back().top == chainTop &&
+                        chains.back().bottom == chainBottom) {
+                        chains.back().count += 2;
+                        break;
+                    }
+                    chains.push_back(
+                        {pts, run.count, run.kind == Cached::kClosed, chainTop, chainBottom, pair});
                     break;
                 }
                 QPointF prev = screen(pts[0]);
@@ -1446,7 +1524,25 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         QRawFont raw;
         int lastSize = -1;
         double ascent = 0;
-        for (const Batches::PendingText& pt : texts) {
+        // The texts' entities lie apart in memory, and their primitives and
+        // layouts apart from them: those a few places ahead are asked for.
+        constexpr std::size_t kEntityAhead = 16, kTextAhead = 8;
+        for (std::size_t n = 0; n < texts.size(); ++n) {
+            if (n + kEntityAhead < texts.size()) {
+                const char* entity = reinterpret_cast<const char*>(texts[n + kEntityAhead].c);
+                for (std::size_t offset = 0; offset < sizeof(Cached); offset += 64)
+                    __builtin_prefetch(entity + offset);
+            }
+            if (n + kTextAhead < texts.size()) {
+                const Batches::PendingText& ahead = texts[n + kTextAhead];
+                __builtin_prefetch(ahead.c->texts.data() + ahead.i);
+                if (ahead.i < ahead.c->turnedGlyphs.size()) {
+                    const Cached::TurnedGlyphs& laid = ahead.c->turnedGlyphs[ahead.i];
+                    __builtin_prefetch(&laid);
+                    __builtin_prefetch(reinterpret_cast<const char*>(&laid) + 64);
+                }
+            }
+            const Batches::PendingText& pt = texts[n];
             Cached& c = *pt.c;
             const TextPrimitive& t = c.texts[pt.i];
             const int size = static_cast<int>(std::lround(std::abs(t.height) * k));
@@ -1458,6 +1554,8 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                 lastSize = size;
             }
             Batches::PlacedText out{&pt, screen(t.position), size, ascent, nullptr};
+            // Its ink lies within its length of its origin, whatever the angle.
+            out.reach = static_cast<float>(size * (2.0 + static_cast<double>(t.text.size())));
             ++painted;
             if (std::abs(t.rotation) < 1e-9 && std::abs(t.widthFactor - 1) < 1e-9) {
                 if (c.laidOutSize != size) {
@@ -1485,10 +1583,25 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                 // glyphs fall on the edge between two pixels and the side the
                 // painter rounds them to depends on the text's place: these
                 // stay the painter's.
-                const int escapement = TurnedEscapement(t.rotation);
-                if (escapement % 300 != 0) {
-                    out.turned = true;
-                    out.escapement = escapement;
+                // At a multiple of 30 degrees, whose sine or cosine is a half,
+                // glyphs fall on the edge between two pixels and the side the
+                // painter rounds them to depends on the text's place: the
+                // painter draws these at their own angle and place, and so
+                // do their glyphs' masks, placed as it places them.
+                out.escapement = TurnedEscapement(t.rotation);
+                out.cut = out.escapement % 300 != 0;
+                out.turned = out.cut || t.widthFactor == 1;
+                if (t.widthFactor == 1 && raw.isValid()) {
+                    if (c.turnedGlyphsSize != size) {
+                        c.turnedGlyphs.assign(c.texts.size(), Cached::TurnedGlyphs());
+                        c.turnedGlyphsSize = size;
+                    }
+                    Cached::TurnedGlyphs& laid = c.turnedGlyphs[pt.i];
+                    if (!laid.ready) {
+                        LayTurnedGlyphs(laid, QString::fromStdString(t.text), font, raw);
+                        laid.ready = true;
+                    }
+                    if (!laid.glyphs.empty()) out.glyphs = &laid;
                 }
             }
             placed.push_back(out);
@@ -1595,17 +1708,23 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
     // the picture's edges when acrossEdges, as for the upright glyphs. Near
     // the picture's top or left edge, where some of its glyphs' origins may
     // lie outside, the painter places them otherwise: the painter's too.
-    auto turnedOf = [&](const Batches::PlacedText& pt, bool acrossEdges, QPoint& origin) -> const TextMask* {
-        Quarters q;
-        if (!quartersOf(pt, q)) return nullptr;
-        origin = q.origin;
+    auto takeTurnedFace = [&] {
         if (m_batches->turnedFace.empty()) {
             m_batches->turnedFace = QFont().toString().toStdString();
+            m_batches->turnedGlyphFace = "\x01" + m_batches->turnedFace;
             if (m_batches->turnedFace != m_batches->lastTurnedFace) {
                 m_batches->lastTurnedFace = m_batches->turnedFace;
                 ++m_batches->turnedFaces;
             }
         }
+    };
+    // Taken before any band reads it.
+    takeTurnedFace();
+    auto turnedOf = [&](const Batches::PlacedText& pt, bool acrossEdges, QPoint& origin) -> const TextMask* {
+        Quarters q;
+        if (!pt.cut || !quartersOf(pt, q)) return nullptr;
+        origin = q.origin;
+        takeTurnedFace();
         Cached& c = *pt.text->c;
         const std::string& text = c.texts[pt.text->i].text;
         const auto flags =
@@ -1645,6 +1764,138 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         }
         return mask;
     };
+    // The painter's turn at an angle in tenths of a degree, as its rotate()
+    // works it out; the first time for the angle on the calling thread.
+    auto rotationOf = [&](int escapement) -> const std::array<double, 4>& {
+        auto& known = m_batches->rotationKnown;
+        auto& rotations = m_batches->rotations;
+        if (known.empty()) {
+            known.assign(3600, false);
+            rotations.resize(3600);
+        }
+        if (!known[escapement]) {
+            QTransform turn;
+            turn.rotate(-escapement / 10.0);
+            rotations[escapement] = {turn.m11(), turn.m12(), turn.m21(), turn.m22()};
+            known[escapement] = true;
+        }
+        return rotations[escapement];
+    };
+    // Where the painter puts each glyph of a turned text, as its drawText
+    // works it out: each glyph's place on the baseline turned and moved by
+    // the painter's matrix, cut to 64ths towards zero; the glyph blended at
+    // the whole pixel below across and the nearest one down, from its mask
+    // at the quarter of a pixel across it falls in. False when the painter
+    // draws it: a glyph exactly on the picture's left edge is not moved
+    // within its pixel.
+    auto turnedPlacesOf = [&](const Batches::PlacedText& pt, const std::array<double, 4>& turn, QPoint* places,
+                              std::uint8_t* quarters) {
+        double dx = pt.at.x(), dy = pt.at.y();
+        if (pt.cut) {
+            Quarters q;
+            if (!quartersOf(pt, q)) return false;
+            const QPointF at = q.origin + QPointF(q.across / 4.0, q.down / 4.0);
+            dx = at.x(), dy = at.y();
+        }
+        const auto& glyphs = pt.glyphs->glyphs;
+        for (std::size_t i = 0; i < glyphs.size(); ++i) {
+            const double gx = glyphs[i].x / 64.0, gy = glyphs[i].y / 64.0;
+            const double x = turn[0] * gx + turn[2] * gy + dx, y = turn[1] * gx + turn[3] * gy + dy;
+            if (!(std::abs(x) < (1 << 24) && std::abs(y) < (1 << 24))) return false;
+            const int fx = static_cast<int>(x * 64), fy = static_cast<int>(y * 64);
+            if (fx == 0) return false;
+            places[i] = QPoint(fx >> 6, (fy + 32) >> 6);
+            quarters[i] = static_cast<std::uint8_t>((fx & 63) >> 4);
+        }
+        return true;
+    };
+    // The masks of a turned text's glyphs and where they go: 1 when all are
+    // known, 0 when some are still to be made (mayMake false: this walk
+    // only reads what the cache and the text keep, from any thread), -1 when
+    // the painter draws the text. Within the area unless acrossEdges, as
+    // for the upright glyphs; inked: the pixels the masks ink.
+    auto turnedGlyphsOf = [&](const Batches::PlacedText& pt, bool acrossEdges, bool mayMake,
+                              const TextMask** masks, QPoint* places, QRect& inked) -> int {
+        Cached::TurnedGlyphs& laid = *pt.glyphs;
+        const std::size_t count = laid.glyphs.size();
+        std::array<double, 4> turn;
+        if (pt.cut) {
+            turn = rotationOf(pt.escapement);
+        } else {
+            const TextPrimitive& t = pt.text->c->texts[pt.text->i];
+            QTransform own;
+            own.rotate(-t.rotation * 180 / M_PI);
+            turn = {own.m11(), own.m12(), own.m21(), own.m22()};
+        }
+        constexpr std::size_t kMostGlyphs = 256;
+        std::uint8_t quarters[kMostGlyphs];
+        if (count > kMostGlyphs || !turnedPlacesOf(pt, turn, places, quarters)) return -1;
+        const std::uint64_t known = std::uint64_t{m_batches->turnedFaces} << 40 | std::uint64_t(pt.size) << 20 |
+                                    std::uint64_t(pt.cut ? pt.escapement : 4095) << 8 | (antialiased ? 1 : 0);
+        const std::size_t turns = m_batches->turnedMasks.Turns();
+        if (laid.key != known || laid.turns != turns || laid.masks.size() != 4 * count) {
+            if (!mayMake) return 0;
+            laid.masks.assign(4 * count, nullptr);
+            laid.key = known;
+            laid.turns = turns;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const TextMask*& kept = laid.masks[4 * i + quarters[i]];
+            if (!kept) {
+                if (!mayMake) return 0;
+                const double degrees = pt.cut ? -pt.escapement / 10.0
+                                              : -pt.text->c->texts[pt.text->i].rotation * 180 / M_PI;
+                char name[13];
+                std::memcpy(name, &laid.glyphs[i].index, 4);
+                name[4] = static_cast<char>(quarters[i]);
+                std::memcpy(name + 5, &degrees, 8);
+                const TextMaskKey key{m_batches->turnedGlyphFace, pt.size, pt.cut ? pt.escapement : -1,
+                                      static_cast<std::uint8_t>(antialiased ? 8 : 0),
+                                      std::string_view(name, pt.cut ? 5 : 13)};
+                const TextMask* mask = m_batches->turnedMasks.Find(key);
+                if (!mask) {
+                    QFont font;
+                    font.setPixelSize(pt.size);
+                    QGlyphRun run;
+                    run.setRawFont(QRawFont::fromFont(font));
+                    run.setGlyphIndexes({laid.glyphs[i].index});
+                    run.setPositions({QPointF(0, 0)});
+                    TextMask made;
+                    // A 64th past the quarter, as the painter draws it.
+                    if (!MakeTurnedTextMask(made, font,
+                                            antialiased ? QPainter::TextAntialiasing : QPainter::RenderHints(),
+                                            {run}, 0, degrees, QPointF(quarters[i] / 4.0 + 1 / 64.0, 0)))
+                        return -1;
+                    mask = &m_batches->turnedMasks.Add(key, std::move(made));
+                }
+                // Finding or adding may let masks go, those of this text
+                // found before among them: the painter draws it.
+                if (m_batches->turnedMasks.Turns() != laid.turns) {
+                    laid.masks.assign(4 * count, nullptr);
+                    laid.turns = m_batches->turnedMasks.Turns();
+                    laid.masks[4 * i + quarters[i]] = mask;
+                    return -1;
+                }
+                kept = mask;
+            }
+            masks[i] = kept;
+        }
+        inked = QRect();
+        for (std::size_t i = 0; i < count; ++i) {
+            const TextMask& mask = *masks[i];
+            if (mask.left >= mask.right) {
+                if (mask.spans.empty()) continue;
+                inked = picture->rect();
+                break;
+            }
+            inked |= QRect(places[i] + QPoint(mask.left, mask.top),
+                           places[i] + QPoint(mask.right - 1, mask.bottom - 1));
+        }
+        // Wholly out of the area, nothing of it is drawn.
+        if (!inked.intersects(area)) inked = QRect();
+        if (!acrossEdges && !inked.isEmpty() && !area.contains(inked)) return -1;
+        return 1;
+    };
     // The glyphs of a text blended from their masks, into the picture's rows
     // from top down (a band of them, or all).
     auto blendFound = [&](const Batches::PlacedText& pt, const TextMask* const* glyphMasks, QImage& rows,
@@ -1674,6 +1925,19 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             lastSize = pt.size;
         }
         if (mayBlend && pt.laidOut && picture && blendGlyphs(pt)) return;
+        if (mayBlend && pt.glyphs && picture) {
+            auto& walkMasks = m_batches->walkMasks;
+            auto& walkPlaces = m_batches->walkPlaces;
+            walkMasks.resize(pt.glyphs->glyphs.size());
+            walkPlaces.resize(pt.glyphs->glyphs.size());
+            QRect inked;
+            if (turnedGlyphsOf(pt, false, true, walkMasks.data(), walkPlaces.data(), inked) > 0) {
+                const QRgb colour = ToQColor(pt.text->rgb).rgb();
+                for (std::size_t i = 0; i < walkMasks.size() && !inked.isEmpty(); ++i)
+                    BlendTextMask(*picture, walkPlaces[i].x(), walkPlaces[i].y(), *walkMasks[i], colour);
+                return;
+            }
+        }
         if (mayBlend && pt.turned && picture) {
             QPoint origin;
             if (const TextMask* mask = turnedOf(pt, false, origin)) {
@@ -1694,7 +1958,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         painter.save();
         // A turned text the masks could have drawn is where they draw it.
         Quarters q;
-        if (pt.turned && quartersOf(pt, q)) {
+        if (pt.turned && pt.cut && quartersOf(pt, q)) {
             painter.translate(q.origin + QPointF(q.across / 4.0, q.down / 4.0));
             painter.rotate(-pt.escapement / 10.0);
         } else {
@@ -1780,6 +2044,11 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                                 __builtin_prefetch(ahead + 64 * line);
                         }
                         const Batches::Chain& chain = *chainsOf[b][n];
+                        if (chain.pairs) {
+                            for (std::uint32_t i = 0; i + 1 < chain.count; i += 2)
+                                chainLines.emplace_back(screen(chain.points[i]), screen(chain.points[i + 1]));
+                            continue;
+                        }
                         QPointF prev = screen(chain.points[0]);
                         const QPointF first = prev;
                         if (chain.count == 1) chainLines.emplace_back(prev, prev);
@@ -1865,16 +2134,29 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         const bool whole = area == picture->rect();
         std::vector<QPoint>& origins = m_batches->turnedOrigins;
         origins.assign(placed.size(), QPoint());
+        // What each text is blended from.
+        enum : std::int8_t { kOther, kTurnedText, kTurnedGlyphs };
+        std::vector<std::int8_t>& kinds = m_batches->textKinds;
+        kinds.assign(placed.size(), kOther);
+        std::vector<std::size_t>& glyphTexts = m_batches->glyphTexts;
+        glyphTexts.clear();
         bool blended = true;
         for (std::size_t n = 0; n < placed.size() && blended; ++n) {
             const Batches::PlacedText& pt = placed[n];
             firstMask.push_back(static_cast<std::uint32_t>(all.size()));
             if (pt.turned) {
-                // Its ink lies within its length of its origin, whatever the angle.
-                const double reach =
-                    pt.size * (2.0 + static_cast<double>(pt.text->c->texts[pt.text->i].text.size()));
+                const double reach = pt.reach;
                 if (!QRectF(pt.at - QPointF(reach, reach), pt.at + QPointF(reach, reach))
                          .intersects(QRectF(area))) {
+                    inked.push_back(QRect());
+                    continue;
+                }
+                if (pt.glyphs) {
+                    // Its glyphs' places, to be worked out on the bands' threads.
+                    if (pt.cut) rotationOf(pt.escapement);
+                    kinds[n] = kTurnedGlyphs;
+                    all.resize(all.size() + pt.glyphs->glyphs.size());
+                    glyphTexts.push_back(n);
                     inked.push_back(QRect());
                     continue;
                 }
@@ -1884,6 +2166,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                     inked.push_back(QRect());
                     continue;
                 }
+                kinds[n] = kTurnedText;
                 all.push_back(mask);
                 const QPoint o = origins[n];
                 inked.push_back(mask->left < mask->right
@@ -1935,6 +2218,35 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                                  QPoint(x + mask.right - 1, y + mask.bottom - 1));
             }
             inked.push_back(ofMasks);
+        }
+        // The turned glyphs' masks and places: those the texts keep are found
+        // on the bands' threads, the others then made here.
+        if (blended && !glyphTexts.empty()) {
+            std::vector<QPoint>& places = m_batches->glyphPlaces;
+            places.resize(all.size());
+            std::vector<std::size_t>& unknown = m_batches->unknownGlyphs;
+            unknown.assign(glyphTexts.size(), 0);
+            DrawInBands(0, static_cast<int>(glyphTexts.size()), 512, [&](int from, int to) {
+                for (int k = from; k < to; ++k) {
+                    const std::size_t n = glyphTexts[static_cast<std::size_t>(k)];
+                    const int got = turnedGlyphsOf(placed[n], whole, false, all.data() + firstMask[n],
+                                                   places.data() + firstMask[n], inked[n]);
+                    unknown[static_cast<std::size_t>(k)] = got == 1 ? 0 : got == 0 ? 1 : 2;
+                }
+            });
+            bool toPainter = false;
+            for (std::size_t k = 0; k < glyphTexts.size(); ++k) {
+                const std::size_t n = glyphTexts[k];
+                if (unknown[k] == 1 && turnedGlyphsOf(placed[n], whole, true, all.data() + firstMask[n],
+                                                      places.data() + firstMask[n], inked[n]) == 1)
+                    continue;
+                if (unknown[k] == 0) continue;
+                kinds[n] = kOther;
+                inked[n] = QRect();
+                byPainter.push_back(n);
+                toPainter = true;
+            }
+            if (toPainter) std::sort(byPainter.begin(), byPainter.end());
         }
         // Masks let go while others were made may be gone.
         if (blended && m_batches->glyphMasks.Turns() == turns &&
@@ -1998,10 +2310,17 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                         for (std::size_t n = from; n < to; ++n) {
                             if (inked[n].isEmpty() || inked[n].bottom() < top || inked[n].top() >= bottom)
                                 continue;
-                            if (placed[n].turned)
+                            if (kinds[n] == kTurnedText) {
                                 BlendTextMask(band, origins[n].x(), origins[n].y() - top, *all[firstMask[n]],
                                               ToQColor(placed[n].text->rgb).rgb());
-                            else
+                            } else if (kinds[n] == kTurnedGlyphs) {
+                                const QRgb colour = ToQColor(placed[n].text->rgb).rgb();
+                                const QPoint* places = m_batches->glyphPlaces.data() + firstMask[n];
+                                const std::size_t count = placed[n].glyphs->glyphs.size();
+                                for (std::size_t i = 0; i < count; ++i)
+                                    BlendTextMask(band, places[i].x(), places[i].y() - top,
+                                                  *all[firstMask[n] + i], colour);
+                            } else
                                 blendFound(placed[n], all.data() + firstMask[n], band, top);
                         }
                     });

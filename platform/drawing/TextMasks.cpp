@@ -210,8 +210,13 @@ void JoinRows(TextMask& mask, int width, int height) {
 
 bool MakeTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints,
                   const QList<QGlyphRun>& runs, double dy, int escapement, QPointF within) {
+    return MakeTurnedTextMask(mask, font, hints, runs, dy, -escapement / 10.0, within);
+}
+
+bool MakeTurnedTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints,
+                        const QList<QGlyphRun>& runs, double dy, double degrees, QPointF within) {
     QTransform turn;
-    turn.rotate(-escapement / 10.0);
+    turn.rotate(degrees);
     std::vector<PlacedGlyph> placed;
     QRect all;
     for (const QGlyphRun& run : runs) {

@@ -44,6 +44,10 @@ struct TextMask {
 // as where it draws the text there itself.
 bool MakeTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints,
                   const QList<QGlyphRun>& runs, double dy, int escapement, QPointF within = QPointF());
+// The same turned by the painter's rotate(degrees) (clockwise on the
+// picture), for a text the painter draws at its own angle.
+bool MakeTurnedTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints,
+                        const QList<QGlyphRun>& runs, double dy, double degrees, QPointF within = QPointF());
 
 // The mask blended with an opaque colour (0xFFRRGGBB) into a 32-bit
 // picture, its origin at (x, y), clipped to the picture; four pixels at a
