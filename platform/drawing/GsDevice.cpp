@@ -151,6 +151,16 @@ struct GsDevice::Cached {
         std::uint64_t key = 0;
         std::size_t turns = 0;
         bool ready = false;
+        // The glyphs' masks made one, for the glyphs' places from the first
+        // one's and their quarters (three numbers a glyph), with what told
+        // their glyphs' masks apart; the last two made.
+        struct Joined {
+            std::vector<std::int16_t> pattern;
+            TextMask mask;
+            std::uint64_t key = 0;
+        };
+        std::array<Joined, 2> joined;
+        std::uint8_t lastJoined = 0;
     };
     std::vector<TurnedGlyphs> turnedGlyphs;
     int turnedGlyphsSize = -1;
@@ -255,9 +265,7 @@ struct GsDevice::Batches {
     std::vector<QPoint> glyphPlaces;
     std::vector<std::int8_t> textKinds;
     std::vector<std::size_t> glyphTexts, unknownGlyphs;
-    // One text's turned glyphs in one walk.
-    std::vector<const TextMask*> walkMasks;
-    std::vector<QPoint> walkPlaces;
+
     // The coverage of each glyph of the upright texts' font at each of the
     // four places within a pixel the painter tells apart across, kept
     // across paints, and where to find them for the size of the last paint.
@@ -1809,13 +1817,14 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         }
         return true;
     };
-    // The masks of a turned text's glyphs and where they go: 1 when all are
-    // known, 0 when some are still to be made (mayMake false: this walk
-    // only reads what the cache and the text keep, from any thread), -1 when
-    // the painter draws the text. Within the area unless acrossEdges, as
-    // for the upright glyphs; inked: the pixels the masks ink.
+    // A turned text's mask, its glyphs' masks made one, and where it goes: 1
+    // when known, 0 when some glyph's mask is still to be made (mayMake
+    // false: this walk only reads and writes what the text keeps, from any
+    // thread), -1 when the painter draws the text. Within the area unless
+    // acrossEdges, as for the upright glyphs; inked: the pixels it inks,
+    // empty when none of them lies in the area.
     auto turnedGlyphsOf = [&](const Batches::PlacedText& pt, bool acrossEdges, bool mayMake,
-                              const TextMask** masks, QPoint* places, QRect& inked) -> int {
+                              const TextMask*& joined, QPoint& place, QRect& inked) -> int {
         Cached::TurnedGlyphs& laid = *pt.glyphs;
         const std::size_t count = laid.glyphs.size();
         std::array<double, 4> turn;
@@ -1828,10 +1837,41 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             turn = {own.m11(), own.m12(), own.m21(), own.m22()};
         }
         constexpr std::size_t kMostGlyphs = 256;
+        QPoint places[kMostGlyphs];
         std::uint8_t quarters[kMostGlyphs];
         if (count > kMostGlyphs || !turnedPlacesOf(pt, turn, places, quarters)) return -1;
         const std::uint64_t known = std::uint64_t{m_batches->turnedFaces} << 40 | std::uint64_t(pt.size) << 20 |
                                     std::uint64_t(pt.cut ? pt.escapement : 4095) << 8 | (antialiased ? 1 : 0);
+        // The glyphs' places from the first one's and their quarters: the
+        // same, the same mask.
+        std::int16_t pattern[3 * kMostGlyphs];
+        for (std::size_t i = 0; i < count; ++i) {
+            const QPoint d = places[i] - places[0];
+            if (std::abs(d.x()) > 16000 || std::abs(d.y()) > 16000) return -1;
+            pattern[3 * i] = static_cast<std::int16_t>(d.x());
+            pattern[3 * i + 1] = static_cast<std::int16_t>(d.y());
+            pattern[3 * i + 2] = quarters[i];
+        }
+        const auto finish = [&](const TextMask& mask) {
+            joined = &mask;
+            place = places[0];
+            inked = QRect();
+            if (mask.left < mask.right)
+                inked = QRect(place + QPoint(mask.left, mask.top), place + QPoint(mask.right - 1, mask.bottom - 1));
+            else if (!mask.spans.empty())
+                inked = picture->rect();
+            // Wholly out of the area, nothing of it is drawn.
+            if (!inked.intersects(area)) inked = QRect();
+            return !acrossEdges && !inked.isEmpty() && !area.contains(inked) ? -1 : 1;
+        };
+        for (std::uint8_t k = 0; k < laid.joined.size(); ++k) {
+            const Cached::TurnedGlyphs::Joined& j = laid.joined[k];
+            if (j.key == known && j.pattern.size() == 3 * count &&
+                std::equal(j.pattern.begin(), j.pattern.end(), pattern)) {
+                laid.lastJoined = k;
+                return finish(j.mask);
+            }
+        }
         const std::size_t turns = m_batches->turnedMasks.Turns();
         if (laid.key != known || laid.turns != turns || laid.masks.size() != 4 * count) {
             if (!mayMake) return 0;
@@ -1839,6 +1879,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             laid.key = known;
             laid.turns = turns;
         }
+        const TextMask* masks[kMostGlyphs];
         for (std::size_t i = 0; i < count; ++i) {
             const TextMask*& kept = laid.masks[4 * i + quarters[i]];
             if (!kept) {
@@ -1880,21 +1921,20 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             }
             masks[i] = kept;
         }
-        inked = QRect();
-        for (std::size_t i = 0; i < count; ++i) {
-            const TextMask& mask = *masks[i];
-            if (mask.left >= mask.right) {
-                if (mask.spans.empty()) continue;
-                inked = picture->rect();
-                break;
-            }
-            inked |= QRect(places[i] + QPoint(mask.left, mask.top),
-                           places[i] + QPoint(mask.right - 1, mask.bottom - 1));
-        }
-        // Wholly out of the area, nothing of it is drawn.
-        if (!inked.intersects(area)) inked = QRect();
-        if (!acrossEdges && !inked.isEmpty() && !area.contains(inked)) return -1;
-        return 1;
+        // The text keeps its last two masks: a zoom step and the one back
+        // find theirs again.
+        const std::uint8_t k = laid.lastJoined ^ 1;
+        Cached::TurnedGlyphs::Joined& j = laid.joined[k];
+        QPoint offsets[kMostGlyphs];
+        for (std::size_t i = 0; i < count; ++i)
+            offsets[i] = places[i] - places[0];
+        j.key = 0;
+        j.pattern.clear();
+        if (!JoinTextMasks(j.mask, masks, offsets, count)) return -1;
+        j.key = known;
+        j.pattern.assign(pattern, pattern + 3 * count);
+        laid.lastJoined = k;
+        return finish(j.mask);
     };
     // The glyphs of a text blended from their masks, into the picture's rows
     // from top down (a band of them, or all).
@@ -1926,15 +1966,12 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         }
         if (mayBlend && pt.laidOut && picture && blendGlyphs(pt)) return;
         if (mayBlend && pt.glyphs && picture) {
-            auto& walkMasks = m_batches->walkMasks;
-            auto& walkPlaces = m_batches->walkPlaces;
-            walkMasks.resize(pt.glyphs->glyphs.size());
-            walkPlaces.resize(pt.glyphs->glyphs.size());
+            const TextMask* mask = nullptr;
+            QPoint place;
             QRect inked;
-            if (turnedGlyphsOf(pt, false, true, walkMasks.data(), walkPlaces.data(), inked) > 0) {
-                const QRgb colour = ToQColor(pt.text->rgb).rgb();
-                for (std::size_t i = 0; i < walkMasks.size() && !inked.isEmpty(); ++i)
-                    BlendTextMask(*picture, walkPlaces[i].x(), walkPlaces[i].y(), *walkMasks[i], colour);
+            if (turnedGlyphsOf(pt, false, true, mask, place, inked) > 0) {
+                if (!inked.isEmpty())
+                    BlendTextMask(*picture, place.x(), place.y(), *mask, ToQColor(pt.text->rgb).rgb());
                 return;
             }
         }
@@ -2155,7 +2192,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                     // Its glyphs' places, to be worked out on the bands' threads.
                     if (pt.cut) rotationOf(pt.escapement);
                     kinds[n] = kTurnedGlyphs;
-                    all.resize(all.size() + pt.glyphs->glyphs.size());
+                    all.push_back(nullptr);
                     glyphTexts.push_back(n);
                     inked.push_back(QRect());
                     continue;
@@ -2229,16 +2266,16 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             DrawInBands(0, static_cast<int>(glyphTexts.size()), 512, [&](int from, int to) {
                 for (int k = from; k < to; ++k) {
                     const std::size_t n = glyphTexts[static_cast<std::size_t>(k)];
-                    const int got = turnedGlyphsOf(placed[n], whole, false, all.data() + firstMask[n],
-                                                   places.data() + firstMask[n], inked[n]);
+                    const int got =
+                        turnedGlyphsOf(placed[n], whole, false, all[firstMask[n]], places[firstMask[n]], inked[n]);
                     unknown[static_cast<std::size_t>(k)] = got == 1 ? 0 : got == 0 ? 1 : 2;
                 }
             });
             bool toPainter = false;
             for (std::size_t k = 0; k < glyphTexts.size(); ++k) {
                 const std::size_t n = glyphTexts[k];
-                if (unknown[k] == 1 && turnedGlyphsOf(placed[n], whole, true, all.data() + firstMask[n],
-                                                      places.data() + firstMask[n], inked[n]) == 1)
+                if (unknown[k] == 1 &&
+                    turnedGlyphsOf(placed[n], whole, true, all[firstMask[n]], places[firstMask[n]], inked[n]) == 1)
                     continue;
                 if (unknown[k] == 0) continue;
                 kinds[n] = kOther;
@@ -2314,12 +2351,9 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                                 BlendTextMask(band, origins[n].x(), origins[n].y() - top, *all[firstMask[n]],
                                               ToQColor(placed[n].text->rgb).rgb());
                             } else if (kinds[n] == kTurnedGlyphs) {
-                                const QRgb colour = ToQColor(placed[n].text->rgb).rgb();
-                                const QPoint* places = m_batches->glyphPlaces.data() + firstMask[n];
-                                const std::size_t count = placed[n].glyphs->glyphs.size();
-                                for (std::size_t i = 0; i < count; ++i)
-                                    BlendTextMask(band, places[i].x(), places[i].y() - top,
-                                                  *all[firstMask[n] + i], colour);
+                                const QPoint place = m_batches->glyphPlaces[firstMask[n]];
+                                BlendTextMask(band, place.x(), place.y() - top, *all[firstMask[n]],
+                                              ToQColor(placed[n].text->rgb).rgb());
                             } else
                                 blendFound(placed[n], all.data() + firstMask[n], band, top);
                         }

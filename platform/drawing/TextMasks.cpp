@@ -283,6 +283,50 @@ bool MakeTurnedTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints
     }
 }
 
+bool JoinTextMasks(TextMask& joined, const TextMask* const* masks, const QPoint* offsets, std::size_t count) {
+    joined = TextMask();
+    int left = 1 << 30, top = 1 << 30, right = -(1 << 30), bottom = -(1 << 30);
+    for (std::size_t i = 0; i < count; ++i)
+        for (const TextMask::Span& span : masks[i]->spans) {
+            left = std::min(left, offsets[i].x() + span.begin);
+            right = std::max(right, offsets[i].x() + span.begin + span.count);
+            top = std::min(top, offsets[i].y() + span.y);
+            bottom = std::max(bottom, offsets[i].y() + span.y + 1);
+        }
+    if (left > right) return true;
+    // A stretch may end three pixels past the glyphs' (PutStretch).
+    if (static_cast<qint64>(right - left) * (bottom - top) > kLargestArea ||
+        std::max({std::abs(left), std::abs(right + 4), std::abs(top), std::abs(bottom), right - left + 3}) >
+            32767)
+        return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        joined.spans.reserve(joined.spans.size() + masks[i]->spans.size());
+        for (const TextMask::Span& span : masks[i]->spans)
+            joined.spans.push_back({static_cast<std::int16_t>(offsets[i].y() + span.y - top),
+                                    static_cast<std::int16_t>(offsets[i].x() + span.begin - left), span.count});
+        joined.coverage.insert(joined.coverage.end(), masks[i]->coverage.begin(), masks[i]->coverage.end());
+    }
+    JoinRows(joined, right - left, bottom - top);
+    int l = right - left, t = bottom - top, r = 0, b = 0;
+    for (TextMask::Span& span : joined.spans) {
+        l = std::min<int>(l, span.begin);
+        r = std::max(r, span.begin + span.count);
+        t = std::min<int>(t, span.y);
+        b = std::max(b, span.y + 1);
+        span.y = static_cast<std::int16_t>(span.y + top);
+        span.begin = static_cast<std::int16_t>(span.begin + left);
+    }
+    if (!joined.spans.empty()) {
+        joined.left = static_cast<std::int16_t>(l + left);
+        joined.right = static_cast<std::int16_t>(r + left);
+        joined.top = static_cast<std::int16_t>(t + top);
+        joined.bottom = static_cast<std::int16_t>(b + top);
+    }
+    joined.spans.shrink_to_fit();
+    joined.coverage.shrink_to_fit();
+    return true;
+}
+
 namespace {
 
 #ifdef __SSE2__

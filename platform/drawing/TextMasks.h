@@ -49,6 +49,11 @@ bool MakeTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints
 bool MakeTurnedTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints,
                         const QList<QGlyphRun>& runs, double dy, double degrees, QPointF within = QPointF());
 
+// The masks of a text's glyphs, each moved by its offset, made one as
+// their own stretches would be blended one glyph after the other; false when
+// the text is too large to be kept.
+bool JoinTextMasks(TextMask& joined, const TextMask* const* masks, const QPoint* offsets, std::size_t count);
+
 // The mask blended with an opaque colour (0xFFRRGGBB) into a 32-bit
 // picture, its origin at (x, y), clipped to the picture; four pixels at a
 // time at most when byFour, as where the processor has no AVX2.
