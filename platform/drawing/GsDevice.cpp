@@ -147,7 +147,7 @@ struct GsDevice::Cached {
             int x, y; // in 64ths of a pixel
         };
         std::vector<Glyph> glyphs;
-        std::vector<const TextMask*> masks; // four a glyph
+        std::vector<const TextMask*> masks; // five a glyph
         std::uint64_t key = 0;
         std::size_t turns = 0;
         bool ready = false;
@@ -155,9 +155,27 @@ struct GsDevice::Cached {
         // one's and their quarters (three numbers a glyph), with what told
         // their glyphs' masks apart; the last two made.
         struct Joined {
-            std::vector<std::int16_t> pattern;
+            // Those of a short text within the entry, read with it.
+            static constexpr std::size_t kWithin = 24;
+            std::array<std::int16_t, kWithin> within{};
+            std::vector<std::int16_t> beyond;
+            std::size_t size = 0;
             TextMask mask;
             std::uint64_t key = 0;
+            bool Is(const std::int16_t* pattern, std::size_t n) const {
+                if (n != size) return false;
+                if (n <= kWithin) return std::equal(pattern, pattern + n, within.begin());
+                return std::equal(pattern, pattern + n, beyond.begin());
+            }
+            void Take(const std::int16_t* pattern, std::size_t n) {
+                size = n;
+                if (n <= kWithin) {
+                    std::copy(pattern, pattern + n, within.begin());
+                    beyond.clear();
+                } else {
+                    beyond.assign(pattern, pattern + n);
+                }
+            }
         };
         std::array<Joined, 2> joined;
         std::uint8_t lastJoined = 0;
@@ -265,6 +283,10 @@ struct GsDevice::Batches {
     std::vector<QPoint> glyphPlaces;
     std::vector<std::int8_t> textKinds;
     std::vector<std::size_t> glyphTexts, unknownGlyphs;
+    // A whole picture's texts by band, in their order, and how far each
+    // band has blended them.
+    std::vector<std::vector<std::uint32_t>> bandTexts;
+    std::vector<std::size_t> bandTextsDone;
 
     // The coverage of each glyph of the upright texts' font at each of the
     // four places within a pixel the painter tells apart across, kept
@@ -1443,8 +1465,24 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
     } else if (list.drawnEdits == m_cacheEdits) {
         // Nothing changed since the last walk: most of a plan's entities are
         // lone lines, read from one array in order rather than each from its
-        // entity and its primitives, which lie apart in memory.
-        for (const EntityList::Drawn& d : list.drawn) {
+        // entity and its primitives, which lie apart in memory; of the other
+        // entities (a plan's symbols), those a few places ahead are asked for.
+        constexpr std::size_t kEntityAhead = 8, kPrimitivesAhead = 4;
+        const std::size_t count = list.drawn.size();
+        for (std::size_t n = 0; n < count; ++n) {
+            if (n + kEntityAhead < count && list.drawn[n + kEntityAhead].c) {
+                const char* at = reinterpret_cast<const char*>(list.drawn[n + kEntityAhead].c);
+                for (std::size_t offset = 0; offset < sizeof(Cached); offset += 64)
+                    __builtin_prefetch(at + offset);
+            }
+            if (n + kPrimitivesAhead < count && list.drawn[n + kPrimitivesAhead].c) {
+                const Cached& ahead = *list.drawn[n + kPrimitivesAhead].c;
+                __builtin_prefetch(ahead.runs.data());
+                __builtin_prefetch(ahead.runs.data() + 4);
+                __builtin_prefetch(ahead.runs.data() + 8);
+                __builtin_prefetch(ahead.textColors.data());
+            }
+            const EntityList::Drawn& d = list.drawn[n];
             if (d.c)
                 paintOne(*d.c);
             else
@@ -1735,8 +1773,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         takeTurnedFace();
         Cached& c = *pt.text->c;
         const std::string& text = c.texts[pt.text->i].text;
-        const auto flags =
-            static_cast<std::uint8_t>((antialiased ? 8 : 0) | (q.across << 4) | (q.down << 6));
+        const auto flags = static_cast<std::uint8_t>((antialiased ? 8 : 0) | (q.across << 4) | (q.down << 6));
         if (c.turnedMasks.size() != c.texts.size()) c.turnedMasks.assign(c.texts.size(), {});
         Cached::TurnedMask& kept = c.turnedMasks[pt.text->i];
         const std::uint64_t known = std::uint64_t{m_batches->turnedFaces} << 40 |
@@ -1793,11 +1830,11 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
     // works it out: each glyph's place on the baseline turned and moved by
     // the painter's matrix, cut to 64ths towards zero; the glyph blended at
     // the whole pixel below across and the nearest one down, from its mask
-    // at the quarter of a pixel across it falls in. False when the painter
-    // draws it: a glyph exactly on the picture's left edge is not moved
-    // within its pixel.
-    auto turnedPlacesOf = [&](const Batches::PlacedText& pt, const std::array<double, 4>& turn, QPoint* places,
-                              std::uint8_t* quarters) {
+    // at the quarter of a pixel across it falls in; a glyph exactly on the
+    // picture's left edge, which the painter does not move within its
+    // pixel, from a mask of its own (quarter 4).
+    auto turnedPlacesOf = [&](const Batches::PlacedText& pt, const std::array<double, 4>& turn,
+                              QPoint* places, std::uint8_t* quarters) {
         double dx = pt.at.x(), dy = pt.at.y();
         if (pt.cut) {
             Quarters q;
@@ -1811,9 +1848,8 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             const double x = turn[0] * gx + turn[2] * gy + dx, y = turn[1] * gx + turn[3] * gy + dy;
             if (!(std::abs(x) < (1 << 24) && std::abs(y) < (1 << 24))) return false;
             const int fx = static_cast<int>(x * 64), fy = static_cast<int>(y * 64);
-            if (fx == 0) return false;
             places[i] = QPoint(fx >> 6, (fy + 32) >> 6);
-            quarters[i] = static_cast<std::uint8_t>((fx & 63) >> 4);
+            quarters[i] = fx == 0 ? 4 : static_cast<std::uint8_t>((fx & 63) >> 4);
         }
         return true;
     };
@@ -1840,7 +1876,8 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         QPoint places[kMostGlyphs];
         std::uint8_t quarters[kMostGlyphs];
         if (count > kMostGlyphs || !turnedPlacesOf(pt, turn, places, quarters)) return -1;
-        const std::uint64_t known = std::uint64_t{m_batches->turnedFaces} << 40 | std::uint64_t(pt.size) << 20 |
+        const std::uint64_t known = std::uint64_t{m_batches->turnedFaces} << 40 |
+                                    std::uint64_t(pt.size) << 20 |
                                     std::uint64_t(pt.cut ? pt.escapement : 4095) << 8 | (antialiased ? 1 : 0);
         // The glyphs' places from the first one's and their quarters: the
         // same, the same mask.
@@ -1857,7 +1894,8 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             place = places[0];
             inked = QRect();
             if (mask.left < mask.right)
-                inked = QRect(place + QPoint(mask.left, mask.top), place + QPoint(mask.right - 1, mask.bottom - 1));
+                inked = QRect(place + QPoint(mask.left, mask.top),
+                              place + QPoint(mask.right - 1, mask.bottom - 1));
             else if (!mask.spans.empty())
                 inked = picture->rect();
             // Wholly out of the area, nothing of it is drawn.
@@ -1866,26 +1904,25 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         };
         for (std::uint8_t k = 0; k < laid.joined.size(); ++k) {
             const Cached::TurnedGlyphs::Joined& j = laid.joined[k];
-            if (j.key == known && j.pattern.size() == 3 * count &&
-                std::equal(j.pattern.begin(), j.pattern.end(), pattern)) {
+            if (j.key == known && j.Is(pattern, 3 * count)) {
                 laid.lastJoined = k;
                 return finish(j.mask);
             }
         }
         const std::size_t turns = m_batches->turnedMasks.Turns();
-        if (laid.key != known || laid.turns != turns || laid.masks.size() != 4 * count) {
+        if (laid.key != known || laid.turns != turns || laid.masks.size() != 5 * count) {
             if (!mayMake) return 0;
-            laid.masks.assign(4 * count, nullptr);
+            laid.masks.assign(5 * count, nullptr);
             laid.key = known;
             laid.turns = turns;
         }
         const TextMask* masks[kMostGlyphs];
         for (std::size_t i = 0; i < count; ++i) {
-            const TextMask*& kept = laid.masks[4 * i + quarters[i]];
+            const TextMask*& kept = laid.masks[5 * i + quarters[i]];
             if (!kept) {
                 if (!mayMake) return 0;
-                const double degrees = pt.cut ? -pt.escapement / 10.0
-                                              : -pt.text->c->texts[pt.text->i].rotation * 180 / M_PI;
+                const double degrees =
+                    pt.cut ? -pt.escapement / 10.0 : -pt.text->c->texts[pt.text->i].rotation * 180 / M_PI;
                 char name[13];
                 std::memcpy(name, &laid.glyphs[i].index, 4);
                 name[4] = static_cast<char>(quarters[i]);
@@ -1903,18 +1940,18 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                     run.setPositions({QPointF(0, 0)});
                     TextMask made;
                     // A 64th past the quarter, as the painter draws it.
-                    if (!MakeTurnedTextMask(made, font,
-                                            antialiased ? QPainter::TextAntialiasing : QPainter::RenderHints(),
-                                            {run}, 0, degrees, QPointF(quarters[i] / 4.0 + 1 / 64.0, 0)))
+                    if (!MakeTurnedTextMask(
+                            made, font, antialiased ? QPainter::TextAntialiasing : QPainter::RenderHints(),
+                            {run}, 0, degrees, QPointF(quarters[i] / 4.0 + 1 / 64.0, 0), quarters[i] == 4))
                         return -1;
                     mask = &m_batches->turnedMasks.Add(key, std::move(made));
                 }
                 // Finding or adding may let masks go, those of this text
                 // found before among them: the painter draws it.
                 if (m_batches->turnedMasks.Turns() != laid.turns) {
-                    laid.masks.assign(4 * count, nullptr);
+                    laid.masks.assign(5 * count, nullptr);
                     laid.turns = m_batches->turnedMasks.Turns();
-                    laid.masks[4 * i + quarters[i]] = mask;
+                    laid.masks[5 * i + quarters[i]] = mask;
                     return -1;
                 }
                 kept = mask;
@@ -1929,10 +1966,10 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         for (std::size_t i = 0; i < count; ++i)
             offsets[i] = places[i] - places[0];
         j.key = 0;
-        j.pattern.clear();
+        j.size = 0;
         if (!JoinTextMasks(j.mask, masks, offsets, count)) return -1;
         j.key = known;
-        j.pattern.assign(pattern, pattern + 3 * count);
+        j.Take(pattern, 3 * count);
         laid.lastJoined = k;
         return finish(j.mask);
     };
@@ -2166,8 +2203,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         firstMask.clear();
         inked.clear();
         byPainter.clear();
-        const std::size_t turns = m_batches->glyphMasks.Turns(),
-                          turnedTurns = m_batches->turnedMasks.Turns();
+        const std::size_t turns = m_batches->glyphMasks.Turns(), turnedTurns = m_batches->turnedMasks.Turns();
         const bool whole = area == picture->rect();
         std::vector<QPoint>& origins = m_batches->turnedOrigins;
         origins.assign(placed.size(), QPoint());
@@ -2265,17 +2301,25 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             unknown.assign(glyphTexts.size(), 0);
             DrawInBands(0, static_cast<int>(glyphTexts.size()), 512, [&](int from, int to) {
                 for (int k = from; k < to; ++k) {
+                    // What each text keeps lies apart from the others': those
+                    // a few places ahead are asked for.
+                    if (k + 8 < to) {
+                        const char* laid = reinterpret_cast<const char*>(placed[glyphTexts[k + 8]].glyphs);
+                        for (std::size_t offset = 0; offset < sizeof(Cached::TurnedGlyphs); offset += 64)
+                            __builtin_prefetch(laid + offset);
+                    }
+                    if (k + 4 < to) __builtin_prefetch(placed[glyphTexts[k + 4]].glyphs->glyphs.data());
                     const std::size_t n = glyphTexts[static_cast<std::size_t>(k)];
-                    const int got =
-                        turnedGlyphsOf(placed[n], whole, false, all[firstMask[n]], places[firstMask[n]], inked[n]);
+                    const int got = turnedGlyphsOf(placed[n], whole, false, all[firstMask[n]],
+                                                   places[firstMask[n]], inked[n]);
                     unknown[static_cast<std::size_t>(k)] = got == 1 ? 0 : got == 0 ? 1 : 2;
                 }
             });
             bool toPainter = false;
             for (std::size_t k = 0; k < glyphTexts.size(); ++k) {
                 const std::size_t n = glyphTexts[k];
-                if (unknown[k] == 1 &&
-                    turnedGlyphsOf(placed[n], whole, true, all[firstMask[n]], places[firstMask[n]], inked[n]) == 1)
+                if (unknown[k] == 1 && turnedGlyphsOf(placed[n], whole, true, all[firstMask[n]],
+                                                      places[firstMask[n]], inked[n]) == 1)
                     continue;
                 if (unknown[k] == 0) continue;
                 kinds[n] = kOther;
@@ -2315,10 +2359,11 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                     // Its ink lies within its length of its origin, whatever the angle.
                     const double reach =
                         pt.size * (2.0 + static_cast<double>(pt.text->c->texts[pt.text->i].text.size()));
-                    const QRect box = QRectF(pt.at - QPointF(reach, reach), pt.at + QPointF(reach, reach))
-                                          .toAlignedRect();
+                    const QRect box =
+                        QRectF(pt.at - QPointF(reach, reach), pt.at + QPointF(reach, reach)).toAlignedRect();
                     bool under = false;
-                    eachCell(box, [&](std::int64_t& v) { under = under || v > static_cast<std::int64_t>(n); });
+                    eachCell(box,
+                             [&](std::int64_t& v) { under = under || v > static_cast<std::int64_t>(n); });
                     if (under) {
                         inTurn.push_back(n);
                         eachCell(box, [&](std::int64_t& v) { v = std::max<std::int64_t>(v, n); });
@@ -2337,25 +2382,60 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             m_batches->turnedMasks.Turns() == turnedTurns && byPainter.size() <= kMostInTurn) {
             const std::vector<std::size_t>& after = m_batches->paintedAfter;
             const PictureRows rows(*picture);
+            // A band a thread, each given the texts that ink its rows in their
+            // order: a band then walks its own texts, not every text of the
+            // picture.
+            const int bandRows = std::max(32, (area.height() + BandThreads() - 1) / BandThreads());
+            const int bands = (area.height() + bandRows - 1) / bandRows;
+            auto& ofBand = m_batches->bandTexts;
+            ofBand.resize(static_cast<std::size_t>(bands));
+            for (auto& list : ofBand)
+                list.clear();
+            for (std::size_t n = 0; n < placed.size(); ++n) {
+                const QRect& r = inked[n];
+                if (r.isEmpty() || r.bottom() < area.top() || r.top() > area.bottom()) continue;
+                const int first = (std::max(r.top(), area.top()) - area.top()) / bandRows;
+                const int last =
+                    std::min(bands - 1, (std::min(r.bottom(), area.bottom()) - area.top()) / bandRows);
+                for (int b = first; b <= last; ++b)
+                    ofBand[static_cast<std::size_t>(b)].push_back(static_cast<std::uint32_t>(n));
+            }
+            auto& next = m_batches->bandTextsDone;
+            next.assign(static_cast<std::size_t>(bands), 0);
             // The texts from..to blended in bands, then the painter's next one.
             std::size_t from = 0;
             for (std::size_t k = 0; k <= byPainter.size(); ++k) {
                 const std::size_t to = k < byPainter.size() ? byPainter[k] : placed.size();
                 if (to > from)
-                    DrawInBands(area.top(), area.bottom() + 1, 32, [&](int top, int bottom) {
-                        QImage band = rows.Rows(top, bottom);
-                        for (std::size_t n = from; n < to; ++n) {
-                            if (inked[n].isEmpty() || inked[n].bottom() < top || inked[n].top() >= bottom)
-                                continue;
-                            if (kinds[n] == kTurnedText) {
-                                BlendTextMask(band, origins[n].x(), origins[n].y() - top, *all[firstMask[n]],
-                                              ToQColor(placed[n].text->rgb).rgb());
-                            } else if (kinds[n] == kTurnedGlyphs) {
-                                const QPoint place = m_batches->glyphPlaces[firstMask[n]];
-                                BlendTextMask(band, place.x(), place.y() - top, *all[firstMask[n]],
-                                              ToQColor(placed[n].text->rgb).rgb());
-                            } else
-                                blendFound(placed[n], all.data() + firstMask[n], band, top);
+                    DrawInBands(0, bands, 1, [&](int firstBand, int lastBand) {
+                        for (int b = firstBand; b < lastBand; ++b) {
+                            const int top = area.top() + b * bandRows,
+                                      bottom = std::min(area.bottom() + 1, top + bandRows);
+                            QImage band = rows.Rows(top, bottom);
+                            const std::vector<std::uint32_t>& own = ofBand[static_cast<std::size_t>(b)];
+                            std::size_t& at = next[static_cast<std::size_t>(b)];
+                            for (; at < own.size() && own[at] < to; ++at) {
+                                const std::size_t n = own[at];
+                                // Each text's mask lies apart, its stretches and
+                                // coverage apart from it: the masks of those a few
+                                // ahead are asked for, then their arrays.
+                                if (at + 8 < own.size() && kinds[own[at + 8]] != kOther)
+                                    __builtin_prefetch(all[firstMask[own[at + 8]]]);
+                                if (at + 4 < own.size() && kinds[own[at + 4]] != kOther) {
+                                    const TextMask* mask = all[firstMask[own[at + 4]]];
+                                    __builtin_prefetch(mask->spans.data());
+                                    __builtin_prefetch(mask->coverage.data());
+                                }
+                                if (kinds[n] == kTurnedText) {
+                                    BlendTextMask(band, origins[n].x(), origins[n].y() - top,
+                                                  *all[firstMask[n]], ToQColor(placed[n].text->rgb).rgb());
+                                } else if (kinds[n] == kTurnedGlyphs) {
+                                    const QPoint place = m_batches->glyphPlaces[firstMask[n]];
+                                    BlendTextMask(band, place.x(), place.y() - top, *all[firstMask[n]],
+                                                  ToQColor(placed[n].text->rgb).rgb());
+                                } else
+                                    blendFound(placed[n], all.data() + firstMask[n], band, top);
+                            }
                         }
                     });
                 if (k < byPainter.size()) drawText(placed[to], false);
@@ -2704,4 +2784,3 @@ Extents3d GsDevice::CachedExtents() const {
 }
 
 } // namespace platform::drawing
-

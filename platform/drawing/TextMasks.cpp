@@ -122,7 +122,11 @@ struct PlacedGlyph {
 
 // The lit pixels of the area, taken into the mask as one glyph and put back
 // to transparent; false when its border is lit.
-bool TakeGlyph(QImage& scratch, const QRect& area, TextMask& mask) {
+bool TakeGlyph(QImage& scratch, QRect area, TextMask& mask, bool leftOpen = false) {
+    // Left of the scratch nothing is kept (a glyph on the picture's left
+    // edge): its border there is not looked at.
+    if (leftOpen && area.left() < 0) area.setLeft(0);
+    if (area.isEmpty()) return true;
     bool border = false;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(scratch.scanLine(y));
@@ -132,7 +136,7 @@ bool TakeGlyph(QImage& scratch, const QRect& area, TextMask& mask) {
         while (end > begin && qAlpha(line[end - 1]) == 0)
             --end;
         if (begin == end) continue;
-        border = border || y == area.top() || y == area.bottom() || begin == area.left() ||
+        border = border || y == area.top() || y == area.bottom() || (begin == area.left() && !leftOpen) ||
                  end == area.right() + 1;
         mask.spans.push_back({static_cast<std::int16_t>(y), static_cast<std::int16_t>(begin),
                               static_cast<std::int16_t>(end - begin)});
@@ -214,7 +218,9 @@ bool MakeTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints
 }
 
 bool MakeTurnedTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints,
-                        const QList<QGlyphRun>& runs, double dy, double degrees, QPointF within) {
+                        const QList<QGlyphRun>& runs, double dy, double degrees, QPointF within,
+                        bool fromLeftEdge) {
+    if (fromLeftEdge) within.setX(0);
     QTransform turn;
     turn.rotate(degrees);
     std::vector<PlacedGlyph> placed;
@@ -238,7 +244,11 @@ bool MakeTurnedTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints
     for (int margin = 2;; margin *= 2) {
         mask = TextMask();
         if (placed.empty()) return true;
-        const QRect area = all.adjusted(-margin, -margin, margin, margin);
+        QRect area = all.adjusted(-margin, -margin, margin, margin);
+        if (fromLeftEdge) {
+            if (area.right() < 0) return true;
+            area.setLeft(0);
+        }
         // A stretch may end three pixels past the area (PutStretch).
         if (static_cast<qint64>(area.width()) * area.height() > kLargestArea ||
             std::max({std::abs(area.left()), std::abs(area.right() + 4), std::abs(area.top()),
@@ -250,14 +260,14 @@ bool MakeTurnedTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints
         painter.setRenderHints(hints);
         painter.setFont(font);
         painter.setPen(QColor(255, 255, 255));
-        painter.setWorldTransform(turn *
-                                  QTransform::fromTranslate(within.x() - area.left(), within.y() - area.top()));
+        painter.setWorldTransform(
+            turn * QTransform::fromTranslate(within.x() - area.left(), within.y() - area.top()));
         bool inside = true;
         for (const PlacedGlyph& glyph : placed) {
             painter.drawGlyphRun(QPointF(0, dy), glyph.run);
             const QRect own =
                 glyph.area.adjusted(-margin, -margin, margin, margin).translated(-area.topLeft());
-            inside = TakeGlyph(scratch, own, mask) && inside;
+            inside = TakeGlyph(scratch, own, mask, fromLeftEdge) && inside;
         }
         if (!inside && margin < 64) continue;
         JoinRows(mask, area.width(), area.height());
@@ -303,7 +313,8 @@ bool JoinTextMasks(TextMask& joined, const TextMask* const* masks, const QPoint*
         joined.spans.reserve(joined.spans.size() + masks[i]->spans.size());
         for (const TextMask::Span& span : masks[i]->spans)
             joined.spans.push_back({static_cast<std::int16_t>(offsets[i].y() + span.y - top),
-                                    static_cast<std::int16_t>(offsets[i].x() + span.begin - left), span.count});
+                                    static_cast<std::int16_t>(offsets[i].x() + span.begin - left),
+                                    span.count});
         joined.coverage.insert(joined.coverage.end(), masks[i]->coverage.begin(), masks[i]->coverage.end());
     }
     JoinRows(joined, right - left, bottom - top);

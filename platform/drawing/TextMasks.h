@@ -45,9 +45,12 @@ struct TextMask {
 bool MakeTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints,
                   const QList<QGlyphRun>& runs, double dy, int escapement, QPointF within = QPointF());
 // The same turned by the painter's rotate(degrees) (clockwise on the
-// picture), for a text the painter draws at its own angle.
+// picture), for a text the painter draws at its own angle. fromLeftEdge:
+// the origin on the picture's left edge, exactly where the painter does not
+// move a glyph within its pixel; only what lies right of it is kept.
 bool MakeTurnedTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints,
-                        const QList<QGlyphRun>& runs, double dy, double degrees, QPointF within = QPointF());
+                        const QList<QGlyphRun>& runs, double dy, double degrees, QPointF within = QPointF(),
+                        bool fromLeftEdge = false);
 
 // The masks of a text's glyphs, each moved by its offset, made one as
 // their own stretches would be blended one glyph after the other; false when

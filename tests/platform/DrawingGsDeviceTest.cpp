@@ -1153,6 +1153,91 @@ TEST_P(TurnedTextsTest, TheyAreThePaintersTextsAtTheirCutAngle) {
 INSTANTIATE_TEST_SUITE_P(View, TurnedTextsTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Banded" : "OneWalk"; });
 
+// Turned texts whose first glyph lies exactly on the picture's left edge
+// (where the painter does not move a glyph within its pixel), texts at
+// multiples of 30 degrees across every edge and on half pixels, and texts
+// across the top and left edges, each drawn in bands from its glyphs' masks:
+// the painter's own drawing of each, pixel for pixel, the masks made and
+// then kept.
+TEST_F(GsDeviceTest, TurnedTextsAtThePicturesEdgesAreThePaintersInBands) {
+    kst::test::EnsureApplication();
+    if (BandThreads() < 2) GTEST_SKIP() << "one core: nothing drawn in bands";
+    constexpr int kWidth = 400, kHeight = 300;
+    device.SetOutputRect(0, 0, kWidth, kHeight);
+    device.ActiveView().SetView({kWidth / 2.0, kHeight / 2.0, 10}, {kWidth / 2.0, kHeight / 2.0, 0}, {0, 1, 0},
+                                kWidth, kHeight);
+    std::vector<TurnedText> texts;
+    const double angles[] = {0.3, 1.0, 1.9, 2.5, 3.3, 4.0, 4.8, 5.5, 6.1};
+    for (int i = 0; i < 9; ++i) {
+        texts.push_back({0, 20.0 + i * 30, 8.0 + i, angles[i], 1, short(1 + i % 7), "12.50"});
+        texts.push_back({0.1, 35.25 + i * 30, 11, angles[8 - i], 1, short(1 + (i + 3) % 7), "Bord"});
+    }
+    for (int i = 0; i < 12; ++i) {
+        const double thirty = i * M_PI / 6 + 1e-5;
+        texts.push_back({1.5 + i * 0.37, 40.5 + i * 19, 10, thirty, 1, short(1 + i % 7), "Trente"});
+        texts.push_back({30.5 + i * 31, 298.5 - i * 0.41, 9 + i % 4, thirty, 1, short(1 + (i + 2) % 7), "P12"});
+        texts.push_back({200.5 + i * 0.5, 150.5 + i * 0.25, 12, thirty, 1, short(1 + (i + 4) % 7), "Milieu"});
+        texts.push_back({398.5 - i * 0.3, 2.5 + i * 24, 10, thirty, 1, short(1 + (i + 5) % 7), "Droite"});
+    }
+    // Origins beyond the left and the top edges, some of their glyphs'
+    // places there too.
+    std::mt19937 random(17);
+    std::uniform_real_distribution<double> out(0.05, 6), along(10, 290), angle(0, 2 * M_PI);
+    for (int i = 0; i < 60; ++i) {
+        texts.push_back({-out(random), along(random), 6.0 + i % 9, angle(random), 1, short(1 + i % 7),
+                         "G" + std::to_string(i * 41)});
+        texts.push_back({along(random) * 4 / 3, kHeight + out(random), 6.0 + i % 9, angle(random), 1,
+                         short(1 + (i + 3) % 7), "H" + std::to_string(i * 43)});
+    }
+    auto space = db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite);
+    for (const TurnedText& t : texts) {
+        auto text = std::make_unique<DbText>();
+        text->SetDatabaseDefaults(&db);
+        text->SetPosition(Point3d(t.x, t.y, 0));
+        text->SetHeight(t.height);
+        text->SetRotation(t.rotation);
+        text->SetColorIndex(t.color);
+        text->SetTextString(t.text);
+        space->AppendEntity(std::move(text));
+    }
+    space.Close();
+
+    QImage expected(kWidth, kHeight, QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    {
+        QPainter p(&expected);
+        const GsDevice::Palette palette = device.LogicalPalette();
+        for (const TurnedText& t : texts) {
+            if (!UseTextFont(p, palette, t.height, t.color)) continue;
+            const int tenths = static_cast<int>(std::fmod(t.rotation, 2 * M_PI) * 1800 / M_PI) % 3600;
+            const int escapement = tenths < 0 ? tenths + 3600 : tenths;
+            p.save();
+            if (escapement % 300 != 0) {
+                p.translate(std::floor(t.x * 4 + 0.5) / 4, std::floor((kHeight - t.y) * 4 + 0.5) / 4);
+                p.rotate(-escapement / 10.0);
+            } else {
+                p.translate(t.x, kHeight - t.y);
+                p.rotate(-t.rotation * 180 / M_PI);
+            }
+            p.drawText(QPointF(0, 0), QString::fromStdString(t.text));
+            p.restore();
+        }
+    }
+    EXPECT_TRUE(device.SetProperty("DrawInBands", true));
+    for (int pass = 0; pass < 2; ++pass) { // the masks made, then those kept
+        device.InvalidatePicture();
+        const QImage painted = Paint(kWidth, kHeight);
+        int inked = 0, differences = 0;
+        for (int py = 0; py < kHeight; ++py)
+            for (int px = 0; px < kWidth; ++px) {
+                inked += expected.pixel(px, py) != expected.pixel(0, 0);
+                differences += painted.pixel(px, py) != expected.pixel(px, py);
+            }
+        EXPECT_GT(inked, 3000) << pass;
+        EXPECT_EQ(differences, 0) << pass;
+    }
+}
+
 TEST_F(GsDeviceTest, OverlaysHighlightAndCulling) {
     struct Cross : GsDrawable {
         void Draw(ViewportDrawer& d) const override {
