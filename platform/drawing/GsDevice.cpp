@@ -283,6 +283,8 @@ struct GsDevice::Batches {
     std::vector<QPoint> glyphPlaces;
     std::vector<std::int8_t> textKinds;
     std::vector<std::size_t> glyphTexts, unknownGlyphs;
+    // The turned texts' glyphs laid out, by pixel size and text.
+    std::unordered_map<std::string, std::vector<Cached::TurnedGlyphs::Glyph>> turnedLayouts;
     // A whole picture's texts by band, in their order, and how far each
     // band has blended them.
     std::vector<std::vector<std::uint32_t>> bandTexts;
@@ -360,6 +362,9 @@ struct GsDevice::Batches {
 };
 
 namespace {
+
+// Beyond this many texts laid out at their sizes, the layouts kept are let go.
+constexpr std::size_t kMostLayouts = 1 << 16;
 
 // The painter keeps the glyphs of fonts under 64 pixels only, and fills
 // the outlines of larger ones wherever they fall: those are its own.
@@ -1644,7 +1649,19 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                     }
                     Cached::TurnedGlyphs& laid = c.turnedGlyphs[pt.i];
                     if (!laid.ready) {
-                        LayTurnedGlyphs(laid, QString::fromStdString(t.text), font, raw);
+                        // A plan's labels repeat: each text is laid out once a
+                        // size, however many symbols show it.
+                        auto& layouts = m_batches->turnedLayouts;
+                        std::string key(reinterpret_cast<const char*>(&size), sizeof size);
+                        key += t.text;
+                        auto it = layouts.find(key);
+                        if (it == layouts.end()) {
+                            if (layouts.size() >= kMostLayouts) layouts.clear();
+                            LayTurnedGlyphs(laid, QString::fromStdString(t.text), font, raw);
+                            layouts.emplace(std::move(key), laid.glyphs);
+                        } else {
+                            laid.glyphs = it->second;
+                        }
                         laid.ready = true;
                     }
                     if (!laid.glyphs.empty()) out.glyphs = &laid;
