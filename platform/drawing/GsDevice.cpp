@@ -139,6 +139,52 @@ struct GsDevice::Cached {
         std::uint64_t key = 0;
     };
     std::vector<TurnedMask> turnedMasks;
+    // Each turned text's glyphs as the painter lays them out from the start
+    // of its baseline, kept while their pixel size stays (empty when some
+    // are of another font), and each glyph's masks at the four places
+    // within a pixel across, as the last paints found them: valid while
+    // what tells them apart, but the glyph, and the masks' turn stay.
+    struct TurnedGlyphs {
+        struct Glyph {
+            quint32 index;
+            int x, y; // in 64ths of a pixel
+        };
+        std::vector<Glyph> glyphs;
+        std::vector<const TextMask*> masks; // five a glyph
+        std::uint64_t key = 0;
+        std::size_t turns = 0;
+        bool ready = false;
+        // The glyphs' masks made one, for the glyphs' places from the first
+        // one's and their quarters (three numbers a glyph), with what told
+        // their glyphs' masks apart; the last two made.
+        struct Joined {
+            // Those of a short text within the entry, read with it.
+            static constexpr std::size_t kWithin = 24;
+            std::array<std::int16_t, kWithin> within{};
+            std::vector<std::int16_t> beyond;
+            std::size_t size = 0;
+            TextMask mask;
+            std::uint64_t key = 0;
+            bool Is(const std::int16_t* pattern, std::size_t n) const {
+                if (n != size) return false;
+                if (n <= kWithin) return std::equal(pattern, pattern + n, within.begin());
+                return std::equal(pattern, pattern + n, beyond.begin());
+            }
+            void Take(const std::int16_t* pattern, std::size_t n) {
+                size = n;
+                if (n <= kWithin) {
+                    std::copy(pattern, pattern + n, within.begin());
+                    beyond.clear();
+                } else {
+                    beyond.assign(pattern, pattern + n);
+                }
+            }
+        };
+        std::array<Joined, 2> joined;
+        std::uint8_t lastJoined = 0;
+    };
+    std::vector<TurnedGlyphs> turnedGlyphs;
+    int turnedGlyphsSize = -1;
 
     void Clear() {
         points.clear();
@@ -149,6 +195,8 @@ struct GsDevice::Cached {
         laidOut.clear();
         laidOutSize = -1;
         turnedMasks.clear();
+        turnedGlyphs.clear();
+        turnedGlyphsSize = -1;
         hasBox = false;
         viewDependent = false;
     }
@@ -207,9 +255,17 @@ struct GsDevice::Batches {
         double ascent;
         const Cached::LaidOut* laidOut;
         // Turned, in the default font at its own width: blended from the
-        // mask of the text at its angle in tenths of a degree.
+        // masks of its glyphs (or of the whole text) at its angle in tenths
+        // of a degree, from its place cut to a quarter of a pixel; at a
+        // multiple of 30 degrees (cut false), at its own angle and place,
+        // as the painter draws those.
         bool turned = false;
+        bool cut = false;
         int escapement = 0;
+        // Its glyphs laid out, all of the size's own font.
+        Cached::TurnedGlyphs* glyphs = nullptr;
+        // How far from its origin it may ink, in pixels.
+        float reach = 0;
     };
     std::vector<PlacedText> placed;
     // Turned texts' masks by the font, pixel size, text, angle in tenths of
@@ -222,6 +278,25 @@ struct GsDevice::Batches {
     std::uint32_t turnedFaces = 0; // how many times the font changed
     // Where a whole picture's turned texts blend their masks.
     std::vector<QPoint> turnedOrigins;
+    // The turned glyphs' masks are kept in the same cache, under the font's
+    // name marked as theirs.
+    std::string turnedGlyphFace;
+    // The painter's turn of a text at each angle in tenths of a degree
+    // (m11, m12, m21, m22), made once by the painter's own sums.
+    std::vector<std::array<double, 4>> rotations;
+    std::vector<bool> rotationKnown;
+    // A whole picture's turned glyphs: where each is blended, beside its
+    // mask; what each text's glyphs came to; those still to be made.
+    std::vector<QPoint> glyphPlaces;
+    std::vector<std::int8_t> textKinds;
+    std::vector<std::size_t> glyphTexts, unknownGlyphs;
+    // The turned texts' glyphs laid out, by pixel size and text.
+    std::unordered_map<std::string, std::vector<Cached::TurnedGlyphs::Glyph>> turnedLayouts;
+    // A whole picture's texts by band, in their order, and how far each
+    // band has blended them.
+    std::vector<std::vector<std::uint32_t>> bandTexts;
+    std::vector<std::size_t> bandTextsDone;
+
     // The coverage of each glyph of the upright texts' font at each of the
     // four places within a pixel the painter tells apart across, kept
     // across paints, and where to find them for the size of the last paint.
@@ -269,6 +344,9 @@ struct GsDevice::Batches {
         // Set by the first pass: the chords of the cache one line spans
         // (ArcStride), and the points the lines join.
         std::uint32_t stride = 1, kept = 0;
+        // Lines of two points each, one after the other (a symbol's lines,
+        // which its entity keeps in a row): one chain rather than one each.
+        bool pairs = false;
     };
     static constexpr std::size_t kOffGrid = ~std::size_t{0};
     std::unordered_map<std::uint32_t, std::vector<Chain>> chains;
@@ -310,6 +388,9 @@ struct GsDevice::Batches {
 
 namespace {
 
+// Beyond this many texts laid out at their sizes, the layouts kept are let go.
+constexpr std::size_t kMostLayouts = 1 << 16;
+
 // The painter keeps the glyphs of fonts under 64 pixels only, and fills
 // the outlines of larger ones wherever they fall: those are its own.
 constexpr int kLargestBlended = 63;
@@ -347,6 +428,30 @@ void LayGlyphs(GsDevice::Cached::LaidOut& laid, const QString& text, const QFont
         for (int i = 0; i < indexes.size() && i < positions.size(); ++i)
             laid.glyphs.push_back({indexes[i], static_cast<int>(std::lround(positions[i].x() * 64)),
                                    static_cast<int>(std::lround(positions[i].y() * 64))});
+    }
+}
+
+// The glyphs of a turned text as the painter lays them out from the start of
+// its baseline, unless some are of another font.
+void LayTurnedGlyphs(GsDevice::Cached::TurnedGlyphs& laid, const QString& text, const QFont& font,
+                     const QRawFont& raw) {
+    laid.glyphs.clear();
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid()) return;
+    const double baseline = line.ascent();
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        if (run.rawFont() != raw) {
+            laid.glyphs.clear();
+            return;
+        }
+        const QVector<quint32> indexes = run.glyphIndexes();
+        const QVector<QPointF> positions = run.positions();
+        for (int i = 0; i < indexes.size() && i < positions.size(); ++i)
+            laid.glyphs.push_back({indexes[i], static_cast<int>(std::lround(positions[i].x() * 64)),
+                                   static_cast<int>(std::lround((positions[i].y() - baseline) * 64))});
     }
 }
 
@@ -1362,8 +1467,17 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             }
             RecentChains& recent = recentChains[(rgb * 0x9E3779B1u) >> 28];
             if (recent.rgb != rgb) recent = {rgb, &m_batches->chains[rgb]};
-            recent.chains->push_back({pts, run.count, run.kind == Cached::kClosed, chainTop, chainBottom,
-                                      chainPoints, run.radius, run.turn});
+            auto& chains = *recent.chains;
+            const bool pair = run.kind == Cached::kPolyline && run.count == 2;
+            if (pair && !chains.empty() && chains.back().pairs &&
+                chains.back().points + chains.back().count == pts && chains.back().top == chainTop &&
+                chains.back().bottom == chainBottom) {
+                chains.back().count += 2;
+                chainPoints += 2;
+                return;
+            }
+            chains.push_back({pts, run.count, run.kind == Cached::kClosed, chainTop, chainBottom, chainPoints,
+                              run.radius, run.turn, 1, 0, pair});
             chainPoints += run.count;
             return;
         }
@@ -1441,8 +1555,24 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
     } else if (list.drawnEdits == m_cacheEdits) {
         // Nothing changed since the last walk: most of a plan's entities are
         // lone lines, read from one array in order rather than each from its
-        // entity and its primitives, which lie apart in memory.
-        for (const EntityList::Drawn& d : list.drawn) {
+        // entity and its primitives, which lie apart in memory; of the other
+        // entities (a plan's symbols), those a few places ahead are asked for.
+        constexpr std::size_t kEntityAhead = 8, kPrimitivesAhead = 4;
+        const std::size_t count = list.drawn.size();
+        for (std::size_t n = 0; n < count; ++n) {
+            if (n + kEntityAhead < count && list.drawn[n + kEntityAhead].c) {
+                const char* at = reinterpret_cast<const char*>(list.drawn[n + kEntityAhead].c);
+                for (std::size_t offset = 0; offset < sizeof(Cached); offset += 64)
+                    __builtin_prefetch(at + offset);
+            }
+            if (n + kPrimitivesAhead < count && list.drawn[n + kPrimitivesAhead].c) {
+                const Cached& ahead = *list.drawn[n + kPrimitivesAhead].c;
+                __builtin_prefetch(ahead.runs.data());
+                __builtin_prefetch(ahead.runs.data() + 4);
+                __builtin_prefetch(ahead.runs.data() + 8);
+                __builtin_prefetch(ahead.textColors.data());
+            }
+            const EntityList::Drawn& d = list.drawn[n];
             if (d.c)
                 paintOne(*d.c);
             else if (d.chain)
@@ -1543,7 +1673,25 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         QRawFont raw;
         int lastSize = -1;
         double ascent = 0;
-        for (const Batches::PendingText& pt : texts) {
+        // The texts' entities lie apart in memory, and their primitives and
+        // layouts apart from them: those a few places ahead are asked for.
+        constexpr std::size_t kEntityAhead = 16, kTextAhead = 8;
+        for (std::size_t n = 0; n < texts.size(); ++n) {
+            if (n + kEntityAhead < texts.size()) {
+                const char* entity = reinterpret_cast<const char*>(texts[n + kEntityAhead].c);
+                for (std::size_t offset = 0; offset < sizeof(Cached); offset += 64)
+                    __builtin_prefetch(entity + offset);
+            }
+            if (n + kTextAhead < texts.size()) {
+                const Batches::PendingText& ahead = texts[n + kTextAhead];
+                __builtin_prefetch(ahead.c->texts.data() + ahead.i);
+                if (ahead.i < ahead.c->turnedGlyphs.size()) {
+                    const Cached::TurnedGlyphs& laid = ahead.c->turnedGlyphs[ahead.i];
+                    __builtin_prefetch(&laid);
+                    __builtin_prefetch(reinterpret_cast<const char*>(&laid) + 64);
+                }
+            }
+            const Batches::PendingText& pt = texts[n];
             Cached& c = *pt.c;
             const TextPrimitive& t = c.texts[pt.i];
             const int size = static_cast<int>(std::lround(std::abs(t.height) * k));
@@ -1555,6 +1703,8 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                 lastSize = size;
             }
             Batches::PlacedText out{&pt, screen(t.position), size, ascent, nullptr};
+            // Its ink lies within its length of its origin, whatever the angle.
+            out.reach = static_cast<float>(size * (2.0 + static_cast<double>(t.text.size())));
             ++painted;
             if (std::abs(t.rotation) < 1e-9 && std::abs(t.widthFactor - 1) < 1e-9) {
                 if (c.laidOutSize != size) {
@@ -1582,10 +1732,37 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                 // glyphs fall on the edge between two pixels and the side the
                 // painter rounds them to depends on the text's place: these
                 // stay the painter's.
-                const int escapement = TurnedEscapement(t.rotation);
-                if (escapement % 300 != 0) {
-                    out.turned = true;
-                    out.escapement = escapement;
+                // At a multiple of 30 degrees, whose sine or cosine is a half,
+                // glyphs fall on the edge between two pixels and the side the
+                // painter rounds them to depends on the text's place: the
+                // painter draws these at their own angle and place, and so
+                // do their glyphs' masks, placed as it places them.
+                out.escapement = TurnedEscapement(t.rotation);
+                out.cut = out.escapement % 300 != 0;
+                out.turned = out.cut || t.widthFactor == 1;
+                if (t.widthFactor == 1 && raw.isValid()) {
+                    if (c.turnedGlyphsSize != size) {
+                        c.turnedGlyphs.assign(c.texts.size(), Cached::TurnedGlyphs());
+                        c.turnedGlyphsSize = size;
+                    }
+                    Cached::TurnedGlyphs& laid = c.turnedGlyphs[pt.i];
+                    if (!laid.ready) {
+                        // A plan's labels repeat: each text is laid out once a
+                        // size, however many symbols show it.
+                        auto& layouts = m_batches->turnedLayouts;
+                        std::string key(reinterpret_cast<const char*>(&size), sizeof size);
+                        key += t.text;
+                        auto it = layouts.find(key);
+                        if (it == layouts.end()) {
+                            if (layouts.size() >= kMostLayouts) layouts.clear();
+                            LayTurnedGlyphs(laid, QString::fromStdString(t.text), font, raw);
+                            layouts.emplace(std::move(key), laid.glyphs);
+                        } else {
+                            laid.glyphs = it->second;
+                        }
+                        laid.ready = true;
+                    }
+                    if (!laid.glyphs.empty()) out.glyphs = &laid;
                 }
             }
             placed.push_back(out);
@@ -1692,21 +1869,26 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
     // the picture's edges when acrossEdges, as for the upright glyphs. Near
     // the picture's top or left edge, where some of its glyphs' origins may
     // lie outside, the painter places them otherwise: the painter's too.
-    auto turnedOf = [&](const Batches::PlacedText& pt, bool acrossEdges, QPoint& origin) -> const TextMask* {
-        Quarters q;
-        if (!quartersOf(pt, q)) return nullptr;
-        origin = q.origin;
+    auto takeTurnedFace = [&] {
         if (m_batches->turnedFace.empty()) {
             m_batches->turnedFace = QFont().toString().toStdString();
+            m_batches->turnedGlyphFace = "\x01" + m_batches->turnedFace;
             if (m_batches->turnedFace != m_batches->lastTurnedFace) {
                 m_batches->lastTurnedFace = m_batches->turnedFace;
                 ++m_batches->turnedFaces;
             }
         }
+    };
+    // Taken before any band reads it.
+    takeTurnedFace();
+    auto turnedOf = [&](const Batches::PlacedText& pt, bool acrossEdges, QPoint& origin) -> const TextMask* {
+        Quarters q;
+        if (!pt.cut || !quartersOf(pt, q)) return nullptr;
+        origin = q.origin;
+        takeTurnedFace();
         Cached& c = *pt.text->c;
         const std::string& text = c.texts[pt.text->i].text;
-        const auto flags =
-            static_cast<std::uint8_t>((antialiased ? 8 : 0) | (q.across << 4) | (q.down << 6));
+        const auto flags = static_cast<std::uint8_t>((antialiased ? 8 : 0) | (q.across << 4) | (q.down << 6));
         if (c.turnedMasks.size() != c.texts.size()) c.turnedMasks.assign(c.texts.size(), {});
         Cached::TurnedMask& kept = c.turnedMasks[pt.text->i];
         const std::uint64_t known = std::uint64_t{m_batches->turnedFaces} << 40 |
@@ -1742,6 +1924,170 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         }
         return mask;
     };
+    // The painter's turn at an angle in tenths of a degree, as its rotate()
+    // works it out; the first time for the angle on the calling thread.
+    auto rotationOf = [&](int escapement) -> const std::array<double, 4>& {
+        auto& known = m_batches->rotationKnown;
+        auto& rotations = m_batches->rotations;
+        if (known.empty()) {
+            known.assign(3600, false);
+            rotations.resize(3600);
+        }
+        if (!known[escapement]) {
+            QTransform turn;
+            turn.rotate(-escapement / 10.0);
+            rotations[escapement] = {turn.m11(), turn.m12(), turn.m21(), turn.m22()};
+            known[escapement] = true;
+        }
+        return rotations[escapement];
+    };
+    // Where the painter puts each glyph of a turned text, as its drawText
+    // works it out: each glyph's place on the baseline turned and moved by
+    // the painter's matrix, cut to 64ths towards zero; the glyph blended at
+    // the whole pixel below across and the nearest one down, from its mask
+    // at the quarter of a pixel across it falls in; a glyph exactly on the
+    // picture's left edge, which the painter does not move within its
+    // pixel, from a mask of its own (quarter 4).
+    auto turnedPlacesOf = [&](const Batches::PlacedText& pt, const std::array<double, 4>& turn,
+                              QPoint* places, std::uint8_t* quarters) {
+        double dx = pt.at.x(), dy = pt.at.y();
+        if (pt.cut) {
+            Quarters q;
+            if (!quartersOf(pt, q)) return false;
+            const QPointF at = q.origin + QPointF(q.across / 4.0, q.down / 4.0);
+            dx = at.x(), dy = at.y();
+        }
+        const auto& glyphs = pt.glyphs->glyphs;
+        for (std::size_t i = 0; i < glyphs.size(); ++i) {
+            const double gx = glyphs[i].x / 64.0, gy = glyphs[i].y / 64.0;
+            const double x = turn[0] * gx + turn[2] * gy + dx, y = turn[1] * gx + turn[3] * gy + dy;
+            if (!(std::abs(x) < (1 << 24) && std::abs(y) < (1 << 24))) return false;
+            const int fx = static_cast<int>(x * 64), fy = static_cast<int>(y * 64);
+            places[i] = QPoint(fx >> 6, (fy + 32) >> 6);
+            quarters[i] = fx == 0 ? 4 : static_cast<std::uint8_t>((fx & 63) >> 4);
+        }
+        return true;
+    };
+    // A turned text's mask, its glyphs' masks made one, and where it goes: 1
+    // when known, 0 when some glyph's mask is still to be made (mayMake
+    // false: this walk only reads and writes what the text keeps, from any
+    // thread), -1 when the painter draws the text. Within the area unless
+    // acrossEdges, as for the upright glyphs; inked: the pixels it inks,
+    // empty when none of them lies in the area.
+    auto turnedGlyphsOf = [&](const Batches::PlacedText& pt, bool acrossEdges, bool mayMake,
+                              const TextMask*& joined, QPoint& place, QRect& inked) -> int {
+        Cached::TurnedGlyphs& laid = *pt.glyphs;
+        const std::size_t count = laid.glyphs.size();
+        std::array<double, 4> turn;
+        if (pt.cut) {
+            turn = rotationOf(pt.escapement);
+        } else {
+            const TextPrimitive& t = pt.text->c->texts[pt.text->i];
+            QTransform own;
+            own.rotate(-t.rotation * 180 / M_PI);
+            turn = {own.m11(), own.m12(), own.m21(), own.m22()};
+        }
+        constexpr std::size_t kMostGlyphs = 256;
+        QPoint places[kMostGlyphs];
+        std::uint8_t quarters[kMostGlyphs];
+        if (count > kMostGlyphs || !turnedPlacesOf(pt, turn, places, quarters)) return -1;
+        const std::uint64_t known = std::uint64_t{m_batches->turnedFaces} << 40 |
+                                    std::uint64_t(pt.size) << 20 |
+                                    std::uint64_t(pt.cut ? pt.escapement : 4095) << 8 | (antialiased ? 1 : 0);
+        // The glyphs' places from the first one's and their quarters: the
+        // same, the same mask.
+        std::int16_t pattern[3 * kMostGlyphs];
+        for (std::size_t i = 0; i < count; ++i) {
+            const QPoint d = places[i] - places[0];
+            if (std::abs(d.x()) > 16000 || std::abs(d.y()) > 16000) return -1;
+            pattern[3 * i] = static_cast<std::int16_t>(d.x());
+            pattern[3 * i + 1] = static_cast<std::int16_t>(d.y());
+            pattern[3 * i + 2] = quarters[i];
+        }
+        const auto finish = [&](const TextMask& mask) {
+            joined = &mask;
+            place = places[0];
+            inked = QRect();
+            if (mask.left < mask.right)
+                inked = QRect(place + QPoint(mask.left, mask.top),
+                              place + QPoint(mask.right - 1, mask.bottom - 1));
+            else if (!mask.spans.empty())
+                inked = picture->rect();
+            // Wholly out of the area, nothing of it is drawn.
+            if (!inked.intersects(area)) inked = QRect();
+            return !acrossEdges && !inked.isEmpty() && !area.contains(inked) ? -1 : 1;
+        };
+        for (std::uint8_t k = 0; k < laid.joined.size(); ++k) {
+            const Cached::TurnedGlyphs::Joined& j = laid.joined[k];
+            if (j.key == known && j.Is(pattern, 3 * count)) {
+                laid.lastJoined = k;
+                return finish(j.mask);
+            }
+        }
+        const std::size_t turns = m_batches->turnedMasks.Turns();
+        if (laid.key != known || laid.turns != turns || laid.masks.size() != 5 * count) {
+            if (!mayMake) return 0;
+            laid.masks.assign(5 * count, nullptr);
+            laid.key = known;
+            laid.turns = turns;
+        }
+        const TextMask* masks[kMostGlyphs];
+        for (std::size_t i = 0; i < count; ++i) {
+            const TextMask*& kept = laid.masks[5 * i + quarters[i]];
+            if (!kept) {
+                if (!mayMake) return 0;
+                const double degrees =
+                    pt.cut ? -pt.escapement / 10.0 : -pt.text->c->texts[pt.text->i].rotation * 180 / M_PI;
+                char name[13];
+                std::memcpy(name, &laid.glyphs[i].index, 4);
+                name[4] = static_cast<char>(quarters[i]);
+                std::memcpy(name + 5, &degrees, 8);
+                const TextMaskKey key{m_batches->turnedGlyphFace, pt.size, pt.cut ? pt.escapement : -1,
+                                      static_cast<std::uint8_t>(antialiased ? 8 : 0),
+                                      std::string_view(name, pt.cut ? 5 : 13)};
+                const TextMask* mask = m_batches->turnedMasks.Find(key);
+                if (!mask) {
+                    QFont font;
+                    font.setPixelSize(pt.size);
+                    QGlyphRun run;
+                    run.setRawFont(QRawFont::fromFont(font));
+                    run.setGlyphIndexes({laid.glyphs[i].index});
+                    run.setPositions({QPointF(0, 0)});
+                    TextMask made;
+                    // A 64th past the quarter, as the painter draws it.
+                    if (!MakeTurnedTextMask(
+                            made, font, antialiased ? QPainter::TextAntialiasing : QPainter::RenderHints(),
+                            {run}, 0, degrees, QPointF(quarters[i] / 4.0 + 1 / 64.0, 0), quarters[i] == 4))
+                        return -1;
+                    mask = &m_batches->turnedMasks.Add(key, std::move(made));
+                }
+                // Finding or adding may let masks go, those of this text
+                // found before among them: the painter draws it.
+                if (m_batches->turnedMasks.Turns() != laid.turns) {
+                    laid.masks.assign(5 * count, nullptr);
+                    laid.turns = m_batches->turnedMasks.Turns();
+                    laid.masks[5 * i + quarters[i]] = mask;
+                    return -1;
+                }
+                kept = mask;
+            }
+            masks[i] = kept;
+        }
+        // The text keeps its last two masks: a zoom step and the one back
+        // find theirs again.
+        const std::uint8_t k = laid.lastJoined ^ 1;
+        Cached::TurnedGlyphs::Joined& j = laid.joined[k];
+        QPoint offsets[kMostGlyphs];
+        for (std::size_t i = 0; i < count; ++i)
+            offsets[i] = places[i] - places[0];
+        j.key = 0;
+        j.size = 0;
+        if (!JoinTextMasks(j.mask, masks, offsets, count)) return -1;
+        j.key = known;
+        j.Take(pattern, 3 * count);
+        laid.lastJoined = k;
+        return finish(j.mask);
+    };
     // The glyphs of a text blended from their masks, into the picture's rows
     // from top down (a band of them, or all).
     auto blendFound = [&](const Batches::PlacedText& pt, const TextMask* const* glyphMasks, QImage& rows,
@@ -1771,6 +2117,16 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             lastSize = pt.size;
         }
         if (mayBlend && pt.laidOut && picture && blendGlyphs(pt)) return;
+        if (mayBlend && pt.glyphs && picture) {
+            const TextMask* mask = nullptr;
+            QPoint place;
+            QRect inked;
+            if (turnedGlyphsOf(pt, false, true, mask, place, inked) > 0) {
+                if (!inked.isEmpty())
+                    BlendTextMask(*picture, place.x(), place.y(), *mask, ToQColor(pt.text->rgb).rgb());
+                return;
+            }
+        }
         if (mayBlend && pt.turned && picture) {
             QPoint origin;
             if (const TextMask* mask = turnedOf(pt, false, origin)) {
@@ -1791,7 +2147,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         painter.save();
         // A turned text the masks could have drawn is where they draw it.
         Quarters q;
-        if (pt.turned && quartersOf(pt, q)) {
+        if (pt.turned && pt.cut && quartersOf(pt, q)) {
             painter.translate(q.origin + QPointF(q.across / 4.0, q.down / 4.0));
             painter.rotate(-pt.escapement / 10.0);
         } else {
@@ -1840,7 +2196,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             // one is turned.
             for (int n = from; n < to; ++n) {
                 Batches::Chain& chain = *allChains[n];
-                chain.stride = ArcStride(chain.radius, chain.turn, chain.count, k);
+                chain.stride = chain.pairs ? 1 : ArcStride(chain.radius, chain.turn, chain.count, k);
                 chain.kept = KeptPoints(chain.count, chain.stride);
             }
             const double m00_ = m00, m01_ = m01, m02_ = m02, m03_ = m03, m10_ = m10, m11_ = m11, m12_ = m12,
@@ -1916,7 +2272,12 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                                                                  bandRows)) < b)
                             continue;
                         if (chain.grid != Batches::kOffGrid) {
-                            onGrid.push_back({grid + 2 * chain.grid, chain.kept, chain.closed});
+                            onGrid.push_back({grid + 2 * chain.grid, chain.kept, chain.closed, chain.pairs});
+                            continue;
+                        }
+                        if (chain.pairs) {
+                            for (std::uint32_t i = 0; i + 1 < chain.count; i += 2)
+                                chainLines.emplace_back(screen(chain.points[i]), screen(chain.points[i + 1]));
                             continue;
                         }
                         QPointF prev = screen(chain.points[0]);
@@ -2000,21 +2361,33 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         firstMask.clear();
         inked.clear();
         byPainter.clear();
-        const std::size_t turns = m_batches->glyphMasks.Turns(),
-                          turnedTurns = m_batches->turnedMasks.Turns();
+        const std::size_t turns = m_batches->glyphMasks.Turns(), turnedTurns = m_batches->turnedMasks.Turns();
         const bool whole = area == picture->rect();
         std::vector<QPoint>& origins = m_batches->turnedOrigins;
         origins.assign(placed.size(), QPoint());
+        // What each text is blended from.
+        enum : std::int8_t { kOther, kTurnedText, kTurnedGlyphs };
+        std::vector<std::int8_t>& kinds = m_batches->textKinds;
+        kinds.assign(placed.size(), kOther);
+        std::vector<std::size_t>& glyphTexts = m_batches->glyphTexts;
+        glyphTexts.clear();
         bool blended = true;
         for (std::size_t n = 0; n < placed.size() && blended; ++n) {
             const Batches::PlacedText& pt = placed[n];
             firstMask.push_back(static_cast<std::uint32_t>(all.size()));
             if (pt.turned) {
-                // Its ink lies within its length of its origin, whatever the angle.
-                const double reach =
-                    pt.size * (2.0 + static_cast<double>(pt.text->c->texts[pt.text->i].text.size()));
+                const double reach = pt.reach;
                 if (!QRectF(pt.at - QPointF(reach, reach), pt.at + QPointF(reach, reach))
                          .intersects(QRectF(area))) {
+                    inked.push_back(QRect());
+                    continue;
+                }
+                if (pt.glyphs) {
+                    // Its glyphs' places, to be worked out on the bands' threads.
+                    if (pt.cut) rotationOf(pt.escapement);
+                    kinds[n] = kTurnedGlyphs;
+                    all.push_back(nullptr);
+                    glyphTexts.push_back(n);
                     inked.push_back(QRect());
                     continue;
                 }
@@ -2024,6 +2397,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                     inked.push_back(QRect());
                     continue;
                 }
+                kinds[n] = kTurnedText;
                 all.push_back(mask);
                 const QPoint o = origins[n];
                 inked.push_back(mask->left < mask->right
@@ -2076,6 +2450,43 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             }
             inked.push_back(ofMasks);
         }
+        // The turned glyphs' masks and places: those the texts keep are found
+        // on the bands' threads, the others then made here.
+        if (blended && !glyphTexts.empty()) {
+            std::vector<QPoint>& places = m_batches->glyphPlaces;
+            places.resize(all.size());
+            std::vector<std::size_t>& unknown = m_batches->unknownGlyphs;
+            unknown.assign(glyphTexts.size(), 0);
+            DrawInBands(0, static_cast<int>(glyphTexts.size()), 512, [&](int from, int to) {
+                for (int k = from; k < to; ++k) {
+                    // What each text keeps lies apart from the others': those
+                    // a few places ahead are asked for.
+                    if (k + 8 < to) {
+                        const char* laid = reinterpret_cast<const char*>(placed[glyphTexts[k + 8]].glyphs);
+                        for (std::size_t offset = 0; offset < sizeof(Cached::TurnedGlyphs); offset += 64)
+                            __builtin_prefetch(laid + offset);
+                    }
+                    if (k + 4 < to) __builtin_prefetch(placed[glyphTexts[k + 4]].glyphs->glyphs.data());
+                    const std::size_t n = glyphTexts[static_cast<std::size_t>(k)];
+                    const int got = turnedGlyphsOf(placed[n], whole, false, all[firstMask[n]],
+                                                   places[firstMask[n]], inked[n]);
+                    unknown[static_cast<std::size_t>(k)] = got == 1 ? 0 : got == 0 ? 1 : 2;
+                }
+            });
+            bool toPainter = false;
+            for (std::size_t k = 0; k < glyphTexts.size(); ++k) {
+                const std::size_t n = glyphTexts[k];
+                if (unknown[k] == 1 && turnedGlyphsOf(placed[n], whole, true, all[firstMask[n]],
+                                                      places[firstMask[n]], inked[n]) == 1)
+                    continue;
+                if (unknown[k] == 0) continue;
+                kinds[n] = kOther;
+                inked[n] = QRect();
+                byPainter.push_back(n);
+                toPainter = true;
+            }
+            if (toPainter) std::sort(byPainter.begin(), byPainter.end());
+        }
         // Masks let go while others were made may be gone.
         if (blended && m_batches->glyphMasks.Turns() == turns &&
             m_batches->turnedMasks.Turns() == turnedTurns) {
@@ -2106,10 +2517,11 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                     // Its ink lies within its length of its origin, whatever the angle.
                     const double reach =
                         pt.size * (2.0 + static_cast<double>(pt.text->c->texts[pt.text->i].text.size()));
-                    const QRect box = QRectF(pt.at - QPointF(reach, reach), pt.at + QPointF(reach, reach))
-                                          .toAlignedRect();
+                    const QRect box =
+                        QRectF(pt.at - QPointF(reach, reach), pt.at + QPointF(reach, reach)).toAlignedRect();
                     bool under = false;
-                    eachCell(box, [&](std::int64_t& v) { under = under || v > static_cast<std::int64_t>(n); });
+                    eachCell(box,
+                             [&](std::int64_t& v) { under = under || v > static_cast<std::int64_t>(n); });
                     if (under) {
                         inTurn.push_back(n);
                         eachCell(box, [&](std::int64_t& v) { v = std::max<std::int64_t>(v, n); });
@@ -2128,21 +2540,60 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             m_batches->turnedMasks.Turns() == turnedTurns && byPainter.size() <= kMostInTurn) {
             const std::vector<std::size_t>& after = m_batches->paintedAfter;
             const PictureRows rows(*picture);
+            // A band a thread, each given the texts that ink its rows in their
+            // order: a band then walks its own texts, not every text of the
+            // picture.
+            const int bandRows = std::max(32, (area.height() + BandThreads() - 1) / BandThreads());
+            const int bands = (area.height() + bandRows - 1) / bandRows;
+            auto& ofBand = m_batches->bandTexts;
+            ofBand.resize(static_cast<std::size_t>(bands));
+            for (auto& list : ofBand)
+                list.clear();
+            for (std::size_t n = 0; n < placed.size(); ++n) {
+                const QRect& r = inked[n];
+                if (r.isEmpty() || r.bottom() < area.top() || r.top() > area.bottom()) continue;
+                const int first = (std::max(r.top(), area.top()) - area.top()) / bandRows;
+                const int last =
+                    std::min(bands - 1, (std::min(r.bottom(), area.bottom()) - area.top()) / bandRows);
+                for (int b = first; b <= last; ++b)
+                    ofBand[static_cast<std::size_t>(b)].push_back(static_cast<std::uint32_t>(n));
+            }
+            auto& next = m_batches->bandTextsDone;
+            next.assign(static_cast<std::size_t>(bands), 0);
             // The texts from..to blended in bands, then the painter's next one.
             std::size_t from = 0;
             for (std::size_t k = 0; k <= byPainter.size(); ++k) {
                 const std::size_t to = k < byPainter.size() ? byPainter[k] : placed.size();
                 if (to > from)
-                    DrawInBands(area.top(), area.bottom() + 1, 32, [&](int top, int bottom) {
-                        QImage band = rows.Rows(top, bottom);
-                        for (std::size_t n = from; n < to; ++n) {
-                            if (inked[n].isEmpty() || inked[n].bottom() < top || inked[n].top() >= bottom)
-                                continue;
-                            if (placed[n].turned)
-                                BlendTextMask(band, origins[n].x(), origins[n].y() - top, *all[firstMask[n]],
-                                              ToQColor(placed[n].text->rgb).rgb());
-                            else
-                                blendFound(placed[n], all.data() + firstMask[n], band, top);
+                    DrawInBands(0, bands, 1, [&](int firstBand, int lastBand) {
+                        for (int b = firstBand; b < lastBand; ++b) {
+                            const int top = area.top() + b * bandRows,
+                                      bottom = std::min(area.bottom() + 1, top + bandRows);
+                            QImage band = rows.Rows(top, bottom);
+                            const std::vector<std::uint32_t>& own = ofBand[static_cast<std::size_t>(b)];
+                            std::size_t& at = next[static_cast<std::size_t>(b)];
+                            for (; at < own.size() && own[at] < to; ++at) {
+                                const std::size_t n = own[at];
+                                // Each text's mask lies apart, its stretches and
+                                // coverage apart from it: the masks of those a few
+                                // ahead are asked for, then their arrays.
+                                if (at + 8 < own.size() && kinds[own[at + 8]] != kOther)
+                                    __builtin_prefetch(all[firstMask[own[at + 8]]]);
+                                if (at + 4 < own.size() && kinds[own[at + 4]] != kOther) {
+                                    const TextMask* mask = all[firstMask[own[at + 4]]];
+                                    __builtin_prefetch(mask->spans.data());
+                                    __builtin_prefetch(mask->coverage.data());
+                                }
+                                if (kinds[n] == kTurnedText) {
+                                    BlendTextMask(band, origins[n].x(), origins[n].y() - top,
+                                                  *all[firstMask[n]], ToQColor(placed[n].text->rgb).rgb());
+                                } else if (kinds[n] == kTurnedGlyphs) {
+                                    const QPoint place = m_batches->glyphPlaces[firstMask[n]];
+                                    BlendTextMask(band, place.x(), place.y() - top, *all[firstMask[n]],
+                                                  ToQColor(placed[n].text->rgb).rgb());
+                                } else
+                                    blendFound(placed[n], all.data() + firstMask[n], band, top);
+                            }
                         }
                     });
                 if (k < byPainter.size()) drawText(placed[to], false);
@@ -2494,4 +2945,3 @@ Extents3d GsDevice::CachedExtents() const {
 }
 
 } // namespace platform::drawing
-

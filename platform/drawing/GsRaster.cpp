@@ -251,6 +251,11 @@ void RasterGridChains(QImage& image, const QRect& clip, const GridChain* chains,
             line(p[0], p[1], p[0], p[1]);
             continue;
         }
+        if (chain.pairs) {
+            for (std::uint32_t i = 0; i + 1 < chain.count; i += 2)
+                line(p[2 * i], p[2 * i + 1], p[2 * i + 2], p[2 * i + 3]);
+            continue;
+        }
         for (std::uint32_t i = 1; i < chain.count; ++i)
             line(p[2 * i - 2], p[2 * i - 1], p[2 * i], p[2 * i + 1]);
         if (chain.closed && chain.count > 2) line(p[2 * chain.count - 2], p[2 * chain.count - 1], p[0], p[1]);

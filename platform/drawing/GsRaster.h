@@ -32,6 +32,9 @@ struct GridChain {
     const std::int32_t* xy;
     std::uint32_t count;
     bool closed;
+    // Lines of two points each, one after the other, rather than one line
+    // through all the points.
+    bool pairs = false;
 };
 
 // Draws the chains' lines as RasterLines draws the same lines, clipped to

@@ -122,7 +122,11 @@ struct PlacedGlyph {
 
 // The lit pixels of the area, taken into the mask as one glyph and put back
 // to transparent; false when its border is lit.
-bool TakeGlyph(QImage& scratch, const QRect& area, TextMask& mask) {
+bool TakeGlyph(QImage& scratch, QRect area, TextMask& mask, bool leftOpen = false) {
+    // Left of the scratch nothing is kept (a glyph on the picture's left
+    // edge): its border there is not looked at.
+    if (leftOpen && area.left() < 0) area.setLeft(0);
+    if (area.isEmpty()) return true;
     bool border = false;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(scratch.scanLine(y));
@@ -132,7 +136,7 @@ bool TakeGlyph(QImage& scratch, const QRect& area, TextMask& mask) {
         while (end > begin && qAlpha(line[end - 1]) == 0)
             --end;
         if (begin == end) continue;
-        border = border || y == area.top() || y == area.bottom() || begin == area.left() ||
+        border = border || y == area.top() || y == area.bottom() || (begin == area.left() && !leftOpen) ||
                  end == area.right() + 1;
         mask.spans.push_back({static_cast<std::int16_t>(y), static_cast<std::int16_t>(begin),
                               static_cast<std::int16_t>(end - begin)});
@@ -210,8 +214,15 @@ void JoinRows(TextMask& mask, int width, int height) {
 
 bool MakeTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints,
                   const QList<QGlyphRun>& runs, double dy, int escapement, QPointF within) {
+    return MakeTurnedTextMask(mask, font, hints, runs, dy, -escapement / 10.0, within);
+}
+
+bool MakeTurnedTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints,
+                        const QList<QGlyphRun>& runs, double dy, double degrees, QPointF within,
+                        bool fromLeftEdge) {
+    if (fromLeftEdge) within.setX(0);
     QTransform turn;
-    turn.rotate(-escapement / 10.0);
+    turn.rotate(degrees);
     std::vector<PlacedGlyph> placed;
     QRect all;
     for (const QGlyphRun& run : runs) {
@@ -233,7 +244,11 @@ bool MakeTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints
     for (int margin = 2;; margin *= 2) {
         mask = TextMask();
         if (placed.empty()) return true;
-        const QRect area = all.adjusted(-margin, -margin, margin, margin);
+        QRect area = all.adjusted(-margin, -margin, margin, margin);
+        if (fromLeftEdge) {
+            if (area.right() < 0) return true;
+            area.setLeft(0);
+        }
         // A stretch may end three pixels past the area (PutStretch).
         if (static_cast<qint64>(area.width()) * area.height() > kLargestArea ||
             std::max({std::abs(area.left()), std::abs(area.right() + 4), std::abs(area.top()),
@@ -245,14 +260,14 @@ bool MakeTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints
         painter.setRenderHints(hints);
         painter.setFont(font);
         painter.setPen(QColor(255, 255, 255));
-        painter.setWorldTransform(turn *
-                                  QTransform::fromTranslate(within.x() - area.left(), within.y() - area.top()));
+        painter.setWorldTransform(
+            turn * QTransform::fromTranslate(within.x() - area.left(), within.y() - area.top()));
         bool inside = true;
         for (const PlacedGlyph& glyph : placed) {
             painter.drawGlyphRun(QPointF(0, dy), glyph.run);
             const QRect own =
                 glyph.area.adjusted(-margin, -margin, margin, margin).translated(-area.topLeft());
-            inside = TakeGlyph(scratch, own, mask) && inside;
+            inside = TakeGlyph(scratch, own, mask, fromLeftEdge) && inside;
         }
         if (!inside && margin < 64) continue;
         JoinRows(mask, area.width(), area.height());
@@ -276,6 +291,51 @@ bool MakeTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints
         mask.coverage.shrink_to_fit();
         return true;
     }
+}
+
+bool JoinTextMasks(TextMask& joined, const TextMask* const* masks, const QPoint* offsets, std::size_t count) {
+    joined = TextMask();
+    int left = 1 << 30, top = 1 << 30, right = -(1 << 30), bottom = -(1 << 30);
+    for (std::size_t i = 0; i < count; ++i)
+        for (const TextMask::Span& span : masks[i]->spans) {
+            left = std::min(left, offsets[i].x() + span.begin);
+            right = std::max(right, offsets[i].x() + span.begin + span.count);
+            top = std::min(top, offsets[i].y() + span.y);
+            bottom = std::max(bottom, offsets[i].y() + span.y + 1);
+        }
+    if (left > right) return true;
+    // A stretch may end three pixels past the glyphs' (PutStretch).
+    if (static_cast<qint64>(right - left) * (bottom - top) > kLargestArea ||
+        std::max({std::abs(left), std::abs(right + 4), std::abs(top), std::abs(bottom), right - left + 3}) >
+            32767)
+        return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        joined.spans.reserve(joined.spans.size() + masks[i]->spans.size());
+        for (const TextMask::Span& span : masks[i]->spans)
+            joined.spans.push_back({static_cast<std::int16_t>(offsets[i].y() + span.y - top),
+                                    static_cast<std::int16_t>(offsets[i].x() + span.begin - left),
+                                    span.count});
+        joined.coverage.insert(joined.coverage.end(), masks[i]->coverage.begin(), masks[i]->coverage.end());
+    }
+    JoinRows(joined, right - left, bottom - top);
+    int l = right - left, t = bottom - top, r = 0, b = 0;
+    for (TextMask::Span& span : joined.spans) {
+        l = std::min<int>(l, span.begin);
+        r = std::max(r, span.begin + span.count);
+        t = std::min<int>(t, span.y);
+        b = std::max(b, span.y + 1);
+        span.y = static_cast<std::int16_t>(span.y + top);
+        span.begin = static_cast<std::int16_t>(span.begin + left);
+    }
+    if (!joined.spans.empty()) {
+        joined.left = static_cast<std::int16_t>(l + left);
+        joined.right = static_cast<std::int16_t>(r + left);
+        joined.top = static_cast<std::int16_t>(t + top);
+        joined.bottom = static_cast<std::int16_t>(b + top);
+    }
+    joined.spans.shrink_to_fit();
+    joined.coverage.shrink_to_fit();
+    return true;
 }
 
 namespace {

@@ -44,6 +44,18 @@ struct TextMask {
 // as where it draws the text there itself.
 bool MakeTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints,
                   const QList<QGlyphRun>& runs, double dy, int escapement, QPointF within = QPointF());
+// The same turned by the painter's rotate(degrees) (clockwise on the
+// picture), for a text the painter draws at its own angle. fromLeftEdge:
+// the origin on the picture's left edge, exactly where the painter does not
+// move a glyph within its pixel; only what lies right of it is kept.
+bool MakeTurnedTextMask(TextMask& mask, const QFont& font, QPainter::RenderHints hints,
+                        const QList<QGlyphRun>& runs, double dy, double degrees, QPointF within = QPointF(),
+                        bool fromLeftEdge = false);
+
+// The masks of a text's glyphs, each moved by its offset, made one as
+// their own stretches would be blended one glyph after the other; false when
+// the text is too large to be kept.
+bool JoinTextMasks(TextMask& joined, const TextMask* const* masks, const QPoint* offsets, std::size_t count);
 
 // The mask blended with an opaque colour (0xFFRRGGBB) into a 32-bit
 // picture, its origin at (x, y), clipped to the picture; four pixels at a

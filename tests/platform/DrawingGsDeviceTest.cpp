@@ -1237,6 +1237,91 @@ TEST_P(TurnedTextsTest, TheyAreThePaintersTextsAtTheirCutAngle) {
 INSTANTIATE_TEST_SUITE_P(View, TurnedTextsTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Banded" : "OneWalk"; });
 
+// Turned texts whose first glyph lies exactly on the picture's left edge
+// (where the painter does not move a glyph within its pixel), texts at
+// multiples of 30 degrees across every edge and on half pixels, and texts
+// across the top and left edges, each drawn in bands from its glyphs' masks:
+// the painter's own drawing of each, pixel for pixel, the masks made and
+// then kept.
+TEST_F(GsDeviceTest, TurnedTextsAtThePicturesEdgesAreThePaintersInBands) {
+    kst::test::EnsureApplication();
+    if (BandThreads() < 2) GTEST_SKIP() << "one core: nothing drawn in bands";
+    constexpr int kWidth = 400, kHeight = 300;
+    device.SetOutputRect(0, 0, kWidth, kHeight);
+    device.ActiveView().SetView({kWidth / 2.0, kHeight / 2.0, 10}, {kWidth / 2.0, kHeight / 2.0, 0}, {0, 1, 0},
+                                kWidth, kHeight);
+    std::vector<TurnedText> texts;
+    const double angles[] = {0.3, 1.0, 1.9, 2.5, 3.3, 4.0, 4.8, 5.5, 6.1};
+    for (int i = 0; i < 9; ++i) {
+        texts.push_back({0, 20.0 + i * 30, 8.0 + i, angles[i], 1, short(1 + i % 7), "12.50"});
+        texts.push_back({0.1, 35.25 + i * 30, 11, angles[8 - i], 1, short(1 + (i + 3) % 7), "Bord"});
+    }
+    for (int i = 0; i < 12; ++i) {
+        const double thirty = i * M_PI / 6 + 1e-5;
+        texts.push_back({1.5 + i * 0.37, 40.5 + i * 19, 10, thirty, 1, short(1 + i % 7), "Trente"});
+        texts.push_back({30.5 + i * 31, 298.5 - i * 0.41, 9 + i % 4, thirty, 1, short(1 + (i + 2) % 7), "P12"});
+        texts.push_back({200.5 + i * 0.5, 150.5 + i * 0.25, 12, thirty, 1, short(1 + (i + 4) % 7), "Milieu"});
+        texts.push_back({398.5 - i * 0.3, 2.5 + i * 24, 10, thirty, 1, short(1 + (i + 5) % 7), "Droite"});
+    }
+    // Origins beyond the left and the top edges, some of their glyphs'
+    // places there too.
+    std::mt19937 random(17);
+    std::uniform_real_distribution<double> out(0.05, 6), along(10, 290), angle(0, 2 * M_PI);
+    for (int i = 0; i < 60; ++i) {
+        texts.push_back({-out(random), along(random), 6.0 + i % 9, angle(random), 1, short(1 + i % 7),
+                         "G" + std::to_string(i * 41)});
+        texts.push_back({along(random) * 4 / 3, kHeight + out(random), 6.0 + i % 9, angle(random), 1,
+                         short(1 + (i + 3) % 7), "H" + std::to_string(i * 43)});
+    }
+    auto space = db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite);
+    for (const TurnedText& t : texts) {
+        auto text = std::make_unique<DbText>();
+        text->SetDatabaseDefaults(&db);
+        text->SetPosition(Point3d(t.x, t.y, 0));
+        text->SetHeight(t.height);
+        text->SetRotation(t.rotation);
+        text->SetColorIndex(t.color);
+        text->SetTextString(t.text);
+        space->AppendEntity(std::move(text));
+    }
+    space.Close();
+
+    QImage expected(kWidth, kHeight, QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    {
+        QPainter p(&expected);
+        const GsDevice::Palette palette = device.LogicalPalette();
+        for (const TurnedText& t : texts) {
+            if (!UseTextFont(p, palette, t.height, t.color)) continue;
+            const int tenths = static_cast<int>(std::fmod(t.rotation, 2 * M_PI) * 1800 / M_PI) % 3600;
+            const int escapement = tenths < 0 ? tenths + 3600 : tenths;
+            p.save();
+            if (escapement % 300 != 0) {
+                p.translate(std::floor(t.x * 4 + 0.5) / 4, std::floor((kHeight - t.y) * 4 + 0.5) / 4);
+                p.rotate(-escapement / 10.0);
+            } else {
+                p.translate(t.x, kHeight - t.y);
+                p.rotate(-t.rotation * 180 / M_PI);
+            }
+            p.drawText(QPointF(0, 0), QString::fromStdString(t.text));
+            p.restore();
+        }
+    }
+    EXPECT_TRUE(device.SetProperty("DrawInBands", true));
+    for (int pass = 0; pass < 2; ++pass) { // the masks made, then those kept
+        device.InvalidatePicture();
+        const QImage painted = Paint(kWidth, kHeight);
+        int inked = 0, differences = 0;
+        for (int py = 0; py < kHeight; ++py)
+            for (int px = 0; px < kWidth; ++px) {
+                inked += expected.pixel(px, py) != expected.pixel(0, 0);
+                differences += painted.pixel(px, py) != expected.pixel(px, py);
+            }
+        EXPECT_GT(inked, 3000) << pass;
+        EXPECT_EQ(differences, 0) << pass;
+    }
+}
+
 TEST_F(GsDeviceTest, OverlaysHighlightAndCulling) {
     struct Cross : GsDrawable {
         void Draw(ViewportDrawer& d) const override {
@@ -1383,7 +1468,7 @@ TEST(GsRaster, ChainsOnTheGridLightTheirLinesPixels) {
     std::mt19937 random(13);
     std::uniform_real_distribution<double> x(-20, 140), y(-20, 100), d(-9, 9);
     std::vector<std::vector<QPointF>> chains;
-    std::vector<bool> closed;
+    std::vector<bool> closed, pairs;
     for (int i = 0; i < 300; ++i) {
         std::vector<QPointF> chain{{x(random), y(random)}};
         const int count = i % 11 == 0 ? 1 : 2 + i % 13;
@@ -1391,12 +1476,15 @@ TEST(GsRaster, ChainsOnTheGridLightTheirLinesPixels) {
             chain.push_back(chain.back() + QPointF(d(random), d(random)));
         chains.push_back(chain);
         closed.push_back(i % 4 == 0);
+        // A symbol's lines in a row: two points each, not joined.
+        pairs.push_back(i % 7 == 3 && count % 2 == 0);
     }
     // On a half or a 128th of a pixel, where the grid rounds to even, and far off.
     chains.push_back({{10.5, 10.5}, {30.5078125, 12.5}, {31, 40.0078125}, {10.5, 10.5}});
     closed.push_back(false);
     chains.push_back({{-3e6, 41.3}, {3e6, 43.9}, {60.2, -2e6}});
     closed.push_back(true);
+    pairs.resize(chains.size(), false);
     std::vector<QLineF> lines;
     std::vector<std::vector<std::int32_t>> onGrid;
     std::vector<GridChain> grid;
@@ -1407,13 +1495,18 @@ TEST(GsRaster, ChainsOnTheGridLightTheirLinesPixels) {
             xy.insert(xy.end(), {static_cast<std::int32_t>(std::nearbyint(p.x() * 64)),
                                  static_cast<std::int32_t>(std::nearbyint(p.y() * 64))});
         onGrid.push_back(xy);
+        if (pairs[n]) {
+            for (std::size_t k = 0; k + 1 < chain.size(); k += 2)
+                lines.emplace_back(chain[k], chain[k + 1]);
+            continue;
+        }
         if (chain.size() == 1) lines.emplace_back(chain[0], chain[0]);
         for (std::size_t k = 1; k < chain.size(); ++k)
             lines.emplace_back(chain[k - 1], chain[k]);
         if (closed[n] && chain.size() > 2) lines.emplace_back(chain.back(), chain.front());
     }
     for (std::size_t n = 0; n < chains.size(); ++n)
-        grid.push_back({onGrid[n].data(), static_cast<std::uint32_t>(chains[n].size()), closed[n]});
+        grid.push_back({onGrid[n].data(), static_cast<std::uint32_t>(chains[n].size()), closed[n], pairs[n]});
     for (const QRect& clip : {QRect(0, 0, 120, 80), QRect(8, 6, 90, 60), QRect(30, 20, 40, 25),
                               QRect(0, 37, 120, 9), QRect(61, 0, 3, 80)}) {
         QImage lined = Blank(), chained = Blank();
