@@ -50,7 +50,17 @@ void DbEntity::SetLinetype(ObjectId linetype) {
 void DbEntity::SetLinetypeScale(double scale) {
     if (!(scale > 0)) throw DrawingError(ErrorCode::InvalidInput, "échelle de type de ligne non positive");
     AssertWriteEnabled();
-    m_ltscale = scale;
+    StoreLinetypeScale(scale);
+}
+
+double DbEntity::LinetypeScale() const {
+    const EntitySide* side = FindEntitySide();
+    return side ? side->ltscale : 1.0;
+}
+
+void DbEntity::StoreLinetypeScale(double scale) {
+    if (scale == 1.0 && !FindSide()) return;
+    GetEntitySide().ltscale = scale;
 }
 
 void DbEntity::SetColorIndex(short color) {
@@ -114,7 +124,7 @@ void DbEntity::DxfOutFields(DxfOut& out) const {
     if (m_linetype && LinetypeId() != GetDatabase()->LinetypeByLayerId())
         out.Str(6, out.NameOf(LinetypeId()));
     if (m_color != kByLayer) out.Int(62, m_color);
-    if (m_ltscale != 1.0) out.Real(48, m_ltscale);
+    if (const double scale = LinetypeScale(); scale != 1.0) out.Real(48, scale);
     if (m_lineWeight != kLineWeightByLayer && !out.IsR12()) out.Int(370, m_lineWeight);
     if (!m_visible) out.Int(60, 1);
 }
@@ -133,7 +143,7 @@ void DbEntity::DxfInFields(DxfIn& in) {
     long color = in.Int(62, kByLayer);
     m_color = short(color >= 0 && color <= 257 ? color : kByLayer);
     double scale = in.Real(48, 1.0);
-    m_ltscale = scale > 0 ? scale : 1.0;
+    StoreLinetypeScale(scale > 0 ? scale : 1.0);
     m_visible = in.Int(60, 0) == 0;
     const long weight = in.Int(370, kLineWeightByLayer);
     m_lineWeight = short(weight >= kLineWeightDefault && weight <= 211 ? weight : kLineWeightByLayer);

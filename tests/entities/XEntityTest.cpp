@@ -53,7 +53,7 @@ TEST(XEntity, NewEntityHasTheDocumentedDefaults) {
     EXPECT_EQ(e.m_nColor, -1);
     EXPECT_EQ(e.m_bOwnColor, 0);
     EXPECT_EQ(e.m_bOwnLineType, 0);
-    EXPECT_EQ(e.m_dLineTypeScale, 1.0);
+    EXPECT_EQ(e.GetLineTypeScale(), 1.0);
     EXPECT_EQ(e.GetNormal()[0], 0);
     EXPECT_EQ(e.GetNormal()[1], 0);
     EXPECT_EQ(e.GetNormal()[2], 1);
@@ -123,11 +123,11 @@ TEST(XEntity, ColourAndScaleSettersNormalise) {
     for (double s : {0.0, -3.0}) {
         XEntity e;
         e.SetScale(s);
-        EXPECT_EQ(e.m_dLineTypeScale, 1.0);
+        EXPECT_EQ(e.GetLineTypeScale(), 1.0);
     }
     XEntity e;
     e.SetScale(2.5);
-    EXPECT_EQ(e.m_dLineTypeScale, 2.5);
+    EXPECT_EQ(e.GetLineTypeScale(), 2.5);
 }
 
 TEST(XEntity, LineTypeNamesFollowTheKeywords) {
@@ -235,7 +235,7 @@ TEST(XEntityArchive, CommonRecordRoundTrips) {
     EXPECT_EQ(r.m_nColor, 42);
     EXPECT_EQ(r.m_pLayer, doc.layers[1].get());
     EXPECT_EQ(r.m_pLineType, doc.lineTypes[1].get());
-    EXPECT_EQ(r.m_dLineTypeScale, 2.5);
+    EXPECT_EQ(r.GetLineTypeScale(), 2.5);
     EXPECT_EQ(r.m_bTransparent, 0);
     EXPECT_EQ(r.m_bHighlighted, 1);
     EXPECT_EQ(r.m_nSavedIdentity, e.GetIdentity());
@@ -332,7 +332,7 @@ TEST(XEntityArchive, OlderVersionsGateTheirFields) {
         XEntity r;
         r.Serialize(in);
         EXPECT_EQ(in.Remaining(), 0u) << c.header << "/" << c.format;
-        EXPECT_EQ(r.m_dLineTypeScale, c.scale ? 4.0 : 1.0);
+        EXPECT_EQ(r.GetLineTypeScale(), c.scale ? 4.0 : 1.0);
         EXPECT_EQ(r.m_nSavedIdentity, c.idBytes == 8 ? 0x1122334455667788ull : 0x55667788u);
         EXPECT_EQ(r.GetParentIdentity(), 0x99u);
         EXPECT_EQ(r.m_nDrawOrder, c.order ? 12 : 0);
