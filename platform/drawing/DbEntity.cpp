@@ -6,6 +6,7 @@
 #include "platform/drawing/SymbolTableRecord.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace platform::drawing {
 
@@ -97,10 +98,19 @@ void DbEntity::SetDatabaseDefaults(Database* db) {
     m_color = kByLayer;
 }
 
+namespace {
+// Whether the object is a T. Every entity joining a database asks it twice:
+// the record's exact class is tried first, which costs no walk through the
+// class tree.
+template <class T> bool IsRecordOf(const DbObject* object) {
+    return object && (typeid(*object) == typeid(T) || dynamic_cast<const T*>(object));
+}
+} // namespace
+
 void DbEntity::OnAppended() {
     Database* db = GetDatabase();
-    if (!m_layer || !dynamic_cast<LayerTableRecord*>(db->Lookup(m_layer))) m_layer = db->Clayer().GetHandle();
-    if (!m_linetype || !dynamic_cast<LinetypeTableRecord*>(db->Lookup(m_linetype)))
+    if (!m_layer || !IsRecordOf<LayerTableRecord>(db->Lookup(m_layer))) m_layer = db->Clayer().GetHandle();
+    if (!m_linetype || !IsRecordOf<LinetypeTableRecord>(db->Lookup(m_linetype)))
         m_linetype = db->LinetypeByLayerId().GetHandle();
 }
 

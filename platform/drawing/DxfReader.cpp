@@ -955,6 +955,7 @@ private:
                 ReadRecord(r);
                 Entity(r, id);
             }
+            m_heldBlock.Close();
             ReadRecord(r); // ENDBLK
         }
     }
@@ -970,6 +971,19 @@ private:
             const bool paper = space != r.tags.end() && DxfIn::IntOf(*space) == 1;
             Entity(r, paper ? m_db->PaperSpaceId() : m_db->ModelSpaceId());
         }
+        m_heldBlock.Close();
+    }
+
+    // A drawing of its own, which nothing watches yet, keeps the block its
+    // entities join open from one entity to the next rather than opening it
+    // a million times; a drawing read into another's opens it for each, so
+    // that whoever watches that one is told of each change as before.
+    BlockTableRecord& BlockToAppendTo(ObjectId blockId) {
+        if (!m_heldBlock || m_heldBlock->Id() != blockId) {
+            m_heldBlock.Close();
+            m_heldBlock = m_db->Open<BlockTableRecord>(blockId, OpenMode::ForWrite);
+        }
+        return *m_heldBlock;
     }
 
     std::unique_ptr<DbEntity> MakeEntity(Record& r) {
@@ -1032,9 +1046,12 @@ private:
         DbEntity* raw = e.get();
         Handle graphicsOf = GraphicsMark(r);
         ApplyXData(raw, r.xdata);
-        {
+        if (m_merge) {
             auto block = m_db->Open<BlockTableRecord>(blockId, OpenMode::ForWrite);
             WithFileHandle(r, [&] { block->AppendEntity(std::move(e)); });
+        } else {
+            BlockTableRecord& block = BlockToAppendTo(blockId);
+            WithFileHandle(r, [&] { block.AppendEntity(std::move(e)); });
         }
         Bind(r, raw);
         SetLine(raw, r.line);
@@ -1344,6 +1361,8 @@ private:
     std::unique_ptr<Database> m_owned;
     Database* m_db;
     bool m_merge = false;
+    // After m_owned, so that it is closed before its database goes.
+    ObjectPtr<BlockTableRecord> m_heldBlock;
     // The objects of the database before a merging read.
     std::unordered_set<Handle> m_before;
     DxfVersion m_version = DxfVersion::R2000;
