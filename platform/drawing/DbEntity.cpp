@@ -149,7 +149,7 @@ void DbEntity::DxfInFields(DxfIn& in) {
     const DxfTag* layer = in.Find(8);
     m_layer = (layer ? ctx.LayerOfTag(*layer) : ctx.LayerByName("0", in.Line())).GetHandle();
     if (const DxfTag* lt = in.Find(6))
-        m_linetype = ctx.LinetypeByName(DxfIn::Text(*lt), lt->line).GetHandle();
+        m_linetype = ctx.LinetypeOfTag(*lt).GetHandle();
     long color = in.Int(62, kByLayer);
     m_color = short(color >= 0 && color <= 257 ? color : kByLayer);
     double scale = in.Real(48, 1.0);

@@ -405,6 +405,9 @@ public:
     ObjectId LayerOfTag(const DxfTag& tag) override {
         return RecordOfTag(m_layersByText, tag, &Reader::LayerByName);
     }
+    ObjectId LinetypeOfTag(const DxfTag& tag) override {
+        return RecordOfTag(m_linetypesByText, tag, &Reader::LinetypeByName);
+    }
     ObjectId TextStyleOfTag(const DxfTag& tag) override {
         return RecordOfTag(m_stylesByText, tag, &Reader::TextStyleByName);
     }
@@ -717,6 +720,7 @@ private:
             m_utf8 = v >= "AC1021";
             SetDxfStringsCodePage(m_utf8 ? 0 : m_codePage);
             m_layersByText.clear();
+            m_linetypesByText.clear();
             m_stylesByText.clear();
         } else if (var == "$DWGCODEPAGE") {
             // "ANSI_1251" and the like; anything else reads as Windows-1252.
@@ -729,6 +733,7 @@ private:
             m_codePage = platform::text::KnownCodePage(page) ? page : 1252;
             SetDxfStringsCodePage(m_utf8 ? 0 : m_codePage);
             m_layersByText.clear();
+            m_linetypesByText.clear();
             m_stylesByText.clear();
         } else if (var == "$INSBASE") {
             if (!m_merge) m_db->SetInsBase(in.Point(10));
@@ -1373,7 +1378,7 @@ private:
     std::unordered_set<std::string> m_sections, m_tablesRead;
     std::unordered_map<std::string, std::string> m_fileClasses;
     std::unordered_map<std::string, ObjectId> m_layers, m_linetypes, m_styles, m_appids;
-    ByText m_layersByText, m_stylesByText;
+    ByText m_layersByText, m_linetypesByText, m_stylesByText;
     std::unordered_set<Handle> m_autoMade, m_blocksDefined;
     std::unordered_map<Handle, long> m_blockFirstUse;
     FileHandles m_byFileHandle;
