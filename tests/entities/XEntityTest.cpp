@@ -8,6 +8,7 @@
 #include "entities/XText.h"
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "platform/archive/Archive.h"
+#include "platform/drawing/DbLine.h"
 #include "settings/XDico.h"
 #include "settings/XMessageHook.h"
 
@@ -537,4 +538,34 @@ TEST(InsertTransform, PlacesPointsAndBoxesAndIsRestored) {
     } catch (const std::runtime_error&) {
     }
     EXPECT_EQ(InsertTransform::Current().scaleX, 1.0);
+}
+
+// A site's drawing holds a line and its mirror for each of a million lines:
+// each must stay within its allocator chunk (the allocator keeps 8 bytes of
+// each chunk for itself), or the opening's peak grows by 16 MB.
+TEST(XEntitySizes, ALineAndItsMirrorFitTheirAllocatorChunks) {
+    EXPECT_LE(sizeof(XLine) + 8, 240u);
+    EXPECT_LE(sizeof(platform::drawing::DbLine) + 8, 128u);
+}
+
+// What few entities carry lives in their rare part: an owner block or a
+// line-type scale set on an entity that has other rare values keeps them,
+// and setting them back leaves the entity as a plain one reads.
+TEST(XEntitySizes, TheOwnerBlockAndScaleShareTheRarePart) {
+    XLine line(XEntityExtents{0, 0, 1, 1, 0, 0}, 0);
+    EXPECT_EQ(line.GetOwnerBlock(), nullptr);
+    EXPECT_EQ(line.GetLineTypeScale(), 1.0);
+    const double hit[3] = {1, 2, 3};
+    line.SetHitPoint(hit);
+    auto* block = reinterpret_cast<XBlock*>(&line);
+    line.SetOwnerBlock(block);
+    line.StoreLineTypeScale(2.5);
+    EXPECT_EQ(line.GetOwnerBlock(), block);
+    EXPECT_EQ(line.GetLineTypeScale(), 2.5);
+    EXPECT_EQ(line.GetHitPoint()[2], 3);
+    line.SetOwnerBlock(nullptr);
+    line.StoreLineTypeScale(1.0);
+    EXPECT_EQ(line.GetOwnerBlock(), nullptr);
+    EXPECT_EQ(line.GetLineTypeScale(), 1.0);
+    EXPECT_EQ(line.GetHitPoint()[1], 2);
 }
