@@ -109,7 +109,8 @@ XPen ComputeEntityPen(const XEntity& e, const XEntityView& view, bool printing) 
         const std::size_t count = std::min<std::size_t>(elements.size(), 11);
         std::vector<int> kept;
         for (std::size_t i = 0; i < count; ++i) {
-            const int length = static_cast<int>(std::fabs(elements[i] / scale * factor) * e.GetLineTypeScale());
+            const int length =
+                static_cast<int>(std::fabs(elements[i] / scale * factor) * e.GetLineTypeScale());
             if (length != 0) {
                 kept.push_back(length);
                 continue;

@@ -148,8 +148,7 @@ void DbEntity::DxfInFields(DxfIn& in) {
     DxfContext& ctx = in.Context();
     const DxfTag* layer = in.Find(8);
     m_layer = (layer ? ctx.LayerOfTag(*layer) : ctx.LayerByName("0", in.Line())).GetHandle();
-    if (const DxfTag* lt = in.Find(6))
-        m_linetype = ctx.LinetypeOfTag(*lt).GetHandle();
+    if (const DxfTag* lt = in.Find(6)) m_linetype = ctx.LinetypeOfTag(*lt).GetHandle();
     long color = in.Int(62, kByLayer);
     m_color = short(color >= 0 && color <= 257 ? color : kByLayer);
     double scale = in.Real(48, 1.0);
