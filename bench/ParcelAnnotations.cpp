@@ -31,7 +31,7 @@ void Prepare(CKestDoc& doc) {
     auto arrow = std::make_unique<XBlock>();
     arrow->m_name = "FLECHE";
     auto* line = new XLine(XEntityExtents{0, 0, 1, 0.2, 0, 0}, 0);
-    line->m_pOwnerBlock = arrow.get();
+    line->SetOwnerBlock(arrow.get());
     line->m_pLayer = doc.FindLayer("0");
     arrow->GetEntities().push_back(line);
     doc.AddBlock(std::move(arrow));

@@ -190,7 +190,7 @@ int CCode::BuildDeports(bool finalize) {
     }
     alignment->m_pStartGraphic = alignment->m_pEndGraphic = nullptr;
     alignment->m_nSpare = 0;
-    polyline->m_dLineTypeScale = main->m_dEchelleX > 0 ? main->m_dEchelleX : 1.0;
+    polyline->StoreLineTypeScale(main->m_dEchelleX > 0 ? main->m_dEchelleX : 1.0);
 
     // 7-8.
     bool positive = false, negative = false;
@@ -327,7 +327,7 @@ int CDeport::Generate(XPolyline& line, CCode& code, double& firstOffset, int sid
     };
     auto dress = [&](XPolyline& p, XEntityLineType* lineType) {
         if (lineType) p.SetLinetype(lineType);
-        p.m_dLineTypeScale = m_dEchelleX > 0 ? m_dEchelleX : 1.0;
+        p.StoreLineTypeScale(m_dEchelleX > 0 ? m_dEchelleX : 1.0);
         p.SetColorIndex(m_nCouleur);
         Mark3D(p);
     };

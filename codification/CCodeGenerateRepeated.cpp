@@ -608,7 +608,7 @@ int CDeport::GenerateRepeated(XPolyline& line, CCode& code, double& firstOffset,
                 std::unique_ptr<XPolyline> row = line.OffsetPolyline(d < 0 ? -e : e);
                 if (!row || row->GetVertexList().size() < 2) continue;
                 dress(*row);
-                row->m_dLineTypeScale = m_dEchelleX > 0 ? m_dEchelleX : 1.0;
+                row->StoreLineTypeScale(m_dEchelleX > 0 ? m_dEchelleX : 1.0);
                 row->UpdateExtents();
                 Give(object, *drawing, layer, row.release());
             }
@@ -812,7 +812,7 @@ int CDeport::GenerateRepeated(XPolyline& line, CCode& code, double& firstOffset,
         }
         XLine* tick = MakeLine(point[0], point[1], z, ex, ey, z);
         tick->SetColorIndex(m_nCouleur);
-        tick->m_dLineTypeScale = m;
+        tick->StoreLineTypeScale(m);
         if (lineType) tick->SetLinetype(lineType);
         ClipLineToSegmentCuts(cuts, *tick);
         ticks.push_back(tick);
@@ -829,7 +829,7 @@ int CDeport::GenerateRepeated(XPolyline& line, CCode& code, double& firstOffset,
                 const double p1[3] = {tick->m_x1, tick->m_y1, tick->m_z1};
                 const double p2[3] = {tick->m_x2, tick->m_y2, tick->m_z2};
                 if (code.GetDocument()->AddPatternDashes(dashed, m_strMotif, family++, p1, p2, tick->m_nColor,
-                                                         m_strTypeDeLigne, tick->m_dLineTypeScale)) {
+                                                         m_strTypeDeLigne, tick->GetLineTypeScale())) {
                     delete tick;
                     continue;
                 }

@@ -960,7 +960,7 @@ void CKestDoc::Load(Archive& ar) {
         for (auto& contour : lotContours) {
             if (!contour) continue;
             contour->m_pLineType = GetLineTypeCount() > 0 ? GetLineTypeAt(0) : nullptr;
-            contour->m_dLineTypeScale = 1.0;
+            contour->StoreLineTypeScale(1.0);
             m_arrContours.push_back(contour.get());
             XEntityDocument::AddEntityToLayer(layer0 ? layer0 : GetCurrentEntityLayer(), contour.release(), false,
                                               true);

@@ -352,22 +352,24 @@ void CKestDoc::LoadEntitiesFromDwg() {
         }
         const ObjectId id(&db, handles[at % kHandlesAtOnce]);
         if (!id.IsValid() || id.IsErased()) continue;
-        std::unique_ptr<XEntity> entity;
-        {
-            const auto object = id.Open<DbEntity>();
-            if (XEntity::FromDbObject(object.get())) continue;
-            entity = XEntityRows::ForDwg(*object, true);
-        }
+        // Open once for the reading and the reactor: the entity's own reading
+        // opens it again, for read, within.
+        auto object = id.Open<DbEntity>(OpenMode::ForWrite);
+        if (XEntity::FromDbObject(object.get())) continue;
+        std::unique_ptr<XEntity> entity = XEntityRows::ForDwg(*object, true);
         if (!entity) continue;
         entity->m_pDoc = this;
         entity->ReadDwg(id);
         auto* layer = static_cast<XLayer*>(entity->m_pLayer);
         if (!layer) {
+            object.Close();
             entity->DetachOdaObject();
             continue;
         }
-        if (auto* face = dynamic_cast<XSolid*>(entity.get());
-            collectFaces && face && face->m_kind == XSolid::kFace) {
+        // The cast only where faces are collected: a failing one walks the class tree.
+        if (auto* face = collectFaces ? dynamic_cast<XSolid*>(entity.get()) : nullptr;
+            face && face->m_kind == XSolid::kFace) {
+            object.Close();
             // Its layer link stays: the joining groups faces by it.
             face->EraseDwgObject();
             face->ClearJson();
@@ -379,7 +381,7 @@ void CKestDoc::LoadEntitiesFromDwg() {
         // the database's already and is not written back.
         layer->AddEntity(entity.get(), false, false);
         XEntity* placed = m_lstEntities.Add(std::move(entity));
-        id.Open<DbEntity>(OpenMode::ForWrite)->AddReactor(placed->DwgReactor());
+        object->AddReactor(placed->DwgReactor());
     }
 }
 

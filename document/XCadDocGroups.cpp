@@ -50,7 +50,7 @@ const platform::drawing::SpatialIndex& XCadDoc::GetEntityIndex() const {
         if (!e) continue;
         XEntityExtents b = e->GetExtents();
         NormalizeExtents(b);
-        if (e->m_pOwnerBlock || !std::isfinite(b.xmin + b.ymin + b.xmax + b.ymax))
+        if (e->GetOwnerBlock() || !std::isfinite(b.xmin + b.ymin + b.xmax + b.ymax))
             items.push_back({i, {-kInf, -kInf, kInf, kInf}});
         else
             items.push_back({i, {b.xmin, b.ymin, b.xmax, b.ymax}});

@@ -126,8 +126,8 @@ double XArc::GetLength() const {
 void XArc::GetPlaced(double c[3], double& r, double& s, double& e) const {
     c[0] = m_center[0], c[1] = m_center[1], c[2] = m_center[2];
     r = m_radius, s = m_startAngle, e = m_endAngle;
-    PlaceCentreByTransform(m_pOwnerBlock != nullptr, c, r);
-    if (!m_pOwnerBlock) return;
+    PlaceCentreByTransform(GetOwnerBlock() != nullptr, c, r);
+    if (!GetOwnerBlock()) return;
     AddInsertRotation(s);
     AddInsertRotation(e);
 }
@@ -167,7 +167,7 @@ void XArc::GetVertices(std::vector<XCoord>& list) const {
     if (r - t < 1e-5) return;
     const double scaleX = InsertTransform::Current().scaleX;
     // A mirrored block has a negative scale: the chord stays a length.
-    if (m_pOwnerBlock && scaleX != 0) t /= std::fabs(scaleX);
+    if (GetOwnerBlock() && scaleX != 0) t /= std::fabs(scaleX);
     double end = m_endAngle;
     while (end < m_startAngle)
         end += kTwoPi;

@@ -154,7 +154,7 @@ void XBlock::Serialize(platform::Archive& ar) {
         if (entity) m_entities.push_back(entity.release());
     }
     for (XEntity* entity : m_entities) {
-        entity->m_pOwnerBlock = this;
+        entity->SetOwnerBlock(this);
         entity->SetGroupBlock(this);
     }
     layout.lastPosition = ar.Position();
@@ -217,7 +217,7 @@ void XBlock::DetachEntities() {
 
 void XBlock::AddEntity(XEntity* entity, XEntityLayer* layer) {
     if (!entity) return;
-    entity->m_pOwnerBlock = this;
+    entity->SetOwnerBlock(this);
     entity->SetGroupBlock(this);
     entity->m_pDoc = m_document;
     if (layer) {
@@ -245,7 +245,7 @@ void XBlock::TakeEntity(XEntity* entity) {
         if (old != this && old->m_entities.empty() && old->m_document && old->m_document->TakeBlock(old))
             delete old;
     }
-    entity->m_pOwnerBlock = this;
+    entity->SetOwnerBlock(this);
     entity->SetGroupBlock(this);
     m_entities.push_back(entity);
 }
@@ -254,7 +254,7 @@ void XBlock::RemoveEntity(XEntity* entity) {
     auto it = std::find(m_entities.begin(), m_entities.end(), entity);
     if (it == m_entities.end()) return;
     m_entities.erase(it);
-    entity->m_pOwnerBlock = nullptr;
+    entity->SetOwnerBlock(nullptr);
     entity->SetGroupBlock(nullptr);
 }
 
@@ -264,7 +264,7 @@ void XBlock::ClearEntities() {
     if (m_sharedEntities) {
         for (XEntity* entity : members)
             if (entity->GetGroupBlock() == this) {
-                entity->m_pOwnerBlock = nullptr;
+                entity->SetOwnerBlock(nullptr);
                 entity->SetGroupBlock(nullptr);
             }
         return;

@@ -104,7 +104,7 @@ void XChaise::GetDrawnEnds(double a[3], double b[3]) const {
         Along(m_start, m_bearing, kDirectionLength, 0, b);
     else
         std::copy_n(m_end, 3, b);
-    if (m_pOwnerBlock) {
+    if (GetOwnerBlock()) {
         ApplyInsertTransform(a);
         ApplyInsertTransform(b);
     }
@@ -207,7 +207,7 @@ bool XChaise::ExtendToEntity(const double pick[2], double out[3], const std::vec
 bool XChaise::GetNearestPoint(double px, double py, double bearing, double* outX, double* outY,
                               double* outBearing, int mode) const {
     double a[3] = {m_start[0], m_start[1], 0}, b[3] = {m_end[0], m_end[1], 0};
-    if (m_pOwnerBlock) {
+    if (GetOwnerBlock()) {
         ApplyInsertTransform(a);
         ApplyInsertTransform(b);
     }
@@ -230,7 +230,7 @@ void XChaise::Draw(XDeviceContext& dc, const XEntityView& view, bool) {
     double a[3], b[3];
     GetDrawnEnds(a, b);
     double box[4] = {m_extents.xmin, m_extents.ymin, m_extents.xmax, m_extents.ymax};
-    if (!BoxMeetsView(view, box, m_pOwnerBlock != nullptr)) return;
+    if (!BoxMeetsView(view, box, GetOwnerBlock() != nullptr)) return;
 
     const int width = XDisplaySettings::Current().penWidth;
     const XPen previous = dc.SelectPen(XPen{XPen::kSolid, width, kRed, {}, false});
@@ -312,7 +312,7 @@ bool XChaise::IntersectsRect(const double rect[4]) const {
     double a[3], b[3];
     std::copy_n(m_start, 3, a);
     std::copy_n(m_end, 3, b);
-    if (m_pOwnerBlock) {
+    if (GetOwnerBlock()) {
         ApplyInsertTransform(a);
         ApplyInsertTransform(b);
     }
@@ -379,7 +379,7 @@ int XChaise::HitTest(const double pick[3], double result[3], double tolerance, i
     std::copy_n(m_start, 3, a);
     std::copy_n(m_end, 3, b);
     double bearing = m_bearing;
-    if (m_pOwnerBlock) {
+    if (GetOwnerBlock()) {
         ApplyInsertTransform(a);
         ApplyInsertTransform(b);
         bearing = std::atan2(b[1] - a[1], b[0] - a[0]);

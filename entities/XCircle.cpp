@@ -54,7 +54,7 @@ void XCircle::Serialize(platform::Archive& ar) {
 void XCircle::GetPlaced(double c[3], double& r) const {
     c[0] = m_center[0], c[1] = m_center[1], c[2] = m_center[2];
     r = m_radius;
-    PlaceCentreByTransform(m_pOwnerBlock != nullptr, c, r);
+    PlaceCentreByTransform(GetOwnerBlock() != nullptr, c, r);
 }
 
 bool XCircle::WriteJsonGeometry() {
@@ -84,7 +84,7 @@ void XCircle::GetVertices(std::vector<XCoord>& list) const {
     const double r = m_radius;
     double t = XDisplaySettings::Current().chordDistance;
     const double scaleX = InsertTransform::Current().scaleX;
-    if (m_pOwnerBlock && scaleX != 0) t /= std::fabs(scaleX);
+    if (GetOwnerBlock() && scaleX != 0) t /= std::fabs(scaleX);
     if (r - t < 1e-5) return;
     const double half = ChordHalfAngle(r, t);
     const int n = 1 + static_cast<int>(std::min(2 * M_PI / (2 * half), 1e6));

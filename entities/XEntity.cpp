@@ -117,6 +117,8 @@ struct XEntity::Rare {
     std::uint32_t words[3] = {0, 1, 1};
     std::uint64_t parentIdentity = 0;
     std::unique_ptr<XEntityStakeOut> stakeOut;
+    double lineTypeScale = 1.0;
+    XBlock* ownerBlock = nullptr;
 };
 
 namespace {
@@ -128,6 +130,25 @@ constexpr std::uint32_t kPlainWords[3] = {0, 1, 1};
 XEntity::Rare& XEntity::MakeRare() {
     if (!m_pRare) m_pRare = std::make_unique<Rare>(this);
     return *m_pRare;
+}
+
+double XEntity::GetLineTypeScale() const {
+    return m_pRare ? m_pRare->lineTypeScale : 1.0;
+}
+
+void XEntity::StoreLineTypeScale(double scale) {
+    // Bit for bit, so that a scale read as -0 or NaN is filed back as it was.
+    constexpr double one = 1.0;
+    if (!m_pRare && std::memcmp(&scale, &one, sizeof one) == 0) return;
+    MakeRare().lineTypeScale = scale;
+}
+
+XBlock* XEntity::GetOwnerBlock() const {
+    return m_pRare ? m_pRare->ownerBlock : nullptr;
+}
+
+void XEntity::SetOwnerBlock(XBlock* block) {
+    if (block || m_pRare) MakeRare().ownerBlock = block;
 }
 
 const platform::drawing::DgElementId& XEntity::DgnId() const {
@@ -261,8 +282,8 @@ void XEntity::CopyProperties(const XEntity& from) {
     m_nColor = from.m_nColor;
     m_nBackgroundMap = from.m_nBackgroundMap;
     m_pLineType = from.m_pLineType;
-    m_dLineTypeScale = from.m_dLineTypeScale;
-    m_pOwnerBlock = from.m_pOwnerBlock;
+    StoreLineTypeScale(from.GetLineTypeScale());
+    SetOwnerBlock(from.GetOwnerBlock());
     m_bTransparent = from.m_bTransparent;
     m_nDrawOrder = from.m_nDrawOrder;
     m_nSpare = from.m_nSpare;
@@ -285,7 +306,7 @@ void XEntity::Serialize(platform::Archive& ar) {
         ar.WriteI16(m_nColor);
         ar.WriteI32(m_pLayer ? m_pLayer->GetLayerIndex() : -1);
         ar.WriteI32(m_pLineType ? m_pLineType->GetLineTypeIndex() : -1);
-        ar.WriteF64(m_dLineTypeScale);
+        ar.WriteF64(GetLineTypeScale());
         ar.WriteI16(m_bTransparent);
         ar.WriteI16(m_bHighlighted);
         ar.WriteU64(XEntityArchiveIdentities::Written(this));
@@ -332,7 +353,7 @@ void XEntity::Serialize(platform::Archive& ar) {
         m_pLayer = m_pDoc->GetLayerAt(layer >= 0 && layer < m_pDoc->GetLayerCount() ? layer : 0);
         m_pLineType =
             m_pDoc->GetLineTypeAt(lineType >= 0 && lineType < m_pDoc->GetLineTypeCount() ? lineType : 0);
-        m_dLineTypeScale = format >= 7 ? ar.ReadF64() : 1.0;
+        StoreLineTypeScale(format >= 7 ? ar.ReadF64() : 1.0);
         m_bTransparent = ar.ReadI16();
         m_bHighlighted = ar.ReadI16();
         if (header >= 57) {
@@ -456,7 +477,7 @@ void XEntity::SetLinetypeName(const std::string& name) {
 }
 
 void XEntity::SetScale(double scale) {
-    m_dLineTypeScale = scale > 0 ? scale : 1.0;
+    StoreLineTypeScale(scale > 0 ? scale : 1.0);
     BaseUpdateDwgEntity();
     BaseUpdateDgnElement();
 }
@@ -521,7 +542,7 @@ void XEntity::CloneCommonTo(XEntity& copy) const {
     copy.m_bOwnColor = m_bOwnColor;
     copy.m_nColor = m_nColor;
     copy.m_pLineType = m_pLineType;
-    copy.m_dLineTypeScale = m_dLineTypeScale;
+    copy.StoreLineTypeScale(GetLineTypeScale());
     copy.m_bTransparent = m_bTransparent;
     copy.m_nDrawOrder = m_nDrawOrder;
     copy.m_nSpare = m_nSpare;

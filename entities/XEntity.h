@@ -389,13 +389,18 @@ public:
     std::int16_t m_nDrawOrder = 0;
     std::int16_t m_nSpare = 0;
     std::uint32_t m_nRgbColor = 0;
-    double m_dLineTypeScale = 1.0;
     XEntityLineType* m_pLineType = nullptr;
-    XBlock* m_pOwnerBlock = nullptr;
     XEntityExtents m_extents;
     std::uint64_t m_nSavedIdentity = 0;
     XEntity* m_pParent = nullptr;
 
+    // The line-type scale of the common record; 1 for most. Storing it
+    // leaves the mirrors as they are (SetScale updates them).
+    double GetLineTypeScale() const;
+    void StoreLineTypeScale(double scale);
+    // The block whose definition holds the entity; null for the drawing's own.
+    XBlock* GetOwnerBlock() const;
+    void SetOwnerBlock(XBlock* block);
     // The mirror in the DGN database; null when none.
     const platform::drawing::DgElementId& DgnId() const;
     void SetDgnId(const platform::drawing::DgElementId& id);

@@ -109,7 +109,8 @@ XPen ComputeEntityPen(const XEntity& e, const XEntityView& view, bool printing) 
         const std::size_t count = std::min<std::size_t>(elements.size(), 11);
         std::vector<int> kept;
         for (std::size_t i = 0; i < count; ++i) {
-            const int length = static_cast<int>(std::fabs(elements[i] / scale * factor) * e.m_dLineTypeScale);
+            const int length =
+                static_cast<int>(std::fabs(elements[i] / scale * factor) * e.GetLineTypeScale());
             if (length != 0) {
                 kept.push_back(length);
                 continue;
@@ -433,7 +434,7 @@ int XEntity::BaseHitTest(const double pick[3], double result[3], double toleranc
         }
     }
     double box[4] = {m_extents.xmin, m_extents.ymin, m_extents.xmax, m_extents.ymax};
-    if (m_pOwnerBlock) ApplyInsertTransformToBox(box);
+    if (GetOwnerBlock()) ApplyInsertTransformToBox(box);
     double square[4] = {pick[0] - h, pick[1] - h, pick[0] + h, pick[1] + h};
     if (view) {
         double eyeBox[4], eyeSquare[4];
@@ -451,7 +452,7 @@ int XEntity::HitTest(const double pick[3], double result[3], double tolerance, i
 
 bool XEntity::BaseIntersectsRect(const double rect[4]) const {
     double box[4] = {m_extents.xmin, m_extents.ymin, m_extents.xmax, m_extents.ymax};
-    if (m_pOwnerBlock) ApplyInsertTransformToBox(box);
+    if (GetOwnerBlock()) ApplyInsertTransformToBox(box);
     return BoxesOverlap(box, rect);
 }
 

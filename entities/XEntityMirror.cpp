@@ -277,7 +277,7 @@ void XEntity::BaseUpdateDwgEntity() {
             }
             if (m_pLineType && !m_pLineType->GetDwgLineTypeId().IsNull()) {
                 object->SetLinetype(m_pLineType->GetDwgLineTypeId());
-                object->SetLinetypeScale(m_dLineTypeScale);
+                object->SetLinetypeScale(GetLineTypeScale());
             }
             object->SetColorIndex(ToDwgColor(m_nColor));
         }
@@ -349,7 +349,7 @@ void XEntity::BaseReadDwg(const ObjectId& id) {
         m_bOwnLineType = m_pLineType ? 1 : 0;
         m_nColor = static_cast<std::int16_t>(FromDwgColor(object->ColorIndex()));
         m_bOwnColor = m_nColor >= 0 ? 1 : 0;
-        m_dLineTypeScale = object->LinetypeScale();
+        StoreLineTypeScale(object->LinetypeScale());
         Extents3d box;
         if (object->GetGeomExtents(box) && box.IsValid()) {
             m_extents.xmin = box.MinPoint().x();
@@ -387,10 +387,10 @@ void XEntity::BaseReadDgn(const DgElementId& id) {
         m_nColor =
             static_cast<std::int16_t>(FromDwgColor(static_cast<std::int16_t>(graphic->Color() & 0xffff)));
         m_bOwnColor = m_nColor >= 0 ? 1 : 0;
-        m_dLineTypeScale = 1.0;
+        StoreLineTypeScale(1.0);
         for (const DgLinkage& l : graphic->GetLinkages(kLineStyleModificationLinkageId)) {
             double scale = 1.0;
-            if (ReadLineStyleScale(l, scale)) m_dLineTypeScale = scale;
+            if (ReadLineStyleScale(l, scale)) StoreLineTypeScale(scale);
         }
         Extents3d box;
         if (graphic->GetRange(box)) {
@@ -577,7 +577,7 @@ void XEntity::RemoveFromDatabase() {
     }
     if (m_nKind != 11 && m_pParent) m_pParent->RemoveMember(this);
     // The blocks that hold it forget it, so that none keeps a deleted member.
-    if (m_pOwnerBlock) m_pOwnerBlock->RemoveEntity(this);
+    if (GetOwnerBlock()) GetOwnerBlock()->RemoveEntity(this);
     if (XBlock* group = GetGroupBlock()) group->RemoveEntity(this);
 }
 

@@ -67,7 +67,7 @@ void XEntity::BeginVector(AdaptedDC& device) {
                 refDenominator;
             const auto& elements = m_pLineType->GetLineTypeDashes();
             for (std::size_t i = 0; i < elements.size(); ++i) {
-                const double length = std::fabs(elements[i] / pixel * factor) * m_dLineTypeScale / penWidth;
+                const double length = std::fabs(elements[i] / pixel * factor) * GetLineTypeScale() / penWidth;
                 if (length > 0) {
                     dashes.push_back(length);
                     continue;

@@ -159,7 +159,7 @@ XEntity* XInsert::Clone() const {
 void XInsert::UpdateExtents() {
     m_extents = XEntityExtents{};
     XBlock* block = m_pDoc ? m_pDoc->FindBlock(m_blockName) : nullptr;
-    m_pOwnerBlock = block;
+    SetOwnerBlock(block);
     if (!block) {
         XShowMessage(kMbIconError, FillMessage(GetString(54176), {m_blockName}));
         return;

@@ -273,7 +273,7 @@ int XInsert::Explode(XEntityLayer* layer, bool scaleNested, XBlock* attributeBlo
         XEntity* copy = member->Clone();
         if (!copy) continue;
         copy->m_pDoc = m_pDoc;
-        copy->m_pOwnerBlock = nullptr;
+        copy->SetOwnerBlock(nullptr);
         copy->m_pParent = parent;
         auto* nested = dynamic_cast<XInsert*>(copy);
         const double scales[3] = {nested ? nested->m_scaleX : 1, nested ? nested->m_scaleY : 1,

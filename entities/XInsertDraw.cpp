@@ -50,7 +50,7 @@ void XInsert::ComposeInsertTransform(Compose form) const {
     if (form == Compose::kDraw) tz = m_insertion[2];
     if (form == Compose::kJson) tz += m_insertion[2];
     const double sx = t.scaleX * m_scaleX, sy = t.scaleY * m_scaleY, r = t.rotation + m_rotation;
-    if (const XBlock* block = m_pOwnerBlock) {
+    if (const XBlock* block = GetOwnerBlock()) {
         const double* b = block->m_basePoint;
         if (form == Compose::kJson) {
             tx -= std::cos(r) * b[0] * sx - std::sin(r) * b[1] * sy;
@@ -144,7 +144,7 @@ public:
         }
         m_penOf = &line;
         double a[3] = {line.m_x1, line.m_y1, line.m_z1}, b[3] = {line.m_x2, line.m_y2, line.m_z2};
-        if (line.m_pOwnerBlock) {
+        if (line.GetOwnerBlock()) {
             Place(a);
             Place(b);
         }
@@ -180,7 +180,7 @@ private:
     // is mostly worked out once.
     static bool PenAlike(const XEntity& a, const XEntity& b) {
         return a.m_pLayer == b.m_pLayer && a.m_nColor == b.m_nColor && a.m_bHighlighted == b.m_bHighlighted &&
-               a.m_pLineType == b.m_pLineType && a.m_dLineTypeScale == b.m_dLineTypeScale &&
+               a.m_pLineType == b.m_pLineType && a.GetLineTypeScale() == b.GetLineTypeScale() &&
                a.m_pDoc == b.m_pDoc;
     }
 

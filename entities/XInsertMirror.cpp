@@ -68,15 +68,15 @@ void XInsert::UpdateDwgEntity() {
         FollowDgnCell();
         return;
     }
-    if (m_idDwg.IsNull() || !m_pOwnerBlock) return;
+    if (m_idDwg.IsNull() || !GetOwnerBlock()) return;
     const bool is3D = m_pDoc && m_pDoc->Is3D();
     try {
         auto object = m_idDwg.Open<DbBlockReference>(OpenMode::ForWrite);
         object->RemoveReactor(DwgReactor());
         object->SetPosition(Point3d(m_insertion[0], m_insertion[1], is3D ? m_insertion[2] : 0));
         object->SetRotation(m_rotation);
-        if (!m_pOwnerBlock->m_blockRecordId.IsNull())
-            object->SetBlockTableRecord(m_pOwnerBlock->m_blockRecordId);
+        if (!GetOwnerBlock()->m_blockRecordId.IsNull())
+            object->SetBlockTableRecord(GetOwnerBlock()->m_blockRecordId);
         if (is3D) FixScale(m_scaleZ);
         FixScale(m_scaleY);
         FixScale(m_scaleX);

@@ -114,8 +114,8 @@ void SetInsertTransform(const XInsert& reference, bool set) {
     t.rotation = reference.m_rotation;
     t.translation[0] = reference.m_insertion[0];
     t.translation[1] = reference.m_insertion[1];
-    if (reference.m_pOwnerBlock) {
-        t.translation[0] -= reference.m_pOwnerBlock->m_basePoint[0];
-        t.translation[1] -= reference.m_pOwnerBlock->m_basePoint[1];
+    if (reference.GetOwnerBlock()) {
+        t.translation[0] -= reference.GetOwnerBlock()->m_basePoint[0];
+        t.translation[1] -= reference.GetOwnerBlock()->m_basePoint[1];
     }
 }

@@ -84,7 +84,7 @@ void XLine::SetEnds(const double a[3], const double b[3]) {
 
 void XLine::GetPlacedEnds(double a[3], double b[3]) const {
     GetEnds(a, b);
-    if (m_pOwnerBlock) {
+    if (GetOwnerBlock()) {
         ApplyInsertTransform(a);
         ApplyInsertTransform(b);
     }

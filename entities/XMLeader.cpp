@@ -278,7 +278,7 @@ void XMLeader::BuildFromCode(const XLabelCode* code, const XLabelDescription* de
     if (m_pLeaderLayer) polyline->SetLayer(m_pLeaderLayer);
     polyline->SetColorIndex(m_nColor);
     if (m_pLineType) polyline->SetLinetype(m_pLineType);
-    polyline->SetScale(m_dLineTypeScale);
+    polyline->SetScale(GetLineTypeScale());
     owner->AddLabelGraphic(std::move(polyline));
 }
 

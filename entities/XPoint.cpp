@@ -57,7 +57,7 @@ void XPoint::Serialize(platform::Archive& ar) {
 
 std::array<double, 3> XPoint::GetPlacedPosition() const {
     std::array<double, 3> p{m_x, m_y, m_z};
-    if (m_pOwnerBlock) ApplyInsertTransform(p.data());
+    if (GetOwnerBlock()) ApplyInsertTransform(p.data());
     return p;
 }
 

@@ -16,7 +16,7 @@ void TakeCurveProperties(XEntity& polyline, const XEntity& curve) {
         polyline.SetLinetype(curve.m_pLineType);
         polyline.m_bOwnLineType = curve.m_bOwnLineType;
     }
-    polyline.SetScale(curve.m_dLineTypeScale);
+    polyline.SetScale(curve.GetLineTypeScale());
 }
 
 } // namespace
@@ -44,7 +44,7 @@ bool WriteJsonThroughPolyline(XEntity& curve, const std::vector<XPolylineMakerVe
         maker->CloneWithArcsAsSegments(*polyline, XDisplaySettings::Current().chordDistance);
     if (!clone) return true;
     clone->m_pDoc = curve.m_pDoc;
-    clone->m_pOwnerBlock = curve.m_pOwnerBlock;
+    clone->SetOwnerBlock(curve.GetOwnerBlock());
     clone->m_pLayer = curve.m_pLayer;
     clone->m_pLineType = curve.m_pLineType;
     clone->m_nColor = curve.m_nColor;
@@ -53,7 +53,7 @@ bool WriteJsonThroughPolyline(XEntity& curve, const std::vector<XPolylineMakerVe
     // The clone must not touch what it only borrowed when it goes.
     clone->m_pLayer = nullptr;
     clone->m_pLineType = nullptr;
-    clone->m_pOwnerBlock = nullptr;
+    clone->SetOwnerBlock(nullptr);
     return written;
 }
 

@@ -411,12 +411,12 @@ void XRaster::Scale(const double centre[3], double factor) {
 void XRaster::Draw(XDeviceContext& dc, const XEntityView& view, bool) {
     if (!m_image || (m_image->IsNull() && !m_image->IsFrame())) return;
     double box[4] = {m_extents.xmin, m_extents.ymin, m_extents.xmax, m_extents.ymax};
-    if (!BoxMeetsView(view, box, m_pOwnerBlock != nullptr)) return;
+    if (!BoxMeetsView(view, box, GetOwnerBlock() != nullptr)) return;
     XDevicePoint points[3];
     const int order[3] = {3, 2, 0};
     for (int i = 0; i < 3; ++i) {
         double p[3] = {m_corners[order[i]][0], m_corners[order[i]][1], m_corners[order[i]][2]};
-        if (m_pOwnerBlock) ApplyInsertTransform(p);
+        if (GetOwnerBlock()) ApplyInsertTransform(p);
         view.WorldToScreen(p, points[i]);
     }
     if (m_image->IsFrame()) {

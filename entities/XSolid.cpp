@@ -78,7 +78,7 @@ std::array<std::array<double, 3>, 4> XSolid::OutlineCorners(bool withHeights) co
     for (int i = 0; i < 4; ++i) {
         const double* c = m_corners[order[i]];
         out[i] = {c[0], c[1], withHeights ? c[2] : 0.0};
-        if (m_pOwnerBlock) ApplyInsertTransform(out[i].data());
+        if (GetOwnerBlock()) ApplyInsertTransform(out[i].data());
     }
     return out;
 }

@@ -43,7 +43,7 @@ void XText::Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) {
     else if (withPen)
         dc.SetTextColor(ComputeEntityPen(*this, view, dc.IsPrinting()).color);
     const InsertTransform& insert = InsertTransform::Current();
-    const bool inBlock = m_pOwnerBlock != nullptr;
+    const bool inBlock = GetOwnerBlock() != nullptr;
     const double h = inBlock ? m_height * insert.scaleY : m_height;
     XFontRecord font = m_style ? m_style->GetFontRecord() : XFontRecord{};
     font.height = -MulDiv(TextHeightInPixels(view, h), dc.GetLogPixelsY(), 72);
@@ -86,7 +86,7 @@ void XText::DrawVector(AdaptedDC& device, bool withPen) {
                                       m_style && style.strikeOut);
     auto previous = device.SelectFont(font);
     const int mode = device.SetBackgroundMode(m_bTransparent == 0 ? 1 : 0);
-    const bool inBlock = m_pOwnerBlock != nullptr;
+    const bool inBlock = GetOwnerBlock() != nullptr;
     const double a = m_rotation + (inBlock ? InsertTransform::Current().rotation : 0.0);
     double anchor[3] = {m_position[0], m_position[1] + m_height, m_position[2]};
     if (a != 0) {

@@ -84,7 +84,7 @@ void XCadView::SelectInRect(const XDeviceRect& rect, bool add) {
     for (XEntity* e : near) {
         XEntityExtents x = e->GetExtents();
         NormalizeExtents(x);
-        if (!e->m_pOwnerBlock && (x.xmax < box[0] || x.xmin > box[2] || x.ymax < box[1] || x.ymin > box[3]))
+        if (!e->GetOwnerBlock() && (x.xmax < box[0] || x.xmin > box[2] || x.ymax < box[1] || x.ymin > box[3]))
             continue;
         if (!e->m_pLayer || !e->m_pLayer->IsLayerOn() || e->m_pLayer->IsLayerFrozen()) continue;
         if (!e->IntersectsRect(box)) continue;

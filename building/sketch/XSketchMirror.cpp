@@ -150,7 +150,7 @@ bool XContrainte::ConvertLinkToLine() {
             line->SetLayer(m_pLayer->GetDwgLayerId());
         if (m_pLineType && !m_pLineType->GetDwgLineTypeId().IsNull()) {
             line->SetLinetype(m_pLineType->GetDwgLineTypeId());
-            line->SetLinetypeScale(m_dLineTypeScale);
+            line->SetLinetypeScale(GetLineTypeScale());
         }
         line->SetColorIndex(m_nColor == -1   ? DbEntity::kByLayer
                             : m_nColor == -2 ? DbEntity::kByBlock

@@ -44,8 +44,8 @@ CCodeAlignementDialog::CCodeAlignementDialog(CCode* code, QWidget* parent, std::
                                        : platform::text::Format("%.0lf", w);
         }
     main->m_nCouleur = entity->m_nColor;
-    if (entity->m_dLineTypeScale != 1.0)
-        main->m_strEchelleX = platform::text::Format("%.3lf*ECHELLE/%d", entity->m_dLineTypeScale, scale);
+    if (entity->GetLineTypeScale() != 1.0)
+        main->m_strEchelleX = platform::text::Format("%.3lf*ECHELLE/%d", entity->GetLineTypeScale(), scale);
 }
 
 CCodeAlignementDialog::~CCodeAlignementDialog() = default;

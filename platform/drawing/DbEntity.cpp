@@ -6,6 +6,7 @@
 #include "platform/drawing/SymbolTableRecord.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace platform::drawing {
 
@@ -50,7 +51,17 @@ void DbEntity::SetLinetype(ObjectId linetype) {
 void DbEntity::SetLinetypeScale(double scale) {
     if (!(scale > 0)) throw DrawingError(ErrorCode::InvalidInput, "échelle de type de ligne non positive");
     AssertWriteEnabled();
-    m_ltscale = scale;
+    StoreLinetypeScale(scale);
+}
+
+double DbEntity::LinetypeScale() const {
+    const EntitySide* side = FindEntitySide();
+    return side ? side->ltscale : 1.0;
+}
+
+void DbEntity::StoreLinetypeScale(double scale) {
+    if (scale == 1.0 && !FindSide()) return;
+    GetEntitySide().ltscale = scale;
 }
 
 void DbEntity::SetColorIndex(short color) {
@@ -87,10 +98,19 @@ void DbEntity::SetDatabaseDefaults(Database* db) {
     m_color = kByLayer;
 }
 
+namespace {
+// Whether the object is a T. Every entity joining a database asks it twice:
+// the record's exact class is tried first, which costs no walk through the
+// class tree.
+template <class T> bool IsRecordOf(const DbObject* object) {
+    return object && (typeid(*object) == typeid(T) || dynamic_cast<const T*>(object));
+}
+} // namespace
+
 void DbEntity::OnAppended() {
     Database* db = GetDatabase();
-    if (!m_layer || !dynamic_cast<LayerTableRecord*>(db->Lookup(m_layer))) m_layer = db->Clayer().GetHandle();
-    if (!m_linetype || !dynamic_cast<LinetypeTableRecord*>(db->Lookup(m_linetype)))
+    if (!m_layer || !IsRecordOf<LayerTableRecord>(db->Lookup(m_layer))) m_layer = db->Clayer().GetHandle();
+    if (!m_linetype || !IsRecordOf<LinetypeTableRecord>(db->Lookup(m_linetype)))
         m_linetype = db->LinetypeByLayerId().GetHandle();
 }
 
@@ -114,7 +134,7 @@ void DbEntity::DxfOutFields(DxfOut& out) const {
     if (m_linetype && LinetypeId() != GetDatabase()->LinetypeByLayerId())
         out.Str(6, out.NameOf(LinetypeId()));
     if (m_color != kByLayer) out.Int(62, m_color);
-    if (m_ltscale != 1.0) out.Real(48, m_ltscale);
+    if (const double scale = LinetypeScale(); scale != 1.0) out.Real(48, scale);
     if (m_lineWeight != kLineWeightByLayer && !out.IsR12()) out.Int(370, m_lineWeight);
     if (!m_visible) out.Int(60, 1);
 }
@@ -128,12 +148,11 @@ void DbEntity::DxfInFields(DxfIn& in) {
     DxfContext& ctx = in.Context();
     const DxfTag* layer = in.Find(8);
     m_layer = (layer ? ctx.LayerOfTag(*layer) : ctx.LayerByName("0", in.Line())).GetHandle();
-    if (const DxfTag* lt = in.Find(6))
-        m_linetype = ctx.LinetypeByName(DxfIn::Text(*lt), lt->line).GetHandle();
+    if (const DxfTag* lt = in.Find(6)) m_linetype = ctx.LinetypeOfTag(*lt).GetHandle();
     long color = in.Int(62, kByLayer);
     m_color = short(color >= 0 && color <= 257 ? color : kByLayer);
     double scale = in.Real(48, 1.0);
-    m_ltscale = scale > 0 ? scale : 1.0;
+    StoreLinetypeScale(scale > 0 ? scale : 1.0);
     m_visible = in.Int(60, 0) == 0;
     const long weight = in.Int(370, kLineWeightByLayer);
     m_lineWeight = short(weight >= kLineWeightDefault && weight <= 211 ? weight : kLineWeightByLayer);

@@ -26,7 +26,7 @@ public:
     ObjectId LinetypeId() const { return ObjectId(GetDatabase(), m_linetype); }
     void SetLinetype(ObjectId linetype);
     std::string Linetype() const;
-    double LinetypeScale() const { return m_ltscale; }
+    double LinetypeScale() const;
     void SetLinetypeScale(double scale);
     short ColorIndex() const { return m_color; }
     // 0..256; InvalidInput otherwise.
@@ -70,19 +70,29 @@ public:
     virtual void AppendOwned(std::unique_ptr<DbEntity> owned);
 
 protected:
+    // An entity's own line-type scale: most have 1 and carry none.
+    struct EntitySide : Side {
+        double ltscale = 1.0;
+    };
+    std::unique_ptr<Side> MakeSide() const override { return std::make_unique<EntitySide>(); }
+    EntitySide& GetEntitySide() { return static_cast<EntitySide&>(GetSide()); }
+    const EntitySide* FindEntitySide() const { return static_cast<const EntitySide*>(FindSide()); }
+
     void OnAppended() override;
     void NotifyModified() override;
     // Writes the fields shared by every entity and the entity's own marker.
     void DxfOutEntity(DxfOut& out, const char* subclass) const;
 
 private:
+    // Makes the side record only for a scale other than 1.
+    void StoreLinetypeScale(double scale);
+
     // First, in the padding that ends the object's own members.
     short m_color = kByLayer;
     short m_lineWeight = kLineWeightByLayer;
     bool m_visible = true;
     Handle m_layer = 0;
     Handle m_linetype = 0;
-    double m_ltscale = 1.0;
 
     friend class DxfReader;
 };

@@ -24,26 +24,27 @@ void DbLine::SetNormal(const Vector3d& n) {
     SetExtrusion(n, Thickness());
 }
 
-const Vector3d& DbLine::Normal() const {
-    static const Vector3d up = Vector3d::UnitZ();
-    return m_extrusion ? m_extrusion->normal : up;
+double DbLine::Thickness() const {
+    const auto* side = static_cast<const LineSide*>(FindSide());
+    return side ? side->thickness : 0.0;
 }
 
-DbLine::Extrusion& DbLine::MakeExtrusion() {
-    if (!m_extrusion) m_extrusion = std::make_unique<Extrusion>();
-    return *m_extrusion;
+const Vector3d& DbLine::Normal() const {
+    static const Vector3d up = Vector3d::UnitZ();
+    const auto* side = static_cast<const LineSide*>(FindSide());
+    return side ? side->normal : up;
 }
 
 void DbLine::SetExtrusion(const Vector3d& normal, double thickness) {
     // Bit for bit, so that a normal of -0 or a thickness of -0 stays as read.
     static const Vector3d up = Vector3d::UnitZ();
     constexpr double none = 0;
-    if (!m_extrusion && std::memcmp(normal.data(), up.data(), sizeof(double) * 3) == 0 &&
+    if (!FindSide() && std::memcmp(normal.data(), up.data(), sizeof(double) * 3) == 0 &&
         std::memcmp(&thickness, &none, sizeof none) == 0)
         return;
-    Extrusion& e = MakeExtrusion();
-    e.normal = normal;
-    e.thickness = thickness;
+    auto& side = static_cast<LineSide&>(GetSide());
+    side.normal = normal;
+    side.thickness = thickness;
 }
 
 bool DbLine::GetGeomExtents(Extents3d& extents) const {

@@ -16,7 +16,7 @@ public:
     void SetStartPoint(const Point3d& p);
     const Point3d& EndPoint() const { return m_end; }
     void SetEndPoint(const Point3d& p);
-    double Thickness() const { return m_extrusion ? m_extrusion->thickness : 0.0; }
+    double Thickness() const;
     void SetThickness(double t);
     const Vector3d& Normal() const;
     void SetNormal(const Vector3d& n);
@@ -28,18 +28,19 @@ public:
     void DxfOutFields(DxfOut& out) const override;
     void DxfInFields(DxfIn& in) override;
 
-private:
+protected:
     // A thickness or a normal other than the z axis: few lines have either,
     // and a drawing of a million lines does not carry room for them.
-    struct Extrusion {
+    struct LineSide : EntitySide {
         Vector3d normal = Vector3d::UnitZ();
         double thickness = 0;
     };
-    Extrusion& MakeExtrusion();
+    std::unique_ptr<Side> MakeSide() const override { return std::make_unique<LineSide>(); }
+
+private:
     void SetExtrusion(const Vector3d& normal, double thickness);
 
     Point3d m_start{0, 0, 0}, m_end{0, 0, 0};
-    std::unique_ptr<Extrusion> m_extrusion;
 };
 
 } // namespace platform::drawing

@@ -33,6 +33,17 @@ DbObject::Extra& DbObject::GetExtra() {
     return *FindExtra();
 }
 
+DbObject::Side* DbObject::FindSide() const {
+    const Extra* extra = FindExtra();
+    return extra ? extra->side.get() : nullptr;
+}
+
+DbObject::Side& DbObject::GetSide() {
+    Extra& extra = GetExtra();
+    if (!extra.side) extra.side = MakeSide();
+    return *extra.side;
+}
+
 void DbObject::AssertWriteEnabled() {
     if (!m_db) return;
     if (m_writeCount == 0)

@@ -79,6 +79,18 @@ public:
     void NotifyModifyUndone();
 
 protected:
+    // What few objects of a kind carry (an entity's own line-type scale, a
+    // line's thickness): kept beside the reactors and extension data, so that
+    // the many objects that have none do not carry room for it. A class that
+    // keeps such values derives its record from Side and makes it in MakeSide.
+    struct Side {
+        virtual ~Side() = default;
+    };
+    // Null until GetSide first makes it.
+    Side* FindSide() const;
+    Side& GetSide();
+    virtual std::unique_ptr<Side> MakeSide() const { return std::make_unique<Side>(); }
+
     // Called by the database when the object joins it.
     virtual void OnAppended() {}
     bool IsModifiedSinceOpen() const { return m_modified; }
@@ -90,6 +102,7 @@ private:
     struct Extra {
         std::vector<ObjectReactor*> reactors;
         std::vector<XDataChain> xdata;
+        std::unique_ptr<Side> side;
     };
     Extra& GetExtra();
     Extra* FindExtra() const;

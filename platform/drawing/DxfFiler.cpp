@@ -226,6 +226,10 @@ ObjectId DxfContext::LayerOfTag(const DxfTag& tag) {
     return LayerByName(DxfIn::Text(tag), tag.line);
 }
 
+ObjectId DxfContext::LinetypeOfTag(const DxfTag& tag) {
+    return LinetypeByName(DxfIn::Text(tag), tag.line);
+}
+
 ObjectId DxfContext::TextStyleOfTag(const DxfTag& tag) {
     return TextStyleByName(DxfIn::Text(tag), tag.line);
 }

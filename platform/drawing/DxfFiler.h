@@ -117,10 +117,11 @@ public:
     virtual DxfVersion Version() const = 0;
     // The records of a name, made when the file did not declare them.
     virtual ObjectId LayerByName(const std::string& name, long line) = 0;
-    // The same for a name as the file writes it (a tag of code 8 or 7):
-    // a drawing names the same few layers and styles in every entity, so
-    // that the reader may find them by their bytes, with no text made.
+    // The same for a name as the file writes it (a tag of code 8, 6 or 7):
+    // a drawing names the same few layers, line types and styles in every
+    // entity, so that the reader may find them by their bytes, with no text made.
     virtual ObjectId LayerOfTag(const DxfTag& tag);
+    virtual ObjectId LinetypeOfTag(const DxfTag& tag);
     virtual ObjectId TextStyleOfTag(const DxfTag& tag);
     virtual ObjectId LinetypeByName(const std::string& name, long line) = 0;
     virtual ObjectId TextStyleByName(const std::string& name, long line) = 0;

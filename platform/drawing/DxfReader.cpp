@@ -405,6 +405,9 @@ public:
     ObjectId LayerOfTag(const DxfTag& tag) override {
         return RecordOfTag(m_layersByText, tag, &Reader::LayerByName);
     }
+    ObjectId LinetypeOfTag(const DxfTag& tag) override {
+        return RecordOfTag(m_linetypesByText, tag, &Reader::LinetypeByName);
+    }
     ObjectId TextStyleOfTag(const DxfTag& tag) override {
         return RecordOfTag(m_stylesByText, tag, &Reader::TextStyleByName);
     }
@@ -717,6 +720,7 @@ private:
             m_utf8 = v >= "AC1021";
             SetDxfStringsCodePage(m_utf8 ? 0 : m_codePage);
             m_layersByText.clear();
+            m_linetypesByText.clear();
             m_stylesByText.clear();
         } else if (var == "$DWGCODEPAGE") {
             // "ANSI_1251" and the like; anything else reads as Windows-1252.
@@ -729,6 +733,7 @@ private:
             m_codePage = platform::text::KnownCodePage(page) ? page : 1252;
             SetDxfStringsCodePage(m_utf8 ? 0 : m_codePage);
             m_layersByText.clear();
+            m_linetypesByText.clear();
             m_stylesByText.clear();
         } else if (var == "$INSBASE") {
             if (!m_merge) m_db->SetInsBase(in.Point(10));
@@ -955,6 +960,7 @@ private:
                 ReadRecord(r);
                 Entity(r, id);
             }
+            m_heldBlock.Close();
             ReadRecord(r); // ENDBLK
         }
     }
@@ -970,6 +976,19 @@ private:
             const bool paper = space != r.tags.end() && DxfIn::IntOf(*space) == 1;
             Entity(r, paper ? m_db->PaperSpaceId() : m_db->ModelSpaceId());
         }
+        m_heldBlock.Close();
+    }
+
+    // A drawing of its own, which nothing watches yet, keeps the block its
+    // entities join open from one entity to the next rather than opening it
+    // a million times; a drawing read into another's opens it for each, so
+    // that whoever watches that one is told of each change as before.
+    BlockTableRecord& BlockToAppendTo(ObjectId blockId) {
+        if (!m_heldBlock || m_heldBlock->Id() != blockId) {
+            m_heldBlock.Close();
+            m_heldBlock = m_db->Open<BlockTableRecord>(blockId, OpenMode::ForWrite);
+        }
+        return *m_heldBlock;
     }
 
     std::unique_ptr<DbEntity> MakeEntity(Record& r) {
@@ -1032,9 +1051,12 @@ private:
         DbEntity* raw = e.get();
         Handle graphicsOf = GraphicsMark(r);
         ApplyXData(raw, r.xdata);
-        {
+        if (m_merge) {
             auto block = m_db->Open<BlockTableRecord>(blockId, OpenMode::ForWrite);
             WithFileHandle(r, [&] { block->AppendEntity(std::move(e)); });
+        } else {
+            BlockTableRecord& block = BlockToAppendTo(blockId);
+            WithFileHandle(r, [&] { block.AppendEntity(std::move(e)); });
         }
         Bind(r, raw);
         SetLine(raw, r.line);
@@ -1344,6 +1366,8 @@ private:
     std::unique_ptr<Database> m_owned;
     Database* m_db;
     bool m_merge = false;
+    // After m_owned, so that it is closed before its database goes.
+    ObjectPtr<BlockTableRecord> m_heldBlock;
     // The objects of the database before a merging read.
     std::unordered_set<Handle> m_before;
     DxfVersion m_version = DxfVersion::R2000;
@@ -1354,7 +1378,7 @@ private:
     std::unordered_set<std::string> m_sections, m_tablesRead;
     std::unordered_map<std::string, std::string> m_fileClasses;
     std::unordered_map<std::string, ObjectId> m_layers, m_linetypes, m_styles, m_appids;
-    ByText m_layersByText, m_stylesByText;
+    ByText m_layersByText, m_linetypesByText, m_stylesByText;
     std::unordered_set<Handle> m_autoMade, m_blocksDefined;
     std::unordered_map<Handle, long> m_blockFirstUse;
     FileHandles m_byFileHandle;

@@ -36,7 +36,7 @@ std::vector<std::unique_ptr<XPolyline>> JoinImportedFaces(std::vector<std::uniqu
         polyline->m_pLayer = first->m_pLayer;
         polyline->m_nColor = first->m_nColor;
         polyline->m_pLineType = first->m_pLineType;
-        polyline->m_dLineTypeScale = first->m_dLineTypeScale;
+        polyline->StoreLineTypeScale(first->GetLineTypeScale());
         polyline->m_nBackgroundMap = first->m_nBackgroundMap;
         polyline->AddFace(first->m_corners);
         for (bool added = true; added;) {

@@ -604,7 +604,7 @@ bool XPolyline::WriteJsonGeometry() {
     if (!chords || truncated) return false;
     auto format = [this](const XVertex& v) {
         double p[3] = {v.m_x, v.m_y, v.m_z};
-        if (m_pOwnerBlock) ApplyInsertTransform(p);
+        if (GetOwnerBlock()) ApplyInsertTransform(p);
         if (m_pDoc) m_pDoc->WorldToPlane(p[0], p[1], p[2]);
         return platform::text::Format("{\n\"X\":%.6lf,\n\"Y\":%.6lf,\n\"Z\":%.6lf\n}", p[0], p[1], p[2]);
     };

@@ -114,7 +114,7 @@ TEST_F(CodeLabelTest, TheCodeAndItsMainOffsetAndTheLineStylesReachTheLabel) {
     ASSERT_NE(label->m_pLeaderLayer, nullptr);
     EXPECT_EQ(label->m_pLeaderLayer->GetLayerName(), "REPERE");
     ASSERT_NE(label->m_pLineType, nullptr);
-    EXPECT_DOUBLE_EQ(label->m_dLineTypeScale, 2.0);
+    EXPECT_DOUBLE_EQ(label->GetLineTypeScale(), 2.0);
     // The label's own text settings come from the main offset.
     ASSERT_NE(label->m_pTextStyle, nullptr);
     EXPECT_EQ(label->m_pTextStyle->GetStyleName(), "ROUTE");

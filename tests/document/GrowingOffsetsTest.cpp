@@ -38,7 +38,7 @@ std::string Hex(double v) {
 std::string Describe(const XEntity& e) {
     std::string out = typeid(e).name();
     out += " colour " + std::to_string(e.m_nColor) + " spare " + std::to_string(e.m_nSpare) + " scale " +
-           Hex(e.m_dLineTypeScale) + " type " + (e.m_pLineType ? e.m_pLineType->GetLineTypeName() : "-") +
+           Hex(e.GetLineTypeScale()) + " type " + (e.m_pLineType ? e.m_pLineType->GetLineTypeName() : "-") +
            " layer " + (e.m_pLayer ? e.m_pLayer->GetLayerName() : "-");
     if (auto* line = dynamic_cast<const XLine*>(&e)) {
         for (double v : {line->m_x1, line->m_y1, line->m_z1, line->m_x2, line->m_y2, line->m_z2})

@@ -68,7 +68,7 @@ inline std::string WriteLineAsVersion(const XLine& l, int v, int f) {
         ar.WriteI16(l.m_nColor);
         ar.WriteI32(0); // first layer
         ar.WriteI32(0); // first line type
-        if (f >= 7) ar.WriteF64(l.m_dLineTypeScale);
+        if (f >= 7) ar.WriteF64(l.GetLineTypeScale());
         ar.WriteI16(l.m_bTransparent);
         ar.WriteI16(l.m_bHighlighted);
         if (v >= 57) {

@@ -87,7 +87,7 @@ TEST_F(SiteBlocksTest, BlocksOfEveryFormatLevelAreReadWithTheirMembers) {
         ASSERT_NE(second, nullptr);
         EXPECT_EQ(second->m_x1, 0.5);
         EXPECT_EQ(second->m_x2, 2);
-        EXPECT_EQ(second->m_pOwnerBlock, b);
+        EXPECT_EQ(second->GetOwnerBlock(), b);
         EXPECT_EQ(second->m_pDoc, &doc);
         EXPECT_EQ(second->m_pLayer, doc.FindLayer("0"));
         EXPECT_EQ(second->m_pLineType, doc.m_arrLineTypes[0]);

@@ -918,9 +918,9 @@ doc.saveas(sys.argv[1])
     EXPECT_EQ(wrappers[0]->m_nColor, 5);
     EXPECT_EQ(wrappers[1]->m_pLayer, doc.FindLayer("0"));
     EXPECT_EQ(wrappers[1]->m_nColor, 4);
-    EXPECT_EQ(wrappers[1]->m_dLineTypeScale, 2);
+    EXPECT_EQ(wrappers[1]->GetLineTypeScale(), 2);
     EXPECT_EQ(wrappers[1]->GetVertex(1), (std::array<double, 3>{2, 1, 0}));
-    EXPECT_EQ(wrappers[2]->m_dLineTypeScale, 0.5);
+    EXPECT_EQ(wrappers[2]->GetLineTypeScale(), 0.5);
     EXPECT_GE(wrappers[2]->GetExtents().xmax, 16);
     wrappers[2]->SetColorIndex(3);
     EXPECT_EQ(wrappers[2]->GetDbObjectId().Open<DbEntity>()->ColorIndex(), 3);

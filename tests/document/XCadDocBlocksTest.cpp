@@ -26,7 +26,7 @@ protected:
             members.push_back(reference);
         }
         for (XEntity* e : members) {
-            e->m_pOwnerBlock = block.get();
+            e->SetOwnerBlock(block.get());
             e->SetGroupBlock(block.get());
             block->GetEntities().push_back(e);
         }

@@ -184,7 +184,7 @@ TEST(XArc, InABlockTheInsertTransformPlacesDrawingPickingAndRectangles) {
     BlockDocument doc;
     XBlock* block = doc.NewBlock("B");
     std::unique_ptr<XCircle> circle(Circle(1, 0, 1));
-    circle->m_pOwnerBlock = block;
+    circle->SetOwnerBlock(block);
     InsertTransform& t = InsertTransform::Current();
     t.scaleX = t.scaleY = 3;
     t.rotation = kPi / 2;
@@ -207,7 +207,7 @@ TEST(XArc, InABlockTheInsertTransformPlacesDrawingPickingAndRectangles) {
     EXPECT_TRUE(circle->IntersectsRect(across));
 
     auto arc = Arc(1, 0, 1, 0, kPi / 2);
-    arc->m_pOwnerBlock = block;
+    arc->SetOwnerBlock(block);
     std::vector<XCoord> list;
     t.scaleX = -3; // a mirrored block still gives chords
     arc->GetVertices(list);

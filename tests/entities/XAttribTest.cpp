@@ -200,7 +200,7 @@ TEST_F(Symbol, ExplodeGivesOneCopyPerMemberAndOneTextPerAttribute) {
     ASSERT_NE(line, nullptr);
     EXPECT_NEAR(line->m_x2, 10, 1e-9);
     EXPECT_NEAR(line->m_y2, 21, 1e-9);
-    EXPECT_EQ(line->m_pOwnerBlock, nullptr);
+    EXPECT_EQ(line->GetOwnerBlock(), nullptr);
     for (std::size_t i = before + 1; i < doc.entities.size(); ++i) {
         auto* text = dynamic_cast<XText*>(doc.entities[i].get());
         ASSERT_NE(text, nullptr);

@@ -62,7 +62,7 @@ TEST(XBlock, MembersTakeTheBlockItsDocumentAndALayer) {
     XBlock* block = doc.NewBlock("B");
     XLine* onCurrent = Line(0, 0, 1, 1);
     block->AddEntity(onCurrent);
-    EXPECT_EQ(onCurrent->m_pOwnerBlock, block);
+    EXPECT_EQ(onCurrent->GetOwnerBlock(), block);
     EXPECT_EQ(onCurrent->GetGroupBlock(), block);
     EXPECT_EQ(onCurrent->m_pDoc, &doc);
     EXPECT_EQ(onCurrent->m_pLayer, doc.layers[0].get()); // no current layer: the first
@@ -154,7 +154,7 @@ TEST(XBlock, TakingTheLastMemberDropsTheEmptiedBlock) {
     EXPECT_EQ(doc.FindBlock("B"), b);
     EXPECT_EQ(b->GetEntities().size(), 2u);
     b->RemoveEntity(line);
-    EXPECT_EQ(line->m_pOwnerBlock, nullptr);
+    EXPECT_EQ(line->GetOwnerBlock(), nullptr);
     EXPECT_EQ(b->GetEntities().size(), 1u);
     delete line;
 
@@ -228,7 +228,7 @@ TEST(XBlock, RecordRoundTripsWithItsMembers) {
     EXPECT_EQ(loaded.m_extents.xmax, 4);
     ASSERT_EQ(loaded.GetEntities().size(), 1u);
     XEntity* member = loaded.GetEntities()[0];
-    EXPECT_EQ(member->m_pOwnerBlock, &loaded);
+    EXPECT_EQ(member->GetOwnerBlock(), &loaded);
     EXPECT_EQ(member->GetGroupBlock(), &loaded);
     EXPECT_EQ(static_cast<XLine*>(member)->m_x2, 4);
 
@@ -362,7 +362,7 @@ TEST(XBlock, ReadFromADrawingBlockRecord) {
     EXPECT_EQ(block->GetEntities()[2]->m_nKind, 5); // the circle
     EXPECT_EQ(static_cast<XLine*>(block->GetEntities()[0])->m_x2, 4);
     EXPECT_EQ(block->GetEntities()[1]->m_nKind, XPoint().m_nKind);
-    EXPECT_EQ(block->GetEntities()[0]->m_pOwnerBlock, block);
+    EXPECT_EQ(block->GetEntities()[0]->GetOwnerBlock(), block);
     EXPECT_EQ(block->m_extents.xmin, -5); // the record's own box, circle included
     EXPECT_EQ(block->m_extents.ymax, 5);
 

@@ -93,12 +93,12 @@ TEST_F(DgnMirror, LineStyleLinkageCarriesItsScale) {
         ASSERT_EQ(element->GetLinkages(kLineStyleModificationLinkageId).size(), 1u);
     }
     line->ReadDgn(line->DgnId());
-    EXPECT_EQ(line->m_dLineTypeScale, 2.0);
+    EXPECT_EQ(line->GetLineTypeScale(), 2.0);
     line->SetDgnLineStyleLinkage(3, 1.0);
     EXPECT_TRUE(
         line->DgnId().Open<DgGraphicsElement>()->GetLinkages(kLineStyleModificationLinkageId).empty());
     line->ReadDgn(line->DgnId());
-    EXPECT_EQ(line->m_dLineTypeScale, 1.0);
+    EXPECT_EQ(line->GetLineTypeScale(), 1.0);
 }
 
 TEST_F(DgnMirror, ErasingTheElementLeavesTheLineUnmirroredAndItsMapModified) {

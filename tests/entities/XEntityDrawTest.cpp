@@ -361,7 +361,7 @@ TEST_F(Drawing, BaseHitTestRejectsBeforeGeometry) {
     // Entities of a block are tested where the reference places them.
     InsertTransformScope scope;
     InsertTransform::Current().translation[0] = 100;
-    e.m_pOwnerBlock = reinterpret_cast<XBlock*>(&doc);
+    e.SetOwnerBlock(reinterpret_cast<XBlock*>(&doc));
     const double placed[4] = {105, 5, 106, 6};
     EXPECT_TRUE(e.IntersectsRect(placed));
 }
@@ -987,7 +987,7 @@ TEST_F(Drawing, ASymbolsLinesAreItsMembersOwnInEveryView) {
     // A line that is no block's keeps the coordinates it has.
     XLine* loose = line(5, 5, 9, 7);
     add(loose);
-    loose->m_pOwnerBlock = nullptr;
+    loose->SetOwnerBlock(nullptr);
     outer->UpdateExtents();
     XInsert reference;
     reference.m_pDoc = &doc;

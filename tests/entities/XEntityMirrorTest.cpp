@@ -52,7 +52,7 @@ TEST(XEntityMirror, LineIsWrittenWithItsPropertiesAndFoundFromItsObject) {
     auto* line = new XLine(XEntityExtents{1, 2, 11, 2, 5, 3}, 1);
     line->SetColorIndex(3);
     line->m_pLineType = doc.lineTypes[1].get();
-    line->m_dLineTypeScale = 2.0;
+    line->StoreLineTypeScale(2.0);
     doc.Add(line);
     ASSERT_FALSE(line->m_idDwg.IsNull());
     auto object = line->m_idDwg.Open<DbLine>();

@@ -8,6 +8,7 @@
 #include "entities/XText.h"
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "platform/archive/Archive.h"
+#include "platform/drawing/DbLine.h"
 #include "settings/XDico.h"
 #include "settings/XMessageHook.h"
 
@@ -53,7 +54,7 @@ TEST(XEntity, NewEntityHasTheDocumentedDefaults) {
     EXPECT_EQ(e.m_nColor, -1);
     EXPECT_EQ(e.m_bOwnColor, 0);
     EXPECT_EQ(e.m_bOwnLineType, 0);
-    EXPECT_EQ(e.m_dLineTypeScale, 1.0);
+    EXPECT_EQ(e.GetLineTypeScale(), 1.0);
     EXPECT_EQ(e.GetNormal()[0], 0);
     EXPECT_EQ(e.GetNormal()[1], 0);
     EXPECT_EQ(e.GetNormal()[2], 1);
@@ -123,11 +124,11 @@ TEST(XEntity, ColourAndScaleSettersNormalise) {
     for (double s : {0.0, -3.0}) {
         XEntity e;
         e.SetScale(s);
-        EXPECT_EQ(e.m_dLineTypeScale, 1.0);
+        EXPECT_EQ(e.GetLineTypeScale(), 1.0);
     }
     XEntity e;
     e.SetScale(2.5);
-    EXPECT_EQ(e.m_dLineTypeScale, 2.5);
+    EXPECT_EQ(e.GetLineTypeScale(), 2.5);
 }
 
 TEST(XEntity, LineTypeNamesFollowTheKeywords) {
@@ -235,7 +236,7 @@ TEST(XEntityArchive, CommonRecordRoundTrips) {
     EXPECT_EQ(r.m_nColor, 42);
     EXPECT_EQ(r.m_pLayer, doc.layers[1].get());
     EXPECT_EQ(r.m_pLineType, doc.lineTypes[1].get());
-    EXPECT_EQ(r.m_dLineTypeScale, 2.5);
+    EXPECT_EQ(r.GetLineTypeScale(), 2.5);
     EXPECT_EQ(r.m_bTransparent, 0);
     EXPECT_EQ(r.m_bHighlighted, 1);
     EXPECT_EQ(r.m_nSavedIdentity, e.GetIdentity());
@@ -332,7 +333,7 @@ TEST(XEntityArchive, OlderVersionsGateTheirFields) {
         XEntity r;
         r.Serialize(in);
         EXPECT_EQ(in.Remaining(), 0u) << c.header << "/" << c.format;
-        EXPECT_EQ(r.m_dLineTypeScale, c.scale ? 4.0 : 1.0);
+        EXPECT_EQ(r.GetLineTypeScale(), c.scale ? 4.0 : 1.0);
         EXPECT_EQ(r.m_nSavedIdentity, c.idBytes == 8 ? 0x1122334455667788ull : 0x55667788u);
         EXPECT_EQ(r.GetParentIdentity(), 0x99u);
         EXPECT_EQ(r.m_nDrawOrder, c.order ? 12 : 0);
@@ -537,4 +538,34 @@ TEST(InsertTransform, PlacesPointsAndBoxesAndIsRestored) {
     } catch (const std::runtime_error&) {
     }
     EXPECT_EQ(InsertTransform::Current().scaleX, 1.0);
+}
+
+// A site's drawing holds a line and its mirror for each of a million lines:
+// each must stay within its allocator chunk (the allocator keeps 8 bytes of
+// each chunk for itself), or the opening's peak grows by 16 MB.
+TEST(XEntitySizes, ALineAndItsMirrorFitTheirAllocatorChunks) {
+    EXPECT_LE(sizeof(XLine) + 8, 240u);
+    EXPECT_LE(sizeof(platform::drawing::DbLine) + 8, 128u);
+}
+
+// What few entities carry lives in their rare part: an owner block or a
+// line-type scale set on an entity that has other rare values keeps them,
+// and setting them back leaves the entity as a plain one reads.
+TEST(XEntitySizes, TheOwnerBlockAndScaleShareTheRarePart) {
+    XLine line(XEntityExtents{0, 0, 1, 1, 0, 0}, 0);
+    EXPECT_EQ(line.GetOwnerBlock(), nullptr);
+    EXPECT_EQ(line.GetLineTypeScale(), 1.0);
+    const double hit[3] = {1, 2, 3};
+    line.SetHitPoint(hit);
+    auto* block = reinterpret_cast<XBlock*>(&line);
+    line.SetOwnerBlock(block);
+    line.StoreLineTypeScale(2.5);
+    EXPECT_EQ(line.GetOwnerBlock(), block);
+    EXPECT_EQ(line.GetLineTypeScale(), 2.5);
+    EXPECT_EQ(line.GetHitPoint()[2], 3);
+    line.SetOwnerBlock(nullptr);
+    line.StoreLineTypeScale(1.0);
+    EXPECT_EQ(line.GetOwnerBlock(), nullptr);
+    EXPECT_EQ(line.GetLineTypeScale(), 1.0);
+    EXPECT_EQ(line.GetHitPoint()[1], 2);
 }

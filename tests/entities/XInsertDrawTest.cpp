@@ -60,7 +60,7 @@ TEST(XInsertDraw, ComposingTakesTheBasePointOffAndSetsTheHeightByUse) {
     reference->m_insertion[2] = 5;
     reference->m_scaleX = 3;
     reference->m_nColor = 4;
-    reference->m_pOwnerBlock = block;
+    reference->SetOwnerBlock(block);
     struct Case {
         XInsert::Compose form;
         double tz;

@@ -45,7 +45,7 @@ TEST_F(MirroredBlock, TheMirrorPlacesTheBlockRecordWithUsableScales) {
     EXPECT_EQ(reference->m_scaleX, 1);
     EXPECT_EQ(reference->m_scaleZ, 1);
     EXPECT_EQ(reference->m_insertion[2], 12.5);
-    EXPECT_EQ(reference->m_pOwnerBlock, block);
+    EXPECT_EQ(reference->GetOwnerBlock(), block);
 
     const double from[3] = {0, 0, 0}, to[3] = {1, 2, 0};
     reference->Move(from, to);

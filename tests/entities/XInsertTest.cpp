@@ -57,7 +57,7 @@ TEST(XInsert, ConstructionAndRecord) {
     EXPECT_EQ(fromBox.m_insertion[0], 3);
     EXPECT_EQ(fromBox.m_insertion[1], 4);
     EXPECT_EQ(fromBox.m_insertion[2], 5);
-    EXPECT_EQ(fromBox.m_pOwnerBlock, nullptr);
+    EXPECT_EQ(fromBox.GetOwnerBlock(), nullptr);
 
     BlockDocument doc;
     XInsert* stored = doc.Add(new XInsert);
@@ -93,7 +93,7 @@ TEST(XInsert, ExtentsPlaceTheBlockBoxByBasePointScaleAndRotation) {
     p.reference->m_insertion[1] = 20;
     p.reference->m_scaleX = 2;
     p.reference->UpdateExtents();
-    EXPECT_EQ(p.reference->m_pOwnerBlock, p.block);
+    EXPECT_EQ(p.reference->GetOwnerBlock(), p.block);
     XEntityExtents e = p.reference->GetExtents();
     EXPECT_EQ(e.xmin, 8); // (0 - 1) * 2 + 10
     EXPECT_EQ(e.xmax, 16);
@@ -122,7 +122,7 @@ TEST(XInsert, ExtentsPlaceTheBlockBoxByBasePointScaleAndRotation) {
     p.reference->m_blockName = "AUTRE";
     p.reference->UpdateExtents();
     EXPECT_EQ(messages.shown.back(), "Impossible de trouver le block AUTRE");
-    EXPECT_EQ(p.reference->m_pOwnerBlock, nullptr);
+    EXPECT_EQ(p.reference->GetOwnerBlock(), nullptr);
     EXPECT_EQ(p.reference->GetExtents().xmax, 0);
 }
 

@@ -295,14 +295,14 @@ TEST(XRaster, DrawsTheTurnedPictureOnItsCornersAndInABlock) {
 
     // In a block the insert transform places it: moved by (-50, -50).
     XBlock block;
-    r.m_pOwnerBlock = &block;
+    r.SetOwnerBlock(&block);
     InsertTransformScope scope;
     InsertTransform::Current().translation[0] = -45;
     InsertTransform::Current().translation[1] = -45;
     canvas = paint(XPlanView(0, 0, 1, 150, 150), 150, 150);
     p = image(3, 3);
     EXPECT_EQ(at(canvas, p[0] - 45, p[1] - 45), QColor(255, 0, 0));
-    r.m_pOwnerBlock = nullptr;
+    r.SetOwnerBlock(nullptr);
 }
 
 TEST(XRaster, CalibrationTranslatesThenFitsAndListsItsResiduals) {

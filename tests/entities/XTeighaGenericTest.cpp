@@ -61,8 +61,8 @@ doc.saveas(sys.argv[1])
     EXPECT_EQ(wrappers[0]->m_nColor, 2);
     EXPECT_EQ(wrappers[1]->m_pLayer, doc.layers[0].get());
     EXPECT_EQ(wrappers[1]->m_nColor, 4);
-    EXPECT_EQ(wrappers[1]->m_dLineTypeScale, 2);
-    EXPECT_EQ(wrappers[2]->m_dLineTypeScale, 0.5);
+    EXPECT_EQ(wrappers[1]->GetLineTypeScale(), 2);
+    EXPECT_EQ(wrappers[2]->GetLineTypeScale(), 0.5);
     // Each has one vertex, the centre of its extents.
     const XEntityExtents& hatch = wrappers[1]->GetExtents();
     EXPECT_DOUBLE_EQ(hatch.xmax, 4);

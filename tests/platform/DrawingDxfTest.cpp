@@ -21,6 +21,7 @@
 #include "platform/drawing/DxfWriter.h"
 #include "platform/drawing/Group.h"
 #include "platform/drawing/Layout.h"
+#include "platform/drawing/ObjectReactor.h"
 #include "platform/drawing/SymbolTable.h"
 #include "platform/drawing/SymbolTableRecord.h"
 #include "tests/common/TempDir.h"
@@ -621,4 +622,58 @@ TEST(DrawingDxfTest, ALinesThicknessAndNormalComeThroughAFileAndBack) {
     EXPECT_NEAR(plain->Normal().y(), -1, 1e-12);
     EXPECT_NEAR(plain->Normal().z(), 0, 1e-12);
     EXPECT_EQ(plain->Thickness(), 0);
+}
+
+// A line's thickness and normal and an entity's own line-type scale share
+// the object's side record with its reactor and extension data: whichever
+// comes first, each keeps its value when the others come, and each comes
+// through a file; an entity of another kind keeps its scale the same way.
+TEST(DrawingDxfTest, ALinesScaleThicknessNormalAndReactorShareItsSideRecord) {
+    struct Counter : ObjectReactor {
+        int modified = 0;
+        void Modified(const DbObject*) override { ++modified; }
+    } counter;
+    Database db;
+    ObjectId scaledFirst, reactorFirst, circle;
+    {
+        auto space = db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite);
+        auto line = std::make_unique<DbLine>(Point3d(0, 0, 0), Point3d(1, 0, 0));
+        line->SetLinetypeScale(2);
+        line->SetThickness(1.5);
+        line->SetNormal(-Vector3d::UnitZ());
+        scaledFirst = space->AppendEntity(std::move(line));
+        auto other = std::make_unique<DbLine>(Point3d(0, 1, 0), Point3d(1, 1, 0));
+        other->AddReactor(&counter);
+        other->SetNormal(Vector3d::UnitX());
+        other->SetLinetypeScale(0.5);
+        reactorFirst = space->AppendEntity(std::move(other));
+        auto round = std::make_unique<DbCircle>(Point3d(5, 5, 0), 2);
+        round->SetLinetypeScale(3);
+        circle = space->AppendEntity(std::move(round));
+    }
+    {
+        auto line = reactorFirst.Open<DbLine>(OpenMode::ForWrite);
+        line->SetXData("KESTRANE_TEST", {XDataItem::String("x")});
+        line->SetThickness(4);
+    }
+    EXPECT_EQ(counter.modified, 1);
+    const auto check = [](Database& in, ObjectId a, ObjectId b, ObjectId c, bool xdata) {
+        const auto first = ObjectId(&in, a.GetHandle()).Open<DbLine>();
+        EXPECT_EQ(first->LinetypeScale(), 2);
+        EXPECT_EQ(first->Thickness(), 1.5);
+        EXPECT_EQ(first->Normal(), -Vector3d::UnitZ());
+        const auto second = ObjectId(&in, b.GetHandle()).Open<DbLine>();
+        EXPECT_EQ(second->LinetypeScale(), 0.5);
+        EXPECT_EQ(second->Thickness(), 4);
+        EXPECT_EQ(second->Normal(), Vector3d::UnitX());
+        EXPECT_EQ(second->GetXData("KESTRANE_TEST") != nullptr, xdata);
+        EXPECT_EQ(ObjectId(&in, c.GetHandle()).Open<DbCircle>()->LinetypeScale(), 3);
+    };
+    check(db, scaledFirst, reactorFirst, circle, true);
+    EXPECT_EQ(reactorFirst.Open<DbLine>()->TransientReactors().size(), 1u);
+    const std::string text = DxfWriter::WriteToString(db);
+    std::unique_ptr<Database> back = DxfReader::ReadFromString(text);
+    check(*back, scaledFirst, reactorFirst, circle, true);
+    EXPECT_EQ(DxfWriter::WriteToString(*back), text);
+    reactorFirst.Open<DbLine>(OpenMode::ForWrite)->RemoveReactor(&counter);
 }

@@ -98,7 +98,7 @@ protected:
         auto block = std::make_unique<XBlock>();
         block->m_name = name;
         auto* line = new XLine(XEntityExtents{1, 0, 2, 0, 0, 0}, 0);
-        line->m_pOwnerBlock = block.get();
+        line->SetOwnerBlock(block.get());
         line->m_pLayer = memberLayer ? memberLayer : Layer("0");
         block->GetEntities().push_back(line);
         doc.AddBlock(std::move(block));

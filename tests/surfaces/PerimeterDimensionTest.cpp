@@ -67,7 +67,7 @@ protected:
         auto block = std::make_unique<XBlock>();
         block->m_name = name;
         auto* line = new XLine(XEntityExtents{0, 0, 1, 0, 0, 0}, 0);
-        line->m_pOwnerBlock = block.get();
+        line->SetOwnerBlock(block.get());
         line->m_pLayer = doc.FindLayer("0");
         block->GetEntities().push_back(line);
         doc.AddBlock(std::move(block));

@@ -148,7 +148,7 @@ TEST_F(Polyline, AnArcBecomesAPolylineOfItsColourLineTypeAndScale) {
     EXPECT_EQ(polyline->m_nKind, XPolyline::kKind);
     EXPECT_EQ(polyline->m_nColor, 3);
     EXPECT_EQ(polyline->m_pLineType, doc.lineTypes[1].get());
-    EXPECT_EQ(polyline->m_dLineTypeScale, 2.5);
+    EXPECT_EQ(polyline->GetLineTypeScale(), 2.5);
     EXPECT_EQ(polyline->m_pLayer, arc->m_pLayer);
     EXPECT_EQ(doc.entities.size(), 2u);
     ASSERT_EQ(polyline->GetVertexList().size(), 2u);
@@ -202,7 +202,7 @@ TEST_F(Polyline, ABatterBoardBecomesATwoVertexPolylineOnItsLayerAndNothingMore) 
     auto* board = doc.Add(new XChaise(XEntityExtents{0, 0, 10, 5, 0, 0}));
     board->m_start[2] = 2, board->m_end[2] = 3;
     board->SetColorIndex(4);
-    board->m_dLineTypeScale = 3;
+    board->StoreLineTypeScale(3);
     auto* polyline = static_cast<XPolyline*>(board->MakePolyline());
     ASSERT_NE(polyline, nullptr);
     ASSERT_EQ(polyline->GetVertexCount(), 2);
@@ -211,7 +211,7 @@ TEST_F(Polyline, ABatterBoardBecomesATwoVertexPolylineOnItsLayerAndNothingMore) 
     EXPECT_EQ(polyline->GetVertex(2)[2], 3);
     EXPECT_EQ(polyline->m_pLayer, board->m_pLayer);
     EXPECT_EQ(polyline->m_nColor, -1);
-    EXPECT_EQ(polyline->m_dLineTypeScale, 1);
+    EXPECT_EQ(polyline->GetLineTypeScale(), 1);
     EXPECT_EQ(doc.entities.size(), 2u);
 }
 

@@ -43,7 +43,7 @@ bool XPolyline::GetNearestPoint(double px, double py, double bearing, double* ou
     ForEachSegment(m_vertices, IsClosed(), [&](const XVertex& a, const XVertex& b) {
         double p[3] = {a.m_x, a.m_y, a.m_z}, q[3] = {b.m_x, b.m_y, b.m_z};
         double c[3] = {a.m_arcCentre[0], a.m_arcCentre[1], a.m_arcCentre[2]};
-        if (m_pOwnerBlock) {
+        if (GetOwnerBlock()) {
             ApplyInsertTransform(p);
             ApplyInsertTransform(q);
             ApplyInsertTransform(c);

@@ -48,7 +48,7 @@ bool EdgeArc(const XVertex& a, const XVertex& b, double& cx, double& cy, double&
 }
 
 template <class F> void ForEachPlacedEdge(const XPolyline& polyline, F&& f) {
-    const bool inBlock = polyline.m_pOwnerBlock != nullptr;
+    const bool inBlock = polyline.GetOwnerBlock() != nullptr;
     ForEachSegment(polyline.GetVertexList(), polyline.IsClosed(), [&](const XVertex& a, const XVertex& b) {
         PlacedEdge e{&a, {a.m_x, a.m_y, a.m_z}, {b.m_x, b.m_y, b.m_z}};
         double cx, cy, r, start, sweep;
@@ -75,7 +75,7 @@ template <class F> void ForEachPlacedEdge(const XPolyline& polyline, F&& f) {
 
 void Placed(const XPolyline& polyline, const XVertex* v, double out[3]) {
     out[0] = v->m_x, out[1] = v->m_y, out[2] = v->m_z;
-    if (polyline.m_pOwnerBlock) ApplyInsertTransform(out);
+    if (polyline.GetOwnerBlock()) ApplyInsertTransform(out);
 }
 
 // The faces in their order. Into a picture the device lets us write, each

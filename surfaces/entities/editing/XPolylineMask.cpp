@@ -392,8 +392,8 @@ bool XPolyline::EraseAreaUnderMask(const XPolyline& mask, const std::vector<XCoo
 void XPolyline::PlaceMaskPiece(XPolyline* piece) {
     piece->m_bActive = 1;
     m_pDoc->AddEntityToLayer(m_pLayer, piece, false, false);
-    if (m_pOwnerBlock) {
-        m_pOwnerBlock->AddEntity(piece, m_pLayer);
+    if (GetOwnerBlock()) {
+        GetOwnerBlock()->AddEntity(piece, m_pLayer);
         if (m_pParent && m_pParent->IsCodeLineOrSymbol()) m_pParent->AddMember(piece);
     } else if (!(m_pParent && m_pParent->AddMember(piece))) {
         m_pDoc->AppendEntity(piece);

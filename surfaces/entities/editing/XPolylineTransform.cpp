@@ -112,7 +112,7 @@ void XPolyline::PlaceExploded(XEntity* entity, const XVertex& from) {
     entity->UpdateExtents();
     if (m_pDoc) m_pDoc->AddEntityToLayer(m_pLayer, entity, false, true);
     const double width = from.m_startWidth;
-    entity->SetDgnLineStyleLinkage(std::fabs(width) < 2e9 ? std::int32_t(width) : 0, m_dLineTypeScale);
+    entity->SetDgnLineStyleLinkage(std::fabs(width) < 2e9 ? std::int32_t(width) : 0, GetLineTypeScale());
 }
 
 void XPolyline::ReleaseDependents() {

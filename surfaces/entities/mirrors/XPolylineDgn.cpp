@@ -61,7 +61,7 @@ bool XPolyline::WriteDgn(DgElementId owner, int flag) {
     auto add = [&](DgElementId to, bool model, std::unique_ptr<DgElement> e) {
         return model ? db->AddElement(to, std::move(e)) : db->AddComponent(to, std::move(e));
     };
-    const double scale = m_dLineTypeScale;
+    const double scale = GetLineTypeScale();
     auto finish = [&](DgElementId id, double width) {
         // Each piece takes the polyline's level, colour and style through the
         // entity's own push, then goes back to being only a component.

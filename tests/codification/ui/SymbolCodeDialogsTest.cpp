@@ -472,7 +472,7 @@ TEST_F(SymbolCodeDialogsTest, AnAlignmentFromAPolylineTakesItsWidth) {
         line.AddVertex(std::make_unique<XVertex>(0.0, 0.0, 0.0));
         line.AddVertex(std::make_unique<XVertex>(10.0, 0.0, 0.0));
         line.FirstVertex()->m_startWidth = 0.35;
-        line.m_dLineTypeScale = 2.0;
+        line.StoreLineTypeScale(2.0);
         CCode code("BORD", CCode::kAlignment, &doc);
         CCodeAlignementDialog d(&code, nullptr, 0, &line);
         EXPECT_EQ(code.GetDeport(0)->m_strEpaisseur, dwg ? "0.350*ECHELLE/500" : "0");
