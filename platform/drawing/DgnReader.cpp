@@ -62,14 +62,17 @@ const char* KindName(int type) {
     }
 }
 
+// An element's place in the file: sixteen bytes, as a drawing of a million
+// lines keeps one for each.
 struct Raw {
     std::size_t offset = 0;
-    std::size_t bytes = 0;
-    int type = 0;
-    int level = 0;
+    std::uint32_t bytes = 0; // at most 4 + 2 * 65535
+    std::uint8_t type = 0;
+    std::uint8_t level = 0;
     bool complex = false;
     bool deleted = false;
 };
+static_assert(sizeof(Raw) == 16);
 
 // A text that carries our tag linkage is the tag it shows; the linkage goes.
 std::unique_ptr<DgElement> TagOfText(std::unique_ptr<DgText> text) {
@@ -205,6 +208,10 @@ private:
 };
 
 void Reader::Scan() {
+    // Room for as many elements as a file of lines holds, made at once: the
+    // list is not copied as it grows, and what a file of larger elements
+    // leaves unused is never touched.
+    m_raw.reserve(m_size / 48 + 16);
     std::size_t at = 0;
     while (at < m_size) {
         if (m_size - at < 4) {
@@ -214,12 +221,12 @@ void Reader::Scan() {
         if (m_data[at] == 0xff && m_data[at + 1] == 0xff) break;
         Raw r;
         r.offset = at;
-        r.level = m_data[at] & 0x3f;
+        r.level = static_cast<std::uint8_t>(m_data[at] & 0x3f);
         r.complex = (m_data[at] & 0x80) != 0;
-        r.type = m_data[at + 1] & 0x7f;
+        r.type = static_cast<std::uint8_t>(m_data[at + 1] & 0x7f);
         r.deleted = (m_data[at + 1] & 0x80) != 0;
         const std::size_t words = GetWord(m_data + at + 2);
-        r.bytes = 4 + 2 * words;
+        r.bytes = static_cast<std::uint32_t>(4 + 2 * words);
         if (r.bytes > m_size - at)
             Fail(at, "l'élément annonce " + std::to_string(words) + " mots, il n'en reste que " +
                          std::to_string((m_size - at - 4) / 2));
