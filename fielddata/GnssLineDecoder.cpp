@@ -502,7 +502,15 @@ void SetLastGnssPrecisionTick(std::uint64_t tick) {
 }
 
 std::size_t FindMessageStart(const char* buffer, std::size_t length, std::size_t& position) {
+    // The bytes a message can start with; the others are passed at once.
+    static constexpr auto kFirsts = [] {
+        std::array<bool, 256> firsts{};
+        for (const unsigned char ch : {'$', '@', 'D', 'P', 'S', '~', '&', '+'})
+            firsts[ch] = true;
+        return firsts;
+    }();
     for (std::size_t i = position; i + 1 < length; ++i) {
+        if (!kFirsts[static_cast<unsigned char>(buffer[i])]) continue;
         const char a = buffer[i], b = buffer[i + 1];
         if (((a == '$' && (b == 'G' || b == 'P' || b == 'R' || b == 'B')) ||
              (a == '@' && (b == 'G' || b == 'S' || b == 'Y')) || IsBinaryStart(buffer + i)) ||
