@@ -173,7 +173,8 @@ void DgGraphicsElement::AddLinkage(const DgLinkage& linkage) {
 
 void DgGraphicsElement::RemoveLinkages(std::uint16_t primaryId) {
     AssertWriteEnabled();
-    if (m_linkages) std::erase_if(*m_linkages, [&](const DgLinkage& l) { return !l.dmrs && l.primaryId == primaryId; });
+    if (m_linkages)
+        std::erase_if(*m_linkages, [&](const DgLinkage& l) { return !l.dmrs && l.primaryId == primaryId; });
 }
 
 bool DgGraphicsElement::GetRange(Extents3d& range) const {

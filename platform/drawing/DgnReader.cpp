@@ -918,7 +918,9 @@ public:
     }
     FileRoom(const FileRoom&) = delete;
     FileRoom& operator=(const FileRoom&) = delete;
-    char* data() const { return m_data; }
+    char* data() const {
+        return m_data;
+    }
 
 private:
     char* m_data = nullptr;

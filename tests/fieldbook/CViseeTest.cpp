@@ -10,8 +10,8 @@
 #include <cstring>
 #include <memory>
 #include <random>
-#include <string>
 #include <set>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
