@@ -231,13 +231,17 @@ void GiveBackBlocks(const std::vector<char*>& blocks, std::size_t from) noexcept
 // Held apart from its room, which is first touched by the thread that
 // fills it: the pages of a large block are then made there, not here.
 struct CVisee::Room::Block {
-    // The observations still in it, and one for each Room handing out room in it.
+    // One for each Room handing out room in it and each place a Room may
+    // still hand out, one for each observation in it: taken for all of a
+    // Room's places when it is made, the places it never handed out given
+    // back with it, so that the threads that fill a block's rooms do not
+    // all count on the one word for each observation.
     std::atomic<std::size_t> live{1};
     char* room = nullptr;
     // The length of the block's own mapping; 0 for room from the heap.
     std::size_t mapped = 0;
-    static void Release(Block* block) {
-        if (block->live.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    static void Release(Block* block, std::size_t holds = 1) {
+        if (block->live.fetch_sub(holds, std::memory_order_acq_rel) != holds) return;
         if (!block->mapped)
             ::operator delete(block->room);
         else if ((block->mapped != kLargePage || !KeepBlock(block->room)) &&
@@ -269,12 +273,14 @@ void CVisee::operator delete(void* object) noexcept {
 CVisee::Room::Room(std::size_t count) : m_count(count) {
     auto block = std::make_unique<Block>();
     block->room = static_cast<char*>(::operator new(std::max<std::size_t>(count, 1) * kSlotBytes));
+    block->live.store(1 + count);
     m_first = block->room;
     m_block = block.release();
 }
 
 CVisee::Room::~Room() {
-    Block::Release(m_block);
+    const std::size_t handed = std::min(m_next.load(std::memory_order_relaxed), m_count);
+    Block::Release(m_block, 1 + (m_count - handed));
 }
 
 void* CVisee::Room::Next() {
@@ -283,7 +289,6 @@ void* CVisee::Room::Next() {
     char* slot = m_first + next * kSlotBytes;
     auto* header = new (slot) RoomHeader{};
     header->block = m_block;
-    m_block->live.fetch_add(1, std::memory_order_relaxed);
     return slot + sizeof(RoomHeader);
 }
 
@@ -339,8 +344,8 @@ std::vector<std::unique_ptr<CVisee::Room>> CVisee::Room::MakeMany(std::size_t co
                 block->mapped = b + 1 < blocks ? kLargePage : lastBytes;
             }
             const std::size_t here = b + 1 < blocks ? roomsPerBlock : lastRooms;
-            // One hold for each room made in it.
-            block->live.store(here);
+            // The holds of each room made in it and of its places.
+            block->live.store(here * (1 + perRoom));
             std::size_t r = 0;
             try {
                 for (; r < here; ++r)
@@ -349,7 +354,7 @@ std::vector<std::unique_ptr<CVisee::Room>> CVisee::Room::MakeMany(std::size_t co
             } catch (...) {
                 // The holds of the rooms not made: the last gives the block back.
                 for (; r < here; ++r)
-                    Block::Release(block);
+                    Block::Release(block, 1 + perRoom);
                 ++b;
                 throw;
             }

@@ -951,8 +951,11 @@ std::unique_ptr<DgnDatabase> DgnReader::Read(const std::filesystem::path& path) 
         got = static_cast<std::size_t>(in.gcount());
     }
     // A file that grew while it was read, or one whose size cannot be
-    // taken, is read on to its end.
-    if (size <= 0 || in) {
+    // taken, is read on to its end. A read of all the bytes asked for
+    // leaves the stream good: only a look past them tells that the file
+    // ends there.
+    const bool ended = size > 0 && (!in || in.peek() == std::ifstream::traits_type::eof());
+    if (!ended) {
         std::string bytes = whole ? std::string(whole->data(), got) : std::string();
         whole.reset();
         in.clear();
