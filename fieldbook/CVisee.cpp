@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <sys/mman.h>
 #include <typeinfo>
@@ -172,29 +173,85 @@ static_assert(sizeof(RoomHeader) == 16);
 constexpr std::size_t kSlotBytes = (sizeof(RoomHeader) + sizeof(CVisee) + 15) / 16 * 16;
 } // namespace
 
+namespace {
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+
+// Blocks of a large page whose observations are all gone, kept for the
+// rooms made next: a site opened after another (or the same again) fills
+// pages it has already rather than fresh ones, which the system clears
+// before it gives them. The system takes their pages back whenever it
+// needs the memory (MADV_FREE); a slot is written whole before it is used.
+constexpr std::size_t kKeptBlocks = 64;
+struct KeptBlocks {
+    std::mutex lock;
+    std::vector<char*> blocks;
+};
+// Never destroyed: observations may go at the program's exit, after the
+// statics of this file.
+KeptBlocks& Kept() {
+    static auto* kept = new KeptBlocks;
+    return *kept;
+}
+
+bool KeepBlock(char* room) noexcept {
+    try {
+        KeptBlocks& kept = Kept();
+        std::lock_guard lock(kept.lock);
+        if (kept.blocks.size() >= kKeptBlocks) return false;
+        kept.blocks.reserve(kKeptBlocks);
+#ifdef MADV_FREE
+        if (::madvise(room, kLargePage, MADV_FREE) != 0) return false;
+#endif
+        kept.blocks.push_back(room);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Up to `most` kept blocks.
+std::vector<char*> TakeKeptBlocks(std::size_t most) {
+    std::vector<char*> taken;
+    taken.reserve(std::min(most, kKeptBlocks));
+    KeptBlocks& kept = Kept();
+    std::lock_guard lock(kept.lock);
+    while (taken.size() < most && !kept.blocks.empty()) {
+        taken.push_back(kept.blocks.back());
+        kept.blocks.pop_back();
+    }
+    return taken;
+}
+
+void GiveBackBlocks(const std::vector<char*>& blocks, std::size_t from) noexcept {
+    for (std::size_t b = from; b < blocks.size(); ++b)
+        if (!KeepBlock(blocks[b])) ::munmap(blocks[b], kLargePage);
+}
+} // namespace
+
 // Held apart from its room, which is first touched by the thread that
 // fills it: the pages of a large block are then made there, not here.
 struct CVisee::Room::Block {
-    // The observations still in it, and one for each Room handing out room in it.
+    // One for each Room handing out room in it and each place a Room may
+    // still hand out, one for each observation in it: taken for all of a
+    // Room's places when it is made, the places it never handed out given
+    // back with it, so that the threads that fill a block's rooms do not
+    // all count on the one word for each observation.
     std::atomic<std::size_t> live{1};
     char* room = nullptr;
     // The length of the block's own mapping; 0 for room from the heap.
     std::size_t mapped = 0;
-    static void Release(Block* block) {
-        if (block->live.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    static void Release(Block* block, std::size_t holds = 1) {
+        if (block->live.fetch_sub(holds, std::memory_order_acq_rel) != holds) return;
         if (!block->mapped)
             ::operator delete(block->room);
-        else if (::munmap(block->room, block->mapped) != 0)
+        else if ((block->mapped != kLargePage || !KeepBlock(block->room)) &&
+                 ::munmap(block->room, block->mapped) != 0)
             // Past the system's count of mappings a part cannot be cut out;
             // its pages go back all the same.
             ::madvise(block->room, block->mapped, MADV_DONTNEED);
         delete block;
     }
 };
-
-namespace {
-constexpr std::size_t kLargePage = std::size_t{2} << 20;
-} // namespace
 
 void* CVisee::operator new(std::size_t size) {
     void* room = ::operator new(sizeof(RoomHeader) + size);
@@ -216,12 +273,14 @@ void CVisee::operator delete(void* object) noexcept {
 CVisee::Room::Room(std::size_t count) : m_count(count) {
     auto block = std::make_unique<Block>();
     block->room = static_cast<char*>(::operator new(std::max<std::size_t>(count, 1) * kSlotBytes));
+    block->live.store(1 + count);
     m_first = block->room;
     m_block = block.release();
 }
 
 CVisee::Room::~Room() {
-    Block::Release(m_block);
+    const std::size_t handed = std::min(m_next.load(std::memory_order_relaxed), m_count);
+    Block::Release(m_block, 1 + (m_count - handed));
 }
 
 void* CVisee::Room::Next() {
@@ -230,7 +289,6 @@ void* CVisee::Room::Next() {
     char* slot = m_first + next * kSlotBytes;
     auto* header = new (slot) RoomHeader{};
     header->block = m_block;
-    m_block->live.fetch_add(1, std::memory_order_relaxed);
     return slot + sizeof(RoomHeader);
 }
 
@@ -249,33 +307,45 @@ std::vector<std::unique_ptr<CVisee::Room>> CVisee::Room::MakeMany(std::size_t co
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     const std::size_t lastRooms = rooms - (blocks - 1) * roomsPerBlock;
     const std::size_t lastBytes = (lastRooms * perRoom * kSlotBytes + page - 1) / page * page;
-    const std::size_t whole = (blocks - 1) * kLargePage + lastBytes;
-    void* reserved =
-        ::mmap(nullptr, whole + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (reserved == MAP_FAILED) {
-        for (std::size_t r = 0; r < rooms; ++r)
-            made.push_back(std::make_unique<Room>(perRoom));
-        return made;
-    }
-    // On a large page's bounds, the slack at both ends given back.
-    char* const base = static_cast<char*>(reserved);
-    const auto misaligned = reinterpret_cast<std::uintptr_t>(base) % kLargePage;
-    char* const start = misaligned ? base + (kLargePage - misaligned) : base;
-    if (start != base) ::munmap(base, static_cast<std::size_t>(start - base));
-    if (char* const tail = start + whole; tail != base + whole + kLargePage)
-        ::munmap(tail, static_cast<std::size_t>(base + whole + kLargePage - tail));
+    // The blocks kept from rooms gone first, then fresh ones mapped in one go.
+    const std::vector<char*> kept = TakeKeptBlocks(blocks);
+    const std::size_t fresh = blocks - kept.size();
+    const std::size_t whole = fresh ? (fresh - 1) * kLargePage + lastBytes : 0;
+    char* start = nullptr;
+    if (fresh) {
+        void* reserved =
+            ::mmap(nullptr, whole + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (reserved == MAP_FAILED) {
+            GiveBackBlocks(kept, 0);
+            for (std::size_t r = 0; r < rooms; ++r)
+                made.push_back(std::make_unique<Room>(perRoom));
+            return made;
+        }
+        // On a large page's bounds, the slack at both ends given back.
+        char* const base = static_cast<char*>(reserved);
+        const auto misaligned = reinterpret_cast<std::uintptr_t>(base) % kLargePage;
+        start = misaligned ? base + (kLargePage - misaligned) : base;
+        if (start != base) ::munmap(base, static_cast<std::size_t>(start - base));
+        if (char* const tail = start + whole; tail != base + whole + kLargePage)
+            ::munmap(tail, static_cast<std::size_t>(base + whole + kLargePage - tail));
 #ifdef MADV_HUGEPAGE
-    ::madvise(start, whole, MADV_HUGEPAGE);
+        ::madvise(start, whole, MADV_HUGEPAGE);
 #endif
+    }
     std::size_t b = 0;
     try {
         for (; b < blocks; ++b) {
             auto* block = new Block;
-            block->room = start + b * kLargePage;
-            block->mapped = b + 1 < blocks ? kLargePage : lastBytes;
+            if (b < kept.size()) {
+                block->room = kept[b];
+                block->mapped = kLargePage;
+            } else {
+                block->room = start + (b - kept.size()) * kLargePage;
+                block->mapped = b + 1 < blocks ? kLargePage : lastBytes;
+            }
             const std::size_t here = b + 1 < blocks ? roomsPerBlock : lastRooms;
-            // One hold for each room made in it.
-            block->live.store(here);
+            // The holds of each room made in it and of its places.
+            block->live.store(here * (1 + perRoom));
             std::size_t r = 0;
             try {
                 for (; r < here; ++r)
@@ -284,14 +354,16 @@ std::vector<std::unique_ptr<CVisee::Room>> CVisee::Room::MakeMany(std::size_t co
             } catch (...) {
                 // The holds of the rooms not made: the last gives the block back.
                 for (; r < here; ++r)
-                    Block::Release(block);
+                    Block::Release(block, 1 + perRoom);
                 ++b;
                 throw;
             }
         }
     } catch (...) {
         // The blocks never made were never handed out.
-        if (b < blocks) ::munmap(start + b * kLargePage, whole - b * kLargePage);
+        GiveBackBlocks(kept, std::min(b, kept.size()));
+        if (const std::size_t f = std::max(b, kept.size()) - kept.size(); f < fresh)
+            ::munmap(start + f * kLargePage, whole - f * kLargePage);
         throw;
     }
     return made;

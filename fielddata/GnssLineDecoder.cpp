@@ -28,6 +28,10 @@
 
 #include <locale.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gnss {
 
 namespace {
@@ -143,6 +147,42 @@ bool Fields::SplitSentence(std::string_view message) {
     }();
     unsigned sum = 0;
     std::size_t start = 0, i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time while they lie within the message: their
+    // commas found by one comparison, their sum folded at the end. The
+    // sixteen that hold the '*' or the line feed stop at it.
+    {
+        const __m128i comma = _mm_set1_epi8(','), star = _mm_set1_epi8('*'), feed = _mm_set1_epi8('\n');
+        const __m128i places = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        __m128i folded = _mm_setzero_si128();
+        for (; i + 16 <= size; i += 16) {
+            __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            const auto stops = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, star), _mm_cmpeq_epi8(chunk, feed))));
+            auto commas = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, comma)));
+            const int stop = stops ? std::countr_zero(stops) : 16;
+            if (stops) {
+                commas &= (1u << stop) - 1;
+                chunk = _mm_and_si128(chunk, _mm_cmplt_epi8(places, _mm_set1_epi8(static_cast<char>(stop))));
+            }
+            folded = _mm_xor_si128(folded, chunk);
+            for (; commas; commas &= commas - 1) {
+                const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(commas));
+                if (!Add(std::string_view(data + start, at - start))) return false;
+                start = at + 1;
+            }
+            if (stops) {
+                i += static_cast<std::size_t>(stop);
+                break;
+            }
+        }
+        folded = _mm_xor_si128(folded, _mm_srli_si128(folded, 8));
+        folded = _mm_xor_si128(folded, _mm_srli_si128(folded, 4));
+        folded = _mm_xor_si128(folded, _mm_srli_si128(folded, 2));
+        folded = _mm_xor_si128(folded, _mm_srli_si128(folded, 1));
+        sum = static_cast<unsigned>(_mm_cvtsi128_si32(folded)) & 0xffu;
+    }
+#endif
     for (; i < size; ++i) {
         const auto ch = static_cast<unsigned char>(data[i]);
         if (kStops[ch]) {
@@ -462,7 +502,15 @@ void SetLastGnssPrecisionTick(std::uint64_t tick) {
 }
 
 std::size_t FindMessageStart(const char* buffer, std::size_t length, std::size_t& position) {
+    // The bytes a message can start with; the others are passed at once.
+    static constexpr auto kFirsts = [] {
+        std::array<bool, 256> firsts{};
+        for (const unsigned char ch : {'$', '@', 'D', 'P', 'S', '~', '&', '+'})
+            firsts[ch] = true;
+        return firsts;
+    }();
     for (std::size_t i = position; i + 1 < length; ++i) {
+        if (!kFirsts[static_cast<unsigned char>(buffer[i])]) continue;
         const char a = buffer[i], b = buffer[i + 1];
         if (((a == '$' && (b == 'G' || b == 'P' || b == 'R' || b == 'B')) ||
              (a == '@' && (b == 'G' || b == 'S' || b == 'Y')) || IsBinaryStart(buffer + i)) ||

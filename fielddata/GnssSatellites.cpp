@@ -46,6 +46,7 @@ struct Group {
 struct Cycles {
     const CKestDoc* doc = nullptr;
     std::vector<Group> groups;
+    std::vector<Key> spare;
 
     Group& Find(std::string_view talker, std::string_view signal) {
         for (Group& g : groups)
@@ -102,7 +103,10 @@ bool SameSatellite(const CSatellite& s, const Key& key) {
 
 void Commit(CKestDoc& doc, Cycles& cycles, Group& group) {
     auto& table = doc.m_arSatellites;
-    std::vector<Key> now;
+    // Made in the room of what the group said the time before last: a
+    // group taken whole each second asks nothing of the heap.
+    std::vector<Key> now = std::move(cycles.spare);
+    now.clear();
     now.reserve(group.pending.size());
     for (const CSatellite& s : group.pending)
         now.emplace_back(s.m_nSysteme, s.m_nPRN);
@@ -136,7 +140,7 @@ void Commit(CKestDoc& doc, Cycles& cycles, Group& group) {
         });
         table.insert(at, std::make_unique<CSatellite>(s));
     }
-    group.shown = std::move(now);
+    cycles.spare = std::exchange(group.shown, std::move(now));
     group.pending.clear();
 
     std::int32_t* counts[] = {&doc.m_nNbSatGps, &doc.m_nNbSatGlonass, &doc.m_nNbSatBeidou,

@@ -75,19 +75,26 @@ std::string ReadClassLinkage(const std::vector<DgLinkage>& linkages) {
     return {};
 }
 
+const std::vector<DgElementReactor*>& DgElement::NoReactors() {
+    static const std::vector<DgElementReactor*> none;
+    return none;
+}
+
 DgElement::~DgElement() {
-    const auto reactors = m_reactors;
+    if (!m_reactors) return;
+    const auto reactors = *m_reactors;
     for (DgElementReactor* r : reactors)
         r->Goodbye(this);
 }
 
 void DgElement::AddReactor(DgElementReactor* reactor) {
-    if (std::find(m_reactors.begin(), m_reactors.end(), reactor) == m_reactors.end())
-        m_reactors.push_back(reactor);
+    if (!m_reactors) m_reactors = std::make_unique<std::vector<DgElementReactor*>>();
+    if (std::find(m_reactors->begin(), m_reactors->end(), reactor) == m_reactors->end())
+        m_reactors->push_back(reactor);
 }
 
 void DgElement::RemoveReactor(DgElementReactor* reactor) {
-    m_reactors.erase(std::remove(m_reactors.begin(), m_reactors.end(), reactor), m_reactors.end());
+    if (m_reactors) std::erase(*m_reactors, reactor);
 }
 
 void DgElement::AssertWriteEnabled() {
@@ -103,7 +110,7 @@ void DgElement::Erase(bool erasing) {
                            "l'élément " + std::to_string(m_number) + " n'est pas ouvert en écriture");
     if (m_erased == erasing) return;
     m_erased = erasing;
-    const auto reactors = m_reactors;
+    const auto reactors = TransientReactors();
     for (DgElementReactor* r : reactors)
         r->Erased(this, erasing);
 }
@@ -147,21 +154,27 @@ void DgGraphicsElement::SetProperties(std::uint16_t properties) {
     m_properties = properties;
 }
 
+const std::vector<DgLinkage>& DgGraphicsElement::NoLinkages() {
+    static const std::vector<DgLinkage> none;
+    return none;
+}
+
 std::vector<DgLinkage> DgGraphicsElement::GetLinkages(std::uint16_t primaryId) const {
     std::vector<DgLinkage> out;
-    for (const DgLinkage& l : m_linkages)
+    for (const DgLinkage& l : GetLinkages())
         if (!l.dmrs && l.primaryId == primaryId) out.push_back(l);
     return out;
 }
 
 void DgGraphicsElement::AddLinkage(const DgLinkage& linkage) {
     AssertWriteEnabled();
-    m_linkages.push_back(linkage);
+    LinkagesRaw().push_back(linkage);
 }
 
 void DgGraphicsElement::RemoveLinkages(std::uint16_t primaryId) {
     AssertWriteEnabled();
-    std::erase_if(m_linkages, [&](const DgLinkage& l) { return !l.dmrs && l.primaryId == primaryId; });
+    if (m_linkages)
+        std::erase_if(*m_linkages, [&](const DgLinkage& l) { return !l.dmrs && l.primaryId == primaryId; });
 }
 
 bool DgGraphicsElement::GetRange(Extents3d& range) const {
@@ -196,7 +209,10 @@ void DgGraphicsElement::CopyHeaderFrom(const DgGraphicsElement& from) {
     m_style = from.m_style;
     m_graphicGroup = from.m_graphicGroup;
     m_properties = from.m_properties;
-    m_linkages = from.m_linkages;
+    if (from.m_linkages && !from.m_linkages->empty())
+        LinkagesRaw() = *from.m_linkages;
+    else if (m_linkages)
+        m_linkages->clear();
 }
 
 } // namespace platform::drawing

@@ -117,7 +117,9 @@ public:
 
     void AddReactor(DgElementReactor* reactor);
     void RemoveReactor(DgElementReactor* reactor);
-    const std::vector<DgElementReactor*>& TransientReactors() const { return m_reactors; }
+    const std::vector<DgElementReactor*>& TransientReactors() const {
+        return m_reactors ? *m_reactors : NoReactors();
+    }
 
     // Throws DrawingError NotOpenForWrite unless open for write; marks the
     // element changed, so that closing it tells its reactors.
@@ -139,11 +141,16 @@ protected:
     DgElement() = default;
 
 private:
+    static const std::vector<DgElementReactor*>& NoReactors();
+
+    // Beside the flags above, in what they leave of their word.
+    bool m_erased = false;
     DgnDatabase* m_db = nullptr;
     std::uint64_t m_number = 0;
     std::uint64_t m_owner = 0;
-    bool m_erased = false;
-    std::vector<DgElementReactor*> m_reactors;
+    // Made with the first reactor: a drawing of a million lines read from a
+    // file has none, and each element is smaller without the empty list.
+    std::unique_ptr<std::vector<DgElementReactor*>> m_reactors;
 };
 
 // The colour of an element that takes its level's colour.
@@ -173,7 +180,7 @@ public:
     void SetProperties(std::uint16_t properties);
     bool IsHole() const { return (m_properties & 0x8000) != 0; }
 
-    const std::vector<DgLinkage>& GetLinkages() const { return m_linkages; }
+    const std::vector<DgLinkage>& GetLinkages() const { return m_linkages ? *m_linkages : NoLinkages(); }
     std::vector<DgLinkage> GetLinkages(std::uint16_t primaryId) const;
     void AddLinkage(const DgLinkage& linkage);
     void RemoveLinkages(std::uint16_t primaryId);
@@ -200,7 +207,10 @@ public:
         m_graphicGroup = group;
         m_properties = properties;
     }
-    std::vector<DgLinkage>& LinkagesRaw() { return m_linkages; }
+    std::vector<DgLinkage>& LinkagesRaw() {
+        if (!m_linkages) m_linkages = std::make_unique<std::vector<DgLinkage>>();
+        return *m_linkages;
+    }
     void CopyHeaderFrom(const DgGraphicsElement& from);
 
 private:
@@ -210,7 +220,9 @@ private:
     std::int32_t m_style = 0;
     std::uint16_t m_graphicGroup = 0;
     std::uint16_t m_properties = 0;
-    std::vector<DgLinkage> m_linkages;
+    static const std::vector<DgLinkage>& NoLinkages();
+    // Made with the first linkage, as the reactors are.
+    std::unique_ptr<std::vector<DgLinkage>> m_linkages;
 };
 
 // An element open for read or write while this pointer lives; closing it

@@ -176,6 +176,9 @@ void DgnDatabase::ResetForReading(bool is3d, std::uint64_t firstNumber) {
     m_elements.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(firstNumber, 1u << 26)) + 16);
     auto model = std::make_unique<DgModel>();
     model->Set3d(is3d);
+    // Its list likewise: at most one a file's element, the room of those
+    // that are components never touched.
+    model->ElementNumbersRaw().reserve(m_elements.capacity());
     m_defaultModel = Insert(std::move(model), 0, 0);
     m_activeModel = m_defaultModel;
 }

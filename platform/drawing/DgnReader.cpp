@@ -14,9 +14,13 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <mutex>
+#include <new>
 #include <numbers>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <sys/mman.h>
 
 namespace platform::drawing {
 
@@ -62,14 +66,17 @@ const char* KindName(int type) {
     }
 }
 
+// An element's place in the file: sixteen bytes, as a drawing of a million
+// lines keeps one for each.
 struct Raw {
     std::size_t offset = 0;
-    std::size_t bytes = 0;
-    int type = 0;
-    int level = 0;
+    std::uint32_t bytes = 0; // at most 4 + 2 * 65535
+    std::uint8_t type = 0;
+    std::uint8_t level = 0;
     bool complex = false;
     bool deleted = false;
 };
+static_assert(sizeof(Raw) == 16);
 
 // A text that carries our tag linkage is the tag it shows; the linkage goes.
 std::unique_ptr<DgElement> TagOfText(std::unique_ptr<DgText> text) {
@@ -205,6 +212,10 @@ private:
 };
 
 void Reader::Scan() {
+    // Room for as many elements as a file of lines holds, made at once: the
+    // list is not copied as it grows, and what a file of larger elements
+    // leaves unused is never touched.
+    m_raw.reserve(m_size / 48 + 16);
     std::size_t at = 0;
     while (at < m_size) {
         if (m_size - at < 4) {
@@ -214,12 +225,12 @@ void Reader::Scan() {
         if (m_data[at] == 0xff && m_data[at + 1] == 0xff) break;
         Raw r;
         r.offset = at;
-        r.level = m_data[at] & 0x3f;
+        r.level = static_cast<std::uint8_t>(m_data[at] & 0x3f);
         r.complex = (m_data[at] & 0x80) != 0;
-        r.type = m_data[at + 1] & 0x7f;
+        r.type = static_cast<std::uint8_t>(m_data[at + 1] & 0x7f);
         r.deleted = (m_data[at + 1] & 0x80) != 0;
         const std::size_t words = GetWord(m_data + at + 2);
-        r.bytes = 4 + 2 * words;
+        r.bytes = static_cast<std::uint32_t>(4 + 2 * words);
         if (r.bytes > m_size - at)
             Fail(at, "l'élément annonce " + std::to_string(words) + " mots, il n'en reste que " +
                          std::to_string((m_size - at - 4) / 2));
@@ -847,6 +858,75 @@ std::unique_ptr<DgnDatabase> Reader::Run() {
     return std::move(m_db);
 }
 
+// The room a file's bytes are read into: one mapping kept from a read to
+// the next, its pages the system's again whenever it needs them, so that a
+// large drawing read after another (or again) goes into pages the process
+// has rather than fresh ones, which the system clears before it gives them.
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+constexpr std::size_t kMostKeptRoom = std::size_t{512} << 20;
+
+struct KeptRoom {
+    std::mutex lock;
+    char* data = nullptr;
+    std::size_t mapped = 0;
+};
+// Never destroyed: a read may end as the program does.
+KeptRoom& Kept() {
+    static auto* kept = new KeptRoom;
+    return *kept;
+}
+
+class FileRoom {
+public:
+    explicit FileRoom(std::size_t size) {
+        const std::size_t want = (size + kLargePage - 1) / kLargePage * kLargePage;
+        {
+            KeptRoom& kept = Kept();
+            std::lock_guard lock(kept.lock);
+            if (kept.data && kept.mapped >= want) {
+                m_data = std::exchange(kept.data, nullptr);
+                m_mapped = std::exchange(kept.mapped, 0);
+                return;
+            }
+        }
+        void* room = ::mmap(nullptr, want, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (room == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        ::madvise(room, want, MADV_HUGEPAGE);
+#endif
+        m_data = static_cast<char*>(room);
+        m_mapped = want;
+    }
+    ~FileRoom() {
+        if (m_mapped <= kMostKeptRoom) {
+#ifdef MADV_FREE
+            const bool given = ::madvise(m_data, m_mapped, MADV_FREE) == 0;
+#else
+            const bool given = false;
+#endif
+            if (given) {
+                // The larger of the two is kept.
+                KeptRoom& kept = Kept();
+                std::unique_lock lock(kept.lock);
+                if (kept.mapped < m_mapped) {
+                    std::swap(kept.data, m_data);
+                    std::swap(kept.mapped, m_mapped);
+                }
+            }
+        }
+        if (m_data) ::munmap(m_data, m_mapped);
+    }
+    FileRoom(const FileRoom&) = delete;
+    FileRoom& operator=(const FileRoom&) = delete;
+    char* data() const {
+        return m_data;
+    }
+
+private:
+    char* m_data = nullptr;
+    std::size_t m_mapped = 0;
+};
+
 } // namespace
 
 std::unique_ptr<DgnDatabase> DgnReader::ReadFromBytes(std::string_view bytes) {
@@ -863,17 +943,20 @@ std::unique_ptr<DgnDatabase> DgnReader::Read(const std::filesystem::path& path) 
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     in.seekg(0, std::ios::beg);
-    std::unique_ptr<char[]> whole;
+    std::optional<FileRoom> whole;
     std::size_t got = 0;
     if (size > 0) {
-        whole.reset(new char[static_cast<std::size_t>(size)]);
-        in.read(whole.get(), size);
+        whole.emplace(static_cast<std::size_t>(size));
+        in.read(whole->data(), size);
         got = static_cast<std::size_t>(in.gcount());
     }
     // A file that grew while it was read, or one whose size cannot be
-    // taken, is read on to its end.
-    if (size <= 0 || in) {
-        std::string bytes = whole ? std::string(whole.get(), got) : std::string();
+    // taken, is read on to its end. A read of all the bytes asked for
+    // leaves the stream good: only a look past them tells that the file
+    // ends there.
+    const bool ended = size > 0 && (!in || in.peek() == std::ifstream::traits_type::eof());
+    if (!ended) {
+        std::string bytes = whole ? std::string(whole->data(), got) : std::string();
         whole.reset();
         in.clear();
         char chunk[65536];
@@ -885,7 +968,7 @@ std::unique_ptr<DgnDatabase> DgnReader::Read(const std::filesystem::path& path) 
     }
     if (in.bad())
         throw DrawingError(ErrorCode::FileError, "le fichier " + path.string() + " ne peut pas être lu");
-    return ReadFromBytes(std::string_view(whole.get(), got));
+    return ReadFromBytes(std::string_view(whole->data(), got));
 }
 
 } // namespace platform::drawing

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -771,4 +772,46 @@ TEST(CVisee, RoomsMadeAtOnceHandOutEachPlaceOnce) {
             made[i].reset();
         std::thread([&] { made.clear(); }).join();
     }
+}
+
+// The large blocks of rooms whose observations are all gone are taken again
+// by the rooms made next, and an observation made there starts from its
+// defaults, whatever the one before it held.
+TEST(CVisee, RoomsMadeAfterOthersWentReuseTheirBlocksAsNew) {
+    const std::size_t page = CVisee::Room::PerLargePage();
+    const std::size_t per = page / 8, count = 4 * page;
+    const auto blockOf = [](const void* where) {
+        return reinterpret_cast<std::uintptr_t>(where) & ~((std::uintptr_t{2} << 20) - 1);
+    };
+    std::set<std::uintptr_t> before;
+    {
+        auto rooms = CVisee::Room::MakeMany(count, per);
+        std::vector<std::unique_ptr<CVisee>> made;
+        for (auto& room : rooms)
+            for (void* where = room->Next(); where; where = room->Next()) {
+                before.insert(blockOf(where));
+                made.emplace_back(new (where) CVisee(nullptr, XEntity::ReservedIdentity{made.size() + 1}));
+                made.back()->m_strPoint = std::string(40, 'P');
+                made.back()->m_dAz = 123.0;
+                made.back()->m_dHp = 1.5;
+            }
+        ASSERT_EQ(made.size(), rooms.size() * per);
+    }
+    auto rooms = CVisee::Room::MakeMany(count, per);
+    std::vector<std::unique_ptr<CVisee>> made;
+    std::vector<const void*> places;
+    std::size_t reused = 0;
+    for (auto& room : rooms)
+        for (void* where = room->Next(); where; where = room->Next()) {
+            places.push_back(where);
+            reused += before.count(blockOf(where));
+            made.emplace_back(new (where) CVisee(nullptr, XEntity::ReservedIdentity{made.size() + 1}));
+            EXPECT_TRUE(made.back()->m_strPoint.empty());
+            EXPECT_EQ(made.back()->m_dAz, 0.0);
+            EXPECT_EQ(made.back()->m_dHp, 0.0);
+        }
+    ASSERT_EQ(made.size(), rooms.size() * per);
+    EXPECT_GE(reused, 3 * 8 * per) << "the blocks given back were not taken again";
+    std::sort(places.begin(), places.end());
+    EXPECT_EQ(std::adjacent_find(places.begin(), places.end()), places.end());
 }

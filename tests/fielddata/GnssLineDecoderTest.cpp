@@ -16,11 +16,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <numbers>
+#include <random>
 
 namespace {
 
@@ -574,6 +576,76 @@ TEST(GnssFields, SentencesCutIntoFieldsAndChecksum) {
         for (std::size_t i = 0; i < f.size(); ++i)
             got.emplace_back(f[i]);
         EXPECT_EQ(got, c.fields);
+    }
+}
+
+// Sentences of every length, with their commas, '*' and line feeds at every
+// place (those that fall on the edges of the sixteen bytes read at once
+// among them), cut as the rule above says, byte by byte.
+TEST(GnssFields, SentencesOfAnyLengthCutAsTheRuleSays) {
+    const auto byRule = [](std::string_view message, std::vector<std::string>& fields) {
+        fields.clear();
+        const std::string_view line = message.substr(0, message.find('\n'));
+        const std::size_t star = line.find('*');
+        const std::string_view body = line.substr(0, star);
+        std::size_t start = 0;
+        for (std::size_t comma = body.find(','); comma != std::string_view::npos;
+             comma = body.find(',', start)) {
+            fields.emplace_back(body.substr(start, comma - start));
+            start = comma + 1;
+        }
+        if (star == std::string_view::npos) return false;
+        fields.emplace_back(body.substr(start));
+        const std::string_view checksum = line.substr(star + 1, 2);
+        fields.emplace_back(checksum);
+        unsigned sum = 0;
+        for (std::size_t i = 1; i < star; ++i)
+            sum ^= static_cast<unsigned char>(line[i]);
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02X", sum);
+        std::string upper(checksum);
+        for (char& ch : upper)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        return checksum.size() == 2 && upper == hex;
+    };
+    std::mt19937 rng(11);
+    const std::string alphabet = "$GP,,,,*\n0123456789ABCDEFabcdef.-\r\x80\xff";
+    std::uniform_int_distribution<std::size_t> letter(0, alphabet.size() - 1), length(0, 90);
+    std::vector<std::string> messages;
+    for (int k = 0; k < 20000; ++k) {
+        std::string m;
+        for (std::size_t n = length(rng); m.size() < n;)
+            m += alphabet[letter(rng)];
+        messages.push_back(std::move(m));
+    }
+    // Whole sentences with their true checksum, the '*' at every place.
+    for (std::size_t at = 0; at < 70; ++at) {
+        std::string body = "$GPGSV,3,1,12,01,45,180,35,02,30,090,40,03,60,270,25,04,15,045,30,1";
+        body.resize(at);
+        unsigned sum = 0;
+        for (std::size_t i = 1; i < body.size(); ++i)
+            sum ^= static_cast<unsigned char>(body[i]);
+        char tail[8];
+        std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+        messages.push_back(body + tail);
+    }
+    std::vector<std::string> expected;
+    for (const std::string& message : messages) {
+        SCOPED_TRACE(message);
+        const bool checksum = byRule(message, expected);
+        gnss::Fields f;
+        ASSERT_TRUE(f.Split(message));
+        EXPECT_EQ(f.ChecksumOk(), checksum);
+        std::vector<std::string> got;
+        for (std::size_t i = 0; i < f.size(); ++i)
+            got.emplace_back(f[i]);
+        ASSERT_EQ(got, expected);
+    }
+    // The sentences whose '*' came with their true sum pass.
+    for (std::size_t k = messages.size() - 70; k < messages.size(); ++k) {
+        gnss::Fields f;
+        ASSERT_TRUE(f.Split(messages[k]));
+        EXPECT_TRUE(f.ChecksumOk()) << messages[k];
     }
 }
 

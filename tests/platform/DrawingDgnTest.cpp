@@ -440,6 +440,35 @@ TEST(DgnFileTest, DamagedFilesGiveAnErrorNamingTheByte) {
     }
 }
 
+// Files read one after another are read into the room the one before left:
+// a file cut short read after a longer one sees its own bytes only, and is
+// refused as cut; the longer one read again comes back whole.
+TEST(DgnFileTest, AFileReadAfterALongerOneSeesOnlyItsOwnBytes) {
+    TempDir dir;
+    DgnDatabase db;
+    for (int i = 0; i < 60000; ++i)
+        db.AddElement(db.DefaultModelId(), kst::test::MakeLine({i * 1.0, 0, 0}, {i + 0.5, 1, 0}));
+    const std::string whole = DgnWriter::WriteToString(db);
+    // The first place past the middle where the bytes are refused as cut.
+    std::string cut;
+    for (std::size_t at = whole.size() / 2; cut.empty() && at < whole.size() / 2 + 200; ++at)
+        try {
+            DgnReader::ReadFromBytes(std::string_view(whole).substr(0, at));
+        } catch (const DgnError&) {
+            cut = whole.substr(0, at);
+        }
+    ASSERT_FALSE(cut.empty());
+    const auto longFile = dir / "long.dgn", cutFile = dir / "cut.dgn";
+    std::ofstream(longFile, std::ios::binary) << whole;
+    std::ofstream(cutFile, std::ios::binary) << cut;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const auto read = DgnReader::Read(longFile);
+        EXPECT_EQ(read->ModelElements(read->DefaultModelId()).size(), 60000u);
+        EXPECT_THROW(DgnReader::Read(cutFile), DgnError);
+    }
+}
+
 TEST(DgnFileTest, ANonFiniteCoordinateKeepsTheOldFile) {
     TempDir dir;
     const auto file = dir / "keep.dgn";
