@@ -5,6 +5,7 @@
 #include "compute/CCalculVavo.h"
 #include "compute/CSommetVavo.h"
 #include "compute/CStationDocument.h"
+#include "compute/LotLeftovers.h"
 #include "compute/ReadAhead.h"
 #include "compute/StationIndex.h"
 #include "fieldbook/CVisee.h"
@@ -18,6 +19,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdarg>
+#include <new>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -121,8 +123,46 @@ int CPolygonale::IndexOf(const CSommetCalcul* vertex) const {
     return -1;
 }
 
+namespace {
+
+// A large network's lists of sightings, of their ends and of what each is:
+// plain buffers, tens of thousands of them, that nothing reads once the
+// vertices go. They go to the thread that frees a batch's solver rather
+// than with each vertex, whose own teardown tells the entities' listeners
+// and so stays here.
+struct SightingLists final : LotLeftover {
+    std::vector<std::vector<CVisee*>> sightings;
+    std::vector<std::vector<std::pair<const CVisee*, CSommetCalcul*>>> ends;
+    std::vector<std::vector<std::uint8_t>> parts;
+};
+
+constexpr std::size_t kSightingListsOnAThread = 4096;
+
+void HandOverSightingLists(std::vector<std::unique_ptr<CSommetCalcul>>& vertices) {
+    if (vertices.size() < kSightingListsOnAThread) return;
+    try {
+        auto lists = std::make_unique<SightingLists>();
+        lists->sightings.reserve(2 * vertices.size());
+        lists->ends.reserve(2 * vertices.size());
+        lists->parts.reserve(vertices.size());
+        for (const auto& v : vertices) {
+            lists->sightings.push_back(std::move(v->m_from));
+            lists->sightings.push_back(std::move(v->m_on));
+            lists->ends.push_back(std::move(v->m_onEnds.ends));
+            lists->ends.push_back(std::move(v->m_fromEnds.ends));
+            lists->parts.push_back(std::move(v->m_onSources.parts));
+        }
+        FreeLotLeftover(std::move(lists));
+    } catch (const std::bad_alloc&) {
+        // Whatever was not moved goes with its vertex, here.
+    }
+}
+
+} // namespace
+
 void CPolygonale::RemoveAll() {
     ReleaseStations();
+    HandOverSightingLists(m_sommets);
     m_sommets.clear();
     m_byName.Clear();
     ++m_nGeneration;
