@@ -138,32 +138,52 @@ struct SightingLists final : LotLeftover {
 
 constexpr std::size_t kSightingListsOnAThread = 4096;
 
-void HandOverSightingLists(std::vector<std::unique_ptr<CSommetCalcul>>& vertices) {
-    if (vertices.size() < kSightingListsOnAThread) return;
-    try {
-        auto lists = std::make_unique<SightingLists>();
-        lists->sightings.reserve(2 * vertices.size());
-        lists->ends.reserve(2 * vertices.size());
-        lists->parts.reserve(vertices.size());
-        for (const auto& v : vertices) {
-            lists->sightings.push_back(std::move(v->m_from));
-            lists->sightings.push_back(std::move(v->m_on));
-            lists->ends.push_back(std::move(v->m_onEnds.ends));
-            lists->ends.push_back(std::move(v->m_fromEnds.ends));
-            lists->parts.push_back(std::move(v->m_onSources.parts));
+// The whole of a vertex some places ahead, for its teardown: the vertices
+// are large and scattered, and each one's destructor reads most of it.
+void ReadAheadWholeVertex(const CSommetCalcul* v) {
+    if (!v) return;
+    const char* bytes = reinterpret_cast<const char*>(v);
+    for (std::size_t at = 0; at < sizeof(CSommetCalcul); at += 64)
+        __builtin_prefetch(bytes + at);
+}
+
+// The vertices go in their order, as the list's own clearing takes them.
+void DestroyVertices(std::vector<std::unique_ptr<CSommetCalcul>>& vertices) {
+    const std::size_t n = vertices.size();
+    std::unique_ptr<SightingLists> lists;
+    if (n >= kSightingListsOnAThread) {
+        try {
+            lists = std::make_unique<SightingLists>();
+            lists->sightings.reserve(2 * n);
+            lists->ends.reserve(2 * n);
+            lists->parts.reserve(n);
+        } catch (const std::bad_alloc&) {
+            lists.reset(); // each vertex's lists go with it, here
         }
-        FreeLotLeftover(std::move(lists));
-    } catch (const std::bad_alloc&) {
-        // Whatever was not moved goes with its vertex, here.
     }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kReadAhead < n) ReadAheadWholeVertex(vertices[i + kReadAhead].get());
+        if (!vertices[i]) continue;
+        CSommetCalcul& v = *vertices[i];
+        if (lists) {
+            // Room reserved above: these moves throw nothing.
+            lists->sightings.push_back(std::move(v.m_from));
+            lists->sightings.push_back(std::move(v.m_on));
+            lists->ends.push_back(std::move(v.m_onEnds.ends));
+            lists->ends.push_back(std::move(v.m_fromEnds.ends));
+            lists->parts.push_back(std::move(v.m_onSources.parts));
+        }
+        vertices[i].reset();
+    }
+    vertices.clear();
+    if (lists) FreeLotLeftover(std::move(lists));
 }
 
 } // namespace
 
 void CPolygonale::RemoveAll() {
     ReleaseStations();
-    HandOverSightingLists(m_sommets);
-    m_sommets.clear();
+    DestroyVertices(m_sommets);
     m_byName.Clear();
     ++m_nGeneration;
     m_pOrigin = nullptr;
