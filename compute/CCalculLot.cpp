@@ -136,18 +136,33 @@ std::vector<LinePiece> MakeLinesInPieces(std::size_t count, const MakeLine& make
 
 // What a large solve leaves (the solver's problem, tens of thousands of
 // blocks, and the arrays it borrowed) is freed on a thread of its own: the
-// report and the drawing need not wait for it. One such thread at a time;
-// the last one is waited for when the program ends.
+// report and the drawing need not wait for it. One such thread frees at a
+// time: each new one waits for the one before, so that the caller never
+// does; the last one is waited for when the program ends.
 class LeftoverRelease {
 public:
     template <class T> static void Free(std::unique_ptr<T> owned) {
         LeftoverRelease& self = Instance();
         const std::lock_guard<std::mutex> lock(self.m_mutex);
-        if (self.m_worker.joinable()) self.m_worker.join();
+        // Joined wherever it goes: by the next thread, or here when no
+        // thread is to be had.
+        struct Joined {
+            std::thread thread;
+            explicit Joined(std::thread t) : thread(std::move(t)) {}
+            Joined(Joined&&) noexcept = default;
+            ~Joined() {
+                if (thread.joinable()) thread.join();
+            }
+        };
         try {
-            self.m_worker = std::thread([owned = std::move(owned)]() mutable { owned.reset(); });
+            self.m_worker = std::thread(
+                [previous = Joined(std::move(self.m_worker)), owned = std::move(owned)]() mutable {
+                    if (previous.thread.joinable()) previous.thread.join();
+                    owned.reset();
+                });
         } catch (const std::system_error&) {
-            // No thread to be had: the leftovers went with the task, here.
+            // No thread to be had: the one before was waited for, and the
+            // leftovers went with the task, here.
         }
     }
     static void Wait() {
@@ -301,6 +316,10 @@ private:
 
 void WaitForLotLeftovers() {
     LeftoverRelease::Wait();
+}
+
+void FreeLotLeftover(std::unique_ptr<LotLeftover> leftover) {
+    LeftoverRelease::Free(std::move(leftover));
 }
 
 void CCalculVavo::StepLotProgress(int percent, const std::string& text) const {

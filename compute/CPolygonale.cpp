@@ -5,6 +5,7 @@
 #include "compute/CCalculVavo.h"
 #include "compute/CSommetVavo.h"
 #include "compute/CStationDocument.h"
+#include "compute/LotLeftovers.h"
 #include "compute/ReadAhead.h"
 #include "compute/StationIndex.h"
 #include "fieldbook/CVisee.h"
@@ -18,6 +19,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdarg>
+#include <new>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -121,9 +123,67 @@ int CPolygonale::IndexOf(const CSommetCalcul* vertex) const {
     return -1;
 }
 
+namespace {
+
+// A large network's lists of sightings, of their ends and of what each is:
+// plain buffers, tens of thousands of them, that nothing reads once the
+// vertices go. They go to the thread that frees a batch's solver rather
+// than with each vertex, whose own teardown tells the entities' listeners
+// and so stays here.
+struct SightingLists final : LotLeftover {
+    std::vector<std::vector<CVisee*>> sightings;
+    std::vector<std::vector<std::pair<const CVisee*, CSommetCalcul*>>> ends;
+    std::vector<std::vector<std::uint8_t>> parts;
+};
+
+constexpr std::size_t kSightingListsOnAThread = 4096;
+
+// The whole of a vertex some places ahead, for its teardown: the vertices
+// are large and scattered, and each one's destructor reads most of it.
+void ReadAheadWholeVertex(const CSommetCalcul* v) {
+    if (!v) return;
+    const char* bytes = reinterpret_cast<const char*>(v);
+    for (std::size_t at = 0; at < sizeof(CSommetCalcul); at += 64)
+        __builtin_prefetch(bytes + at);
+}
+
+// The vertices go in their order, as the list's own clearing takes them.
+void DestroyVertices(std::vector<std::unique_ptr<CSommetCalcul>>& vertices) {
+    const std::size_t n = vertices.size();
+    std::unique_ptr<SightingLists> lists;
+    if (n >= kSightingListsOnAThread) {
+        try {
+            lists = std::make_unique<SightingLists>();
+            lists->sightings.reserve(2 * n);
+            lists->ends.reserve(2 * n);
+            lists->parts.reserve(n);
+        } catch (const std::bad_alloc&) {
+            lists.reset(); // each vertex's lists go with it, here
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kReadAhead < n) ReadAheadWholeVertex(vertices[i + kReadAhead].get());
+        if (!vertices[i]) continue;
+        CSommetCalcul& v = *vertices[i];
+        if (lists) {
+            // Room reserved above: these moves throw nothing.
+            lists->sightings.push_back(std::move(v.m_from));
+            lists->sightings.push_back(std::move(v.m_on));
+            lists->ends.push_back(std::move(v.m_onEnds.ends));
+            lists->ends.push_back(std::move(v.m_fromEnds.ends));
+            lists->parts.push_back(std::move(v.m_onSources.parts));
+        }
+        vertices[i].reset();
+    }
+    vertices.clear();
+    if (lists) FreeLotLeftover(std::move(lists));
+}
+
+} // namespace
+
 void CPolygonale::RemoveAll() {
     ReleaseStations();
-    m_sommets.clear();
+    DestroyVertices(m_sommets);
     m_byName.Clear();
     ++m_nGeneration;
     m_pOrigin = nullptr;

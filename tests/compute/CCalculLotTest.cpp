@@ -5,6 +5,7 @@
 #include "compute/CPolygonale.h"
 #include "compute/CStationDocument.h"
 #include "compute/CStationVavo.h"
+#include "compute/LotLeftovers.h"
 #include "fieldbook/CVisee.h"
 #include "settings/Texts.h"
 #include "settings/UserAbort.h"
@@ -955,4 +956,49 @@ TEST(CCalculLot, ALargeNetworksTableKeepsItsOrderItsStarsAndItsOneBox) {
          from = book.report.find("\nStation ", from + 1))
         if (book.report.find("V0=", from) < book.report.find('\n', from + 1)) ++lines;
     EXPECT_EQ(lines, 2000u);
+}
+
+// Past four thousand vertices a run's sighting lists and its solver are freed
+// on another thread, each after the one before: runs back to back, plane then
+// heights, give every station and every report line as the first run did,
+// and the network solves close to the truth.
+TEST(CCalculLot, RunsBackToBackOfFourThousandVerticesGiveTheSameResults) {
+    Book book;
+    std::string formula;
+    const auto truth = BuildGridNetwork(book, 29, 150.0, 4, 0.002, 0.0005, 29u, &formula);
+    ASSERT_GT(truth.size(), 4096u);
+    book.tolerances.coord = book.tolerances.height = 1.0;
+    const auto start = States(book);
+    std::vector<std::vector<StationState>> results;
+    std::vector<std::string> reports;
+    for (int run = 0; run < 3; ++run) {
+        for (std::size_t i = 0; i < book.stations.size(); ++i) {
+            CStationVavo& s = *book.stations[i];
+            s.m_dXst = start[i].x;
+            s.m_dYst = start[i].y;
+            s.m_dZst = start[i].z;
+            s.m_dV0 = start[i].v0;
+            s.m_nFlags = start[i].flags;
+        }
+        ASSERT_TRUE(States(book) == start);
+        book.report.clear();
+        book.calculs.clear();
+        ASSERT_EQ(book.Calcul(11, formula, CCalculVavo::kPasDePointsDeDetail | CCalculVavo::kAltimetrie).Execute(),
+                  1)
+            << run;
+        results.push_back(States(book));
+        reports.push_back(book.report);
+    }
+    WaitForLotLeftovers();
+    for (int run = 1; run < 3; ++run) {
+        EXPECT_TRUE(results[run] == results[0]) << run;
+        EXPECT_EQ(reports[run], reports[0]) << run;
+    }
+    double largest = 0.0;
+    for (std::size_t i = 0; i < book.stations.size(); ++i) {
+        const CStationVavo& s = *book.stations[i];
+        largest = std::max({largest, std::fabs(s.m_dXst - truth[i].x), std::fabs(s.m_dYst - truth[i].y),
+                            std::fabs(s.m_dZst - truth[i].z)});
+    }
+    EXPECT_LT(largest, 0.05);
 }
