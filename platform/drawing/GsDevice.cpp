@@ -355,6 +355,10 @@ struct GsDevice::Batches {
     // (x then y); kept between updates so that a repaint reuses the memory.
     std::vector<std::int32_t> gridPoints;
     std::vector<Chain*> allChains;
+    // By block of allChains and band, the block's chains over the band's
+    // rows, by their place in allChains: a band reads its own chains, not
+    // every chain of the picture.
+    std::vector<std::vector<std::uint32_t>> chainsOfBand;
 
     int foundKind = -1;
     QRawFont foundFont;
@@ -2182,51 +2186,77 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         // cores, and put on the painter's grid as its lines' ends would be.
         auto& allChains = m_batches->allChains;
         allChains.clear();
-        for (auto& [rgb, ofColour] : m_batches->chains)
+        // Where each colour's chains lie in allChains.
+        std::unordered_map<const std::vector<Batches::Chain>*, std::pair<std::size_t, std::size_t>>
+            chainRange;
+        for (auto& [rgb, ofColour] : m_batches->chains) {
+            chainRange[&ofColour] = {allChains.size(), allChains.size() + ofColour.size()};
             for (Batches::Chain& chain : ofColour)
                 allChains.push_back(&chain);
+        }
+        const double top = lineArea.top(), lowest = lineArea.bottom();
+        constexpr int kChainBlock = 2048;
+        const int chainBlocks = static_cast<int>((allChains.size() + kChainBlock - 1) / kChainBlock);
+        auto& chainsOfBand = m_batches->chainsOfBand;
+        if (chainsOfBand.size() < static_cast<std::size_t>(chainBlocks) * bands)
+            chainsOfBand.resize(static_cast<std::size_t>(chainBlocks) * bands);
         std::int32_t* const grid = [&] {
             auto& points = m_batches->gridPoints;
             if (points.size() < 2 * chainPoints) points.resize(2 * chainPoints);
             return points.data();
         }();
-        DrawInBands(0, static_cast<int>(allChains.size()), 2048, [&](int from, int to) {
-            // The points a chain keeps lie apart, each in its own line of
-            // memory: those of the chain two places ahead are asked for while
-            // one is turned.
-            for (int n = from; n < to; ++n) {
-                Batches::Chain& chain = *allChains[n];
-                chain.stride = chain.pairs ? 1 : ArcStride(chain.radius, chain.turn, chain.count, k);
-                chain.kept = KeptPoints(chain.count, chain.stride);
-            }
-            const double m00_ = m00, m01_ = m01, m02_ = m02, m03_ = m03, m10_ = m10, m11_ = m11, m12_ = m12,
-                         m13_ = m13;
-            constexpr int kAhead = 2;
-            for (int n = from; n < to; ++n) {
-                if (n + kAhead < to) {
-                    const Batches::Chain& ahead = *allChains[n + kAhead];
-                    for (std::uint32_t i = 0; i < ahead.kept; ++i)
-                        __builtin_prefetch(ahead.points + KeptPoint(i, ahead.count, ahead.stride));
+        DrawInBands(0, chainBlocks, 1, [&](int firstBlock, int lastBlock) {
+            for (int block = firstBlock; block < lastBlock; ++block) {
+                const int from = block * kChainBlock,
+                          to = std::min(static_cast<int>(allChains.size()), from + kChainBlock);
+                std::vector<std::uint32_t>* const ofBlock =
+                    chainsOfBand.data() + static_cast<std::size_t>(block) * bands;
+                for (int b = 0; b < bands; ++b)
+                    ofBlock[b].clear();
+                // The points a chain keeps lie apart, each in its own line of
+                // memory: those of the chain two places ahead are asked for while
+                // one is turned.
+                for (int n = from; n < to; ++n) {
+                    Batches::Chain& chain = *allChains[n];
+                    chain.stride = chain.pairs ? 1 : ArcStride(chain.radius, chain.turn, chain.count, k);
+                    chain.kept = KeptPoints(chain.count, chain.stride);
+                    // The bands that its rows meet, told as for the lines.
+                    if (!(chain.bottom >= top && chain.top <= lowest)) continue;
+                    const int first = static_cast<int>((std::max(chain.top, top) - top) / bandRows);
+                    const int last = std::min(
+                        bands - 1, static_cast<int>((std::min(chain.bottom, lowest) - top) / bandRows));
+                    for (int b = first; b <= last; ++b)
+                        ofBlock[b].push_back(static_cast<std::uint32_t>(n));
                 }
-                Batches::Chain& chain = *allChains[n];
-                std::int32_t* xy = grid + 2 * chain.grid;
-                for (std::uint32_t i = 0; i < chain.kept; ++i) {
-                    // As screen() places it.
-                    const Point3d& p = chain.points[KeptPoint(i, chain.count, chain.stride)];
-                    double x = (m00_ * p.x() + m01_ * p.y() + m02_ * p.z() + m03_) * 64,
-                           y = (m10_ * p.x() + m11_ * p.y() + m12_ * p.z() + m13_) * 64;
-                    // Also what is no number.
-                    if (!(std::abs(x) < 0x1p30 && std::abs(y) < 0x1p30)) {
-                        chain.grid = Batches::kOffGrid;
-                        break;
+                const double m00_ = m00, m01_ = m01, m02_ = m02, m03_ = m03, m10_ = m10, m11_ = m11,
+                             m12_ = m12, m13_ = m13;
+                constexpr int kAhead = 2;
+                for (int n = from; n < to; ++n) {
+                    if (n + kAhead < to) {
+                        const Batches::Chain& ahead = *allChains[n + kAhead];
+                        for (std::uint32_t i = 0; i < ahead.kept; ++i)
+                            __builtin_prefetch(ahead.points + KeptPoint(i, ahead.count, ahead.stride));
                     }
-                    // The nearest whole number, halves to even, as the grid rounds.
-                    x = (x + 0x1.8p52) - 0x1.8p52, y = (y + 0x1.8p52) - 0x1.8p52;
-                    xy[2 * i] = static_cast<std::int32_t>(x), xy[2 * i + 1] = static_cast<std::int32_t>(y);
+                    Batches::Chain& chain = *allChains[n];
+                    std::int32_t* xy = grid + 2 * chain.grid;
+                    for (std::uint32_t i = 0; i < chain.kept; ++i) {
+                        // As screen() places it.
+                        const Point3d& p = chain.points[KeptPoint(i, chain.count, chain.stride)];
+                        double x = (m00_ * p.x() + m01_ * p.y() + m02_ * p.z() + m03_) * 64,
+                               y = (m10_ * p.x() + m11_ * p.y() + m12_ * p.z() + m13_) * 64;
+                        // Also what is no number.
+                        if (!(std::abs(x) < 0x1p30 && std::abs(y) < 0x1p30)) {
+                            chain.grid = Batches::kOffGrid;
+                            break;
+                        }
+                        // The nearest whole number, halves to even, as the grid rounds.
+                        x = (x + 0x1.8p52) - 0x1.8p52, y = (y + 0x1.8p52) - 0x1.8p52;
+                        xy[2 * i] = static_cast<std::int32_t>(x),
+                               xy[2 * i + 1] = static_cast<std::int32_t>(y);
+                    }
                 }
             }
         });
-        const double top = lineArea.top(), lowest = lineArea.bottom();
         for (auto& [rgb, batch] : lines) {
             for (const QLineF& l : batch) {
                 // A line's pixels lie within a pixel or two of its box.
@@ -2264,32 +2294,37 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                     // Their lines as the walk would have made them.
                     chainLines.clear();
                     onGrid.clear();
-                    for (const Batches::Chain& chain : *ofColour) {
-                        // Those whose rows meet the band's, told as for the lines.
-                        if (!(chain.bottom >= top && chain.top <= lowest)) continue;
-                        if (static_cast<int>((std::max(chain.top, top) - top) / bandRows) > b ||
-                            std::min(bands - 1, static_cast<int>((std::min(chain.bottom, lowest) - top) /
-                                                                 bandRows)) < b)
-                            continue;
-                        if (chain.grid != Batches::kOffGrid) {
-                            onGrid.push_back({grid + 2 * chain.grid, chain.kept, chain.closed, chain.pairs});
-                            continue;
+                    // Those whose rows meet the band's, block after block.
+                    const auto [chainsFrom, chainsTo] = chainRange.at(ofColour);
+                    for (std::size_t block = chainsFrom / kChainBlock;
+                         block < static_cast<std::size_t>(chainBlocks) && block * kChainBlock < chainsTo;
+                         ++block) {
+                        const std::vector<std::uint32_t>& ofBlock = chainsOfBand[block * bands + b];
+                        for (auto at = std::lower_bound(ofBlock.begin(), ofBlock.end(), chainsFrom);
+                             at != ofBlock.end() && *at < chainsTo; ++at) {
+                            const Batches::Chain& chain = *allChains[*at];
+                            if (chain.grid != Batches::kOffGrid) {
+                                onGrid.push_back(
+                                    {grid + 2 * chain.grid, chain.kept, chain.closed, chain.pairs});
+                                continue;
+                            }
+                            if (chain.pairs) {
+                                for (std::uint32_t i = 0; i + 1 < chain.count; i += 2)
+                                    chainLines.emplace_back(screen(chain.points[i]),
+                                                            screen(chain.points[i + 1]));
+                                continue;
+                            }
+                            QPointF prev = screen(chain.points[0]);
+                            const QPointF first = prev;
+                            if (chain.count == 1) chainLines.emplace_back(prev, prev);
+                            for (std::uint32_t i = 1; i < chain.kept; ++i) {
+                                const QPointF next =
+                                    screen(chain.points[KeptPoint(i, chain.count, chain.stride)]);
+                                chainLines.emplace_back(prev, next);
+                                prev = next;
+                            }
+                            if (chain.closed && chain.count > 2) chainLines.emplace_back(prev, first);
                         }
-                        if (chain.pairs) {
-                            for (std::uint32_t i = 0; i + 1 < chain.count; i += 2)
-                                chainLines.emplace_back(screen(chain.points[i]), screen(chain.points[i + 1]));
-                            continue;
-                        }
-                        QPointF prev = screen(chain.points[0]);
-                        const QPointF first = prev;
-                        if (chain.count == 1) chainLines.emplace_back(prev, prev);
-                        for (std::uint32_t i = 1; i < chain.kept; ++i) {
-                            const QPointF next =
-                                screen(chain.points[KeptPoint(i, chain.count, chain.stride)]);
-                            chainLines.emplace_back(prev, next);
-                            prev = next;
-                        }
-                        if (chain.closed && chain.count > 2) chainLines.emplace_back(prev, first);
                     }
                     RasterGridChains(band, within, onGrid.data(), onGrid.size(), ToQColor(rgb).rgb());
                     RasterLines(band, within, chainLines.data(), chainLines.size(), ToQColor(rgb).rgb());
