@@ -24,6 +24,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -268,6 +269,23 @@ struct GsDevice::Batches {
         float reach = 0;
     };
     std::vector<PlacedText> placed;
+    // Texts placed on the bands' threads before the calling thread keeps
+    // them in order: placed (1), left out (0), or to be laid out by the
+    // calling thread first (2).
+    struct TextSlot {
+        std::int8_t state = 2;
+        PlacedText out{nullptr, {}, 0, 0, nullptr};
+    };
+    std::vector<TextSlot> textSlots;
+    // The pixel sizes of the texts of the last update, their font's ascent
+    // and whether their glyphs can be blended, worked out again at each
+    // update (the application's font may have changed).
+    struct TextSize {
+        int size;
+        double ascent;
+        bool blended;
+    };
+    std::vector<TextSize> textSizes, seenTextSizes;
     // Turned texts' masks by the font, pixel size, text, angle in tenths of
     // a degree and the quarter of a pixel across and down (the flags' upper
     // four bits) their origin falls on: the symbols of a plan are each turned
@@ -398,6 +416,9 @@ constexpr std::size_t kMostLayouts = 1 << 16;
 // The painter keeps the glyphs of fonts under 64 pixels only, and fills
 // the outlines of larger ones wherever they fall: those are its own.
 constexpr int kLargestBlended = 63;
+// Fewer texts than that are placed by the calling thread alone; past so many
+// sizes in one picture, those beyond are laid out there too.
+constexpr std::size_t kLeastPlacedInBands = 4096, kMostTextSizes = 16;
 
 // A turned text's angle in tenths of a degree, counter-clockwise, cut as
 // the drawing's own texts cut theirs so that both draw a turned text alike.
@@ -1680,13 +1701,13 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         // The texts' entities lie apart in memory, and their primitives and
         // layouts apart from them: those a few places ahead are asked for.
         constexpr std::size_t kEntityAhead = 16, kTextAhead = 8;
-        for (std::size_t n = 0; n < texts.size(); ++n) {
-            if (n + kEntityAhead < texts.size()) {
+        auto prefetchText = [&](std::size_t n, std::size_t end) {
+            if (n + kEntityAhead < end) {
                 const char* entity = reinterpret_cast<const char*>(texts[n + kEntityAhead].c);
                 for (std::size_t offset = 0; offset < sizeof(Cached); offset += 64)
                     __builtin_prefetch(entity + offset);
             }
-            if (n + kTextAhead < texts.size()) {
+            if (n + kTextAhead < end) {
                 const Batches::PendingText& ahead = texts[n + kTextAhead];
                 __builtin_prefetch(ahead.c->texts.data() + ahead.i);
                 if (ahead.i < ahead.c->turnedGlyphs.size()) {
@@ -1695,11 +1716,26 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                     __builtin_prefetch(reinterpret_cast<const char*>(&laid) + 64);
                 }
             }
-            const Batches::PendingText& pt = texts[n];
+        };
+        // The sizes of this update's texts, for the next one.
+        auto& sizes = m_batches->textSizes;
+        auto& seen = m_batches->seenTextSizes;
+        seen.clear();
+        int lastNoted = -1;
+        auto noteSize = [&](int size, double ascentOf, bool blended) {
+            if (size == lastNoted) return;
+            lastNoted = size;
+            if (seen.size() < kMostTextSizes &&
+                std::none_of(seen.begin(), seen.end(),
+                             [&](const Batches::TextSize& s) { return s.size == size; }))
+                seen.push_back({size, ascentOf, blended});
+        };
+        // A text placed, laid out first where it is not yet.
+        auto placeOne = [&](const Batches::PendingText& pt) {
             Cached& c = *pt.c;
             const TextPrimitive& t = c.texts[pt.i];
             const int size = static_cast<int>(std::lround(std::abs(t.height) * k));
-            if (size < 2) continue;
+            if (size < 2) return;
             if (size != lastSize) {
                 font.setPixelSize(std::min(size, 4000));
                 ascent = QFontMetricsF(font).ascent();
@@ -1770,7 +1806,81 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                 }
             }
             placed.push_back(out);
+            noteSize(size, ascent, raw.isValid());
+        };
+        // Many texts already laid out at their size are placed on the
+        // machine's cores: their entities lie apart in memory. Those that
+        // must be laid out still are the calling thread's, in their turn.
+        for (Batches::TextSize& known : sizes) {
+            font.setPixelSize(std::min(known.size, 4000));
+            known.ascent = QFontMetricsF(font).ascent();
+            known.blended = known.size <= kLargestBlended && QRawFont::fromFont(font).isValid();
         }
+        if (texts.size() >= kLeastPlacedInBands && BandThreads() > 1 && !sizes.empty()) {
+            auto& ofTexts = m_batches->textSlots;
+            ofTexts.resize(texts.size());
+            std::atomic<int> placedHere{0};
+            DrawInBands(0, static_cast<int>(texts.size()), 1024, [&](int from, int to) {
+                int count = 0;
+                for (std::size_t n = static_cast<std::size_t>(from); n < static_cast<std::size_t>(to); ++n) {
+                    prefetchText(n, static_cast<std::size_t>(to));
+                    Batches::TextSlot& slot = ofTexts[n];
+                    slot.state = 2;
+                    const Batches::PendingText& pt = texts[n];
+                    const Cached& c = *pt.c;
+                    const TextPrimitive& t = c.texts[pt.i];
+                    const int size = static_cast<int>(std::lround(std::abs(t.height) * k));
+                    if (size < 2) {
+                        slot.state = 0;
+                        continue;
+                    }
+                    const auto known =
+                        std::find_if(sizes.begin(), sizes.end(),
+                                     [&](const Batches::TextSize& s) { return s.size == size; });
+                    if (known == sizes.end()) continue;
+                    Batches::PlacedText out{&pt, screen(t.position), size, known->ascent, nullptr};
+                    out.reach = static_cast<float>(size * (2.0 + static_cast<double>(t.text.size())));
+                    if (std::abs(t.rotation) < 1e-9 && std::abs(t.widthFactor - 1) < 1e-9) {
+                        if (c.laidOutSize != size || !c.laidOut[pt.i].ready) continue;
+                        out.laidOut = &c.laidOut[pt.i];
+                    } else if (std::abs(t.widthFactor - 1) < 1e-9 && size <= kLargestBlended &&
+                               std::isfinite(t.rotation)) {
+                        out.escapement = TurnedEscapement(t.rotation);
+                        out.cut = out.escapement % 300 != 0;
+                        out.turned = out.cut || t.widthFactor == 1;
+                        if (t.widthFactor == 1 && known->blended) {
+                            if (c.turnedGlyphsSize != size || !c.turnedGlyphs[pt.i].ready) continue;
+                            Cached::TurnedGlyphs& laid =
+                                const_cast<Cached::TurnedGlyphs&>(c.turnedGlyphs[pt.i]);
+                            if (!laid.glyphs.empty()) out.glyphs = &laid;
+                        }
+                    }
+                    slot.out = out;
+                    slot.state = 1;
+                    ++count;
+                }
+                placedHere += count;
+            });
+            painted += placedHere.load();
+            for (std::size_t n = 0; n < texts.size(); ++n) {
+                const Batches::TextSlot& slot = ofTexts[n];
+                if (slot.state == 1) {
+                    placed.push_back(slot.out);
+                    if (slot.out.size != lastNoted)
+                        for (const Batches::TextSize& known : sizes)
+                            if (known.size == slot.out.size)
+                                noteSize(known.size, known.ascent, known.blended);
+                } else if (slot.state == 2) {
+                    placeOne(texts[n]);
+                }
+            }
+        } else {
+            for (std::size_t n = 0; n < texts.size(); ++n) {
+                prefetchText(n, texts.size());
+                placeOne(texts[n]);
+            }
+        }
+        sizes.swap(seen);
     }
     const QRect area = picture ? clip.intersected(picture->rect()) : QRect();
     const bool antialiased = painter.testRenderHint(QPainter::TextAntialiasing);
