@@ -24,6 +24,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -268,6 +269,23 @@ struct GsDevice::Batches {
         float reach = 0;
     };
     std::vector<PlacedText> placed;
+    // Texts placed on the bands' threads before the calling thread keeps
+    // them in order: placed (1), left out (0), or to be laid out by the
+    // calling thread first (2).
+    struct TextSlot {
+        std::int8_t state = 2;
+        PlacedText out{nullptr, {}, 0, 0, nullptr};
+    };
+    std::vector<TextSlot> textSlots;
+    // The pixel sizes of the texts of the last update, their font's ascent
+    // and whether their glyphs can be blended, worked out again at each
+    // update (the application's font may have changed).
+    struct TextSize {
+        int size;
+        double ascent;
+        bool blended;
+    };
+    std::vector<TextSize> textSizes, seenTextSizes;
     // Turned texts' masks by the font, pixel size, text, angle in tenths of
     // a degree and the quarter of a pixel across and down (the flags' upper
     // four bits) their origin falls on: the symbols of a plan are each turned
@@ -355,6 +373,10 @@ struct GsDevice::Batches {
     // (x then y); kept between updates so that a repaint reuses the memory.
     std::vector<std::int32_t> gridPoints;
     std::vector<Chain*> allChains;
+    // By block of allChains and band, the block's chains over the band's
+    // rows, by their place in allChains: a band reads its own chains, not
+    // every chain of the picture.
+    std::vector<std::vector<std::uint32_t>> chainsOfBand;
 
     int foundKind = -1;
     QRawFont foundFont;
@@ -394,6 +416,9 @@ constexpr std::size_t kMostLayouts = 1 << 16;
 // The painter keeps the glyphs of fonts under 64 pixels only, and fills
 // the outlines of larger ones wherever they fall: those are its own.
 constexpr int kLargestBlended = 63;
+// Fewer texts than that are placed by the calling thread alone; past so many
+// sizes in one picture, those beyond are laid out there too.
+constexpr std::size_t kLeastPlacedInBands = 4096, kMostTextSizes = 16;
 
 // A turned text's angle in tenths of a degree, counter-clockwise, cut as
 // the drawing's own texts cut theirs so that both draw a turned text alike.
@@ -1676,13 +1701,13 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         // The texts' entities lie apart in memory, and their primitives and
         // layouts apart from them: those a few places ahead are asked for.
         constexpr std::size_t kEntityAhead = 16, kTextAhead = 8;
-        for (std::size_t n = 0; n < texts.size(); ++n) {
-            if (n + kEntityAhead < texts.size()) {
+        auto prefetchText = [&](std::size_t n, std::size_t end) {
+            if (n + kEntityAhead < end) {
                 const char* entity = reinterpret_cast<const char*>(texts[n + kEntityAhead].c);
                 for (std::size_t offset = 0; offset < sizeof(Cached); offset += 64)
                     __builtin_prefetch(entity + offset);
             }
-            if (n + kTextAhead < texts.size()) {
+            if (n + kTextAhead < end) {
                 const Batches::PendingText& ahead = texts[n + kTextAhead];
                 __builtin_prefetch(ahead.c->texts.data() + ahead.i);
                 if (ahead.i < ahead.c->turnedGlyphs.size()) {
@@ -1691,11 +1716,26 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                     __builtin_prefetch(reinterpret_cast<const char*>(&laid) + 64);
                 }
             }
-            const Batches::PendingText& pt = texts[n];
+        };
+        // The sizes of this update's texts, for the next one.
+        auto& sizes = m_batches->textSizes;
+        auto& seen = m_batches->seenTextSizes;
+        seen.clear();
+        int lastNoted = -1;
+        auto noteSize = [&](int size, double ascentOf, bool blended) {
+            if (size == lastNoted) return;
+            lastNoted = size;
+            if (seen.size() < kMostTextSizes &&
+                std::none_of(seen.begin(), seen.end(),
+                             [&](const Batches::TextSize& s) { return s.size == size; }))
+                seen.push_back({size, ascentOf, blended});
+        };
+        // A text placed, laid out first where it is not yet.
+        auto placeOne = [&](const Batches::PendingText& pt) {
             Cached& c = *pt.c;
             const TextPrimitive& t = c.texts[pt.i];
             const int size = static_cast<int>(std::lround(std::abs(t.height) * k));
-            if (size < 2) continue;
+            if (size < 2) return;
             if (size != lastSize) {
                 font.setPixelSize(std::min(size, 4000));
                 ascent = QFontMetricsF(font).ascent();
@@ -1766,7 +1806,81 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                 }
             }
             placed.push_back(out);
+            noteSize(size, ascent, raw.isValid());
+        };
+        // Many texts already laid out at their size are placed on the
+        // machine's cores: their entities lie apart in memory. Those that
+        // must be laid out still are the calling thread's, in their turn.
+        for (Batches::TextSize& known : sizes) {
+            font.setPixelSize(std::min(known.size, 4000));
+            known.ascent = QFontMetricsF(font).ascent();
+            known.blended = known.size <= kLargestBlended && QRawFont::fromFont(font).isValid();
         }
+        if (texts.size() >= kLeastPlacedInBands && BandThreads() > 1 && !sizes.empty()) {
+            auto& ofTexts = m_batches->textSlots;
+            ofTexts.resize(texts.size());
+            std::atomic<int> placedHere{0};
+            DrawInBands(0, static_cast<int>(texts.size()), 1024, [&](int from, int to) {
+                int count = 0;
+                for (std::size_t n = static_cast<std::size_t>(from); n < static_cast<std::size_t>(to); ++n) {
+                    prefetchText(n, static_cast<std::size_t>(to));
+                    Batches::TextSlot& slot = ofTexts[n];
+                    slot.state = 2;
+                    const Batches::PendingText& pt = texts[n];
+                    const Cached& c = *pt.c;
+                    const TextPrimitive& t = c.texts[pt.i];
+                    const int size = static_cast<int>(std::lround(std::abs(t.height) * k));
+                    if (size < 2) {
+                        slot.state = 0;
+                        continue;
+                    }
+                    const auto known =
+                        std::find_if(sizes.begin(), sizes.end(),
+                                     [&](const Batches::TextSize& s) { return s.size == size; });
+                    if (known == sizes.end()) continue;
+                    Batches::PlacedText out{&pt, screen(t.position), size, known->ascent, nullptr};
+                    out.reach = static_cast<float>(size * (2.0 + static_cast<double>(t.text.size())));
+                    if (std::abs(t.rotation) < 1e-9 && std::abs(t.widthFactor - 1) < 1e-9) {
+                        if (c.laidOutSize != size || !c.laidOut[pt.i].ready) continue;
+                        out.laidOut = &c.laidOut[pt.i];
+                    } else if (std::abs(t.widthFactor - 1) < 1e-9 && size <= kLargestBlended &&
+                               std::isfinite(t.rotation)) {
+                        out.escapement = TurnedEscapement(t.rotation);
+                        out.cut = out.escapement % 300 != 0;
+                        out.turned = out.cut || t.widthFactor == 1;
+                        if (t.widthFactor == 1 && known->blended) {
+                            if (c.turnedGlyphsSize != size || !c.turnedGlyphs[pt.i].ready) continue;
+                            Cached::TurnedGlyphs& laid =
+                                const_cast<Cached::TurnedGlyphs&>(c.turnedGlyphs[pt.i]);
+                            if (!laid.glyphs.empty()) out.glyphs = &laid;
+                        }
+                    }
+                    slot.out = out;
+                    slot.state = 1;
+                    ++count;
+                }
+                placedHere += count;
+            });
+            painted += placedHere.load();
+            for (std::size_t n = 0; n < texts.size(); ++n) {
+                const Batches::TextSlot& slot = ofTexts[n];
+                if (slot.state == 1) {
+                    placed.push_back(slot.out);
+                    if (slot.out.size != lastNoted)
+                        for (const Batches::TextSize& known : sizes)
+                            if (known.size == slot.out.size)
+                                noteSize(known.size, known.ascent, known.blended);
+                } else if (slot.state == 2) {
+                    placeOne(texts[n]);
+                }
+            }
+        } else {
+            for (std::size_t n = 0; n < texts.size(); ++n) {
+                prefetchText(n, texts.size());
+                placeOne(texts[n]);
+            }
+        }
+        sizes.swap(seen);
     }
     const QRect area = picture ? clip.intersected(picture->rect()) : QRect();
     const bool antialiased = painter.testRenderHint(QPainter::TextAntialiasing);
@@ -2182,51 +2296,77 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         // cores, and put on the painter's grid as its lines' ends would be.
         auto& allChains = m_batches->allChains;
         allChains.clear();
-        for (auto& [rgb, ofColour] : m_batches->chains)
+        // Where each colour's chains lie in allChains.
+        std::unordered_map<const std::vector<Batches::Chain>*, std::pair<std::size_t, std::size_t>>
+            chainRange;
+        for (auto& [rgb, ofColour] : m_batches->chains) {
+            chainRange[&ofColour] = {allChains.size(), allChains.size() + ofColour.size()};
             for (Batches::Chain& chain : ofColour)
                 allChains.push_back(&chain);
+        }
+        const double top = lineArea.top(), lowest = lineArea.bottom();
+        constexpr int kChainBlock = 2048;
+        const int chainBlocks = static_cast<int>((allChains.size() + kChainBlock - 1) / kChainBlock);
+        auto& chainsOfBand = m_batches->chainsOfBand;
+        if (chainsOfBand.size() < static_cast<std::size_t>(chainBlocks) * bands)
+            chainsOfBand.resize(static_cast<std::size_t>(chainBlocks) * bands);
         std::int32_t* const grid = [&] {
             auto& points = m_batches->gridPoints;
             if (points.size() < 2 * chainPoints) points.resize(2 * chainPoints);
             return points.data();
         }();
-        DrawInBands(0, static_cast<int>(allChains.size()), 2048, [&](int from, int to) {
-            // The points a chain keeps lie apart, each in its own line of
-            // memory: those of the chain two places ahead are asked for while
-            // one is turned.
-            for (int n = from; n < to; ++n) {
-                Batches::Chain& chain = *allChains[n];
-                chain.stride = chain.pairs ? 1 : ArcStride(chain.radius, chain.turn, chain.count, k);
-                chain.kept = KeptPoints(chain.count, chain.stride);
-            }
-            const double m00_ = m00, m01_ = m01, m02_ = m02, m03_ = m03, m10_ = m10, m11_ = m11, m12_ = m12,
-                         m13_ = m13;
-            constexpr int kAhead = 2;
-            for (int n = from; n < to; ++n) {
-                if (n + kAhead < to) {
-                    const Batches::Chain& ahead = *allChains[n + kAhead];
-                    for (std::uint32_t i = 0; i < ahead.kept; ++i)
-                        __builtin_prefetch(ahead.points + KeptPoint(i, ahead.count, ahead.stride));
+        DrawInBands(0, chainBlocks, 1, [&](int firstBlock, int lastBlock) {
+            for (int block = firstBlock; block < lastBlock; ++block) {
+                const int from = block * kChainBlock,
+                          to = std::min(static_cast<int>(allChains.size()), from + kChainBlock);
+                std::vector<std::uint32_t>* const ofBlock =
+                    chainsOfBand.data() + static_cast<std::size_t>(block) * bands;
+                for (int b = 0; b < bands; ++b)
+                    ofBlock[b].clear();
+                // The points a chain keeps lie apart, each in its own line of
+                // memory: those of the chain two places ahead are asked for while
+                // one is turned.
+                for (int n = from; n < to; ++n) {
+                    Batches::Chain& chain = *allChains[n];
+                    chain.stride = chain.pairs ? 1 : ArcStride(chain.radius, chain.turn, chain.count, k);
+                    chain.kept = KeptPoints(chain.count, chain.stride);
+                    // The bands that its rows meet, told as for the lines.
+                    if (!(chain.bottom >= top && chain.top <= lowest)) continue;
+                    const int first = static_cast<int>((std::max(chain.top, top) - top) / bandRows);
+                    const int last = std::min(
+                        bands - 1, static_cast<int>((std::min(chain.bottom, lowest) - top) / bandRows));
+                    for (int b = first; b <= last; ++b)
+                        ofBlock[b].push_back(static_cast<std::uint32_t>(n));
                 }
-                Batches::Chain& chain = *allChains[n];
-                std::int32_t* xy = grid + 2 * chain.grid;
-                for (std::uint32_t i = 0; i < chain.kept; ++i) {
-                    // As screen() places it.
-                    const Point3d& p = chain.points[KeptPoint(i, chain.count, chain.stride)];
-                    double x = (m00_ * p.x() + m01_ * p.y() + m02_ * p.z() + m03_) * 64,
-                           y = (m10_ * p.x() + m11_ * p.y() + m12_ * p.z() + m13_) * 64;
-                    // Also what is no number.
-                    if (!(std::abs(x) < 0x1p30 && std::abs(y) < 0x1p30)) {
-                        chain.grid = Batches::kOffGrid;
-                        break;
+                const double m00_ = m00, m01_ = m01, m02_ = m02, m03_ = m03, m10_ = m10, m11_ = m11,
+                             m12_ = m12, m13_ = m13;
+                constexpr int kAhead = 2;
+                for (int n = from; n < to; ++n) {
+                    if (n + kAhead < to) {
+                        const Batches::Chain& ahead = *allChains[n + kAhead];
+                        for (std::uint32_t i = 0; i < ahead.kept; ++i)
+                            __builtin_prefetch(ahead.points + KeptPoint(i, ahead.count, ahead.stride));
                     }
-                    // The nearest whole number, halves to even, as the grid rounds.
-                    x = (x + 0x1.8p52) - 0x1.8p52, y = (y + 0x1.8p52) - 0x1.8p52;
-                    xy[2 * i] = static_cast<std::int32_t>(x), xy[2 * i + 1] = static_cast<std::int32_t>(y);
+                    Batches::Chain& chain = *allChains[n];
+                    std::int32_t* xy = grid + 2 * chain.grid;
+                    for (std::uint32_t i = 0; i < chain.kept; ++i) {
+                        // As screen() places it.
+                        const Point3d& p = chain.points[KeptPoint(i, chain.count, chain.stride)];
+                        double x = (m00_ * p.x() + m01_ * p.y() + m02_ * p.z() + m03_) * 64,
+                               y = (m10_ * p.x() + m11_ * p.y() + m12_ * p.z() + m13_) * 64;
+                        // Also what is no number.
+                        if (!(std::abs(x) < 0x1p30 && std::abs(y) < 0x1p30)) {
+                            chain.grid = Batches::kOffGrid;
+                            break;
+                        }
+                        // The nearest whole number, halves to even, as the grid rounds.
+                        x = (x + 0x1.8p52) - 0x1.8p52, y = (y + 0x1.8p52) - 0x1.8p52;
+                        xy[2 * i] = static_cast<std::int32_t>(x),
+                               xy[2 * i + 1] = static_cast<std::int32_t>(y);
+                    }
                 }
             }
         });
-        const double top = lineArea.top(), lowest = lineArea.bottom();
         for (auto& [rgb, batch] : lines) {
             for (const QLineF& l : batch) {
                 // A line's pixels lie within a pixel or two of its box.
@@ -2264,32 +2404,37 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                     // Their lines as the walk would have made them.
                     chainLines.clear();
                     onGrid.clear();
-                    for (const Batches::Chain& chain : *ofColour) {
-                        // Those whose rows meet the band's, told as for the lines.
-                        if (!(chain.bottom >= top && chain.top <= lowest)) continue;
-                        if (static_cast<int>((std::max(chain.top, top) - top) / bandRows) > b ||
-                            std::min(bands - 1, static_cast<int>((std::min(chain.bottom, lowest) - top) /
-                                                                 bandRows)) < b)
-                            continue;
-                        if (chain.grid != Batches::kOffGrid) {
-                            onGrid.push_back({grid + 2 * chain.grid, chain.kept, chain.closed, chain.pairs});
-                            continue;
+                    // Those whose rows meet the band's, block after block.
+                    const auto [chainsFrom, chainsTo] = chainRange.at(ofColour);
+                    for (std::size_t block = chainsFrom / kChainBlock;
+                         block < static_cast<std::size_t>(chainBlocks) && block * kChainBlock < chainsTo;
+                         ++block) {
+                        const std::vector<std::uint32_t>& ofBlock = chainsOfBand[block * bands + b];
+                        for (auto at = std::lower_bound(ofBlock.begin(), ofBlock.end(), chainsFrom);
+                             at != ofBlock.end() && *at < chainsTo; ++at) {
+                            const Batches::Chain& chain = *allChains[*at];
+                            if (chain.grid != Batches::kOffGrid) {
+                                onGrid.push_back(
+                                    {grid + 2 * chain.grid, chain.kept, chain.closed, chain.pairs});
+                                continue;
+                            }
+                            if (chain.pairs) {
+                                for (std::uint32_t i = 0; i + 1 < chain.count; i += 2)
+                                    chainLines.emplace_back(screen(chain.points[i]),
+                                                            screen(chain.points[i + 1]));
+                                continue;
+                            }
+                            QPointF prev = screen(chain.points[0]);
+                            const QPointF first = prev;
+                            if (chain.count == 1) chainLines.emplace_back(prev, prev);
+                            for (std::uint32_t i = 1; i < chain.kept; ++i) {
+                                const QPointF next =
+                                    screen(chain.points[KeptPoint(i, chain.count, chain.stride)]);
+                                chainLines.emplace_back(prev, next);
+                                prev = next;
+                            }
+                            if (chain.closed && chain.count > 2) chainLines.emplace_back(prev, first);
                         }
-                        if (chain.pairs) {
-                            for (std::uint32_t i = 0; i + 1 < chain.count; i += 2)
-                                chainLines.emplace_back(screen(chain.points[i]), screen(chain.points[i + 1]));
-                            continue;
-                        }
-                        QPointF prev = screen(chain.points[0]);
-                        const QPointF first = prev;
-                        if (chain.count == 1) chainLines.emplace_back(prev, prev);
-                        for (std::uint32_t i = 1; i < chain.kept; ++i) {
-                            const QPointF next =
-                                screen(chain.points[KeptPoint(i, chain.count, chain.stride)]);
-                            chainLines.emplace_back(prev, next);
-                            prev = next;
-                        }
-                        if (chain.closed && chain.count > 2) chainLines.emplace_back(prev, first);
                     }
                     RasterGridChains(band, within, onGrid.data(), onGrid.size(), ToQColor(rgb).rgb());
                     RasterLines(band, within, chainLines.data(), chainLines.size(), ToQColor(rgb).rgb());

@@ -1093,6 +1093,53 @@ TEST_P(CurvesInBandsTest, CurvesAndSymbolsDrawnInBandsAreWhatOneWalkDraws) {
 INSTANTIATE_TEST_SUITE_P(View, CurvesInBandsTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Turned" : "Plain"; });
 
+// A picture of many texts painted again is the same picture: texts laid out
+// at an earlier update are placed on the bands' threads, those of a size not
+// seen before and those changed since by the calling thread, in their turn
+// between the others. Upright, turned, stretched and too small texts, over
+// each other, in bands and in one walk.
+TEST_F(GsDeviceTest, ManyTextsPlacedAgainAreTheSamePicture) {
+    kst::test::EnsureApplication();
+    device.SetOutputRect(0, 0, 320, 300);
+    device.ActiveView().SetView({160, 150, 10}, {160, 150, 0}, {0, 1, 0}, 320, 300);
+    std::mt19937 random(23);
+    std::uniform_real_distribution<double> x(-20, 340), y(-20, 320), a(0, 6.3);
+    std::vector<ObjectId> texts;
+    {
+        auto space = db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite);
+        for (int i = 0; i < 6000; ++i) {
+            auto text = std::make_unique<DbText>();
+            text->SetDatabaseDefaults(&db);
+            text->SetPosition({x(random), y(random), 0});
+            text->SetTextString(i % 3 ? "12.50" : "B" + std::to_string(i % 40));
+            text->SetHeight(i % 11 == 0 ? 1.2 : i % 2 ? 7 : 9);
+            if (i % 4 == 1) text->SetRotation(a(random));
+            if (i % 17 == 0) text->SetWidthFactor(1.5);
+            text->SetColorIndex(short(1 + i % 7));
+            texts.push_back(space->AppendEntity(std::move(text)));
+        }
+    }
+    for (const bool bands : {true, false}) {
+        SCOPED_TRACE(bands ? "in bands" : "one walk");
+        EXPECT_TRUE(device.SetProperty("DrawInBands", bands));
+        device.Regenerate();
+        const QImage first = Paint(320, 300);
+        device.InvalidatePicture();
+        EXPECT_EQ(Paint(320, 300), first);
+        // Some texts of a new size and some changed: laid out again in their turn.
+        for (int i = 0; i < 6000; i += 97)
+            texts[i].Open<DbText>(OpenMode::ForWrite)->SetHeight(i % 2 ? 8 : 7);
+        const QImage changed = Paint(320, 300);
+        device.Regenerate();
+        EXPECT_EQ(Paint(320, 300), changed) << "drawn from scratch";
+        device.InvalidatePicture();
+        EXPECT_EQ(Paint(320, 300), changed) << "placed again";
+        for (int i = 0; i < 6000; i += 97)
+            texts[i].Open<DbText>(OpenMode::ForWrite)->SetHeight(i % 11 == 0 ? 1.2 : i % 2 ? 7 : 9);
+        device.Regenerate();
+    }
+}
+
 // Texts blended in bands are the texts one walk draws: texts of several
 // colours and sizes over each other and over lines, many across the bands'
 // edges and the picture's, where one walk leaves them to the painter, some
