@@ -427,6 +427,24 @@ int TurnedEscapement(double rotation) {
     return tenths < 0 ? tenths + 3600 : tenths;
 }
 
+// A layout's glyphs and their places in 64ths of a pixel, down from the
+// line that many pixels below the layout's top; none when some are of
+// another font than raw.
+template <class Glyph>
+void TakeGlyphRuns(std::vector<Glyph>& glyphs, const QTextLayout& layout, const QRawFont& raw, double below) {
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        if (run.rawFont() != raw) {
+            glyphs.clear();
+            return;
+        }
+        const QVector<quint32> indexes = run.glyphIndexes();
+        const QVector<QPointF> positions = run.positions();
+        for (int i = 0; i < indexes.size() && i < positions.size(); ++i)
+            glyphs.push_back({indexes[i], static_cast<int>(std::lround(positions[i].x() * 64)),
+                              static_cast<int>(std::lround((positions[i].y() - below) * 64))});
+    }
+}
+
 // The glyphs of an upright text as the painter lays them out for it (one
 // line from the top-left corner), unless some are of another font.
 void LayGlyphs(GsDevice::Cached::LaidOut& laid, const QString& text, const QFont& font, const QRawFont& raw) {
@@ -443,17 +461,7 @@ void LayGlyphs(GsDevice::Cached::LaidOut& laid, const QString& text, const QFont
     }
     layout.endLayout();
     if (!one) return;
-    for (const QGlyphRun& run : layout.glyphRuns()) {
-        if (run.rawFont() != raw) {
-            laid.glyphs.clear();
-            return;
-        }
-        const QVector<quint32> indexes = run.glyphIndexes();
-        const QVector<QPointF> positions = run.positions();
-        for (int i = 0; i < indexes.size() && i < positions.size(); ++i)
-            laid.glyphs.push_back({indexes[i], static_cast<int>(std::lround(positions[i].x() * 64)),
-                                   static_cast<int>(std::lround(positions[i].y() * 64))});
-    }
+    TakeGlyphRuns(laid.glyphs, layout, raw, 0);
 }
 
 // The glyphs of a turned text as the painter lays them out from the start of
@@ -466,18 +474,7 @@ void LayTurnedGlyphs(GsDevice::Cached::TurnedGlyphs& laid, const QString& text, 
     const QTextLine line = layout.createLine();
     layout.endLayout();
     if (!line.isValid()) return;
-    const double baseline = line.ascent();
-    for (const QGlyphRun& run : layout.glyphRuns()) {
-        if (run.rawFont() != raw) {
-            laid.glyphs.clear();
-            return;
-        }
-        const QVector<quint32> indexes = run.glyphIndexes();
-        const QVector<QPointF> positions = run.positions();
-        for (int i = 0; i < indexes.size() && i < positions.size(); ++i)
-            laid.glyphs.push_back({indexes[i], static_cast<int>(std::lround(positions[i].x() * 64)),
-                                   static_cast<int>(std::lround((positions[i].y() - baseline) * 64))});
-    }
+    TakeGlyphRuns(laid.glyphs, layout, raw, line.ascent());
 }
 
 // Beyond this many entities changed between two updates the whole picture is
@@ -1911,7 +1908,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                 .toAlignedRect();
         if (!acrossEdges && !area.contains(box)) return false;
         const QPointF corner = pt.at - QPointF(0, pt.ascent);
-        const int x64 = static_cast<int>(corner.x() * 64), y64 = static_cast<int>(corner.y() * 64);
+        const int x64 = static_cast<int>(corner.x() * 64);
         if (x64 <= 0) return false;
         const int kind = pt.size * 2 + (antialiased ? 1 : 0);
         if (m_batches->foundKind != kind) {

@@ -1203,6 +1203,62 @@ struct TurnedText {
     std::string text;
 };
 
+// Draws the texts, the picture width by height pixels and one unit a
+// pixel, in bands or in one walk: the painter's own drawing of each at its
+// cut angle, pixel for pixel, the masks made and then kept.
+void ExpectThePaintersTexts(GsDeviceTest& fixture, const std::vector<TurnedText>& texts, int width,
+                            int height, bool banded, int leastInked) {
+    auto space = fixture.db.Open<BlockTableRecord>(fixture.db.ModelSpaceId(), OpenMode::ForWrite);
+    for (const TurnedText& t : texts) {
+        auto text = std::make_unique<DbText>();
+        text->SetDatabaseDefaults(&fixture.db);
+        text->SetPosition(Point3d(t.x, t.y, 0));
+        text->SetHeight(t.height);
+        text->SetRotation(t.rotation);
+        text->SetWidthFactor(t.widthFactor);
+        text->SetColorIndex(t.color);
+        text->SetTextString(t.text);
+        space->AppendEntity(std::move(text));
+    }
+    space.Close();
+
+    QImage expected(width, height, QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    {
+        QPainter p(&expected);
+        const GsDevice::Palette palette = fixture.device.LogicalPalette();
+        for (const TurnedText& t : texts) {
+            if (!UseTextFont(p, palette, t.height, t.color)) continue;
+            const int tenths = static_cast<int>(std::fmod(t.rotation, 2 * M_PI) * 1800 / M_PI) % 3600;
+            const int escapement = tenths < 0 ? tenths + 3600 : tenths;
+            p.save();
+            if (t.widthFactor == 1 && escapement % 300 != 0) {
+                p.translate(std::floor(t.x * 4 + 0.5) / 4, std::floor((height - t.y) * 4 + 0.5) / 4);
+                p.rotate(-escapement / 10.0);
+            } else {
+                p.translate(t.x, height - t.y);
+                p.rotate(-t.rotation * 180 / M_PI);
+                p.scale(t.widthFactor, 1);
+            }
+            p.drawText(QPointF(0, 0), QString::fromStdString(t.text));
+            p.restore();
+        }
+    }
+    EXPECT_TRUE(fixture.device.SetProperty("DrawInBands", banded));
+    for (int pass = 0; pass < 2; ++pass) { // the masks made, then those kept
+        fixture.device.InvalidatePicture();
+        const QImage painted = fixture.Paint(width, height);
+        int inked = 0, differences = 0;
+        for (int py = 0; py < height; ++py)
+            for (int px = 0; px < width; ++px) {
+                inked += expected.pixel(px, py) != expected.pixel(0, 0);
+                differences += painted.pixel(px, py) != expected.pixel(px, py);
+            }
+        EXPECT_GT(inked, leastInked) << pass;
+        EXPECT_EQ(differences, 0) << pass;
+    }
+}
+
 struct TurnedTextsTest : GsDeviceTest, ::testing::WithParamInterface<bool> {};
 
 TEST_P(TurnedTextsTest, TheyAreThePaintersTextsAtTheirCutAngle) {
@@ -1229,56 +1285,8 @@ TEST_P(TurnedTextsTest, TheyAreThePaintersTextsAtTheirCutAngle) {
     for (int i = 0; i < 120; ++i)
         texts.push_back({x(random), y(random), 3.0 + i % 12, r(random), 1, short(1 + i % 7),
                          "P" + std::to_string(i * 37)});
-    auto space = db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite);
-    for (const TurnedText& t : texts) {
-        auto text = std::make_unique<DbText>();
-        text->SetDatabaseDefaults(&db);
-        text->SetPosition(Point3d(t.x, t.y, 0));
-        text->SetHeight(t.height);
-        text->SetRotation(t.rotation);
-        text->SetWidthFactor(t.widthFactor);
-        text->SetColorIndex(t.color);
-        text->SetTextString(t.text);
-        space->AppendEntity(std::move(text));
-    }
-    space.Close();
-
-    QImage expected(kWidth, kHeight, QImage::Format_RGB32);
-    expected.fill(Qt::black);
-    {
-        QPainter p(&expected);
-        const GsDevice::Palette palette = device.LogicalPalette();
-        for (const TurnedText& t : texts) {
-            if (!UseTextFont(p, palette, t.height, t.color)) continue;
-            const int tenths = static_cast<int>(std::fmod(t.rotation, 2 * M_PI) * 1800 / M_PI) % 3600;
-            const int escapement = tenths < 0 ? tenths + 3600 : tenths;
-            p.save();
-            if (t.widthFactor == 1 && escapement % 300 != 0) {
-                p.translate(std::floor(t.x * 4 + 0.5) / 4, std::floor((kHeight - t.y) * 4 + 0.5) / 4);
-                p.rotate(-escapement / 10.0);
-            } else {
-                p.translate(t.x, kHeight - t.y);
-                p.rotate(-t.rotation * 180 / M_PI);
-                p.scale(t.widthFactor, 1);
-            }
-            p.drawText(QPointF(0, 0), QString::fromStdString(t.text));
-            p.restore();
-        }
-    }
     if (GetParam() && BandThreads() < 2) GTEST_SKIP() << "one core: nothing drawn in bands";
-    EXPECT_TRUE(device.SetProperty("DrawInBands", GetParam()));
-    for (int pass = 0; pass < 2; ++pass) { // the masks made, then those kept
-        device.InvalidatePicture();
-        const QImage painted = Paint(kWidth, kHeight);
-        int inked = 0, differences = 0;
-        for (int py = 0; py < kHeight; ++py)
-            for (int px = 0; px < kWidth; ++px) {
-                inked += expected.pixel(px, py) != expected.pixel(0, 0);
-                differences += painted.pixel(px, py) != expected.pixel(px, py);
-            }
-        EXPECT_GT(inked, 5000) << pass;
-        EXPECT_EQ(differences, 0) << pass;
-    }
+    ExpectThePaintersTexts(*this, texts, kWidth, kHeight, GetParam(), 5000);
 }
 
 INSTANTIATE_TEST_SUITE_P(View, TurnedTextsTest, ::testing::Bool(),
@@ -1320,53 +1328,7 @@ TEST_F(GsDeviceTest, TurnedTextsAtThePicturesEdgesAreThePaintersInBands) {
         texts.push_back({along(random) * 4 / 3, kHeight + out(random), 6.0 + i % 9, angle(random), 1,
                          short(1 + (i + 3) % 7), "H" + std::to_string(i * 43)});
     }
-    auto space = db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite);
-    for (const TurnedText& t : texts) {
-        auto text = std::make_unique<DbText>();
-        text->SetDatabaseDefaults(&db);
-        text->SetPosition(Point3d(t.x, t.y, 0));
-        text->SetHeight(t.height);
-        text->SetRotation(t.rotation);
-        text->SetColorIndex(t.color);
-        text->SetTextString(t.text);
-        space->AppendEntity(std::move(text));
-    }
-    space.Close();
-
-    QImage expected(kWidth, kHeight, QImage::Format_RGB32);
-    expected.fill(Qt::black);
-    {
-        QPainter p(&expected);
-        const GsDevice::Palette palette = device.LogicalPalette();
-        for (const TurnedText& t : texts) {
-            if (!UseTextFont(p, palette, t.height, t.color)) continue;
-            const int tenths = static_cast<int>(std::fmod(t.rotation, 2 * M_PI) * 1800 / M_PI) % 3600;
-            const int escapement = tenths < 0 ? tenths + 3600 : tenths;
-            p.save();
-            if (escapement % 300 != 0) {
-                p.translate(std::floor(t.x * 4 + 0.5) / 4, std::floor((kHeight - t.y) * 4 + 0.5) / 4);
-                p.rotate(-escapement / 10.0);
-            } else {
-                p.translate(t.x, kHeight - t.y);
-                p.rotate(-t.rotation * 180 / M_PI);
-            }
-            p.drawText(QPointF(0, 0), QString::fromStdString(t.text));
-            p.restore();
-        }
-    }
-    EXPECT_TRUE(device.SetProperty("DrawInBands", true));
-    for (int pass = 0; pass < 2; ++pass) { // the masks made, then those kept
-        device.InvalidatePicture();
-        const QImage painted = Paint(kWidth, kHeight);
-        int inked = 0, differences = 0;
-        for (int py = 0; py < kHeight; ++py)
-            for (int px = 0; px < kWidth; ++px) {
-                inked += expected.pixel(px, py) != expected.pixel(0, 0);
-                differences += painted.pixel(px, py) != expected.pixel(px, py);
-            }
-        EXPECT_GT(inked, 3000) << pass;
-        EXPECT_EQ(differences, 0) << pass;
-    }
+    ExpectThePaintersTexts(*this, texts, kWidth, kHeight, true, 3000);
 }
 
 TEST_F(GsDeviceTest, OverlaysHighlightAndCulling) {
