@@ -1,6 +1,7 @@
 #include "cad/dgnview/OdDgExGripManager.h"
 
 #include "cad/dwgview/OdExGripManager.h"
+#include "document/XGripEditStep.h"
 #include "document/XUndoRecording.h"
 #include "entities/XEntity.h"
 #include "platform/drawing/DgDraw.h"
@@ -118,24 +119,15 @@ bool OdDgExGripManager::OnMouseDown(int x, int y) {
                     m_pEditor->GetDatabase()->Open<DgElement>(taken.element, DgOpenMode::ForRead).get());
             } catch (const DrawingError&) {
             }
-        CReseau* network = owner ? XNetworkEditStep::NetworkOf(*owner) : nullptr;
-        std::optional<XNetworkEditStep> networkStep;
-        std::optional<XEntityEditStep> step;
+        XGripEditStep siteStep(m_pDoc, owner);
         std::optional<std::vector<Point3d>> pointsBefore;
-        if (network)
-            networkStep.emplace(*m_pDoc, *network);
-        else if (owner)
-            step.emplace(*m_pDoc, std::vector<XEntity*>{owner});
-        else if (m_pDoc)
-            try {
+        if (!siteStep.OfTheSite() && m_pDoc) try {
                 pointsBefore = PointsOf(taken.element);
             } catch (const DrawingError&) {
             }
         Move(taken, to);
-        if (networkStep)
-            networkStep->Commit();
-        else if (step)
-            step->Commit();
+        if (siteStep.OfTheSite())
+            siteStep.Commit();
         else if (m_pDoc)
             RecordDrawingElement(taken, to, pointsBefore);
         ++m_nDrags;

@@ -1,5 +1,6 @@
 #include "cad/dwgview/OdExGripManager.h"
 
+#include "document/XGripEditStep.h"
 #include "document/XUndoRecording.h"
 #include "entities/XEntity.h"
 #include "platform/drawing/Database.h"
@@ -163,27 +164,16 @@ bool OdExGripManager::OnMouseDown(int x, int y, bool) {
                 owner = XEntity::FromDbObject(m_pEditor->GetDatabase()->Open<DbEntity>(taken.entity).get());
             } catch (const DrawingError&) {
             }
-        // A member of a sketch network is held by its network by address:
-        // the network's state is kept instead of the member. An object of
-        // the drawing alone is kept as its fields.
-        CReseau* network = owner ? XNetworkEditStep::NetworkOf(*owner) : nullptr;
-        std::optional<XNetworkEditStep> networkStep;
-        std::optional<XEntityEditStep> step;
+        // An object of the drawing alone is kept as its fields.
+        XGripEditStep siteStep(m_pDoc, owner);
         std::optional<std::string> fieldsBefore;
-        if (network)
-            networkStep.emplace(*m_pDoc, *network);
-        else if (owner)
-            step.emplace(*m_pDoc, std::vector<XEntity*>{owner});
-        else if (m_pDoc)
-            try {
+        if (!siteStep.OfTheSite() && m_pDoc) try {
                 fieldsBefore = FieldsOf(*m_pEditor->GetDatabase()->Open<DbEntity>(taken.entity));
             } catch (const DrawingError&) {
             }
         Move(taken, to);
-        if (networkStep)
-            networkStep->Commit();
-        else if (step)
-            step->Commit();
+        if (siteStep.OfTheSite())
+            siteStep.Commit();
         else if (m_pDoc)
             RecordDrawingObject(taken, to, fieldsBefore);
         ++m_nDrags;
