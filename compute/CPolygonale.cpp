@@ -629,10 +629,12 @@ private:
         __builtin_prefetch(&v.m_on);
         __builtin_prefetch(&v.m_onEnds);
         __builtin_prefetch(&v.m_fromEnds);
+        __builtin_prefetch(&v.m_onSources);
     }
     static void Lists(const CSommetCalcul& v) {
         __builtin_prefetch(v.m_on.data());
         __builtin_prefetch(v.m_from.data());
+        __builtin_prefetch(v.m_onSources.parts.data());
         __builtin_prefetch(v.m_onEnds.ends.data());
         __builtin_prefetch(v.m_fromEnds.ends.data());
     }
