@@ -26,6 +26,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -36,7 +37,6 @@
 #include <string>
 #include <system_error>
 #include <thread>
-#include <unordered_map>
 
 namespace {
 
@@ -63,6 +63,51 @@ void PrefetchRecord(const std::vector<LotObservation>& records, std::size_t i) {
     ReadAheadVertex(r.station);
     ReadAheadVertex(r.target);
 }
+
+// The network's vertex of each document station (the first vertex of a
+// station wins), by the station's address: one flat table, looked up twice
+// for every sighting of the field book.
+class VertexByStation {
+public:
+    explicit VertexByStation(const std::vector<std::unique_ptr<CSommetCalcul>>& vertices) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * vertices.size())
+            capacity *= 2;
+        m_slots.resize(capacity);
+        for (const auto& v : vertices)
+            if (v->m_pStation) Add(v->m_pStation, v.get());
+    }
+    CSommetCalcul* Find(const CStationVavo* station) const {
+        if (!station) return nullptr;
+        for (std::size_t i = Home(station);; i = (i + 1) & Mask()) {
+            const Slot& s = m_slots[i];
+            if (!s.station) return nullptr;
+            if (s.station == station) return s.vertex;
+        }
+    }
+
+private:
+    struct Slot {
+        const CStationVavo* station = nullptr; // none: an empty slot
+        CSommetCalcul* vertex = nullptr;
+    };
+    std::size_t Mask() const { return m_slots.size() - 1; }
+    std::size_t Home(const CStationVavo* station) const {
+        const std::uint64_t h = reinterpret_cast<std::uintptr_t>(station) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(h >> 32) & Mask();
+    }
+    void Add(const CStationVavo* station, CSommetCalcul* vertex) {
+        for (std::size_t i = Home(station);; i = (i + 1) & Mask()) {
+            Slot& s = m_slots[i];
+            if (s.station == station) return;
+            if (!s.station) {
+                s = {station, vertex};
+                return;
+            }
+        }
+    }
+    std::vector<Slot> m_slots; // a power of two of them, at most half full
+};
 
 // The two residuals of a record, at its approximate ends.
 DistanceTerm MakeDistance(const LotObservation& r) {
@@ -381,13 +426,8 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
 
     // The usable sightings.
     const XGeneralOptions& options = document.GetViseeOptions();
-    std::unordered_map<const CStationVavo*, CSommetCalcul*> vertexOf;
-    for (auto it = network.m_sommets.rbegin(); it != network.m_sommets.rend(); ++it)
-        if ((*it)->m_pStation) vertexOf[(*it)->m_pStation] = it->get(); // the first vertex of a station wins
-    auto VertexOf = [&](const CStationVavo* station) -> CSommetCalcul* {
-        const auto found = vertexOf.find(station);
-        return found == vertexOf.end() ? nullptr : found->second;
-    };
+    const VertexByStation vertexOf(network.m_sommets);
+    auto VertexOf = [&](const CStationVavo* station) { return vertexOf.Find(station); };
     const StationIndex stationsByName(document);
     std::vector<LotObservation> records;
     records.reserve(document.GetViseeCount());
@@ -437,21 +477,18 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
     // the network's order: the solver takes the blocks in the order of
     // their addresses, and its fill-reducing ordering does better on
     // neighbours kept together than on blocks scattered over the heap.
+    // Which blocks the problem holds and which of them it holds still are
+    // kept here, not asked of the problem: a look-up of its own each.
     struct Unknowns {
         std::array<double, 2> xy;
         double v0;
-        bool used, v0Used;
+        bool used, v0Used, inProblem, held;
     };
     std::vector<Unknowns> unknownsOf(network.m_sommets.size());
     for (std::size_t i = 0; i < network.m_sommets.size(); ++i) {
         const CSommetCalcul& v = *network.m_sommets[i];
-        unknownsOf[i] = {{v.m_dX, v.m_dY}, v.m_dV0Correction, false, false};
+        unknownsOf[i] = {{v.m_dX, v.m_dY}, v.m_dV0Correction, false, false, false, false};
     }
-    auto slot = [&](CSommetCalcul& v) -> double* {
-        Unknowns& u = unknownsOf[static_cast<std::size_t>(network.IndexOf(&v))];
-        u.used = true;
-        return u.xy.data();
-    };
     auto v0Slot = [&](CSommetCalcul& v) -> double* {
         Unknowns& u = unknownsOf[static_cast<std::size_t>(network.IndexOf(&v))];
         u.v0Used = true;
@@ -507,14 +544,18 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
         const LotObservation& r = records[i];
         CSommetCalcul& s = Primed(*r.station);
         CSommetCalcul& t = Primed(*r.target);
-        double* ds = slot(s);
-        double* dt = slot(t);
+        const std::size_t si = static_cast<std::size_t>(network.IndexOf(&s));
+        const std::size_t ti = static_cast<std::size_t>(network.IndexOf(&t));
+        unknownsOf[si].used = unknownsOf[ti].used = true;
+        double* ds = unknownsOf[si].xy.data();
+        double* dt = unknownsOf[ti].xy.data();
         const bool sKnown = s.IsPlanKnown(), tKnown = t.IsPlanKnown();
         const double d0 = std::hypot(t.m_dXst - s.m_dXst, t.m_dYst - s.m_dYst);
         const bool distance = r.wD > 0 && r.visee->m_dDh > 0 && !(sKnown && tKnown) && d0 > 1e-5;
         const bool oriented = (r.station->m_nFlags & CStationVavo::kKnownV0) != 0;
         const bool direction = r.wA > 0 && !(sKnown && tKnown && oriented) && d0 > 1e-5;
         double* dv = direction ? v0Slot(*r.station) : nullptr;
+        if (distance || direction) unknownsOf[si].inProblem = unknownsOf[ti].inProblem = true;
         if (distance && direction) {
             problem->AddResidualBlock(&sightings.emplace_back(MakeDistance(r), MakeDirection(r)), nullptr, ds,
                                       dt, dv);
@@ -528,9 +569,10 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
     }
     // What is known holds still: each block once, after every residual is in.
     for (std::size_t i = 0; i < unknownsOf.size(); ++i)
-        if (unknownsOf[i].used && network.m_sommets[i]->IsPlanKnown() &&
-            problem->HasParameterBlock(unknownsOf[i].xy.data()))
+        if (unknownsOf[i].inProblem && network.m_sommets[i]->IsPlanKnown()) {
             problem->SetParameterBlockConstant(unknownsOf[i].xy.data());
+            unknownsOf[i].held = true;
+        }
     for (double* v0 : orientations)
         problem->SetParameterBlockConstant(v0);
     if (blocks == 0) {
@@ -540,12 +582,9 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
 
     std::vector<const double*> unknowns;
     for (const Unknowns& u : unknownsOf)
-        if (u.used) {
-            const double* p = u.xy.data();
-            if (problem->HasParameterBlock(p) && !problem->IsParameterBlockConstant(p)) {
-                unknowns.push_back(p);
-                unknowns.push_back(p + 1);
-            }
+        if (u.inProblem && !u.held) {
+            unknowns.push_back(u.xy.data());
+            unknowns.push_back(u.xy.data() + 1);
         }
     // The solve takes most of a large batch's time: its share of the
     // progress is spread over the iterations it may take.

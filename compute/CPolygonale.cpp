@@ -19,6 +19,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdarg>
+#include <functional>
 #include <new>
 #include <optional>
 #include <string>
@@ -72,9 +73,12 @@ CSommetCalcul* CPolygonale::FindSommet(std::string_view name) const {
     auto find = [&] { return m_byName.Find(name); };
     if (m_byName.Size() == m_sommets.size()) {
         CSommetCalcul* v = find();
-        if (!v || v->m_strNumSt == name) return v;
+        // While the network is assembled or its names held, no vertex is
+        // renamed: the vertex itself, often far in memory, is not read.
+        if (!v || m_bNamesHeld || m_bAssembling || v->m_strNumSt == name) return v;
     }
     ++m_nGeneration;
+    ++m_nRemovals;
     m_byName.Clear();
     m_byName.Reserve(m_sommets.size());
     for (auto it = m_sommets.rbegin(); it != m_sommets.rend(); ++it)
@@ -85,9 +89,14 @@ CSommetCalcul* CPolygonale::FindSommet(std::string_view name) const {
 CSommetCalcul* CPolygonale::FindEnd(SightingEnds& memory, const std::vector<CVisee*>& list, std::size_t i,
                                     bool station) const {
     auto current = [&] {
-        if (memory.generation == m_nGeneration && memory.ends.size() == list.size()) return;
-        memory.generation = m_nGeneration;
-        memory.ends.assign(list.size(), {nullptr, nullptr});
+        if (memory.removals != m_nRemovals || memory.ends.size() != list.size()) {
+            ForgetEnds(memory, list.size());
+        } else if (memory.generation != m_nGeneration) {
+            // Vertices came since: an end found missing may be there now.
+            for (auto& [sighting, vertex] : memory.ends)
+                if (!vertex) sighting = nullptr;
+            memory.generation = m_nGeneration;
+        }
     };
     current();
     const std::string& name = station ? list[i]->m_strStation : list[i]->m_strPoint;
@@ -97,6 +106,12 @@ CSommetCalcul* CPolygonale::FindEnd(SightingEnds& memory, const std::vector<CVis
     current(); // the lookup may have indexed the vertices again
     memory.ends[i] = {list[i], found};
     return found;
+}
+
+void CPolygonale::ForgetEnds(SightingEnds& memory, std::size_t size) const {
+    memory.generation = m_nGeneration;
+    memory.removals = m_nRemovals;
+    memory.ends.assign(size, {nullptr, nullptr});
 }
 
 CSommetCalcul* CPolygonale::Append(std::unique_ptr<CSommetCalcul> v) {
@@ -186,6 +201,7 @@ void CPolygonale::RemoveAll() {
     DestroyVertices(m_sommets);
     m_byName.Clear();
     ++m_nGeneration;
+    ++m_nRemovals;
     m_pOrigin = nullptr;
     m_nDetermined = m_nPlaced = 0;
 }
@@ -247,7 +263,8 @@ double CPolygonale::PublishToStations() {
 // ---- assembly ----
 
 bool CPolygonale::IsSelected(const CStationVavo* station) const {
-    return !m_pSelected || m_selected.count(station) != 0;
+    return !m_pSelected || std::binary_search(m_selected.begin(), m_selected.end(), station,
+                                              std::less<const CStationVavo*>());
 }
 
 CSommetCalcul* CPolygonale::AddPointSommet(CVisee& o, const std::vector<CVisee*>* sightings) {
@@ -267,7 +284,17 @@ CSommetCalcul* CPolygonale::AddPointSommet(CVisee& o, const std::vector<CVisee*>
 }
 
 CSommetCalcul* CPolygonale::AddStationSommet(CStationVavo& station, const std::vector<CVisee*>* sightings) {
-    if (station.m_strNumSt.empty() || FindSommet(station.m_strNumSt)) return nullptr;
+    bool added = false;
+    CSommetCalcul* v = StationSommet(station, sightings, added);
+    return added ? v : nullptr;
+}
+
+CSommetCalcul* CPolygonale::StationSommet(CStationVavo& station, const std::vector<CVisee*>* sightings,
+                                          bool& added) {
+    added = false;
+    if (station.m_strNumSt.empty()) return nullptr;
+    if (CSommetCalcul* existing = FindSommet(station.m_strNumSt)) return existing;
+    added = true;
     auto v = std::make_unique<CSommetCalcul>(m_pDocument);
     v->InitFromStation(station);
     if (sightings) {
@@ -294,10 +321,18 @@ void CPolygonale::BuildFromFieldBook(const std::vector<std::unique_ptr<CSommetVa
     CStationDocument& document = *m_pDocument;
     m_pSelected = selected;
     m_selected.clear();
-    if (selected)
+    if (selected) {
+        m_selected.reserve(selected->size());
         for (const auto& s : *selected)
-            m_selected.insert(s->m_pStation);
+            m_selected.push_back(s->m_pStation);
+        std::sort(m_selected.begin(), m_selected.end(), std::less<const CStationVavo*>());
+    }
     const StationIndex stations(document);
+    m_bAssembling = true;
+    struct Assembling {
+        bool& flag;
+        ~Assembling() { flag = false; }
+    } assembling{m_bAssembling};
     // 2. The observations sorted by point, equal names in document order.
     // Each name's first eight bytes, as a number that orders as the bytes
     // do, settle most comparisons without reaching the observations.
@@ -335,14 +370,25 @@ void CPolygonale::BuildFromFieldBook(const std::vector<std::unique_ptr<CSommetVa
     for (const Keyed& k : keyed)
         sorted.push_back(k.visee);
     m_pByPoint = &sorted;
-    // 3. One group per point.
+    // Room for every vertex there can be (a name sighted, or a station) at
+    // once: the index of names is not made again as it grows.
+    std::size_t names = 0;
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        names += i == 0 || !same(keyed[i - 1], keyed[i]) ? 1 : 0;
+    m_byName.Reserve(names + (selected ? selected->size() : document.GetStationCount()));
+    // 3. One group per point. The vertex of each sighting's station is
+    // noted as the station's vertex is made: the rules' record of who reads
+    // whom then finds the stations of the sightings on a vertex without
+    // looking their names up again.
+    std::vector<CVisee*> group;
+    std::vector<CSommetCalcul*> groupStations;
     for (std::size_t i = 0; i < sorted.size();) {
         if (i + kReadAhead < sorted.size()) ReadAheadVisee(sorted[i + kReadAhead]);
         if (!IsUsed(*sorted[i])) {
             ++i;
             continue;
         }
-        std::vector<CVisee*> group;
+        group.clear();
         std::size_t j = i;
         for (; j < sorted.size() && same(keyed[j], keyed[i]); ++j)
             if (IsUsed(*sorted[j])) group.push_back(sorted[j]);
@@ -362,9 +408,28 @@ void CPolygonale::BuildFromFieldBook(const std::vector<std::unique_ptr<CSommetVa
                     AddPointSommet(g, &group);
             }
         }
-        for (const CVisee* o : group)
-            if (CStationVavo* s = stations.Find(o->m_strStation); s && IsSelected(s))
-                AddStationSommet(*s, nullptr);
+        groupStations.clear();
+        // The vertex of the name, when there is one, is the end: only a name
+        // without one is looked up among the stations, its vertex then made.
+        for (const CVisee* o : group) {
+            CSommetCalcul* station = FindSommet(o->m_strStation);
+            if (!station)
+                if (CStationVavo* s = stations.Find(o->m_strStation); s && IsSelected(s)) {
+                    bool added = false;
+                    station = StationSommet(*s, nullptr, added);
+                }
+            groupStations.push_back(station);
+        }
+        // The group is the used part of the sightings on the vertex of its
+        // name, in their order.
+        CSommetCalcul* target = FindSommet(g.m_strPoint);
+        if (!target || !target->m_onEnds.ends.empty()) continue;
+        ForgetEnds(target->m_onEnds, target->m_on.size());
+        for (std::size_t a = 0, k = 0; a < target->m_on.size() && k < group.size(); ++a)
+            if (target->m_on[a] == group[k]) {
+                if (groupStations[k]) target->m_onEnds.ends[a] = {group[k], groupStations[k]};
+                ++k;
+            }
     }
     // 4. The sightings taken from each vertex.
     CSommetCalcul* last = nullptr;
@@ -375,13 +440,25 @@ void CPolygonale::BuildFromFieldBook(const std::vector<std::unique_ptr<CSommetVa
         CSommetCalcul* s = last && last->m_strNumSt == o->m_strStation ? last : FindSommet(o->m_strStation);
         if (!s) continue;
         last = s;
-        if (FindSommet(o->m_strPoint)) {
+        // The point's vertex is noted with the sighting, as its end.
+        auto from = [&](CSommetCalcul* point) {
+            SightingEnds& ends = s->m_fromEnds;
+            if (s->m_from.empty()) ForgetEnds(ends, 0);
+            const bool noted = ends.ends.size() == s->m_from.size();
             s->m_from.push_back(o);
+            if (noted) ends.ends.emplace_back(o, point);
+        };
+        if (CSommetCalcul* p = FindSommet(o->m_strPoint)) {
+            from(p);
         } else if (HasKnownTarget(*o)) {
             std::vector<CVisee*> alone{o};
-            CSommetCalcul* p = AddPointSommet(*o, &alone);
+            p = AddPointSommet(*o, &alone);
             if (!p) continue;
-            s->m_from.push_back(o);
+            from(p);
+            if (p->m_onEnds.ends.empty() && p->m_on.size() == 1) {
+                ForgetEnds(p->m_onEnds, 1);
+                p->m_onEnds.ends[0] = {o, s};
+            }
             if (p->m_from.empty() && p->IsPlanKnown() && s->m_pStation) s->m_pReference = o;
         }
     }
@@ -402,20 +479,44 @@ void CPolygonale::BuildFromFieldBook(const std::vector<std::unique_ptr<CSommetVa
             Mark(*v, CStationVavo::kKnownZ);
     }
     // 6. Pruning: plain points that nothing measures.
-    std::size_t pruned = m_sommets.size();
-    for (std::size_t k = m_sommets.size(); k-- > 0;) {
+    // In one pass: what named a pruned vertex (an alias, a noted end) lets
+    // it go, and the others close up in their order.
+    const std::size_t count = m_sommets.size();
+    std::vector<char> gone(count, 0);
+    std::size_t pruned = count;
+    for (std::size_t k = 0; k < count; ++k) {
         const CSommetCalcul& v = *m_sommets[k];
         if (v.m_pStation || !v.m_from.empty()) continue;
         if (std::none_of(v.m_on.begin(), v.m_on.end(), [](const CVisee* o) { return o->HasMeasures(); })) {
-            for (const auto& other : m_sommets)
-                if (other->m_pAlias == &v) other->m_pAlias = nullptr;
-            m_byName.Erase(v.m_strNumSt);
-            m_sommets.erase(m_sommets.begin() + static_cast<std::ptrdiff_t>(k));
+            gone[k] = 1;
             pruned = std::min(pruned, k);
-            ++m_nGeneration;
         }
     }
-    Renumber(pruned, m_sommets.size());
+    if (pruned < count) {
+        // The vertices still stand where they were added.
+        const auto isGone = [&](const CSommetCalcul* w) {
+            return w && w->m_nPosition < count && m_sommets[w->m_nPosition].get() == w &&
+                   gone[w->m_nPosition];
+        };
+        for (const auto& v : m_sommets) {
+            if (isGone(v->m_pAlias)) v->m_pAlias = nullptr;
+            for (SightingEnds* memory : {&v->m_onEnds, &v->m_fromEnds})
+                for (auto& end : memory->ends)
+                    if (isGone(end.second)) end = {nullptr, nullptr};
+        }
+        std::size_t kept = pruned;
+        for (std::size_t k = pruned; k < count; ++k) {
+            if (gone[k]) {
+                m_byName.Erase(m_sommets[k]->m_strNumSt);
+                m_sommets[k].reset();
+            } else {
+                m_sommets[kept++] = std::move(m_sommets[k]);
+            }
+        }
+        m_sommets.resize(kept);
+        ++m_nGeneration;
+        Renumber(pruned, m_sommets.size());
+    }
     // 7. Re-occupations.
     for (const auto& v : m_sommets) {
         const CStationVavo* s = v->m_pStation;
@@ -528,10 +629,12 @@ private:
         __builtin_prefetch(&v.m_on);
         __builtin_prefetch(&v.m_onEnds);
         __builtin_prefetch(&v.m_fromEnds);
+        __builtin_prefetch(&v.m_onSources);
     }
     static void Lists(const CSommetCalcul& v) {
         __builtin_prefetch(v.m_on.data());
         __builtin_prefetch(v.m_from.data());
+        __builtin_prefetch(v.m_onSources.parts.data());
         __builtin_prefetch(v.m_onEnds.ends.data());
         __builtin_prefetch(v.m_fromEnds.ends.data());
     }

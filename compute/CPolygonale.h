@@ -14,7 +14,6 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 class CStationDocument;
@@ -89,6 +88,11 @@ private:
     bool IsSelected(const CStationVavo* station) const;
     // Adds a vertex at the end, and to the index by name.
     CSommetCalcul* Append(std::unique_ptr<CSommetCalcul> vertex);
+    // The vertex of the station, made unless the network has one of its
+    // name (added tells which); none for a station without a name.
+    CSommetCalcul* StationSommet(CStationVavo& station, const std::vector<CVisee*>* sightings, bool& added);
+    // A vertex's memory of its ends made anew, every end unknown.
+    void ForgetEnds(SightingEnds& memory, std::size_t size) const;
     // Moves the vertex at from to the index to, keeping the others' order.
     void Move(int from, int to);
     // Tells the vertices from first to end where they now stand.
@@ -104,11 +108,12 @@ private:
     // While the approximate values are computed no vertex or sighting is
     // renamed: what FindEnd remembered needs no check of the names.
     bool m_bNamesHeld = false;
+    bool m_bAssembling = false; // BuildFromFieldBook runs: it renames no vertex
     std::uint64_t m_nRulesRun = 0;
 
     CStationDocument* m_pDocument = nullptr;
     const std::vector<std::unique_ptr<CSommetVavo>>* m_pSelected = nullptr;
-    std::unordered_set<const CStationVavo*> m_selected; // the stations of m_pSelected, while assembling
+    std::vector<const CStationVavo*> m_selected; // the stations of m_pSelected, sorted, while assembling
     // While assembling, every observation sorted by point name (equal names
     // in document order): a station's sightings on it without a walk of the
     // field book.
@@ -116,8 +121,11 @@ private:
     // The vertices by name (views of their own names when long), for FindSommet.
     mutable NameIndex<CSommetCalcul> m_byName;
     // Moves on whenever a vertex comes or goes: what FindEnd remembered
-    // before may name a vertex no longer there.
+    // before may name a vertex no longer there, or miss one now there.
     mutable std::uint64_t m_nGeneration = 1;
+    // Moves on whenever vertices may have gone (or been renamed where the
+    // index could not tell): every end FindEnd remembered is forgotten.
+    mutable std::uint64_t m_nRemovals = 1;
 };
 
 // The free station of at least two sightings carrying the target's

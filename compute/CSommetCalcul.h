@@ -23,12 +23,15 @@ class CSommetCalcul;
 class StationIndex;
 class CVisee;
 
-// The vertices at the far ends of a vertex's sightings, found by name once:
-// the approximate values walk every sighting of the network at each of
-// their passes. An entry holds while its sighting stays at its place in the
-// list and the network keeps the vertices it had (its generation).
+// The vertices at the far ends of a vertex's sightings, found by name once
+// (most of them as the network is built): the approximate values walk every
+// sighting of the network at each of their passes. An entry holds while its
+// sighting stays at its place in the list and no vertex has left the
+// network since (removals); an end found missing holds only while no vertex
+// has come either (generation). An entry without a sighting is unknown.
 struct SightingEnds {
     std::uint64_t generation = 0;
+    std::uint64_t removals = 0;
     std::vector<std::pair<const CVisee*, CSommetCalcul*>> ends;
 };
 

@@ -281,6 +281,68 @@ TEST(CPolygonale, AssemblyKeepsPointsOfTwoStationsAndKnownTargets) {
     EXPECT_TRUE(network.m_sommets.empty());
 }
 
+// The ends noted while the network is built are those its names find: on
+// vertices made from their group of sightings or from all the sightings on
+// their name (an unused one among them), on known targets, from stations
+// left out; an end missing then is found once its vertex comes, and a
+// renamed vertex is no longer the end of its old name.
+TEST(CPolygonale, EveryNotedEndIsTheVertexItsNameFinds) {
+    Book book;
+    book.Station("A", 0, 0, CStationVavo::kKnownXY);
+    book.Station("B", 100, 0);
+    book.Station("C", 100, 100);
+    book.Station("X", 50, 50); // not selected
+    CVisee& unused = book.Sight("A", "C", 0, 0, 0, 100, 100);
+    unused.m_nReserve1 = unused.m_nReserve2 = 0;
+    book.Sight("C", "P", 100, 100, 0, 50, 60);
+    book.Sight("A", "P", 0, 0, 0, 50, 60);
+    CVisee& fromX = book.Sight("X", "P", 50, 50, 0, 50, 60);
+    book.Sight("B", "P", 100, 0, 0, 50, 60);
+    book.Sight("B", "C", 100, 0, 0, 100, 100);
+    book.Sight("A", "B", 0, 0, 0, 100, 0);
+    book.Sight("B", "A", 100, 0, 0, 0, 0);
+    book.Sight("C", "B", 100, 100, 0, 100, 0); // C's vertex made from B's group
+    book.Sight("X", "C", 50, 50, 0, 100, 100);
+    CVisee& k = book.Sight("C", "K", 100, 100, 0, 140, 130);
+    k.m_nFlags |= CVisee::kKnownXY;
+    k.m_dXpt = 140;
+    k.m_dYpt = 130;
+
+    CCalculVavo& c = book.Calcul(11, "!A!B!C!");
+    ASSERT_EQ(c.LoadSommets(false), 1);
+    CPolygonale& network = c.GetPolygonale();
+    network.SetDocument(&book);
+    network.BuildFromFieldBook(&c.GetSommets());
+    const auto expectEveryEndFound = [&](const char* when) {
+        for (const auto& v : network.m_sommets) {
+            for (std::size_t i = 0; i < v->m_on.size(); ++i)
+                EXPECT_EQ(v->StationOfSightingOn(network, i), network.FindSommet(v->m_on[i]->m_strStation))
+                    << when << ": " << v->m_strNumSt << " on " << i;
+            for (std::size_t i = 0; i < v->m_from.size(); ++i)
+                EXPECT_EQ(v->PointOfSightingFrom(network, i), network.FindSommet(v->m_from[i]->m_strPoint))
+                    << when << ": " << v->m_strNumSt << " from " << i;
+        }
+    };
+    ASSERT_NE(network.FindSommet("K"), nullptr);
+    CSommetCalcul& cv = *network.FindSommet("C");
+    ASSERT_EQ(cv.m_on.size(), 3u); // the unused sighting among them
+    expectEveryEndFound("built");
+
+    CSommetCalcul& p = *network.FindSommet("P");
+    const auto at = std::find(p.m_on.begin(), p.m_on.end(), &fromX) - p.m_on.begin();
+    ASSERT_LT(static_cast<std::size_t>(at), p.m_on.size());
+    EXPECT_EQ(p.StationOfSightingOn(network, static_cast<std::size_t>(at)), nullptr);
+    CSommetCalcul* x = network.AddStationSommet(*book.Find("X"), nullptr);
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(p.StationOfSightingOn(network, static_cast<std::size_t>(at)), x);
+    expectEveryEndFound("X added");
+
+    network.FindSommet("B")->m_strNumSt = "B2";
+    expectEveryEndFound("B renamed");
+    EXPECT_EQ(network.FindSommet("B"), nullptr);
+    c.ClearWork();
+}
+
 TEST(CPolygonale, RepeatedSightingsAreComparedAcrossNorth) {
     for (auto [second, flagged] : {std::pair{399.9990, false}, {399.99, true}}) {
         Book book;
