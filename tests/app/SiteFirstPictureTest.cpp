@@ -4,6 +4,7 @@
 // site comes out as a site opened all at once.
 #include "app/CKestApp.h"
 #include "app/XAppRuntime.h"
+#include "app/XOpeningHold.h"
 #include "cad/dwgview/CDwgViewer.h"
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
@@ -18,8 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <sstream>
@@ -211,5 +215,36 @@ INSTANTIATE_TEST_SUITE_P(Layouts, SiteFirstPictureTest,
                          ::testing::Values(LayoutCase{"FieldBook", false, "CCarnetView"},
                                            LayoutCase{"LargeFontDrawing", true, "CDwgViewer"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What is typed while the hold lasts is dropped, not kept for later; a
+// question the open asks meanwhile is answered as ever.
+TEST(OpeningHoldTest, InputIsDroppedButTheOpensOwnQuestionIsAnswered) {
+    kst::test::EnsureApplication();
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    window.show();
+    {
+        XOpeningHold hold;
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        QTest::keyClicks(field, "ab");
+        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, "c"));
+        hold.Breathe();
+        EXPECT_EQ(field->text().toStdString(), "");
+        QDialog question(&window);
+        auto* answer = new QLineEdit(&question);
+        QTimer::singleShot(0, &question, [&] {
+            QTest::keyClicks(answer, "oui");
+            question.accept();
+        });
+        EXPECT_EQ(question.exec(), QDialog::Accepted);
+        EXPECT_EQ(answer->text().toStdString(), "oui");
+        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, Qt::Key_D, Qt::NoModifier, "d"));
+    }
+    EXPECT_EQ(field->text().toStdString(), "") << "input sent during the hold came through after it";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    QTest::keyClicks(field, "e");
+    EXPECT_EQ(field->text().toStdString(), "e");
+}
 
 } // namespace
