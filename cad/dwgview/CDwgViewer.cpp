@@ -99,7 +99,9 @@ void CDwgViewer::OnInitialUpdate() {
 }
 
 void CDwgViewer::AimAtOpeningWindow() {
-    if (!m_pDevice || !TakeOpeningWindow()) return;
+    // The same window keeps the picture already drawn.
+    const auto before = m_transform.m_extents;
+    if (!m_pDevice || !TakeOpeningWindow() || m_transform.m_extents == before) return;
     LookAtExtents();
     StoreExtents();
     RequestRedraw();
