@@ -166,18 +166,14 @@ TEST_P(SiteFirstPictureTest, TheFirstViewPaintsBeforeTheMirrorsAndTheSiteOpensAs
 
     SetLargeFontLayout(c.largeFont);
     CKestApp app;
-    bool started = false;
-    std::unique_ptr<FirstPaint> watch;
-    {
-        watch = std::make_unique<FirstPaint>(app);
-        started = Start(app, site.string());
-    }
+    auto watch = std::make_unique<FirstPaint>(app);
+    const bool started = Start(app, site.string());
     SetLargeFontLayout(false);
     ASSERT_TRUE(started);
     CKestDoc* doc = app.GetCurrentDocument();
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(watch->painted) << "the first view was never painted";
-    EXPECT_EQ(watch->viseesThen, 6) << "the site was read before its view showed";
+    EXPECT_EQ(watch->viseesThen, 6) << "the view showed before the site was read";
     EXPECT_EQ(watch->mirroredThen, 0) << "the mirrors were written before the first picture";
     EXPECT_EQ(Mirrored(*doc), 7) << "the open returned before it was finished";
     CMainFrame* frame = app.m_pRuntime->MainFrame();
