@@ -1,4 +1,5 @@
 #include "app/XAppRuntime.h"
+#include "app/XOpeningHold.h"
 
 #include "app/CFichierModifierDialog.h"
 #include "app/CFichierSwitchDlg.h"
@@ -696,6 +697,17 @@ bool CanRead(const std::string& path) {
     return n >= 0;
 }
 
+// Every view of the main window paints again: a view's widgets paint
+// themselves, the frame's own repaint leaves them be.
+void RepaintViews(CMainFrame& frame) {
+    for (QMdiSubWindow* child : frame.MdiArea()->subWindowList()) {
+        if (!child->widget()) continue;
+        child->widget()->update();
+        for (QWidget* part : child->widget()->findChildren<QWidget*>())
+            part->update();
+    }
+}
+
 } // namespace
 
 CKestDoc* XAppRuntime::OpenDocumentFile(CKestApp& app, const std::string& path) {
@@ -723,15 +735,30 @@ CKestDoc* XAppRuntime::OpenDocumentFile(CKestApp& app, const std::string& path) 
     }
     // In DGN mode the site's drawing comes from its companion file.
     doc->LoadDrawingAtOpening();
-    // The site keeps its coded objects without graphics: they are drawn
-    // again from the library, the companion drawing holding their mirrors.
-    doc->RegenerateCodeObjects(0);
-    doc->WriteViseesToDrawing();
-    doc->WriteStationsToDrawing();
-    if (app.GetOptions().m_bDrawPolygonalDiagram) doc->RebuildPolygonalSegments();
-    doc->ForgetOpeningChanges();
+    // The site shows as soon as its drawing is in memory; what the open has
+    // left to do follows that first picture, with the user's input held so
+    // that nothing acts on a half-open site, and the callers still get the
+    // site finished.
     m_recent.Add(sitePath);
-    ShowFirstView(app, doc);
+    {
+        XOpeningHold hold;
+        ShowFirstView(app, doc);
+        hold.PaintNow(m_pMainFrame.get());
+        // The site keeps its coded objects without graphics: they are drawn
+        // again from the library, the companion drawing holding their mirrors.
+        doc->RegenerateCodeObjects(0);
+        hold.Breathe();
+        doc->WriteViseesToDrawing();
+        doc->WriteStationsToDrawing();
+        hold.Breathe();
+        if (app.GetOptions().m_bDrawPolygonalDiagram) doc->RebuildPolygonalSegments();
+        doc->ForgetOpeningChanges();
+        // The drawing view measured its window before the mirrors and the
+        // coded objects were there.
+        if (CDwgViewer* dwg = doc->GetDwgViewer()) dwg->AimAtOpeningWindow();
+        // What the rest changed shows before the hold lets go.
+        if (m_pMainFrame) RepaintViews(*m_pMainFrame);
+    }
     // Once its view shows, the drawing view finishes the opening: the coded
     // drawing by the regeneration settings, then the instrument connection.
     app.PostViewCommand(*doc, {CDwgViewer::kClassName, CDgnViewer::kClassName}, CCadView::kCmdAfterOpening);

@@ -57,36 +57,54 @@ bool CDwgViewer::InitGraphics() {
     ServeMirrorLabels();
     m_transform.SetGsView(&m_pDevice->ActiveView());
     m_pDocument->ApplySnapModesDwg(m_editor);
+    LookAtExtents();
+    return true;
+}
+
+void CDwgViewer::LookAtExtents() {
     // Look straight down at the middle of the view window.
     const auto& e = m_transform.m_extents;
     if (e[2] > e[0] || e[3] > e[1]) {
         const double cx = (e[0] + e[2]) / 2, cy = (e[1] + e[3]) / 2;
         SetCamera({cx, cy, 1000}, {cx, cy, 0}, m_pDevice->ActiveView().UpVector(), e[2] - e[0], e[3] - e[1]);
     }
+}
+
+bool CDwgViewer::TakeOpeningWindow() {
+    // The window the site's last view showed, else its drawing's extents
+    // (the mirrors of its observations and stations with the rest); a
+    // document without either opens on (0, 0)-(100, 100).
+    if (!m_pDocument) return false;
+    std::array<double, 6> e{};
+    if (m_pDocument->m_viewWindow) {
+        e = *m_pDocument->m_viewWindow;
+    } else if (const Extents3d box = ComputeExtents(); box.IsValid()) {
+        // Points along one line (a row of sightings) still need a
+        // height, or a width, to be seen: half the other side.
+        const Point3d &lo = box.MinPoint(), &hi = box.MaxPoint(), c = (lo + hi) / 2;
+        const double side = std::max(hi.x() - lo.x(), hi.y() - lo.y());
+        const double w = std::max(hi.x() - lo.x(), side / 2), h = std::max(hi.y() - lo.y(), side / 2);
+        e = {c.x() - w / 2, c.y() - h / 2, c.x() + w / 2, c.y() + h / 2, hi.z(), lo.z()};
+    }
+    if (!(e[2] > e[0] || e[3] > e[1])) return false;
+    m_transform.m_extents = {e[0], e[1], e[2], e[3], e[4], e[5]};
     return true;
 }
 
 void CDwgViewer::OnInitialUpdate() {
     InitialUpdate();
     if (s_makeLayerDialog && !m_layerDialog.toggle) m_layerDialog = s_makeLayerDialog(*this);
-    // The window the site's last view showed, else its drawing's extents
-    // (the mirrors of its observations and stations with the rest); a
-    // document without either opens on (0, 0)-(100, 100).
-    if (m_pDocument) {
-        std::array<double, 6> e{};
-        if (m_pDocument->m_viewWindow) {
-            e = *m_pDocument->m_viewWindow;
-        } else if (const Extents3d box = ComputeExtents(); box.IsValid()) {
-            // Points along one line (a row of sightings) still need a
-            // height, or a width, to be seen: half the other side.
-            const Point3d &lo = box.MinPoint(), &hi = box.MaxPoint(), c = (lo + hi) / 2;
-            const double side = std::max(hi.x() - lo.x(), hi.y() - lo.y());
-            const double w = std::max(hi.x() - lo.x(), side / 2), h = std::max(hi.y() - lo.y(), side / 2);
-            e = {c.x() - w / 2, c.y() - h / 2, c.x() + w / 2, c.y() + h / 2, hi.z(), lo.z()};
-        }
-        if (e[2] > e[0] || e[3] > e[1]) m_transform.m_extents = {e[0], e[1], e[2], e[3], e[4], e[5]};
-    }
+    TakeOpeningWindow();
     if (InitGraphics()) StoreExtents();
+}
+
+void CDwgViewer::AimAtOpeningWindow() {
+    // The same window keeps the picture already drawn.
+    const auto before = m_transform.m_extents;
+    if (!m_pDevice || !TakeOpeningWindow() || m_transform.m_extents == before) return;
+    LookAtExtents();
+    StoreExtents();
+    RequestRedraw();
 }
 
 void CDwgViewer::CreateDevice() {

@@ -101,6 +101,10 @@ public:
     // document has none); false when no device could be made.
     bool InitGraphics();
     void OnInitialUpdate();
+    // Aims again at the window the view opened on, once the opening of its
+    // site has drawn what that window is measured on (the mirrors of the
+    // observations and stations, the coded objects).
+    void AimAtOpeningWindow();
     void CreateDevice();
     void ApplyPalette();
     void UpdateViewportBorders();
@@ -335,6 +339,10 @@ public:
     double m_lastClick[3] = {0, 0, 0};
 
 private:
+    // The window to open on into the view transform's extents; false when
+    // the site gives none.
+    bool TakeOpeningWindow();
+    void LookAtExtents();
     // Shared by the point and text requests.
     template <class Answer>
     Answer Request(int mode, const std::string& prompt, std::uint32_t options,
