@@ -12,6 +12,20 @@
 
 namespace {
 
+// A sanitizer's allocator keeps what is freed aside for a while and hands
+// out other memory: the room is the C library's heap's.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kOwnAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+constexpr bool kOwnAllocator = true;
+#else
+constexpr bool kOwnAllocator = false;
+#endif
+#else
+constexpr bool kOwnAllocator = false;
+#endif
+
 long FaultsOfThisThread() {
     rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);
@@ -24,6 +38,7 @@ long FaultsOfThisThread() {
 // once stays as written, and what it allocates later finds its pages made
 // (the heap keeps the room though it was freed at once).
 TEST(HeapRoom, TheWorkFindsItsPagesMadeAndKeepsWhatItWrote) {
+    if (kOwnAllocator) GTEST_SKIP() << "the sanitizer's allocator";
     platform::KeepFreedHeap();
     constexpr std::size_t kBlock = 4u << 20, kBlocks = 10;
     platform::PrepareHeapRoom(kBlocks * kBlock + (8u << 20));
