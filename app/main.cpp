@@ -8,6 +8,7 @@
 #include "app/XAppRuntime.h"
 #include "document/CKestDoc.h"
 #include "frame/CMainFrame.h"
+#include "platform/system/HeapRoom.h"
 #include "platform/system/LargePages.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 
 int main(int argc, char** argv) {
     platform::RestartWithLargeHeapPages();
+    platform::KeepFreedHeap();
     std::setlocale(LC_NUMERIC, "C");
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {

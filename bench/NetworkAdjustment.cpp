@@ -10,6 +10,7 @@
 #include "compute/CStationVavo.h"
 #include "compute/LotLeftovers.h"
 #include "fieldbook/CVisee.h"
+#include "platform/system/HeapRoom.h"
 
 #include <benchmark/benchmark.h>
 #include <ceres/ceres.h>
@@ -27,6 +28,10 @@
 #include "tests/compute/GridNetwork.h"
 
 namespace {
+
+// The heap kept as the program keeps it from its start (the large pages
+// are the bench support's, as for every benchmark).
+[[maybe_unused]] const bool kept = (platform::KeepFreedHeap(), true);
 
 constexpr double kGon = M_PI / 200.0;
 
@@ -75,9 +80,11 @@ double RunLot(Network& n, std::uint16_t flags, int sparse, double* cpu = nullptr
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (cpu) *cpu = ProcessSeconds() - cpuStart;
     // The solver the batch leaves is freed on a thread of its own while the
-    // result shows: waited for here, untimed, so that the plain solves that
-    // follow have the machine as the batch had it.
+    // result shows, and the pages of its room may still be in the making:
+    // both waited for here, untimed, so that the plain solves that follow
+    // have the machine as the batch had it.
     WaitForLotLeftovers();
+    platform::WaitForHeapRoom();
     return result == 1 ? seconds : -1.0;
 }
 

@@ -13,6 +13,7 @@
 #include "compute/StationIndex.h"
 #include "fieldbook/CVisee.h"
 #include "geodesy/XMath.h"
+#include "platform/system/HeapRoom.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/UserAbort.h"
@@ -230,6 +231,17 @@ private:
 
 constexpr std::size_t kLeftoversOnAThread = 4096;
 
+// A run takes about 2.7 KB a sighting of memory the process did not hold
+// before (its vertices, the solver's problem and factorisation, the
+// report's lines): room for it is made ready as the run begins, so that the
+// run does not wait for its fresh pages one by one.
+constexpr std::size_t kRoomASighting = 3 * 1024;
+constexpr std::size_t kSightingsForRoom = 2048;
+
+void PrepareLotRoom(std::size_t sightings) {
+    if (sightings >= kSightingsForRoom) platform::PrepareHeapRoom(sightings * kRoomASighting);
+}
+
 // printf's "%*s" appended, for the residual table's rows.
 void AppendRight(std::string& out, const std::string& text, std::size_t width) {
     if (text.size() < width) out.append(width - text.size(), ' ');
@@ -373,6 +385,7 @@ void CCalculVavo::StepLotProgress(int percent, const std::string& text) const {
 
 int CCalculVavo::PrepareLot() {
     if (!m_pDocument) return kCalculFailed;
+    PrepareLotRoom(m_pDocument->GetViseeCount());
     if (!LoadSommets(false)) return kCalculFailed;
     Report(-1, "%s", GetString(33598).c_str());
     StepLotProgress(0, GetString(33630));

@@ -1,0 +1,149 @@
+#include "platform/system/HeapRoom.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t kMegabyte = std::size_t(1) << 20;
+// Just below the threshold for blocks of their own, so that the room comes
+// from the heap itself in as few pieces as can be: the heap writes at the
+// start of each, and that page is made on the calling thread.
+constexpr std::size_t kPiece = 32 * kMegabyte - 64 * 1024;
+// What the heap keeps of what is freed, and the largest room, which must
+// fit in it beside a top of the heap already free.
+constexpr std::size_t kKept = 256 * kMegabyte;
+constexpr std::size_t kLargestRoom = 128 * kMegabyte;
+
+struct Range {
+    std::uintptr_t begin, end;
+};
+
+// The pages are made by two threads at once, a large page at a time, in the
+// order the heap hands the room out, lowest first, so that the work finds
+// its next pages made: the first touch of a page given back to a virtual
+// machine's host is the host's work, done faster by two at once.
+constexpr std::size_t kMakers = 2;
+constexpr std::uintptr_t kStep = 2 * kMegabyte;
+
+class RoomMaker {
+public:
+    static RoomMaker& Instance() {
+        static RoomMaker instance;
+        return instance;
+    }
+    void Make(const std::vector<Range>& ranges) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        JoinAll();
+        auto steps = std::make_shared<Steps>();
+        for (const Range& r : ranges)
+            for (std::uintptr_t at = r.begin; at < r.end; at += kStep)
+                steps->ranges.push_back({at, std::min(r.end, at + kStep)});
+        m_workers.reserve(kMakers);
+        for (std::size_t k = 0; k < kMakers; ++k) {
+            try {
+                m_workers.emplace_back([steps] { Populate(*steps); });
+            } catch (const std::system_error&) {
+                break; // no thread to be had: the work touches its pages itself
+            }
+        }
+    }
+    void Wait() {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        JoinAll();
+    }
+    ~RoomMaker() { JoinAll(); }
+
+private:
+    struct Steps {
+        std::vector<Range> ranges;
+        std::atomic<std::size_t> next{0};
+        std::atomic<bool> unsupported{false};
+    };
+    void JoinAll() {
+        for (std::thread& t : m_workers)
+            if (t.joinable()) t.join();
+        m_workers.clear();
+    }
+    static void Populate(Steps& steps) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+        for (std::size_t i = steps.next++; i < steps.ranges.size() && !steps.unsupported; i = steps.next++) {
+            const Range& r = steps.ranges[i];
+            // Made as by a write, its contents untouched: safe on pages the
+            // work already uses. A range the heap has given back since
+            // fails, and is left.
+            if (::madvise(reinterpret_cast<void*>(r.begin), r.end - r.begin, MADV_POPULATE_WRITE) != 0 &&
+                errno == EINVAL)
+                steps.unsupported = true; // a system without it
+        }
+#else
+        (void)steps;
+#endif
+    }
+    std::mutex m_mutex;
+    std::vector<std::thread> m_workers;
+};
+
+} // namespace
+
+void KeepFreedHeap() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(32 * kMegabyte));
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kKept));
+#endif
+}
+
+void PrepareHeapRoom(std::size_t bytes) {
+#ifdef __linux__
+    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    bytes = std::min(bytes, kLargestRoom);
+    try {
+        std::vector<void*> pieces;
+        std::vector<Range> ranges;
+        pieces.reserve(bytes / kPiece + 1);
+        ranges.reserve(bytes / kPiece + 1);
+        for (std::size_t made = 0; made < bytes; made += kPiece) {
+            const std::size_t size = std::min(kPiece, bytes - made);
+            void* p = std::malloc(size);
+            if (!p) break;
+            pieces.push_back(p);
+            const auto at = reinterpret_cast<std::uintptr_t>(p);
+            ranges.push_back({(at + page - 1) / page * page, (at + size) / page * page});
+        }
+        // Freed at once: the room is the heap's again, for whatever comes next.
+        for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
+            std::free(*it);
+        std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.begin < b.begin; });
+        if (!ranges.empty()) RoomMaker::Instance().Make(ranges);
+    } catch (const std::bad_alloc&) {
+        // No memory for the lists: the work touches its pages itself.
+    }
+#else
+    (void)bytes;
+#endif
+}
+
+void WaitForHeapRoom() {
+    RoomMaker::Instance().Wait();
+}
+
+} // namespace platform

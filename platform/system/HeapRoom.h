@@ -1,0 +1,34 @@
+// Room on the heap made ready before a large piece of work needs it.
+//
+// A page the process touches for the first time costs the system a fault
+// and a page of zeroes; on a virtual machine whose host takes back the
+// memory its guests leave free, it costs the host's fault too, about a
+// millisecond a megabyte, so that work which takes tens of megabytes runs
+// up to a third slower in a process whose pages happen to have been given
+// back than in one whose pages had not. The room is made on the heap the
+// work allocates from and its pages are touched on a thread of their own
+// while the work begins; the heap then keeps what the work frees, for the
+// next one.
+#pragma once
+
+#include <cstddef>
+
+namespace platform {
+
+// Start-up: blocks below 32 MB come from the heap rather than mappings of
+// their own, and up to 256 MB that the program frees stay in the process,
+// ready for what it allocates next (the state the C library's own
+// thresholds reach after the first large blocks, and beyond it). Called
+// first thing in main, before any thread.
+void KeepFreedHeap();
+
+// Makes bytes of room (up to 128 MB) on the calling thread's heap, free for
+// its next allocations, and has their pages made ready on a thread of its
+// own; returns at once. Pages already made cost nearly nothing again.
+// Nothing that the work computes depends on it.
+void PrepareHeapRoom(std::size_t bytes);
+
+// The wait for the pages being made, if any (for a measure of other work).
+void WaitForHeapRoom();
+
+} // namespace platform
