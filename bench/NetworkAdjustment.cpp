@@ -29,10 +29,6 @@
 
 namespace {
 
-// The heap kept as the program keeps it from its start (the large pages
-// are the bench support's, as for every benchmark).
-[[maybe_unused]] const bool kept = (platform::KeepFreedHeap(), true);
-
 constexpr double kGon = M_PI / 200.0;
 
 struct Network {
