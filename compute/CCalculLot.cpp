@@ -248,6 +248,56 @@ void AppendRight(std::string& out, const std::string& text, std::size_t width) {
     out += text;
 }
 
+// Report lines handed over a few at a time: the report's own call (its
+// format read, a text formatted and appended) costs a table of tens of
+// thousands of rows more than the rows themselves. Each line stands in a
+// "%s\n" of its own, as it would in a call of its own, so that the report
+// writes the same bytes; a call holds at most kBytes of text, well within
+// what any report formats at once. Flushed before anything else is reported
+// or shown, and at the end: what is still held when the caller leaves
+// otherwise is not written.
+class ReportLines {
+public:
+    explicit ReportLines(CStationDocument& document) : m_document(document) {
+        for (std::size_t k = 1; k <= kSlots; ++k) {
+            m_formats[k] = m_formats[k - 1];
+            m_formats[k] += "%s\n";
+        }
+    }
+    ReportLines(const ReportLines&) = delete;
+    ReportLines& operator=(const ReportLines&) = delete;
+
+    // line stays valid until the next Flush.
+    void Add(const char* line, std::size_t size) {
+        // A line feed may become two bytes.
+        if (m_count == kSlots || m_bytes + size + 2 > kBytes) Flush();
+        if (size + 2 > kBytes) {
+            m_document.PrintReport(-1, "%s\n", line);
+            return;
+        }
+        m_lines[m_count++] = line;
+        m_bytes += size + 2;
+    }
+    void Flush() {
+        if (m_count == 0) return;
+        // The slots past the count are read by no conversion.
+        for (std::size_t k = m_count; k < kSlots; ++k)
+            m_lines[k] = "";
+        const auto& l = m_lines;
+        m_document.PrintReport(-1, m_formats[m_count].c_str(), l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7],
+                               l[8], l[9], l[10], l[11], l[12], l[13], l[14], l[15]);
+        m_count = m_bytes = 0;
+    }
+
+private:
+    static constexpr std::size_t kSlots = 16;
+    static constexpr std::size_t kBytes = 1000;
+    CStationDocument& m_document;
+    std::array<std::string, kSlots + 1> m_formats; // k times "%s\n"
+    std::array<const char*, kSlots> m_lines{};
+    std::size_t m_count = 0, m_bytes = 0;
+};
+
 // A result line's format of a name and fixed decimals ("...%s...%8.4lf...")
 // read once, for lines written by the thousand: its texts between the
 // conversions, and each conversion's width and precision. A format of
@@ -729,10 +779,14 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
         });
     bool told = false;
     std::size_t i = 0;
+    ReportLines rowReport(document);
     for (const LinePiece& piece : rows)
-        for (const std::size_t start : piece.starts) {
+        for (std::size_t k = 0; k < piece.starts.size(); ++k) {
+            const std::size_t start = piece.starts[k];
+            const std::size_t end = k + 1 < piece.starts.size() ? piece.starts[k + 1] : piece.text.size();
             const Outcome& outcome = outcomes[i];
             if (!told && (outcome.distanceOut || outcome.transverseOut)) {
+                rowReport.Flush();
                 const CVisee& o = *records[i].visee;
                 const bool distance = outcome.distanceOut;
                 Message(platform::text::Format(GetFormatString(distance ? 33626 : 33627).c_str(),
@@ -741,9 +795,10 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
                         kMbIconInformation);
                 told = true;
             }
-            Report(-1, "%s\n", piece.text.c_str() + start);
+            rowReport.Add(piece.text.c_str() + start, end - start - 1);
             ++i;
         }
+    rowReport.Flush();
     Report(-1, "%s", rule);
     network.PublishToStations();
     const std::string vertexLine = GetFormatString(33618);
@@ -760,9 +815,14 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
                 const CSommetCalcul& v = *network.m_sommets[k];
                 vertexForm.Write(line, v.m_strNumSt, {v.m_dV0, v.m_dXst, v.m_dYst});
             });
+        ReportLines report(document);
         for (const LinePiece& piece : lines)
-            for (const std::size_t start : piece.starts)
-                Report(-1, "%s\n", piece.text.c_str() + start);
+            for (std::size_t k = 0; k < piece.starts.size(); ++k) {
+                const std::size_t start = piece.starts[k];
+                const std::size_t end = k + 1 < piece.starts.size() ? piece.starts[k + 1] : piece.text.size();
+                report.Add(piece.text.c_str() + start, end - start - 1);
+            }
+        report.Flush();
     }
     return kCalculDone;
 }
