@@ -43,13 +43,16 @@ namespace {
 
 constexpr double kGonToRad = M_PI / 200.0;
 
-// One usable sighting of the run. The residuals keep a pointer to it, so the
-// array of records is complete before the first residual is added.
+// One usable sighting of the run, with what the problem's building reads of
+// it: its measures, and the places in the network of its station, its
+// target and of the vertices they stand for (Primed).
 struct LotObservation {
     CVisee* visee;
     double wD, wA;
     CSommetCalcul* station;
     CSommetCalcul* target;
+    double dh, az;
+    std::uint32_t s, t, sp, tp;
 };
 
 CSommetCalcul& Primed(CSommetCalcul& v) {
@@ -110,23 +113,30 @@ private:
     std::vector<Slot> m_slots; // a power of two of them, at most half full
 };
 
+// What the problem's building reads of a vertex, in a table of the
+// network's order: the residuals' approximate values, and the vertex's own
+// blocks of corrections.
+struct LotUnknowns {
+    std::array<double, 2> xy; // the corrections of X and Y, m
+    double v0;                // the correction of the orientation, rad
+    double x, y, v0Gon;       // the approximate values
+    bool planKnown, v0Known;
+    bool used, v0Used, inProblem, held;
+};
+
 // The two residuals of a record, at its approximate ends.
-DistanceTerm MakeDistance(const LotObservation& r) {
-    const CSommetCalcul& s = Primed(*r.station);
-    const CSommetCalcul& t = Primed(*r.target);
-    return DistanceTerm(t.m_dXst - s.m_dXst, t.m_dYst - s.m_dYst, std::sqrt(r.wD), r.visee->m_dDh);
+DistanceTerm MakeDistance(const LotObservation& r, const LotUnknowns& s, const LotUnknowns& t) {
+    return DistanceTerm(t.x - s.x, t.y - s.y, std::sqrt(r.wD), r.dh);
 }
 
-DirectionTerm MakeDirection(const LotObservation& r) {
-    const CSommetCalcul& s = Primed(*r.station);
-    const CSommetCalcul& t = Primed(*r.target);
-    double o = r.station->m_dV0 + r.visee->m_dAz;
+DirectionTerm MakeDirection(const LotObservation& r, const LotUnknowns& station, const LotUnknowns& s,
+                            const LotUnknowns& t) {
+    double o = station.v0Gon + r.az;
     NormalizeGrades(o);
-    double g = ComputeGisement(s.m_dXst, s.m_dYst, t.m_dXst, t.m_dYst);
+    double g = ComputeGisement(s.x, s.y, t.x, t.y);
     if (o - g > 200) g += 400;
     if (o - g < -200) g -= 400;
-    return DirectionTerm(t.m_dXst - s.m_dXst, t.m_dYst - s.m_dYst, std::sqrt(r.wA),
-                         g * kGonToRad - o * kGonToRad);
+    return DirectionTerm(t.x - s.x, t.y - s.y, std::sqrt(r.wA), g * kGonToRad - o * kGonToRad);
 }
 
 // Lines made by the thousand from values that no longer change (the
@@ -518,7 +528,11 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
             wD *= options.m_dPonderationGPS;
             wA *= options.m_dPonderationGPS;
         }
-        records.push_back({o, wD, wA, sv, tv});
+        const auto at = [&](const CSommetCalcul& v) {
+            return static_cast<std::uint32_t>(network.IndexOf(&v));
+        };
+        records.push_back(
+            {o, wD, wA, sv, tv, o->m_dDh, o->m_dAz, at(*sv), at(*tv), at(Primed(*sv)), at(Primed(*tv))});
         sumDh += o->m_dDh;
     }
     if (records.empty()) return kCalculDone;
@@ -542,21 +556,26 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
     // neighbours kept together than on blocks scattered over the heap.
     // Which blocks the problem holds and which of them it holds still are
     // kept here, not asked of the problem: a look-up of its own each.
-    struct Unknowns {
-        std::array<double, 2> xy;
-        double v0;
-        bool used, v0Used, inProblem, held;
-    };
+    // The approximate values are read here once, in the network's order,
+    // not from the scattered vertices at every sighting.
+    using Unknowns = LotUnknowns;
     std::vector<Unknowns> unknownsOf(network.m_sommets.size());
     for (std::size_t i = 0; i < network.m_sommets.size(); ++i) {
+        if (i + kReadAhead < network.m_sommets.size())
+            ReadAheadVertex(network.m_sommets[i + kReadAhead].get());
         const CSommetCalcul& v = *network.m_sommets[i];
-        unknownsOf[i] = {{v.m_dX, v.m_dY}, v.m_dV0Correction, false, false, false, false};
+        unknownsOf[i] = {{v.m_dX, v.m_dY},
+                         v.m_dV0Correction,
+                         v.m_dXst,
+                         v.m_dYst,
+                         v.m_dV0,
+                         v.IsPlanKnown(),
+                         (v.m_nFlags & CStationVavo::kKnownV0) != 0,
+                         false,
+                         false,
+                         false,
+                         false};
     }
-    auto v0Slot = [&](CSommetCalcul& v) -> double* {
-        Unknowns& u = unknownsOf[static_cast<std::size_t>(network.IndexOf(&v))];
-        u.v0Used = true;
-        return &u.v0;
-    };
     // The residuals live in arrays made at once, the problem borrowing
     // them: tens of thousands of them would otherwise be as many
     // allocations to make and to free. They outlive the problem.
@@ -603,36 +622,46 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
     std::vector<double*> orientations;
     int blocks = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        PrefetchRecord(records, i);
+        if (i + kReadAhead < records.size()) {
+            const LotObservation& ahead = records[i + kReadAhead];
+            __builtin_prefetch(&unknownsOf[ahead.sp]);
+            __builtin_prefetch(&unknownsOf[ahead.tp]);
+            __builtin_prefetch(&unknownsOf[ahead.s]);
+        }
         const LotObservation& r = records[i];
-        CSommetCalcul& s = Primed(*r.station);
-        CSommetCalcul& t = Primed(*r.target);
-        const std::size_t si = static_cast<std::size_t>(network.IndexOf(&s));
-        const std::size_t ti = static_cast<std::size_t>(network.IndexOf(&t));
-        unknownsOf[si].used = unknownsOf[ti].used = true;
-        double* ds = unknownsOf[si].xy.data();
-        double* dt = unknownsOf[ti].xy.data();
-        const bool sKnown = s.IsPlanKnown(), tKnown = t.IsPlanKnown();
-        const double d0 = std::hypot(t.m_dXst - s.m_dXst, t.m_dYst - s.m_dYst);
-        const bool distance = r.wD > 0 && r.visee->m_dDh > 0 && !(sKnown && tKnown) && d0 > 1e-5;
-        const bool oriented = (r.station->m_nFlags & CStationVavo::kKnownV0) != 0;
+        Unknowns& s = unknownsOf[r.sp];
+        Unknowns& t = unknownsOf[r.tp];
+        Unknowns& station = unknownsOf[r.s];
+        s.used = t.used = true;
+        double* ds = s.xy.data();
+        double* dt = t.xy.data();
+        const bool sKnown = s.planKnown, tKnown = t.planKnown;
+        const double d0 = std::hypot(t.x - s.x, t.y - s.y);
+        const bool distance = r.wD > 0 && r.dh > 0 && !(sKnown && tKnown) && d0 > 1e-5;
+        const bool oriented = station.v0Known;
         const bool direction = r.wA > 0 && !(sKnown && tKnown && oriented) && d0 > 1e-5;
-        double* dv = direction ? v0Slot(*r.station) : nullptr;
-        if (distance || direction) unknownsOf[si].inProblem = unknownsOf[ti].inProblem = true;
+        double* dv = nullptr;
+        if (direction) {
+            station.v0Used = true;
+            dv = &station.v0;
+        }
+        if (distance || direction) s.inProblem = t.inProblem = true;
         if (distance && direction) {
-            problem->AddResidualBlock(&sightings.emplace_back(MakeDistance(r), MakeDirection(r)), nullptr, ds,
-                                      dt, dv);
+            problem->AddResidualBlock(
+                &sightings.emplace_back(MakeDistance(r, s, t), MakeDirection(r, station, s, t)), nullptr, ds,
+                dt, dv);
         } else if (distance) {
-            problem->AddResidualBlock(&distances.emplace_back(MakeDistance(r)), nullptr, ds, dt);
+            problem->AddResidualBlock(&distances.emplace_back(MakeDistance(r, s, t)), nullptr, ds, dt);
         } else if (direction) {
-            problem->AddResidualBlock(&directions.emplace_back(MakeDirection(r)), nullptr, ds, dt, dv);
+            problem->AddResidualBlock(&directions.emplace_back(MakeDirection(r, station, s, t)), nullptr, ds,
+                                      dt, dv);
         }
         if (direction && oriented) orientations.push_back(dv);
         blocks += int(distance) + int(direction);
     }
     // What is known holds still: each block once, after every residual is in.
     for (std::size_t i = 0; i < unknownsOf.size(); ++i)
-        if (unknownsOf[i].inProblem && network.m_sommets[i]->IsPlanKnown()) {
+        if (unknownsOf[i].inProblem && unknownsOf[i].planKnown) {
             problem->SetParameterBlockConstant(unknownsOf[i].xy.data());
             unknownsOf[i].held = true;
         }
