@@ -43,13 +43,16 @@ namespace {
 
 constexpr double kGonToRad = M_PI / 200.0;
 
-// One usable sighting of the run. The residuals keep a pointer to it, so the
-// array of records is complete before the first residual is added.
+// One usable sighting of the run, with what the problem's building reads of
+// it: its measures, and the places in the network of its station, its
+// target and of the vertices they stand for (Primed).
 struct LotObservation {
     CVisee* visee;
     double wD, wA;
     CSommetCalcul* station;
     CSommetCalcul* target;
+    double dh, az;
+    std::uint32_t s, t, sp, tp;
 };
 
 CSommetCalcul& Primed(CSommetCalcul& v) {
@@ -110,23 +113,30 @@ private:
     std::vector<Slot> m_slots; // a power of two of them, at most half full
 };
 
+// What the problem's building reads of a vertex, in a table of the
+// network's order: the residuals' approximate values, and the vertex's own
+// blocks of corrections.
+struct LotUnknowns {
+    std::array<double, 2> xy; // the corrections of X and Y, m
+    double v0;                // the correction of the orientation, rad
+    double x, y, v0Gon;       // the approximate values
+    bool planKnown, v0Known;
+    bool used, v0Used, inProblem, held;
+};
+
 // The two residuals of a record, at its approximate ends.
-DistanceTerm MakeDistance(const LotObservation& r) {
-    const CSommetCalcul& s = Primed(*r.station);
-    const CSommetCalcul& t = Primed(*r.target);
-    return DistanceTerm(t.m_dXst - s.m_dXst, t.m_dYst - s.m_dYst, std::sqrt(r.wD), r.visee->m_dDh);
+DistanceTerm MakeDistance(const LotObservation& r, const LotUnknowns& s, const LotUnknowns& t) {
+    return DistanceTerm(t.x - s.x, t.y - s.y, std::sqrt(r.wD), r.dh);
 }
 
-DirectionTerm MakeDirection(const LotObservation& r) {
-    const CSommetCalcul& s = Primed(*r.station);
-    const CSommetCalcul& t = Primed(*r.target);
-    double o = r.station->m_dV0 + r.visee->m_dAz;
+DirectionTerm MakeDirection(const LotObservation& r, const LotUnknowns& station, const LotUnknowns& s,
+                            const LotUnknowns& t) {
+    double o = station.v0Gon + r.az;
     NormalizeGrades(o);
-    double g = ComputeGisement(s.m_dXst, s.m_dYst, t.m_dXst, t.m_dYst);
+    double g = ComputeGisement(s.x, s.y, t.x, t.y);
     if (o - g > 200) g += 400;
     if (o - g < -200) g -= 400;
-    return DirectionTerm(t.m_dXst - s.m_dXst, t.m_dYst - s.m_dYst, std::sqrt(r.wA),
-                         g * kGonToRad - o * kGonToRad);
+    return DirectionTerm(t.x - s.x, t.y - s.y, std::sqrt(r.wA), g * kGonToRad - o * kGonToRad);
 }
 
 // Lines made by the thousand from values that no longer change (the
@@ -247,6 +257,56 @@ void AppendRight(std::string& out, const std::string& text, std::size_t width) {
     if (text.size() < width) out.append(width - text.size(), ' ');
     out += text;
 }
+
+// Report lines handed over a few at a time: the report's own call (its
+// format read, a text formatted and appended) costs a table of tens of
+// thousands of rows more than the rows themselves. Each line stands in a
+// "%s\n" of its own, as it would in a call of its own, so that the report
+// writes the same bytes; a call holds at most kBytes of text, well within
+// what any report formats at once. Flushed before anything else is reported
+// or shown, and at the end: what is still held when the caller leaves
+// otherwise is not written.
+class ReportLines {
+public:
+    explicit ReportLines(CStationDocument& document) : m_document(document) {
+        for (std::size_t k = 1; k <= kSlots; ++k) {
+            m_formats[k] = m_formats[k - 1];
+            m_formats[k] += "%s\n";
+        }
+    }
+    ReportLines(const ReportLines&) = delete;
+    ReportLines& operator=(const ReportLines&) = delete;
+
+    // line stays valid until the next Flush.
+    void Add(const char* line, std::size_t size) {
+        // A line feed may become two bytes.
+        if (m_count == kSlots || m_bytes + size + 2 > kBytes) Flush();
+        if (size + 2 > kBytes) {
+            m_document.PrintReport(-1, "%s\n", line);
+            return;
+        }
+        m_lines[m_count++] = line;
+        m_bytes += size + 2;
+    }
+    void Flush() {
+        if (m_count == 0) return;
+        // The slots past the count are read by no conversion.
+        for (std::size_t k = m_count; k < kSlots; ++k)
+            m_lines[k] = "";
+        const auto& l = m_lines;
+        m_document.PrintReport(-1, m_formats[m_count].c_str(), l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7],
+                               l[8], l[9], l[10], l[11], l[12], l[13], l[14], l[15]);
+        m_count = m_bytes = 0;
+    }
+
+private:
+    static constexpr std::size_t kSlots = 16;
+    static constexpr std::size_t kBytes = 1000;
+    CStationDocument& m_document;
+    std::array<std::string, kSlots + 1> m_formats; // k times "%s\n"
+    std::array<const char*, kSlots> m_lines{};
+    std::size_t m_count = 0, m_bytes = 0;
+};
 
 // A result line's format of a name and fixed decimals ("...%s...%8.4lf...")
 // read once, for lines written by the thousand: its texts between the
@@ -468,7 +528,11 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
             wD *= options.m_dPonderationGPS;
             wA *= options.m_dPonderationGPS;
         }
-        records.push_back({o, wD, wA, sv, tv});
+        const auto at = [&](const CSommetCalcul& v) {
+            return static_cast<std::uint32_t>(network.IndexOf(&v));
+        };
+        records.push_back(
+            {o, wD, wA, sv, tv, o->m_dDh, o->m_dAz, at(*sv), at(*tv), at(Primed(*sv)), at(Primed(*tv))});
         sumDh += o->m_dDh;
     }
     if (records.empty()) return kCalculDone;
@@ -492,21 +556,26 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
     // neighbours kept together than on blocks scattered over the heap.
     // Which blocks the problem holds and which of them it holds still are
     // kept here, not asked of the problem: a look-up of its own each.
-    struct Unknowns {
-        std::array<double, 2> xy;
-        double v0;
-        bool used, v0Used, inProblem, held;
-    };
+    // The approximate values are read here once, in the network's order,
+    // not from the scattered vertices at every sighting.
+    using Unknowns = LotUnknowns;
     std::vector<Unknowns> unknownsOf(network.m_sommets.size());
     for (std::size_t i = 0; i < network.m_sommets.size(); ++i) {
+        if (i + kReadAhead < network.m_sommets.size())
+            ReadAheadVertex(network.m_sommets[i + kReadAhead].get());
         const CSommetCalcul& v = *network.m_sommets[i];
-        unknownsOf[i] = {{v.m_dX, v.m_dY}, v.m_dV0Correction, false, false, false, false};
+        unknownsOf[i] = {{v.m_dX, v.m_dY},
+                         v.m_dV0Correction,
+                         v.m_dXst,
+                         v.m_dYst,
+                         v.m_dV0,
+                         v.IsPlanKnown(),
+                         (v.m_nFlags & CStationVavo::kKnownV0) != 0,
+                         false,
+                         false,
+                         false,
+                         false};
     }
-    auto v0Slot = [&](CSommetCalcul& v) -> double* {
-        Unknowns& u = unknownsOf[static_cast<std::size_t>(network.IndexOf(&v))];
-        u.v0Used = true;
-        return &u.v0;
-    };
     // The residuals live in arrays made at once, the problem borrowing
     // them: tens of thousands of them would otherwise be as many
     // allocations to make and to free. They outlive the problem.
@@ -553,36 +622,46 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
     std::vector<double*> orientations;
     int blocks = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        PrefetchRecord(records, i);
+        if (i + kReadAhead < records.size()) {
+            const LotObservation& ahead = records[i + kReadAhead];
+            __builtin_prefetch(&unknownsOf[ahead.sp]);
+            __builtin_prefetch(&unknownsOf[ahead.tp]);
+            __builtin_prefetch(&unknownsOf[ahead.s]);
+        }
         const LotObservation& r = records[i];
-        CSommetCalcul& s = Primed(*r.station);
-        CSommetCalcul& t = Primed(*r.target);
-        const std::size_t si = static_cast<std::size_t>(network.IndexOf(&s));
-        const std::size_t ti = static_cast<std::size_t>(network.IndexOf(&t));
-        unknownsOf[si].used = unknownsOf[ti].used = true;
-        double* ds = unknownsOf[si].xy.data();
-        double* dt = unknownsOf[ti].xy.data();
-        const bool sKnown = s.IsPlanKnown(), tKnown = t.IsPlanKnown();
-        const double d0 = std::hypot(t.m_dXst - s.m_dXst, t.m_dYst - s.m_dYst);
-        const bool distance = r.wD > 0 && r.visee->m_dDh > 0 && !(sKnown && tKnown) && d0 > 1e-5;
-        const bool oriented = (r.station->m_nFlags & CStationVavo::kKnownV0) != 0;
+        Unknowns& s = unknownsOf[r.sp];
+        Unknowns& t = unknownsOf[r.tp];
+        Unknowns& station = unknownsOf[r.s];
+        s.used = t.used = true;
+        double* ds = s.xy.data();
+        double* dt = t.xy.data();
+        const bool sKnown = s.planKnown, tKnown = t.planKnown;
+        const double d0 = std::hypot(t.x - s.x, t.y - s.y);
+        const bool distance = r.wD > 0 && r.dh > 0 && !(sKnown && tKnown) && d0 > 1e-5;
+        const bool oriented = station.v0Known;
         const bool direction = r.wA > 0 && !(sKnown && tKnown && oriented) && d0 > 1e-5;
-        double* dv = direction ? v0Slot(*r.station) : nullptr;
-        if (distance || direction) unknownsOf[si].inProblem = unknownsOf[ti].inProblem = true;
+        double* dv = nullptr;
+        if (direction) {
+            station.v0Used = true;
+            dv = &station.v0;
+        }
+        if (distance || direction) s.inProblem = t.inProblem = true;
         if (distance && direction) {
-            problem->AddResidualBlock(&sightings.emplace_back(MakeDistance(r), MakeDirection(r)), nullptr, ds,
-                                      dt, dv);
+            problem->AddResidualBlock(
+                &sightings.emplace_back(MakeDistance(r, s, t), MakeDirection(r, station, s, t)), nullptr, ds,
+                dt, dv);
         } else if (distance) {
-            problem->AddResidualBlock(&distances.emplace_back(MakeDistance(r)), nullptr, ds, dt);
+            problem->AddResidualBlock(&distances.emplace_back(MakeDistance(r, s, t)), nullptr, ds, dt);
         } else if (direction) {
-            problem->AddResidualBlock(&directions.emplace_back(MakeDirection(r)), nullptr, ds, dt, dv);
+            problem->AddResidualBlock(&directions.emplace_back(MakeDirection(r, station, s, t)), nullptr, ds,
+                                      dt, dv);
         }
         if (direction && oriented) orientations.push_back(dv);
         blocks += int(distance) + int(direction);
     }
     // What is known holds still: each block once, after every residual is in.
     for (std::size_t i = 0; i < unknownsOf.size(); ++i)
-        if (unknownsOf[i].inProblem && network.m_sommets[i]->IsPlanKnown()) {
+        if (unknownsOf[i].inProblem && unknownsOf[i].planKnown) {
             problem->SetParameterBlockConstant(unknownsOf[i].xy.data());
             unknownsOf[i].held = true;
         }
@@ -729,10 +808,14 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
         });
     bool told = false;
     std::size_t i = 0;
+    ReportLines rowReport(document);
     for (const LinePiece& piece : rows)
-        for (const std::size_t start : piece.starts) {
+        for (std::size_t k = 0; k < piece.starts.size(); ++k) {
+            const std::size_t start = piece.starts[k];
+            const std::size_t end = k + 1 < piece.starts.size() ? piece.starts[k + 1] : piece.text.size();
             const Outcome& outcome = outcomes[i];
             if (!told && (outcome.distanceOut || outcome.transverseOut)) {
+                rowReport.Flush();
                 const CVisee& o = *records[i].visee;
                 const bool distance = outcome.distanceOut;
                 Message(platform::text::Format(GetFormatString(distance ? 33626 : 33627).c_str(),
@@ -741,9 +824,10 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
                         kMbIconInformation);
                 told = true;
             }
-            Report(-1, "%s\n", piece.text.c_str() + start);
+            rowReport.Add(piece.text.c_str() + start, end - start - 1);
             ++i;
         }
+    rowReport.Flush();
     Report(-1, "%s", rule);
     network.PublishToStations();
     const std::string vertexLine = GetFormatString(33618);
@@ -760,9 +844,14 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
                 const CSommetCalcul& v = *network.m_sommets[k];
                 vertexForm.Write(line, v.m_strNumSt, {v.m_dV0, v.m_dXst, v.m_dYst});
             });
+        ReportLines report(document);
         for (const LinePiece& piece : lines)
-            for (const std::size_t start : piece.starts)
-                Report(-1, "%s\n", piece.text.c_str() + start);
+            for (std::size_t k = 0; k < piece.starts.size(); ++k) {
+                const std::size_t start = piece.starts[k];
+                const std::size_t end = k + 1 < piece.starts.size() ? piece.starts[k + 1] : piece.text.size();
+                report.Add(piece.text.c_str() + start, end - start - 1);
+            }
+        report.Flush();
     }
     return kCalculDone;
 }

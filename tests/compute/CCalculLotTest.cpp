@@ -1064,3 +1064,67 @@ TEST(CCalculLot, RunsBackToBackOfFourThousandVerticesGiveTheSameResults) {
     }
     EXPECT_LT(largest, 0.05);
 }
+
+// The residual rows go to the report several to a call: rows of long names
+// come whole however few of them a call can hold, and the one box shows
+// when every row before the first starred one is written, and none after.
+TEST(CCalculLot, RowsOfLongNamesComeWholeAndTheBoxBeforeItsRow) {
+    struct BoxedBook : Book {
+        mutable std::vector<std::size_t> boxAt; // the report's length when a box shows
+        int ShowViseeMessage(const std::string& text, unsigned style) const override {
+            if (text.find("hors tolérances") != std::string::npos) boxAt.push_back(report.size());
+            return Book::ShowViseeMessage(text, style);
+        }
+    };
+    std::vector<std::string> names;
+    for (const Truth& t : kNetwork)
+        names.push_back(std::string(t.name) + std::string(70, 'x')); // within a list's 80
+    std::vector<Truth> truth = kNetwork;
+    for (std::size_t i = 0; i < truth.size(); ++i)
+        truth[i].name = names[i].c_str();
+    const auto named = [&](const std::string& short_) { return names[short_[0] - 'A']; };
+    std::vector<std::pair<std::string, std::string>> legs;
+    for (const auto& [s, t] : kLegs)
+        legs.emplace_back(named(s), named(t));
+    for (const double tolerance : {1.0, 0.0041}) { // 0.0041: the seventh row alone is out
+        SCOPED_TRACE(tolerance);
+        BoxedBook book;
+        book.tolerances.coord = tolerance;
+        book.Station(named("A"), 1000, 1000, CStationVavo::kKnownXY);
+        book.Station(named("B"), 1300, 1050, CStationVavo::kKnownXY);
+        book.Station(named("C"), 0, 0);
+        book.Station(named("D"), 0, 0);
+        Observe(book, truth, legs, kErrors);
+        const std::string formula =
+            "!" + named("A") + "!" + named("B") + "!" + named("C") + "!" + named("D") + "!";
+        ASSERT_EQ(book.Calcul(11, formula, CCalculVavo::kPasDePointsDeDetail).Execute(), 1) << book.report;
+
+        std::size_t rows = 0, firstStarred = std::string::npos, firstStarredRow = 0;
+        for (std::size_t at = 0; at < book.report.size();) {
+            const std::size_t end = std::min(book.report.find('\n', at), book.report.size());
+            const std::string line = book.report.substr(at, end - at);
+            if (std::any_of(names.begin(), names.end(),
+                            [&](const std::string& n) { return line.rfind("| " + n + "| ", 0) == 0; })) {
+                const std::size_t bars = static_cast<std::size_t>(std::count(line.begin(), line.end(), '|'));
+                EXPECT_EQ(bars, 8u) << line;
+                EXPECT_TRUE(line.size() >= 2 && (line.back() == '|' || line.ends_with("|**********")))
+                    << line;
+                if (line.ends_with("**********") && firstStarred == std::string::npos) {
+                    firstStarred = at;
+                    firstStarredRow = rows;
+                }
+                ++rows;
+            }
+            at = end + 1;
+        }
+        EXPECT_EQ(rows, legs.size()) << book.report;
+        if (tolerance < 0.01) {
+            ASSERT_NE(firstStarred, std::string::npos) << book.report;
+            EXPECT_GT(firstStarredRow, 0u) << "rows come before the box" << book.report;
+            ASSERT_EQ(book.boxAt.size(), 1u);
+            EXPECT_EQ(book.boxAt[0], firstStarred);
+        } else {
+            EXPECT_TRUE(book.boxAt.empty());
+        }
+    }
+}
