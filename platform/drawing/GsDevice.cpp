@@ -2443,6 +2443,23 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
     const QRect lineArea = picture ? clip.intersected(picture->rect()) : QRect();
     // The chains left to the bands are drawn only there.
     const bool banded = picture && (chainsInBands || bandsFor(lineArea));
+    // The joined texts of band b blended into its rows, block after block.
+    const auto blendJoinedBand = [&](const PictureRows& rows, int b) {
+        const int top = area.top() + b * joinedBandRows,
+                  bottom = std::min(area.bottom() + 1, top + joinedBandRows);
+        QImage band = rows.Rows(top, bottom);
+        const auto& lists = m_batches->blockBandTexts;
+        for (std::size_t block = 0; block < joinedBlocks; ++block) {
+            const auto& own = lists[block * static_cast<std::size_t>(joinedBands) + b];
+            std::size_t at = 0;
+            BlendBandTexts(band, top, own.data(), own.size(), at, ~std::uint32_t{0},
+                           [](std::uint32_t, QImage&, int) {});
+        }
+    };
+    // Where the painter draws nothing between the thin lines and the texts,
+    // each band blends its joined texts right after its lines, its rows
+    // still in the core's cache.
+    bool joinedWithLines = false;
     if (banded) {
         // A band a thread, each given the lines that may light its rows, batch
         // after batch in the batches' order: a band then walks its own lines,
@@ -2551,6 +2568,12 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                     runs[b].push_back({rgb, ofBand[b].size(), ofColour});
         }
         const PictureRows rows(*picture);
+        const auto noneOf = [](const auto& batches) {
+            return std::all_of(batches.begin(), batches.end(),
+                               [](const auto& batch) { return batch.second.empty(); });
+        };
+        joinedWithLines = joinedTexts && bands == joinedBands && bandRows == joinedBandRows &&
+                          noneOf(m_batches->wideLines) && noneOf(highlightLines) && noneOf(points);
         DrawInBands(0, bands, 1, [&](int firstBand, int lastBand) {
             for (int b = firstBand; b < lastBand; ++b) {
                 const int from = lineArea.top() + b * bandRows,
@@ -2602,6 +2625,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                     RasterGridChains(band, within, onGrid.data(), onGrid.size(), ToQColor(rgb).rgb());
                     RasterLines(band, within, chainLines.data(), chainLines.size(), ToQColor(rgb).rgb());
                 }
+                if (joinedWithLines) blendJoinedBand(rows, b);
             }
         });
     } else if (picture) {
@@ -2661,21 +2685,13 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
     // placed: each band blends the texts of each block over its rows, the
     // blocks in their order.
     if (joinedTexts) {
-        const PictureRows rows(*picture);
-        const auto& lists = m_batches->blockBandTexts;
-        DrawInBands(0, joinedBands, 1, [&](int firstBand, int lastBand) {
-            for (int b = firstBand; b < lastBand; ++b) {
-                const int top = area.top() + b * joinedBandRows,
-                          bottom = std::min(area.bottom() + 1, top + joinedBandRows);
-                QImage band = rows.Rows(top, bottom);
-                for (std::size_t block = 0; block < joinedBlocks; ++block) {
-                    const auto& own = lists[block * static_cast<std::size_t>(joinedBands) + b];
-                    std::size_t at = 0;
-                    BlendBandTexts(band, top, own.data(), own.size(), at, ~std::uint32_t{0},
-                                   [](std::uint32_t, QImage&, int) {});
-                }
-            }
-        });
+        if (!joinedWithLines) {
+            const PictureRows rows(*picture);
+            DrawInBands(0, joinedBands, 1, [&](int firstBand, int lastBand) {
+                for (int b = firstBand; b < lastBand; ++b)
+                    blendJoinedBand(rows, b);
+            });
+        }
         m_stats.primitivesPainted += painted;
         return;
     }

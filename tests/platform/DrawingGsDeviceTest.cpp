@@ -1140,12 +1140,12 @@ TEST_F(GsDeviceTest, ManyTextsPlacedAgainAreTheSamePicture) {
     }
 }
 
-// A picture of many turned texts alone, painted again once their joined
-// masks are known, is blended by the bands straight from what each text
-// found as it was placed: the picture one walk draws. Texts over each
-// other, across the bands' edges and the picture's, some wholly out of it,
+// A picture of many turned texts, painted again once their joined masks are
+// known, is blended by the bands straight from what each text found as it
+// was placed: the picture one walk draws. Texts over each other and over
+// lines, across the bands' edges and the picture's, some wholly out of it,
 // some too small, some at multiples of 30 degrees, of several colours.
-TEST_F(GsDeviceTest, TurnedTextsAloneBlendedAgainAreTheWalksPicture) {
+TEST_F(GsDeviceTest, TurnedTextsBlendedAgainAreTheWalksPicture) {
     kst::test::EnsureApplication();
     if (BandThreads() < 2) GTEST_SKIP() << "one core: nothing drawn in bands";
     device.SetOutputRect(0, 0, 320, 300);
@@ -1165,6 +1165,11 @@ TEST_F(GsDeviceTest, TurnedTextsAloneBlendedAgainAreTheWalksPicture) {
             text->SetColorIndex(short(1 + i % 7));
             space->AppendEntity(std::move(text));
         }
+    }
+    std::uniform_real_distribution<double> d(-60, 60);
+    for (int i = 0; i < 400; ++i) {
+        const double x0 = x(random), y0 = y(random);
+        AddLine({x0, y0, 0}, {x0 + d(random), y0 + d(random), 0}, short(1 + i % 5));
     }
     EXPECT_TRUE(device.SetProperty("DrawInBands", false));
     const QImage walked = Paint(320, 300);
