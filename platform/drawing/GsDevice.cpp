@@ -2111,6 +2111,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             if (n + kTextAhead < end) {
                 const Batches::PendingText& ahead = texts[n + kTextAhead];
                 __builtin_prefetch(ahead.c->texts.data() + ahead.i);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead.c->texts.data() + ahead.i + 1) - 1);
                 if (ahead.i < ahead.c->turnedGlyphs.size()) {
                     const Cached::TurnedGlyphs& laid = ahead.c->turnedGlyphs[ahead.i];
                     __builtin_prefetch(&laid);
@@ -2273,7 +2274,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             // The texts' bands, as a whole picture's texts are blended.
             const int textBandRows = std::max(32, (area.height() + BandThreads() - 1) / BandThreads());
             const int textBands = (area.height() + textBandRows - 1) / textBandRows;
-            constexpr std::size_t kBlock = 1024;
+            constexpr std::size_t kBlock = 1024, kJoinedAhead = 4;
             const std::size_t blocks = (texts.size() + kBlock - 1) / kBlock;
             auto& blockLists = m_batches->blockBandTexts;
             auto& blockJoined = m_batches->blockJoined;
@@ -2296,6 +2297,18 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                             lists[b].clear();
                     for (std::size_t n = from; n < to; ++n) {
                         prefetchText(n, to);
+                        // What the joined mask's look-up reads of a text, once
+                        // the text's own place is there.
+                        if (joinHere && n + kJoinedAhead < to) {
+                            const Batches::PendingText& ahead = texts[n + kJoinedAhead];
+                            if (ahead.i < ahead.c->turnedGlyphs.size()) {
+                                const Cached::TurnedGlyphs& laid = ahead.c->turnedGlyphs[ahead.i];
+                                __builtin_prefetch(laid.glyphs.data());
+                                const char* at = reinterpret_cast<const char*>(&laid);
+                                for (std::size_t offset = 128; offset < sizeof laid; offset += 64)
+                                    __builtin_prefetch(at + offset);
+                            }
+                        }
                         placeSlot(n);
                         const Batches::TextSlot& slot = ofTexts[n];
                         if (slot.state == 2) {
