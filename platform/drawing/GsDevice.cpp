@@ -236,6 +236,19 @@ bool TrackedByPrimitives(const GsDevice::Cached& c) {
 }
 } // namespace
 
+namespace {
+// A text a band blends: its mask and the pixel it is blended at (null for
+// an upright text, blended glyph by glyph), its colour, and its place among
+// the picture's texts. A band reads its own of these one after the other
+// rather than each text's place, kind and colour from arrays of every text.
+struct BandBlend {
+    const TextMask* mask;
+    std::int32_t x, y;
+    QRgb colour;
+    std::uint32_t text;
+};
+} // namespace
+
 struct GsDevice::Batches {
     struct PendingText {
         Cached* c;
@@ -267,6 +280,13 @@ struct GsDevice::Batches {
         Cached::TurnedGlyphs* glyphs = nullptr;
         // How far from its origin it may ink, in pixels.
         float reach = 0;
+        // Its glyphs' joined mask as the bands' threads found it when they
+        // placed it, what turnedGlyphsOf answered (-2: not looked for), the
+        // pixel the mask goes at and the pixels it inks.
+        std::int8_t joinedFound = -2;
+        const TextMask* joined = nullptr;
+        QPoint joinedAt{};
+        QRect joinedInk{};
     };
     std::vector<PlacedText> placed;
     // Texts placed on the bands' threads before the calling thread keeps
@@ -310,10 +330,17 @@ struct GsDevice::Batches {
     std::vector<std::size_t> glyphTexts, unknownGlyphs;
     // The turned texts' glyphs laid out, by pixel size and text.
     std::unordered_map<std::string, std::vector<Cached::TurnedGlyphs::Glyph>> turnedLayouts;
-    // A whole picture's texts by band, in their order, and how far each
-    // band has blended them.
-    std::vector<std::vector<std::uint32_t>> bandTexts;
+    // A whole picture's texts by band, in their order, each with what it is
+    // blended from, and how far each band has blended them.
+    std::vector<std::vector<BandBlend>> bandTexts;
     std::vector<std::size_t> bandTextsDone;
+    // When each text of a whole picture is a turned one whose glyphs'
+    // joined mask was found as it was placed: by block of texts placed
+    // together and band, the block's texts over the band's rows, in order;
+    // whether each block's texts all were such; the sizes each block met.
+    std::vector<std::vector<BandBlend>> blockBandTexts;
+    std::vector<std::uint8_t> blockJoined;
+    std::vector<std::uint32_t> blockSizes;
 
     // The coverage of each glyph of the upright texts' font at each of the
     // four places within a pixel the painter tells apart across, kept
@@ -409,6 +436,56 @@ struct GsDevice::Batches {
 };
 
 namespace {
+
+// The texts of a band before the text until, blended into the band's rows
+// (top is the picture's row of its first) from at on; at is left at the
+// first not blended. upright(text, rows, top) blends an upright one.
+template <class Upright>
+void BlendBandTexts(QImage& rows, int top, const BandBlend* texts, std::size_t count, std::size_t& at,
+                    std::size_t until, const Upright& upright) {
+    uchar* const bits = rows.bits();
+    const qsizetype stride = rows.bytesPerLine();
+    const int width = rows.width(), height = rows.height();
+    // Each mask lies apart, its stretches and coverage apart from it, and
+    // the texts lie all over rows larger than the core's cache: the masks
+    // of the texts a few places ahead are asked for, then their arrays and
+    // the pixels under them. The counter stays here, not in memory the
+    // other bands' counters share a line with.
+    constexpr std::size_t kMaskAhead = 8, kArraysAhead = 4;
+    std::size_t n = at;
+    for (; n < count && texts[n].text < until; ++n) {
+        if (n + kMaskAhead < count && texts[n + kMaskAhead].mask) {
+            const char* mask = reinterpret_cast<const char*>(texts[n + kMaskAhead].mask);
+            __builtin_prefetch(mask);
+            __builtin_prefetch(mask + sizeof(TextMask) - 1);
+        }
+        if (n + kArraysAhead < count && texts[n + kArraysAhead].mask) {
+            const BandBlend& ahead = texts[n + kArraysAhead];
+            const TextMask& mask = *ahead.mask;
+            __builtin_prefetch(mask.spans.data());
+            __builtin_prefetch(reinterpret_cast<const char*>(mask.spans.data() + mask.spans.size()) - 1);
+            __builtin_prefetch(mask.coverage.data());
+            __builtin_prefetch(mask.coverage.data() + mask.coverage.size() - 1);
+            if (mask.left < mask.right) {
+                const int x0 = std::clamp(ahead.x + mask.left, 0, width - 1),
+                          x1 = std::clamp(ahead.x + mask.right - 1, 0, width - 1);
+                const int y0 = std::max(ahead.y - top + mask.top, 0),
+                          y1 = std::min(ahead.y - top + mask.bottom, height);
+                for (int y = y0; y < y1 && y < y0 + 16; ++y) {
+                    const uchar* row = bits + y * stride;
+                    __builtin_prefetch(row + 4 * x0, 1);
+                    __builtin_prefetch(row + 4 * x1, 1);
+                }
+            }
+        }
+        const BandBlend& text = texts[n];
+        if (text.mask)
+            BlendTextMask(rows, text.x, text.y - top, *text.mask, text.colour);
+        else
+            upright(text.text, rows, top);
+    }
+    at = n;
+}
 
 // Beyond this many texts laid out at their sizes, the layouts kept are let go.
 constexpr std::size_t kMostLayouts = 1 << 16;
@@ -1685,200 +1762,6 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         }
     painter.setBrush(Qt::NoBrush);
     QImage* picture = CanRasterDirectly(painter) ? static_cast<QImage*>(painter.device()) : nullptr;
-    // Texts smaller than a pixel and a half are not readable: they are left
-    // out of the picture rather than drawn as specks. The others get their
-    // place and, upright, their layout (once per size) before any is drawn.
-    auto& placed = m_batches->placed;
-    placed.clear();
-    {
-        QFont font;
-        QRawFont raw;
-        int lastSize = -1;
-        double ascent = 0;
-        // The texts' entities lie apart in memory, and their primitives and
-        // layouts apart from them: those a few places ahead are asked for.
-        constexpr std::size_t kEntityAhead = 16, kTextAhead = 8;
-        auto prefetchText = [&](std::size_t n, std::size_t end) {
-            if (n + kEntityAhead < end) {
-                const char* entity = reinterpret_cast<const char*>(texts[n + kEntityAhead].c);
-                for (std::size_t offset = 0; offset < sizeof(Cached); offset += 64)
-                    __builtin_prefetch(entity + offset);
-            }
-            if (n + kTextAhead < end) {
-                const Batches::PendingText& ahead = texts[n + kTextAhead];
-                __builtin_prefetch(ahead.c->texts.data() + ahead.i);
-                if (ahead.i < ahead.c->turnedGlyphs.size()) {
-                    const Cached::TurnedGlyphs& laid = ahead.c->turnedGlyphs[ahead.i];
-                    __builtin_prefetch(&laid);
-                    __builtin_prefetch(reinterpret_cast<const char*>(&laid) + 64);
-                }
-            }
-        };
-        // The sizes of this update's texts, for the next one.
-        auto& sizes = m_batches->textSizes;
-        auto& seen = m_batches->seenTextSizes;
-        seen.clear();
-        int lastNoted = -1;
-        auto noteSize = [&](int size, double ascentOf, bool blended) {
-            if (size == lastNoted) return;
-            lastNoted = size;
-            if (seen.size() < kMostTextSizes &&
-                std::none_of(seen.begin(), seen.end(),
-                             [&](const Batches::TextSize& s) { return s.size == size; }))
-                seen.push_back({size, ascentOf, blended});
-        };
-        // A text placed, laid out first where it is not yet.
-        auto placeOne = [&](const Batches::PendingText& pt) {
-            Cached& c = *pt.c;
-            const TextPrimitive& t = c.texts[pt.i];
-            const int size = static_cast<int>(std::lround(std::abs(t.height) * k));
-            if (size < 2) return;
-            if (size != lastSize) {
-                font.setPixelSize(std::min(size, 4000));
-                ascent = QFontMetricsF(font).ascent();
-                raw = size <= kLargestBlended ? QRawFont::fromFont(font) : QRawFont();
-                lastSize = size;
-            }
-            Batches::PlacedText out{&pt, screen(t.position), size, ascent, nullptr};
-            // Its ink lies within its length of its origin, whatever the angle.
-            out.reach = static_cast<float>(size * (2.0 + static_cast<double>(t.text.size())));
-            ++painted;
-            if (std::abs(t.rotation) < 1e-9 && std::abs(t.widthFactor - 1) < 1e-9) {
-                if (c.laidOutSize != size) {
-                    c.laidOut.assign(c.texts.size(), Cached::LaidOut());
-                    c.laidOutSize = size;
-                }
-                Cached::LaidOut& laid = c.laidOut[pt.i];
-                if (!laid.ready) {
-                    const QString text = QString::fromStdString(t.text);
-                    laid.text.setText(text);
-                    laid.text.setTextFormat(Qt::PlainText);
-                    laid.text.prepare(QTransform(), font);
-                    const QRectF box = QFontMetricsF(font).boundingRect(text);
-                    laid.ink[0] = static_cast<float>(std::floor(box.top()));
-                    laid.ink[1] = static_cast<float>(std::ceil(box.bottom()));
-                    laid.ink[2] =
-                        static_cast<float>(std::ceil(std::max(box.right(), laid.text.size().width())));
-                    if (raw.isValid()) LayGlyphs(laid, text, font, raw);
-                    laid.ready = true;
-                }
-                out.laidOut = &laid;
-            } else if (std::abs(t.widthFactor - 1) < 1e-9 && size <= kLargestBlended &&
-                       std::isfinite(t.rotation)) {
-                // At a multiple of 30 degrees, whose sine or cosine is a half,
-                // glyphs fall on the edge between two pixels and the side the
-                // painter rounds them to depends on the text's place: these
-                // stay the painter's.
-                // At a multiple of 30 degrees, whose sine or cosine is a half,
-                // glyphs fall on the edge between two pixels and the side the
-                // painter rounds them to depends on the text's place: the
-                // painter draws these at their own angle and place, and so
-                // do their glyphs' masks, placed as it places them.
-                out.escapement = TurnedEscapement(t.rotation);
-                out.cut = out.escapement % 300 != 0;
-                out.turned = out.cut || t.widthFactor == 1;
-                if (t.widthFactor == 1 && raw.isValid()) {
-                    if (c.turnedGlyphsSize != size) {
-                        c.turnedGlyphs.assign(c.texts.size(), Cached::TurnedGlyphs());
-                        c.turnedGlyphsSize = size;
-                    }
-                    Cached::TurnedGlyphs& laid = c.turnedGlyphs[pt.i];
-                    if (!laid.ready) {
-                        // A plan's labels repeat: each text is laid out once a
-                        // size, however many symbols show it.
-                        auto& layouts = m_batches->turnedLayouts;
-                        std::string key(reinterpret_cast<const char*>(&size), sizeof size);
-                        key += t.text;
-                        auto it = layouts.find(key);
-                        if (it == layouts.end()) {
-                            if (layouts.size() >= kMostLayouts) layouts.clear();
-                            LayTurnedGlyphs(laid, QString::fromStdString(t.text), font, raw);
-                            layouts.emplace(std::move(key), laid.glyphs);
-                        } else {
-                            laid.glyphs = it->second;
-                        }
-                        laid.ready = true;
-                    }
-                    if (!laid.glyphs.empty()) out.glyphs = &laid;
-                }
-            }
-            placed.push_back(out);
-            noteSize(size, ascent, raw.isValid());
-        };
-        // Many texts already laid out at their size are placed on the
-        // machine's cores: their entities lie apart in memory. Those that
-        // must be laid out still are the calling thread's, in their turn.
-        for (Batches::TextSize& known : sizes) {
-            font.setPixelSize(std::min(known.size, 4000));
-            known.ascent = QFontMetricsF(font).ascent();
-            known.blended = known.size <= kLargestBlended && QRawFont::fromFont(font).isValid();
-        }
-        if (texts.size() >= kLeastPlacedInBands && BandThreads() > 1 && !sizes.empty()) {
-            auto& ofTexts = m_batches->textSlots;
-            ofTexts.resize(texts.size());
-            std::atomic<int> placedHere{0};
-            DrawInBands(0, static_cast<int>(texts.size()), 1024, [&](int from, int to) {
-                int count = 0;
-                for (std::size_t n = static_cast<std::size_t>(from); n < static_cast<std::size_t>(to); ++n) {
-                    prefetchText(n, static_cast<std::size_t>(to));
-                    Batches::TextSlot& slot = ofTexts[n];
-                    slot.state = 2;
-                    const Batches::PendingText& pt = texts[n];
-                    const Cached& c = *pt.c;
-                    const TextPrimitive& t = c.texts[pt.i];
-                    const int size = static_cast<int>(std::lround(std::abs(t.height) * k));
-                    if (size < 2) {
-                        slot.state = 0;
-                        continue;
-                    }
-                    const auto known =
-                        std::find_if(sizes.begin(), sizes.end(),
-                                     [&](const Batches::TextSize& s) { return s.size == size; });
-                    if (known == sizes.end()) continue;
-                    Batches::PlacedText out{&pt, screen(t.position), size, known->ascent, nullptr};
-                    out.reach = static_cast<float>(size * (2.0 + static_cast<double>(t.text.size())));
-                    if (std::abs(t.rotation) < 1e-9 && std::abs(t.widthFactor - 1) < 1e-9) {
-                        if (c.laidOutSize != size || !c.laidOut[pt.i].ready) continue;
-                        out.laidOut = &c.laidOut[pt.i];
-                    } else if (std::abs(t.widthFactor - 1) < 1e-9 && size <= kLargestBlended &&
-                               std::isfinite(t.rotation)) {
-                        out.escapement = TurnedEscapement(t.rotation);
-                        out.cut = out.escapement % 300 != 0;
-                        out.turned = out.cut || t.widthFactor == 1;
-                        if (t.widthFactor == 1 && known->blended) {
-                            if (c.turnedGlyphsSize != size || !c.turnedGlyphs[pt.i].ready) continue;
-                            Cached::TurnedGlyphs& laid =
-                                const_cast<Cached::TurnedGlyphs&>(c.turnedGlyphs[pt.i]);
-                            if (!laid.glyphs.empty()) out.glyphs = &laid;
-                        }
-                    }
-                    slot.out = out;
-                    slot.state = 1;
-                    ++count;
-                }
-                placedHere += count;
-            });
-            painted += placedHere.load();
-            for (std::size_t n = 0; n < texts.size(); ++n) {
-                const Batches::TextSlot& slot = ofTexts[n];
-                if (slot.state == 1) {
-                    placed.push_back(slot.out);
-                    if (slot.out.size != lastNoted)
-                        for (const Batches::TextSize& known : sizes)
-                            if (known.size == slot.out.size)
-                                noteSize(known.size, known.ascent, known.blended);
-                } else if (slot.state == 2) {
-                    placeOne(texts[n]);
-                }
-            }
-        } else {
-            for (std::size_t n = 0; n < texts.size(); ++n) {
-                prefetchText(n, texts.size());
-                placeOne(texts[n]);
-            }
-        }
-        sizes.swap(seen);
-    }
     const QRect area = picture ? clip.intersected(picture->rect()) : QRect();
     const bool antialiased = painter.testRenderHint(QPainter::TextAntialiasing);
     // An upright text's glyphs, blended from their masks where the painter
@@ -2199,6 +2082,302 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         laid.lastJoined = k;
         return finish(j.mask);
     };
+    // Texts smaller than a pixel and a half are not readable: they are left
+    // out of the picture rather than drawn as specks. The others get their
+    // place and, upright, their layout (once per size) before any is drawn.
+    auto& placed = m_batches->placed;
+    placed.clear();
+    // Whether a whole picture's texts go to bands, as its lines do; and
+    // when they all were found blended from their glyphs' joined masks as
+    // they were placed, how the bands were given them.
+    const bool textsBanded = picture && (chainsInBands || bandsFor(area));
+    bool joinedTexts = false;
+    int joinedBands = 0, joinedBandRows = 0;
+    std::size_t joinedBlocks = 0;
+    {
+        QFont font;
+        QRawFont raw;
+        int lastSize = -1;
+        double ascent = 0;
+        // The texts' entities lie apart in memory, and their primitives and
+        // layouts apart from them: those a few places ahead are asked for.
+        constexpr std::size_t kEntityAhead = 16, kTextAhead = 8;
+        auto prefetchText = [&](std::size_t n, std::size_t end) {
+            if (n + kEntityAhead < end) {
+                const char* entity = reinterpret_cast<const char*>(texts[n + kEntityAhead].c);
+                for (std::size_t offset = 0; offset < sizeof(Cached); offset += 64)
+                    __builtin_prefetch(entity + offset);
+            }
+            if (n + kTextAhead < end) {
+                const Batches::PendingText& ahead = texts[n + kTextAhead];
+                __builtin_prefetch(ahead.c->texts.data() + ahead.i);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead.c->texts.data() + ahead.i + 1) - 1);
+                if (ahead.i < ahead.c->turnedGlyphs.size()) {
+                    const Cached::TurnedGlyphs& laid = ahead.c->turnedGlyphs[ahead.i];
+                    __builtin_prefetch(&laid);
+                    __builtin_prefetch(reinterpret_cast<const char*>(&laid) + 64);
+                }
+            }
+        };
+        // The sizes of this update's texts, for the next one.
+        auto& sizes = m_batches->textSizes;
+        auto& seen = m_batches->seenTextSizes;
+        seen.clear();
+        int lastNoted = -1;
+        auto noteSize = [&](int size, double ascentOf, bool blended) {
+            if (size == lastNoted) return;
+            lastNoted = size;
+            if (seen.size() < kMostTextSizes &&
+                std::none_of(seen.begin(), seen.end(),
+                             [&](const Batches::TextSize& s) { return s.size == size; }))
+                seen.push_back({size, ascentOf, blended});
+        };
+        // A text placed, laid out first where it is not yet.
+        auto placeOne = [&](const Batches::PendingText& pt) {
+            Cached& c = *pt.c;
+            const TextPrimitive& t = c.texts[pt.i];
+            const int size = static_cast<int>(std::lround(std::abs(t.height) * k));
+            if (size < 2) return;
+            if (size != lastSize) {
+                font.setPixelSize(std::min(size, 4000));
+                ascent = QFontMetricsF(font).ascent();
+                raw = size <= kLargestBlended ? QRawFont::fromFont(font) : QRawFont();
+                lastSize = size;
+            }
+            Batches::PlacedText out{&pt, screen(t.position), size, ascent, nullptr};
+            // Its ink lies within its length of its origin, whatever the angle.
+            out.reach = static_cast<float>(size * (2.0 + static_cast<double>(t.text.size())));
+            ++painted;
+            if (std::abs(t.rotation) < 1e-9 && std::abs(t.widthFactor - 1) < 1e-9) {
+                if (c.laidOutSize != size) {
+                    c.laidOut.assign(c.texts.size(), Cached::LaidOut());
+                    c.laidOutSize = size;
+                }
+                Cached::LaidOut& laid = c.laidOut[pt.i];
+                if (!laid.ready) {
+                    const QString text = QString::fromStdString(t.text);
+                    laid.text.setText(text);
+                    laid.text.setTextFormat(Qt::PlainText);
+                    laid.text.prepare(QTransform(), font);
+                    const QRectF box = QFontMetricsF(font).boundingRect(text);
+                    laid.ink[0] = static_cast<float>(std::floor(box.top()));
+                    laid.ink[1] = static_cast<float>(std::ceil(box.bottom()));
+                    laid.ink[2] =
+                        static_cast<float>(std::ceil(std::max(box.right(), laid.text.size().width())));
+                    if (raw.isValid()) LayGlyphs(laid, text, font, raw);
+                    laid.ready = true;
+                }
+                out.laidOut = &laid;
+            } else if (std::abs(t.widthFactor - 1) < 1e-9 && size <= kLargestBlended &&
+                       std::isfinite(t.rotation)) {
+                // At a multiple of 30 degrees, whose sine or cosine is a half,
+                // glyphs fall on the edge between two pixels and the side the
+                // painter rounds them to depends on the text's place: these
+                // stay the painter's.
+                // At a multiple of 30 degrees, whose sine or cosine is a half,
+                // glyphs fall on the edge between two pixels and the side the
+                // painter rounds them to depends on the text's place: the
+                // painter draws these at their own angle and place, and so
+                // do their glyphs' masks, placed as it places them.
+                out.escapement = TurnedEscapement(t.rotation);
+                out.cut = out.escapement % 300 != 0;
+                out.turned = out.cut || t.widthFactor == 1;
+                if (t.widthFactor == 1 && raw.isValid()) {
+                    if (c.turnedGlyphsSize != size) {
+                        c.turnedGlyphs.assign(c.texts.size(), Cached::TurnedGlyphs());
+                        c.turnedGlyphsSize = size;
+                    }
+                    Cached::TurnedGlyphs& laid = c.turnedGlyphs[pt.i];
+                    if (!laid.ready) {
+                        // A plan's labels repeat: each text is laid out once a
+                        // size, however many symbols show it.
+                        auto& layouts = m_batches->turnedLayouts;
+                        std::string key(reinterpret_cast<const char*>(&size), sizeof size);
+                        key += t.text;
+                        auto it = layouts.find(key);
+                        if (it == layouts.end()) {
+                            if (layouts.size() >= kMostLayouts) layouts.clear();
+                            LayTurnedGlyphs(laid, QString::fromStdString(t.text), font, raw);
+                            layouts.emplace(std::move(key), laid.glyphs);
+                        } else {
+                            laid.glyphs = it->second;
+                        }
+                        laid.ready = true;
+                    }
+                    if (!laid.glyphs.empty()) out.glyphs = &laid;
+                }
+            }
+            placed.push_back(out);
+            noteSize(size, ascent, raw.isValid());
+        };
+        // Many texts already laid out at their size are placed on the
+        // machine's cores: their entities lie apart in memory. Those that
+        // must be laid out still are the calling thread's, in their turn.
+        for (Batches::TextSize& known : sizes) {
+            font.setPixelSize(std::min(known.size, 4000));
+            known.ascent = QFontMetricsF(font).ascent();
+            known.blended = known.size <= kLargestBlended && QRawFont::fromFont(font).isValid();
+        }
+        if (texts.size() >= kLeastPlacedInBands && BandThreads() > 1 && !sizes.empty()) {
+            // A turned text's joined mask is looked for where it is placed,
+            // while what the text keeps is still in the core's cache, for a
+            // whole picture's bands to blend. The painter's turns are all
+            // made first: the threads only read them.
+            const bool joinHere = picture != nullptr;
+            if (joinHere)
+                for (int escapement = 0; escapement < 3600; ++escapement)
+                    rotationOf(escapement);
+            const bool whole = picture && area == picture->rect();
+            const auto FindJoined = [&](Batches::PlacedText& out) {
+                out.joinedFound = static_cast<std::int8_t>(
+                    turnedGlyphsOf(out, whole, false, out.joined, out.joinedAt, out.joinedInk));
+            };
+            auto& ofTexts = m_batches->textSlots;
+            ofTexts.resize(texts.size());
+            std::atomic<int> placedHere{0};
+            // A text in its slot: placed (1), left out (0), or to be laid
+            // out by the calling thread (2).
+            const auto placeSlot = [&](std::size_t n) {
+                Batches::TextSlot& slot = ofTexts[n];
+                slot.state = 2;
+                const Batches::PendingText& pt = texts[n];
+                const Cached& c = *pt.c;
+                const TextPrimitive& t = c.texts[pt.i];
+                const int size = static_cast<int>(std::lround(std::abs(t.height) * k));
+                if (size < 2) {
+                    slot.state = 0;
+                    return;
+                }
+                const auto known = std::find_if(sizes.begin(), sizes.end(),
+                                                [&](const Batches::TextSize& s) { return s.size == size; });
+                if (known == sizes.end()) return;
+                Batches::PlacedText out{&pt, screen(t.position), size, known->ascent, nullptr};
+                out.reach = static_cast<float>(size * (2.0 + static_cast<double>(t.text.size())));
+                if (std::abs(t.rotation) < 1e-9 && std::abs(t.widthFactor - 1) < 1e-9) {
+                    if (c.laidOutSize != size || !c.laidOut[pt.i].ready) return;
+                    out.laidOut = &c.laidOut[pt.i];
+                } else if (std::abs(t.widthFactor - 1) < 1e-9 && size <= kLargestBlended &&
+                           std::isfinite(t.rotation)) {
+                    out.escapement = TurnedEscapement(t.rotation);
+                    out.cut = out.escapement % 300 != 0;
+                    out.turned = out.cut || t.widthFactor == 1;
+                    if (t.widthFactor == 1 && known->blended) {
+                        if (c.turnedGlyphsSize != size || !c.turnedGlyphs[pt.i].ready) return;
+                        Cached::TurnedGlyphs& laid = const_cast<Cached::TurnedGlyphs&>(c.turnedGlyphs[pt.i]);
+                        if (!laid.glyphs.empty()) out.glyphs = &laid;
+                    }
+                }
+                if (out.glyphs && joinHere) FindJoined(out);
+                slot.out = out;
+                slot.state = 1;
+            };
+            // The texts' bands, as a whole picture's texts are blended.
+            const int textBandRows = std::max(32, (area.height() + BandThreads() - 1) / BandThreads());
+            const int textBands = (area.height() + textBandRows - 1) / textBandRows;
+            constexpr std::size_t kBlock = 1024, kJoinedAhead = 4;
+            const std::size_t blocks = (texts.size() + kBlock - 1) / kBlock;
+            auto& blockLists = m_batches->blockBandTexts;
+            auto& blockJoined = m_batches->blockJoined;
+            auto& blockSizes = m_batches->blockSizes;
+            const bool listHere = joinHere && textsBanded && textBands > 0 && sizes.size() <= 32;
+            if (listHere && blockLists.size() < blocks * textBands) blockLists.resize(blocks * textBands);
+            blockJoined.assign(blocks, 0);
+            blockSizes.assign(blocks, 0);
+            DrawInBands(0, static_cast<int>(blocks), 1, [&](int firstBlock, int lastBlock) {
+                int count = 0;
+                for (int block = firstBlock; block < lastBlock; ++block) {
+                    const std::size_t from = static_cast<std::size_t>(block) * kBlock,
+                                      to = std::min(texts.size(), from + kBlock);
+                    bool joined = listHere;
+                    std::uint32_t used = 0;
+                    std::vector<BandBlend>* const lists =
+                        listHere ? blockLists.data() + static_cast<std::size_t>(block) * textBands : nullptr;
+                    if (lists)
+                        for (int b = 0; b < textBands; ++b)
+                            lists[b].clear();
+                    for (std::size_t n = from; n < to; ++n) {
+                        prefetchText(n, to);
+                        // What the joined mask's look-up reads of a text, once
+                        // the text's own place is there.
+                        if (joinHere && n + kJoinedAhead < to) {
+                            const Batches::PendingText& ahead = texts[n + kJoinedAhead];
+                            if (ahead.i < ahead.c->turnedGlyphs.size()) {
+                                const Cached::TurnedGlyphs& laid = ahead.c->turnedGlyphs[ahead.i];
+                                __builtin_prefetch(laid.glyphs.data());
+                                const char* at = reinterpret_cast<const char*>(&laid);
+                                for (std::size_t offset = 128; offset < sizeof laid; offset += 64)
+                                    __builtin_prefetch(at + offset);
+                            }
+                        }
+                        placeSlot(n);
+                        const Batches::TextSlot& slot = ofTexts[n];
+                        if (slot.state == 2) {
+                            joined = false;
+                            continue;
+                        }
+                        if (slot.state == 0) continue;
+                        ++count;
+                        const Batches::PlacedText& out = slot.out;
+                        if (lists)
+                            for (std::size_t i = 0; i < sizes.size(); ++i)
+                                if (sizes[i].size == out.size) used |= 1u << i;
+                        if (!joined) continue;
+                        if (!out.turned || !out.glyphs || out.joinedFound != 1) {
+                            joined = false;
+                            continue;
+                        }
+                        // As the whole picture's bands are given their texts.
+                        const double reach = out.reach;
+                        if (!QRectF(out.at - QPointF(reach, reach), out.at + QPointF(reach, reach))
+                                 .intersects(QRectF(area)))
+                            continue;
+                        const QRect& r = out.joinedInk;
+                        if (r.isEmpty() || r.bottom() < area.top() || r.top() > area.bottom()) continue;
+                        const int first = (std::max(r.top(), area.top()) - area.top()) / textBandRows;
+                        const int last = std::min(
+                            textBands - 1, (std::min(r.bottom(), area.bottom()) - area.top()) / textBandRows);
+                        const BandBlend text{out.joined, out.joinedAt.x(), out.joinedAt.y(),
+                                             ToQColor(out.text->rgb).rgb(), static_cast<std::uint32_t>(n)};
+                        for (int b = first; b <= last; ++b)
+                            lists[b].push_back(text);
+                    }
+                    blockJoined[static_cast<std::size_t>(block)] = joined;
+                    blockSizes[static_cast<std::size_t>(block)] = used;
+                }
+                placedHere += count;
+            });
+            painted += placedHere.load();
+            joinedTexts = listHere && std::all_of(blockJoined.begin(), blockJoined.end(),
+                                                  [](std::uint8_t joined) { return joined != 0; });
+            if (joinedTexts) {
+                joinedBands = textBands, joinedBandRows = textBandRows, joinedBlocks = blocks;
+                std::uint32_t used = 0;
+                for (const std::uint32_t ofBlock : blockSizes)
+                    used |= ofBlock;
+                for (std::size_t i = 0; i < sizes.size(); ++i)
+                    if (used & (1u << i)) noteSize(sizes[i].size, sizes[i].ascent, sizes[i].blended);
+            } else {
+                for (std::size_t n = 0; n < texts.size(); ++n) {
+                    const Batches::TextSlot& slot = ofTexts[n];
+                    if (slot.state == 1) {
+                        placed.push_back(slot.out);
+                        if (slot.out.size != lastNoted)
+                            for (const Batches::TextSize& known : sizes)
+                                if (known.size == slot.out.size)
+                                    noteSize(known.size, known.ascent, known.blended);
+                    } else if (slot.state == 2) {
+                        placeOne(texts[n]);
+                    }
+                }
+            }
+        } else {
+            for (std::size_t n = 0; n < texts.size(); ++n) {
+                prefetchText(n, texts.size());
+                placeOne(texts[n]);
+            }
+        }
+        sizes.swap(seen);
+    }
     // The glyphs of a text blended from their masks, into the picture's rows
     // from top down (a band of them, or all).
     auto blendFound = [&](const Batches::PlacedText& pt, const TextMask* const* glyphMasks, QImage& rows,
@@ -2277,6 +2456,23 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
     const QRect lineArea = picture ? clip.intersected(picture->rect()) : QRect();
     // The chains left to the bands are drawn only there.
     const bool banded = picture && (chainsInBands || bandsFor(lineArea));
+    // The joined texts of band b blended into its rows, block after block.
+    const auto blendJoinedBand = [&](const PictureRows& rows, int b) {
+        const int top = area.top() + b * joinedBandRows,
+                  bottom = std::min(area.bottom() + 1, top + joinedBandRows);
+        QImage band = rows.Rows(top, bottom);
+        const auto& lists = m_batches->blockBandTexts;
+        for (std::size_t block = 0; block < joinedBlocks; ++block) {
+            const auto& own = lists[block * static_cast<std::size_t>(joinedBands) + b];
+            std::size_t at = 0;
+            BlendBandTexts(band, top, own.data(), own.size(), at, ~std::uint32_t{0},
+                           [](std::uint32_t, QImage&, int) {});
+        }
+    };
+    // Where the painter draws nothing between the thin lines and the texts,
+    // each band blends its joined texts right after its lines, its rows
+    // still in the core's cache.
+    bool joinedWithLines = false;
     if (banded) {
         // A band a thread, each given the lines that may light its rows, batch
         // after batch in the batches' order: a band then walks its own lines,
@@ -2385,6 +2581,12 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                     runs[b].push_back({rgb, ofBand[b].size(), ofColour});
         }
         const PictureRows rows(*picture);
+        const auto noneOf = [](const auto& batches) {
+            return std::all_of(batches.begin(), batches.end(),
+                               [](const auto& batch) { return batch.second.empty(); });
+        };
+        joinedWithLines = joinedTexts && bands == joinedBands && bandRows == joinedBandRows &&
+                          noneOf(m_batches->wideLines) && noneOf(highlightLines) && noneOf(points);
         DrawInBands(0, bands, 1, [&](int firstBand, int lastBand) {
             for (int b = firstBand; b < lastBand; ++b) {
                 const int from = lineArea.top() + b * bandRows,
@@ -2436,6 +2638,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                     RasterGridChains(band, within, onGrid.data(), onGrid.size(), ToQColor(rgb).rgb());
                     RasterLines(band, within, chainLines.data(), chainLines.size(), ToQColor(rgb).rgb());
                 }
+                if (joinedWithLines) blendJoinedBand(rows, b);
             }
         });
     } else if (picture) {
@@ -2491,6 +2694,20 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             __builtin_prefetch(row + 4 * x1, 1);
         }
     };
+    // Every text blended from its glyphs' joined mask, found as it was
+    // placed: each band blends the texts of each block over its rows, the
+    // blocks in their order.
+    if (joinedTexts) {
+        if (!joinedWithLines) {
+            const PictureRows rows(*picture);
+            DrawInBands(0, joinedBands, 1, [&](int firstBand, int lastBand) {
+                for (int b = firstBand; b < lastBand; ++b)
+                    blendJoinedBand(rows, b);
+            });
+        }
+        m_stats.primitivesPainted += painted;
+        return;
+    }
     // A whole picture's texts, when every one of them is blended from its
     // glyphs' masks: the masks are found first, then the bands blend at once
     // the texts over their rows, each in the texts' order.
@@ -2514,6 +2731,9 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         std::vector<std::size_t>& glyphTexts = m_batches->glyphTexts;
         glyphTexts.clear();
         bool blended = true;
+        // The painter's texts among those whose joined mask was looked for
+        // as they were placed, which the others would have found after.
+        std::size_t joinedByPainter = 0;
         for (std::size_t n = 0; n < placed.size() && blended; ++n) {
             const Batches::PlacedText& pt = placed[n];
             firstMask.push_back(static_cast<std::uint32_t>(all.size()));
@@ -2521,6 +2741,18 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                 const double reach = pt.reach;
                 if (!QRectF(pt.at - QPointF(reach, reach), pt.at + QPointF(reach, reach))
                          .intersects(QRectF(area))) {
+                    inked.push_back(QRect());
+                    continue;
+                }
+                if (pt.glyphs && pt.joinedFound == 1) {
+                    kinds[n] = kTurnedGlyphs;
+                    all.push_back(pt.joined);
+                    inked.push_back(pt.joinedInk);
+                    continue;
+                }
+                if (pt.glyphs && pt.joinedFound == -1) {
+                    ++joinedByPainter;
+                    byPainter.push_back(n);
                     inked.push_back(QRect());
                     continue;
                 }
@@ -2554,7 +2786,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                 // them are worth their start.
                 byPainter.push_back(n);
                 inked.push_back(QRect());
-                blended = byPainter.size() <= 16 + placed.size() / 64;
+                blended = byPainter.size() - joinedByPainter <= 16 + placed.size() / 64;
                 continue;
             }
             const float* ink = pt.laidOut->ink;
@@ -2687,21 +2919,42 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             // picture.
             const int bandRows = std::max(32, (area.height() + BandThreads() - 1) / BandThreads());
             const int bands = (area.height() + bandRows - 1) / bandRows;
+            constexpr std::size_t kUnlisted = ~std::size_t{0};
             auto& ofBand = m_batches->bandTexts;
             ofBand.resize(static_cast<std::size_t>(bands));
-            for (auto& list : ofBand)
-                list.clear();
-            for (std::size_t n = 0; n < placed.size(); ++n) {
-                const QRect& r = inked[n];
-                if (r.isEmpty() || r.bottom() < area.top() || r.top() > area.bottom()) continue;
-                const int first = (std::max(r.top(), area.top()) - area.top()) / bandRows;
-                const int last =
-                    std::min(bands - 1, (std::min(r.bottom(), area.bottom()) - area.top()) / bandRows);
-                for (int b = first; b <= last; ++b)
-                    ofBand[static_cast<std::size_t>(b)].push_back(static_cast<std::uint32_t>(n));
-            }
             auto& next = m_batches->bandTextsDone;
-            next.assign(static_cast<std::size_t>(bands), 0);
+            next.assign(static_cast<std::size_t>(bands), kUnlisted);
+            // Each band finds its own texts the first time it blends, on its
+            // own thread, from the rows each text inks.
+            const auto listBand = [&](int b) {
+                auto& own = ofBand[static_cast<std::size_t>(b)];
+                own.clear();
+                for (std::size_t n = 0; n < placed.size(); ++n) {
+                    const QRect& r = inked[n];
+                    if (r.isEmpty() || r.bottom() < area.top() || r.top() > area.bottom()) continue;
+                    const int first = (std::max(r.top(), area.top()) - area.top()) / bandRows;
+                    const int last =
+                        std::min(bands - 1, (std::min(r.bottom(), area.bottom()) - area.top()) / bandRows);
+                    if (b < first || b > last) continue;
+                    BandBlend text{nullptr, 0, 0, ToQColor(placed[n].text->rgb).rgb(),
+                                   static_cast<std::uint32_t>(n)};
+                    if (kinds[n] == kTurnedText) {
+                        text.mask = all[firstMask[n]];
+                        text.x = origins[n].x(), text.y = origins[n].y();
+                    } else if (kinds[n] == kTurnedGlyphs) {
+                        text.mask = all[firstMask[n]];
+                        const QPoint place = placed[n].joinedFound == 1
+                                                 ? placed[n].joinedAt
+                                                 : m_batches->glyphPlaces[firstMask[n]];
+                        text.x = place.x(), text.y = place.y();
+                    }
+                    own.push_back(text);
+                }
+                next[static_cast<std::size_t>(b)] = 0;
+            };
+            const auto upright = [&](std::uint32_t n, QImage& band, int top) {
+                blendFound(placed[n], all.data() + firstMask[n], band, top);
+            };
             // The texts from..to blended in bands, then the painter's next one.
             std::size_t from = 0;
             for (std::size_t k = 0; k <= byPainter.size(); ++k) {
@@ -2712,30 +2965,10 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                             const int top = area.top() + b * bandRows,
                                       bottom = std::min(area.bottom() + 1, top + bandRows);
                             QImage band = rows.Rows(top, bottom);
-                            const std::vector<std::uint32_t>& own = ofBand[static_cast<std::size_t>(b)];
-                            std::size_t& at = next[static_cast<std::size_t>(b)];
-                            for (; at < own.size() && own[at] < to; ++at) {
-                                const std::size_t n = own[at];
-                                // Each text's mask lies apart, its stretches and
-                                // coverage apart from it: the masks of those a few
-                                // ahead are asked for, then their arrays.
-                                if (at + 8 < own.size() && kinds[own[at + 8]] != kOther)
-                                    __builtin_prefetch(all[firstMask[own[at + 8]]]);
-                                if (at + 4 < own.size() && kinds[own[at + 4]] != kOther) {
-                                    const TextMask* mask = all[firstMask[own[at + 4]]];
-                                    __builtin_prefetch(mask->spans.data());
-                                    __builtin_prefetch(mask->coverage.data());
-                                }
-                                if (kinds[n] == kTurnedText) {
-                                    BlendTextMask(band, origins[n].x(), origins[n].y() - top,
-                                                  *all[firstMask[n]], ToQColor(placed[n].text->rgb).rgb());
-                                } else if (kinds[n] == kTurnedGlyphs) {
-                                    const QPoint place = m_batches->glyphPlaces[firstMask[n]];
-                                    BlendTextMask(band, place.x(), place.y() - top, *all[firstMask[n]],
-                                                  ToQColor(placed[n].text->rgb).rgb());
-                                } else
-                                    blendFound(placed[n], all.data() + firstMask[n], band, top);
-                            }
+                            if (next[static_cast<std::size_t>(b)] == kUnlisted) listBand(b);
+                            const auto& own = ofBand[static_cast<std::size_t>(b)];
+                            BlendBandTexts(band, top, own.data(), own.size(),
+                                           next[static_cast<std::size_t>(b)], to, upright);
                         }
                     });
                 if (k < byPainter.size()) drawText(placed[to], false);

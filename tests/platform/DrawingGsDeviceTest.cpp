@@ -1140,6 +1140,66 @@ TEST_F(GsDeviceTest, ManyTextsPlacedAgainAreTheSamePicture) {
     }
 }
 
+// A picture of many turned texts, painted again once their joined masks are
+// known, is blended by the bands straight from what each text found as it
+// was placed: the picture one walk draws. Texts over each other and over
+// lines, across the bands' edges and the picture's, some wholly out of it,
+// some too small, some at multiples of 30 degrees, of several colours.
+TEST_F(GsDeviceTest, TurnedTextsBlendedAgainAreTheWalksPicture) {
+    kst::test::EnsureApplication();
+    if (BandThreads() < 2) GTEST_SKIP() << "one core: nothing drawn in bands";
+    device.SetOutputRect(0, 0, 320, 300);
+    device.ActiveView().SetView({160, 150, 10}, {160, 150, 0}, {0, 1, 0}, 320, 300);
+    std::mt19937 random(31);
+    std::uniform_real_distribution<double> x(-20, 340), y(-20, 320), a(0, 6.3);
+    {
+        auto space = db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite);
+        for (int i = 0; i < 5000; ++i) {
+            auto text = std::make_unique<DbText>();
+            text->SetDatabaseDefaults(&db);
+            const bool beyond = i % 23 == 0;
+            text->SetPosition({beyond ? -300 + x(random) : x(random), y(random), 0});
+            text->SetTextString(i % 3 ? "12.50" : "B" + std::to_string(i % 40));
+            text->SetHeight(i % 13 == 0 ? 1.2 : i % 2 ? 4 : 6);
+            text->SetRotation(i % 5 == 0 ? (1 + i % 11) * M_PI / 6 : 0.01 + a(random));
+            text->SetColorIndex(short(1 + i % 7));
+            space->AppendEntity(std::move(text));
+        }
+    }
+    std::uniform_real_distribution<double> d(-60, 60);
+    for (int i = 0; i < 400; ++i) {
+        const double x0 = x(random), y0 = y(random);
+        AddLine({x0, y0, 0}, {x0 + d(random), y0 + d(random), 0}, short(1 + i % 5));
+    }
+    EXPECT_TRUE(device.SetProperty("DrawInBands", false));
+    const QImage walked = Paint(320, 300);
+    EXPECT_TRUE(device.SetProperty("DrawInBands", true));
+    device.Regenerate();
+    const QImage first = Paint(320, 300);
+    EXPECT_EQ(first, walked) << "masks made";
+    int lit = 0;
+    for (int py = 0; py < walked.height(); ++py)
+        for (int px = 0; px < walked.width(); ++px)
+            lit += walked.pixel(px, py) != walked.pixel(0, 0);
+    EXPECT_GT(lit, 20000);
+    for (int again = 0; again < 2; ++again) {
+        device.InvalidatePicture();
+        EXPECT_EQ(Paint(320, 300), walked) << "blended again " << again;
+    }
+    // A zoom step and back: the texts' last two masks serve both.
+    device.ActiveView().Zoom(1.0001);
+    device.SetProperty("DrawInBands", false);
+    const QImage zoomedWalk = Paint(320, 300);
+    device.SetProperty("DrawInBands", true);
+    for (int again = 0; again < 2; ++again) {
+        device.InvalidatePicture();
+        EXPECT_EQ(Paint(320, 300), zoomedWalk) << "zoomed, blended again " << again;
+    }
+    device.ActiveView().Zoom(1 / 1.0001);
+    device.InvalidatePicture();
+    EXPECT_EQ(Paint(320, 300), walked) << "zoomed back";
+}
+
 // Texts blended in bands are the texts one walk draws: texts of several
 // colours and sizes over each other and over lines, many across the bands'
 // edges and the picture's, where one walk leaves them to the painter, some
