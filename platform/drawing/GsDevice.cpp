@@ -365,6 +365,9 @@ struct GsDevice::Batches {
         // Lines of two points each, one after the other (a symbol's lines,
         // which its entity keeps in a row): one chain rather than one each.
         bool pairs = false;
+        // Whose grid its points go to: 0, gridPoints; otherwise that range
+        // of a walk shared out on the cores (walked[part - 1]).
+        std::uint16_t part = 0;
     };
     static constexpr std::size_t kOffGrid = ~std::size_t{0};
     std::unordered_map<std::uint32_t, std::vector<Chain>> chains;
@@ -394,7 +397,50 @@ struct GsDevice::Batches {
     };
     std::vector<Changed> changed;
 
+    // A whole picture's walk shared out on the machine's cores, range by
+    // range of the entities in their order. Lines of one colour light the
+    // same pixels in any order, so a range files what it draws by colour
+    // on its own, and the bands read the ranges' batches after the
+    // colour's own. Only the colours the batches already have are filed
+    // so: a colour met for the first time takes its place among the
+    // colours in the walk's order, and its entity is left to the calling
+    // thread, with every other entity that is not a thin line or chain.
+    struct WalkedRange {
+        std::vector<std::vector<QLineF>> lines; // by colour's slot
+        std::vector<std::vector<Chain>> chains; // by colour's slot
+        std::vector<std::int32_t> grid;         // its chains' points on the grid
+        std::vector<std::uint32_t> deferred;    // entries left to the calling thread
+        std::vector<Handle> unknownLayers;      // not in walkedLayers
+        std::size_t points = 0;
+        int painted = 0;
+    };
+    std::vector<WalkedRange> walked;
+    std::size_t walkedRanges = 0;             // of this update's walk, 0 for none
+    std::vector<std::uint32_t> walkedColours; // by slot
+    std::unordered_map<std::uint32_t, std::uint32_t> walkedSlots;
+    // The layers the walk meets, looked up again at each update on the
+    // calling thread: what an entity of the layer shows as.
+    struct WalkedLayer {
+        Handle layer;
+        bool shown;
+        std::uint32_t rgb; // of colour by layer
+        int width;         // of weight by layer
+    };
+    std::vector<WalkedLayer> walkedLayers; // by layer
+    const std::int32_t* GridOf(const Chain& chain, const std::int32_t* grid) const {
+        return (chain.part ? walked[chain.part - 1].grid.data() : grid) + 2 * chain.grid;
+    }
+
+    // Walks the entities of a whole picture drawn in bands on the cores, as
+    // the one walk would file the thin lines and chains of its colours;
+    // look(layer) tells a layer's WalkedLayer on the calling thread, and
+    // screen(point) where a point shows.
+    template <class Look, class Screen>
+    void WalkInRanges(const GsDevice& device, const std::vector<EntityList::Drawn>& drawn,
+                      const double cull[4], const double rows[3], Look look, const Screen& screen);
+
     void Clear() {
+        walkedRanges = 0;
         for (auto* map : {&lines, &highlightLines})
             for (auto& [rgb, batch] : *map)
                 batch.clear();
@@ -407,6 +453,138 @@ struct GsDevice::Batches {
         texts.clear();
     }
 };
+
+// Fewer entities than that a range are walked by the calling thread alone.
+constexpr std::size_t kLeastWalkedInRange = 4096;
+
+template <class Look, class Screen>
+void GsDevice::Batches::WalkInRanges(const GsDevice& device, const std::vector<EntityList::Drawn>& drawn,
+                                     const double cull[4], const double rows[3], Look look,
+                                     const Screen& screen) {
+    walkedRanges = 0;
+    const std::size_t count = drawn.size();
+    const std::size_t ranges =
+        std::min<std::size_t>(std::min(2 * BandThreads(), 0xFFFF), count / kLeastWalkedInRange);
+    if (ranges < 2) return;
+    walkedColours.clear();
+    walkedSlots.clear();
+    for (const auto& [rgb, batch] : lines) {
+        walkedSlots.emplace(rgb, static_cast<std::uint32_t>(walkedColours.size()));
+        walkedColours.push_back(rgb);
+    }
+    const std::size_t colourCount = walkedColours.size();
+    if (walked.size() < ranges) walked.resize(ranges);
+    // What the layers show as, for this update (they may have changed).
+    for (WalkedLayer& known : walkedLayers)
+        known = look(known.layer);
+    const bool byHighlight = !device.m_highlighted.empty(), byHidden = !device.m_hidden.empty();
+    auto walkRange = [&](std::size_t r) {
+        WalkedRange& out = walked[r];
+        out.lines.resize(std::max(out.lines.size(), colourCount));
+        out.chains.resize(std::max(out.chains.size(), colourCount));
+        for (std::size_t s = 0; s < colourCount; ++s)
+            out.lines[s].clear(), out.chains[s].clear();
+        out.deferred.clear();
+        out.unknownLayers.clear();
+        out.points = 0;
+        out.painted = 0;
+        const WalkedLayer* layer = nullptr;
+        std::uint32_t lastRgb = 0xFFFFFFFFu, lastSlot = 0;
+        bool lastKnown = false;
+        const std::size_t from = count * r / ranges, to = count * (r + 1) / ranges;
+        for (std::size_t n = from; n < to; ++n) {
+            const EntityList::Drawn& d = drawn[n];
+            if (d.c) {
+                out.deferred.push_back(static_cast<std::uint32_t>(n));
+                continue;
+            }
+            if (d.box[2] < cull[0] || d.box[0] > cull[2] || d.box[3] < cull[1] || d.box[1] > cull[3])
+                continue;
+            if (!layer || layer->layer != d.layer) {
+                const auto at =
+                    std::lower_bound(walkedLayers.begin(), walkedLayers.end(), d.layer,
+                                     [](const WalkedLayer& known, Handle h) { return known.layer < h; });
+                if (at == walkedLayers.end() || at->layer != d.layer) {
+                    if (out.unknownLayers.empty() || out.unknownLayers.back() != d.layer)
+                        out.unknownLayers.push_back(d.layer);
+                    layer = nullptr;
+                    continue;
+                }
+                layer = &*at;
+            }
+            if (d.layer && !layer->shown) continue;
+            if (byHidden && device.m_hidden.count(d.handle)) continue;
+            // Highlighted and wide lines go to batches of their own.
+            const int width = d.lineWeight == DbEntity::kLineWeightByLayer
+                                  ? layer->width
+                                  : device.PenPixels(d.lineWeight, 0);
+            if (width > 1 || (byHighlight && device.m_highlighted.count(d.handle))) {
+                out.deferred.push_back(static_cast<std::uint32_t>(n));
+                continue;
+            }
+            const std::uint32_t color = d.chain ? d.run.color : d.color;
+            const std::uint32_t rgb =
+                (color & kIndexed) && (color & 0x1FF) == 256 ? layer->rgb : device.Resolve(color, 0);
+            if (rgb != lastRgb) {
+                const auto slot = walkedSlots.find(rgb);
+                lastRgb = rgb;
+                lastKnown = slot != walkedSlots.end();
+                if (lastKnown) lastSlot = slot->second;
+            }
+            if (!lastKnown) {
+                out.deferred.push_back(static_cast<std::uint32_t>(n));
+                continue;
+            }
+            ++out.painted;
+            if (!d.chain) {
+                out.lines[lastSlot].emplace_back(screen(d.a), screen(d.b));
+                continue;
+            }
+            // The rows of the box's corners, a pixel or two about them.
+            double top = std::numeric_limits<double>::infinity(), bottom = -top;
+            for (const double cx : {d.box[0], d.box[2]})
+                for (const double cy : {d.box[1], d.box[3]}) {
+                    const double row = rows[0] * cx + rows[1] * cy + rows[2];
+                    top = std::min(top, row - 2), bottom = std::max(bottom, row + 2);
+                }
+            if (!(top <= bottom)) top = 0, bottom = -1; // no number: none
+            auto& chains = out.chains[lastSlot];
+            const bool pair = d.run.kind == Cached::kPolyline && d.run.count == 2;
+            if (pair && !chains.empty() && chains.back().pairs &&
+                chains.back().points + chains.back().count == d.chain && chains.back().top == top &&
+                chains.back().bottom == bottom) {
+                chains.back().count += 2;
+                out.points += 2;
+                continue;
+            }
+            chains.push_back({d.chain, d.run.count, d.run.kind == Cached::kClosed, top, bottom, out.points,
+                              d.run.radius, d.run.turn, 1, 0, pair, static_cast<std::uint16_t>(r + 1)});
+            out.points += d.run.count;
+        }
+        if (out.grid.size() < 2 * out.points) out.grid.resize(2 * out.points);
+    };
+    // A layer met for the first time is looked up on the calling thread,
+    // and the walk made again.
+    for (int pass = 0; pass < 2; ++pass) {
+        DrawInBands(0, static_cast<int>(ranges), 1, [&](int first, int last) {
+            for (int r = first; r < last; ++r)
+                walkRange(static_cast<std::size_t>(r));
+        });
+        bool unknown = false;
+        for (std::size_t r = 0; r < ranges; ++r)
+            for (const Handle h : walked[r].unknownLayers) {
+                const auto at =
+                    std::lower_bound(walkedLayers.begin(), walkedLayers.end(), h,
+                                     [](const WalkedLayer& known, Handle l) { return known.layer < l; });
+                if (at == walkedLayers.end() || at->layer != h) walkedLayers.insert(at, look(h));
+                unknown = true;
+            }
+        if (!unknown) {
+            walkedRanges = ranges;
+            return;
+        }
+    }
+}
 
 namespace {
 
@@ -1567,6 +1745,18 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         ++painted;
         batchOf(rgb, width, highlighted).emplace_back(screen(line.a), screen(line.b));
     };
+    // The thin lines and chains of a whole picture in bands filed on the
+    // machine's cores; what their layers show as is looked up here first.
+    auto walkInRanges = [&] {
+        const double rows[3] = {m10, m11, m13};
+        m_batches->WalkInRanges(
+            *this, list.drawn, cull, rows,
+            [&](Handle layer) {
+                return Batches::WalkedLayer{layer, !layer || shown(layer), Resolve(kIndexed | 256, layer),
+                                            PenPixels(DbEntity::kLineWeightByLayer, layer)};
+            },
+            screen);
+    };
     // A strip of a pan looks up what meets it in the index of the boxes,
     // which holds while no entity's box changes; the whole picture walks the
     // entities, drawing each that changed, and files their boxes again.
@@ -1581,7 +1771,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         // entities (a plan's symbols), those a few places ahead are asked for.
         constexpr std::size_t kEntityAhead = 8, kPrimitivesAhead = 4;
         const std::size_t count = list.drawn.size();
-        for (std::size_t n = 0; n < count; ++n) {
+        auto walkOne = [&](std::size_t n) {
             if (n + kEntityAhead < count && list.drawn[n + kEntityAhead].c) {
                 const char* at = reinterpret_cast<const char*>(list.drawn[n + kEntityAhead].c);
                 for (std::size_t offset = 0; offset < sizeof(Cached); offset += 64)
@@ -1601,6 +1791,18 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                 paintDrawnChain(d);
             else
                 paintLine(d);
+        };
+        if (chainsInBands) walkInRanges();
+        if (m_batches->walkedRanges) {
+            // What the ranges left, in its order.
+            for (std::size_t r = 0; r < m_batches->walkedRanges; ++r) {
+                painted += m_batches->walked[r].painted;
+                for (const std::uint32_t n : m_batches->walked[r].deferred)
+                    walkOne(n);
+            }
+        } else {
+            for (std::size_t n = 0; n < count; ++n)
+                walkOne(n);
         }
     } else {
         // Each entity and its primitives lie apart in memory, and the whole
@@ -2296,10 +2498,22 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         // Where each colour's chains lie in allChains.
         std::unordered_map<const std::vector<Batches::Chain>*, std::pair<std::size_t, std::size_t>>
             chainRange;
+        // Those the walk's ranges filed go after the colour's own.
+        const std::size_t walkedRanges = m_batches->walkedRanges;
+        for (std::size_t r = 0; r < walkedRanges; ++r)
+            for (std::size_t slot = 0; slot < m_batches->walkedColours.size(); ++slot)
+                if (!m_batches->walked[r].chains[slot].empty())
+                    m_batches->chains[m_batches->walkedColours[slot]];
         for (auto& [rgb, ofColour] : m_batches->chains) {
-            chainRange[&ofColour] = {allChains.size(), allChains.size() + ofColour.size()};
+            const std::size_t from = allChains.size();
             for (Batches::Chain& chain : ofColour)
                 allChains.push_back(&chain);
+            if (walkedRanges)
+                if (const auto slot = m_batches->walkedSlots.find(rgb); slot != m_batches->walkedSlots.end())
+                    for (std::size_t r = 0; r < walkedRanges; ++r)
+                        for (Batches::Chain& chain : m_batches->walked[r].chains[slot->second])
+                            allChains.push_back(&chain);
+            chainRange[&ofColour] = {from, allChains.size()};
         }
         const double top = lineArea.top(), lowest = lineArea.bottom();
         constexpr int kChainBlock = 2048;
@@ -2345,7 +2559,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                             __builtin_prefetch(ahead.points + KeptPoint(i, ahead.count, ahead.stride));
                     }
                     Batches::Chain& chain = *allChains[n];
-                    std::int32_t* xy = grid + 2 * chain.grid;
+                    std::int32_t* xy = const_cast<std::int32_t*>(m_batches->GridOf(chain, grid));
                     for (std::uint32_t i = 0; i < chain.kept; ++i) {
                         // As screen() places it.
                         const Point3d& p = chain.points[KeptPoint(i, chain.count, chain.stride)];
@@ -2364,7 +2578,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                 }
             }
         });
-        for (auto& [rgb, batch] : lines) {
+        auto fileLines = [&](const std::vector<QLineF>& batch) {
             for (const QLineF& l : batch) {
                 // A line's pixels lie within a pixel or two of its box.
                 const double y0 = std::min(l.y1(), l.y2()) - 2, y1 = std::max(l.y1(), l.y2()) + 2;
@@ -2375,11 +2589,21 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                 for (int b = first; b <= last; ++b)
                     ofBand[b].push_back(l);
             }
+        };
+        for (auto& [rgb, batch] : lines) {
+            fileLines(batch);
+            if (walkedRanges)
+                if (const auto slot = m_batches->walkedSlots.find(rgb); slot != m_batches->walkedSlots.end())
+                    for (std::size_t r = 0; r < walkedRanges; ++r)
+                        fileLines(m_batches->walked[r].lines[slot->second]);
             // The same colour's chains, after its lines: lines of one colour
             // light the same pixels in any order.
             const auto found = m_batches->chains.find(rgb);
-            const std::vector<Batches::Chain>* ofColour =
-                found != m_batches->chains.end() && !found->second.empty() ? &found->second : nullptr;
+            const std::vector<Batches::Chain>* ofColour = nullptr;
+            if (found != m_batches->chains.end()) {
+                const auto [chainsFrom, chainsTo] = chainRange.at(&found->second);
+                if (chainsFrom != chainsTo) ofColour = &found->second;
+            }
             for (int b = 0; b < bands; ++b)
                 if (runs[b].empty() || runs[b].back().linesEnd != ofBand[b].size() || ofColour)
                     runs[b].push_back({rgb, ofBand[b].size(), ofColour});
@@ -2412,7 +2636,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                             const Batches::Chain& chain = *allChains[*at];
                             if (chain.grid != Batches::kOffGrid) {
                                 onGrid.push_back(
-                                    {grid + 2 * chain.grid, chain.kept, chain.closed, chain.pairs});
+                                    {m_batches->GridOf(chain, grid), chain.kept, chain.closed, chain.pairs});
                                 continue;
                             }
                             if (chain.pairs) {
