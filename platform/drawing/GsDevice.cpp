@@ -375,7 +375,11 @@ struct GsDevice::Batches {
         // A range's chain is turned by the first band that draws it: 0 not
         // yet, 1 being turned, 2 turned.
         std::uint8_t turned = 0;
+        // Where its points at its stride begin in its range's kept, kNotKept
+        // for a chain read from its entity's points.
+        std::uint32_t keptAt = ~std::uint32_t{0};
     };
+    static constexpr std::uint32_t kNotKept = ~std::uint32_t{0};
     static constexpr std::size_t kOffGrid = ~std::size_t{0};
     std::unordered_map<std::uint32_t, std::vector<Chain>> chains;
     // A whole picture's chains' points on the screen, each turned once
@@ -422,6 +426,17 @@ struct GsDevice::Batches {
         std::vector<Handle> unknownLayers;      // not in walkedLayers
         std::size_t points = 0;
         int painted = 0;
+        // The points each arc's and circle's chain of the range joins at its
+        // stride, x then y (their heights all 0), one after the other: a
+        // frame reads these in a row, not one line of memory a point from
+        // the entities' caches. By entry from the range's first, where they
+        // begin and at which stride (0 for none yet); kept while the list
+        // and the range stay what they were.
+        std::vector<double> kept;
+        std::vector<std::uint32_t> keptAt, keptStride;
+        const void* keptList = nullptr;
+        std::uint64_t keptEdits = 0;
+        std::size_t keptFrom = 0, keptTo = 0, keptLive = 0;
     };
     std::vector<WalkedRange> walked;
     std::size_t walkedRanges = 0;             // of this update's walk, 0 for none
@@ -450,7 +465,7 @@ struct GsDevice::Batches {
         int rows = 32, count = 0;
     };
     template <class Look, class Screen>
-    void WalkInRanges(const GsDevice& device, const std::vector<EntityList::Drawn>& drawn,
+    void WalkInRanges(const GsDevice& device, const std::vector<EntityList::Drawn>& drawn, std::uint64_t edits,
                       const double cull[4], const double rows[3], const BandRows& bands, double pixelsPerUnit,
                       Look look, const Screen& screen);
 
@@ -587,17 +602,25 @@ template <class Chain> void KeepChainPoints(Chain& chain, double pixelsPerUnit) 
 // Those points, turned to the screen by the first two rows of m and put on
 // the painter's grid as its lines' ends would be, into xy; the chain marked
 // off the grid when one of them does not fit there.
+// Read from kept, those points' x and y one after the other, when not null
+// (their heights all 0).
 template <class Chain>
-void TurnChain(Chain& chain, std::int32_t* xy, const double m[8], std::size_t offGrid) {
+void TurnChain(Chain& chain, std::int32_t* xy, const double m[8], std::size_t offGrid,
+               const double* kept = nullptr) {
     const Point3d* const points = chain.points;
-    const std::uint32_t count = chain.count, stride = chain.stride, kept = chain.kept;
+    const std::uint32_t count = chain.count, stride = chain.stride, keptPoints = chain.kept;
     const double m00 = m[0], m01 = m[1], m02 = m[2], m03 = m[3], m10 = m[4], m11 = m[5], m12 = m[6],
                  m13 = m[7];
-    for (std::uint32_t i = 0; i < kept; ++i) {
+    for (std::uint32_t i = 0; i < keptPoints; ++i) {
         // As screen() places it.
-        const Point3d& p = points[KeptPoint(i, count, stride)];
-        double x = (m00 * p.x() + m01 * p.y() + m02 * p.z() + m03) * 64,
-               y = (m10 * p.x() + m11 * p.y() + m12 * p.z() + m13) * 64;
+        double px, py, pz = 0;
+        if (kept) {
+            px = kept[2 * i], py = kept[2 * i + 1];
+        } else {
+            const Point3d& p = points[KeptPoint(i, count, stride)];
+            px = p.x(), py = p.y(), pz = p.z();
+        }
+        double x = (m00 * px + m01 * py + m02 * pz + m03) * 64, y = (m10 * px + m11 * py + m12 * pz + m13) * 64;
         // Also what is no number.
         if (!(std::abs(x) < 0x1p30 && std::abs(y) < 0x1p30)) {
             chain.grid = offGrid;
@@ -616,6 +639,7 @@ constexpr std::size_t kLeastWalkedInRange = 4096;
 
 template <class Look, class Screen>
 void GsDevice::Batches::WalkInRanges(const GsDevice& device, const std::vector<EntityList::Drawn>& drawn,
+                                     std::uint64_t edits,
                                      const double cull[4], const double rows[3], const BandRows& bands,
                                      double pixelsPerUnit, Look look, const Screen& screen) {
     walkedRanges = 0;
@@ -623,6 +647,11 @@ void GsDevice::Batches::WalkInRanges(const GsDevice& device, const std::vector<E
     const std::size_t ranges =
         std::min<std::size_t>(std::min(2 * BandThreads(), 0xFFFF), count / kLeastWalkedInRange);
     if (ranges < 2) return;
+    // What a whole walk by the calling thread left is let go: the ranges
+    // hold their own.
+    if (gridPoints.size() > (1u << 20)) std::vector<std::int32_t>().swap(gridPoints);
+    for (auto& [rgb, ofColour] : chains)
+        if (ofColour.capacity() > 4096) std::vector<Chain>().swap(ofColour);
     walkedColours.clear();
     walkedSlots.clear();
     for (const auto& [rgb, batch] : lines) {
@@ -653,6 +682,15 @@ void GsDevice::Batches::WalkInRanges(const GsDevice& device, const std::vector<E
         std::uint32_t lastRgb = 0xFFFFFFFFu, lastSlot = 0;
         bool lastKnown = false;
         const std::size_t from = count * r / ranges, to = count * (r + 1) / ranges;
+        // Too much let go of the kept points, they are made again.
+        if (out.keptList != &drawn || out.keptEdits != edits || out.keptFrom != from || out.keptTo != to ||
+            out.kept.size() > 2 * out.keptLive + (1u << 16)) {
+            out.kept.clear();
+            out.keptAt.assign(to - from, kNotKept);
+            out.keptStride.assign(to - from, 0);
+            out.keptList = &drawn, out.keptEdits = edits, out.keptFrom = from, out.keptTo = to;
+        }
+        out.keptLive = 0;
         for (std::size_t n = from; n < to; ++n) {
             const EntityList::Drawn& d = drawn[n];
             if (d.c) {
@@ -731,10 +769,35 @@ void GsDevice::Batches::WalkInRanges(const GsDevice& device, const std::vector<E
             }
             chains.push_back({d.chain, d.run.count, d.run.kind == Cached::kClosed, top, bottom, out.points,
                               d.run.radius, d.run.turn, 1, 0, pair, static_cast<std::uint16_t>(r + 1)});
-            out.points += d.run.count;
-            KeepChainPoints(chains.back(), pixelsPerUnit);
+            Chain& chain = chains.back();
+            KeepChainPoints(chain, pixelsPerUnit);
+            // Its grid holds only the points its lines join.
+            out.points += chain.kept;
+            if (pair) continue;
+            const std::size_t e = n - from;
+            if (out.keptStride[e] != chain.stride) {
+                out.keptStride[e] = chain.stride;
+                out.keptAt[e] = kNotKept;
+                const bool flat = [&] {
+                    for (std::uint32_t i = 0; i < chain.kept; ++i)
+                        if (chain.points[KeptPoint(i, chain.count, chain.stride)].z() != 0) return false;
+                    return true;
+                }();
+                if (flat && out.kept.size() + 2 * chain.kept < kNotKept) {
+                    out.keptAt[e] = static_cast<std::uint32_t>(out.kept.size());
+                    for (std::uint32_t i = 0; i < chain.kept; ++i) {
+                        const Point3d& p = chain.points[KeptPoint(i, chain.count, chain.stride)];
+                        out.kept.push_back(p.x());
+                        out.kept.push_back(p.y());
+                    }
+                }
+            }
+            chain.keptAt = out.keptAt[e];
+            if (chain.keptAt != kNotKept) out.keptLive += 2 * chain.kept;
         }
         if (out.grid.size() < 2 * out.points) out.grid.resize(2 * out.points);
+        // Made anew this time: no more memory than it holds.
+        if (out.kept.capacity() > out.kept.size() + out.kept.size() / 2 + (1u << 16)) out.kept.shrink_to_fit();
     };
     // A layer met for the first time is looked up on the calling thread,
     // and the walk made again.
@@ -1826,7 +1889,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
     auto walkInRanges = [&] {
         const double rows[3] = {m10, m11, m13};
         m_batches->WalkInRanges(
-            *this, list.drawn, cull, rows,
+            *this, list.drawn, list.drawnEdits, cull, rows,
             bandRowsOf(clip.intersected(static_cast<QImage*>(painter.device())->rect())), k,
             [&](Handle layer) {
                 return Batches::WalkedLayer{layer, !layer || shown(layer), Resolve(kIndexed | 256, layer),
@@ -2727,9 +2790,16 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                             for (std::size_t at = 0; at < filed.size(); ++at) {
                                 if (at + kAhead < filed.size()) {
                                     const Batches::Chain& ahead = chains[filed[at + kAhead]];
-                                    for (std::uint32_t i = 0; i < ahead.kept; ++i)
-                                        __builtin_prefetch(ahead.points +
-                                                           KeptPoint(i, ahead.count, ahead.stride));
+                                    if (ahead.keptAt != Batches::kNotKept) {
+                                        const double* kept = range.kept.data() + ahead.keptAt;
+                                        for (std::uint32_t i = 0; i < 2 * ahead.kept; i += 8)
+                                            __builtin_prefetch(kept + i);
+                                        __builtin_prefetch(kept + 2 * ahead.kept - 1);
+                                    } else {
+                                        for (std::uint32_t i = 0; i < ahead.kept; ++i)
+                                            __builtin_prefetch(ahead.points +
+                                                               KeptPoint(i, ahead.count, ahead.stride));
+                                    }
                                 }
                                 Batches::Chain& chain = chains[filed[at]];
                                 std::atomic_ref<std::uint8_t> turned(chain.turned);
@@ -2738,7 +2808,10 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                                     if (turned.compare_exchange_strong(untouched, 1,
                                                                        std::memory_order_acq_rel)) {
                                         TurnChain(chain, range.grid.data() + 2 * chain.grid, toGrid,
-                                                  Batches::kOffGrid);
+                                                  Batches::kOffGrid,
+                                                  chain.keptAt != Batches::kNotKept
+                                                      ? range.kept.data() + chain.keptAt
+                                                      : nullptr);
                                         turned.store(2, std::memory_order_release);
                                     } else {
                                         while (turned.load(std::memory_order_acquire) != 2)

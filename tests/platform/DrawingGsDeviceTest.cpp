@@ -987,9 +987,10 @@ TEST_F(GsDeviceTest, APictureDrawnInBandsIsThePictureDrawnInOneWalk) {
 }
 
 // A picture of many entities painted again in bands is walked range by
-// range on the cores: it is what one walk draws, where curves and lines of
-// several colours lie over each other across the bands' edges and the
-// ranges', among symbols, a highlighted curve, a wide one, hidden ones,
+// range on the cores, its curves' points kept in a row from one paint to the
+// next: it is what one walk draws, where curves and lines of several colours
+// lie over each other across the bands' edges and the ranges', some above
+// the plan, among symbols, a highlighted curve, a wide one, hidden ones,
 // entities by layer on a layer turned off and then on and given another
 // colour, and after the palette changed under every colour.
 TEST_F(GsDeviceTest, ManyEntitiesWalkedOnTheCoresAreWhatOneWalkDraws) {
@@ -1020,7 +1021,8 @@ TEST_F(GsDeviceTest, ManyEntitiesWalkedOnTheCoresAreWhatOneWalkDraws) {
     std::uniform_real_distribution<double> x(-30, 430), y(-30, 390), r(0.3, 25), a(0, 6.3), d(-30, 30);
     std::vector<ObjectId> ids;
     for (int i = 0; i < 24000; ++i) {
-        const Point3d centre(x(random), y(random), 0);
+        // Some of them above the plan.
+        const Point3d centre(x(random), y(random), i % 13 == 0 ? 2.5 : 0);
         const double radius = r(random);
         std::unique_ptr<DbEntity> entity;
         switch (i % 4) {
