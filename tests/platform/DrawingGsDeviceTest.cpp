@@ -992,7 +992,8 @@ TEST_F(GsDeviceTest, APictureDrawnInBandsIsThePictureDrawnInOneWalk) {
 // lie over each other across the bands' edges and the ranges', some above
 // the plan, among symbols, a highlighted curve, a wide one, hidden ones,
 // entities by layer on a layer turned off and then on and given another
-// colour, and after the palette changed under every colour.
+// colour, after the palette changed under every colour, and after a curve
+// moved.
 TEST_F(GsDeviceTest, ManyEntitiesWalkedOnTheCoresAreWhatOneWalkDraws) {
     if (BandThreads() < 2) GTEST_SKIP() << "one core: nothing drawn in bands";
     device.SetOutputRect(0, 0, 400, 360);
@@ -1098,6 +1099,13 @@ TEST_F(GsDeviceTest, ManyEntitiesWalkedOnTheCoresAreWhatOneWalkDraws) {
     expectOneWalks("the layer on in another colour");
     device.SetLogicalPalette(GsDevice::StandardPalette(0xFFFFFF));
     expectOneWalks("another palette");
+    {
+        // Larger, elsewhere, at the same stride as before.
+        auto circle = ids[12000].Open<DbCircle>(OpenMode::ForWrite);
+        circle->SetCenter({200, 180, 0});
+        circle->SetRadius(circle->Radius() + 0.01);
+    }
+    expectOneWalks("a circle moved");
 }
 
 // Arcs, circles and symbols as the drawing view shows them, drawn in bands,
