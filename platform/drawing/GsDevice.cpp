@@ -2783,11 +2783,18 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                             Batches::WalkedRange& range = m_batches->walked[r];
                             std::vector<Batches::Chain>& chains = range.chains[walkedSlot];
                             const std::vector<std::uint32_t>& filed = range.filed[filing];
-                            // The points a chain keeps lie apart, each in its own
-                            // line of memory: those of the chain two places ahead
-                            // are asked for while one is turned.
-                            constexpr std::size_t kAhead = 2;
+                            // A band's chains lie apart in the range's, and their
+                            // points apart from them: the chain eight places ahead
+                            // is asked for while one is turned, and the points of
+                            // the one two places ahead.
+                            constexpr std::size_t kAhead = 2, kChainAhead = 8;
                             for (std::size_t at = 0; at < filed.size(); ++at) {
+                                if (at + kChainAhead < filed.size()) {
+                                    const char* chain =
+                                        reinterpret_cast<const char*>(&chains[filed[at + kChainAhead]]);
+                                    __builtin_prefetch(chain);
+                                    __builtin_prefetch(chain + sizeof(Batches::Chain) - 1);
+                                }
                                 if (at + kAhead < filed.size()) {
                                     const Batches::Chain& ahead = chains[filed[at + kAhead]];
                                     if (ahead.keptAt != Batches::kNotKept) {
