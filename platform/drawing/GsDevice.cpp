@@ -455,15 +455,16 @@ struct GsDevice::Batches {
         return (chain.part ? walked[chain.part - 1].grid.data() : grid) + 2 * chain.grid;
     }
 
-    // Walks the entities of a whole picture drawn in bands on the cores, as
-    // the one walk would file the thin lines and chains of its colours;
-    // look(layer) tells a layer's WalkedLayer on the calling thread, and
-    // screen(point) where a point shows.
     // The bands of rows of a whole picture, from top to lowest.
     struct BandRows {
         double top = 0, lowest = -1;
         int rows = 32, count = 0;
     };
+    // Walks the entities of a whole picture drawn in bands on the cores, as
+    // the one walk would file the thin lines and chains of its colours, each
+    // chain by the bands its rows meet; look(layer) tells a layer's
+    // WalkedLayer on the calling thread, and screen(point) where a point
+    // shows. walkedRanges stays 0 when it does not.
     template <class Look, class Screen>
     void WalkInRanges(const GsDevice& device, const std::vector<EntityList::Drawn>& drawn, std::uint64_t edits,
                       const double cull[4], const double rows[3], const BandRows& bands, double pixelsPerUnit,
@@ -601,9 +602,8 @@ template <class Chain> void KeepChainPoints(Chain& chain, double pixelsPerUnit) 
 
 // Those points, turned to the screen by the first two rows of m and put on
 // the painter's grid as its lines' ends would be, into xy; the chain marked
-// off the grid when one of them does not fit there.
-// Read from kept, those points' x and y one after the other, when not null
-// (their heights all 0).
+// off the grid when one of them does not fit there. Read from kept when it
+// is not null: their x and y one after the other, their heights all 0.
 template <class Chain>
 void TurnChain(Chain& chain, std::int32_t* xy, const double m[8], std::size_t offGrid,
                const double* kept = nullptr) {
@@ -682,7 +682,8 @@ void GsDevice::Batches::WalkInRanges(const GsDevice& device, const std::vector<E
         std::uint32_t lastRgb = 0xFFFFFFFFu, lastSlot = 0;
         bool lastKnown = false;
         const std::size_t from = count * r / ranges, to = count * (r + 1) / ranges;
-        // Too much let go of the kept points, they are made again.
+        // The kept points hold for the same list, unchanged, and the same
+        // range; they are made again when too many of them were let go.
         if (out.keptList != &drawn || out.keptEdits != edits || out.keptFrom != from || out.keptTo != to ||
             out.kept.size() > 2 * out.keptLive + (1u << 16)) {
             out.kept.clear();
@@ -1934,7 +1935,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         };
         if (chainsInBands) walkInRanges();
         if (m_batches->walkedRanges) {
-            // What the ranges left, in its order.
+            // What the ranges left to the calling thread, in its order.
             for (std::size_t r = 0; r < m_batches->walkedRanges; ++r) {
                 painted += m_batches->walked[r].painted;
                 for (const std::uint32_t n : m_batches->walked[r].deferred)
