@@ -426,6 +426,7 @@ struct GsDevice::Batches {
         std::vector<Handle> unknownLayers;      // not in walkedLayers
         std::size_t points = 0;
         int painted = 0;
+        std::size_t others = 0; // entries that are not lone lines nor chains
         // The points each arc's and circle's chain of the range joins at its
         // stride, x then y (their heights all 0), one after the other: a
         // frame reads these in a row, not one line of memory a point from
@@ -451,6 +452,10 @@ struct GsDevice::Batches {
         int width;         // of weight by layer
     };
     std::vector<WalkedLayer> walkedLayers; // by layer
+    // A list whose entities are mostly not lone lines nor chains (a plan of
+    // symbols) is walked by the calling thread while it stays the same.
+    const void* otherList = nullptr;
+    std::uint64_t otherEdits = 0;
     const std::int32_t* GridOf(const Chain& chain, const std::int32_t* grid) const {
         return (chain.part ? walked[chain.part - 1].grid.data() : grid) + 2 * chain.grid;
     }
@@ -646,7 +651,7 @@ void GsDevice::Batches::WalkInRanges(const GsDevice& device, const std::vector<E
     const std::size_t count = drawn.size();
     const std::size_t ranges =
         std::min<std::size_t>(std::min(2 * BandThreads(), 0xFFFF), count / kLeastWalkedInRange);
-    if (ranges < 2) return;
+    if (ranges < 2 || (otherList == &drawn && otherEdits == edits)) return;
     // What a whole walk by the calling thread left is let go: the ranges
     // hold their own.
     if (gridPoints.size() > (1u << 20)) std::vector<std::int32_t>().swap(gridPoints);
@@ -678,6 +683,7 @@ void GsDevice::Batches::WalkInRanges(const GsDevice& device, const std::vector<E
         out.unknownLayers.clear();
         out.points = 0;
         out.painted = 0;
+        out.others = 0;
         const WalkedLayer* layer = nullptr;
         std::uint32_t lastRgb = 0xFFFFFFFFu, lastSlot = 0;
         bool lastKnown = false;
@@ -696,6 +702,7 @@ void GsDevice::Batches::WalkInRanges(const GsDevice& device, const std::vector<E
             const EntityList::Drawn& d = drawn[n];
             if (d.c) {
                 out.deferred.push_back(static_cast<std::uint32_t>(n));
+                ++out.others;
                 continue;
             }
             if (d.box[2] < cull[0] || d.box[0] > cull[2] || d.box[3] < cull[1] || d.box[1] > cull[3])
@@ -818,6 +825,10 @@ void GsDevice::Batches::WalkInRanges(const GsDevice& device, const std::vector<E
             }
         if (!unknown) {
             walkedRanges = ranges;
+            std::size_t others = 0;
+            for (std::size_t r = 0; r < ranges; ++r)
+                others += walked[r].others;
+            if (2 * others > count) otherList = &drawn, otherEdits = edits;
             return;
         }
     }
