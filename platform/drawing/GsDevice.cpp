@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -367,7 +368,10 @@ struct GsDevice::Batches {
         std::uint32_t rgb;
         std::size_t linesEnd;
         const std::vector<Chain>* chains;
+        // The colour's slot in the walk's ranges, kNoSlot for none.
+        std::uint32_t walkedSlot;
     };
+    static constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
     std::vector<std::vector<BandRun>> bandRuns;
     // The thin chains of points of a whole picture drawn in bands, by
     // colour: each band turns the points of those over its rows into lines
@@ -392,7 +396,17 @@ struct GsDevice::Batches {
         // Lines of two points each, one after the other (a symbol's lines,
         // which its entity keeps in a row): one chain rather than one each.
         bool pairs = false;
+        // Whose grid its points go to: 0, gridPoints; otherwise that range
+        // of a walk shared out on the cores (walked[part - 1]).
+        std::uint16_t part = 0;
+        // A range's chain is turned by the first band that draws it: 0 not
+        // yet, 1 being turned, 2 turned.
+        std::uint8_t turned = 0;
+        // Where its points at its stride begin in its range's kept, kNotKept
+        // for a chain read from its entity's points.
+        std::uint32_t keptAt = ~std::uint32_t{0};
     };
+    static constexpr std::uint32_t kNotKept = ~std::uint32_t{0};
     static constexpr std::size_t kOffGrid = ~std::size_t{0};
     std::unordered_map<std::uint32_t, std::vector<Chain>> chains;
     // A whole picture's chains' points on the screen, each turned once
@@ -421,7 +435,75 @@ struct GsDevice::Batches {
     };
     std::vector<Changed> changed;
 
+    // A whole picture's walk shared out on the machine's cores, range by
+    // range of the entities in their order. Lines of one colour light the
+    // same pixels in any order, so a range files what it draws by colour
+    // on its own, and the bands read the ranges' batches after the
+    // colour's own. Only the colours the batches already have are filed
+    // so: a colour met for the first time takes its place among the
+    // colours in the walk's order, and its entity is left to the calling
+    // thread, with every other entity that is not a thin line or chain.
+    struct WalkedRange {
+        std::vector<std::vector<QLineF>> lines; // by colour's slot
+        std::vector<std::vector<Chain>> chains; // by colour's slot
+        std::vector<std::int32_t> grid;         // its chains' points on the grid
+        // By band and colour's slot, the chains over the band's rows.
+        std::vector<std::vector<std::uint32_t>> filed;
+        std::vector<std::uint32_t> deferred;    // entries left to the calling thread
+        std::vector<Handle> unknownLayers;      // not in walkedLayers
+        std::size_t points = 0;
+        int painted = 0;
+        std::size_t others = 0; // entries that are not lone lines nor chains
+        // The points each arc's and circle's chain of the range joins at its
+        // stride, x then y (their heights all 0), one after the other: a
+        // frame reads these in a row, not one line of memory a point from
+        // the entities' caches. By entry from the range's first, where they
+        // begin and at which stride (0 for none yet); kept while the list
+        // and the range stay what they were.
+        std::vector<double> kept;
+        std::vector<std::uint32_t> keptAt, keptStride;
+        const void* keptList = nullptr;
+        std::uint64_t keptEdits = 0;
+        std::size_t keptFrom = 0, keptTo = 0, keptLive = 0;
+    };
+    std::vector<WalkedRange> walked;
+    std::size_t walkedRanges = 0;             // of this update's walk, 0 for none
+    std::vector<std::uint32_t> walkedColours; // by slot
+    std::unordered_map<std::uint32_t, std::uint32_t> walkedSlots;
+    // The layers the walk meets, looked up again at each update on the
+    // calling thread: what an entity of the layer shows as.
+    struct WalkedLayer {
+        Handle layer;
+        bool shown;
+        std::uint32_t rgb; // of colour by layer
+        int width;         // of weight by layer
+    };
+    std::vector<WalkedLayer> walkedLayers; // by layer
+    // A list whose entities are mostly not lone lines nor chains (a plan of
+    // symbols) is walked by the calling thread while it stays the same.
+    const void* otherList = nullptr;
+    std::uint64_t otherEdits = 0;
+    const std::int32_t* GridOf(const Chain& chain, const std::int32_t* grid) const {
+        return (chain.part ? walked[chain.part - 1].grid.data() : grid) + 2 * chain.grid;
+    }
+
+    // The bands of rows of a whole picture, from top to lowest.
+    struct BandRows {
+        double top = 0, lowest = -1;
+        int rows = 32, count = 0;
+    };
+    // Walks the entities of a whole picture drawn in bands on the cores, as
+    // the one walk would file the thin lines and chains of its colours, each
+    // chain by the bands its rows meet; look(layer) tells a layer's
+    // WalkedLayer on the calling thread, and screen(point) where a point
+    // shows. walkedRanges stays 0 when it does not.
+    template <class Look, class Screen>
+    void WalkInRanges(const GsDevice& device, const std::vector<EntityList::Drawn>& drawn, std::uint64_t edits,
+                      const double cull[4], const double rows[3], const BandRows& bands, double pixelsPerUnit,
+                      Look look, const Screen& screen);
+
     void Clear() {
+        walkedRanges = 0;
         for (auto* map : {&lines, &highlightLines})
             for (auto& [rgb, batch] : *map)
                 batch.clear();
@@ -593,6 +675,243 @@ inline std::uint32_t KeptPoints(std::uint32_t count, std::uint32_t stride) {
 inline std::uint32_t KeptPoint(std::uint32_t n, std::uint32_t count, std::uint32_t stride) {
     return n * stride < count - 1 ? n * stride : count - 1;
 }
+
+// The points of a thin chain that its lines join (ArcStride).
+template <class Chain> void KeepChainPoints(Chain& chain, double pixelsPerUnit) {
+    chain.stride = chain.pairs ? 1 : ArcStride(chain.radius, chain.turn, chain.count, pixelsPerUnit);
+    chain.kept = KeptPoints(chain.count, chain.stride);
+}
+
+// Those points, turned to the screen by the first two rows of m and put on
+// the painter's grid as its lines' ends would be, into xy; the chain marked
+// off the grid when one of them does not fit there. Read from kept when it
+// is not null: their x and y one after the other, their heights all 0.
+template <class Chain>
+void TurnChain(Chain& chain, std::int32_t* xy, const double m[8], std::size_t offGrid,
+               const double* kept = nullptr) {
+    const Point3d* const points = chain.points;
+    const std::uint32_t count = chain.count, stride = chain.stride, keptPoints = chain.kept;
+    const double m00 = m[0], m01 = m[1], m02 = m[2], m03 = m[3], m10 = m[4], m11 = m[5], m12 = m[6],
+                 m13 = m[7];
+    for (std::uint32_t i = 0; i < keptPoints; ++i) {
+        // As screen() places it.
+        double px, py, pz = 0;
+        if (kept) {
+            px = kept[2 * i], py = kept[2 * i + 1];
+        } else {
+            const Point3d& p = points[KeptPoint(i, count, stride)];
+            px = p.x(), py = p.y(), pz = p.z();
+        }
+        double x = (m00 * px + m01 * py + m02 * pz + m03) * 64, y = (m10 * px + m11 * py + m12 * pz + m13) * 64;
+        // Also what is no number.
+        if (!(std::abs(x) < 0x1p30 && std::abs(y) < 0x1p30)) {
+            chain.grid = offGrid;
+            return;
+        }
+        // The nearest whole number, halves to even, as the grid rounds.
+        x = (x + 0x1.8p52) - 0x1.8p52, y = (y + 0x1.8p52) - 0x1.8p52;
+        xy[2 * i] = static_cast<std::int32_t>(x), xy[2 * i + 1] = static_cast<std::int32_t>(y);
+    }
+}
+
+} // namespace
+
+// Fewer entities than that a range are walked by the calling thread alone.
+constexpr std::size_t kLeastWalkedInRange = 4096;
+
+template <class Look, class Screen>
+void GsDevice::Batches::WalkInRanges(const GsDevice& device, const std::vector<EntityList::Drawn>& drawn,
+                                     std::uint64_t edits,
+                                     const double cull[4], const double rows[3], const BandRows& bands,
+                                     double pixelsPerUnit, Look look, const Screen& screen) {
+    walkedRanges = 0;
+    const std::size_t count = drawn.size();
+    const std::size_t ranges =
+        std::min<std::size_t>(std::min(2 * BandThreads(), 0xFFFF), count / kLeastWalkedInRange);
+    if (ranges < 2 || (otherList == &drawn && otherEdits == edits)) return;
+    // What a whole walk by the calling thread left is let go: the ranges
+    // hold their own.
+    if (gridPoints.size() > (1u << 20)) std::vector<std::int32_t>().swap(gridPoints);
+    for (auto& [rgb, ofColour] : chains)
+        if (ofColour.capacity() > 4096) std::vector<Chain>().swap(ofColour);
+    walkedColours.clear();
+    walkedSlots.clear();
+    for (const auto& [rgb, batch] : lines) {
+        walkedSlots.emplace(rgb, static_cast<std::uint32_t>(walkedColours.size()));
+        walkedColours.push_back(rgb);
+    }
+    const std::size_t colourCount = walkedColours.size();
+    if (walked.size() < ranges) walked.resize(ranges);
+    // What the layers show as, for this update (they may have changed).
+    for (WalkedLayer& known : walkedLayers)
+        known = look(known.layer);
+    const bool byHighlight = !device.m_highlighted.empty(), byHidden = !device.m_hidden.empty();
+    auto walkRange = [&](std::size_t r) {
+        WalkedRange& out = walked[r];
+        out.lines.resize(std::max(out.lines.size(), colourCount));
+        out.chains.resize(std::max(out.chains.size(), colourCount));
+        for (std::size_t s = 0; s < colourCount; ++s)
+            out.lines[s].clear(), out.chains[s].clear();
+        const std::size_t filings = colourCount * static_cast<std::size_t>(bands.count);
+        out.filed.resize(std::max(out.filed.size(), filings));
+        for (std::size_t f = 0; f < filings; ++f)
+            out.filed[f].clear();
+        out.deferred.clear();
+        out.unknownLayers.clear();
+        out.points = 0;
+        out.painted = 0;
+        out.others = 0;
+        const WalkedLayer* layer = nullptr;
+        std::uint32_t lastRgb = 0xFFFFFFFFu, lastSlot = 0;
+        bool lastKnown = false;
+        const std::size_t from = count * r / ranges, to = count * (r + 1) / ranges;
+        // The kept points hold for the same list, unchanged, and the same
+        // range; they are made again when too many of them were let go.
+        if (out.keptList != &drawn || out.keptEdits != edits || out.keptFrom != from || out.keptTo != to ||
+            out.kept.size() > 2 * out.keptLive + (1u << 16)) {
+            out.kept.clear();
+            out.keptAt.assign(to - from, kNotKept);
+            out.keptStride.assign(to - from, 0);
+            out.keptList = &drawn, out.keptEdits = edits, out.keptFrom = from, out.keptTo = to;
+        }
+        out.keptLive = 0;
+        for (std::size_t n = from; n < to; ++n) {
+            const EntityList::Drawn& d = drawn[n];
+            if (d.c) {
+                out.deferred.push_back(static_cast<std::uint32_t>(n));
+                ++out.others;
+                continue;
+            }
+            if (d.box[2] < cull[0] || d.box[0] > cull[2] || d.box[3] < cull[1] || d.box[1] > cull[3])
+                continue;
+            if (!layer || layer->layer != d.layer) {
+                const auto at =
+                    std::lower_bound(walkedLayers.begin(), walkedLayers.end(), d.layer,
+                                     [](const WalkedLayer& known, Handle h) { return known.layer < h; });
+                if (at == walkedLayers.end() || at->layer != d.layer) {
+                    if (out.unknownLayers.empty() || out.unknownLayers.back() != d.layer)
+                        out.unknownLayers.push_back(d.layer);
+                    layer = nullptr;
+                    continue;
+                }
+                layer = &*at;
+            }
+            if (d.layer && !layer->shown) continue;
+            if (byHidden && device.m_hidden.count(d.handle)) continue;
+            // Highlighted and wide lines go to batches of their own.
+            const int width = d.lineWeight == DbEntity::kLineWeightByLayer
+                                  ? layer->width
+                                  : device.PenPixels(d.lineWeight, 0);
+            if (width > 1 || (byHighlight && device.m_highlighted.count(d.handle))) {
+                out.deferred.push_back(static_cast<std::uint32_t>(n));
+                continue;
+            }
+            const std::uint32_t color = d.chain ? d.run.color : d.color;
+            const std::uint32_t rgb =
+                (color & kIndexed) && (color & 0x1FF) == 256 ? layer->rgb : device.Resolve(color, 0);
+            if (rgb != lastRgb) {
+                const auto slot = walkedSlots.find(rgb);
+                lastRgb = rgb;
+                lastKnown = slot != walkedSlots.end();
+                if (lastKnown) lastSlot = slot->second;
+            }
+            if (!lastKnown) {
+                out.deferred.push_back(static_cast<std::uint32_t>(n));
+                continue;
+            }
+            ++out.painted;
+            if (!d.chain) {
+                out.lines[lastSlot].emplace_back(screen(d.a), screen(d.b));
+                continue;
+            }
+            // The rows of the box's corners, a pixel or two about them.
+            double top = std::numeric_limits<double>::infinity(), bottom = -top;
+            for (const double cx : {d.box[0], d.box[2]})
+                for (const double cy : {d.box[1], d.box[3]}) {
+                    const double row = rows[0] * cx + rows[1] * cy + rows[2];
+                    top = std::min(top, row - 2), bottom = std::max(bottom, row + 2);
+                }
+            if (!(top <= bottom)) top = 0, bottom = -1; // no number: none
+            auto& chains = out.chains[lastSlot];
+            const bool pair = d.run.kind == Cached::kPolyline && d.run.count == 2;
+            if (pair && !chains.empty() && chains.back().pairs &&
+                chains.back().points + chains.back().count == d.chain && chains.back().top == top &&
+                chains.back().bottom == bottom) {
+                chains.back().count += 2;
+                chains.back().kept = chains.back().count;
+                out.points += 2;
+                continue;
+            }
+            // The bands that its rows meet, told as for the lines.
+            if (bottom >= bands.top && top <= bands.lowest) {
+                const int first = static_cast<int>((std::max(top, bands.top) - bands.top) / bands.rows);
+                const int last =
+                    std::min(bands.count - 1,
+                             static_cast<int>((std::min(bottom, bands.lowest) - bands.top) / bands.rows));
+                for (int b = first; b <= last; ++b)
+                    out.filed[static_cast<std::size_t>(b) * colourCount + lastSlot].push_back(
+                        static_cast<std::uint32_t>(chains.size()));
+            }
+            chains.push_back({d.chain, d.run.count, d.run.kind == Cached::kClosed, top, bottom, out.points,
+                              d.run.radius, d.run.turn, 1, 0, pair, static_cast<std::uint16_t>(r + 1)});
+            Chain& chain = chains.back();
+            KeepChainPoints(chain, pixelsPerUnit);
+            // Its grid holds only the points its lines join.
+            out.points += chain.kept;
+            if (pair) continue;
+            const std::size_t e = n - from;
+            if (out.keptStride[e] != chain.stride) {
+                out.keptStride[e] = chain.stride;
+                out.keptAt[e] = kNotKept;
+                const bool flat = [&] {
+                    for (std::uint32_t i = 0; i < chain.kept; ++i)
+                        if (chain.points[KeptPoint(i, chain.count, chain.stride)].z() != 0) return false;
+                    return true;
+                }();
+                if (flat && out.kept.size() + 2 * chain.kept < kNotKept) {
+                    out.keptAt[e] = static_cast<std::uint32_t>(out.kept.size());
+                    for (std::uint32_t i = 0; i < chain.kept; ++i) {
+                        const Point3d& p = chain.points[KeptPoint(i, chain.count, chain.stride)];
+                        out.kept.push_back(p.x());
+                        out.kept.push_back(p.y());
+                    }
+                }
+            }
+            chain.keptAt = out.keptAt[e];
+            if (chain.keptAt != kNotKept) out.keptLive += 2 * chain.kept;
+        }
+        if (out.grid.size() < 2 * out.points) out.grid.resize(2 * out.points);
+        // Made anew this time: no more memory than it holds.
+        if (out.kept.capacity() > out.kept.size() + out.kept.size() / 2 + (1u << 16)) out.kept.shrink_to_fit();
+    };
+    // A layer met for the first time is looked up on the calling thread,
+    // and the walk made again.
+    for (int pass = 0; pass < 2; ++pass) {
+        DrawInBands(0, static_cast<int>(ranges), 1, [&](int first, int last) {
+            for (int r = first; r < last; ++r)
+                walkRange(static_cast<std::size_t>(r));
+        });
+        bool unknown = false;
+        for (std::size_t r = 0; r < ranges; ++r)
+            for (const Handle h : walked[r].unknownLayers) {
+                const auto at =
+                    std::lower_bound(walkedLayers.begin(), walkedLayers.end(), h,
+                                     [](const WalkedLayer& known, Handle l) { return known.layer < l; });
+                if (at == walkedLayers.end() || at->layer != h) walkedLayers.insert(at, look(h));
+                unknown = true;
+            }
+        if (!unknown) {
+            walkedRanges = ranges;
+            std::size_t others = 0;
+            for (std::size_t r = 0; r < ranges; ++r)
+                others += walked[r].others;
+            if (2 * others > count) otherList = &drawn, otherEdits = edits;
+            return;
+        }
+    }
+}
+
+namespace {
 
 // Records what an entity draws into its cache entry.
 class CacheDrawer : public ViewportDrawer {
@@ -1483,6 +1802,16 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
     };
     const bool chainsInBands = plan && m12 == 0 && CanRasterDirectly(painter) &&
                                bandsFor(clip.intersected(static_cast<QImage*>(painter.device())->rect()));
+    // The first two rows of the screen's matrix, as the chains are turned
+    // to the grid; the bands of rows of a picture so large.
+    const double toGrid[8] = {m00, m01, m02, m03, m10, m11, m12, m13};
+    const auto bandRowsOf = [](const QRect& area) {
+        Batches::BandRows bands;
+        bands.top = area.top(), bands.lowest = area.bottom();
+        bands.rows = std::max(32, (area.height() + BandThreads() - 1) / BandThreads());
+        bands.count = (area.height() + bands.rows - 1) / bands.rows;
+        return bands;
+    };
     struct RecentChains {
         std::uint32_t rgb = 0xFFFFFFFFu;
         std::vector<Batches::Chain>* chains = nullptr;
@@ -1644,6 +1973,19 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         ++painted;
         batchOf(rgb, width, highlighted).emplace_back(screen(line.a), screen(line.b));
     };
+    // The thin lines and chains of a whole picture in bands filed on the
+    // machine's cores; what their layers show as is looked up here first.
+    auto walkInRanges = [&] {
+        const double rows[3] = {m10, m11, m13};
+        m_batches->WalkInRanges(
+            *this, list.drawn, list.drawnEdits, cull, rows,
+            bandRowsOf(clip.intersected(static_cast<QImage*>(painter.device())->rect())), k,
+            [&](Handle layer) {
+                return Batches::WalkedLayer{layer, !layer || shown(layer), Resolve(kIndexed | 256, layer),
+                                            PenPixels(DbEntity::kLineWeightByLayer, layer)};
+            },
+            screen);
+    };
     // A strip of a pan looks up what meets it in the index of the boxes,
     // which holds while no entity's box changes; the whole picture walks the
     // entities, drawing each that changed, and files their boxes again.
@@ -1658,7 +2000,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         // entities (a plan's symbols), those a few places ahead are asked for.
         constexpr std::size_t kEntityAhead = 8, kPrimitivesAhead = 4;
         const std::size_t count = list.drawn.size();
-        for (std::size_t n = 0; n < count; ++n) {
+        auto walkOne = [&](std::size_t n) {
             if (n + kEntityAhead < count && list.drawn[n + kEntityAhead].c) {
                 const char* at = reinterpret_cast<const char*>(list.drawn[n + kEntityAhead].c);
                 for (std::size_t offset = 0; offset < sizeof(Cached); offset += 64)
@@ -1678,6 +2020,18 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                 paintDrawnChain(d);
             else
                 paintLine(d);
+        };
+        if (chainsInBands) walkInRanges();
+        if (m_batches->walkedRanges) {
+            // What the ranges left to the calling thread, in its order.
+            for (std::size_t r = 0; r < m_batches->walkedRanges; ++r) {
+                painted += m_batches->walked[r].painted;
+                for (const std::uint32_t n : m_batches->walked[r].deferred)
+                    walkOne(n);
+            }
+        } else {
+            for (std::size_t n = 0; n < count; ++n)
+                walkOne(n);
         }
     } else {
         // Each entity and its primitives lie apart in memory, and the whole
@@ -2477,8 +2831,8 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         // A band a thread, each given the lines that may light its rows, batch
         // after batch in the batches' order: a band then walks its own lines,
         // not every line of the picture, cut to its rows.
-        const int bandRows = std::max(32, (lineArea.height() + BandThreads() - 1) / BandThreads());
-        const int bands = (lineArea.height() + bandRows - 1) / bandRows;
+        const Batches::BandRows bandsOf = bandRowsOf(lineArea);
+        const int bandRows = bandsOf.rows, bands = bandsOf.count;
         auto& ofBand = m_batches->bandLines;
         auto& runs = m_batches->bandRuns;
         ofBand.resize(static_cast<std::size_t>(bands));
@@ -2497,7 +2851,11 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             for (Batches::Chain& chain : ofColour)
                 allChains.push_back(&chain);
         }
-        const double top = lineArea.top(), lowest = lineArea.bottom();
+        // The walk's ranges filed their own chains by band: a band turns
+        // each of them the first time it meets it, so that the reads of
+        // their points spread over the drawing.
+        const std::size_t walkedRanges = m_batches->walkedRanges;
+        const double top = bandsOf.top, lowest = bandsOf.lowest;
         constexpr int kChainBlock = 2048;
         const int chainBlocks = static_cast<int>((allChains.size() + kChainBlock - 1) / kChainBlock);
         auto& chainsOfBand = m_batches->chainsOfBand;
@@ -2521,8 +2879,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                 // one is turned.
                 for (int n = from; n < to; ++n) {
                     Batches::Chain& chain = *allChains[n];
-                    chain.stride = chain.pairs ? 1 : ArcStride(chain.radius, chain.turn, chain.count, k);
-                    chain.kept = KeptPoints(chain.count, chain.stride);
+                    KeepChainPoints(chain, k);
                     // The bands that its rows meet, told as for the lines.
                     if (!(chain.bottom >= top && chain.top <= lowest)) continue;
                     const int first = static_cast<int>((std::max(chain.top, top) - top) / bandRows);
@@ -2531,8 +2888,6 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                     for (int b = first; b <= last; ++b)
                         ofBlock[b].push_back(static_cast<std::uint32_t>(n));
                 }
-                const double m00_ = m00, m01_ = m01, m02_ = m02, m03_ = m03, m10_ = m10, m11_ = m11,
-                             m12_ = m12, m13_ = m13;
                 constexpr int kAhead = 2;
                 for (int n = from; n < to; ++n) {
                     if (n + kAhead < to) {
@@ -2541,26 +2896,11 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                             __builtin_prefetch(ahead.points + KeptPoint(i, ahead.count, ahead.stride));
                     }
                     Batches::Chain& chain = *allChains[n];
-                    std::int32_t* xy = grid + 2 * chain.grid;
-                    for (std::uint32_t i = 0; i < chain.kept; ++i) {
-                        // As screen() places it.
-                        const Point3d& p = chain.points[KeptPoint(i, chain.count, chain.stride)];
-                        double x = (m00_ * p.x() + m01_ * p.y() + m02_ * p.z() + m03_) * 64,
-                               y = (m10_ * p.x() + m11_ * p.y() + m12_ * p.z() + m13_) * 64;
-                        // Also what is no number.
-                        if (!(std::abs(x) < 0x1p30 && std::abs(y) < 0x1p30)) {
-                            chain.grid = Batches::kOffGrid;
-                            break;
-                        }
-                        // The nearest whole number, halves to even, as the grid rounds.
-                        x = (x + 0x1.8p52) - 0x1.8p52, y = (y + 0x1.8p52) - 0x1.8p52;
-                        xy[2 * i] = static_cast<std::int32_t>(x),
-                               xy[2 * i + 1] = static_cast<std::int32_t>(y);
-                    }
+                    TurnChain(chain, grid + 2 * chain.grid, toGrid, Batches::kOffGrid);
                 }
             }
         });
-        for (auto& [rgb, batch] : lines) {
+        auto fileLines = [&](const std::vector<QLineF>& batch) {
             for (const QLineF& l : batch) {
                 // A line's pixels lie within a pixel or two of its box.
                 const double y0 = std::min(l.y1(), l.y2()) - 2, y1 = std::max(l.y1(), l.y2()) + 2;
@@ -2571,14 +2911,26 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                 for (int b = first; b <= last; ++b)
                     ofBand[b].push_back(l);
             }
+        };
+        for (auto& [rgb, batch] : lines) {
+            fileLines(batch);
+            if (walkedRanges)
+                if (const auto slot = m_batches->walkedSlots.find(rgb); slot != m_batches->walkedSlots.end())
+                    for (std::size_t r = 0; r < walkedRanges; ++r)
+                        fileLines(m_batches->walked[r].lines[slot->second]);
             // The same colour's chains, after its lines: lines of one colour
             // light the same pixels in any order.
             const auto found = m_batches->chains.find(rgb);
             const std::vector<Batches::Chain>* ofColour =
                 found != m_batches->chains.end() && !found->second.empty() ? &found->second : nullptr;
+            std::uint32_t walkedSlot = Batches::kNoSlot;
+            if (walkedRanges)
+                if (const auto slot = m_batches->walkedSlots.find(rgb); slot != m_batches->walkedSlots.end())
+                    walkedSlot = slot->second;
             for (int b = 0; b < bands; ++b)
-                if (runs[b].empty() || runs[b].back().linesEnd != ofBand[b].size() || ofColour)
-                    runs[b].push_back({rgb, ofBand[b].size(), ofColour});
+                if (runs[b].empty() || runs[b].back().linesEnd != ofBand[b].size() || ofColour ||
+                    walkedSlot != Batches::kNoSlot)
+                    runs[b].push_back({rgb, ofBand[b].size(), ofColour, walkedSlot});
         }
         const PictureRows rows(*picture);
         const auto noneOf = [](const auto& batches) {
@@ -2596,43 +2948,99 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                 std::size_t done = 0;
                 thread_local std::vector<QLineF> chainLines;
                 thread_local std::vector<GridChain> onGrid;
-                for (const auto& [rgb, end, ofColour] : runs[b]) {
+                // A chain's lines as the walk would have made them.
+                auto take = [&](const Batches::Chain& chain) {
+                    if (chain.grid != Batches::kOffGrid) {
+                        onGrid.push_back(
+                            {m_batches->GridOf(chain, grid), chain.kept, chain.closed, chain.pairs});
+                        return;
+                    }
+                    if (chain.pairs) {
+                        for (std::uint32_t i = 0; i + 1 < chain.count; i += 2)
+                            chainLines.emplace_back(screen(chain.points[i]), screen(chain.points[i + 1]));
+                        return;
+                    }
+                    QPointF prev = screen(chain.points[0]);
+                    const QPointF first = prev;
+                    if (chain.count == 1) chainLines.emplace_back(prev, prev);
+                    for (std::uint32_t i = 1; i < chain.kept; ++i) {
+                        const QPointF next = screen(chain.points[KeptPoint(i, chain.count, chain.stride)]);
+                        chainLines.emplace_back(prev, next);
+                        prev = next;
+                    }
+                    if (chain.closed && chain.count > 2) chainLines.emplace_back(prev, first);
+                };
+                for (const auto& [rgb, end, ofColour, walkedSlot] : runs[b]) {
                     RasterLines(band, within, ofBand[b].data() + done, end - done, ToQColor(rgb).rgb());
                     done = end;
-                    if (!ofColour) continue;
-                    // Their lines as the walk would have made them.
+                    if (!ofColour && walkedSlot == Batches::kNoSlot) continue;
                     chainLines.clear();
                     onGrid.clear();
                     // Those whose rows meet the band's, block after block.
-                    const auto [chainsFrom, chainsTo] = chainRange.at(ofColour);
-                    for (std::size_t block = chainsFrom / kChainBlock;
-                         block < static_cast<std::size_t>(chainBlocks) && block * kChainBlock < chainsTo;
-                         ++block) {
-                        const std::vector<std::uint32_t>& ofBlock = chainsOfBand[block * bands + b];
-                        for (auto at = std::lower_bound(ofBlock.begin(), ofBlock.end(), chainsFrom);
-                             at != ofBlock.end() && *at < chainsTo; ++at) {
-                            const Batches::Chain& chain = *allChains[*at];
-                            if (chain.grid != Batches::kOffGrid) {
-                                onGrid.push_back(
-                                    {grid + 2 * chain.grid, chain.kept, chain.closed, chain.pairs});
-                                continue;
+                    if (ofColour) {
+                        const auto [chainsFrom, chainsTo] = chainRange.at(ofColour);
+                        for (std::size_t block = chainsFrom / kChainBlock;
+                             block < static_cast<std::size_t>(chainBlocks) && block * kChainBlock < chainsTo;
+                             ++block) {
+                            const std::vector<std::uint32_t>& ofBlock = chainsOfBand[block * bands + b];
+                            for (auto at = std::lower_bound(ofBlock.begin(), ofBlock.end(), chainsFrom);
+                                 at != ofBlock.end() && *at < chainsTo; ++at)
+                                take(*allChains[*at]);
+                        }
+                    }
+                    // Those of the walk's ranges, each turned by the first
+                    // band to meet it while the others wait for it.
+                    if (walkedSlot != Batches::kNoSlot) {
+                        const std::size_t filing =
+                            static_cast<std::size_t>(b) * m_batches->walkedColours.size() + walkedSlot;
+                        for (std::size_t r = 0; r < walkedRanges; ++r) {
+                            Batches::WalkedRange& range = m_batches->walked[r];
+                            std::vector<Batches::Chain>& chains = range.chains[walkedSlot];
+                            const std::vector<std::uint32_t>& filed = range.filed[filing];
+                            // A band's chains lie apart in the range's, and their
+                            // points apart from them: the chain eight places ahead
+                            // is asked for while one is turned, and the points of
+                            // the one two places ahead.
+                            constexpr std::size_t kAhead = 2, kChainAhead = 8;
+                            for (std::size_t at = 0; at < filed.size(); ++at) {
+                                if (at + kChainAhead < filed.size()) {
+                                    const char* chain =
+                                        reinterpret_cast<const char*>(&chains[filed[at + kChainAhead]]);
+                                    __builtin_prefetch(chain);
+                                    __builtin_prefetch(chain + sizeof(Batches::Chain) - 1);
+                                }
+                                if (at + kAhead < filed.size()) {
+                                    const Batches::Chain& ahead = chains[filed[at + kAhead]];
+                                    if (ahead.keptAt != Batches::kNotKept) {
+                                        const double* kept = range.kept.data() + ahead.keptAt;
+                                        for (std::uint32_t i = 0; i < 2 * ahead.kept; i += 8)
+                                            __builtin_prefetch(kept + i);
+                                        __builtin_prefetch(kept + 2 * ahead.kept - 1);
+                                    } else {
+                                        for (std::uint32_t i = 0; i < ahead.kept; ++i)
+                                            __builtin_prefetch(ahead.points +
+                                                               KeptPoint(i, ahead.count, ahead.stride));
+                                    }
+                                }
+                                Batches::Chain& chain = chains[filed[at]];
+                                std::atomic_ref<std::uint8_t> turned(chain.turned);
+                                if (turned.load(std::memory_order_acquire) != 2) {
+                                    std::uint8_t untouched = 0;
+                                    if (turned.compare_exchange_strong(untouched, 1,
+                                                                       std::memory_order_acq_rel)) {
+                                        TurnChain(chain, range.grid.data() + 2 * chain.grid, toGrid,
+                                                  Batches::kOffGrid,
+                                                  chain.keptAt != Batches::kNotKept
+                                                      ? range.kept.data() + chain.keptAt
+                                                      : nullptr);
+                                        turned.store(2, std::memory_order_release);
+                                    } else {
+                                        while (turned.load(std::memory_order_acquire) != 2)
+                                            std::this_thread::yield();
+                                    }
+                                }
+                                take(chain);
                             }
-                            if (chain.pairs) {
-                                for (std::uint32_t i = 0; i + 1 < chain.count; i += 2)
-                                    chainLines.emplace_back(screen(chain.points[i]),
-                                                            screen(chain.points[i + 1]));
-                                continue;
-                            }
-                            QPointF prev = screen(chain.points[0]);
-                            const QPointF first = prev;
-                            if (chain.count == 1) chainLines.emplace_back(prev, prev);
-                            for (std::uint32_t i = 1; i < chain.kept; ++i) {
-                                const QPointF next =
-                                    screen(chain.points[KeptPoint(i, chain.count, chain.stride)]);
-                                chainLines.emplace_back(prev, next);
-                                prev = next;
-                            }
-                            if (chain.closed && chain.count > 2) chainLines.emplace_back(prev, first);
                         }
                     }
                     RasterGridChains(band, within, onGrid.data(), onGrid.size(), ToQColor(rgb).rgb());

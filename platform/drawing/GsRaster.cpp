@@ -243,7 +243,22 @@ void RasterGridChains(QImage& image, const QRect& clip, const GridChain* chains,
         else
             DrawLine(target, area, a, b, c, d);
     };
+    // A plan's curves lie all over a picture larger than the core's cache:
+    // the pixels under the points of the chain a few places ahead are asked
+    // for while one is drawn.
+    constexpr std::size_t kAhead = 3;
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const int lowest = area.bottom(), rightmost = area.right();
     for (std::size_t n = 0; n < count; ++n) {
+        if (n + kAhead < count) {
+            const GridChain& ahead = chains[n + kAhead];
+            for (std::uint32_t i = 0; i < ahead.count; ++i) {
+                const int x = std::clamp(ahead.xy[2 * i] >> 6, area.left(), rightmost),
+                          y = std::clamp(ahead.xy[2 * i + 1] >> 6, area.top(), lowest);
+                __builtin_prefetch(bits + y * stride + 4 * x, 1);
+            }
+        }
         const GridChain& chain = chains[n];
         if (chain.count == 0) continue;
         const std::int32_t* p = chain.xy;

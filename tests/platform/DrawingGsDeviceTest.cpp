@@ -986,6 +986,128 @@ TEST_F(GsDeviceTest, APictureDrawnInBandsIsThePictureDrawnInOneWalk) {
     EXPECT_EQ(paint(true), banded) << "bands drawn again";
 }
 
+// A picture of many entities painted again in bands is walked range by
+// range on the cores, its curves' points kept in a row from one paint to the
+// next: it is what one walk draws, where curves and lines of several colours
+// lie over each other across the bands' edges and the ranges', some above
+// the plan, among symbols, a highlighted curve, a wide one, hidden ones,
+// entities by layer on a layer turned off and then on and given another
+// colour, after the palette changed under every colour, and after a curve
+// moved.
+TEST_F(GsDeviceTest, ManyEntitiesWalkedOnTheCoresAreWhatOneWalkDraws) {
+    if (BandThreads() < 2) GTEST_SKIP() << "one core: nothing drawn in bands";
+    device.SetOutputRect(0, 0, 400, 360);
+    device.ActiveView().SetView({200, 180, 10}, {200, 180, 0}, {0, 1, 0}, 400, 360);
+    auto space = [&] { return db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite); };
+    ObjectId layer;
+    {
+        auto record = std::make_unique<LayerTableRecord>();
+        record->SetName("TALUS");
+        record->SetColor(3);
+        layer = db.Open<SymbolTable>(db.LayerTableId(), OpenMode::ForWrite)->Add(std::move(record));
+    }
+    ObjectId block;
+    {
+        auto record = std::make_unique<BlockTableRecord>();
+        record->SetName("BORNE");
+        block = db.Open<SymbolTable>(db.BlockTableId(), OpenMode::ForWrite)->Add(std::move(record));
+        auto b = block.Open<BlockTableRecord>(OpenMode::ForWrite);
+        auto line = std::make_unique<DbLine>(Point3d(-1, -1, 0), Point3d(1, 1, 0));
+        line->SetDatabaseDefaults(&db);
+        line->SetColorIndex(0);
+        b->AppendEntity(std::move(line));
+        b->AppendEntity(std::make_unique<DbCircle>(Point3d(0, 0, 0), 0.7));
+    }
+    std::mt19937 random(23);
+    std::uniform_real_distribution<double> x(-30, 430), y(-30, 390), r(0.3, 25), a(0, 6.3), d(-30, 30);
+    std::vector<ObjectId> ids;
+    for (int i = 0; i < 24000; ++i) {
+        // Some of them above the plan.
+        const Point3d centre(x(random), y(random), i % 13 == 0 ? 2.5 : 0);
+        const double radius = r(random);
+        std::unique_ptr<DbEntity> entity;
+        switch (i % 4) {
+        case 0:
+            entity = std::make_unique<DbCircle>(centre, radius);
+            break;
+        case 1: {
+            const double start = a(random), end = a(random);
+            entity = std::make_unique<DbArc>(centre, radius, start, end);
+            break;
+        }
+        case 2:
+            entity =
+                std::make_unique<DbLine>(centre, Point3d(centre.x() + d(random), centre.y() + d(random), 0));
+            break;
+        default:
+            if (i % 40 == 3) {
+                auto reference = std::make_unique<DbBlockReference>(centre, block);
+                reference->SetScaleFactors({4, 4, 1});
+                entity = std::move(reference);
+            } else {
+                auto outline = std::make_unique<DbPolyline>();
+                for (int k = 0; k < 3 + i % 5; ++k)
+                    outline->AddVertex(
+                        {centre.x() + radius * std::cos(k * 1.7), centre.y() + radius * std::sin(k * 1.7)});
+                outline->SetClosed(i % 8 == 3);
+                entity = std::move(outline);
+            }
+        }
+        entity->SetDatabaseDefaults(&db);
+        if (i % 9 == 0)
+            entity->SetLayer(layer); // by layer, colour and weight
+        else
+            entity->SetColorIndex(short(1 + i % 7));
+        ids.push_back(space()->AppendEntity(std::move(entity)));
+    }
+    ids[100].Open<DbEntity>(OpenMode::ForWrite)->SetLineWeight(50);
+    device.SetLineWeightScale(0.05);
+    device.HighlightItem(ids[201].GetHandle(), true);
+    std::set<Handle> hidden;
+    for (std::size_t i = 302; i < ids.size(); i += 50)
+        hidden.insert(ids[i].GetHandle());
+    device.SetHiddenItems(hidden);
+    const auto paint = [&](bool bands) {
+        EXPECT_TRUE(device.SetProperty("DrawInBands", bands));
+        device.InvalidatePicture();
+        return Paint(400, 360);
+    };
+    const auto expectOneWalks = [&](const char* what) {
+        SCOPED_TRACE(what);
+        // The first picture walks the list once; those after it, as long
+        // as no entity changes, share the walk out.
+        const QImage walked = paint(false), banded = paint(true), again = paint(true);
+        int lit = 0, differ = 0, differAgain = 0;
+        for (int py = 0; py < walked.height(); ++py)
+            for (int px = 0; px < walked.width(); ++px) {
+                lit += walked.pixel(px, py) != qRgb(0, 0, 0);
+                differ += banded.pixel(px, py) != walked.pixel(px, py);
+                differAgain += again.pixel(px, py) != walked.pixel(px, py);
+            }
+        EXPECT_GT(lit, 40000);
+        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(differAgain, 0);
+    };
+    expectOneWalks("first");
+    device.ActiveView().Zoom(1.3);
+    expectOneWalks("zoomed");
+    const auto talus = [&] { return layer.Open<LayerTableRecord>(OpenMode::ForWrite); };
+    talus()->SetIsOff(true);
+    expectOneWalks("the layer off");
+    talus()->SetIsOff(false);
+    talus()->SetColor(5);
+    expectOneWalks("the layer on in another colour");
+    device.SetLogicalPalette(GsDevice::StandardPalette(0xFFFFFF));
+    expectOneWalks("another palette");
+    {
+        // Larger, elsewhere, at the same stride as before.
+        auto circle = ids[12000].Open<DbCircle>(OpenMode::ForWrite);
+        circle->SetCenter({200, 180, 0});
+        circle->SetRadius(circle->Radius() + 0.01);
+    }
+    expectOneWalks("a circle moved");
+}
+
 // Arcs, circles and symbols as the drawing view shows them, drawn in bands,
 // are what one walk draws: curves of several colours over each other and
 // over lines, across the bands' edges and the picture's, one highlighted and
