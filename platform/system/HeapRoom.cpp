@@ -4,10 +4,13 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -103,6 +106,32 @@ private:
     std::vector<std::thread> m_workers;
 };
 
+// The program's heap, as the system maps it: in several pieces where parts
+// of it are on large pages.
+std::optional<Range> MainHeap() {
+#ifdef __linux__
+    std::FILE* maps = std::fopen("/proc/self/maps", "re");
+    if (!maps) return std::nullopt;
+    std::optional<Range> heap;
+    char line[512];
+    while (std::fgets(line, sizeof line, maps)) {
+        unsigned long begin = 0, end = 0;
+        if (!std::strstr(line, "[heap]") || std::sscanf(line, "%lx-%lx", &begin, &end) != 2 || begin >= end)
+            continue;
+        if (!heap)
+            heap = Range{begin, end};
+        else if (begin == heap->end)
+            heap->end = end;
+        else
+            break;
+    }
+    std::fclose(maps);
+    return heap;
+#else
+    return std::nullopt;
+#endif
+}
+
 } // namespace
 
 void KeepFreedHeap() {
@@ -133,6 +162,14 @@ void PrepareHeapRoom(std::size_t bytes) {
         for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
             std::free(*it);
         std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.begin < b.begin; });
+        // The heap hands out the free blocks it holds within before the room
+        // at its top, and a block freed before its pages were ever written (a
+        // large zeroed one) is as fresh as the room: the whole heap up to the
+        // room's end is made ready, lowest first, its pages already made
+        // costing nearly nothing.
+        if (const std::optional<Range> heap = MainHeap();
+            heap && !ranges.empty() && ranges.front().begin >= heap->begin && ranges.back().end <= heap->end)
+            ranges = {{heap->begin, ranges.back().end}};
         if (!ranges.empty()) RoomMaker::Instance().Make(ranges);
     } catch (const std::bad_alloc&) {
         // No memory for the lists: the work touches its pages itself.
