@@ -36,6 +36,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -146,6 +147,12 @@ DirectionTerm MakeDirection(const LotObservation& r, const LotUnknowns& station,
 struct LinePiece {
     std::string text;
     std::vector<std::size_t> starts;
+
+    // Line k, its zero left out (the zero stays after it in the text).
+    std::string_view Line(std::size_t k) const {
+        const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : text.size();
+        return std::string_view(text).substr(starts[k], end - starts[k] - 1);
+    }
 };
 
 constexpr std::size_t kLinesInPieces = 4096;
@@ -277,15 +284,16 @@ public:
     ReportLines(const ReportLines&) = delete;
     ReportLines& operator=(const ReportLines&) = delete;
 
-    // line stays valid until the next Flush.
-    void Add(const char* line, std::size_t size) {
+    // line, followed by a zero, stays valid until the next Flush.
+    void Add(std::string_view line) {
+        const std::size_t size = line.size();
         // A line feed may become two bytes.
         if (m_count == kSlots || m_bytes + size + 2 > kBytes) Flush();
         if (size + 2 > kBytes) {
-            m_document.PrintReport(-1, "%s\n", line);
+            m_document.PrintReport(-1, "%s\n", line.data());
             return;
         }
-        m_lines[m_count++] = line;
+        m_lines[m_count++] = line.data();
         m_bytes += size + 2;
     }
     void Flush() {
@@ -811,8 +819,6 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
     ReportLines rowReport(document);
     for (const LinePiece& piece : rows)
         for (std::size_t k = 0; k < piece.starts.size(); ++k) {
-            const std::size_t start = piece.starts[k];
-            const std::size_t end = k + 1 < piece.starts.size() ? piece.starts[k + 1] : piece.text.size();
             const Outcome& outcome = outcomes[i];
             if (!told && (outcome.distanceOut || outcome.transverseOut)) {
                 rowReport.Flush();
@@ -824,7 +830,7 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
                         kMbIconInformation);
                 told = true;
             }
-            rowReport.Add(piece.text.c_str() + start, end - start - 1);
+            rowReport.Add(piece.Line(k));
             ++i;
         }
     rowReport.Flush();
@@ -846,11 +852,8 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
             });
         ReportLines report(document);
         for (const LinePiece& piece : lines)
-            for (std::size_t k = 0; k < piece.starts.size(); ++k) {
-                const std::size_t start = piece.starts[k];
-                const std::size_t end = k + 1 < piece.starts.size() ? piece.starts[k + 1] : piece.text.size();
-                report.Add(piece.text.c_str() + start, end - start - 1);
-            }
+            for (std::size_t k = 0; k < piece.starts.size(); ++k)
+                report.Add(piece.Line(k));
         report.Flush();
     }
     return kCalculDone;
