@@ -455,11 +455,16 @@ QWidget* XAppRuntime::CreateDgnView(CKestDoc* doc) {
         std::fprintf(stderr, "kestrane: %s: %s\n", caption.c_str(), text.c_str());
         XMessageBox(kMbError, "%s", text.c_str());
     };
+    // "Zoom étendu" on an empty drawing beeps.
+    dgn->m_beep = [] { XMessageBeep(0); };
     // The drawing's background is the program's from then on.
     dgn->m_applicationBackground = [](std::uint32_t rgb) {
         if (CKestApp* app = GetKestApp()) app->m_nBackgroundColour = static_cast<std::int32_t>(rgb);
     };
     if (doc) {
+        // The code tool leaves the clicks alone once a data line came in
+        // from an instrument since it was made current.
+        dgn->m_instrumentData = [doc] { return doc->m_bInstrumentData.load(); };
         AttachFieldWork(*dgn, *doc, widget);
         // An observation point goes to the command in progress as a typed entry.
         dgn->m_typeEntry = [dgn](const std::string& text) {

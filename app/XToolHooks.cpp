@@ -39,6 +39,7 @@
 #include "tools/CZoomTool.h"
 #include "tools/XRibbonContext.h"
 #include "ui/XPopupMenu.h"
+#include "ui/XMessageBox.h"
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
 #include "view/CLocalTool.h"
@@ -60,6 +61,9 @@
 #include <vector>
 
 namespace {
+
+// "Remplacer" without a connected instrument.
+constexpr std::uint32_t kNoInstrumentToReplace = 79417;
 
 // The colour of the tools' context tabs (red in the low byte).
 constexpr std::uint32_t kContextColour = 0x0000A0FF;
@@ -365,6 +369,14 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
     };
     CViseeTool::s_showRibbonContext = showContext;
     CViseeTool::s_showStakeOutCategory = showStakeOut;
+    // "Remplacer": the next measurement replaces the observation, so one is
+    // asked of the connected instrument; without one nothing is marked.
+    CViseeTool::s_replaceByNextMeasure = [](CKestDoc& doc, CVisee& visee) {
+        auto* view = dynamic_cast<CCadView*>(doc.FindFirstDrawingView());
+        if (doc.m_linkInstrument.m_bRunning.load() && view && view->StartMeasure()) return;
+        if (doc.m_pAux20 == &visee) doc.m_pAux20 = nullptr;
+        XMessageBox(kMbOk | kMbIconInformation, "%s", GetString(kNoInstrumentToReplace).c_str());
+    };
     CStationTool::s_showRibbonContext = showContext;
     CPointTool::s_showRibbonContext = showContext;
     CPointTool::s_showStakeOutCategory = showStakeOut;

@@ -66,6 +66,7 @@ public:
     virtual const ClassInfo* CustomClass() const { return nullptr; }
     // The own data of an object of our classes, beyond its standard kind,
     // as the files carry it (written after the class mark).
+    // Default: an object of a standard kind has no data of its own.
     virtual void CustomDataOut(std::vector<XDataItem>& items) const {}
     virtual void CustomDataIn(const std::vector<XDataItem>& items) {}
 

@@ -611,6 +611,7 @@ public:
 
     // The instrument's capabilities; null for those it lacks. Owned by the
     // sensor, valid while it lives.
+    // Default: an instrument has none of the capabilities its class does not give.
     virtual Targets* GetTargets() { return nullptr; }
     virtual Measurement* GetMeasurement() { return nullptr; }
     virtual IdleAngles* GetIdleAngles() { return nullptr; }

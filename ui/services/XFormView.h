@@ -20,6 +20,8 @@ public:
     // Builds the controls, binds the fields and fits the frame to the form.
     virtual void OnInitialUpdate();
 
+    // Default: a form over no record of its own starts a creation and has
+    // nothing to follow the exchange with.
     virtual void OnValuesExchanged() {}
     virtual bool IsNewRecord() { return true; }
     virtual bool ValidateData() { return true; }
