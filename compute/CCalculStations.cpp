@@ -46,6 +46,16 @@ int CCalculVavo::CalculV0Stations(std::vector<CStationVavo*>& stations, int) {
 
 int CCalculVavo::CalculVisees(std::vector<CStationVavo*>&, int) {
     if (!LoadSommets(false)) return kCalculFailed;
+    // Nothing is radiated while one sighting's measures are not numbers.
+    for (const auto& vertex : m_arrSommets) {
+        bool refused = false;
+        ForEachViseeFrom(*m_pDocument, vertex->m_pStation->m_strNumSt,
+                         [&](CVisee& v) { refused = refused || RefuseNonFinite(v); });
+        if (refused) {
+            ClearWork();
+            return kCalculFailed;
+        }
+    }
     Report(-1, "\n\n   Mise à jour des visées\n   ==========================\n\nStation(s):  ");
     for (const auto& vertex : m_arrSommets) {
         UpdateStationVisees(*m_pDocument, vertex->m_pStation);
