@@ -146,6 +146,10 @@ bool CFieldWork::AskAnglesOnly(CVisee& observation) {
             v.ComputeDh();
     };
     switch (choice) {
+    case 0:
+        // Escape: the sighting is given up, not filed.
+        if (index >= 0) m_doc.RemoveViseeAt(index);
+        return false;
     case 2:
         // Folded onto the previous point: it takes the angles, the new
         // sighting goes (only a filed one has a previous one to fold onto).

@@ -323,6 +323,10 @@ void CFieldWork::CheckGnssStream() {
     if (m_bStreamSilent || m_nLastMesureTicks == 0 || !link.m_bRunning || !IsGnss()) return;
     const std::uint64_t now = ticks();
     if (now <= m_nLastMesureTicks || now - m_nLastMesureTicks <= GnssValidityMs(Options())) return;
+    // Bytes that keep coming are a flow that floods, not one that stopped:
+    // the loss is said by the link once it has caught up.
+    const std::uint64_t bytes = link.LastBytesTicks();
+    if (bytes != 0 && now >= bytes && now - bytes <= GnssValidityMs(Options())) return;
     // The receiver's last fix is not its fix now: shown as none until the
     // stream brings a position again.
     m_bStreamSilent = true;

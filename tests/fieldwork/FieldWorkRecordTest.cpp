@@ -168,6 +168,14 @@ TEST_F(FieldWorkRecordTest, AnAnglesOnlySightingIsFoldedOntoThePreviousPointOrGi
     work.anglesOnlyDialog = [] { return 1; };
     EXPECT_TRUE(work.ProcessMesure(Sighting("", 10, 95, 0)));
     EXPECT_EQ(doc.m_arrVisees.GetCount(), 3);
+
+    // Escape gives the sighting up: nothing is filed, the next one measures
+    // with its distance again.
+    link.DistanceMode = false;
+    work.anglesOnlyDialog = [] { return 0; };
+    work.ProcessMesure(Sighting("P5", 10, 95, 0));
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), 3);
+    EXPECT_TRUE(link.DistanceMode);
 }
 
 TEST_F(FieldWorkRecordTest, ARecordIsRefusedWhileAnotherRunsOrWithoutItsDistance) {
@@ -491,11 +499,11 @@ TEST_F(FieldWorkRecordTest, TheLinksOtherMessagesAreSaid) {
     CRecepThreadInfo& link = doc.m_linkInstrument;
     EXPECT_TRUE(work.OnLinkMessage(0x406, 0, 0));
     EXPECT_TRUE(HasStatus("bar: Overflow en réception"));
-    // A serial link's flood comes with what it cost.
+    // A flood comes with what it cost.
     link.Port.PortName = "COM4";
     EXPECT_TRUE(work.OnLinkMessage(0x406, 4096, 0));
-    EXPECT_TRUE(HasStatus(
-        "bar: Réception saturée sur COM4 : 4096 octet(s) reçu(s) n'ont pas pu être lus et sont perdus."));
+    EXPECT_TRUE(HasStatus("bar: Réception saturée sur COM4 : 4096 message(s) reçu(s) en entier n'ont pas pu "
+                          "être décodés et sont perdus."));
     EXPECT_TRUE(work.OnLinkMessage(0x409, 0, 0));
     EXPECT_TRUE(HasStatus("popup: Erreur en émission"));
     link.Port.LastError = 5;

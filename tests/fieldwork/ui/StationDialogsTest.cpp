@@ -184,14 +184,23 @@ TEST_F(StationDialogsTest, TheSetUpsKeypadsAndTheSymbolOfItsCode) {
     EXPECT_EQ(none->shown, nullptr);
 }
 
-TEST_F(StationDialogsTest, AnglesOnlyClosedWithEscapeKeepsTheAngles) {
-    int choice = 0;
+TEST_F(StationDialogsTest, AnglesOnlyClosedWithEscapeGivesTheSightUpAndItsButtonKeepsTheAngles) {
+    int choice = -1;
     CAnglesSeulsDialog d(choice);
     ASSERT_TRUE(d.Create());
     Save(d, "381-angles-seuls.png");
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&d, &escape);
-    EXPECT_EQ(choice, 1);
+    EXPECT_EQ(choice, 0);
+    // "Enregistrer les angles seuls" bears the cancel id, and keeps the angles.
+    int kept = -1;
+    CAnglesSeulsDialog k(kept);
+    ASSERT_TRUE(k.Create());
+    auto* button = qobject_cast<QAbstractButton*>(k.GetDlgItem(CAnglesSeulsDialog::kAnglesSeuls));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(k.Result(), platform::kIdCancel);
 
     struct Case {
         int button, choice;
