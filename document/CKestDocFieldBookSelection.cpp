@@ -13,6 +13,7 @@
 #include "fieldbook/XViseeHolders.h"
 #include "geodesy/XMath.h"
 #include "platform/system/FileReplace.h"
+#include "platform/text/SystemError.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "surfaces/entities/XPolyline.h"
@@ -404,7 +405,8 @@ void CKestDoc::ExportKml(const ViseeSelection& selection) {
     try {
         platform::ReplaceFileContents(*path, kst::document::WriteViseesKml(selection));
     } catch (const std::system_error& error) {
-        TellUser(FillText(GetString(kCannotCreate), {*path}) + "\n" + error.code().message(),
+        TellUser(FillText(GetString(kCannotCreate), {*path}) + "\n" +
+                     platform::text::SystemErrorText(error.code()),
                  kst::document::kIconError);
     } catch (const std::exception& error) {
         TellUser(FillText(GetString(kCannotCreate), {*path}) + "\n" + error.what(),
