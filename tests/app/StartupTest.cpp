@@ -386,7 +386,7 @@ TEST_F(StartupTest, ProgressShowsTextAndPercentAndEscapeYesBreaks) {
     QCoreApplication::sendEvent(frame, &release);
     m_answer = 6;
     EXPECT_THROW(meter->MeterProgress(), XUserBreak);
-    EXPECT_TRUE(Shown("Are you sure you want to terminate\nChargement ?"));
+    EXPECT_TRUE(Shown("Voulez-vous vraiment interrompre\nChargement ?"));
     app.ExitInstance();
 }
 
