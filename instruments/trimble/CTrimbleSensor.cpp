@@ -241,13 +241,13 @@ std::pair<std::string, std::string> ConnectionFailureText(const std::exception& 
         format = "Erreur lors de la connexion\n\t%s";
         break;
     case ErrorKind::Driver:
-        format = "Driver incorrect\n\t%s";
+        format = "Pilote incorrect\n\t%s";
         break;
     case ErrorKind::Sensor:
         format = "Le capteur a rencontré une erreur\n\t%s";
         break;
     case ErrorKind::TimeOut:
-        format = "Timeout\n\t%s";
+        format = "Délai d'attente dépassé\n\t%s";
         break;
     case ErrorKind::NullArgument:
         format = "Argument NULL dans la commande\n\t%s";

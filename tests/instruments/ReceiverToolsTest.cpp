@@ -454,8 +454,8 @@ TEST_F(WebInterfaceTest, NetworksOfEveryWirelessInterfaceInOrder) {
     EXPECT_EQ(
         host.Messages(),
         Words{
-            "Error in the nmcli device wifi list call : Connexion, interface ou point d'accès inexistant\n"});
-    EXPECT_NE(Joined(host.Reports()).find("Error in the nmcli device wifi list call : "), std::string::npos);
+            "Erreur de l'appel nmcli device wifi list : Connexion, interface ou point d'accès inexistant\n"});
+    EXPECT_NE(Joined(host.Reports()).find("Erreur de l'appel nmcli device wifi list : "), std::string::npos);
 }
 
 TEST_F(WebInterfaceTest, AnAccessPointIsJoinedOnceAndOnlyWhenTheTabletIsNotOnIt) {
@@ -474,7 +474,7 @@ TEST_F(WebInterfaceTest, AnAccessPointIsJoinedOnceAndOnlyWhenTheTabletIsNotOnIt)
     EXPECT_FALSE(ConnectWifiAccessPoint("Recepteur-42"));
     EXPECT_EQ(Joins().size(), 2u);
     EXPECT_NE(
-        Joined(host.Reports()).find("Error in the nmcli device wifi connect call : Echec de l'activation"),
+        Joined(host.Reports()).find("Erreur de l'appel nmcli device wifi connect : Echec de l'activation"),
         std::string::npos);
     EXPECT_TRUE(host.Messages().empty());
 }

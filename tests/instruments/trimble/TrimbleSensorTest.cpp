@@ -281,7 +281,7 @@ TEST_F(TrimbleSensorTest, AFailedConnectionIsToldByItsKind) {
     sensor.SetRecepThreadInfo(&doc.m_linkInstrument, &doc);
     ASSERT_TRUE(sensor.ConnectDriver());
     EXPECT_FALSE(sensor.OnConnect());
-    EXPECT_TRUE(HasMessage("Timeout\n\tpas de réponse"));
+    EXPECT_TRUE(HasMessage("Délai d'attente dépassé\n\tpas de réponse"));
     EXPECT_EQ(doc.m_linkInstrument.CurrentAction, 0);
 }
 
@@ -416,8 +416,8 @@ TEST_F(TrimbleSensorTest, AFailedMeasureTravelsAsItsStatusRecord) {
     const CSensorStatut s = CTrimbleSensor::StatusOf(
         SensorError(ErrorKind::InvalidMeasurement, "Mesure invalide", InvalidReasons{true, false, true}));
     EXPECT_EQ(s.code, 9);
-    EXPECT_EQ(s.message, "Mesure invalide : Standard deviation not reached : Targets distance is not between "
-                         "defined limits");
+    EXPECT_EQ(s.message, "Mesure invalide : écart type non atteint : distance des cibles hors des limites "
+                         "définies");
     EXPECT_EQ(CTrimbleSensor::StatusOf(SensorError(ErrorKind::Busy, "x")).code, 3);
     EXPECT_EQ(CTrimbleSensor::StatusOf(std::runtime_error("x")).code, 13);
 }
