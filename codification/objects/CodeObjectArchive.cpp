@@ -231,7 +231,7 @@ void CCodeVertex::Serialize(Archive& ar) {
         m_nNonNivele = ar.ReadI32();
         const std::int64_t skipped = n == 20 ? 19 : n;
         if (skipped < 0 || static_cast<std::uint64_t>(skipped) * 4 > ar.Remaining())
-            throw ArchiveError(ArchiveCause::EndOfFile, "code vertex: bad counted block");
+            throw ArchiveError(ArchiveCause::EndOfFile, "sommet de code : bloc de longueur incorrecte");
         ar.ReadBytes(static_cast<std::size_t>(skipped) * 4);
     }
 }
