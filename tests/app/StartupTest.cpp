@@ -208,7 +208,7 @@ TEST_F(StartupTest, DecliningTheOperatorAsksAndNoEndsTheStart) {
     m_answer = 7; // No
     EXPECT_FALSE(Start(app, m_site));
     EXPECT_EQ(logins, 1);
-    EXPECT_TRUE(Shown("Vous devez obligatoirement sélectionner un utilisateur, Voulez vous continuer?"));
+    EXPECT_TRUE(Shown("Vous devez obligatoirement sélectionner un utilisateur, Voulez-vous continuer?"));
     EXPECT_EQ(app.GetCurrentDocument(), nullptr);
     app.ExitInstance();
 }

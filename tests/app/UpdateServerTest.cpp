@@ -260,7 +260,7 @@ TEST_F(UpdateServerTest, NoServerIsSilentAtStartUpAndSaidByTheCommand) {
     };
     const Case cases[] = {
         {"", "Aucun serveur de mise à jour n'est configuré"},
-        {"ftp://127.0.0.1:1/", "Vous n'etes pas connectée... Impossible de chercher une mise à jour..."},
+        {"ftp://127.0.0.1:1/", "Vous n'êtes pas connectée... Impossible de chercher une mise à jour..."},
     };
     for (const Case& c : cases) {
         Configure(c.address, "", "");
