@@ -218,7 +218,7 @@ void CDgnViewer::CreateDevice() {
         m_pDevice->SetOutputRect(c.left, c.top, c.right, c.bottom);
     } catch (const DrawingError& error) {
         m_pDevice.reset();
-        if (m_errorBox) m_errorBox(error.what(), "Graphic System Initialization Error");
+        if (m_errorBox) m_errorBox(error.what(), "Erreur d'initialisation de l'affichage");
     }
 }
 
