@@ -310,7 +310,7 @@ bool CKestDoc::ComputeStationZ(CVisee* visee) {
                  kIconInformation);
         return false;
     }
-    if (TellUser(Format("Z station: %.3lf\nVoulez vous l'enregistrer?", z), kIconQuestionYesNo) == 6) {
+    if (TellUser(Format("Z station: %.3lf\nVoulez-vous l'enregistrer?", z), kIconQuestionYesNo) == 6) {
         station->m_nFlags |= kStationComputedZ;
         station->m_dZst = z;
         UpdateDrawing(*station);
@@ -424,7 +424,7 @@ void CKestDoc::RunCalibrationGNSS(XLinkView* view) {
     m_calibrationGnss.TakeOver(working);
     MarkDataModified();
     if (!view) return;
-    if (TellUser("Voulez vous appliquer les transformations à l'ensemble des visées de la station courante?",
+    if (TellUser("Voulez-vous appliquer les transformations à l'ensemble des visées de la station courante?",
                  kIconQuestionYesNo) != 6)
         return;
     CAssociationEllipseProjection* system = GetCoordinateSystem();
