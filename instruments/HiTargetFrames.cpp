@@ -250,8 +250,8 @@ bool CAppareil::HiTargetGetApn(CHiTargetAPNUsernamePassword& record) {
     if (!CopyHiTargetAnswer(answer, "GA", record.bytes.data(), record.kSize)) return false;
     if (IsLinkTrace()) {
         using A = CHiTargetAPNUsernamePassword;
-        LinkReport("APN User name: " + record.Text(A::kUser, A::kWidth - 1) + "\n");
-        LinkReport("APN password: " + MaskedSecret(record.Text(A::kPassword, A::kWidth - 1)) + "\n");
+        LinkReport("Nom d'utilisateur APN : " + record.Text(A::kUser, A::kWidth - 1) + "\n");
+        LinkReport("Mot de passe APN : " + MaskedSecret(record.Text(A::kPassword, A::kWidth - 1)) + "\n");
     }
     return true;
 }

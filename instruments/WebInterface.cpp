@@ -157,7 +157,7 @@ void OpenReceiverWebInterface(CAppareil& driver) {
     if (!ConnectWifiAccessPoint(target.accessPoint)) {
         LinkMessage(
             kMbIconInformation,
-            FillMessage("Echec de connexion à l'interface %s, essayez manuellement", {target.accessPoint}));
+            FillMessage("Échec de connexion à l'interface %s, essayez manuellement", {target.accessPoint}));
         return;
     }
     const std::string url = WebInterfaceUrl(target.address);

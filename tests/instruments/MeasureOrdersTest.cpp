@@ -246,7 +246,7 @@ TEST_F(MeasureOrdersTest, SettingsDialogsAndPowerOff) {
     link.Command(160) = "POWER OFF0xDH0xAH";
     host.answer = [](unsigned int, const std::string&) { return kIdNo; };
     Driver().PowerOff();
-    EXPECT_TRUE(HasMessage("Voulez vous arrêter l'appareil?"));
+    EXPECT_TRUE(HasMessage("Voulez-vous arrêter l'appareil?"));
     EXPECT_EQ(Sent(), "");
     host.answer = [](unsigned int style, const std::string&) {
         EXPECT_EQ(style, kMbYesNo | kMbIconQuestion);

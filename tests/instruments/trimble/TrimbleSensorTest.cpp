@@ -114,7 +114,7 @@ TEST_F(TrimbleSensorTest, ADriverNameThatIsEmptyNotBareOrNotRegisteredLoadsNothi
     sensor.SetRecepThreadInfo(&doc.m_linkInstrument, &doc);
     doc.m_linkInstrument.CMDassembly.clear();
     EXPECT_FALSE(sensor.ConnectDriver());
-    EXPECT_TRUE(HasMessage("Problème du fichier Driveur sta: Vous devez configurer un chemin d'accès pour le "
+    EXPECT_TRUE(HasMessage("Problème du fichier pilote sta : Vous devez configurer un chemin d'accès pour le "
                            "pilote de l'appareil"));
     for (const char* name : {"../x", "/usr/lib/Fake.Sensor.dll", "Absent.dll"}) {
         doc.m_linkInstrument.CMDassembly = name;
