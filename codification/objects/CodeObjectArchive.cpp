@@ -204,7 +204,7 @@ void CCodeVertex::Serialize(Archive& ar) {
     } else if (index == -1) {
         if (std::unique_ptr<CVisee> own = ar.ReadObject<CVisee>()) AdoptVisee(std::move(own));
     } else {
-        Tell(ar, FillNumbers("Erreur de chainage dans le fichier en coordonnées %.2lf, %.2lf", {m_dX, m_dY}));
+        Tell(ar, FillNumbers("Erreur de chaînage dans le fichier en coordonnées %.2lf, %.2lf", {m_dX, m_dY}));
         auto substitute = std::make_unique<CVisee>();
         substitute->m_dXpt = m_dX, substitute->m_dYpt = m_dY, substitute->m_dZpt = m_dZ;
         AdoptVisee(std::move(substitute));
