@@ -38,8 +38,8 @@
 #include "tools/CViseeTool.h"
 #include "tools/CZoomTool.h"
 #include "tools/XRibbonContext.h"
-#include "ui/XPopupMenu.h"
 #include "ui/XMessageBox.h"
+#include "ui/XPopupMenu.h"
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
 #include "view/CLocalTool.h"
@@ -62,8 +62,9 @@
 
 namespace {
 
-// "Remplacer" without a connected instrument.
+// "Remplacer" without a connected instrument, told as information.
 constexpr std::uint32_t kNoInstrumentToReplace = 79417;
+constexpr unsigned kMbInformation = 0x40;
 
 // The colour of the tools' context tabs (red in the low byte).
 constexpr std::uint32_t kContextColour = 0x0000A0FF;
@@ -375,7 +376,7 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
         auto* view = dynamic_cast<CCadView*>(doc.FindFirstDrawingView());
         if (doc.m_linkInstrument.m_bRunning.load() && view && view->StartMeasure()) return;
         if (doc.m_pAux20 == &visee) doc.m_pAux20 = nullptr;
-        XMessageBox(kMbOk | kMbIconInformation, "%s", GetString(kNoInstrumentToReplace).c_str());
+        XMessageBox(kMbInformation, "%s", GetString(kNoInstrumentToReplace).c_str());
     };
     CStationTool::s_showRibbonContext = showContext;
     CPointTool::s_showRibbonContext = showContext;

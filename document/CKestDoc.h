@@ -60,8 +60,8 @@
 #include "settings/XDico.h"
 #include "settings/XLogicalFont.h"
 
-#include <atomic>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -362,7 +362,8 @@ public:
     // of a projection plane back in world coordinates.
     Rgb GetJsonColor(const CVisee& visee) const override;
     int GetProjectionPlaneCount() const override { return static_cast<int>(m_arrPlanes.size()); }
-    bool PlaneToWorld(int plane, double x, double y, double d, double& wx, double& wy, double& wz) const override;
+    bool PlaneToWorld(int plane, double x, double y, double d, double& wx, double& wy,
+                      double& wz) const override;
     const XGeneralOptions& GetViseeOptions() const override;
     void MarkCoordinatesComputed() override;
     int ShowViseeMessage(const std::string& text, unsigned int style) const override;

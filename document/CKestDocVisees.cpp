@@ -304,10 +304,12 @@ bool CKestDoc::AnalyseDoublePoints() {
 
 CViseeDocument::Rgb CKestDoc::GetJsonColor(const CVisee& visee) const {
     const std::uint32_t c = visee.GetJsonColor();
-    return {static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF)};
+    return {static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+            static_cast<int>((c >> 16) & 0xFF)};
 }
 
-bool CKestDoc::PlaneToWorld(int plane, double x, double y, double d, double& wx, double& wy, double& wz) const {
+bool CKestDoc::PlaneToWorld(int plane, double x, double y, double d, double& wx, double& wy,
+                            double& wz) const {
     const CProjectionPlane* p = GetProjectionPlane(plane);
     if (!p) return false;
     wx = x, wy = y, wz = d;

@@ -6,8 +6,8 @@
 // point the pivot.
 #include "cad/dwgview/CDwgViewer.h"
 #include "fieldwork/ui/CFieldWorkPart.h"
-#include "tools/CViseeTool.h"
 #include "tests/app/StakeOutFixture.h"
+#include "tools/CViseeTool.h"
 
 namespace {
 
@@ -90,17 +90,20 @@ TEST_F(StakeOutEndToEndTest, ReplacingAnObservationMeasuresItAgain) {
     m_messages.clear();
     tool->m_pEntity = point;
     tool->OnCommand(CViseeTool::kCmdRemplacer, 0);
-    EXPECT_TRUE(Shown("Aucun instrument n'est connecté : la mesure qui devait remplacer ce point ne peut pas être "
-                      "lancée."));
+    EXPECT_TRUE(
+        Shown("Aucun instrument n'est connecté : la mesure qui devait remplacer ce point ne peut pas être "
+              "lancée."));
     EXPECT_EQ(doc->m_pAux20, nullptr);
 
     // A station whose driver measures on "MESURE" and answers with its labels.
     std::ofstream(fs::path(GetPilotePath()) / "Station.sta", std::ios::trunc) << "0 0\r\n53 MESURE\r\n";
     m_instrument.reset();
-    m_instrument = std::make_unique<kst::test::InstrumentEmulator>(m_pty->Far(), [](const std::string& received) {
-        return received.find("MESURE") != std::string::npos ? std::string("7=25.0000\r\n8=100.0000\r\n9=24.250\r\n")
-                                                            : std::string();
-    });
+    m_instrument =
+        std::make_unique<kst::test::InstrumentEmulator>(m_pty->Far(), [](const std::string& received) {
+            return received.find("MESURE") != std::string::npos
+                       ? std::string("7=25.0000\r\n8=100.0000\r\n9=24.250\r\n")
+                       : std::string();
+        });
     ASSERT_TRUE(Click(frame, 6183));
     ASSERT_TRUE(doc->m_pThreadInstrument);
     m_answer = platform::kIdYes;
