@@ -80,4 +80,29 @@ TEST_F(DgnFieldWorkTest, StakingOutInTheDgnViewFilesTheTargetAndTheStakedPointAn
     EXPECT_FALSE(doc->m_pThreadInstrument);
 }
 
+// A data line from the instrument sets the site's flag that keeps the DGN
+// view's code tool from taking the clicks; making the code tool current
+// clears it.
+TEST_F(DgnFieldWorkTest, AnInstrumentsDataLineKeepsTheCodeToolFromTheClicksUntilItIsMadeCurrent) {
+    CKestApp app;
+    ASSERT_NO_FATAL_FAILURE(StartOnSite(app, "/dgn"));
+    CKestDoc* doc = app.GetCurrentDocument();
+    ASSERT_TRUE(app.OpenViewOfClass(CDgnViewer::kClassName));
+    CMainFrame& frame = *app.m_pRuntime->MainFrame();
+    CDgnViewer* dgn = doc->GetDgnViewer();
+    ASSERT_NE(dgn, nullptr);
+    ASSERT_TRUE(dgn->m_instrumentData);
+    CFieldWorkPart* part = CFieldWorkPart::Of(*dgn);
+    ASSERT_NE(part, nullptr);
+    CDrawTool::SelectTool(CDrawTool::kCode, 0);
+    EXPECT_FALSE(dgn->m_instrumentData());
+
+    ASSERT_NO_FATAL_FAILURE(ConnectAndChoose12(frame, *doc, part->Work()));
+    ASSERT_NO_FATAL_FAILURE(Measure(*doc, part->Work()));
+    EXPECT_TRUE(dgn->m_instrumentData());
+    CDrawTool::SelectTool(CDrawTool::kCode, 0);
+    EXPECT_FALSE(dgn->m_instrumentData());
+    ASSERT_TRUE(Click(frame, 6183));
+}
+
 } // namespace
