@@ -373,10 +373,13 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
     // "Remplacer": the next measurement replaces the observation, so one is
     // asked of the connected instrument; without one nothing is marked.
     CViseeTool::s_replaceByNextMeasure = [](CKestDoc& doc, CVisee& visee) {
-        auto* view = dynamic_cast<CCadView*>(doc.FindFirstDrawingView());
-        if (doc.m_linkInstrument.m_bRunning.load() && view && view->StartMeasure()) return;
-        if (doc.m_pAux20 == &visee) doc.m_pAux20 = nullptr;
-        XMessageBox(kMbInformation, "%s", GetString(kNoInstrumentToReplace).c_str());
+        if (!doc.m_linkInstrument.m_bRunning.load()) {
+            if (doc.m_pAux20 == &visee) doc.m_pAux20 = nullptr;
+            XMessageBox(kMbInformation, "%s", GetString(kNoInstrumentToReplace).c_str());
+            return;
+        }
+        // An instrument busy with a measure keeps the mark for its next one.
+        if (auto* view = dynamic_cast<CCadView*>(doc.FindFirstDrawingView())) view->StartMeasure();
     };
     CStationTool::s_showRibbonContext = showContext;
     CPointTool::s_showRibbonContext = showContext;
