@@ -51,7 +51,6 @@
 #include "reports/ui/CPadView.h"
 #include "settings/SettingsStore.h"
 #include "settings/Texts.h"
-#include "settings/XMessageHook.h"
 #include "surfaces/ui/CGenererDessinDialog.h"
 #include "surfaces/ui/CInsertAttributsDialog.h"
 #include "surfaces/ui/CNumeroSommetDialog.h"
@@ -780,7 +779,7 @@ CKestDoc* XAppRuntime::OpenDocumentFile(CKestApp& app, const std::string& path) 
         std::string names;
         for (const std::string& name : doc->m_missingBlocks)
             names += (names.empty() ? "" : ", ") + name;
-        const std::string text = FillMessage(GetString(54176), {names});
+        const std::string text = FillText(GetString(54176), {names});
         QTimer::singleShot(0, m_pMainFrame.get(), [this, text] {
             if (m_pMainFrame) m_pMainFrame->SetPaneText(CMainFrame::kMessagePane, text);
         });

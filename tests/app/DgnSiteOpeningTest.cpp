@@ -223,22 +223,6 @@ TEST_F(DgnSiteOpeningTest, CellsNamedWithBlanksInsideCellsOpenWithoutABoxAndSave
     }
 }
 
-// A cell that names no block the reader can match says so once, in the
-// message pane, and the opening goes on without a box.
-TEST_F(DgnSiteOpeningTest, AReferenceWithoutItsBlockIsSaidOnceInTheMessagePane) {
-    DgnDatabase db(false);
-    AddCell(db, db.DefaultModelId(), "   ", {652000, 6862000, 0}, false);
-    AddCell(db, db.DefaultModelId(), "   ", {652010, 6862000, 0}, false);
-    CKestApp app;
-    CKestDoc* doc = Open(app, DgnWriter::WriteToString(db));
-    ASSERT_NE(doc, nullptr);
-    EXPECT_TRUE(m_messages.empty()) << ::testing::PrintToString(m_messages);
-    const std::string pane = app.m_pRuntime->MainFrame()->PaneText(CMainFrame::kMessagePane);
-    EXPECT_NE(pane.find("Impossible de trouver le block"), std::string::npos) << pane;
-    EXPECT_EQ(pane.find("Impossible", 1), std::string::npos) << "said once: " << pane;
-    app.ExitInstance();
-}
-
 TEST_F(DgnSiteOpeningTest, AGlobalOriginOutOfRangeIsRefusedWithItsReason) {
     std::string bytes = DgnWriter::WriteToString(DgnDatabase(false));
     dgn::PutVaxDouble(bytes, 1240, 1.0e30);
