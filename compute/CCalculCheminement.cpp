@@ -129,7 +129,7 @@ int CCalculVavo::CalculCheminement(std::vector<CStationVavo*>& stations, int) {
         "|----------+-------------+---------+-------------+---------+-------------+---------|\n";
     Report(-1, "Moyenne des résultats\n");
     Report(-1, "%s", rule);
-    Report(-1, "| Station  |     X       | Ecart X |      Y      | Ecart Y |     V0      |Ecart V0 |\n");
+    Report(-1, "| Station  |     X       | Écart X |      Y      | Écart Y |     V0      |Écart V0 |\n");
     Report(-1, "%s", rule);
     for (const Kept& k : kept)
         for (CStationVavo* s : stations) {
@@ -433,7 +433,7 @@ int CCalculVavo::CalculCheminementZ(std::vector<CStationVavo*>&, int) {
         if (fwd) {
             const double Zf = dh(fwd) + St(i - 1).m_dZst + St(i - 1).m_dHt - fwd->m_dHp;
             if (std::fabs(Zf - Zb) > tol.height &&
-                Report(1, "Ecart en dénivelée hors tolérance entre %s et %s: %.3lf m\n",
+                Report(1, "Écart en dénivelée hors tolérance entre %s et %s: %.3lf m\n",
                        St(i).m_strNumSt.c_str(), St(i - 1).m_strNumSt.c_str(),
                        std::fabs(Zf - Zb)) == kIdCancel)
                 return kCalculStopped;

@@ -394,7 +394,7 @@ CalculRunOutcome ExecuteAllCalculs(CStationDocument& document) {
         if (result == kCalculFailed) {
             outcome.anyFailed = true;
             if (i + 1 < n && document.ShowViseeMessage(
-                                 "Des erreurs ont été détectées lors du calcul, Voulez vous l'interrompre?",
+                                 "Des erreurs ont été détectées lors du calcul, Voulez-vous l'interrompre?",
                                  kMbYesNo | kMbIconQuestion) == kIdYes) {
                 outcome.stopped = true;
                 break;

@@ -33,9 +33,9 @@ const char* const kCalibrationSyntax =
     "calibration gps: \n   !points de référence!Projection!visées à calculer!facteur échelle!calcul des "
     "stations!";
 const char* const kProjectionSyntax = "Projection Géodésique: \n   !Projection|grille transformation|grille "
-                                      "geoide!visées à calculer!stations à calculer!";
+                                      "géoïde!visées à calculer!stations à calculer!";
 const char* const kHelmertSyntax = "Transformation Helmert: \n   !(x1,Y1)(x1b, y1b)...(xi,yi)(xib, "
-                                   "yib)...!visées à transformer!facteur echelle!";
+                                   "yib)...!visées à transformer!facteur échelle!";
 const char* const kHelmertSightsSyntax =
     "Transformation Helmert: \n   !(x1,Y1)(x1b, y1b)...(xi,yi)(xib, yib)...!visées à transformer!";
 

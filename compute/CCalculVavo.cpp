@@ -286,7 +286,7 @@ CVisee* CCalculVavo::GatherSightings(const CStationVavo& from, const CStationVav
 void CCalculVavo::PrintViseesMultiples(const CVisee& mean, const std::vector<CVisee*>& list) {
     if (list.size() < 2) return;
     const CViseeDocument::Tolerances tol = m_pDocument->GetTolerances();
-    Report(-1, "Visees de %s vers %s\n", list[0]->m_strStation.c_str(), list[0]->m_strPoint.c_str());
+    Report(-1, "Visées de %s vers %s\n", list[0]->m_strStation.c_str(), list[0]->m_strPoint.c_str());
     Report(-1, "+-----------+---------------+---------------+\n");
     Report(-1, "|ecart Az   | écart Radial  |écart Transvers|\n");
     Report(-1, "|-----------+---------------+---------------|\n");

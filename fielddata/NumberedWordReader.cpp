@@ -240,7 +240,7 @@ private:
     void ClosePoint(bool inFile) {
         if (inFile && m_bStakeOut) {
             m_bStakeOut = false;
-            m_doc.PrintReport(-1, "Implantation point %s: Ecart en X %.3lf, Ecart en Y %.3lf\n",
+            m_doc.PrintReport(-1, "Implantation point %s: Écart en X %.3lf, Écart en Y %.3lf\n",
                               m_point.c_str(), m_dDelta1, m_dDelta2);
             return;
         }

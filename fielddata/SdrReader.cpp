@@ -222,7 +222,7 @@ private:
         if (reference.empty()) {
             reference = job;
         } else if (reference != job &&
-                   AskFieldBook(Format("Référence dossier différente: %s <> %s, Voulez vous la remplacer",
+                   AskFieldBook(Format("Référence dossier différente: %s <> %s, Voulez-vous la remplacer",
                                        reference.c_str(), job.c_str()),
                                 kFieldBookQuestion) == kIdYes) {
             reference = job;

@@ -280,7 +280,7 @@ TEST(CalculProjectionGeodesique, MissingStationFieldGivesEverythingBack) {
     CVisee& a = book.Gnss("A", kPlaces[0]);
     a.m_dXpt = 1;
     ASSERT_EQ(book.Calcul(14, std::string("!") + kLambert93 + "!A!").Execute(), 7);
-    EXPECT_TRUE(book.Said("Projection Géodésique: \n   !Projection|grille transformation|grille geoide!"));
+    EXPECT_TRUE(book.Said("Projection Géodésique: \n   !Projection|grille transformation|grille géoïde!"));
     EXPECT_EQ(a.m_dXpt, 1);
     EXPECT_EQ(a.m_dZpt, 0);
     EXPECT_TRUE(std::as_const(a.m_strAttrib)[3].empty());
@@ -587,7 +587,7 @@ TEST(CalculGnssRecords, MissingFieldsAndUnknownSystemsAreRefusedWithNothingWritt
     const std::string calibration = "calibration gps: \n   !points de référence!Projection!visées à calculer!"
                                     "facteur échelle!calcul des stations!";
     const std::string projection = "Projection Géodésique: \n   !Projection|grille transformation|grille "
-                                   "geoide!visées à calculer!stations à calculer!";
+                                   "géoïde!visées à calculer!stations à calculer!";
     const std::string helmert =
         "Transformation Helmert: \n   !(x1,Y1)(x1b, y1b)...(xi,yi)(xib, yib)...!visées à "
         "transformer!";
@@ -606,7 +606,7 @@ TEST(CalculGnssRecords, MissingFieldsAndUnknownSystemsAreRefusedWithNothingWritt
         {14, "!" + l93 + "!", projection},
         {14, "!Nulle part||!P!0!", "Le système de projection Nulle part|| n'existe pas"},
         {14, "!" + l93 + "|g!P!0!", "Le système de projection " + l93 + "|g n'existe pas"},
-        {15, "!", helmert + "facteur echelle!"},
+        {15, "!", helmert + "facteur échelle!"},
         {15, "!R0 R1!", helmert},
     };
     for (const Case& c : cases) {

@@ -100,7 +100,7 @@ TEST(CCalculLancee, ExactBookComesBackAndTheTableShowsHalfTheDiscrepancy) {
     const double leg = std::hypot(80.0, 60.0);
     EXPECT_NEAR(std::hypot(longer.stations[1]->m_dXst - 1000, longer.stations[1]->m_dYst - 2000), leg + 0.02,
                 1e-9);
-    EXPECT_TRUE(Has(longer, "Ecarts en distance visée avant visée arrière\n"));
+    EXPECT_TRUE(Has(longer, "Écarts en distance visée avant visée arrière\n"));
     EXPECT_TRUE(Has(longer, "|       ST1 |       ST2 |        100.020 |          0.020 |\n"))
         << longer.report;
     EXPECT_EQ(longer.stations[0]->m_dXst, 1000.0);
@@ -128,7 +128,7 @@ TEST(CCalculLancee, RefusalsAndAKnownOrientationOnTheWayLeaveEveryStationAsItWas
     known.stations[1]->m_dXst = 5.0;
     const std::vector<Kept> before = Snapshot(known);
     EXPECT_EQ(known.Calcul(4, "!ST1!ST2!ST3!").Execute(), 7);
-    EXPECT_TRUE(known.Said("Le sommet ST3 est connu en V0: Ecart sur les V0 -0.012300")) << known.report;
+    EXPECT_TRUE(known.Said("Le sommet ST3 est connu en V0: Écart sur les V0 -0.012300")) << known.report;
     ExpectUnchanged(known, before);
 }
 
@@ -478,7 +478,7 @@ TEST(CCalculReprise, OrientationFromCommonSightingsAndKnownStations) {
     north.Sight("NEW", "K", 100, 200, 0.0, 100, 300).m_dAz += 399.99;
     ASSERT_EQ(north.Calcul(7, "!NEW!OLD!P1!K!").Execute(), 1) << north.report;
     EXPECT_NEAR(north.stations[1]->m_dV0, 0.0, 1e-9);
-    EXPECT_TRUE(north.Said("Calcul de V0 hors tolérance: Ecart       0.0200 Grd")) << north.report;
+    EXPECT_TRUE(north.Said("Calcul de V0 hors tolérance: Écart       0.0200 Grd")) << north.report;
     EXPECT_TRUE(Has(north, "Station NEW V0 =   0.0000"));
 }
 

@@ -252,7 +252,7 @@ TEST(CCalculVavoDispatch, RunOfAllAsksAfterAFailureAndTellsItsCaller) {
     EXPECT_FALSE(o.stopped);
     int asked = 0;
     for (const auto& m : book.messages)
-        asked += m == "Des erreurs ont été détectées lors du calcul, Voulez vous l'interrompre?";
+        asked += m == "Des erreurs ont été détectées lors du calcul, Voulez-vous l'interrompre?";
     EXPECT_EQ(asked, 1); // not after the last record
     book.yesNo = kIdYes;
     o = ExecuteAllCalculs(book);

@@ -229,21 +229,21 @@ TEST_F(CalculSheetTest, RunningAsksByTheRealOutcomeAndYesOpensThePad) {
     boxAnswer = platform::kIdYes;
     view->OnExecuterFormule();
     ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back(), "Des erreurs se sont produites lors du calcul, Voulez vous voir les résultats?");
+    EXPECT_EQ(boxes.back(), "Des erreurs se sont produites lors du calcul, Voulez-vous voir les résultats?");
     EXPECT_EQ(app.commands, (std::vector<int>{56426}));
 
     boxes.clear();
-    app.answer = platform::kIdNo; // "... Voulez vous l'interrompre?" No: the run goes on
+    app.answer = platform::kIdNo; // "... Voulez-vous l'interrompre?" No: the run goes on
     boxAnswer = platform::kIdNo;
     view->OnExecuterTout();
     ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back(), "Des erreurs se sont produites lors du calcul, Voulez vous voir les résultats?");
+    EXPECT_EQ(boxes.back(), "Des erreurs se sont produites lors du calcul, Voulez-vous voir les résultats?");
     EXPECT_EQ(app.commands.size(), 1u) << "No shows nothing";
 
     boxes.clear();
     app.answer = platform::kIdYes; // stop after the first failed record
     view->OnExecuterTout();
-    EXPECT_EQ(boxes.back(), "Calcul interrompu, voulez vous voir les résultats?");
+    EXPECT_EQ(boxes.back(), "Calcul interrompu, voulez-vous voir les résultats?");
 }
 
 // ---- choice and formula dialogs ----
