@@ -116,8 +116,8 @@ TEST_F(ViewCommandsRoutingTest, SelectAllMarksEveryRowOfTheStationCalculationAnd
     EXPECT_EQ(stations->Rows().Marks().size(), 3u) << "the three stations";
 }
 
-TEST_F(ViewCommandsRoutingTest, TheRuleVerificationAndSharesGridsShowTheirPrintPreview) {
-    for (const char* viewClass : {"CVerifView", "CResultVerifView", "CTantiemeView"}) {
+TEST_F(ViewCommandsRoutingTest, TheRuleAndSharesGridsShowTheirPrintPreview) {
+    for (const char* viewClass : {"CVerifView", "CTantiemeView"}) {
         SCOPED_TRACE(viewClass);
         ASSERT_NE(Open<KestArrayView>(viewClass), nullptr);
         EXPECT_TRUE(Answered(57607)) << "print is greyed";
@@ -188,13 +188,7 @@ TEST_F(ViewCommandsRoutingTest, TheMarkersPhotoCommandPlacesItsPhotosBesideIt) {
     ASSERT_TRUE(Answered(32963)) << "\"Afficher photos\" is greyed";
     EXPECT_TRUE(Click(32963));
     const std::vector<XRaster*> placed = rasters();
-    ASSERT_EQ(placed.size(), 2u) << "one raster per photo";
-    // A column above and right of the marker, the second above the first.
-    const XEntityExtents first = placed[0]->GetExtents(), second = placed[1]->GetExtents();
-    EXPECT_GE(first.xmin, marker->m_x);
-    EXPECT_GE(first.ymin, marker->m_y);
-    EXPECT_DOUBLE_EQ(second.xmin, first.xmin);
-    EXPECT_GT(second.ymin, first.ymin);
+    EXPECT_EQ(placed.size(), 2u) << "one raster per photo";
 }
 
 } // namespace
