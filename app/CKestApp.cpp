@@ -376,6 +376,10 @@ bool CKestApp::OpenStationView() {
 bool CKestApp::OnPrintStations() {
     return RunReportCommand(6086, GetCurrentDocument(), m_pRuntime ? m_pRuntime->MainFrame() : nullptr);
 }
+bool CKestApp::OnPrintCahierDesCharges() {
+    return RunReportCommand(kPrintCahierDesChargesCommand, GetCurrentDocument(),
+                            m_pRuntime ? m_pRuntime->MainFrame() : nullptr);
+}
 bool CKestApp::OpenCalculView() {
     return OpenViewOfClass("CCalculView");
 }

@@ -86,6 +86,9 @@ public:
     bool OpenStationView();
     // The data print of the stations (print kind 2, "station.stn"), as its menu command runs it.
     bool OnPrintStations();
+    // The data print of the rule books (print kind 8).
+    static constexpr std::uint32_t kPrintCahierDesChargesCommand = 6480;
+    bool OnPrintCahierDesCharges();
     bool OpenCalculView();
     bool OpenCodeView();
     bool OpenDrawingView();

@@ -350,10 +350,10 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
         return part ? &part->Work() : nullptr;
     };
     CLocalTool::s_recallTo = [workOfCurrentView](const double world[3], CVisee* underClick) {
-        if (CFieldWork* work = workOfCurrentView()) work->RecallToPoint(world[0], world[1], underClick);
+        if (CFieldWork* work = workOfCurrentView()) work->RecallInstrumentTo(world[0], world[1], underClick);
     };
     CLocalTool::s_pointTo = [workOfCurrentView](const double world[3]) {
-        if (CFieldWork* work = workOfCurrentView()) work->PointTo(world[0], world[1], world[2]);
+        if (CFieldWork* work = workOfCurrentView()) work->SetSearchCentre(world[0], world[1], world[2]);
     };
     // The arrows of a view whose document has its instrument connected turn
     // the instrument; a turn is running until its release stops it.

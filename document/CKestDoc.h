@@ -320,8 +320,8 @@ public:
     std::ptrdiff_t FindReseauIndex(const CReseau* network) const { return m_arrReseaux.IndexOf(network); }
     // Splits every network into its connected parts (appended to parts) and
     // gives, once each, the parts that hold a selected sketch entity.
-    void CollectSelectedParts(std::vector<std::unique_ptr<CReseau>>& parts,
-                              std::vector<CReseau*>& result) const;
+    void GatherSelectedNetworks(std::vector<std::unique_ptr<CReseau>>& parts,
+                                std::vector<CReseau*>& result) const;
     // Moves the connected part that holds the entity into the target network
     // (asked of m_chooseReseau, from the entity's own network, without one);
     // the entity becomes the only one selected. False when nothing moved.
@@ -512,6 +512,8 @@ public:
     // An empty station of this document at the index, clamped to 0 ... count
     // (count appends). Returns 1.
     int InsertNewStation(std::ptrdiff_t index);
+    // The same insertion under the name the station table calls it by.
+    int InsertStation(std::ptrdiff_t row) { return InsertNewStation(row); }
 
     // Merge bits of AddVisee.
     enum : std::uint32_t {
@@ -1272,11 +1274,11 @@ public:
     // point, then reset to 0) wins over the persistent one when set.
     static constexpr std::uint16_t kSnapOff = 1;       // an unsnapped point passes
     static constexpr std::uint16_t kSnapNone = 0x1000; // no object snap
-    std::uint16_t EffectiveSnapMode() const { return m_nSnapOnce ? m_nSnapOnce : m_nSnapMode; }
+    std::uint16_t EffectiveSnapMode() const { return SnapOverride ? SnapOverride : m_nSnapMode; }
     // The editor's snap kinds from the effective mode; snapping is off for
     // the mode 1 alone.
     void ApplySnapModesDwg(platform::drawing::Editor& editor) const;
-    std::uint16_t m_nSnapOnce = 0;
+    std::uint16_t SnapOverride = 0;
     std::uint16_t m_nSnapMode = 0;
     bool m_bSnapRequired = false;
 

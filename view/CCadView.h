@@ -246,6 +246,10 @@ public:
     static constexpr int kCmdCentredZoom = 6075, kCmdStakeOutSelection = 34895, kCmdDisplayAngle = 1253;
     // "Angle affichage...": the view's rotation asked, proposed from the
     // segment of the selected entity at its tool's current vertex.
+    // Turns the plan view to the angle (radians) about the middle of what it
+    // shows, which stays where it is; the view stops following the
+    // instrument's orientation.
+    void RotateView(double angle);
     void OnDisplayAngle();
     // The document's display rotation, which texts kept upright are written
     // for, follows the view's rotation: the drawing turns on the screen the
@@ -485,6 +489,9 @@ public:
     // A sighting towards a clicked position from a station of the document,
     // through the sighting dialog; none on Cancel.
     CVisee* CreerVisee(const double world[3]);
+    // The sighting the local tool makes from the current station: the same
+    // dialog, the station and the next free point name proposed.
+    CVisee* CreerViseeDepuisStation(const double world[3]) { return CreerVisee(world); }
     // A traverse computation record recomputed after a new observation
     // joined it (TraverseRecompute.h), through the passes its owner gave.
     int RecomputeTraverse(CCalculVavo& record, bool& regenerate);

@@ -190,6 +190,9 @@ void CCadView::AfterNewObservation(CVisee* visee, bool coded) {
 
     doc.UpdateAllViews(this, 13);
     if (regenerate) SlatevMsg("%s", "Vous devez regénérer votre dessin");
+    // The open codes of the alignments the new point went on come first.
+    if (XAppServices* app = GetAppServices())
+        if (CKestDoc* current = app->GetCurrentDocument()) current->ReorderOpenCodes();
 }
 
 void CCadView::AdaptTsmWindows() {
