@@ -126,7 +126,7 @@ bool CFondDePlanDictionary::Load(std::uint16_t number) {
         constexpr unsigned int kYesNoQuestion = 4 | 32;
         constexpr int kIdYes = 6;
         const std::string question = kst::document::FillText(
-            "Le fichier attaché %s est introuvable, voulez vous le détacher?", {path});
+            "Le fichier attaché %s est introuvable, voulez-vous le détacher?", {path});
         if (kst::document::TellUser(question, kYesNoQuestion) == kIdYes) {
             map->m_nState = static_cast<std::uint16_t>(map->m_nState & ~CFondDePlan::kModified);
             Unload(number, true);

@@ -363,7 +363,7 @@ void CFieldWork::OnLinkState(std::uint32_t code, std::intptr_t value, bool anten
         // A sensor link's status record is the post's own copy.
         const std::unique_ptr<const CSensorStatut> status(reinterpret_cast<const CSensorStatut*>(value));
         LinkBeep(kSoundWarning);
-        if (m_nMesureMode != 0) TextToSpeech("Echec mesure");
+        if (m_nMesureMode != 0) TextToSpeech("Échec mesure");
         SlatevMsg("%s", status ? status->message.c_str() : link.StatusText.c_str());
         UpdateMesureStatus();
         break;

@@ -276,7 +276,7 @@ bool IsGdalVersionSupported() {
 std::string OgrErrorText(int ogrError) {
     static const char* const texts[] = {
         "Pas assez de données",    "Pas assez de mémoire", "Géomètrie non supportée",
-        "Opération non supportée", "Données corrompues",   "Echec OGR",
+        "Opération non supportée", "Données corrompues",   "Échec OGR",
         "SRS non supporté",        "Handle invalide",      "Feature non existante"};
     if (ogrError < 1 || ogrError > 9) return {};
     return texts[ogrError - 1];
@@ -647,7 +647,7 @@ bool MergeOgrLayerFields(std::vector<SGisField>& tableFields, const std::string&
             if (f.m_name == ogr.m_name) field = &f;
         if (field == nullptr) {
             std::string ask = "Le champ " + ogr.m_name + " n'existe pas dans la table " + tableName +
-                              " de la bibliothèque, voulez vous l'ajouter?";
+                              " de la bibliothèque, voulez-vous l'ajouter?";
             if (!services.AskYesNo(ask)) {
                 services.ShowMessage(differs, XGisExchangeServices::Icon::Information);
                 return false;
@@ -662,7 +662,7 @@ bool MergeOgrLayerFields(std::vector<SGisField>& tableFields, const std::string&
         if (conforms) continue;
         const std::string ask =
             Format1("La définition du champ %s n'est pas conforme à celle de la table de la "
-                    "bibliothèque, voulez vous mettre à jour la table de la bibliothèque?",
+                    "bibliothèque, voulez-vous mettre à jour la table de la bibliothèque?",
                     ogr.m_name);
         if (!services.AskYesNo(ask)) {
             services.ShowMessage(differs, XGisExchangeServices::Icon::Information);

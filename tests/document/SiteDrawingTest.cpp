@@ -971,7 +971,7 @@ TEST_P(BackgroundMapTest, MapsAreNumberedFromOneAndMapZeroStays) {
     app.messages.clear();
     EXPECT_FALSE(maps.Load(4));
     ASSERT_EQ(app.messages.size(), 1u);
-    EXPECT_EQ(app.messages[0], "Le fichier attaché /plans/4.dxf est introuvable, voulez vous le détacher?");
+    EXPECT_EQ(app.messages[0], "Le fichier attaché /plans/4.dxf est introuvable, voulez-vous le détacher?");
     EXPECT_EQ(maps.Find(4), nullptr);
 }
 

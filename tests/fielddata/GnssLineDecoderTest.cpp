@@ -357,9 +357,9 @@ TEST_F(GnssLineDecoderTest, ProprietarySentences) {
     const std::string ebm = Nmea("PASHR,EBM,0,1.5,2.5,0,0");
     for (int i = 0; i < 3; ++i)
         Decode(ebm);
-    EXPECT_EQ(CountShown("Etat de la bulle: Non calibrée"), 1);
+    EXPECT_EQ(CountShown("État de la bulle: Non calibrée"), 1);
     Decode(Nmea("PASHR,EBM,0,1.5,2.5,1,0"));
-    EXPECT_TRUE(Shown("Etat de la bulle: Calibrée"));
+    EXPECT_TRUE(Shown("État de la bulle: Calibrée"));
     EXPECT_EQ(doc.m_Bubble.m_dTangage, 1.5);
     EXPECT_EQ(doc.m_Bubble.m_bCalibree, 1);
 

@@ -220,7 +220,7 @@ TEST_F(FieldWorkRecordTest, AGnssPositionPassesItsFiltersAndItsFix) {
     options.m_wFiltreGPSType = 0;
     host.answer = [](unsigned, const std::string&) { return kIdYes; };
     work.OnEnregistrer();
-    EXPECT_EQ(CountMessages("Mesure hors tolérances: , voulez vous ignorer la mesure?\nMotif:  HPOS=0.050"),
+    EXPECT_EQ(CountMessages("Mesure hors tolérances: , voulez-vous ignorer la mesure?\nMotif:  HPOS=0.050"),
               1);
     EXPECT_EQ(doc.m_arrVisees.GetCount(), 0);
 
@@ -232,7 +232,7 @@ TEST_F(FieldWorkRecordTest, AGnssPositionPassesItsFiltersAndItsFix) {
          std::vector<std::pair<int, const char*>>{{1, "AUTO"}, {2, "DGPS"}, {5, "FLOAT"}}) {
         doc.m_nGpsMode = fix;
         work.OnEnregistrer();
-        EXPECT_EQ(CountMessages(std::string("Mode de mesures ") + name + ", voulez vous rejeter la mesure?"),
+        EXPECT_EQ(CountMessages(std::string("Mode de mesures ") + name + ", voulez-vous rejeter la mesure?"),
                   1);
     }
     EXPECT_EQ(doc.m_arrVisees.GetCount(), 0);
@@ -300,8 +300,8 @@ TEST_F(FieldWorkRecordTest, ARecordsDoubtsAreAskedInOneQuestion) {
     };
     const std::vector<Case> cases = {
         {4, 0.01f, kIdYes, "", 1},
-        {5, 0.01f, kIdYes, "Mode de mesures FLOAT, voulez vous rejeter la mesure?", 0},
-        {4, 0.2f, kIdNo, "Précision de la mesure hors tolérances 0.200 m, voulez vous ignorer la mesure?", 1},
+        {5, 0.01f, kIdYes, "Mode de mesures FLOAT, voulez-vous rejeter la mesure?", 0},
+        {4, 0.2f, kIdNo, "Précision de la mesure hors tolérances 0.200 m, voulez-vous ignorer la mesure?", 1},
         {2, 0.2f, kIdYes,
          "La mesure est douteuse :\n- mode de mesures DGPS\n- précision de la mesure hors tolérances "
          "0.200 m\nVoulez-vous ignorer la mesure ?",

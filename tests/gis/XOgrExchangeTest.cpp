@@ -697,7 +697,7 @@ TEST(OgrExchange, FlatTablesStayFlatAndSpreadsheetsReportNoFailure) {
     const std::string info = Shell("/usr/bin/ogrinfo -ro -al -q " + (dir.path / "flat.gpkg").string());
     EXPECT_NE(info.find("LINESTRING ("), std::string::npos) << info;
     EXPECT_EQ(info.find("LINESTRING Z"), std::string::npos) << info;
-    for (const char* label : {"Tableur open document (ODS)", "Tableur MS Office Open XML (XLSX)"}) {
+    for (const char* label : {"Tableur OpenDocument (ODS)", "Tableur OOXML (XLSX)"}) {
         SCOPED_TRACE(label);
         ScriptedServices quiet;
         const auto r =

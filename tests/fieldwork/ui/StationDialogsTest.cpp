@@ -91,7 +91,7 @@ TEST_F(StationDialogsTest, TheSetUpStaysOpenOnAnEmptyNameAZeroHeightAndAPivot) {
     TypeOnKeypad("1.55");
     Click(d, CDialogMiseEnStation::kReleve);
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1], "La hauteur tourillon est à Zéro, voulez vous la saisir?");
+    EXPECT_EQ(messages[1], "La hauteur tourillon est à Zéro, voulez-vous la saisir?");
     EXPECT_EQ(d.Result(), -1);
     EXPECT_EQ(DialogItemText(&d, CDialogMiseEnStation::kHt), "1.550");
     Click(d, CDialogMiseEnStation::kReleve);
@@ -309,7 +309,7 @@ TEST_F(StationDialogsTest, TheSightTakesTheLocalisationFixOnYes) {
     };
     Click(d, CDialogOrientationVisee::kLocalisation);
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], "Voulez vous affecter les coordonnées de localisation obtenues avec une précision de "
+    EXPECT_EQ(asked[0], "Voulez-vous affecter les coordonnées de localisation obtenues avec une précision de "
                         "0.012 en planimétrie et 0.03 en altimétrie?");
     EXPECT_EQ(sight.m_strPoint, "7") << "No changes nothing";
     answer = kIdYes;

@@ -281,7 +281,7 @@ TEST_F(LinkDialogsTest, TheConnectionDialogsRefusalsAndDeletion) {
                           d.Press(platform::kIdOk);
                       }),
               platform::kIdOk);
-    EXPECT_EQ(messages, std::vector<std::string>{"Voulez vous supprimer le pilote B.sta?"});
+    EXPECT_EQ(messages, std::vector<std::string>{"Voulez-vous supprimer le pilote B.sta?"});
     EXPECT_FALSE(fs::exists(fs::path(GetPilotePath()) / "B.sta"));
     EXPECT_EQ(link.PilotFileName, "A.sta");
 
