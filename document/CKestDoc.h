@@ -61,6 +61,7 @@
 #include "settings/XLogicalFont.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -207,6 +208,11 @@ public:
     // Through the application to the main frame's interface thread.
     void PostUpdateCodes(std::uint64_t viseeIdentity) override;
     void NotifyViews(int hint) override { UpdateAllViews(nullptr, hint); }
+    // The display rotation of the drawing (radians): the drawing views'
+    // rotation, which the texts kept upright are written for. Setting
+    // another one writes their mirrors again.
+    double GetDisplayRotation() const override { return m_dDisplayRotation; }
+    void SetDisplayRotation(double radians);
 
     // Also gives map 0 the companion drawing name of the path.
     void SetPathName(std::string path) override;
@@ -352,6 +358,12 @@ public:
     CAssociationEllipseProjection* GetCoordinateSystem() const override { return m_pCoordinateSystem.get(); }
     const CProjectionPlane* GetFoldingPlane(int& index) const override;
     const CProjectionPlane* GetProjectionPlane(int index) const override;
+    // The exchange text of an observation: its resolved colour, and a point
+    // of a projection plane back in world coordinates.
+    Rgb GetJsonColor(const CVisee& visee) const override;
+    int GetProjectionPlaneCount() const override { return static_cast<int>(m_arrPlanes.size()); }
+    bool PlaneToWorld(int plane, double x, double y, double d, double& wx, double& wy,
+                      double& wz) const override;
     const XGeneralOptions& GetViseeOptions() const override;
     void MarkCoordinatesComputed() override;
     int ShowViseeMessage(const std::string& text, unsigned int style) const override;
@@ -797,6 +809,11 @@ public:
     // What opening did to the drawing (its reading, the observations' and
     // stations' drawings made again) is no change of the site.
     void ForgetOpeningChanges();
+    // While the opening reads the drawings, the names of blocks no reference
+    // finds are gathered here and said once in the status bar at its end.
+    bool TellMissingBlock(const std::string& name) override;
+    bool m_bGatheringMissingBlocks = false;
+    std::vector<std::string> m_missingBlocks;
     // The drawing of a new site: an empty database of the mode's kind, the
     // program folder's "template.dxf" read into it in DWG mode when present,
     // and the line type "CONTINU" when no template was read.
@@ -901,6 +918,11 @@ public:
     CCode* GetCurrentOpenCode() const override { return m_pCurrentOpenCode; }
     std::unique_ptr<CCode> RemoveOpenCode(CCode* code) override;
     std::uint32_t GetGenerationFlags() const override { return static_cast<std::uint32_t>(m_nGenererFlags); }
+    // The area repainted in every drawing view that shows it.
+    void InvalidateExtents(const XEntityExtents& extents) override;
+    // The command bar's palette of open codes reloaded, but while the coded
+    // objects are rebuilt (the rebuild reloads it once at its end).
+    void ReloadCommandBar() override;
     bool IsCodifRepetitive() const override;
     bool IsCodifIndexation() const override;
     bool IsDwgMode() const override;
@@ -1486,6 +1508,10 @@ public:
     using LineDispatcher = std::function<int(CKestDoc& doc, const std::string& text, CStationVavo& station,
                                              CVisee& observation, CRecepThreadInfo& link)>;
     static void SetLineDispatcher(LineDispatcher dispatcher);
+    // A data line came from an instrument since the code tool was last made
+    // current: the DGN view's code tool then leaves the clicks alone. Set by
+    // the link threads, cleared on the interface thread.
+    std::atomic<bool> m_bInstrumentData{false};
     // XReceptionTarget
     int DispatchReceivedLine(const std::string& text, CStationVavo& station, CVisee& observation,
                              CRecepThreadInfo& link) override;
@@ -1516,6 +1542,7 @@ public:
     std::array<PaletteEntry, 256> m_palette;
     // The projection planes, and the current one (one of them, or none).
     std::vector<std::unique_ptr<CProjectionPlane>> m_arrPlanes;
+    double m_dDisplayRotation = 0;
     CProjectionPlane* m_pCurPlane = nullptr;
     XObArray<CListeImplantation> m_arrListesImplantation;
     CListeImplantation* m_pCurListeImplantation = nullptr;

@@ -180,6 +180,7 @@ void CCadView::AfterNewObservation(CVisee* visee, bool coded) {
         if (options && options->m_bPointDeVueAppareil) rotation += M_PI;
         m_transform.SetRotation(rotation);
         m_transform.SetDeviceRect(ClientRect(), GetGsView());
+        UpdateDisplayRotation();
     }
 
     const double world[3] = {visee->m_dXpt, visee->m_dYpt, visee->m_dZpt};

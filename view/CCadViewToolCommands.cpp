@@ -10,6 +10,7 @@
 #include "document/XAppServices.h"
 #include "entities/XInsert.h"
 #include "entities/XLine.h"
+#include "geodesy/XMath.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/XCommandRegistry.h"
@@ -122,7 +123,12 @@ void CCadView::OnDisplayAngle() {
     if (m_nMode == 5) m_bAutoOrientation = false;
     m_transform.SetRotation(app->AngleToRadian(value));
     m_transform.SetDeviceRect(ClientRect(), GetGsView());
+    UpdateDisplayRotation();
     Invalidate();
+}
+
+void CCadView::UpdateDisplayRotation() {
+    if (m_pDocument) m_pDocument->SetDisplayRotation(XMath::CadrerRadian(-m_transform.m_dTwist));
 }
 
 bool CCadView::StakeOutPointOf(const XEntity& entity, double point[3]) {
@@ -230,4 +236,10 @@ bool CCadView::OnOperatorHandle(const double world[3]) {
             Invalidate(false);
         }
     return true;
+}
+
+bool CCadView::StartMeasure() {
+    for (const auto& part : m_parts)
+        if (part->IsCommandEnabled(kCmdStartMeasure) && part->OnViewCommand(kCmdStartMeasure)) return true;
+    return false;
 }
