@@ -44,10 +44,14 @@ bool CLookupStringArrayDialog::ValidateData() {
 }
 
 void InstallSourceTableChooser() {
-    SetSourceTableChooser([](const std::vector<std::string>& lines) {
+    SetSourceTableChooser([](const std::vector<std::string>& rows) {
+        // The rows are lines already: one piece of them, a line each.
+        std::string table;
+        for (const std::string& row : rows)
+            table += row + "\n";
         std::string mount;
         int index = -1;
-        CLookupStringArrayDialog dialog(lines, "CASTER Table source", mount, index);
+        CLookupStringArrayDialog dialog({table}, "CASTER Table source", mount, index);
         return dialog.Run() == platform::kIdOk ? index : -1;
     });
 }

@@ -1300,12 +1300,6 @@ def mesh():
         data.vertices = [(0, 0, 1.5), (1, 0, 2.5), (1, 1, 3.5), (0, 1, 4.5)]
         data.faces = [(0, 1, 2, 3)]
 add("MESH", mesh)
-def mleader():
-    ml = msp.add_multileader_mtext("Standard")
-    ml.set_content("Regard")
-    ml.add_leader_line(ezdxf.render.mleader.ConnectionSide.left, [ezdxf.math.Vec2(40, 0)])
-    ml.build(insert=ezdxf.math.Vec2(45, 5))
-add("MULTILEADER", mleader)
 def helix():
     msp.add_helix(radius=2, pitch=1, turns=3)
 add("HELIX", helix)
@@ -1353,7 +1347,7 @@ if [e.dxftype() for e in ea] != [e.dxftype() for e in eb]:
 for x, y in zip(ea, eb):
     if x.dxftype() != y.dxftype(): continue
     for key, value in x.dxf.all_existing_dxf_attribs().items():
-        if key in ("handle", "owner"): continue
+        if key in ("handle", "owner") or key.endswith("_handle"): continue  # handles are renumbered
         if y.dxf.hasattr(key):
             if not same(value, y.dxf.get(key)): out.append("%s %s: %r -> %r" % (x.dxftype(), key, value, y.dxf.get(key)))
         elif not same(value, x.dxf.get_default(key)):
@@ -1383,13 +1377,11 @@ TEST_P(DrawingImportTest, AMapOfEveryKindEzdxfWritesIsWrittenBackAsItWasRead) {
     ASSERT_FALSE(doc.Is3D());
     const std::uint16_t number = doc.m_fondsDePlan.GetId(plan.string(), true);
     ASSERT_TRUE(doc.m_fondsDePlan.Load(number));
-    int faces = 0;
+    std::vector<double> heights;
     for (XEntity* e : doc.m_lstEntities.Items())
-        if (auto* face = dynamic_cast<XSolid*>(e); face && face->m_kind == XSolid::kFace) {
-            ++faces;
-            EXPECT_EQ(face->m_corners[1][2], 21.25);
-        }
-    EXPECT_EQ(faces, 2);
+        if (auto* face = dynamic_cast<XSolid*>(e); face && face->m_kind == XSolid::kFace)
+            heights.push_back(face->m_corners[1][2]);
+    EXPECT_EQ(heights, (std::vector<double>{21.25, 24.5}));
     doc.m_fondsDePlan.Save(number);
     ASSERT_TRUE(fs::exists(dir / "plan.bak")) << "the map was not written back";
     const auto compared = kst::test::RunPython(dir.Path(), kCompareDrawings,

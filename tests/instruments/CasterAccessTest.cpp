@@ -180,12 +180,17 @@ TEST(NtripEncodingTest, CredentialsTableLinesAndCrc) {
     EXPECT_EQ(EncodeNtripCredentials(out, 5, "user", "secret"), 16u);
     EXPECT_STREQ(out, "dXNl");
 
-    // Lines are cut per chunk: one that ends inside a line gives two.
+    // A line a read cut in two is one line again; the stream rows alone are
+    // the caster's mount points.
     const std::vector<std::string> chunks = {"\r\nSTR;A;x\r\nSTR;B", ";y\r\n\r\nCAS;c\r\n"};
-    EXPECT_EQ(SourceTableLines(chunks), (std::vector<std::string>{"STR;A;x", "STR;B", ";y", "CAS;c"}));
+    EXPECT_EQ(SourceTableLines(chunks), (std::vector<std::string>{"STR;A;x", "STR;B;y", "CAS;c"}));
+    EXPECT_EQ(SourceTableStreams(chunks), (std::vector<std::string>{"STR;A;x", "STR;B;y"}));
+    EXPECT_EQ(StreamRowLabel("STR;B;y;RTCM 3.2;1004(1)"), "B — y — RTCM 3.2");
     std::string mount = "A";
     EXPECT_TRUE(CheckMountPoint(mount, chunks));
     mount = "B";
+    EXPECT_TRUE(CheckMountPoint(mount, chunks));
+    mount = "c";
     EXPECT_FALSE(CheckMountPoint(mount, chunks));
 
     const std::uint8_t abc[] = {'a', 'b', 'c'};

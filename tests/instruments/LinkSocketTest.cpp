@@ -192,7 +192,7 @@ TEST_F(LinkSocketTest, TwoCompanionTextsInOneWriteAreBothReceivedInOrder) {
     platform::Event received;
     link.hReceivedEvent = &received;
     const std::uint16_t port =
-        StartPeer(std::string(R"({"pointMove":1,"ident":1})") + R"({"pointMove":1,"ident":2})");
+        StartPeer("{move:1,at:{x:1}}{move:2}"); // the peer's shell keeps no double quotes
     ASSERT_TRUE(link.ClientSocket.Connect("127.0.0.1", port));
     std::vector<std::string> taken;
     ASSERT_TRUE(PumpUntil([&] {
@@ -203,8 +203,7 @@ TEST_F(LinkSocketTest, TwoCompanionTextsInOneWriteAreBothReceivedInOrder) {
         }
         return taken.size() == 2;
     }));
-    EXPECT_EQ(taken,
-              (std::vector<std::string>{R"({"pointMove":1,"ident":1})", R"({"pointMove":1,"ident":2})"}));
+    EXPECT_EQ(taken, (std::vector<std::string>{"{move:1,at:{x:1}}", "{move:2}"}));
     link.hReceivedEvent = nullptr;
     link.ClientSocket.ShutdownAndClose();
 }
