@@ -155,7 +155,8 @@ public:
     // site: the site is saved alone, the previous drawing stays, the reason
     // is shown and the site stays to be saved. A site opened read-only is
     // never saved over; under a new name, the site takes that name's lock
-    // first (refused when another program holds it).
+    // first (refused when another program holds it), and the files attached
+    // to its multimedia objects are copied to their folders under that name.
     virtual bool OnSaveDocument(const std::string& path);
     // Asked before the contents are given up (new site, open, exit): offers
     // to save the codification and the site when they changed. False when
@@ -876,6 +877,9 @@ public:
     std::string m_strReadOnlySite;
     // A rolling copy is written under the site's name: no lock changes.
     bool m_bSavingCopy = false;
+    // After a save under a new name: each multimedia object's folder under
+    // the old name's root, copied to its folder under the new one.
+    void CopyAttachedFiles(const std::filesystem::path& oldRoot);
     // Before a site is read: its real path, and its lock taken, or the user
     // asked whether to open it read-only when another program holds it.
     // False when the user declined.
