@@ -775,6 +775,15 @@ public:
     // false in DGN mode, or when the file cannot be read or converted. An
     // empty path asks for it, as ImportDwgDxf does.
     bool ImportDgn(const std::string& path);
+    // An IFC model brought into the DWG-style database of the document: its
+    // products as 3D faces and polylines on a layer per IFC class, their
+    // shapes worked out by the converter program KestIfc of the program
+    // folder. A file that cannot be read is told with its reason and leaves
+    // the drawing as it was. False in DGN mode, without the converter, when
+    // no file is chosen (an empty path asks, as ImportDwgDxf does) or the
+    // file cannot be read.
+    bool ImportIfc(const std::string& path);
+    static std::string IfcConverterPath();
     // DGN mode: a cell library (".cel", a DGN V7 file of cells) replaces the
     // one attached; its cells become blocks at the next update. "Impossible
     // d'ouvrir le fichier %s" and false when it cannot be read.
