@@ -144,8 +144,9 @@ TEST(DrawingDxfFormsTest, EzdxfAuditsEveryFormCleanAndGdalReadsIt) {
         // ezdxf takes R9 and R10 files up to R12, R13 and R14 files up to
         // the 2000 form it writes.
         const bool upgraded = f.version == DxfVersion::R13 || f.version == DxfVersion::R14;
-        const char* expected =
-            f.version < DxfVersion::R12 ? "AC1009" : upgraded ? "AC1015" : AcadVerOf(f.version);
+        const char* expected = f.version < DxfVersion::R12 ? "AC1009"
+                               : upgraded                  ? "AC1015"
+                                                           : AcadVerOf(f.version);
         EXPECT_EQ(version, expected);
         EXPECT_EQ(errors, 0);
         EXPECT_EQ(fixes, 0);
