@@ -193,7 +193,8 @@ TEST_P(SiteSaveAsEndToEndTest, CancellingTheNameSavesNothing) {
     };
     const std::vector<fs::path> files = entries();
     bool seen = false;
-    AnswerModal<CFileNewDialog>([](CFileNewDialog& dialog) { dialog.reject(); }, &seen);
+    AnswerModal<CFileNewDialog>([](CFileNewDialog& dialog) { static_cast<QDialog&>(dialog).reject(); },
+                                &seen);
     app.m_pRuntime->MainFrame()->findChild<QAction*>("ID_FILE_SAVE_AS")->trigger();
     EXPECT_TRUE(seen);
     EXPECT_EQ(doc->GetPathName(), m_site);
