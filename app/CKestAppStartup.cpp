@@ -484,6 +484,9 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     rt.m_pMainFrame->m_onFileSave = [this] {
         if (m_pRuntime) m_pRuntime->OnFileSave(*this);
     };
+    rt.m_pMainFrame->m_onFileSaveAs = [this] {
+        if (m_pRuntime) m_pRuntime->OnFileSaveAs(*this);
+    };
     // Cancelled, the operators stay those logged in.
     rt.m_pMainFrame->m_onSelectUser = [this] { SelectUser(nullptr); };
     rt.m_pMainFrame->m_recentFiles = [this] {

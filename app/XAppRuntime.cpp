@@ -201,6 +201,20 @@ std::optional<std::string> AskNewSitePath(QWidget* parent) {
     return dialog.GetPath();
 }
 
+std::optional<std::string> AskSiteSaveAsPath(QWidget* parent, const std::string& sitePath) {
+    std::error_code ec;
+    std::string folder = std::filesystem::path(sitePath).parent_path().string();
+    if (sitePath.empty() || !std::filesystem::is_directory(folder, ec)) folder = UsableWorkingFolder(false);
+    QFileDialog browse(parent);
+    SetUpSiteDialog(browse, folder, true);
+    if (folder.empty()) return Chosen(browse);
+    std::string prefix = std::filesystem::path(sitePath).stem().string();
+    if (prefix.empty()) prefix = "Job";
+    CFileNewDialog dialog("Saisissez le nouveau nom du chantier", folder, prefix, ".kst", &browse, parent);
+    if (dialog.DoModal() != platform::kIdOk || dialog.GetPath().empty()) return std::nullopt;
+    return dialog.GetPath();
+}
+
 std::optional<std::string> AskSiteToOpen(QWidget* parent) {
     const std::string folder = UsableWorkingFolder(false);
     QFileDialog browse(parent);
@@ -219,6 +233,9 @@ XAppRuntime::XAppRuntime() {
     };
     m_openFileDialog = [this] { return AskSiteToOpen(m_pMainFrame.get()); };
     m_newFileDialog = [this] { return AskNewSitePath(m_pMainFrame.get()); };
+    m_saveAsFileDialog = [this](const std::string& sitePath) {
+        return AskSiteSaveAsPath(m_pMainFrame.get(), sitePath);
+    };
     m_siteInfoDialog = [this](CKestDoc& doc) { return EditSiteInformation(doc, m_pMainFrame.get()); };
 }
 
@@ -837,6 +854,31 @@ bool XAppRuntime::OnFileSave(CKestApp& app) {
     if (!doc->OnSaveDocument(path)) return false;
     m_recent.Add(path);
     if (m_pMainFrame) {
+        m_pMainFrame->UpdateFrameTitle(doc);
+        m_pMainFrame->RebuildRibbon();
+    }
+    return true;
+}
+
+bool XAppRuntime::OnFileSaveAs(CKestApp& app) {
+    CKestDoc* doc = app.GetCurrentDocument();
+    if (!doc) return false;
+    std::optional<std::string> chosen =
+        m_saveAsFileDialog ? m_saveAsFileDialog(doc->GetPathName()) : std::nullopt;
+    if (!chosen || chosen->empty()) return false;
+    const auto fileTitle = [](const std::string& path) {
+        return QString::fromStdString(std::filesystem::path(path).filename().string());
+    };
+    const QString oldTitle = fileTitle(doc->GetPathName());
+    if (!doc->OnSaveDocument(*chosen)) return false;
+    // The site goes on under its new name: its report follows it.
+    doc->m_szReportFile = ReportFileName(doc->GetPathName());
+    m_recent.Add(doc->GetPathName());
+    if (m_pMainFrame) {
+        // The window that shows the site under its file's name.
+        if (!oldTitle.isEmpty())
+            for (QMdiSubWindow* child : m_pMainFrame->MdiArea()->subWindowList())
+                if (child->windowTitle() == oldTitle) child->setWindowTitle(fileTitle(doc->GetPathName()));
         m_pMainFrame->UpdateFrameTitle(doc);
         m_pMainFrame->RebuildRibbon();
     }

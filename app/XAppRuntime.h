@@ -40,6 +40,10 @@ public:
 // Without a folder, and behind "Parcourir...", the system's dialog.
 std::optional<std::string> AskNewSitePath(QWidget* parent);
 std::optional<std::string> AskSiteToOpen(QWidget* parent);
+// The default of Save As: the naming dialog over the site's own folder (the
+// working folder for a site not saved yet), proposing the site's name and
+// the day; the system's dialog when neither folder exists.
+std::optional<std::string> AskSiteSaveAsPath(QWidget* parent, const std::string& sitePath);
 
 class XAppRuntime {
 public:
@@ -54,6 +58,9 @@ public:
     // dialogs without one).
     std::function<std::optional<std::string>()> m_openFileDialog;
     std::function<std::optional<std::string>()> m_newFileDialog;
+    // The file dialog of Save As over the current site's path; nothing on
+    // Cancel.
+    std::function<std::optional<std::string>(const std::string& sitePath)> m_saveAsFileDialog;
     // The site information dialog over a site; true on OK.
     std::function<bool(CKestDoc&)> m_siteInfoDialog;
     // The frame library's own idle work and the report queue's idle step;
@@ -83,6 +90,11 @@ public:
     // Saves the current site under its name (asked when it has none); false
     // when nothing was saved.
     bool OnFileSave(CKestApp& app);
+    // Saves the current site under a name asked of the user, its drawing and
+    // attached files with it; the program then goes on with the site under
+    // that name (title, recent sites, report file). The file under the old
+    // name stays as it was. False when nothing was saved.
+    bool OnFileSaveAs(CKestApp& app);
     // Closes the current site and its views; with ask, after its save
     // question, and false when the user kept it.
     bool CloseDocument(CKestApp& app, bool ask);

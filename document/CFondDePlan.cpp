@@ -6,6 +6,7 @@
 #include "platform/text/Text.h"
 #include "settings/XGeneralOptions.h"
 
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -140,7 +141,12 @@ bool CFondDePlanDictionary::Load(std::uint16_t number) {
     m_nCurrentId = number;
     const bool dgnFile = m_pDoc->IsDwgMode() && (map->m_nKind == 1 || Extension(path) == ".dgn");
     m_pDoc->m_bReadingKeptDrawing = true;
-    const bool read = dgnFile ? m_pDoc->ImportDgn(path) : m_pDoc->ImportDwgDxf(path);
+    std::string extension = Extension(path);
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool read = extension == ".ifc" && m_pDoc->IsDwgMode() ? m_pDoc->ImportIfc(path)
+                      : dgnFile                                  ? m_pDoc->ImportDgn(path)
+                                                                 : m_pDoc->ImportDwgDxf(path);
     m_pDoc->m_bReadingKeptDrawing = false;
     m_nCurrentId = 0;
     return read;

@@ -157,7 +157,8 @@ public:
     // site: the site is saved alone, the previous drawing stays, the reason
     // is shown and the site stays to be saved. A site opened read-only is
     // never saved over; under a new name, the site takes that name's lock
-    // first (refused when another program holds it).
+    // first (refused when another program holds it), and the files attached
+    // to its multimedia objects are copied to their folders under that name.
     virtual bool OnSaveDocument(const std::string& path);
     // Asked before the contents are given up (new site, open, exit): offers
     // to save the codification and the site when they changed. False when
@@ -790,6 +791,15 @@ public:
     // false in DGN mode, or when the file cannot be read or converted. An
     // empty path asks for it, as ImportDwgDxf does.
     bool ImportDgn(const std::string& path);
+    // An IFC model brought into the DWG-style database of the document: its
+    // products as 3D faces and polylines on a layer per IFC class, their
+    // shapes worked out by the converter program KestIfc of the program
+    // folder. A file that cannot be read is told with its reason and leaves
+    // the drawing as it was. False in DGN mode, without the converter, when
+    // no file is chosen (an empty path asks, as ImportDwgDxf does) or the
+    // file cannot be read.
+    bool ImportIfc(const std::string& path);
+    static std::string IfcConverterPath();
     // DGN mode: a cell library (".cel", a DGN V7 file of cells) replaces the
     // one attached; its cells become blocks at the next update. "Impossible
     // d'ouvrir le fichier %s" and false when it cannot be read.
@@ -897,6 +907,9 @@ public:
     std::string m_strReadOnlySite;
     // A rolling copy is written under the site's name: no lock changes.
     bool m_bSavingCopy = false;
+    // After a save under a new name: each multimedia object's folder under
+    // the old name's root, copied to its folder under the new one.
+    void CopyAttachedFiles(const std::filesystem::path& oldRoot);
     // Before a site is read: its real path, and its lock taken, or the user
     // asked whether to open it read-only when another program holds it.
     // False when the user declined.

@@ -1244,7 +1244,9 @@ bool CKestDoc::OnSaveDocument(const std::string& given) {
         // The drawing went with the site: nothing is copied to the new name,
         // unless it could not be written.
         m_fondsDePlan.SetDrawingPath(path, dwg, Options().m_bEnregistrement > 0, !drawingWritten);
+        const std::optional<std::filesystem::path> oldMedia = XMultimedia::GetMultimediaRoot(this);
         XCadDoc::SetPathName(path);
+        if (oldMedia) CopyAttachedFiles(*oldMedia);
     }
     if (CFondDePlan* map0 = m_fondsDePlan.Find(0); map0 && drawingWritten) {
         map0->m_nState = static_cast<std::uint16_t>(map0->m_nState & ~CFondDePlan::kModified);
@@ -1256,6 +1258,31 @@ bool CKestDoc::OnSaveDocument(const std::string& given) {
     XCadDoc::SetModifiedFlag(false);
     m_nAutoSaveCount = 0;
     return true;
+}
+
+void CKestDoc::CopyAttachedFiles(const std::filesystem::path& oldRoot) {
+    const std::optional<std::filesystem::path> newRoot = XMultimedia::GetMultimediaRoot(this);
+    if (!newRoot || *newRoot == oldRoot) return;
+    for (XEntity* e : m_lstEntities.Items()) {
+        const auto* media = dynamic_cast<const XMultimedia*>(e);
+        const std::optional<std::filesystem::path> folder = media ? media->GetFolder() : std::nullopt;
+        if (!folder) continue;
+        const std::filesystem::path from = oldRoot / folder->lexically_relative(*newRoot);
+        std::error_code ec;
+        if (!std::filesystem::is_directory(from, ec)) continue;
+        // The site under its new name is saved whatever happens here: the
+        // files are still under the old name, and the user is told so.
+        std::filesystem::create_directories(*folder, ec);
+        if (!ec)
+            std::filesystem::copy(from, *folder,
+                                  std::filesystem::copy_options::recursive |
+                                      std::filesystem::copy_options::overwrite_existing,
+                                  ec);
+        if (ec) {
+            std::fprintf(stderr, "kestrane: %s: %s\n", folder->c_str(), ec.message().c_str());
+            Tell(FillText(GetString(59957), {from.string(), folder->string(), ec.message()}));
+        }
+    }
 }
 
 bool CKestDoc::SaveModified() {

@@ -903,6 +903,8 @@ constexpr DrawingSaveFormat kDwgSaveFormats[] = {
     {"Fichier DXF R14 (*.dxf)", 1, 21, DxfVersion::R14},
     {"Fichier DXF R13 (*.dxf)", 1, 19, DxfVersion::R13},
     {"Fichier DXF R12 (*.dxf)", 1, 16, DxfVersion::R12},
+    {"Fichier DXF R10 (*.dxf)", 1, 13, DxfVersion::R10},
+    {"Fichier DXF R9 (*.dxf)", 1, 11, DxfVersion::R9},
     {"Fichier DXF binaire R32 (*.dxf)", 2, 33, DxfVersion::R2018},
     {"Fichier DXF binaire R27 (*.dxf)", 2, 31, DxfVersion::R2013},
     {"Fichier DXF binaire R24 (*.dxf)", 2, 29, DxfVersion::R2010},
@@ -912,12 +914,13 @@ constexpr DrawingSaveFormat kDwgSaveFormats[] = {
     {"Fichier DXF binaire R14 (*.dxf)", 2, 21, DxfVersion::R14},
     {"Fichier DXF binaire R13 (*.dxf)", 2, 19, DxfVersion::R13},
     {"Fichier DXF binaire R12 (*.dxf)", 2, 16, DxfVersion::R12},
+    {"Fichier DXF binaire R10 (*.dxf)", 2, 13, DxfVersion::R10},
 };
 
 // The form a version code is written in: the newest not later than it (the
 // intermediate codes of some files included).
 DxfVersion DxfVersionOfCode(std::int32_t code) {
-    DxfVersion found = DxfVersion::R12;
+    DxfVersion found = DxfVersion::R9;
     for (const DrawingSaveFormat& f : kDwgSaveFormats)
         if (f.type == 1 && code >= f.version && f.dxf > found) found = f.dxf;
     return found;

@@ -64,11 +64,12 @@ CKestDoc* OpenSite() {
 }
 
 // The window's own commands; the looks are 32817 to 32827. Saving the
-// drawing needs a site, saving the site one with a path; no other site
-// replaces the current one while its instrument link runs.
+// drawing needs a site, saving the site one with a path, saving it under
+// another name a site; no other site replaces the current one while its
+// instrument link runs.
 const XCommandTable kFrameCommands("CMainFrame", XCommandTable::kProgram,
-                                   {57600, 57601, 57603, 6539, 57665, 7254, 34305, 1376, 6803, 33093, 33105,
-                                    34435, 34167, 34173, 34285, 6063, 6096, 32828, 34204},
+                                   {57600, 57601, 57603, 57604, 6539,  57665, 7254, 34305, 1376,  6803,
+                                    33093, 33105, 34435, 34167, 34173, 34285, 6063, 6096,  32828, 34204},
                                    {{32817, 32827}}, [](std::uint32_t id) {
                                        const CKestDoc* doc = OpenSite();
                                        switch (id) {
@@ -77,6 +78,7 @@ const XCommandTable kFrameCommands("CMainFrame", XCommandTable::kProgram,
                                            return !doc || !doc->m_pThreadInstrument;
                                        case 57603:
                                            return doc && !doc->GetPathName().empty();
+                                       case 57604:
                                        case 6063:
                                            return doc != nullptr;
                                        default:
@@ -273,6 +275,7 @@ void CMainFrame::BuildFileMenu() {
     add(59903, "ID_FILE_NEW", QKeySequence::New, send(57600));
     add(59904, "ID_FILE_OPEN", QKeySequence::Open, send(57601));
     add(59905, "ID_FILE_SAVE", QKeySequence::Save, send(57603));
+    add(55171, "ID_FILE_SAVE_AS", QKeySequence::SaveAs, send(57604));
     file->addSeparator();
     // The drawing's exchanges, here until a ribbon category offers them.
     const auto addDrawing = [&](const char* text, const char* name, std::function<void(CKestDoc&)> run) {
@@ -440,6 +443,9 @@ bool CMainFrame::OnCommand(std::uint32_t wParam, QWidget*) {
         return true;
     case 57603:
         if (m_onFileSave) m_onFileSave();
+        return true;
+    case 57604:
+        if (m_onFileSaveAs) m_onFileSaveAs();
         return true;
     case 6539:
         if (m_onSelectUser) m_onSelectUser();

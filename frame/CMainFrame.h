@@ -218,11 +218,13 @@ public:
 
     std::function<bool()> m_onClose;
     // The File menu's commands, given by the application; Quit closes the
-    // window. The actions are named ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE
-    // and ID_APP_EXIT; the ribbon's Nouveau, Ouvrir and Enregistrer run them.
+    // window. The actions are named ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE,
+    // ID_FILE_SAVE_AS and ID_APP_EXIT; the ribbon's Nouveau, Ouvrir,
+    // Enregistrer and Enregistrer Sous run them.
     std::function<void()> m_onFileNew;
     std::function<void()> m_onFileOpen;
     std::function<void()> m_onFileSave;
+    std::function<void()> m_onFileSaveAs;
     // "Utilisateurs...": another operator logs in, given by the application.
     std::function<void()> m_onSelectUser;
     // The print queue of the reports: whether it is empty, and discarding

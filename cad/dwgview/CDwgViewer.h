@@ -291,9 +291,10 @@ public:
     static std::string SvgOutInput(bool fileDialog);
     void RunSvgOutCommand(platform::drawing::UserIO& io);
     // 6949: the document's DGN import, which asks the file. No DWF reader
-    // (34747) nor IFC converter (35215) exists here: those commands stay
-    // greyed.
+    // (34747) exists here: that command stays greyed.
     void ImportDgn();
+    // 35215 "Charger IFC...": the document's IFC import, which asks the file.
+    void ImportIfc();
     // "Importer PDF": a page of a PDF file placed as a raster plan.
     void ImportPdf();
 

@@ -41,9 +41,9 @@ constexpr double kExtentsMargin = 1.1;
 // The view's own commands; the render modes are 34705 to 34711, the pasted
 // command lines 33058 to 33068.
 const XCommandTable kDwgCommands(CDwgViewer::kClassName, XCommandTable::kView,
-                                 {6057,  34161, 818,   34168, 34162, 820,   34169, 6050, 7091, 32851,
-                                  6197,  6198,  6199,  32853, 6042,  6058,  6802,  6704, 6272, 35238,
-                                  35239, 35240, 57607, 57609, 32912, 34615, 35274, 6949, 11407},
+                                 {6057,  34161, 818,   34168, 34162, 820,   34169, 6050, 7091,  32851,
+                                  6197,  6198,  6199,  32853, 6042,  6058,  6802,  6704, 6272,  35238,
+                                  35239, 35240, 57607, 57609, 32912, 34615, 35274, 6949, 11407, 35215},
                                  {{34705, 34711}, {33058, 33068}});
 
 // Commands of the base view and its parts that wait until no command of
@@ -122,6 +122,9 @@ bool CDwgViewer::RunCommand(int id) {
         return true;
     case 11407:
         if (guarded(id)) ImportPdf();
+        return true;
+    case 35215:
+        if (guarded(id)) ImportIfc();
         return true;
     case kCmdQuitInput:
         // "&Quitter...": the prompt that waits ends as by Escape.

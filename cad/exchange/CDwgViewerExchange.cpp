@@ -50,3 +50,7 @@ void CDwgViewer::ImportPdf() {
 void CDwgViewer::ImportDgn() {
     if (m_pDocument) m_pDocument->ImportDgn(std::string());
 }
+
+void CDwgViewer::ImportIfc() {
+    if (m_pDocument && m_pDocument->ImportIfc(std::string())) RequestRedraw();
+}

@@ -28,9 +28,10 @@ struct AcadVer {
     const char* name;
 };
 constexpr AcadVer kAcadVers[] = {
-    {DxfVersion::R12, "AC1009"},   {DxfVersion::R13, "AC1012"},   {DxfVersion::R14, "AC1014"},
-    {DxfVersion::R2000, "AC1015"}, {DxfVersion::R2004, "AC1018"}, {DxfVersion::R2007, "AC1021"},
-    {DxfVersion::R2010, "AC1024"}, {DxfVersion::R2013, "AC1027"}, {DxfVersion::R2018, "AC1032"},
+    {DxfVersion::R9, "AC1004"},    {DxfVersion::R10, "AC1006"},   {DxfVersion::R12, "AC1009"},
+    {DxfVersion::R13, "AC1012"},   {DxfVersion::R14, "AC1014"},   {DxfVersion::R2000, "AC1015"},
+    {DxfVersion::R2004, "AC1018"}, {DxfVersion::R2007, "AC1021"}, {DxfVersion::R2010, "AC1024"},
+    {DxfVersion::R2013, "AC1027"}, {DxfVersion::R2018, "AC1032"},
 };
 } // namespace
 
@@ -41,7 +42,7 @@ const char* AcadVerOf(DxfVersion version) {
 }
 
 DxfVersion DxfVersionOfAcadVer(std::string_view acadver) {
-    DxfVersion found = DxfVersion::R12;
+    DxfVersion found = DxfVersion::R9;
     for (const AcadVer& v : kAcadVers)
         if (acadver >= v.name) found = v.version;
     return found;
@@ -187,16 +188,17 @@ void DxfOut::Point2(int code, double x, double y) {
 }
 
 void DxfOut::HandleRef(int code, ObjectId id) {
-    if (m_version == DxfVersion::R12 || id.IsNull()) return;
+    if (IsR12() || id.IsNull()) return;
     Raw(code, HexHandle(id.GetHandle()));
 }
 
 void DxfOut::HandleOf(int code, Handle h) {
+    if (IsBeforeR11()) return;
     Raw(code, HexHandle(h));
 }
 
 void DxfOut::Subclass(const char* marker) {
-    if (m_version != DxfVersion::R12) Raw(100, marker);
+    if (!IsR12()) Raw(100, marker);
 }
 
 std::string DxfOut::NameOf(ObjectId record) const {

@@ -23,10 +23,14 @@ namespace platform::drawing {
 class DbEntity;
 class DbObject;
 
-// The forms a file may take, oldest first. R12 lacks handles, subclasses
-// and most kinds; R13 and later are written alike, in the 2000 form, under
+// The forms a file may take, oldest first. R12 lacks subclasses and most
+// kinds; R10 also lacks extended data, handles, the application and
+// dimension style tables and paper space, and R9 the viewports and UCS
+// tables besides. R13 and later are written alike, in the 2000 form, under
 // their own $ACADVER, and from 2007 on their texts are UTF-8.
 enum class DxfVersion {
+    R9,    // AC1004
+    R10,   // AC1006
     R12,   // AC1009
     R13,   // AC1012
     R14,   // AC1014
@@ -40,7 +44,7 @@ enum class DxfVersion {
 
 // "AC1015" and the like.
 const char* AcadVerOf(DxfVersion version);
-// The form of an $ACADVER: anything up to AC1009 is R12, anything unknown
+// The form of an $ACADVER: anything up to AC1004 is R9, anything unknown
 // after it the newest form not later than it.
 DxfVersion DxfVersionOfAcadVer(std::string_view acadver);
 inline bool DxfTextsAreUtf8(DxfVersion version) {
@@ -55,7 +59,10 @@ public:
     DxfOut(Database& db, DxfVersion version, int precision);
 
     DxfVersion Version() const { return m_version; }
-    bool IsR12() const { return m_version == DxfVersion::R12; }
+    // The rules of R12 and the forms before it.
+    bool IsR12() const { return m_version <= DxfVersion::R12; }
+    // Before R11: no extended data, handles nor paper space.
+    bool IsBeforeR11() const { return m_version < DxfVersion::R12; }
     bool Utf8() const { return DxfTextsAreUtf8(m_version); }
     Database& Db() const { return m_db; }
     std::string& Buffer() { return m_buffer; }

@@ -222,6 +222,8 @@ public:
         if (!m_dimStyles.IsNull() && OnlyAFreshStandardStyle()) m_dimStyles = ObjectId();
         m_next = LastHandleWritten() + 1;
         m_r12 = m_out.IsR12();
+        m_beforeR11 = m_out.IsBeforeR11();
+        if (m_beforeR11) m_paperSpace = false;
         if (!m_r12) PlanSortTable();
         CollectSymbols();
         std::string body;
@@ -250,6 +252,7 @@ public:
     }
 
     void XData(const DbObject& o, const std::vector<XDataChain>* extra = nullptr) {
+        if (m_beforeR11) return;
         auto chain = [&](const XDataChain& c) {
             m_out.Str(1001, c.application);
             for (const XDataItem& i : c.items) {
@@ -413,8 +416,10 @@ private:
             o.Raw(9, "$ACADMAINTVER");
             o.Int(70, 6);
         }
-        o.Raw(9, "$DWGCODEPAGE");
-        o.Raw(3, "ANSI_1252");
+        if (!m_beforeR11) {
+            o.Raw(9, "$DWGCODEPAGE");
+            o.Raw(3, "ANSI_1252");
+        }
         o.Raw(9, "$INSBASE");
         o.Point(10, m_db.InsBase());
         const Extents3d& ext = m_db.Extents();
@@ -437,12 +442,16 @@ private:
             const std::string linetype = o.NameOf(m_db.Celtype());
             o.Str(6, linetype.empty() ? std::string("ByLayer") : linetype);
         }
-        o.Raw(9, "$TILEMODE");
-        o.Int(70, m_db.TileMode() ? 1 : 0);
-        o.Raw(9, "$UCSXDIR");
-        o.Point(10, m_db.UcsXDir());
-        o.Raw(9, "$UCSYDIR");
-        o.Point(10, m_db.UcsYDir());
+        if (!m_beforeR11) {
+            o.Raw(9, "$TILEMODE");
+            o.Int(70, m_db.TileMode() ? 1 : 0);
+        }
+        if (m_out.Version() != DxfVersion::R9) {
+            o.Raw(9, "$UCSXDIR");
+            o.Point(10, m_db.UcsXDir());
+            o.Raw(9, "$UCSYDIR");
+            o.Point(10, m_db.UcsYDir());
+        }
         if (!m_r12) {
             o.Raw(9, "$INSUNITS");
             o.Int(70, m_db.InsUnits());
@@ -454,12 +463,14 @@ private:
             o.Int(290, m_db.LwDisplay() ? 1 : 0);
             o.Raw(9, "$CMLSTYLE");
             o.Str(2, m_db.Cmlstyle());
-        } else {
+        } else if (!m_beforeR11) {
             o.Raw(9, "$HANDLING");
             o.Int(70, 1);
         }
-        o.Raw(9, "$HANDSEED");
-        o.HandleOf(5, m_next);
+        if (!m_beforeR11) {
+            o.Raw(9, "$HANDSEED");
+            o.HandleOf(5, m_next);
+        }
         o.Raw(0, "ENDSEC");
     }
 
@@ -545,7 +556,8 @@ private:
     void Tables() {
         m_out.Raw(0, "SECTION");
         m_out.Raw(2, "TABLES");
-        Table(m_db.ViewportTableId().GetHandle());
+        const bool r9 = m_out.Version() == DxfVersion::R9;
+        if (!r9) Table(m_db.ViewportTableId().GetHandle());
         Table(m_db.LinetypeTableId().GetHandle());
         Table(m_db.LayerTableId().GetHandle());
         Table(m_db.TextStyleTableId().GetHandle());
@@ -553,12 +565,15 @@ private:
             Table(views.GetHandle());
         else
             EmptyTable("VIEW");
-        EmptyTable("UCS");
-        Table(m_db.RegAppTableId().GetHandle());
-        if (!m_dimStyles.IsNull())
-            Table(m_dimStyles.GetHandle());
-        else
-            EmptyTable("DIMSTYLE");
+        if (!r9) EmptyTable("UCS");
+        // Extended data and dimension styles came with R11.
+        if (!m_beforeR11) {
+            Table(m_db.RegAppTableId().GetHandle());
+            if (!m_dimStyles.IsNull())
+                Table(m_dimStyles.GetHandle());
+            else
+                EmptyTable("DIMSTYLE");
+        }
         if (!m_r12) Table(m_db.BlockTableId().GetHandle());
         m_out.Raw(0, "ENDSEC");
     }
@@ -739,6 +754,7 @@ private:
     bool m_paperSpace = true;
     Handle m_next = 1;
     bool m_r12 = false;
+    bool m_beforeR11 = false;
     ObjectId m_dimStyles; // the dimension style table written as the database's, null for none
     std::unordered_set<Handle> m_objectsWritten;
     std::vector<Handle> m_sortOrder; // the model space's drawing order when it is not the handles'

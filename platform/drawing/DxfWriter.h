@@ -2,11 +2,13 @@
 //
 // Two forms: the 2000 form, which keeps every table, block, entity and
 // object of the database and is written under the $ACADVER of R13 to 2018 as
-// asked, and R12 (AC1009) for the exports that ask for it, where the kinds that R12 lacks are written as the standard primitives
-// of their drawing. Objects of our own classes are written as their standard
-// kind with a mark that the reader recognises, followed by their own
-// graphics, so that any CAD program shows them. The file is written beside
-// the target and renamed over it.
+// asked, and R12 (AC1009) for the exports that ask for it, where the kinds
+// that R12 lacks are written as the standard primitives of their drawing.
+// The R10 and R9 forms (AC1006, AC1004) are the R12 one less what those
+// releases did not have yet: extended data, handles, paper space and the
+// tables that came later, so that the programs of their time read them. Objects of our own classes are
+// written as their standard kind with a mark that the reader recognises, followed by their own graphics, so
+// that any CAD program shows them. The file is written beside the target and renamed over it.
 #pragma once
 
 #include <functional>

@@ -626,6 +626,40 @@ TEST(NetworkRecord, MembersOfAnotherClassRefuseTheRecord) {
 
 namespace {
 
+TEST_F(SiteArchiveTest, SaveAsTakesTheMultimediaFilesToTheNewNameAndSaysWhatCouldNotFollow) {
+    CKestDoc doc;
+    FillSite(doc, 1);
+    for (const char* name : {"Borne1", "Borne2", ""}) {
+        auto* m = new XMultimedia(XEntityExtents{1, 2, 1, 2, 0, 0});
+        m->m_strName = name;
+        static_cast<XEntityDocument&>(doc).AddEntityToLayer(doc.GetCurrentEntityLayer(), m, false, true);
+    }
+    const std::filesystem::path a = dir / "A.kst";
+    ASSERT_TRUE(doc.OnSaveDocument(a.string()));
+    std::filesystem::create_directories(dir / "A" / "Borne1" / "notes");
+    std::ofstream(dir / "A" / "Borne1" / "photo.jpg") << "jpeg";
+    std::ofstream(dir / "A" / "Borne1" / "notes" / "note.rtf") << "rtf";
+    std::ofstream(dir / "A" / "autre.txt") << "not an object's";
+    // Borne2 has no files: nothing is made for it.
+    ASSERT_TRUE(doc.OnSaveDocument((dir / "B.kst").string()));
+    EXPECT_TRUE(app.messages.empty());
+    EXPECT_EQ(ReadFile(dir / "B" / "Borne1" / "photo.jpg"), "jpeg");
+    EXPECT_EQ(ReadFile(dir / "B" / "Borne1" / "notes" / "note.rtf"), "rtf");
+    EXPECT_EQ(ReadFile(dir / "A" / "Borne1" / "photo.jpg"), "jpeg") << "the old site keeps its files";
+    EXPECT_FALSE(std::filesystem::exists(dir / "B" / "Borne2"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "B" / "autre.txt")) << "only the objects' folders follow";
+    // A file where the folder should go: the site is saved, and the user told.
+    std::ofstream(dir / "C") << "in the way";
+    ASSERT_TRUE(doc.OnSaveDocument((dir / "C.kst").string()));
+    EXPECT_EQ(doc.GetPathName(), (dir / "C.kst").string());
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_EQ(app.messages[0].rfind("Les fichiers attachés " + (dir / "B" / "Borne1").string() +
+                                        " n'ont pas pu être copiés vers " + (dir / "C" / "Borne1").string(),
+                                    0),
+              0u)
+        << app.messages[0];
+}
+
 TEST_F(SiteArchiveTest, AMultimediaObjectComesBackWithTheSiteAndItsMirrorNeverReachesTheCompanion) {
     XDbMultimedia::RegisterClass();
     {

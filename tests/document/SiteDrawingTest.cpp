@@ -1063,11 +1063,14 @@ INSTANTIATE_TEST_SUITE_P(BothModes, BackgroundMapTest, ::testing::Values(true, f
 
 TEST_P(DrawingImportTest, SaveAsProposesTheFormReadAndCompletesTheName) {
     const std::vector<std::string> formats = CKestDoc::DrawingSaveFormats(true);
-    ASSERT_EQ(formats.size(), 18u);
+    ASSERT_EQ(formats.size(), 21u);
     EXPECT_EQ(formats[0], "Fichier DXF R32 (*.dxf)");
     EXPECT_EQ(formats[5], "Fichier DXF R15 (*.dxf)");
     EXPECT_EQ(formats[8], "Fichier DXF R12 (*.dxf)");
-    EXPECT_EQ(formats[9], "Fichier DXF binaire R32 (*.dxf)");
+    EXPECT_EQ(formats[9], "Fichier DXF R10 (*.dxf)");
+    EXPECT_EQ(formats[10], "Fichier DXF R9 (*.dxf)");
+    EXPECT_EQ(formats[11], "Fichier DXF binaire R32 (*.dxf)");
+    EXPECT_EQ(formats[20], "Fichier DXF binaire R10 (*.dxf)");
     EXPECT_EQ(CKestDoc::DrawingSaveFormats(false), std::vector<std::string>{"Fichier DGN V7 (*.dgn)"});
     EXPECT_EQ(CKestDoc::CompleteDrawingName("/a/plan", true), "/a/plan.dxf");
     EXPECT_EQ(CKestDoc::CompleteDrawingName("/a.b/plan", false), "/a.b/plan.dgn");
@@ -1116,17 +1119,16 @@ TEST_P(DrawingImportTest, SaveAsWritesTheChosenReleaseInTextOrBinary) {
     doc.OnNewDocument();
     ASSERT_TRUE(doc.ImportDwgDxf((dir / "binaire.dxf").string()));
     // The binary entry of its release, whatever the name.
-    EXPECT_EQ(doc.PreselectedDrawingFormat("plan.dxf"), 10);
-    EXPECT_EQ(doc.PreselectedDrawingFormat("plan"), 10);
+    EXPECT_EQ(doc.PreselectedDrawingFormat("plan.dxf"), 12);
+    EXPECT_EQ(doc.PreselectedDrawingFormat("plan"), 12);
     doc.SetPathName((dir / "Rue.kst").string());
     const struct {
         int entry;
         bool binary;
         DxfVersion version;
-    } cases[] = {{0, false, DxfVersion::R2018},
-                 {6, false, DxfVersion::R14},
-                 {9, true, DxfVersion::R2018},
-                 {17, true, DxfVersion::R12}};
+    } cases[] = {{0, false, DxfVersion::R2018}, {6, false, DxfVersion::R14},   {9, false, DxfVersion::R10},
+                 {10, false, DxfVersion::R9},   {11, true, DxfVersion::R2018}, {19, true, DxfVersion::R12},
+                 {20, true, DxfVersion::R10}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
         const std::string name = (dir / ("plan" + std::to_string(c.entry))).string();

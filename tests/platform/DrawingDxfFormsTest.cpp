@@ -1,5 +1,5 @@
-// The forms a drawing is saved in: text DXF from R12 to R32 and their binary
-// twins, each read back by us and by the peers (ezdxf's audit, GDAL), and a
+// The forms a drawing is saved in: text DXF from R9 to R32 and their binary
+// twins from R10, each read back by us and by the peers (ezdxf's audit, GDAL), and a
 // binary file of ezdxf's own read as it reads it.
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 using namespace platform::drawing;
@@ -28,6 +29,7 @@ struct Form {
 };
 
 const Form kForms[] = {
+    {DxfVersion::R9, false},    {DxfVersion::R10, false},   {DxfVersion::R10, true},
     {DxfVersion::R12, false},   {DxfVersion::R13, false},   {DxfVersion::R14, false},
     {DxfVersion::R2000, false}, {DxfVersion::R2004, false}, {DxfVersion::R2007, false},
     {DxfVersion::R2010, false}, {DxfVersion::R2013, false}, {DxfVersion::R2018, false},
@@ -74,7 +76,7 @@ TEST(DrawingDxfFormsTest, EveryFormReadsBackWithItsVersionAndEveryEntity) {
         std::unique_ptr<Database> back = DxfReader::ReadFromString(bytes, &report);
         EXPECT_EQ(report.version, f.version);
         EXPECT_EQ(report.binary, f.binary);
-        if (f.version == DxfVersion::R12) continue; // its kinds become primitives
+        if (f.version <= DxfVersion::R12) continue; // its kinds become primitives
         EXPECT_EQ(ModelCount(*back), ModelCount(db));
         // The 2000 form of what was read is the one of the drawing: no field
         // is lost in any newer form nor in the binary one.
@@ -119,9 +121,19 @@ TEST(DrawingDxfFormsTest, EzdxfAuditsEveryFormCleanAndGdalReadsIt) {
     ASSERT_EQ(r.status, 0) << r.output;
     std::istringstream lines(r.output);
     std::string texts2000;
+    // The R12 count, which the older forms come before.
+    std::size_t entitiesR12 = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("txt-AC1009.dxf ", 0) == 0) {
+            std::istringstream in(line);
+            std::string skip;
+            in >> skip >> skip >> skip >> skip >> entitiesR12;
+        }
+    ASSERT_GT(entitiesR12, 0u) << r.output;
+    std::istringstream again(r.output);
     for (const Form& f : kForms) {
         std::string line;
-        ASSERT_TRUE(std::getline(lines, line)) << r.output;
+        ASSERT_TRUE(std::getline(again, line)) << r.output;
         SCOPED_TRACE(line);
         std::istringstream in(line);
         std::string name, version, texts;
@@ -129,12 +141,20 @@ TEST(DrawingDxfFormsTest, EzdxfAuditsEveryFormCleanAndGdalReadsIt) {
         std::size_t entities = 0;
         in >> name >> version >> errors >> fixes >> entities >> texts;
         EXPECT_EQ(name, NameOf(f) + ".dxf");
-        // ezdxf takes R13 and R14 files up to the 2000 form it writes.
+        // ezdxf takes R9 and R10 files up to R12, R13 and R14 files up to
+        // the 2000 form it writes.
         const bool upgraded = f.version == DxfVersion::R13 || f.version == DxfVersion::R14;
-        EXPECT_EQ(version, upgraded ? std::string("AC1015") : std::string(AcadVerOf(f.version)));
+        const char* expected = f.version < DxfVersion::R12 ? "AC1009"
+                               : upgraded                  ? "AC1015"
+                                                           : AcadVerOf(f.version);
+        EXPECT_EQ(version, expected);
         EXPECT_EQ(errors, 0);
         EXPECT_EQ(fixes, 0);
-        if (f.version == DxfVersion::R12) continue;
+        if (f.version <= DxfVersion::R12) {
+            // The forms before R12 hold what it holds.
+            EXPECT_EQ(entities, entitiesR12);
+            continue;
+        }
         EXPECT_EQ(entities, ModelCount(db));
         if (f.version == DxfVersion::R2000 && !f.binary) texts2000 = texts;
         if (!texts2000.empty()) {
@@ -146,7 +166,7 @@ TEST(DrawingDxfFormsTest, EzdxfAuditsEveryFormCleanAndGdalReadsIt) {
     ASSERT_TRUE(kst::test::HasOgrinfo());
     std::string features;
     for (const Form& f : kForms) {
-        if (f.version == DxfVersion::R12 || f.binary) continue;
+        if (f.version <= DxfVersion::R12 || f.binary) continue;
         SCOPED_TRACE(NameOf(f));
         auto o = kst::test::RunCommand("/usr/bin/ogrinfo -ro -so -al '" + (dir / (NameOf(f) + ".dxf")).string() + "'");
         ASSERT_EQ(o.status, 0) << o.output;
@@ -231,4 +251,60 @@ TEST(DrawingDxfFormsTest, ADamagedBinaryFileNamesItsByteAndRecoversWhatCameBefor
     auto recovered = DxfReader::Recover(whole.substr(0, whole.size() * 9 / 10), audit);
     ASSERT_TRUE(recovered);
     EXPECT_GT(audit.numErrors(), 0);
+}
+
+TEST(DrawingDxfFormsTest, TheFormsBeforeR11LeaveOutWhatTheirReleasesLacked) {
+    Database db;
+    kst::test::BuildFullDrawing(db);
+    const struct {
+        DxfVersion version;
+        const char* acadver;
+        bool viewports; // the VPORT and UCS tables came with R10
+    } cases[] = {{DxfVersion::R9, "AC1004", false}, {DxfVersion::R10, "AC1006", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.acadver);
+        const std::string text = DxfWriter::WriteToString(db, {c.version, 8});
+        std::istringstream in(text);
+        std::vector<std::pair<int, std::string>> tags;
+        for (std::string code, value; std::getline(in, code) && std::getline(in, value);)
+            tags.emplace_back(std::stoi(code), value);
+        std::set<std::string> tables, variables;
+        std::size_t handles = 0, extended = 0, subclasses = 0, paperSpace = 0;
+        for (std::size_t i = 0; i < tags.size(); ++i) {
+            const auto& [code, value] = tags[i];
+            if (code == 0 && value == "TABLE" && i + 1 < tags.size()) tables.insert(tags[i + 1].second);
+            if (code == 9) variables.insert(value);
+            handles += code == 5 || code == 105 || code == 330;
+            extended += code >= 1000;
+            subclasses += code == 100;
+            paperSpace += code == 67;
+        }
+        EXPECT_EQ(tags.at(3).second, c.acadver);
+        EXPECT_EQ(handles, 0u);
+        EXPECT_EQ(extended, 0u);
+        EXPECT_EQ(subclasses, 0u);
+        EXPECT_EQ(paperSpace, 0u);
+        EXPECT_EQ(tables.count("APPID") + tables.count("DIMSTYLE") + tables.count("BLOCK_RECORD"), 0u);
+        EXPECT_EQ(tables.count("VPORT") + tables.count("UCS"), c.viewports ? 2u : 0u);
+        for (const char* absent : {"$HANDSEED", "$HANDLING", "$TILEMODE", "$DWGCODEPAGE"})
+            EXPECT_EQ(variables.count(absent), 0u) << absent;
+        EXPECT_EQ(variables.count("$UCSXDIR"), c.viewports ? 1u : 0u);
+        // What our reader takes back: the version, and the texts of R12.
+        DxfReadReport report;
+        std::unique_ptr<Database> back = DxfReader::ReadFromString(text, &report);
+        EXPECT_EQ(report.version, c.version);
+        std::unique_ptr<Database> r12 =
+            DxfReader::ReadFromString(DxfWriter::WriteToString(db, {DxfVersion::R12, 8}));
+        EXPECT_EQ(ModelCount(*back), ModelCount(*r12));
+    }
+    // The binary R10 form gives its codes one byte, as every form before R13.
+    DxfWriteOptions binary{DxfVersion::R10, 8};
+    binary.binary = true;
+    const std::string bytes = DxfWriter::WriteToString(db, binary);
+    ASSERT_TRUE(IsBinaryDxf(bytes));
+    EXPECT_EQ(bytes.substr(kBinaryDxfSentinel.size(), 8), std::string("\0SECTION", 8));
+    DxfReadReport report;
+    std::unique_ptr<Database> back = DxfReader::ReadFromString(bytes, &report);
+    EXPECT_TRUE(report.binary);
+    EXPECT_EQ(report.version, DxfVersion::R10);
 }
