@@ -11,7 +11,11 @@ namespace platform {
 int OpenPlainFileForWriting(const std::filesystem::path& path, int flags, mode_t mode) {
     const bool truncate = (flags & O_TRUNC) != 0;
     const int fd = ::open(path.c_str(), (flags & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
-    if (fd < 0) return -1;
+    if (fd < 0) {
+        // A pipe nobody reads, or a device without its driver: no plain file.
+        if (errno == ENXIO || errno == ENODEV) errno = EINVAL;
+        return -1;
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
         ::close(fd);
