@@ -116,9 +116,9 @@ void BuildVisee(XDico& d, CVisee* v) {
             d.AddString(name, XDicoRef<std::string>::Of<V>([i](V& o) { return &o.m_strAttrib[i]; }), 256),
             kAttribDescriptions[i]);
     }
-    Describe(d.AddDouble("ECARTXY", &V::m_dEcartXY), "Ecart en planimétrie suite à une implantation", 2);
-    Describe(d.AddDouble("ECARTZ", &V::m_dEcartZ), "Ecart en altimétrie suite à une implantation", 2);
-    Describe(d.AddDouble("ECARTV0", &V::m_dEcartV0), "Ecart en V0 suite à une implantation", 2);
+    Describe(d.AddDouble("ECARTXY", &V::m_dEcartXY), "Écart en planimétrie suite à une implantation", 2);
+    Describe(d.AddDouble("ECARTZ", &V::m_dEcartZ), "Écart en altimétrie suite à une implantation", 2);
+    Describe(d.AddDouble("ECARTV0", &V::m_dEcartV0), "Écart en V0 suite à une implantation", 2);
     Describe(d.AddDouble("GPSMODE", &V::m_dGpsMode), "mode du GPS FIX AUTO FLOAT etc..", 2);
     Describe(d.AddDouble("VPOS", &V::m_dVPos), "précision en altimétrie en station", 2);
     Describe(d.AddDouble("HPOS", &V::m_dHPos), "précision en planimétrie en station", 2);
@@ -227,8 +227,8 @@ void BuildCode(XDico& d, CCode* c) {
     Describe(d.AddShort("COULEURPOINT", &C::m_nCouleurPoint), "Couleur du point");
     Describe(d.AddShort("COULEURNUMERO", &C::m_nCouleurNumero), "Couleur du numéro de point");
     Describe(d.AddShort("COULEURALTI", &C::m_nCouleurAlti), "Couleur de l'altitude du point");
-    Describe(d.AddDouble("ECHELLEX", &C::m_dEchelleX), "Echelle en X", 2);
-    Describe(d.AddDouble("ECHELLEY", &C::m_dEchelleY), "Echelle en Y", 2);
+    Describe(d.AddDouble("ECHELLEX", &C::m_dEchelleX), "Échelle en X", 2);
+    Describe(d.AddDouble("ECHELLEY", &C::m_dEchelleY), "Échelle en Y", 2);
     Describe(d.AddString("CODEASSOCIE", &C::m_strCodeAssocie, 256), "Premier code associé");
     Describe(d.AddLong("ORDRE", &C::m_nOrdre), "ordre d'affichage dans les boîtes de sélection");
     Describe(d.AddString("TABLE", &C::m_strTable, 256), "table méta-données associée");
@@ -239,10 +239,10 @@ void BuildDeport(XDico& d, CDeport* p) {
     using D = CDeport;
     d.AddCategory("DEPORT", p);
     Describe(d.AddShort("COULEUR", &D::m_nCouleur), "Couleur du déport");
-    Describe(d.AddString("ECHELLEX", &D::m_strEchelleX, 256), "Echelle en X");
-    Describe(d.AddString("ECHELLEY", &D::m_strEchelleY, 256), "Echelle en Y");
+    Describe(d.AddString("ECHELLEX", &D::m_strEchelleX, 256), "Échelle en X");
+    Describe(d.AddString("ECHELLEY", &D::m_strEchelleY, 256), "Échelle en Y");
     Describe(d.AddLong("TYPE", AsLong(&D::m_nType)), "Type de déport");
-    Describe(d.AddDouble("EPAISSEUR", &D::m_dEpaisseur), "Epaisseur de la polyligne", 2);
+    Describe(d.AddDouble("EPAISSEUR", &D::m_dEpaisseur), "Épaisseur de la polyligne", 2);
     Describe(d.AddDouble("MARGE", &D::m_dMarge), "Marge pour le premier bloc", 2);
     Describe(d.AddDouble("ANGLE", &D::m_dAngle), "Angle des hachures", 2);
     Describe(d.AddDouble("ESPACEMENT", &D::m_dEspacement), "Espacement entre hachuers ou blocs", 2);

@@ -341,7 +341,7 @@ bool CKestApp::OpenViewOfClass(const std::string& viewClass) {
                                     [&](const auto& t) { return t->ViewClass() == viewClass; });
     XMDIChildWnd* child = found == templates.end() ? nullptr : (*found)->CreateFrame(frame->MdiArea(), doc);
     if (!child) {
-        XMessageBox(0, "%s", "Creation de frame"); // titled "échec" on a system box
+        XMessageBox(0, "%s", "Création de frame"); // titled "échec" on a system box
         return false;
     }
     child->setWindowTitle(QString::fromStdString((*found)->GetDocString(1)));

@@ -43,7 +43,7 @@ void CKestApp::OnCheckUpdates() {
     }
     if (!IsInternetConnected(host, port)) {
         XMessageBox(kMbInformation, "%s",
-                    "Vous n'etes pas connectée... Impossible de chercher une mise à jour...");
+                    "Vous n'êtes pas connectée... Impossible de chercher une mise à jour...");
         return;
     }
     CheckForUpdate(true);

@@ -855,7 +855,7 @@ void XAppRuntime::ShowProgress(const std::string& text, int percent) {
     while (m_pMainFrame->TakeEscapeRelease()) {
         if (taskbar) taskbar->SetState(m_pMainFrame.get(), platform::TaskbarProgress::kPaused);
         const int answer =
-            XMessageBox(kMbYesNoQuestion, "Are you sure you want to terminate\n%s ?", text.c_str());
+            XMessageBox(kMbYesNoQuestion, "Voulez-vous vraiment interrompre\n%s ?", text.c_str());
         if (answer == kIdYes) {
             if (taskbar) taskbar->SetState(m_pMainFrame.get(), platform::TaskbarProgress::kNoProgress);
             throw XUserBreak();

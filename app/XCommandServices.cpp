@@ -84,7 +84,7 @@ void XCmdReactor::CommandWillStart(const XCommand& command) {
 XCommand* XCmdReactor::UnknownCommand(const std::string& name, XCommandContext& ctx) {
     if (m_viewCommands)
         if (XCommand* command = m_viewCommands(name)) return command;
-    if (m_pIO) m_pIO->PutString(platform::text::Format("Unknown command \"%s\".", name.c_str()));
+    if (m_pIO) m_pIO->PutString(platform::text::Format("Commande inconnue \"%s\".", name.c_str()));
     return nullptr;
 }
 
@@ -98,7 +98,7 @@ void XCmdReactor::UndoCommand() {
     } catch (const std::exception& e) {
         error = e.what();
     } catch (...) {
-        error = "Unknown error occurred...";
+        error = "Erreur inconnue...";
     }
     m_pUndo->DisableUndoRecording(false);
     if (!error.empty() && m_repairFailed) m_repairFailed(error);

@@ -317,7 +317,7 @@ void CCode::ReadRecord(platform::Archive& ar) {
     }
     ar.ReadObjectArray(m_lstDeports);
     for (const auto& d : m_lstDeports)
-        if (!d) throw platform::ArchiveError(platform::ArchiveCause::BadClass, "code offset missing");
+        if (!d) throw platform::ArchiveError(platform::ArchiveCause::BadClass, "décalage de code absent");
     if (m_nType == kAlignment && !m_lstDeports.empty()) m_lstDeports[0]->SetOption(CDeport::kLigne, true);
 
     if (v >= 19) {
@@ -381,9 +381,11 @@ void CCode::ReadRecord(platform::Archive& ar) {
         m_arrAttributDefaults.clear();
     }
     for (const auto& a : m_arrAttributDefaults)
-        if (!a) throw platform::ArchiveError(platform::ArchiveCause::BadClass, "attribute default missing");
+        if (!a)
+            throw platform::ArchiveError(platform::ArchiveCause::BadClass,
+                                         "valeur par défaut d'attribut absente");
     for (const auto& a : m_arrCodesAssocies)
-        if (!a) throw platform::ArchiveError(platform::ArchiveCause::BadClass, "associated code missing");
+        if (!a) throw platform::ArchiveError(platform::ArchiveCause::BadClass, "code associé absent");
 
     const CDeport* main = GetDeport(0);
     if (v >= 36) {

@@ -69,6 +69,22 @@ int CCalculVavo::PrepareCheminement() {
         b.m_pFirstBack = GatherSightings(*b.m_pStation, *a.m_pStation, b.m_back, b.m_meanBack);
         if (!b.m_pFirstBack && i != n - 2) return refuse(missing);
     }
+    // Every sighting of a leg in numbers, and each leg measured one way at least.
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        CSommetVavo& a = *m_arrSommets[i];
+        CSommetVavo& b = *m_arrSommets[i + 1];
+        for (const std::vector<CVisee*>* list : {&a.m_forward, &b.m_back})
+            for (const CVisee* v : *list)
+                if (RefuseNonFinite(*v)) {
+                    ClearWork();
+                    return kCalculFailed;
+                }
+        const double forward = a.m_pFirstForward ? a.m_meanForward.m_dDh : 0.0;
+        const double back = b.m_pFirstBack ? b.m_meanBack.m_dDh : 0.0;
+        if (!(forward > 0.0) && !(back > 0.0))
+            return refuse(Format("Le côté de %s à %s du cheminement n'a de distance mesurée dans aucun sens",
+                                 a.m_pStation->m_strNumSt.c_str(), b.m_pStation->m_strNumSt.c_str()));
+    }
     for (std::size_t i : {std::size_t{0}, n - 1})
         if (!IsKnownPoint(*m_arrSommets[i]->m_pStation))
             return refuse(Format("Le sommet %s doit être connu en coordonnées",
@@ -113,7 +129,7 @@ int CCalculVavo::CalculCheminement(std::vector<CStationVavo*>& stations, int) {
         "|----------+-------------+---------+-------------+---------+-------------+---------|\n";
     Report(-1, "Moyenne des résultats\n");
     Report(-1, "%s", rule);
-    Report(-1, "| Station  |     X       | Ecart X |      Y      | Ecart Y |     V0      |Ecart V0 |\n");
+    Report(-1, "| Station  |     X       | Écart X |      Y      | Écart Y |     V0      |Écart V0 |\n");
     Report(-1, "%s", rule);
     for (const Kept& k : kept)
         for (CStationVavo* s : stations) {
@@ -186,8 +202,14 @@ int CCalculVavo::CheminementPass(std::vector<CStationVavo*>& stations, int pass)
         CSommetVavo& cur = V(k);
         double D = cur.m_meanBack.m_dDh;
         if (prev.m_pFirstForward) {
-            if (!checkLeg(k - 1, k, prev.m_meanForward.m_dDh, D)) return kCalculStopped;
-            D = (D + prev.m_meanForward.m_dDh) / 2.0;
+            // A leg measured one way only takes that way's distance.
+            const double forward = prev.m_meanForward.m_dDh;
+            if (D == 0.0) {
+                D = forward;
+            } else if (forward != 0.0) {
+                if (!checkLeg(k - 1, k, forward, D)) return kCalculStopped;
+                D = (D + forward) / 2.0;
+            }
             prev.m_meanForward.m_dDh = D;
         }
         cur.m_meanBack.m_dDh = D;
@@ -202,8 +224,13 @@ int CCalculVavo::CheminementPass(std::vector<CStationVavo*>& stations, int pass)
     double V0t = 0.0;
     bool endOriented = false;
     if (lastOccupied) {
-        if (!checkLeg(n - 2, n - 1, D, last.m_meanBack.m_dDh)) return kCalculStopped;
-        D = (D + last.m_meanBack.m_dDh) / 2.0;
+        const double back = last.m_meanBack.m_dDh;
+        if (D == 0.0) {
+            D = back;
+        } else if (back != 0.0) {
+            if (!checkLeg(n - 2, n - 1, D, back)) return kCalculStopped;
+            D = (D + back) / 2.0;
+        }
         beforeLast.m_meanForward.m_dDh = last.m_meanBack.m_dDh = D;
         V0t = G - last.m_meanBack.m_dAz;
         endOriented =
@@ -382,12 +409,14 @@ int CCalculVavo::CalculCheminementZ(std::vector<CStationVavo*>&, int) {
         CVisee* back = V(i).m_pFirstBack;
         CVisee* fwd = V(i - 1).m_pFirstForward;
         const double b = back ? back->m_dDh : 0.0;
-        double d = b;
-        if (fwd) {
-            if (b != 0.0 && !LengthOk(tol, fwd->m_dDh - b, b))
+        const double f = fwd ? fwd->m_dDh : 0.0;
+        // A leg measured one way only takes that way's distance.
+        double d = b != 0.0 ? b : f;
+        if (b != 0.0 && f != 0.0) {
+            if (!LengthOk(tol, f - b, b))
                 Report(-1, "Distance hors tolérance entre les sommets %s et %s: %.3lf m\n",
-                       St(i - 1).m_strNumSt.c_str(), St(i).m_strNumSt.c_str(), fwd->m_dDh - b);
-            d = (back && b != 0.0) ? (fwd->m_dDh + b) / 2.0 : fwd->m_dDh;
+                       St(i - 1).m_strNumSt.c_str(), St(i).m_strNumSt.c_str(), f - b);
+            d = (f + b) / 2.0;
         }
         if (back) back->m_dDh = d;
         if (fwd) fwd->m_dDh = d;
@@ -404,7 +433,7 @@ int CCalculVavo::CalculCheminementZ(std::vector<CStationVavo*>&, int) {
         if (fwd) {
             const double Zf = dh(fwd) + St(i - 1).m_dZst + St(i - 1).m_dHt - fwd->m_dHp;
             if (std::fabs(Zf - Zb) > tol.height &&
-                Report(1, "Ecart en dénivelée hors tolérance entre %s et %s: %.3lf m\n",
+                Report(1, "Écart en dénivelée hors tolérance entre %s et %s: %.3lf m\n",
                        St(i).m_strNumSt.c_str(), St(i - 1).m_strNumSt.c_str(),
                        std::fabs(Zf - Zb)) == kIdCancel)
                 return kCalculStopped;

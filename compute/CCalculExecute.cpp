@@ -16,9 +16,11 @@
 #include "settings/XMessageHook.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
 
@@ -146,6 +148,69 @@ void CalculRunJournal::Restore(CStationDocument& document) {
     }
 }
 
+std::string CalculRunJournal::FirstNonFinite() const {
+    using platform::text::Format;
+    // Only what the run made so: a value the site held before is not the run's.
+    auto made = [](double now, double kept) { return !std::isfinite(now) && std::isfinite(kept); };
+    for (const StationState& k : m_stations) {
+        const CStationVavo& s = *k.station;
+        for (const auto& [now, kept, what] : {std::tuple{s.m_dXst, k.x, "X"},
+                                              {s.m_dYst, k.y, "Y"},
+                                              {s.m_dZst, k.z, "Z"},
+                                              {s.m_dV0, k.v0, "V0"}})
+            if (made(now, kept)) return NonFiniteMessage(Format("Station %s", s.m_strNumSt.c_str()), what);
+    }
+    for (const ViseeState& k : m_visees) {
+        const CVisee& v = *k.visee;
+        for (const auto& [now, kept, what] : {std::tuple{v.m_dXpt, k.x, "X"},
+                                              {v.m_dYpt, k.y, "Y"},
+                                              {v.m_dZpt, k.z, "Z"},
+                                              {v.m_dG, k.g, "le gisement"},
+                                              {v.m_dDh, k.dh, "la distance horizontale"}})
+            if (made(now, kept))
+                return NonFiniteMessage(
+                    Format("Visée de %s vers %s", v.m_strStation.c_str(), v.m_strPoint.c_str()), what);
+    }
+    return {};
+}
+
+namespace {
+
+// What the run is about to file: its stations, and the sightings their
+// radiation computes from, all numbers. The refusal, or empty.
+std::string NonFiniteToFile(CStationDocument& document, const std::vector<CStationVavo*>& stations,
+                            bool recompute) {
+    using platform::text::Format;
+    for (const CStationVavo* s : stations) {
+        if (!s) continue;
+        for (const auto& [value, what] : {std::pair{s->m_dXst, "X"},
+                                          {s->m_dYst, "Y"},
+                                          {s->m_dZst, "Z"},
+                                          {s->m_dV0, "V0"},
+                                          {s->m_dHt, "la hauteur d'instrument"}})
+            if (!std::isfinite(value))
+                return NonFiniteMessage(Format("Station %s", s->m_strNumSt.c_str()), what);
+        if (!recompute) continue;
+        std::string refused;
+        ForEachViseeFrom(document, s->m_strNumSt, [&](CVisee& v) {
+            if (const char* what = refused.empty() ? NonFiniteMeasure(v) : nullptr)
+                refused = NonFiniteMessage(
+                    Format("Visée de %s vers %s", v.m_strStation.c_str(), v.m_strPoint.c_str()), what);
+        });
+        if (!refused.empty()) return refused;
+    }
+    return {};
+}
+
+// Whether a station has a height of its own, which its sightings' heights
+// can be computed from.
+bool HasOwnHeight(const CStationVavo& s) {
+    return (s.m_nFlags & (CStationVavo::kKnownZ | CStationVavo::kComputedZ)) || s.IsKnownInHeight() ||
+           (s.m_dHauteurSt != 0.0 && !(s.m_nFlags & CStationVavo::kDecimetricGps));
+}
+
+} // namespace
+
 int CCalculVavo::Execute() {
     std::vector<CStationVavo*> stations;
     if (!m_pDocument) return kCalculFailed;
@@ -216,10 +281,36 @@ int CCalculVavo::Execute() {
     }
     m_pPolygonale->RemoveAll();
 
-    if (result == kCalculDone)
-        ApplyComputedStations(document, stations, !(m_wFlags & kPasDePointsDeDetail));
-    else
+    const bool recompute = !(m_wFlags & kPasDePointsDeDetail);
+    if (result == kCalculDone) {
+        // One check before anything is filed, whatever the type.
+        std::string refused = journal.FirstNonFinite();
+        if (refused.empty()) refused = NonFiniteToFile(document, stations, recompute);
+        if (!refused.empty()) {
+            Report(-1, "%s\n", refused.c_str());
+            Message(refused, kMbIconError);
+            result = kCalculFailed;
+        }
+    }
+    if (result == kCalculDone) {
+        // A batch without its heights files none: the sightings of a station
+        // without a height of its own keep the heights they had.
+        std::vector<std::pair<CVisee*, double>> heights;
+        if (m_nType == 11 && !(m_wFlags & kAltimetrie) && recompute)
+            for (const CStationVavo* s : stations)
+                if (s && !HasOwnHeight(*s))
+                    ForEachViseeFrom(document, s->m_strNumSt, [&](CVisee& v) {
+                        if (!v.IsZGeoreferenced()) heights.emplace_back(&v, v.m_dZpt);
+                    });
+        ApplyComputedStations(document, stations, recompute);
+        for (auto [v, z] : heights)
+            if (v->m_dZpt != z) {
+                v->m_dZpt = z;
+                v->UpdateExtents();
+            }
+    } else {
         journal.Restore(document);
+    }
     stations.clear();
     ClearWork();
     return result;
@@ -303,7 +394,7 @@ CalculRunOutcome ExecuteAllCalculs(CStationDocument& document) {
         if (result == kCalculFailed) {
             outcome.anyFailed = true;
             if (i + 1 < n && document.ShowViseeMessage(
-                                 "Des erreurs ont été détectées lors du calcul, Voulez vous l'interrompre?",
+                                 "Des erreurs ont été détectées lors du calcul, Voulez-vous l'interrompre?",
                                  kMbYesNo | kMbIconQuestion) == kIdYes) {
                 outcome.stopped = true;
                 break;

@@ -33,9 +33,9 @@ const char* const kCalibrationSyntax =
     "calibration gps: \n   !points de référence!Projection!visées à calculer!facteur échelle!calcul des "
     "stations!";
 const char* const kProjectionSyntax = "Projection Géodésique: \n   !Projection|grille transformation|grille "
-                                      "geoide!visées à calculer!stations à calculer!";
+                                      "géoïde!visées à calculer!stations à calculer!";
 const char* const kHelmertSyntax = "Transformation Helmert: \n   !(x1,Y1)(x1b, y1b)...(xi,yi)(xib, "
-                                   "yib)...!visées à transformer!facteur echelle!";
+                                   "yib)...!visées à transformer!facteur échelle!";
 const char* const kHelmertSightsSyntax =
     "Transformation Helmert: \n   !(x1,Y1)(x1b, y1b)...(xi,yi)(xib, yib)...!visées à transformer!";
 
@@ -247,7 +247,12 @@ int CalculHelmert(CCalculVavo& calcul) {
         document->ShowViseeMessage(kHelmertSyntax, kMbIconError);
         return kCalculFailed;
     }
+    // The scale switch is read before the fit, so that its report shows
+    // the transformation applied: without scale, the residuals and the RMS
+    // of the rotation and translation.
+    const bool withSights = calcul.GetNextParam(sightsText, kSightsBuffer);
     CHelmert fit;
+    if (withSights && calcul.GetNextParam(scale, kSwitchBuffer)) fit.m_nEchelle = SwitchValue(scale);
     {
         // The coordinate items of the list are its own temporaries, gone with it.
         PointList pairs;
@@ -262,15 +267,23 @@ int CalculHelmert(CCalculVavo& calcul) {
         for (std::size_t i = 0; i + 1 < pairs.points.size(); i += 2) {
             const CVisee& before = *pairs.points[i];
             const CVisee& after = *pairs.points[i + 1];
+            for (double value : {before.m_dXpt, before.m_dYpt, after.m_dXpt, after.m_dYpt})
+                if (!std::isfinite(value)) {
+                    document->ShowViseeMessage(
+                        platform::text::Format("Transformation Helmert: le couple %s / %s a une coordonnée "
+                                               "qui n'est pas un nombre, rien n'est transformé",
+                                               before.m_strPoint.c_str(), after.m_strPoint.c_str()),
+                        kMbIconError);
+                    return kCalculFailed;
+                }
             fit.AddPoint(before.m_dXpt, before.m_dYpt, after.m_dXpt, after.m_dYpt, false);
         }
         fit.Compute(true);
     }
-    if (!calcul.GetNextParam(sightsText, kSightsBuffer)) {
+    if (!withSights) {
         document->ShowViseeMessage(kHelmertSightsSyntax, kMbIconError);
         return kCalculFailed;
     }
-    if (calcul.GetNextParam(scale, kSwitchBuffer)) fit.m_nEchelle = SwitchValue(scale);
     PointList list;
     if (!ParsePointList(*document, sightsText, list)) return kCalculFailed;
     // A sight the list names twice is moved once.

@@ -73,9 +73,9 @@ int CCalculVavo::CalculLancee(std::vector<CStationVavo*>& stations, int) {
             Message(text, kMbIconInformation);
         }
         if (i == 0) {
-            Report(-1, "Ecarts en distance visée avant visée arrière\n");
+            Report(-1, "Écarts en distance visée avant visée arrière\n");
             Report(-1, "|-----------+-----------+----------------+----------------|\n");
-            Report(-1, "|  Depuis   |    Vers   |   Distance     |  Ecart         |\n");
+            Report(-1, "|  Depuis   |    Vers   |   Distance     |  Écart         |\n");
             Report(-1, "|-----------+-----------+----------------+----------------|\n");
         }
         Report(-1, "|%10s |%10s |%15.3lf |%15.3lf |\n", from.m_strNumSt.c_str(), to.m_strNumSt.c_str(), D,
@@ -84,7 +84,7 @@ int CCalculVavo::CalculLancee(std::vector<CStationVavo*>& stations, int) {
         NormalizeGrades(V);
         if (to.m_nFlags & CStationVavo::kKnownV0) {
             const std::string text = platform::text::Format(
-                "Le sommet %s est connu en V0: Ecart sur les V0 %lf\n", to.m_strNumSt.c_str(), V - to.m_dV0);
+                "Le sommet %s est connu en V0: Écart sur les V0 %lf\n", to.m_strNumSt.c_str(), V - to.m_dV0);
             Message(text, kMbIconError);
             Report(-1, "%s", text.c_str());
             return kCalculFailed;

@@ -459,10 +459,16 @@ int CCalculVavo::PrepareLot() {
     StepLotProgress(0, GetString(33630));
     m_pPolygonale->SetDocument(m_pDocument);
     m_pPolygonale->BuildFromFieldBook(&m_arrSommets);
+    // A sighting of the network whose measures are not numbers would spread
+    // through the whole solve: the batch is refused, naming it.
+    for (std::size_t i = 0, n = m_pDocument->GetViseeCount(); i < n; ++i)
+        if (const CVisee* v = m_pDocument->GetViseeAt(i);
+            v && NonFiniteMeasure(*v) && m_pPolygonale->FindSommet(v->m_strStation) && RefuseNonFinite(*v))
+            return kCalculFailed;
     if (m_pPolygonale->CheckAllSightings() > 0) m_pDocument->SetCalculStatus(GetString(26214));
     StepLotProgress(10, GetString(33631));
     m_pPolygonale->ComputeApproximate();
-    m_pPolygonale->PublishToStations();
+    m_pPolygonale->PublishToStations((m_wFlags & kAltimetrie) != 0);
     return kCalculDone;
 }
 
@@ -835,7 +841,7 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
         }
     rowReport.Flush();
     Report(-1, "%s", rule);
-    network.PublishToStations();
+    network.PublishToStations((m_wFlags & kAltimetrie) != 0);
     const std::string vertexLine = GetFormatString(33618);
     const NameAndDecimalsForm vertexForm(vertexLine, 3);
     for (const auto& v : network.m_sommets) {

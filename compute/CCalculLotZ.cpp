@@ -152,7 +152,9 @@ int CCalculVavo::CalculLotZ(std::vector<CStationVavo*>&, int) {
             if (own ? HasOwnHeight(*s) : (!t || (HasOwnHeight(*s) && HasOwnHeight(*t)))) continue;
             const double z = o->GetDzCorrige() * kGonToRad;
             const double tz = std::tan(z);
-            const double dh = tz == 0.0 ? std::cos(z) * o->m_dDsp : o->m_dDh / tz;
+            // From the measured horizontal distance: the projection's scale
+            // factor belongs to the plane coordinates only.
+            const double dh = tz == 0.0 ? std::cos(z) * o->m_dDsp : o->GetDhMesuree() / tz;
             Row row{o, {}, 0.0};
             const double up = s->m_dZst + s->m_dHt - o->m_dHp + dh;
             if (!own) {

@@ -137,7 +137,7 @@ int CalculElevation(CCalculVavo& calcul) {
     CVisee* reference = document->FindVisees(stationName, referenceName, false);
     if (!reference) {
         document->ShowViseeMessage(
-            platform::text::Format("La visee de la station %s vers le point %s n'existe pas",
+            platform::text::Format("La visée de la station %s vers le point %s n'existe pas",
                                    stationName.c_str(), referenceName.c_str()),
             kMbIconError);
         return kCalculFailed;

@@ -67,10 +67,10 @@ int CalculMoyennePointsDoubles(CCalculVavo& calcul) {
         if (withHeights)
             document->PrintReport(
                 -1,
-                "%d Visées sur %s: X=%.3lf Y=%.3lf Z=%.3lf\n     Ecart X=%.3lf Ecart Y=%.3lf Ecart Z=%.3lf\n",
+                "%d Visées sur %s: X=%.3lf Y=%.3lf Z=%.3lf\n     Écart X=%.3lf Écart Y=%.3lf Écart Z=%.3lf\n",
                 nb, name, mx, my, mz, ex, ey, ez);
         else
-            document->PrintReport(-1, "%d Visées sur %s: X=%.3lf Y=%.3lf\n     Ecart X=%.3lf Ecart Y=%.3lf\n",
+            document->PrintReport(-1, "%d Visées sur %s: X=%.3lf Y=%.3lf\n     Écart X=%.3lf Écart Y=%.3lf\n",
                                   nb, name, mx, my, ex, ey);
         const bool out = ex > tolerance || ey > tolerance || (withHeights && ez > tolerance);
         if (out && document->PrintReport(1, "Visées multiples sur %s hors tolérances\n", name) == kIdCancel)

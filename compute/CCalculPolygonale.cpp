@@ -267,7 +267,7 @@ int CCalculVavo::CalculPolygonale(std::vector<CStationVavo*>& stations, int) {
         Report(-1, "V0 (%s) = %8.4lf\n", v.m_pStation->m_strNumSt.c_str(), v.m_pStation->m_dV0);
         for (const CVisee* m : {&v.m_meanForward, &v.m_meanBack})
             if (std::fabs(m->m_dDh - m->m_dDhc) > tol.Length(m->m_dDh))
-                Report(-1, "Distance de %s à %s hors tolérances: Ecart %5.3lf m\n", m->m_strStation.c_str(),
+                Report(-1, "Distance de %s à %s hors tolérances: Écart %5.3lf m\n", m->m_strStation.c_str(),
                        m->m_strPoint.c_str(), m->m_dDh - m->m_dDhc);
     }
     Report(-1, "\nFermetures planimétriques:\n   Fermeture en X:     %12.3lf m\n", fx);

@@ -116,6 +116,11 @@ int CCalculVavo::PrepareStationLibre() {
             ClearWork();
             return kCalculFailed;
         }
+        for (const CVisee* v : vertex->m_forward)
+            if (RefuseNonFinite(*v)) {
+                ClearWork();
+                return kCalculFailed;
+            }
         vertex->m_meanForward.AverageOf(vertex->m_forward);
         if (CStationVavo* target = m_pDocument->FindStationByName(name)) {
             vertex->m_pStation = target;
@@ -339,6 +344,7 @@ int CCalculVavo::CalculStationLibreZ(std::vector<CStationVavo*>&, int) {
     if (m_arrSommets.empty()) return kCalculFailed;
     CStationVavo& S = *m_arrSommets[0]->m_pStation;
     S.m_dZ0st = 0.0;
+    const double factor = m_pDocument->GetDistanceScaleFactor();
     double sum = 0.0, smallest = 0.0, largest = 0.0;
     int count = 0;
     for (std::size_t i = 1; i < m_arrSommets.size(); ++i) {
@@ -352,7 +358,34 @@ int CCalculVavo::CalculStationLibreZ(std::vector<CStationVavo*>&, int) {
                 continue;
             v.m_dZpt = namesake->m_dZst;
         }
-        const double z = P.m_dZst + v.m_dHp - S.m_dHt - ComputeDenivelee(v.GetDzCorrige(), v.GetDhMesuree());
+        // Every sighting of the point counts, both faces alike, so that the
+        // vertical index error cancels as it does in the traverse. A
+        // sighting without a distance takes the ground distance from the
+        // computed station to the point instead of giving no height
+        // difference at all.
+        const std::vector<CVisee*>& sightings = m_arrSommets[i]->m_forward;
+        double pointSum = 0.0;
+        int pointCount = 0;
+        bool computedDistance = false;
+        for (const CVisee* w : sightings.empty() ? std::vector<CVisee*>{&v} : sightings) {
+            if (w->m_dDz == 0.0) continue;
+            // Face two reads 400 less the zenith angle; the curvature
+            // correction holds for the face-one reading.
+            const double correction = w->m_dDz - w->GetDzCorrige();
+            const double zenith = (w->m_dDz > 200.0 ? 400.0 - w->m_dDz : w->m_dDz) - correction;
+            double distance = w->GetDhMesuree();
+            if (distance == 0.0) {
+                const double plane = std::hypot(P.m_dXst - S.m_dXst, P.m_dYst - S.m_dYst);
+                distance = factor > 0.0 ? plane / factor : plane;
+                computedDistance = true;
+            }
+            pointSum += P.m_dZst + w->m_dHp - S.m_dHt - ComputeDenivelee(zenith, distance);
+            ++pointCount;
+        }
+        if (pointCount == 0) continue;
+        const double z = pointSum / pointCount;
+        Report(-1, "Z par %s: %.3lf m (%d visée(s)%s)\n", P.m_strNumSt.c_str(), z, pointCount,
+               computedDistance ? ", distance calculée" : "");
         smallest = count ? std::min(smallest, z) : z;
         largest = count ? std::max(largest, z) : z;
         sum += z;

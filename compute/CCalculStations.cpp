@@ -46,6 +46,16 @@ int CCalculVavo::CalculV0Stations(std::vector<CStationVavo*>& stations, int) {
 
 int CCalculVavo::CalculVisees(std::vector<CStationVavo*>&, int) {
     if (!LoadSommets(false)) return kCalculFailed;
+    // Nothing is radiated while one sighting's measures are not numbers.
+    for (const auto& vertex : m_arrSommets) {
+        bool refused = false;
+        ForEachViseeFrom(*m_pDocument, vertex->m_pStation->m_strNumSt,
+                         [&](CVisee& v) { refused = refused || RefuseNonFinite(v); });
+        if (refused) {
+            ClearWork();
+            return kCalculFailed;
+        }
+    }
     Report(-1, "\n\n   Mise à jour des visées\n   ==========================\n\nStation(s):  ");
     for (const auto& vertex : m_arrSommets) {
         UpdateStationVisees(*m_pDocument, vertex->m_pStation);
@@ -141,7 +151,7 @@ int CCalculVavo::CalculReprise(std::vector<CStationVavo*>& stations, int) {
     fresh.m_dZ0st = fresh.m_dZst = old.m_dZst;
     if (std::fabs(maximum - minimum) > m_pDocument->GetTolerances().angle) {
         const std::string text =
-            Format("Calcul de V0 hors tolérance: Ecart %12.4lf Grd\n", maximum - minimum);
+            Format("Calcul de V0 hors tolérance: Écart %12.4lf Grd\n", maximum - minimum);
         Report(-1, "%s", text.c_str());
         Message(text, kMbIconInformation);
     }
@@ -175,7 +185,7 @@ int CCalculVavo::CalculStationsAlignees(std::vector<CStationVavo*>& stations, in
     if (const CVisee* base = m_pDocument->FindVisees(ref1.m_strNumSt, ref2.m_strNumSt, true)) {
         const double Dm = horizontal(*base);
         if (std::fabs(Dt - Dm) > tol.Length(Dm) &&
-            Report(1, "Ecart entre les distances calculée et mesurée hors tolérances: écart: %.3lf",
+            Report(1, "Écart entre les distances calculée et mesurée hors tolérances: écart: %.3lf",
                    Dt - Dm) == kIdCancel)
             return kCalculStopped;
         k = Dm != 0.0 ? Dt / Dm : 1.0;
@@ -198,7 +208,7 @@ int CCalculVavo::CalculStationsAlignees(std::vector<CStationVavo*>& stations, in
         // Readings either side of north are compared across it.
         const double deviation = FoldHalfTurn(R - v->m_dAz);
         if (std::fabs(deviation) > tol.angle &&
-            Report(1, "Ecart d'azimut par rapport à la base hors tolérance: écart %.4lf Grd Visée sur %s\n",
+            Report(1, "Écart d'azimut par rapport à la base hors tolérance: écart %.4lf Grd Visée sur %s\n",
                    deviation, v->m_strPoint.c_str()) == kIdCancel)
             return kCalculStopped;
         if (Dt == 0.0) {

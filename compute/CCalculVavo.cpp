@@ -286,7 +286,7 @@ CVisee* CCalculVavo::GatherSightings(const CStationVavo& from, const CStationVav
 void CCalculVavo::PrintViseesMultiples(const CVisee& mean, const std::vector<CVisee*>& list) {
     if (list.size() < 2) return;
     const CViseeDocument::Tolerances tol = m_pDocument->GetTolerances();
-    Report(-1, "Visees de %s vers %s\n", list[0]->m_strStation.c_str(), list[0]->m_strPoint.c_str());
+    Report(-1, "Visées de %s vers %s\n", list[0]->m_strStation.c_str(), list[0]->m_strPoint.c_str());
     Report(-1, "+-----------+---------------+---------------+\n");
     Report(-1, "|ecart Az   | écart Radial  |écart Transvers|\n");
     Report(-1, "|-----------+---------------+---------------|\n");
@@ -314,6 +314,29 @@ double FoldHalfTurn(double d) {
 
 double ComputeGisement(double x1, double y1, double x2, double y2) {
     return CalculGisement(x1, y1, x2, y2);
+}
+
+const char* NonFiniteMeasure(const CVisee& v) {
+    if (!std::isfinite(v.m_dAz)) return "la direction";
+    if (!std::isfinite(v.m_dDz)) return "l'angle zénithal";
+    if (!std::isfinite(v.m_dDsp)) return "la distance inclinée";
+    if (!std::isfinite(v.m_dDh)) return "la distance horizontale";
+    if (!std::isfinite(v.m_dHp)) return "la hauteur de prisme";
+    return nullptr;
+}
+
+std::string NonFiniteMessage(const std::string& where, const char* what) {
+    return platform::text::Format("%s: %s n'est pas un nombre, rien n'est enregistré", where.c_str(), what);
+}
+
+bool CCalculVavo::RefuseNonFinite(const CVisee& v) const {
+    const char* what = NonFiniteMeasure(v);
+    if (!what) return false;
+    const std::string text = NonFiniteMessage(
+        platform::text::Format("Visée de %s vers %s", v.m_strStation.c_str(), v.m_strPoint.c_str()), what);
+    Report(-1, "%s\n", text.c_str());
+    Message(text, kMbIconError);
+    return true;
 }
 
 double ComputeDenivelee(double zenith, double distance) {

@@ -152,6 +152,9 @@ private:
     CVisee* GatherSightings(const CStationVavo& from, const CStationVavo& to, std::vector<CVisee*>& list,
                             CVisee& mean) const;
     int Message(const std::string& text, unsigned style) const;
+    // A sighting whose measures are not all numbers refuses the run with a
+    // message naming it; true when it did.
+    bool RefuseNonFinite(const CVisee& visee) const;
     int Report(int level, const char* format, ...) const __attribute__((format(printf, 3, 4)));
     // The title and column heads of the planimetric compensation table that
     // both traverse kinds print.
@@ -182,6 +185,9 @@ public:
     void KeepAllVisees(CStationDocument& document, bool withAttribute = false);
     // Everything kept back as it was; the stations and sights that moved are redrawn.
     void Restore(CStationDocument& document);
+    // The refusal of the first kept station or sighting that the run left
+    // with a value that is not a number; empty when there is none.
+    std::string FirstNonFinite() const;
 
 private:
     void Keep(CVisee& visee);
@@ -222,3 +228,10 @@ double FoldHalfTurn(double difference);
 double ComputeGisement(double x1, double y1, double x2, double y2);
 // The height difference of a sighting: distance / tan(zenith); 0 at 100 gon exactly.
 double ComputeDenivelee(double zenith, double distance);
+// The name of the first measure of the sighting that is not a number (its
+// direction, zenith angle, slope or horizontal distance, target height), or
+// nullptr when all are numbers.
+const char* NonFiniteMeasure(const CVisee& visee);
+// The message that refuses a run for a value that is not a number, naming
+// where it is (a sighting "de S vers P", a station, a pair).
+std::string NonFiniteMessage(const std::string& where, const char* what);

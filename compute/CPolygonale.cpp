@@ -235,7 +235,7 @@ void CPolygonale::EnsureStations() {
             v->EnsureStation(v->GetDocument() == m_pDocument ? byPoint.Find(v->m_strNumSt) : nullptr);
 }
 
-double CPolygonale::PublishToStations() {
+double CPolygonale::PublishToStations(bool heights) {
     double largest = 0.0;
     for (const auto& v : m_sommets) {
         CStationVavo* s = v->m_pStation;
@@ -250,7 +250,7 @@ double CPolygonale::PublishToStations() {
             s->m_dYst = v->m_dYst;
             s->Set(3, false);
         }
-        if (!(s->m_nFlags & CStationVavo::kKnownZ) && !s->HasPreciseGnssPosition()) {
+        if (heights && !(s->m_nFlags & CStationVavo::kKnownZ) && !s->HasPreciseGnssPosition()) {
             largest = std::max(largest, std::fabs(s->m_dZst - v->m_dZst));
             s->m_dZst = v->m_dZst;
             s->Set(4, false);

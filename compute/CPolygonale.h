@@ -43,8 +43,9 @@ public:
     // Gives every plain point of the network a document station for the run.
     void EnsureStations();
     // The vertices into their document stations, what they know left alone;
-    // the largest coordinate change written.
-    double PublishToStations();
+    // the largest coordinate change written. Without heights the stations
+    // keep their Z: the approximation fixes heights nothing gives at 100 m.
+    double PublishToStations(bool heights = true);
 
     // Assembly from the field book for the stations of the record's vertices
     // (every station when none are given).

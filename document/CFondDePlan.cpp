@@ -126,7 +126,7 @@ bool CFondDePlanDictionary::Load(std::uint16_t number) {
         constexpr unsigned int kYesNoQuestion = 4 | 32;
         constexpr int kIdYes = 6;
         const std::string question = kst::document::FillText(
-            "Le fichier attaché %s est introuvable, voulez vous le détacher?", {path});
+            "Le fichier attaché %s est introuvable, voulez-vous le détacher?", {path});
         if (kst::document::TellUser(question, kYesNoQuestion) == kIdYes) {
             map->m_nState = static_cast<std::uint16_t>(map->m_nState & ~CFondDePlan::kModified);
             Unload(number, true);
@@ -135,9 +135,9 @@ bool CFondDePlanDictionary::Load(std::uint16_t number) {
     }
     m_nCurrentId = number;
     const bool dgnFile = m_pDoc->IsDwgMode() && (map->m_nKind == 1 || Extension(path) == ".dgn");
-    m_pDoc->m_bReadingSiteDrawing = number == 0;
+    m_pDoc->m_bReadingKeptDrawing = true;
     const bool read = dgnFile ? m_pDoc->ImportDgn(path) : m_pDoc->ImportDwgDxf(path);
-    m_pDoc->m_bReadingSiteDrawing = false;
+    m_pDoc->m_bReadingKeptDrawing = false;
     m_nCurrentId = 0;
     return read;
 }

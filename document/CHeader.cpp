@@ -48,9 +48,9 @@ void CHeader::Serialize(platform::Archive& ar) {
     if (v > kCurrentVersion) {
         m_nLoadedVersion = v; // tells the reader the user has been told
         if (app) app->ShowMessage(GetString(54135), kIconInformation);
-        throw platform::ArchiveError(platform::ArchiveCause::BadSchema, "site file version " +
-                                                                            std::to_string(v) +
-                                                                            " is newer than this program");
+        throw platform::ArchiveError(platform::ArchiveCause::BadSchema,
+                                     "version " + std::to_string(v) +
+                                         " du fichier de site plus récente que ce programme");
     }
     m_nVersion = m_nLoadedVersion = v;
     ar.SetFileVersion(v);

@@ -15,11 +15,10 @@
 
 #include "building/CReseau.h"
 #include "building/shares/CTantieme.h"
-#include "checker/rulebook/CCahierDesCharges.h"
 #include "building/sketch/CReseauDocument.h"
+#include "checker/rulebook/CCahierDesCharges.h"
 #include "codification/CCode.h"
 #include "codification/CShapeDirectory.h"
-#include "settings/CShapeRecord.h"
 #include "codification/CShapeToObjectRule.h"
 #include "codification/CStyleAttribut.h"
 #include "codification/CSurveyedLine.h"
@@ -43,8 +42,8 @@
 #include "fieldbook/CPolygonalSegment.h"
 #include "fieldbook/CVisee.h"
 #include "geodesy/CAssociationEllipseProjection.h"
-#include "gis/cadastre/XCadastreDocument.h"
 #include "geodesy/CProjectionPlane.h"
+#include "gis/cadastre/XCadastreDocument.h"
 #include "gis/sheets/XCaseDocument.h"
 #include "instruments/CDistoNotify.h"
 #include "instruments/CLinkThread.h"
@@ -57,6 +56,7 @@
 #include "platform/system/Event.h"
 #include "platform/system/FileLock.h"
 #include "platform/system/FileReplace.h"
+#include "settings/CShapeRecord.h"
 #include "settings/XDico.h"
 #include "settings/XLogicalFont.h"
 
@@ -86,7 +86,7 @@ class XViseePositionIndex;
 namespace platform::drawing {
 class Editor;
 class LinetypeTableRecord;
-}
+} // namespace platform::drawing
 struct XReceiverState;
 
 class CKestDoc : public XCadDoc,
@@ -116,7 +116,8 @@ public:
     CVisee* FindVisee(std::string_view point) const override;
     void MakeKnownAndRedraw(CVisee& visee) override;
     CVisee* FileVisee(std::unique_ptr<CVisee> visee) override;
-    int ParsePointsOf(std::string_view text, XPolyline& polyline, std::vector<CVisee*>& visees) const override;
+    int ParsePointsOf(std::string_view text, XPolyline& polyline,
+                      std::vector<CVisee*>& visees) const override;
     using XCadastreDocument::FindContour;
 
     // Stamps the current usage record (for true and false alike), then sets
@@ -341,8 +342,8 @@ public:
     struct TextOverlapCount {
         int moved = 0, setAside = 0, left = 0;
     };
-    TextOverlapCount SeparateOverlappingTexts(const std::vector<std::string>& layers, const std::string& exclusion,
-                                              double percent);
+    TextOverlapCount SeparateOverlappingTexts(const std::vector<std::string>& layers,
+                                              const std::string& exclusion, double percent);
 
     // What the computations of a sighting read of the document.
     double GetDistanceScaleFactor() const override;
@@ -740,9 +741,10 @@ public:
     // 3D faces of a DWG-style import, waiting for JoinImportedFaces; they
     // keep their layer link but stand on no layer and mirror nothing.
     std::vector<std::unique_ptr<XSolid>> m_collectedFaces;
-    // Set while map 0, the site's own drawing, is read back: its 3D faces
-    // are the site's own, written by it, and stay faces.
-    bool m_bReadingSiteDrawing = false;
+    // Set while a drawing that is written back to its file is read: the
+    // site's own (map 0) or an attached map. Its 3D faces stay faces, or
+    // the next save would write them back as a mesh.
+    bool m_bReadingKeptDrawing = false;
     // Every arc of the entity list becomes its polyline; the arcs and their
     // mirrors go. Returns how many were turned.
     int ConvertArcsToPolylines();
@@ -1154,7 +1156,8 @@ public:
     // layer above the document (installed by it at start-up).
     struct PaletteHooks {
         // Merges the palette pages of the other library into the loaded one's.
-        std::function<void(const std::string& otherCodification, const std::string& loadedCodification)> merge;
+        std::function<void(const std::string& otherCodification, const std::string& loadedCodification)>
+            merge;
         // The icon file names of the palette items that belong to the
         // codification's own icons.
         std::function<std::vector<std::string>(const std::string& codification)> ownIcons;
@@ -1224,7 +1227,8 @@ public:
     // The offsets' hatching, through the pattern table and the hatching of
     // the drawing.
     bool HasHatchPattern(std::string_view name) const override { return FindHatchPattern(name) != nullptr; }
-    int HatchOutline(const std::vector<XEntity*>& outline, const HatchRequest& request, XCode* owner) override;
+    int HatchOutline(const std::vector<XEntity*>& outline, const HatchRequest& request,
+                     XCode* owner) override;
     bool AddPatternDashes(std::vector<XEntity*>& out, const std::string& pattern, std::size_t family,
                           const double p1[3], const double p2[3], int colour, const std::string& lineType,
                           double scale) override;

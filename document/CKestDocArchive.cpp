@@ -22,6 +22,7 @@
 #include "media/multimedia/XMultimedia.h"
 #include "platform/archive/Archive.h"
 #include "platform/system/FileReplace.h"
+#include "platform/text/SystemError.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
@@ -391,7 +392,8 @@ void CKestDoc::ReadDrawingObjects(Archive& ar) {
                          dynamic_cast<XChaise*>(entity) || dynamic_cast<XRef*>(entity) ||
                          dynamic_cast<XProfil*>(entity) || dynamic_cast<XShape*>(entity) ||
                          dynamic_cast<XCase*>(entity)))
-            throw ArchiveError(ArchiveCause::BadClass, "drawing objects cannot be kept by this version");
+            throw ArchiveError(ArchiveCause::BadClass,
+                               "cette version ne peut pas garder les objets de dessin");
         item.release();
         entities.emplace_back(entity);
     }
@@ -1117,6 +1119,7 @@ std::string FileFailureText(const std::exception& e) {
         default:
             break;
         }
+        return platform::text::SystemErrorText(*failure);
     }
     return e.what();
 }

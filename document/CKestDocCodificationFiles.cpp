@@ -270,7 +270,7 @@ void CKestDoc::CloneCodification(const std::vector<std::string>& themes) {
             for (const CCode* code : chosen) {
                 // A name that is no plain file name never reaches the file system.
                 if (!IsValidCodeName(code->m_strCode)) {
-                    PrintReportText(0, "Icone du code " + code->m_strCode +
+                    PrintReportText(0, "Icône du code " + code->m_strCode +
                                            " non copiée: nom de fichier invalide\n");
                     continue;
                 }
@@ -318,7 +318,7 @@ void CKestDoc::RenameCode(const std::string& oldName, const std::string& newName
         ++codes;
         if (base.empty()) continue;
         if (!iconsSafe) {
-            PrintReportText(0, "Icones du code " + oldName + " non renommées: nom de fichier invalide\n");
+            PrintReportText(0, "Icônes du code " + oldName + " non renommées: nom de fichier invalide\n");
             continue;
         }
         for (const fs::path& folder :

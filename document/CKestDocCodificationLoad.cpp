@@ -240,7 +240,7 @@ bool CKestDoc::LoadCodificationAtOpening() {
     const std::string name = m_strCodificationBase;
     LoadCodification(name.c_str());
     while (m_nCodificationState == 0) {
-        if (ShowMessage("La codification n'a pas été chargée voulez vous en charger une autre?",
+        if (ShowMessage("La codification n'a pas été chargée voulez-vous en charger une autre?",
                         kYesNoQuestion) != kIdYes) {
             // What was read must not be saved over the whole site.
             DeleteContents();

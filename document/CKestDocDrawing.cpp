@@ -330,10 +330,10 @@ void CKestDoc::LoadBlocksFromDwg() {
 void CKestDoc::LoadEntitiesFromDwg() {
     if (!m_pDwgDatabase) return;
     Database& db = *m_pDwgDatabase;
-    // An outside drawing's 3D faces make surfaces; the site's own faces,
-    // read back at opening, stay as the site drew them.
+    // An imported drawing's 3D faces make surfaces; those of the site's own
+    // drawing and of its maps, which are written back, stay faces.
     const bool collectFaces =
-        !m_bReadingSiteDrawing && kst::document::DocumentOptions().m_bImportTransformerFace3d != 0;
+        !m_bReadingKeptDrawing && kst::document::DocumentOptions().m_bImportTransformerFace3d != 0;
     // Only model space: the layouts' entities are the layouts' own. Those
     // there as the walk begins, by place, a few thousand handles at a time
     // (a copy of a million ids would come at the peak), erased ones passed

@@ -13,6 +13,7 @@
 #include "fieldbook/XViseeHolders.h"
 #include "geodesy/XMath.h"
 #include "platform/system/FileReplace.h"
+#include "platform/text/SystemError.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "surfaces/entities/XPolyline.h"
@@ -309,7 +310,7 @@ bool CKestDoc::ComputeStationZ(CVisee* visee) {
                  kIconInformation);
         return false;
     }
-    if (TellUser(Format("Z station: %.3lf\nVoulez vous l'enregistrer?", z), kIconQuestionYesNo) == 6) {
+    if (TellUser(Format("Z station: %.3lf\nVoulez-vous l'enregistrer?", z), kIconQuestionYesNo) == 6) {
         station->m_nFlags |= kStationComputedZ;
         station->m_dZst = z;
         UpdateDrawing(*station);
@@ -404,7 +405,8 @@ void CKestDoc::ExportKml(const ViseeSelection& selection) {
     try {
         platform::ReplaceFileContents(*path, kst::document::WriteViseesKml(selection));
     } catch (const std::system_error& error) {
-        TellUser(FillText(GetString(kCannotCreate), {*path}) + "\n" + error.code().message(),
+        TellUser(FillText(GetString(kCannotCreate), {*path}) + "\n" +
+                     platform::text::SystemErrorText(error.code()),
                  kst::document::kIconError);
     } catch (const std::exception& error) {
         TellUser(FillText(GetString(kCannotCreate), {*path}) + "\n" + error.what(),
@@ -422,7 +424,7 @@ void CKestDoc::RunCalibrationGNSS(XLinkView* view) {
     m_calibrationGnss.TakeOver(working);
     MarkDataModified();
     if (!view) return;
-    if (TellUser("Voulez vous appliquer les transformations à l'ensemble des visées de la station courante?",
+    if (TellUser("Voulez-vous appliquer les transformations à l'ensemble des visées de la station courante?",
                  kIconQuestionYesNo) != 6)
         return;
     CAssociationEllipseProjection* system = GetCoordinateSystem();

@@ -233,7 +233,7 @@ int CKestDoc::AddVisee(std::unique_ptr<CVisee>& visee, std::ptrdiff_t position, 
     if (CVisee* target = m_pAux20) {
         m_pAux20 = nullptr;
         if (m_arrVisees.Contains(target) &&
-            Ask(platform::text::Format("Voulez vous remplacer le point %s par la mesure reçue?",
+            Ask(platform::text::Format("Voulez-vous remplacer le point %s par la mesure reçue?",
                                        target->m_strPoint.c_str())) == kIdYes) {
             CDetectionData detection = target->GetDetection();
             target->CopyMeasurement(*visee);

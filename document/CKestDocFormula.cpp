@@ -163,9 +163,9 @@ int CKestDoc::ParsePointFormula(std::string_view text, XPointList& list, XPolyli
             const std::size_t comma = token.find(',', open);
             const std::size_t close = token.find(')', open);
             if (comma == std::string::npos && close == std::string::npos)
-                return error(Format("Erreur de synthaxe ',' ou ')' non trouvées: %s", token.c_str()));
+                return error(Format("Erreur de syntaxe ',' ou ')' non trouvées: %s", token.c_str()));
             if (comma != std::string::npos && close == std::string::npos)
-                return error(Format("Erreur de synthaxe ')' non trouvée: %s", token.c_str()));
+                return error(Format("Erreur de syntaxe ')' non trouvée: %s", token.c_str()));
             const char kind = token[open - 1];
             const bool withComma = comma != std::string::npos && comma < close;
             const bool radius = kind == 'R' || kind == 'r', centred = kind == 'C' || kind == 'c';

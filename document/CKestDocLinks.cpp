@@ -13,6 +13,7 @@
 #include "instruments/XLinkView.h"
 #include "platform/system/Processes.h"
 #include "platform/system/Waits.h"
+#include "platform/text/SystemError.h"
 #include "platform/text/Text.h"
 #include "settings/ProgramFolders.h"
 #include "settings/SectionValues.h"
@@ -478,8 +479,9 @@ void CKestDoc::RunTsmClosing(CRecepThreadInfo& link) {
 bool CKestDoc::OpenLinkSockets(CRecepThreadInfo& link) {
     auto connect = [&link](const std::string& host, long port) {
         if (port <= 0 || port > 65535 || !link.ClientSocket.Connect(host, static_cast<std::uint16_t>(port))) {
-            Inform(
-                platform::text::Format("Client  Connect() failed: %d", link.ClientSocket.Socket().Error()));
+            Inform(platform::text::Format(
+                "Connexion à l'instrument impossible : %s",
+                platform::text::SystemErrorText(link.ClientSocket.Socket().Error()).c_str()));
             link.ClientSocket.ShutdownAndClose();
             return false;
         }
@@ -504,7 +506,7 @@ bool CKestDoc::OpenLinkSockets(CRecepThreadInfo& link) {
             named && !link.CMDCOOMSocketPort.empty() ? std::atol(link.CMDCOOMSocketPort.c_str()) : 65521;
         if (!connect(named ? link.CMDCOOMAdresseIP : std::string("192.168.0.1"), port)) return false;
         if (!link.ClientSocket.SendText("@IWCCS,#BCC#0xDH")) {
-            Inform("Client  Send() failed");
+            Inform("Envoi à l'instrument impossible");
             link.ClientSocket.ShutdownAndClose();
             link.m_bConnected = false;
             return false;

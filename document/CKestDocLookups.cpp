@@ -172,7 +172,8 @@ bool ReadNumber(std::string_view& s, double& value) {
     const char* begin = s.data();
     if (!s.empty() && s.front() == '+') ++begin; // from_chars takes no plus sign
     auto [end, ec] = std::from_chars(begin, s.data() + s.size(), value);
-    if (ec != std::errc()) return false;
+    // "nan" and "inf" read as numbers there, and are no coordinates.
+    if (ec != std::errc() || !std::isfinite(value)) return false;
     s.remove_prefix(static_cast<std::size_t>(end - s.data()));
     return true;
 }

@@ -121,8 +121,10 @@ bool CKestDoc::ToggleCasterConnection() {
             extra = link->NtripTexts[2];
         }
         link->m_nGGACount = 0;
-        SlatevMsg("Connexion caster: %s:%d->%s", gps.ServerAddress.c_str(),
-                  static_cast<int>(gps.GprsSocketPort), address.mountPoint.c_str());
+        // On the status bar only: the information that stays on screen is
+        // the caster's answer, not that it is being asked.
+        SlatevMsgText("Connexion caster: %s:%d->%s", gps.ServerAddress.c_str(),
+                      static_cast<int>(gps.GprsSocketPort), address.mountPoint.c_str());
         return CasterRequest(address, extra);
     };
     if (!caster) SlatevMsg("%s", "Connexion IP...");
@@ -145,6 +147,8 @@ bool CKestDoc::ToggleCasterConnection() {
         }
     }
     if (!opened) {
+        // The status bar says the refusal too, not the attempt before it.
+        SlatevMsgText("%s", error.substr(0, error.find('\n')).c_str());
         LinkMessage(kMbIconInformation, error);
         return false;
     }

@@ -175,7 +175,7 @@ void CKestDoc::ReportStakeOutLog() {
                 PrintReport(-1,
                             "|        |     Coordonnées                   |         |         |         |\n");
                 PrintReport(-1,
-                            "| Points +------------+------------+---------+ Ecart X | Ecart Y | Ecart Z |\n");
+                            "| Points +------------+------------+---------+ Écart X | Écart Y | Écart Z |\n");
                 PrintReport(-1,
                             "|        |     X      |      Y     |   Z     |         |         |         |\n");
                 PrintReportText(-1, rule);

@@ -157,7 +157,7 @@ void CKestDoc::CalculVisees() {
         if (!station) {
             if (v.m_strStation.empty()) continue;
             const std::string question =
-                Format("La station %s n'existe pas, Voulez vous continuer?", v.m_strStation.c_str());
+                Format("La station %s n'existe pas, Voulez-vous continuer?", v.m_strStation.c_str());
             if (kst::document::TellUser(question, kQuestionOk) != 1) return; // Escape ends the run
             continue;
         }
@@ -257,8 +257,8 @@ bool CKestDoc::AnalyseDoublePoints() {
             const double dx = a.m_dXpt - b.m_dXpt, dy = a.m_dYpt - b.m_dYpt;
             if (std::fabs(dx) <= tol && std::fabs(dy) <= tol) continue;
             if (PrintReport(1,
-                            "Visées doubles sur %s depuis %s et %s hors tolérances:\nEcart en X: "
-                            "%12.3lf\nEcart en Y: "
+                            "Visées doubles sur %s depuis %s et %s hors tolérances:\nÉcart en X: "
+                            "%12.3lf\nÉcart en Y: "
                             "%12.3lf\n",
                             a.m_strPoint.c_str(), a.m_strStation.c_str(), b.m_strStation.c_str(), dx,
                             dy) != 1)
@@ -292,7 +292,7 @@ bool CKestDoc::AnalyseDoublePoints() {
             if (std::fabs(dx) > tol || std::fabs(dy) > tol) continue;
             if (std::fabs(dx) <= 0.00001 && std::fabs(dy) <= 0.00001) continue;
             PrintReport(-1,
-                        "Visées proches entre %s depuis %s et %s depuis %s:\tEcart en X: %12.3lf\tEcart en "
+                        "Visées proches entre %s depuis %s et %s depuis %s:\tÉcart en X: %12.3lf\tÉcart en "
                         "Y: %12.3lf\n",
                         a.m_strPoint.c_str(), a.m_strStation.c_str(), b.m_strPoint.c_str(),
                         b.m_strStation.c_str(), dx, dy);

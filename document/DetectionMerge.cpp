@@ -45,7 +45,7 @@ CVisee* TakeDetectionCandidate(CKestDoc& doc, const CVisee& incoming) {
     CVisee* candidate = doc.m_arrVisees.GetAt(doc.m_arrVisees.GetCount() - 1);
     if (doc.m_bAux18) {
         doc.m_bAux18 = false;
-    } else if (kst::document::TellUser("Voulez vous mettre à jour la dernière position de détection?",
+    } else if (kst::document::TellUser("Voulez-vous mettre à jour la dernière position de détection?",
                                        kst::document::kIconQuestionYesNo) != kIdYes) {
         return nullptr;
     }

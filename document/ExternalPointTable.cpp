@@ -10,6 +10,7 @@
 #include "settings/Texts.h"
 
 #include <charconv>
+#include <cmath>
 #include <unordered_set>
 
 using kst::document::kIconQuestionYesNo;
@@ -60,6 +61,19 @@ void Fill(CDataSet& set, const std::string& name, double x, double y, double z) 
 
 void Fill(CDataSet& set, const CVisee& visee) {
     Fill(set, visee.m_strPoint, visee.m_dXpt, visee.m_dYpt, visee.m_dZpt);
+}
+
+// A coordinate the table holds as the text "nan" or "inf" is no number: the
+// point keeps its own, and the report says so.
+bool Finite(CKestDoc& doc, const CDataSet& set, const std::string& name, bool planimetry, bool altimetry) {
+    if ((!planimetry || (std::isfinite(set.m_dX) && std::isfinite(set.m_dY))) &&
+        (!altimetry || std::isfinite(set.m_dZ)))
+        return true;
+    doc.PrintReportText(-1,
+                        platform::text::Format("Point %s: la table externe donne une coordonnée qui n'est "
+                                               "pas un nombre, le point n'est pas mis à jour\n",
+                                               name.c_str()));
+    return false;
 }
 
 bool HasZ(const CDataSet& set) {
@@ -167,6 +181,7 @@ int UpdateFromExternalTable(CKestDoc& doc, const std::vector<CVisee*>& visees, C
         if (!visee) continue;
         progress.Step(kViseeProgress, visee->m_strPoint);
         if (stations.count(visee->m_strPoint) || !FindRecord(set, visee->m_strPoint)) continue;
+        if (!Finite(doc, set, visee->m_strPoint, planimetry, altimetry)) continue;
         if (planimetry) {
             visee->m_dXpt = set.m_dX;
             visee->m_dYpt = set.m_dY;
@@ -186,6 +201,7 @@ int UpdateFromExternalTable(CKestDoc& doc, const std::vector<CVisee*>& visees, C
         if (!station) continue;
         progress.Step(kStationProgress, station->m_strNumSt);
         if (!FindRecord(set, station->m_strNumSt)) continue;
+        if (!Finite(doc, set, station->m_strNumSt, planimetry, altimetry)) continue;
         if (planimetry) {
             station->m_dXst = set.m_dX;
             station->m_dYst = set.m_dY;

@@ -277,7 +277,7 @@ bool ImportShapePaths(CKestDoc& doc, const std::vector<std::string>& paths, XGis
         if (!ImportShapeFiles(doc, {path}, services)) return false;
     }
     if (doc.m_arrShapeRules.GetCount() > 0 &&
-        services.AskYesNo("Voulez vous affecter les données suivant les règles d'importation?")) {
+        services.AskYesNo("Voulez-vous affecter les données suivant les règles d'importation?")) {
         if (ApplyShapeToObjectRules(doc, true))
             services.ShowMessage("Affectation de données réussie", Icon::Information);
         else

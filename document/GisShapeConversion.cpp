@@ -168,7 +168,7 @@ bool ConvertShapesToCodedObjects(CKestDoc& doc, CCode& code, const std::vector<X
     const XShape& first = *shapes.front();
     const std::string table = first.GetRecord()->m_strTable;
     if (ask &&
-        doc.ShowMessage(platform::text::Format("Voulez vous associer la table SIG %s au code %s et générer "
+        doc.ShowMessage(platform::text::Format("Voulez-vous associer la table SIG %s au code %s et générer "
                                                "l'ensemble des objets topographiques correspondants?",
                                                table.c_str(), code.m_strCode.c_str()),
                         kQuestionYesNo) != kYes)
@@ -202,7 +202,7 @@ bool ConvertShapesToCodedObjects(CKestDoc& doc, CCode& code, const std::vector<X
             made = MakeSymbol(doc, code, *shape);
         else if (IsLineType(shape->m_nGeometryType))
             made = MakeAlignment(doc, code, *shape);
-        if (!made && doc.ShowMessage("Erreur d'affectation. Voulez vous continuer?", kQuestionYesNo) != kYes)
+        if (!made && doc.ShowMessage("Erreur d'affectation. Voulez-vous continuer?", kQuestionYesNo) != kYes)
             break;
     }
     if (app) app->EndProgress();

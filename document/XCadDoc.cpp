@@ -124,7 +124,7 @@ XLayer* XCadDoc::AddLayer(std::string_view name, std::ptrdiff_t index, bool show
 
 XLayer* XCadDoc::AskAddLayer(std::string_view name) {
     if (SkipLeadingBlanks(name).empty()) return nullptr;
-    if (!AnsweredYes("Voulez vous ajouter le plan %s?", name)) return nullptr;
+    if (!AnsweredYes("Voulez-vous ajouter le plan %s?", name)) return nullptr;
     return AddLayer(name, 1, false);
 }
 
@@ -143,7 +143,7 @@ XStyle* XCadDoc::AddStyle(std::string_view name, std::ptrdiff_t index) {
 
 XStyle* XCadDoc::AskAddStyle(std::string_view name) {
     if (SkipLeadingBlanks(name).empty()) return nullptr;
-    if (!AnsweredYes("Voulez vous ajouter le style %s?", name)) return nullptr;
+    if (!AnsweredYes("Voulez-vous ajouter le style %s?", name)) return nullptr;
     return AddStyle(name, -1);
 }
 

@@ -687,12 +687,12 @@ bool XRef::WriteHelmertReport(bool transformed) {
         out += "TRANSFORMATION DE HELMERT\n\n";
         out += Format("Translation en X:;%.3lf\n", m_helmert.GetTranslationX());
         out += Format("Translation en Y:;%.3lf\n", m_helmert.GetTranslationY());
-        out += Format("Echelle en X:;%.13lf\n", GetHelmertScale(m_helmert));
-        out += Format("Echelle en Y:;%.13lf\n", GetHelmertScale(m_helmert));
+        out += Format("Échelle en X:;%.13lf\n", GetHelmertScale(m_helmert));
+        out += Format("Échelle en Y:;%.13lf\n", GetHelmertScale(m_helmert));
         out += Format("Rotation:;%.9lf gr\n", m_helmert.m_dAngle * 200 / std::numbers::pi);
         out += Format("Erreur moyenne quadratique (EMQ):;%.1lf cm\n", m_helmert.m_dEMQ * 100);
-        out += Format("Ecart moyen:;%.1lf cm\n", m_helmert.m_dEcartMoyen * 100);
-        out += Format("Ecart max:;%.1lf cm\n\n\n", m_helmert.m_dEcartMax * 100);
+        out += Format("Écart moyen:;%.1lf cm\n", m_helmert.m_dEcartMoyen * 100);
+        out += Format("Écart max:;%.1lf cm\n\n\n", m_helmert.m_dEcartMax * 100);
         out += "Ensemble des points homologues\n";
         out += ";N° Point;X brut;Y brut;X terrain;Y terrain\n";
         int number = 0;
@@ -716,7 +716,7 @@ bool XRef::WriteHelmertReport(bool transformed) {
         if (rows > 0) out += Format(";;;;;;;%.3lf\n", sum / rows);
     } else {
         out +=
-            "Référence du plan;Référence des points;X Terrain;Y Terrain;X Plan;YPlan;Ecarts en distances (en "
+            "Référence du plan;Référence des points;X Terrain;Y Terrain;X Plan;YPlan;Écarts en distances (en "
             "cm)\n";
         int number = 0;
         for (const auto& pair : m_homologousPoints) {

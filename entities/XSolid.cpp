@@ -120,8 +120,11 @@ bool XSolid::WriteDwg(ObjectId space) {
         }
         // A kind outside the three writes nothing.
         if (!quad) return nullptr;
+        // A 3D face is its corners' heights: without them it is another
+        // figure. Solids and traces lie flat without the "3D" option.
+        const bool heights = is3D || m_kind == kFace;
         for (int i = 0; i < 4; ++i)
-            quad->SetPointAt(i, {m_corners[i][0], m_corners[i][1], is3D ? m_corners[i][2] : 0.0});
+            quad->SetPointAt(i, {m_corners[i][0], m_corners[i][1], heights ? m_corners[i][2] : 0.0});
         return quad;
     });
 }
@@ -158,8 +161,9 @@ void XSolid::ReadDwg(const ObjectId& id) {
         }
         BaseReadDwg(id);
         m_kind = kind;
-        // Without the "3D" option the mirror is flat, not the solid.
-        const bool heights = !m_pDoc || m_pDoc->Is3D();
+        // A solid's mirror is flat without the "3D" option, not the solid;
+        // a face's mirror always holds its heights.
+        const bool heights = kind == kFace || !m_pDoc || m_pDoc->Is3D();
         for (int i = 0; i < 4; ++i) {
             m_corners[i][0] = corners[i][0], m_corners[i][1] = corners[i][1];
             if (heights) m_corners[i][2] = corners[i][2];

@@ -297,7 +297,7 @@ bool CVisee::ConfirmDelete() {
     if (!m_codeVertices.empty()) {
         const std::string text =
             Format("La visée de %s sur %s est référencée par un %d objet(s) topographique(s), sa suppression "
-                   "entrainera la suppression des noeuds de ces objets: voulez vous supprimer la visée?",
+                   "entraînera la suppression des noeuds de ces objets: voulez-vous supprimer la visée?",
                    m_strStation.c_str(), m_strPoint.c_str(), static_cast<int>(m_codeVertices.size()));
         if (CViseeDocument::ShowCurrentMessage(text, kMbYesNo | kMbIconQuestion) != kIdYes) return false;
         DetachCodeObjects();

@@ -78,7 +78,7 @@ int CVisee::ComputeCoord(const CViseeStation& station, CViseeDocument& document,
     auto compare = [&](const char* axis, double stored, double computed, double limit) {
         if (!report || result == 2 || std::fabs(stored - computed) <= limit) return;
         if (document.PrintReport(
-                1, "Coordonnées connues hors tolérances:%s -> %s: %s %.4lf <> %.4lf: Ecart %.4lf\n",
+                1, "Coordonnées connues hors tolérances:%s -> %s: %s %.4lf <> %.4lf: Écart %.4lf\n",
                 m_strStation.c_str(), m_strPoint.c_str(), axis, stored, computed,
                 stored - computed) == kIdCancel)
             result = 2;

@@ -213,5 +213,10 @@ int DecodeCompanionMessage(CKestDoc& doc, const std::string& message, CVisee& ob
         return Position(doc, message, observation, link, view, true);
     if (message.find("coordonnees") != std::string::npos)
         return Position(doc, message, observation, link, view, false);
+    // A text of no kind known here is named, so that it is not lost unseen;
+    // a long one by its start.
+    constexpr std::size_t kShown = 120;
+    SlatevMsgText("Texte du compagnon non traité : %s%s", message.substr(0, kShown).c_str(),
+                  message.size() > kShown ? "…" : "");
     return 0;
 }

@@ -72,14 +72,14 @@ int MergeDetection(CKestDoc& doc, const std::string& path, const XDetectionLayou
         const std::string& point = items[layout.point];
         CVisee* sight = doc.FindVisees({}, point, false, nullptr);
         if (!sight) {
-            if (AskFieldBook(Format("Viséee %s non trouvée: fusion non réalisée. Voulez vous continuer?",
+            if (AskFieldBook(Format("Viséee %s non trouvée: fusion non réalisée. Voulez-vous continuer?",
                                     point.c_str()),
                              kFieldBookQuestion) != kIdYes)
                 break;
             continue;
         }
         if (!sight->GetDetection().m_strDetecteur.empty() &&
-            AskFieldBook(Format("La visée %s contient déjà des données de détection voulez vous les "
+            AskFieldBook(Format("La visée %s contient déjà des données de détection voulez-vous les "
                                 "remplacer?",
                                 point.c_str()),
                          kFieldBookQuestion) != kIdYes)

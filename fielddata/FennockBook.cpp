@@ -103,6 +103,13 @@ int ImportFennock(CKestDoc& doc, const std::string& path) {
                 v->m_strCode = w[7];
                 merge |= CKestDoc::kMergeCode;
             }
+            if (RefuseAbsurdMeasures(*v, damaged, file.LineNumber(), dz != -1)) {
+                // What was refused does not replace the sight's own measures either.
+                if (!(v->m_nFlags & (CVisee::kAnglesOnly | CVisee::kWithDistance)))
+                    merge &= ~std::uint32_t{CKestDoc::kMergeAz | CKestDoc::kMergeDz};
+                if (!(v->m_nFlags & (CVisee::kDecoderState | CVisee::kWithDistance)))
+                    merge &= ~std::uint32_t{CKestDoc::kMergeDsp};
+            }
             doc.AddVisee(v, -1, merge);
         } else if (kind == "Point") {
             if (w.size() < 7) continue;

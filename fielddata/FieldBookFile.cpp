@@ -229,6 +229,45 @@ void MarkDistanceMeasured(CVisee& visee) {
     }
 }
 
+bool RefuseAbsurdMeasures(CVisee& v, XDamagedLines& damaged, int line) {
+    return RefuseAbsurdMeasures(v, damaged, line,
+                                (v.m_nFlags & (CVisee::kAnglesOnly | CVisee::kWithDistance)) != 0);
+}
+
+bool RefuseAbsurdMeasures(CVisee& v, XDamagedLines& damaged, int line, bool anglesRead) {
+    using platform::text::Format;
+    bool angles = true, distance = true;
+    if (v.m_dAz < 0.0 || v.m_dAz > 400.0) {
+        damaged.Add(Format("Direction %.4lf gon hors de 0-400 gon, non mesurée", v.m_dAz), line);
+        angles = false;
+    }
+    if (v.m_dDz < 0.0 || v.m_dDz > 400.0 || (anglesRead && v.m_dDz == 0.0)) {
+        damaged.Add(Format("Angle zénithal %.4lf gon hors de 0-400 gon, non mesuré", v.m_dDz), line);
+        angles = false;
+    }
+    if (v.m_dDsp < 0.0 || v.m_dDh < 0.0) {
+        damaged.Add(Format("Distance négative %.3lf m, non mesurée", v.m_dDsp < 0.0 ? v.m_dDsp : v.m_dDh),
+                    line);
+        distance = false;
+    }
+    constexpr std::uint32_t kKinds = CVisee::kAnglesOnly | CVisee::kDecoderState | CVisee::kWithDistance;
+    const std::uint32_t kinds = v.m_nFlags & kKinds;
+    const bool hadAngles = kinds & (CVisee::kAnglesOnly | CVisee::kWithDistance);
+    const bool hadDistance = kinds & (CVisee::kDecoderState | CVisee::kWithDistance);
+    if (!angles) v.m_dAz = v.m_dDz = 0.0;
+    if (!distance) v.m_dDsp = v.m_dDh = v.m_dDhc = 0.0;
+    if (angles && distance) return false;
+    v.m_nFlags &= ~kKinds;
+    const bool keptAngles = hadAngles && angles, keptDistance = hadDistance && distance;
+    if (keptAngles && keptDistance)
+        v.m_nFlags |= CVisee::kWithDistance;
+    else if (keptAngles)
+        v.m_nFlags |= CVisee::kAnglesOnly;
+    else if (keptDistance)
+        v.m_nFlags |= CVisee::kDecoderState;
+    return true;
+}
+
 int AskFieldBook(const std::string& text, unsigned int type) {
     return kst::document::TellUser(text, type);
 }

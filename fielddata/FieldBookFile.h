@@ -151,6 +151,15 @@ private:
 void MarkAngleMeasured(CVisee& visee);
 void MarkDistanceMeasured(CVisee& visee);
 
+// The values of a sight that no instrument gives: a negative distance, a
+// zenith angle outside 0-400 gon or of exactly 0 (when the angles were
+// read), a direction outside 0-400 gon, all in gon after the file's unit.
+// Each is named in damaged with its line, and is left unmeasured (the kind
+// bits follow): the file's value is not filed as a measurement. True when
+// one was found.
+bool RefuseAbsurdMeasures(CVisee& visee, XDamagedLines& damaged, int line);
+bool RefuseAbsurdMeasures(CVisee& visee, XDamagedLines& damaged, int line, bool anglesRead);
+
 // A box of the readers through the document's messages; the answer.
 int AskFieldBook(const std::string& text, unsigned int type);
 

@@ -14,7 +14,7 @@ const std::vector<XFieldBookImportCommand>& FieldBookImportCommands() {
     static const std::vector<XFieldBookImportCommand> commands{
         {"Format SOKKIA...", "Importe un carnet au format SOKKIA", "sokkia", "*.*", "SOKKIA (*.*)|*.*||",
          ImportCarnetSokkia},
-        {"Format TrimBle...", "Importe un carnet au format AGA", "aga", "*.aga;*.job;*.jxl",
+        {"Format Trimble...", "Importe un carnet au format AGA", "aga", "*.aga;*.job;*.jxl",
          "Kest (*.aga)|*.*||", ImportCarnetGeotronics},
         {"Format LEICA...", "Importe un carnet au format LEICA", "gsi", "*.gsi", "Kest (*.gsi)|*.*||",
          ImportCarnetLeica},

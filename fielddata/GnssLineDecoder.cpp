@@ -267,9 +267,18 @@ bool Context::ToPlane(double longitude, double latitude, double height) {
     // Without a geoid grid the height stays ellipsoidal (tens of metres above
     // the altitude): the site says so once, never passing it off as one.
     thread_local std::string notice;
-    if (!system->GetGrilleGeoide() &&
-        TakeSiteNotice(doc, notice.assign("ellipsoidal:").append(system->m_strNom)))
-        SlatevMsg("%s", FillMessage(GetString(26178), {system->m_strNom}).c_str());
+    if (!system->GetGrilleGeoide()) {
+        if (TakeSiteNotice(doc, notice.assign("ellipsoidal:").append(system->m_strNom)))
+            SlatevMsg("%s", FillMessage(GetString(26178), {system->m_strNom}).c_str());
+        // The sighting filed says so itself, in the field book's heights
+        // text, so that its height is never taken for an altitude later.
+        std::string& heights = v.m_strAttrib[5];
+        if (!heights.ends_with(kEllipsoidalMark)) {
+            if (!heights.empty()) heights += " - ";
+            heights += kEllipsoidalMark;
+            KeepShort(heights);
+        }
+    }
     return true;
 }
 
@@ -525,7 +534,15 @@ std::size_t FindMessageStart(const char* buffer, std::size_t length, std::size_t
 }
 
 int DecodeGPSLine(CKestDoc& doc, std::string_view line, CVisee* observation, CRecepThreadInfo* link) {
-    if (line.empty() || line.size() > kMaxGnssLine) return 0;
+    if (line.empty()) return 0;
+    if (line.size() > kMaxGnssLine) {
+        // Too long to be read at once: its sentences are lost to the flow,
+        // and counted with what a flood costs.
+        if (link && observation)
+            link->CountLostMessages(std::max<std::uint64_t>(
+                1, static_cast<std::uint64_t>(std::count(line.begin(), line.end(), '\n'))));
+        return 0;
+    }
     std::call_once(g_precisionTickOnce, [] { g_lastPrecisionTick.store(platform::TickCount()); });
     // Without an observation the sentences still write the receiver state;
     // what they would write to one goes to a scratch one that no document
@@ -564,5 +581,9 @@ int DecodeGPSLine(CKestDoc& doc, std::string_view line, CVisee* observation, CRe
     // Only a line that delivered a position gets the GNSS fields: a relayed
     // total-station measurement alone keeps its target height.
     if (c.delivered && observation && c.system) Complete(c);
+    // A text of several positions gives its last: the others are lost to
+    // the flow, and counted with what a flood costs.
+    if (link && observation && c.positions > 1)
+        link->CountLostMessages(static_cast<std::uint64_t>(c.positions - 1));
     return c.result;
 }

@@ -88,9 +88,11 @@ struct Context {
     CAssociationEllipseProjection* system;
     int result = 0;
     bool delivered = false;
+    int positions = 0; // delivered by the text, the last one kept
 
     void Delivered() {
         delivered = true;
+        ++positions;
         if (result == 0) result = 1;
     }
     // Step 5: the plane conversion of the observation's WGS84 position into
@@ -104,6 +106,10 @@ struct Context {
     mutable std::uint64_t m_now = 0;
     mutable bool m_hasNow = false;
 };
+
+// Ends the heights text (ATTRIBF) of a position whose height stayed
+// ellipsoidal, the system having no geoid grid.
+inline constexpr std::string_view kEllipsoidalMark = "hauteur ellipsoïdale";
 
 // A position dropped for want of plane coordinates (no coordinate system,
 // or a conversion that fails) is told once each time the link starts.

@@ -100,7 +100,7 @@ void BubbleState(Context& c, const Fields& f) {
         static const char* const kStates[] = {"Non calibrée", "Calibrée", "En cours d'initialisation",
                                               "calibration expirée",
                                               "calibration invalide à cause de la température"};
-        SlatevMsg("Etat de la bulle: %s", state >= 0 && state < 5 ? kStates[state] : "");
+        SlatevMsg("État de la bulle: %s", state >= 0 && state < 5 ? kStates[state] : "");
         bubble.m_nDernierEtat = static_cast<std::int16_t>(state);
     }
     if (state == 1) {

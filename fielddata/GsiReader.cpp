@@ -379,6 +379,8 @@ int ImportCarnetLeica(CKestDoc& doc, const std::string& path) {
         }
         if (damage.Any()) damaged.Add(damage.Words() + ", valeur(s) non mesurée(s)", file.LineNumber());
         Decode(doc, line, station, visee, prismHeight, true, codes, damage);
+        // The sight the line measured, before a later line files it.
+        if (visee) RefuseAbsurdMeasures(*visee, damaged, file.LineNumber());
     }
     if (visee) {
         if (station) visee->m_strStation = station->m_strNumSt;

@@ -467,6 +467,7 @@ void ColumnLayout(CKestDoc& doc, XFieldBookFile& file, XFieldBookImport& import,
         if (stationLine && station) station->m_dHt = ToDouble(word(next++));
         v->m_strCode = FieldText(word(next++));
         const std::string_view offset = word(next);
+        RefuseAbsurdMeasures(*v, damaged, file.LineNumber(), true);
         CVisee* kept = nullptr;
         doc.AddVisee(v, -1, 0, &kept);
         if (kept && offset.size() == 4) {
@@ -528,6 +529,8 @@ int ImportCarnetTopcon(CKestDoc& doc, const std::string& path) {
         std::string error;
         DecodeGtsRecord(doc, record, station, visee, state, true, &error);
         if (!error.empty()) damaged.Add(error, lineOf(begin));
+        // The sight is filed at its point record; its measures come after.
+        if (visee && RefuseAbsurdMeasures(*visee, damaged, lineOf(begin))) visee->UpdateMirror();
     }
     return import.Finish(damaged);
 }

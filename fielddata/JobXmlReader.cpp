@@ -148,6 +148,7 @@ private:
         const int first = m_file.LineNumber();
         m_nIncomplete = 0;
         double number = 0;
+        bool zenithRead = false;
         while (Body(line, "</PointRecord>", first)) {
             if (Holds(line, "<Stakeout>")) {
                 while (Body(line, "</Stakeout>", first))
@@ -166,7 +167,10 @@ private:
                 visee->m_dAz = number * 200 / 180;
                 MarkAngleMeasured(*visee);
             } else if (Holds(line, "<VerticalCircle>")) {
-                if (Number(value, number)) visee->m_dDz = number * 200 / 180;
+                if (Number(value, number)) {
+                    visee->m_dDz = number * 200 / 180;
+                    zenithRead = true;
+                }
             } else if (Holds(line, "<EDMDistance>")) {
                 if (!Number(value, number)) continue;
                 visee->m_dDsp = number + m_dPrismConstant;
@@ -183,6 +187,7 @@ private:
         if (m_nIncomplete == first) return;
         if (m_bStation) visee->m_strStation = m_station;
         visee->m_dHp = m_dTargetHeight;
+        RefuseAbsurdMeasures(*visee, m_damaged, first, zenithRead);
         m_doc.AddVisee(visee, -1);
     }
 

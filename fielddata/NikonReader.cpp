@@ -102,6 +102,8 @@ private:
         v->m_dAz = az;
         v->m_dDz = dz;
         v->m_strCode = code;
+        // A distance comes with its zenith angle: one of 0 is none.
+        RefuseAbsurdMeasures(*v, m_damaged, m_nLine, dsp > 0);
         m_doc.AddVisee(v, -1);
     }
 
@@ -168,6 +170,7 @@ private:
         case '6': {
             auto v = Sight(f[1]);
             v->m_dAz = Value(f[2]);
+            RefuseAbsurdMeasures(*v, m_damaged, m_nLine, false);
             m_doc.AddVisee(v, -1);
             break;
         }
@@ -260,6 +263,7 @@ int ImportCarnetNikonDr2(CKestDoc& doc, const std::string& path) {
             v->m_dDsp = n[2];
             v->m_dAz = n[3];
             v->m_dDz = n[4];
+            RefuseAbsurdMeasures(*v, damaged, file.LineNumber(), !f[4].empty());
             doc.AddVisee(v, -1);
         }
     }

@@ -44,7 +44,7 @@ int WriteFieldBookExport(const std::string& path, const std::string& text, bool 
     std::error_code error;
     if (askComplete && std::filesystem::exists(path, error)) {
         const int answer =
-            AskFieldBook(Format("Le fichier %s existe déjà, voulez vous le compléter?", path.c_str()),
+            AskFieldBook(Format("Le fichier %s existe déjà, voulez-vous le compléter?", path.c_str()),
                          kYesNoCancel | kMbIconQuestion);
         if (answer == kIdCancel) return 0;
         // The old records stay in front: they are copied into the new file,

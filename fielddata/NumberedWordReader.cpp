@@ -81,15 +81,22 @@ bool NumberLabel(long label) {
 
 class XNumberedWordReader {
 public:
-    explicit XNumberedWordReader(CKestDoc& doc) : m_doc(doc) {}
+    XNumberedWordReader(CKestDoc& doc, XDamagedLines& damaged, const XFieldBookFile& file)
+        : m_doc(doc), m_damaged(damaged), m_file(file) {}
 
     // A word whose number cannot be read is not taken (the value stays
     // unmeasured, its measurement bit clear); false for it.
     bool Word(long label, std::string_view value) {
         double number = 0;
         // A number word left empty was not measured (the distance of a
-        // sight of angles only): it is passed over, and is no damage.
-        if (NumberLabel(label) && platform::text::Trim(value).empty()) return true;
+        // sight of angles only): it is passed over, and is no damage. An
+        // empty zenith angle is: the angles of the sight are not whole.
+        if (NumberLabel(label)) m_nValueLine = m_file.LineNumber();
+        if (NumberLabel(label) && platform::text::Trim(value).empty()) {
+            if (label != 8) return true;
+            m_bAnglesDamaged = true;
+            return false;
+        }
         if (NumberLabel(label) && !ReadMeasure(value, number)) return false;
         CVisee& v = *m_visee;
         switch (label) {
@@ -200,6 +207,7 @@ private:
             CloseStation(inFile);
         else if (m_record == Record::Point)
             ClosePoint(inFile);
+        m_bAnglesDamaged = false;
         if (inFile) m_notes.clear();
     }
 
@@ -230,18 +238,32 @@ private:
     void ClosePoint(bool inFile) {
         if (inFile && m_bStakeOut) {
             m_bStakeOut = false;
-            m_doc.PrintReport(-1, "Implantation point %s: Ecart en X %.3lf, Ecart en Y %.3lf\n",
+            m_doc.PrintReport(-1, "Implantation point %s: Écart en X %.3lf, Écart en Y %.3lf\n",
                               m_point.c_str(), m_dDelta1, m_dDelta2);
             return;
         }
         m_visee->m_strStation = m_station;
         m_visee->m_strPoint = m_point;
         if (inFile) m_visee->m_strCode += m_notes;
+        CVisee& v = *m_visee;
+        if (m_bAnglesDamaged) {
+            // Named where it was read; the direction alone is no measure of the sight.
+            v.m_dAz = v.m_dDz = 0;
+            const bool distance = v.m_nFlags & (CVisee::kDecoderState | CVisee::kWithDistance);
+            v.m_nFlags &= ~std::uint32_t{CVisee::kAnglesOnly | CVisee::kDecoderState | CVisee::kWithDistance};
+            if (distance) v.m_nFlags |= CVisee::kDecoderState;
+        }
+        m_bAnglesDamaged = false;
+        RefuseAbsurdMeasures(v, m_damaged, m_nValueLine);
         m_doc.AddVisee(m_visee, -1);
         m_visee = std::make_unique<CVisee>();
     }
 
     CKestDoc& m_doc;
+    XDamagedLines& m_damaged;
+    const XFieldBookFile& m_file;
+    bool m_bAnglesDamaged = false;
+    int m_nValueLine = 0; // the line of the open record's last number
     std::string m_station = "ST1";
     std::string m_point;
     Record m_record = Record::None;
@@ -262,7 +284,7 @@ int ImportCarnetGeotronics(CKestDoc& doc, const std::string& path) {
     if (file.NextLine(line) && line.rfind("<?xml", 0) == 0) return ImportJobXml(doc, path);
     XFieldBookImport import(doc, path);
     XDamagedLines damaged;
-    XNumberedWordReader reader(doc);
+    XNumberedWordReader reader(doc, damaged, file);
     if (file.LineNumber() > 0) {
         do {
             import.Step(file);

@@ -337,6 +337,7 @@ int ImportCarnetPdt(CKestDoc& doc, const std::string& path) {
         v->m_dDsp = reals[2];
         v->m_dHp = reals[3];
         v->m_nFlags |= CVisee::kWithDistance;
+        RefuseAbsurdMeasures(*v, damaged, file.LineNumber());
         if (app)
             app->SetStatusText(Format("Ligne %d, Station %s", file.LineNumber(), v->m_strStation.c_str()));
         doc.AddVisee(v, -1);

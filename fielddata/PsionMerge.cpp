@@ -14,7 +14,7 @@ int MergeCarnetPsion(CKestDoc& doc, const std::string& path) {
     XFieldBookImport import(doc, path);
     XDamagedLines damaged;
     const bool heights =
-        AskFieldBook("Voulez vous fusionner les hauteurs prismes?", kFieldBookQuestion) == kIdYes;
+        AskFieldBook("Voulez-vous fusionner les hauteurs prismes?", kFieldBookQuestion) == kIdYes;
     std::ptrdiff_t position = 0;
     bool force = false;
     bool unmatched = false;
@@ -52,7 +52,7 @@ int MergeCarnetPsion(CKestDoc& doc, const std::string& path) {
             } else if (force) {
                 accepted = v;
             } else if (AskFieldBook(
-                           Format("Fichier PSION nom de station incorrect sur point %s: voulez vous forcer "
+                           Format("Fichier PSION nom de station incorrect sur point %s: voulez-vous forcer "
                                   "la fusion?",
                                   point.c_str()),
                            kFieldBookQuestion) == kIdYes) {
@@ -71,7 +71,7 @@ int MergeCarnetPsion(CKestDoc& doc, const std::string& path) {
         position = start;
         unmatched = true;
         if (AskFieldBook(
-                Format("Impossible de synchroniser la visée de %s vers %s ligne %d, Voulez vous continuer?",
+                Format("Impossible de synchroniser la visée de %s vers %s ligne %d, Voulez-vous continuer?",
                        station.c_str(), point.c_str(), file.LineNumber()),
                 kFieldBookQuestion) != kIdYes)
             break;

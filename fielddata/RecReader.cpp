@@ -316,6 +316,8 @@ int ImportCarnetZeiss(CKestDoc& doc, const std::string& path) {
         bool unreadable = false;
         Decode(doc, line, state, true, columns, stationCode, nullptr, &unreadable);
         if (unreadable) damaged.Add("Valeur illisible, non mesurée", file.LineNumber());
+        // The sight the line measured, before a later line files it.
+        if (state.visee) RefuseAbsurdMeasures(*state.visee, damaged, file.LineNumber());
     }
     if (state.visee && state.valueCount != 0) doc.AddVisee(state.visee, -1);
     return import.Finish(damaged);

@@ -42,6 +42,24 @@ XMeasure Measure(std::string_view line, std::size_t begin, std::size_t end, doub
     return ReadMeasure(field, value) ? XMeasure::kRead : XMeasure::kUnreadable;
 }
 
+// Numbers stand right in their columns: a numeric field that holds
+// something but does not reach its last column (or that the line cuts) is
+// the sign of a record that lost a field, whose next fields sit shifted
+// into its columns (a code read as an angle).
+bool Aligned(std::string_view line, std::size_t begin, std::size_t end) {
+    if (begin >= line.size()) return true; // blank: cut where blanks were
+    const std::string_view field = line.substr(begin, std::min(end, line.size()) - begin);
+    if (Trim(field).empty()) return true;
+    return end <= line.size() && field.back() != ' ' && field.back() != '\t';
+}
+
+// Whether each of the numeric fields [begin, end) of a record stands right.
+bool Whole(std::string_view line, std::initializer_list<std::pair<std::size_t, std::size_t>> fields) {
+    for (auto [begin, end] : fields)
+        if (!Aligned(line, begin, end)) return false;
+    return true;
+}
+
 // The unit the header names, when it is not the one the field book is read
 // in: the file cannot be taken, since its values would be filed unconverted.
 std::string HeaderUnitError(std::string_view line, int number) {
@@ -67,6 +85,14 @@ public:
             m_damaged.Add(Format("Enregistrement %.2s trop court ligne %d", line.data(), number));
             return true;
         };
+        // A record whose numbers do not stand in their columns is not filed.
+        auto shifted = [&](std::initializer_list<std::pair<std::size_t, std::size_t>> fields) {
+            if (Whole(line, fields)) return false;
+            m_damaged.Add(
+                Format("Enregistrement %.2s décalé (un champ manque ou déborde), non mesuré ligne %d",
+                       line.data(), number));
+            return true;
+        };
         if (type == "00") {
             if (line.size() >= 8 && (line.substr(4, 4) == "SDR2" || line.substr(4, 4) == "SDR5"))
                 m_layout.shortForm = true;
@@ -75,6 +101,9 @@ public:
             Job(FieldText(Trim(ColumnField(line, 4, 20))));
         } else if (type == "02") {
             if (tooShort(s ? 64 : 100)) return;
+            if (s ? shifted({{8, 18}, {18, 28}, {28, 38}, {38, 48}})
+                  : shifted({{20, 36}, {36, 52}, {52, 68}, {68, 84}}))
+                return;
             m_note.clear();
             auto station = std::make_unique<CStationVavo>(&m_doc);
             station->m_strNumSt = Name(line, 4, s ? 8 : 20, s);
@@ -92,6 +121,7 @@ public:
             m_dTargetHeight = s ? Number(line, 4, 14) : Number(line, 4, 20);
         } else if (type == "08") {
             if (tooShort(s ? 38 : 68)) return; // the code, last, may have lost its blanks
+            if (s ? shifted({{8, 18}, {18, 28}, {28, 38}}) : shifted({{20, 36}, {36, 52}, {52, 68}})) return;
             auto v = std::make_unique<CVisee>();
             v->m_strPoint = Name(line, 4, s ? 8 : 20, s);
             const double first = s ? Number(line, 8, 18) : Number(line, 20, 36);
@@ -105,6 +135,7 @@ public:
             // The code, last, may have lost its blanks: the record is whole
             // once its horizontal angle is.
             if (line[2] == 'M' || tooShort(s ? 42 : 84)) return;
+            if (s ? shifted({{12, 22}, {22, 32}, {32, 42}}) : shifted({{36, 52}, {52, 68}, {68, 84}})) return;
             auto v = std::make_unique<CVisee>();
             v->m_strStation = Name(line, 4, s ? 8 : 20, s);
             v->m_strPoint = s ? Name(line, 8, 12, s) : Name(line, 20, 36, s);
@@ -119,9 +150,11 @@ public:
             if (dsp == XMeasure::kRead) MarkDistanceMeasured(*v);
             if (dsp == XMeasure::kUnreadable || dz != XMeasure::kRead || az != XMeasure::kRead)
                 Unread(number);
+            RefuseAbsurdMeasures(*v, m_damaged, number);
             File(v);
         } else if (type == "11") {
             if (tooShort(s ? 42 : 84)) return;
+            if (s ? shifted({{12, 22}, {22, 32}, {32, 42}}) : shifted({{36, 52}, {52, 68}, {68, 84}})) return;
             auto v = std::make_unique<CVisee>();
             v->m_strStation = Name(line, 4, s ? 8 : 20, s);
             v->m_strPoint = s ? Name(line, 8, 12, s) : Name(line, 20, 36, s);
@@ -146,6 +179,7 @@ public:
             const bool anglesOnly = dh == XMeasure::kBlank && height == XMeasure::kBlank;
             if (!angle || (!anglesOnly && (dh != XMeasure::kRead || height != XMeasure::kRead)))
                 Unread(number);
+            RefuseAbsurdMeasures(*v, m_damaged, number, false); // the zenith angle is derived
             File(v);
         } else if (type == "13" && line.substr(2, 2) == "NM") {
             const std::string note = FieldText(Trim(ColumnField(line, 4, 64)));
@@ -188,7 +222,7 @@ private:
         if (reference.empty()) {
             reference = job;
         } else if (reference != job &&
-                   AskFieldBook(Format("Référence dossier différente: %s <> %s, Voulez vous la remplacer",
+                   AskFieldBook(Format("Référence dossier différente: %s <> %s, Voulez-vous la remplacer",
                                        reference.c_str(), job.c_str()),
                                 kFieldBookQuestion) == kIdYes) {
             reference = job;

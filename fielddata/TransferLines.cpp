@@ -178,7 +178,7 @@ void XTransferPacer::SendNextLine(bool advance) {
     while (m_link.HasPendingCommand()) {
         if (waits == kAskAfterWaits && !asked) {
             asked = true;
-            if (m_link.Ask("Problème de communication, Voulez vous continuer?", kMbYesNo | kMbIconQuestion) !=
+            if (m_link.Ask("Problème de communication, Voulez-vous continuer?", kMbYesNo | kMbIconQuestion) !=
                 kIdYes) {
                 Interrupt();
                 return;

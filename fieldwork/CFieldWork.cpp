@@ -363,7 +363,7 @@ void CFieldWork::OnLinkState(std::uint32_t code, std::intptr_t value, bool anten
         // A sensor link's status record is the post's own copy.
         const std::unique_ptr<const CSensorStatut> status(reinterpret_cast<const CSensorStatut*>(value));
         LinkBeep(kSoundWarning);
-        if (m_nMesureMode != 0) TextToSpeech("Echec mesure");
+        if (m_nMesureMode != 0) TextToSpeech("Échec mesure");
         SlatevMsg("%s", status ? status->message.c_str() : link.StatusText.c_str());
         UpdateMesureStatus();
         break;
@@ -439,6 +439,15 @@ bool CFieldWork::ConvertPosition(CRecepThreadInfo& link) {
     position.m_dYpt = y;
     position.m_dZpt = z;
     link.SetVisee(position);
+    // The tablet's source cannot reach the site: its position brings the
+    // satellites and dilutions that a receiver's decoder gives the site.
+    if (link.FluxProtocol == links::kProtocolGpsSensor) {
+        m_doc.m_nNbSat = position.m_nNbSat;
+        m_doc.m_nGpsMode = static_cast<int>(position.m_dGpsMode);
+        if (position.m_dPdop > 0) m_doc.m_fPDOP = static_cast<float>(position.m_dPdop);
+        if (position.m_dHdop > 0) m_doc.m_fHDOP = static_cast<float>(position.m_dHdop);
+        if (position.m_dVdop > 0) m_doc.m_fVDOP = static_cast<float>(position.m_dVdop);
+    }
     return true;
 }
 
@@ -462,9 +471,15 @@ void CFieldWork::CheckDomain(double latitude, double longitude) {
     for (const CAssociationEllipseProjection& other : table.m_Systemes)
         if (HasDomain(other) && IsInDomain(other, latitude, longitude)) list += " - " + other.m_strNom;
     if (IsInDomain(*system, latitude, longitude)) {
-        if (Options().m_bValidationDonneesGPS)
-            SlatevMsg("Projection %s utilisée\nprojection(s) possible(s) %s", system->m_strNom.c_str(),
-                      list.c_str());
+        if (Options().m_bValidationDonneesGPS) {
+            std::string said = platform::text::Format("Projection %s utilisée\nprojection(s) possible(s) %s",
+                                                      system->m_strNom.c_str(), list.c_str());
+            // Said in the banner just after the notice that the heights are
+            // ellipsoidal, which it would replace: the banner keeps both.
+            if (!system->GetGrilleGeoide())
+                said = FillMessage(GetString(26178), {system->m_strNom}) + "\n" + said;
+            SlatevMsg("%s", said.c_str());
+        }
     } else {
         LinkMessage(
             kMbIconInformation,

@@ -60,8 +60,8 @@ void CFieldWork::OnRappelAntenne() {
                 threshold == 0.0 ||
                 LinkMessage(kMbYesNo | kMbIconQuestion,
                             platform::text::Format(
-                                "EcartType angulaire %.3lf GON, voulez vous ignorer le rappel en altimétrie?", a)) ==
-                    kIdYes;
+                                "EcartType angulaire %.3lf GON, voulez-vous ignorer le rappel en altimétrie?",
+                                a)) == kIdYes;
             // The instrument then aims horizontally at the prism.
             if (ignore) z = station->m_dZst + station->m_dHt - m_dHauteurPrisme;
         }

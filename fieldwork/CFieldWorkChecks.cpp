@@ -146,6 +146,10 @@ bool CFieldWork::AskAnglesOnly(CVisee& observation) {
             v.ComputeDh();
     };
     switch (choice) {
+    case 0:
+        // Escape: the sighting is given up, not filed.
+        if (index >= 0) m_doc.RemoveViseeAt(index);
+        return false;
     case 2:
         // Folded onto the previous point: it takes the angles, the new
         // sighting goes (only a filed one has a previous one to fold onto).
@@ -212,7 +216,7 @@ bool CFieldWork::CheckNewVisee(CVisee& o, bool newEntry) {
     if (!doublePointDone) {
         CVisee* d = autoDetect ? FindSightAtSamePosition(o) : nullptr;
         if (d && !(d->m_nFlags & kKnownPoint)) {
-            const std::string question = Format("Visée double sur %s:\nEcart en X: %.3lf Ecart en Y: "
+            const std::string question = Format("Visée double sur %s:\nÉcart en X: %.3lf Écart en Y: "
                                                 "%.3lf\nValidation du numéro de la visée?",
                                                 d->m_strPoint.c_str(), std::fabs(d->m_dXpt - o.m_dXpt),
                                                 std::fabs(d->m_dYpt - o.m_dYpt));

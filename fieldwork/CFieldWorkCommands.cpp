@@ -58,8 +58,9 @@ bool CFieldWork::OnLinkMessage(std::uint32_t message, std::uintptr_t wParam, std
     case kWmUser + 0x03:
         return true;
     case kWmUser + 0x06:
-        // A serial link tells a flood once it is over, with the bytes it
-        // cost (the link has logged it); the other links only that one came.
+        // A link tells a flood once its reader has caught up, with the whole
+        // messages it cost (the link has logged it); the other links only
+        // that one came.
         if (wParam != 0)
             SlatevMsgText("%s", platform::text::Format(GetString(60225).c_str(), link.Port.PortName.c_str(),
                                                        static_cast<unsigned long long>(wParam))

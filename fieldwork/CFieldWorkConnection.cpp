@@ -149,7 +149,7 @@ void CFieldWork::ConnecterAppareil(bool quiet) {
         }
     } else if (!init.empty() &&
                LinkMessage(kMbYesNo | kMbIconQuestion,
-                           "Voulez vous initialiser la liaison avec l'appareil?") == kIdYes) {
+                           "Voulez-vous initialiser la liaison avec l'appareil?") == kIdYes) {
         DispatchOrder(kOrderInitLiaison);
     }
     if (link.FormatFichier != links::kFamilyTrimbleSdk) {
@@ -176,7 +176,7 @@ void CFieldWork::OnLocalisationGps() {
         if (XAppServices* app = GetAppServices()) app->RebuildRibbon(1);
     };
     if (m_doc.m_pThreadGpsAntenne) {
-        if (LinkMessage(kMbYesNo | kMbIconQuestion, "Voulez vous arrêter la localisation par gps?") != kIdYes)
+        if (LinkMessage(kMbYesNo | kMbIconQuestion, "Voulez-vous arrêter la localisation par gps?") != kIdYes)
             return;
         m_doc.DisconnectGpsAntenna();
         ReleaseSiteSystem(m_doc);

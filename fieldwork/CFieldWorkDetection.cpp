@@ -152,13 +152,13 @@ bool CFieldWork::FileGnssDetection(std::unique_ptr<CVisee>& observation) {
     if (!options.m_bGpsDecimetrique) {
         if (!PassesGnssFilter(o)) return false;
         if (fix != 4 && fix != 9 &&
-            Ask(Format("Mode de mesures %s, voulez vous rejeter la mesure?", fix == 1   ? "AUTO"
+            Ask(Format("Mode de mesures %s, voulez-vous rejeter la mesure?", fix == 1   ? "AUTO"
                                                                              : fix == 2 ? "DGPS"
                                                                                         : "FLOAT")))
             return false;
     }
     if (!ConvertDetection(o)) {
-        if (!Ask("Projection géodésique invalide, voulez vous en choisir une autre?")) return false;
+        if (!Ask("Projection géodésique invalide, voulez-vous en choisir une autre?")) return false;
         if (!ChooseCoordinateSystem(m_doc, true) || !ConvertDetection(o)) return false;
     }
     CStationVavo* station =

@@ -375,7 +375,7 @@ void CFieldWork::OnMesureGps() {
         return;
     }
     if (mode != 4 && mode != 9 &&
-        LinkMessage(kMbYesNo | kMbIconQuestion, Format("Mode de mesures %s, voulez vous rejeter la mesure?",
+        LinkMessage(kMbYesNo | kMbIconQuestion, Format("Mode de mesures %s, voulez-vous rejeter la mesure?",
                                                        GpsModeName(mode))) == kIdYes)
         return;
     if (m_doc.m_fHPos > 0 && m_doc.m_fVPos > 0)

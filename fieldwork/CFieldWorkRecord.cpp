@@ -107,7 +107,7 @@ bool CFieldWork::PassesGnssFilter(const CVisee& o, std::string* doubt) {
                 *doubt = reason;
                 return true;
             }
-            if (Ask("Mesure hors tolérances: , voulez vous ignorer la mesure?\n" + reason)) return false;
+            if (Ask("Mesure hors tolérances: , voulez-vous ignorer la mesure?\n" + reason)) return false;
         }
     }
     return true;
@@ -161,17 +161,17 @@ bool CFieldWork::CheckGnssRecord(CVisee& o) {
         std::string reason;
         if (!PassesGnssFilter(o, &reason)) return false;
         if (!reason.empty())
-            doubts.Add("Mesure hors tolérances: , voulez vous ignorer la mesure?\n" + reason,
+            doubts.Add("Mesure hors tolérances: , voulez-vous ignorer la mesure?\n" + reason,
                        Format(GetString(60221).c_str(), reason.c_str()));
     }
     if (fix != 4 && fix != 9)
-        doubts.Add(Format("Mode de mesures %s, voulez vous rejeter la mesure?", FixModeName(fix)),
+        doubts.Add(Format("Mode de mesures %s, voulez-vous rejeter la mesure?", FixModeName(fix)),
                    Format(GetString(60222).c_str(), FixModeName(fix)));
     if (options.m_bValidationBulle) {
         const int state = m_doc.m_Bubble.GetState();
         if ((state == 1 || (!options.m_bCorrectionBulle && state != 0)) &&
             !CheckCoord(m_doc.m_tolerance, o.m_dHPos, false))
-            doubts.Add(Format("Erreur de bullage de %.3lf, voulez vous ignorer la mesure?", o.m_dHPos),
+            doubts.Add(Format("Erreur de bullage de %.3lf, voulez-vous ignorer la mesure?", o.m_dHPos),
                        Format(GetString(60223).c_str(), o.m_dHPos));
     }
     if (options.m_bMoyennage) {
@@ -209,7 +209,7 @@ bool CFieldWork::CheckGnssRecord(CVisee& o) {
     }
     const float hpos = m_doc.m_fHPos, vpos = m_doc.m_fVPos;
     if (!filtered && !CheckCoord(m_doc.m_tolerance, hpos, false))
-        doubts.Add(Format("Précision de la mesure hors tolérances %.3f m, voulez vous ignorer la mesure?",
+        doubts.Add(Format("Précision de la mesure hors tolérances %.3f m, voulez-vous ignorer la mesure?",
                           static_cast<double>(hpos)),
                    Format(GetString(60224).c_str(), static_cast<double>(hpos)));
     if (doubts.AskDrop()) return false;
@@ -284,7 +284,7 @@ void CFieldWork::OnEnregistrer() {
     } else if (link.ContinuActive && age > validity &&
                Ask(Format("Le flux de mesures a été interrompu, veuillez vérifier que la connexion avec "
                           "l'appareil est "
-                          "bien établie. La dernière mesure date de %.1lf secondes, voulez vous l'ignorer?",
+                          "bien établie. La dernière mesure date de %.1lf secondes, voulez-vous l'ignorer?",
                           static_cast<double>(age) / 1000.0)))
         return;
     if (link.DistanceMode && !(o->m_nFlags & CVisee::kWithDistance) && !gnss) {
@@ -323,6 +323,10 @@ void CFieldWork::CheckGnssStream() {
     if (m_bStreamSilent || m_nLastMesureTicks == 0 || !link.m_bRunning || !IsGnss()) return;
     const std::uint64_t now = ticks();
     if (now <= m_nLastMesureTicks || now - m_nLastMesureTicks <= GnssValidityMs(Options())) return;
+    // Bytes that keep coming are a flow that floods, not one that stopped:
+    // the loss is said by the link once it has caught up.
+    const std::uint64_t bytes = link.LastBytesTicks();
+    if (bytes != 0 && now >= bytes && now - bytes <= GnssValidityMs(Options())) return;
     // The receiver's last fix is not its fix now: shown as none until the
     // stream brings a position again.
     m_bStreamSilent = true;

@@ -358,7 +358,7 @@ void OnSightNameChanged(const CKestDoc& doc, CVisee& sight) {
 }
 
 std::string LocalisationQuestion(const CVisee& fix) {
-    return platform::text::Format("Voulez vous affecter les coordonnées de localisation obtenues avec une "
+    return platform::text::Format("Voulez-vous affecter les coordonnées de localisation obtenues avec une "
                                   "précision de %.3lf en planimétrie et %.2lf en altimétrie?",
                                   fix.m_dGpsHPos, fix.m_dGpsVPos);
 }

@@ -297,7 +297,7 @@ void CStationSetup::OnMiseEnStation() {
         return;
     }
     if (m_work.m_nMode == CFieldWork::kModeResection) {
-        if (LinkMessage(kMbYesNo | kMbIconQuestion, "Voulez vous annuler la mise en station?") == kIdYes)
+        if (LinkMessage(kMbYesNo | kMbIconQuestion, "Voulez-vous annuler la mise en station?") == kIdYes)
             CancelResection();
         return;
     }
@@ -368,7 +368,7 @@ void CStationSetup::CreateGnssPivot() {
     const bool recent = last != 0 && now >= last && now - last < validity;
     if (!recent &&
         LinkMessage(kMbYesNo | kMbIconQuestion,
-                    "Pas de réception de mesures de l'antenne GPS, voulez vous continuer?") != kIdYes)
+                    "Pas de réception de mesures de l'antenne GPS, voulez-vous continuer?") != kIdYes)
         return;
     const CVisee& fix = m_work.m_lastMesure;
     auto station = std::make_unique<CStationVavo>(&m_doc);

@@ -200,7 +200,7 @@ bool CDetectionCommands::IsEnabled(int command) const {
 void CDetectionCommands::OnDetection() {
     CRecepThreadInfo& link = m_doc.m_linkDetecteur;
     if (m_doc.m_pThreadDetecteur) {
-        if (LinkMessage(kMbYesNo | kMbIconQuestion, "Voulez vous arrêter la liaison avec le détecteur?") !=
+        if (LinkMessage(kMbYesNo | kMbIconQuestion, "Voulez-vous arrêter la liaison avec le détecteur?") !=
             kIdYes)
             return;
         ShowGasTrackerPane(m_doc, false);
@@ -261,12 +261,12 @@ void CDetectionCommands::OnPointDesigne() {
     }
     m_pViseeARemplacer = observation;
     if (observation)
-        SlatevMsg("Lancer une détection pour modifier la visee %s", observation->m_strPoint.c_str());
+        SlatevMsg("Lancer une détection pour modifier la visée %s", observation->m_strPoint.c_str());
     ShowDesignation();
 }
 
 void CDetectionCommands::ShowDesignation() {
     if (!setRibbonText) return;
     const CVisee* observation = ObservationToReplace();
-    setRibbonText(kCmdPointDesigne, observation ? "Visee " + observation->m_strPoint : "point désigné");
+    setRibbonText(kCmdPointDesigne, observation ? "Visée " + observation->m_strPoint : "point désigné");
 }

@@ -35,8 +35,8 @@ std::vector<CShapeFormat> GetShapeFormats(bool dwgMode) {
         {"Mapinfo File", "Fichier MapInfo (tab)", ".tab", ""},
         {"Mapinfo File", "Fichier MapInfo (MIF/MID)", ".mif", "FORMAT=MIF"},
         {"CSV", "CSV", ".csv", ""},
-        {"XLSX", "Tableur MS Office Open XML (XLSX)", ".xlsx", ""},
-        {"ODS", "Tableur open document (ODS)", ".ods", ""},
+        {"XLSX", "Tableur OOXML (XLSX)", ".xlsx", ""},
+        {"ODS", "Tableur OpenDocument (ODS)", ".ods", ""},
         {"FileGDB", "FileGDB", ".gdb", ""},
         {"GPKG", "GeoPackage", ".gpkg", ""},
     };

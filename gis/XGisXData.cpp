@@ -22,7 +22,8 @@ std::string Trim(const std::string& s) {
 }
 
 void ShowDrawingError(const pd::DrawingError& error, XGisExchangeServices& services) {
-    services.ShowMessage("\nError: " + std::to_string(static_cast<int>(error.Code())) + " - " + error.what(),
+    services.ShowMessage("\nErreur : " + std::to_string(static_cast<int>(error.Code())) + " - " +
+                             error.what(),
                          XGisExchangeServices::Icon::Information);
 }
 

@@ -152,8 +152,9 @@ void SetValue(OGRFeature& feature, int index, const SGisField& field, const SGis
 // that a new export does not keep stale ones of the old (a .prj from an
 // export with a coordinate system, say).
 std::vector<std::string> SidecarExtensions(const std::string& driver) {
-    if (driver == "ESRI Shapefile") return {".shp", ".shx", ".dbf", ".prj", ".cpg", ".qix", ".sbn", ".sbx"};
-    if (driver == "Mapinfo File") return {".tab", ".dat", ".map", ".id", ".ind", ".mif", ".mid"};
+    if (EQUAL(driver.c_str(), "ESRI Shapefile"))
+        return {".shp", ".shx", ".dbf", ".prj", ".cpg", ".qix", ".sbn", ".sbx"};
+    if (EQUAL(driver.c_str(), "MapInfo File")) return {".tab", ".dat", ".map", ".id", ".ind", ".mif", ".mid"};
     return {};
 }
 
@@ -275,7 +276,7 @@ bool IsGdalVersionSupported() {
 std::string OgrErrorText(int ogrError) {
     static const char* const texts[] = {
         "Pas assez de données",    "Pas assez de mémoire", "Géomètrie non supportée",
-        "Opération non supportée", "Données corrompues",   "Echec OGR",
+        "Opération non supportée", "Données corrompues",   "Échec OGR",
         "SRS non supporté",        "Handle invalide",      "Feature non existante"};
     if (ogrError < 1 || ogrError > 9) return {};
     return texts[ogrError - 1];
@@ -306,7 +307,9 @@ SOgrExportResult ExportOgrTable(const XOgrFormat& format, const std::string& fol
                              XGisExchangeServices::Icon::Error);
         return result;
     }
-    const bool shapefile = format.m_driver == "ESRI Shapefile";
+    // GDAL knows its drivers by their names whatever their case: so must
+    // the options that depend on the driver.
+    const bool shapefile = EQUAL(format.m_driver.c_str(), "ESRI Shapefile");
     auto layerType = static_cast<OGRwkbGeometryType>(table.m_objects.front().m_geometryType);
     if (TableHasHeights(table)) layerType = OGR_GT_SetZ(layerType);
     const GdalFailures gdalMessages;
@@ -343,8 +346,8 @@ SOgrExportResult ExportOgrTable(const XOgrFormat& format, const std::string& fol
     CPLStringList layerOptions;
     if (shapefile) layerOptions.AddString("ENCODING=UTF-8");
     // A CSV file keeps its geometry as a WKT column, else it would be lost.
-    if (format.m_driver == "CSV") layerOptions.AddString("GEOMETRY=AS_WKT");
-    if (format.m_driver == "Mapinfo File") {
+    if (EQUAL(format.m_driver.c_str(), "CSV")) layerOptions.AddString("GEOMETRY=AS_WKT");
+    if (EQUAL(format.m_driver.c_str(), "MapInfo File")) {
         const std::string bounds = MapInfoBounds(table);
         if (!bounds.empty()) layerOptions.AddString(bounds.c_str());
     }
@@ -644,7 +647,7 @@ bool MergeOgrLayerFields(std::vector<SGisField>& tableFields, const std::string&
             if (f.m_name == ogr.m_name) field = &f;
         if (field == nullptr) {
             std::string ask = "Le champ " + ogr.m_name + " n'existe pas dans la table " + tableName +
-                              " de la bibliothèque, voulez vous l'ajouter?";
+                              " de la bibliothèque, voulez-vous l'ajouter?";
             if (!services.AskYesNo(ask)) {
                 services.ShowMessage(differs, XGisExchangeServices::Icon::Information);
                 return false;
@@ -659,7 +662,7 @@ bool MergeOgrLayerFields(std::vector<SGisField>& tableFields, const std::string&
         if (conforms) continue;
         const std::string ask =
             Format1("La définition du champ %s n'est pas conforme à celle de la table de la "
-                    "bibliothèque, voulez vous mettre à jour la table de la bibliothèque?",
+                    "bibliothèque, voulez-vous mettre à jour la table de la bibliothèque?",
                     ogr.m_name);
         if (!services.AskYesNo(ask)) {
             services.ShowMessage(differs, XGisExchangeServices::Icon::Information);

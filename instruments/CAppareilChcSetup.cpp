@@ -62,7 +62,7 @@ const char* DialErrorText(std::int32_t error) {
     case 4:
         return "Erreur d'enregistrement sur le réseau téléphonique";
     case 5:
-        return "Echec de prise de ligne sur réseau téléphonique";
+        return "Échec de prise de ligne sur réseau téléphonique";
     default:
         return nullptr;
     }
@@ -178,7 +178,7 @@ bool CAppareil::InitChcRadio(CSetupProgress& progress) {
             // long to wait, so a silent radio cannot hold the link for ever.
             if (SetupNow() - since > kRadioQuestionMs) {
                 if (LinkMessage(kMbYesNo | kMbIconQuestion,
-                                "Voulez vous continuer à attendre l'initialisation de la radio") == kIdYes)
+                                "Voulez-vous continuer à attendre l'initialisation de la radio") == kIdYes)
                     since = SetupNow();
                 else
                     failed = true;
@@ -189,7 +189,7 @@ bool CAppareil::InitChcRadio(CSetupProgress& progress) {
         }
     }
     if (failed) {
-        Inform("Echec de la mise en route de la radio");
+        Inform("Échec de la mise en route de la radio");
         return false;
     }
     c.clear();
@@ -312,7 +312,7 @@ int CAppareil::ChcModemOnCaster(CSetupProgress& progress, const CGPSParam& param
         c.clear();
         if (chc.CHCGetCmdQuery(h, Query::ModemPowerStatus, c) != 0) {
             // Without the query the modem's state is never known.
-            Inform("Echec de l'initialisation du modem");
+            Inform("Échec de l'initialisation du modem");
             return 0;
         }
         std::int32_t status = 1;
@@ -330,7 +330,7 @@ int CAppareil::ChcModemOnCaster(CSetupProgress& progress, const CGPSParam& param
         if (status == 3) {
             c.clear();
             if (chc.CHCGetCmdPowerModem(h, 1, c) != 0) {
-                Inform("Echec de l'initialisation du modem");
+                Inform("Échec de l'initialisation du modem");
                 return 0;
             }
             progress.Step("modem arrêté, mise en route du modem");
@@ -341,7 +341,7 @@ int CAppareil::ChcModemOnCaster(CSetupProgress& progress, const CGPSParam& param
         SetupPause(kStartingPollMs);
     }
     if (!on) {
-        Inform("Echec de l'initialisation du modem");
+        Inform("Échec de l'initialisation du modem");
     } else {
         progress.Step("Connexion à l'APN");
         ChcModemDialParams dial{param.PhoneNumber, param.AccessPointLogin, param.AccessPointPassword,
@@ -373,8 +373,8 @@ int CAppareil::ChcModemOnCaster(CSetupProgress& progress, const CGPSParam& param
     bool connected = false;
     for (;;) {
         if (SetupNow() - dialled > kDialMs) {
-            SlatevMsg("TIMEOUT: Echec connexion à l'APN");
-            progress.Step("TIMEOUT: Echec connexion à l'APN");
+            SlatevMsg("TIMEOUT: Échec connexion à l'APN");
+            progress.Step("TIMEOUT: Échec connexion à l'APN");
             break;
         }
         c.clear();
@@ -445,7 +445,7 @@ int CAppareil::ChcModemOnCaster(CSetupProgress& progress, const CGPSParam& param
         }
         if (SetupNow() - period > kCasterQuestionMs) {
             if (LinkMessage(kMbYesNo | kMbIconQuestion,
-                            "Temps de connexion au caster expiré, voulez vous continuer?") != kIdYes)
+                            "Temps de connexion au caster expiré, voulez-vous continuer?") != kIdYes)
                 return 0;
             period = SetupNow();
         }

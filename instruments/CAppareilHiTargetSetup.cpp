@@ -439,7 +439,7 @@ bool CAppareil::HiTargetCalibration(std::uint8_t kind) {
     };
     if (kind < 2 || kind > 4) return false;
     const Calibration& c = kCalibrations[kind - 2];
-    if (LinkMessage(kMbYesNo | kMbIconQuestion, std::string(c.prompt) + "\nEtes vous prêt?") != kIdYes)
+    if (LinkMessage(kMbYesNo | kMbIconQuestion, std::string(c.prompt) + "\nÊtes-vous prêt ?") != kIdYes)
         return false;
     if (!HiTargetCommandMode(1)) {
         Inform("impossible de passer le récepteur en mode commande");
@@ -449,7 +449,7 @@ bool CAppareil::HiTargetCalibration(std::uint8_t kind) {
     // answer is what ends the procedure.
     WaitCursor cursor(*m_pRecepInfo);
     const bool calibrated = HiTargetCalibrate(kind);
-    Inform(calibrated ? c.success : "Echec de la procédure");
+    Inform(calibrated ? c.success : "Échec de la procédure");
     return calibrated;
 }
 

@@ -236,10 +236,10 @@ void CheckStonexAntenna(CAppareil& driver) {
     const std::string question =
         antennaLink ? Format("La constante d'antenne renseignée ne correspond pas à la somme de celle du "
                              "récepteur GNSS %.3lf et de l'offset déclaré dans le prisme courant %.3lf = "
-                             "%.3lf <> %.3lf\nVoulez vous la mettre à jour?",
+                             "%.3lf <> %.3lf\nVoulez-vous la mettre à jour?",
                              receiver, targetOffset, wanted, held)
                     : Format("La constante d'antenne renseignée ne correspond pas à celle du récepteur GNSS "
-                             "%.3lf <> %.3lf\nVoulez vous la mettre à jour?",
+                             "%.3lf <> %.3lf\nVoulez-vous la mettre à jour?",
                              held, receiver);
     if (LinkMessage(kMbYesNo | kMbIconQuestion, question) != kIdYes) return;
     param.AntennaOffset = wanted;

@@ -41,7 +41,55 @@ std::vector<std::string> Items(const std::string& line) {
     return items;
 }
 
+// A companion text longer than this is no text of its: it is given up
+// rather than held for ever.
+constexpr std::size_t kCompanionTextMax = 1 << 20;
+
 } // namespace
+
+std::vector<std::string> TakeCompanionTexts(std::string& bytes) {
+    std::vector<std::string> texts;
+    std::size_t at = 0;
+    const auto between = [](char c) {
+        return c == '\x04' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    };
+    for (;;) {
+        while (at < bytes.size() && between(bytes[at]))
+            ++at;
+        if (at >= bytes.size()) break;
+        std::size_t end = std::string::npos;
+        if (bytes[at] == '{') {
+            int depth = 0;
+            bool quoted = false, escaped = false;
+            for (std::size_t i = at; i < bytes.size(); ++i) {
+                const char c = bytes[i];
+                if (quoted) {
+                    if (escaped)
+                        escaped = false;
+                    else if (c == '\\')
+                        escaped = true;
+                    else if (c == '"')
+                        quoted = false;
+                } else if (c == '"') {
+                    quoted = true;
+                } else if (c == '{') {
+                    ++depth;
+                } else if (c == '}' && --depth == 0) {
+                    end = i + 1;
+                    break;
+                }
+            }
+            if (end == std::string::npos) break; // the rest is still on its way
+        } else {
+            end = bytes.find_first_of(std::string_view("\x04{", 2), at);
+            if (end == std::string::npos) end = bytes.size();
+        }
+        texts.push_back(bytes.substr(at, end - at));
+        at = end;
+    }
+    bytes.erase(0, at);
+    return texts;
+}
 
 double ReadJsonNumber(const std::string& text, const char* key, bool* found) {
     if (found) *found = false;
@@ -68,6 +116,7 @@ CClientSocket::~CClientSocket() = default;
 
 bool CClientSocket::Connect(const std::string& host, std::uint16_t port, int timeoutMs) {
     m_notifier.reset();
+    m_companionBytes.clear();
     if (!m_socket.Connect(host, port, timeoutMs)) return false;
     StartNotifications();
     return true;
@@ -94,9 +143,17 @@ void CClientSocket::OnReceive() {
     case links::kFamilyTopcon:
         HandleAtLines(text);
         break;
-    case links::kFamilyPendrake:
-        HandleJsonText(text);
+    case links::kFamilyPendrake: {
+        // Several texts may come in one read, and one text over several.
+        m_companionBytes += text;
+        for (const std::string& whole : TakeCompanionTexts(m_companionBytes))
+            HandleJsonText(whole);
+        if (m_companionBytes.size() > kCompanionTextMax) {
+            SlatevMsg("Texte du compagnon ignoré : plus de %zu octets sans fin de texte", kCompanionTextMax);
+            m_companionBytes.clear();
+        }
         break;
+    }
     default:
         m_pOwner->SetRecepText(text);
         m_pOwner->Post(CRecepThreadInfo::kMsgReceived, 0);
@@ -210,13 +267,14 @@ std::int32_t CClientSocket::HandleJsonText(const std::string& text) {
         SlatevMsg("L'EPSG sélectionné doit être 4326");
         return 0;
     }
-    m_pOwner->SetRecepText(text);
-    if (m_pOwner->hReceivedEvent) m_pOwner->hReceivedEvent->Set();
+    // Behind the text still being handled, never over it.
+    m_pOwner->QueueRecepText(text);
     return 1;
 }
 
 void CClientSocket::ShutdownAndClose() {
     m_notifier.reset();
+    m_companionBytes.clear();
     m_socket.Shutdown();
     m_socket.Close();
 }

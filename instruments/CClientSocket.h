@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class CRecepThreadInfo;
 class QSocketNotifier;
@@ -47,6 +48,8 @@ private:
     platform::io::TcpSocket m_socket;
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::mutex m_sendLock;
+    // The companion's bytes not yet a whole text.
+    std::string m_companionBytes;
 };
 
 class CServerSocket {
@@ -72,6 +75,12 @@ private:
     std::string m_allowed;
     std::unique_ptr<QSocketNotifier> m_notifier;
 };
+
+// The companion's whole texts at the head of what arrived, in order, taken
+// out of it: each JSON object from its brace to the one that closes it
+// (braces within strings do not count), or a text of another form up to an
+// EOT or the next object. An object not yet closed stays for the next read.
+std::vector<std::string> TakeCompanionTexts(std::string& bytes);
 
 // A JSON number after "key": its colon, then blanks and an opening quote
 // skipped; 0 when the key is absent or no number follows.

@@ -253,6 +253,7 @@ bool CRS232::AddReceived(CRecepThreadInfo* link, std::int32_t count, const char*
                 return false;
             }
             if (n > 0) {
+                if (link) link->NoteBytesReceived();
                 Append(link, chunk, static_cast<std::size_t>(n), handedOver);
                 // A complete message leaves at once, not when the burst ends:
                 // a reply awaited must not wait for the line to fall silent.
@@ -324,36 +325,46 @@ bool CRS232::CutMessages(CRecepThreadInfo* link, bool countUnread, bool holdBare
     return true;
 }
 
+namespace {
+
+// The whole messages of a text handed over: each ends with the link's end
+// character or a control end (ETX, EOT, ACK).
+std::uint64_t WholeMessages(const std::string& text, char eof) {
+    std::uint64_t count = 0;
+    for (const char c : text)
+        count += c == eof || c == 3 || c == 4 || c == 6;
+    return count;
+}
+
+} // namespace
+
 void CRS232::HandOver(CRecepThreadInfo* link, const std::string& message, bool countUnread) {
-    std::uint64_t floodOver = 0;
+    bool caughtUp = false;
     {
         std::lock_guard lock(link->RecepLock);
         if (link->RecepText.empty()) {
             link->m_unreadMessages = 0;
             link->RecepText = message;
-            floodOver = std::exchange(link->m_floodBytes, 0);
+            caughtUp = true;
         } else if (countUnread && !link->m_bNotifyDialog && ++link->m_unreadMessages >= 4) {
             // A fifth message nobody read: the newest message stands alone.
             // A dialog that keeps a field book reads all of it, however late.
             // Dropped by rule, never without a word: counted, and said once
             // the reader caught up, so that a flood is told once, whole.
+            const char eof = link->CMDEofChar ? static_cast<char>(link->CMDEofChar) : '\r';
+            const std::uint64_t dropped = WholeMessages(link->RecepText, eof);
             link->m_overflowBytes += link->RecepText.size();
-            link->m_floodBytes += link->RecepText.size();
+            link->m_floodMessages += dropped;
+            link->m_lostMessages += dropped;
             link->RecepText = message;
             link->m_unreadMessages = 0;
         } else {
             link->RecepText += message;
         }
     }
-    // Posted once the text is in place and the lock is free, so that a
+    // Said once the text is in place and the lock is free, so that a
     // receiver may read the text at once.
-    if (floodOver) {
-        std::fprintf(stderr, "kestrane: %s\n",
-                     platform::text::Format(GetString(60225).c_str(), PortName.c_str(),
-                                            static_cast<unsigned long long>(floodOver))
-                         .c_str());
-        link->Post(CRecepThreadInfo::kMsgOverflow, static_cast<std::uintptr_t>(floodOver));
-    }
+    if (caughtUp) link->TellLostMessages();
     if (link->NotifyByMessage)
         link->Post(CRecepThreadInfo::kMsgReceived);
     else if (platform::Event* e = link->WaitingReply ? link->hReplyEvent : link->hReceivedEvent)

@@ -14,6 +14,7 @@
 #include "platform/system/Waits.h"
 #include "platform/text/Text.h"
 #include "settings/TextSubstitution.h"
+#include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 
 #include <sys/socket.h>
@@ -139,10 +140,30 @@ void CRecepThreadInfo::Reset() {
 }
 
 bool CRecepThreadInfo::GetRecepText(std::string& out, bool clear) {
-    std::lock_guard lock(RecepLock);
-    out = RecepText;
-    if (clear) RecepText.clear();
+    bool next = false;
+    {
+        std::lock_guard lock(RecepLock);
+        out = RecepText;
+        if (clear) RecepText.clear();
+        if (clear && !m_queuedTexts.empty()) {
+            RecepText = std::move(m_queuedTexts.front());
+            m_queuedTexts.pop_front();
+            next = true;
+        }
+    }
+    if (next && hReceivedEvent) hReceivedEvent->Set();
     return true;
+}
+
+void CRecepThreadInfo::QueueRecepText(const std::string& text) {
+    {
+        std::lock_guard lock(RecepLock);
+        if (RecepText.empty() && m_queuedTexts.empty())
+            RecepText = text;
+        else
+            m_queuedTexts.push_back(text);
+    }
+    if (hReceivedEvent) hReceivedEvent->Set();
 }
 
 bool CRecepThreadInfo::SetRecepText(const std::string& text) {
@@ -151,9 +172,48 @@ bool CRecepThreadInfo::SetRecepText(const std::string& text) {
     return true;
 }
 
+void CRecepThreadInfo::CountLostMessages(std::uint64_t count) {
+    if (count == 0) return;
+    std::lock_guard lock(RecepLock);
+    m_floodMessages += count;
+    m_lostMessages += count;
+}
+
+void CRecepThreadInfo::TellLostMessages() {
+    std::uint64_t lost = 0;
+    {
+        std::lock_guard lock(RecepLock);
+        lost = std::exchange(m_floodMessages, 0);
+    }
+    if (lost == 0) return;
+    std::fprintf(stderr, "kestrane: %s\n",
+                 platform::text::Format(GetString(60225).c_str(), Port.PortName.c_str(),
+                                        static_cast<unsigned long long>(lost))
+                     .c_str());
+    Post(kMsgOverflow, static_cast<std::uintptr_t>(lost));
+}
+
+void CRecepThreadInfo::TellLostMessagesIfCaughtUp() {
+    {
+        std::lock_guard lock(RecepLock);
+        if (m_floodMessages == 0 || !RecepText.empty() || !m_queuedTexts.empty()) return;
+    }
+    TellLostMessages();
+}
+
+std::uint64_t CRecepThreadInfo::LostMessages() const {
+    std::lock_guard lock(RecepLock);
+    return m_lostMessages;
+}
+
+void CRecepThreadInfo::NoteBytesReceived() {
+    m_lastBytesTicks = platform::TickCount();
+}
+
 bool CRecepThreadInfo::ClearRecepText() {
     std::lock_guard lock(RecepLock);
     RecepText.clear();
+    m_queuedTexts.clear();
     return true;
 }
 
@@ -454,10 +514,13 @@ void CRecepThreadInfo::OnReceived() {
     }
     if (const auto& receiver = GetObservationReceiver()) {
         if (receiver(*this)) Post(kMsgInformation, IsGPS() || FormatFichier == 18 ? 28 : 12);
+        TellLostMessagesIfCaughtUp();
         return;
     }
     if (pReceptionTarget.load()) {
         if (m_appareil.ReceiveObservation()) Post(kMsgInformation, IsGPS() || FormatFichier == 18 ? 28 : 12);
+        // What the text cost is counted by now: said when nothing waits.
+        TellLostMessagesIfCaughtUp();
         return;
     }
     Port.Acknowledge(this);

@@ -30,6 +30,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -92,6 +93,27 @@ public:
 
     bool GetRecepText(std::string& out, bool clear);
     bool SetRecepText(const std::string& text);
+    // A text that waits its turn behind the one received: it becomes the
+    // received text once that one is taken, and the reception is signalled
+    // again. Texts that come whole and apart (the companion's) are never
+    // run together nor dropped.
+    void QueueRecepText(const std::string& text);
+    // Whole messages received and never made into a measurement: dropped
+    // unread by the overflow rule, ignored while another was handled, or
+    // passed over by a later position of the same text. They are counted
+    // as they go and said once the reader has caught up (60225), so that a
+    // flood is told with what it cost.
+    void CountLostMessages(std::uint64_t count);
+    // Says the loss counted since it was last said, when there is one.
+    void TellLostMessages();
+    // The same, only when no received text waits to be read.
+    void TellLostMessagesIfCaughtUp();
+    // Whole messages lost since the link was made.
+    std::uint64_t LostMessages() const;
+    // The tick of the last bytes the line brought, whole messages or not:
+    // a flow that floods is not a flow that stopped.
+    std::uint64_t LastBytesTicks() const { return m_lastBytesTicks.load(); }
+    void NoteBytesReceived();
     bool ClearRecepText();
     bool CopyVisee(CVisee& out);
     bool SetVisee(const CVisee& observation);
@@ -259,8 +281,9 @@ public:
     std::atomic<std::uint16_t> CurrentAction{0};
     double LastAngles[3] = {0, 100.0, 0};
     double LastPosition[3] = {0, 0, 0};
-    std::string RecepText; // under RecepLock
-    CVisee LastVisee;      // under ViseeLock
+    std::string RecepText;                 // under RecepLock
+    std::deque<std::string> m_queuedTexts; // under RecepLock
+    CVisee LastVisee;                      // under ViseeLock
     std::atomic<std::uint32_t> MeasureReady{0};
     std::atomic<std::uint32_t> InstrumentBattery{0};
     std::atomic<std::uint32_t> InstrumentReady{0};
@@ -388,7 +411,9 @@ private:
     // Received bytes the overflow rule dropped unread: in all, and in the
     // flood under way, which is said once, when the reader caught up.
     std::uint64_t m_overflowBytes = 0; // under RecepLock
-    std::uint64_t m_floodBytes = 0;    // under RecepLock
+    std::uint64_t m_floodMessages = 0; // under RecepLock: lost and not yet said
+    std::uint64_t m_lostMessages = 0;  // under RecepLock
+    std::atomic<std::uint64_t> m_lastBytesTicks{0};
     std::array<std::unique_ptr<platform::Event>, kDriverEventCount> m_driverEvents;
     std::array<std::unique_ptr<platform::Event>, kNtripEventCount> m_ntripEvents;
 };

@@ -47,32 +47,32 @@ const char* TopconErrorText(int code) {
     switch (code) {
     case 114:
     case 115:
-        return "Tilted";
+        return "Instrument incliné";
     case 180:
     case 181:
-        return "RE-MEASURE: Light intensity adjustment for angle measurement timeout error";
+        return "MESUREZ À NOUVEAU : délai dépassé au réglage de la lumière pour la mesure d'angle";
     case 200:
-        return "RE-MEASURE: EDM error";
+        return "MESUREZ À NOUVEAU : erreur du distancemètre";
     case 210:
-        return "Out of range: EDM error";
+        return "Hors de portée : erreur du distancemètre";
     case 251:
-        return "Please switch it on again: Self-check error";
+        return "Rallumez l'instrument : erreur de l'autotest";
     case 297:
-        return "Device is busy";
+        return "L'instrument est occupé";
     case 369:
-        return "Please make leveling again";
+        return "Calez l'instrument à nouveau";
     case 540:
-        return "Motor stopped: Motor drive system error";
+        return "Moteur arrêté : erreur de l'entraînement des moteurs";
     case 572:
-        return "Time out: Positioning time out error";
+        return "Délai dépassé : le pointage n'a pas abouti à temps";
     case 575:
-        return "Could not lock target: Target lost";
+        return "Cible non accrochée : cible perdue";
     case 577:
-        return "Out of range: V angle limit error";
+        return "Hors de portée : limite de l'angle vertical";
     case 579:
-        return "Time out: target acquisition failed";
+        return "Délai dépassé : la recherche de la cible a échoué";
     case 840:
-        return "Under the control of other terminal";
+        return "L'instrument est commandé par un autre terminal";
     default:
         return nullptr;
     }

@@ -250,8 +250,8 @@ bool CAppareil::HiTargetGetApn(CHiTargetAPNUsernamePassword& record) {
     if (!CopyHiTargetAnswer(answer, "GA", record.bytes.data(), record.kSize)) return false;
     if (IsLinkTrace()) {
         using A = CHiTargetAPNUsernamePassword;
-        LinkReport("APN User name: " + record.Text(A::kUser, A::kWidth - 1) + "\n");
-        LinkReport("APN password: " + MaskedSecret(record.Text(A::kPassword, A::kWidth - 1)) + "\n");
+        LinkReport("Nom d'utilisateur APN : " + record.Text(A::kUser, A::kWidth - 1) + "\n");
+        LinkReport("Mot de passe APN : " + MaskedSecret(record.Text(A::kPassword, A::kWidth - 1)) + "\n");
     }
     return true;
 }
@@ -315,9 +315,10 @@ bool CAppareil::HiTargetGetFileStatus(std::string_view name8, std::uint16_t valu
         const std::uint32_t t = (std::uint32_t(info.Byte(13)) << 24) | (info.Byte(14) << 16) |
                                 (info.Byte(15) << 8) | info.Byte(16);
         LinkReport(platform::text::Format("%s %s %d/%d/%d %d:%d:%d %d\n", info.Text(0, 8).c_str(),
-                                          info.Byte(8) ? "recording" : "Not recording", int((t >> 16) & 31),
-                                          int((t >> 21) & 15), int(1980 + (t >> 25)), int((t >> 11) & 31),
-                                          int((t >> 5) & 63), int((t & 31) * 2), int(info.Value())));
+                                          info.Byte(8) ? "enregistrement" : "pas d'enregistrement",
+                                          int((t >> 16) & 31), int((t >> 21) & 15), int(1980 + (t >> 25)),
+                                          int((t >> 11) & 31), int((t >> 5) & 63), int((t & 31) * 2),
+                                          int(info.Value())));
     }
     return true;
 }

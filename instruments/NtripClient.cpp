@@ -403,18 +403,41 @@ std::string CasterRefusalText(std::string_view answer) {
 }
 
 std::vector<std::string> SourceTableLines(const std::vector<std::string>& chunks) {
+    std::string whole;
+    for (const std::string& chunk : chunks)
+        whole += chunk;
     std::vector<std::string> lines;
-    for (const std::string& chunk : chunks) {
-        std::size_t start = 0;
-        for (std::size_t lf = chunk.find('\n'); lf != std::string::npos; lf = chunk.find('\n', start)) {
-            std::size_t stop = lf;
-            if (stop > start && chunk[stop - 1] == '\r') --stop;
-            if (stop > start) lines.push_back(chunk.substr(start, stop - start));
-            start = lf + 1;
-        }
-        if (start < chunk.size()) lines.push_back(chunk.substr(start));
+    std::size_t start = 0;
+    for (std::size_t lf = whole.find('\n'); lf != std::string::npos; lf = whole.find('\n', start)) {
+        std::size_t stop = lf;
+        if (stop > start && whole[stop - 1] == '\r') --stop;
+        if (stop > start) lines.push_back(whole.substr(start, stop - start));
+        start = lf + 1;
     }
+    if (start < whole.size()) lines.push_back(whole.substr(start));
     return lines;
+}
+
+std::vector<std::string> SourceTableStreams(const std::vector<std::string>& chunks) {
+    std::vector<std::string> rows;
+    for (std::string& line : SourceTableLines(chunks))
+        if (line.starts_with("STR;")) rows.push_back(std::move(line));
+    return rows;
+}
+
+std::string StreamRowLabel(const std::string& row) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const auto semi = row.find(';', start);
+        fields.push_back(row.substr(start, semi == std::string::npos ? std::string::npos : semi - start));
+        if (semi == std::string::npos) break;
+        start = semi + 1;
+    }
+    std::string label = fields.size() > 1 ? fields[1] : row;
+    for (std::size_t i = 2; i < fields.size(); ++i)
+        if (!fields[i].empty()) label += " — " + fields[i];
+    return label;
 }
 
 void SetSourceTableChooser(XSourceTableChooser chooser) {
@@ -422,7 +445,7 @@ void SetSourceTableChooser(XSourceTableChooser chooser) {
 }
 
 bool CheckMountPoint(std::string& mountPoint, const std::vector<std::string>& chunks) {
-    const std::vector<std::string> lines = SourceTableLines(chunks);
+    const std::vector<std::string> lines = SourceTableStreams(chunks);
     std::string name;
     for (const std::string& line : lines)
         if (MountPointOf(line, name) && name == mountPoint) return true;

@@ -112,18 +112,26 @@ bool ReopenCasterConnection(platform::io::TcpSocket& socket, const XNtripCasterA
                             const std::string& position, int cancelFd, std::string& errorOut,
                             bool* refused = nullptr);
 
-// The lines of a source table as its chunks cut them (a CR before each LF
-// dropped, empty lines skipped).
+// The lines of a source table, a line cut between two chunks made whole
+// again (a CR before each LF dropped, empty lines skipped).
 std::vector<std::string> SourceTableLines(const std::vector<std::string>& chunks);
 
-// The lookup of the source table's lines ("CASTER Table source"): the
-// chosen line's index, -1 when cancelled. The window layer installs it;
+// The caster's own mount points: the table's stream ("STR") rows only, none
+// of the HTTP answer's lines nor the caster and network rows.
+std::vector<std::string> SourceTableStreams(const std::vector<std::string>& chunks);
+
+// A stream row as the user chooses it: its mount point, identifier and
+// format ("MOUNT1 — Paris — RTCM 3.2").
+std::string StreamRowLabel(const std::string& row);
+
+// The lookup of the source table's stream rows ("CASTER Table source"): the
+// chosen row's index, -1 when cancelled. The window layer installs it;
 // without one the choice counts as cancelled.
 using XSourceTableChooser = std::function<int(const std::vector<std::string>& lines)>;
 void SetSourceTableChooser(XSourceTableChooser chooser);
 
 // True when the mount point stands (case counts) as the second field of a
-// stream line, or the user picked a line, whose mount point replaces it.
+// stream row, or the user picked a row, whose mount point replaces it.
 bool CheckMountPoint(std::string& mountPoint, const std::vector<std::string>& chunks);
 
 // The reflected CRC-32 (0xEDB88320) from 0, without final inversion.

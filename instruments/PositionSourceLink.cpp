@@ -104,6 +104,8 @@ public:
     GpsdNmeaSource() : QNmeaPositionInfoSource(QNmeaPositionInfoSource::RealTimeMode) {}
     GgaExtras lastGga;
     bool hasGga = false;
+    GsaDilutions lastGsa;
+    bool hasGsa = false;
 
 protected:
     bool parsePosInfoFromNmeaData(const char* data, int size, QGeoPositionInfo* posInfo,
@@ -114,6 +116,10 @@ protected:
         if (ReadGgaExtras(data, static_cast<std::size_t>(size), extras)) {
             lastGga = extras;
             hasGga = true;
+        }
+        if (GsaDilutions dilutions; ReadGsaDilutions(data, static_cast<std::size_t>(size), dilutions)) {
+            lastGsa = dilutions;
+            hasGsa = true;
         }
         if (!QNmeaPositionInfoSource::parsePosInfoFromNmeaData(data, size, posInfo, hasFix)) return false;
         // Qt passes on no position without a date, which a receiver that
@@ -132,7 +138,8 @@ private:
     QDate m_lastDate;
 };
 
-void FilePosition(CRecepThreadInfo& link, const QGeoPositionInfo& info, const GgaExtras* gga) {
+void FilePosition(CRecepThreadInfo& link, const QGeoPositionInfo& info, const GgaExtras* gga,
+                  const GsaDilutions* gsa) {
     const QGeoCoordinate c = info.coordinate();
     if (!c.isValid()) return;
     CVisee v;
@@ -151,6 +158,13 @@ void FilePosition(CRecepThreadInfo& link, const QGeoPositionInfo& info, const Gg
         v.m_dHdop = gga->hdop;
     } else if (info.hasAttribute(QGeoPositionInfo::HorizontalAccuracy)) {
         v.m_dGpsMode = 1;
+    }
+    // The dilutions of the receiver's last GSA, as a receiver link gives
+    // them; a GGA's own horizontal one first.
+    if (gsa) {
+        v.m_dPdop = gsa->pdop;
+        v.m_dVdop = gsa->vdop;
+        if (v.m_dHdop <= 0) v.m_dHdop = gsa->hdop;
     }
     if (info.hasAttribute(QGeoPositionInfo::HorizontalAccuracy))
         v.m_strAttrib[4] =
@@ -190,6 +204,22 @@ bool ReadGgaExtras(const char* data, std::size_t size, GgaExtras& out) {
     ToDouble(f[8], extras.hdop);
     extras.hasSeparation = ToDouble(f[11], extras.separation);
     out = extras;
+    return true;
+}
+
+bool ReadGsaDilutions(const char* data, std::size_t size, GsaDilutions& out) {
+    std::string_view text(data, size);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.remove_suffix(1);
+    if (const std::size_t star = text.rfind('*'); star != std::string_view::npos) text = text.substr(0, star);
+    if (text.size() < 6 || text[0] != '$' || text.substr(3, 3) != "GSA") return false;
+    const std::vector<std::string_view> f = SplitFields(text);
+    if (f.size() < 18) return false;
+    GsaDilutions dilutions;
+    if (!ToDouble(f[15], dilutions.pdop) || !ToDouble(f[16], dilutions.hdop) ||
+        !ToDouble(f[17], dilutions.vdop))
+        return false;
+    out = dilutions;
     return true;
 }
 
@@ -254,7 +284,8 @@ void RunPositionSourceLoop(CRecepThreadInfo& link) {
     source->setUpdateInterval(0);
     QObject::connect(source.get(), &QGeoPositionInfoSource::positionUpdated, &loop,
                      [&](const QGeoPositionInfo& info) {
-                         FilePosition(link, info, nmea && nmea->hasGga ? &nmea->lastGga : nullptr);
+                         FilePosition(link, info, nmea && nmea->hasGga ? &nmea->lastGga : nullptr,
+                                      nmea && nmea->hasGsa ? &nmea->lastGsa : nullptr);
                      });
     QObject::connect(source.get(), qOverload<QGeoPositionInfoSource::Error>(&QGeoPositionInfoSource::error),
                      &loop, [&](QGeoPositionInfoSource::Error error) {

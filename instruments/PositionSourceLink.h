@@ -49,4 +49,13 @@ struct GgaExtras {
 };
 bool ReadGgaExtras(const char* data, std::size_t size, GgaExtras& out);
 
+// The dilutions of a GSA sentence (fields 15 to 17), which the site shows
+// beside the satellites. False when the text is not a GSA sentence with them.
+struct GsaDilutions {
+    double pdop = 0;
+    double hdop = 0;
+    double vdop = 0;
+};
+bool ReadGsaDilutions(const char* data, std::size_t size, GsaDilutions& out);
+
 } // namespace links

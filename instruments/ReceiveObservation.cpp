@@ -20,6 +20,7 @@
 #include "platform/system/Waits.h"
 #include "settings/Texts.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -65,6 +66,9 @@ bool CAppareil::ReceiveObservation() {
                              link.FluxProtocol == links::kProtocolStreaming;
         if (count > 10 && streams) link.ContinuActive = 1;
         if (IsLinkTrace()) LinkReport("<< Message ignoré\n");
+        // Read whole, never decoded: part of what a flood costs.
+        link.CountLostMessages(std::max<std::uint64_t>(
+            1, static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'))));
         link.ReplyErrorText.clear();
         link.ReplyErrorCode = 0;
         return false;
@@ -127,6 +131,7 @@ bool CAppareil::FileReceivedLine(const std::string& text) {
             return true;
         }
         if (view && link.IsGPS()) view->ApplyLocalisation(observation);
+        if (view) link.CountLostMessages(1);
         if (!link.ContinuActive && ++g_untaken > 10) {
             link.ContinuActive = 1;
             if (view) view->ChangeMeasureButton(6517, 2268);

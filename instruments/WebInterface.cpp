@@ -17,9 +17,9 @@ namespace {
 
 constexpr const char* kDefaultAccessPoint = "unkown";
 constexpr const char* kDefaultAddress = "192.168.10.1";
-constexpr const char* kDevicesCall = "Error in the nmcli device call";
-constexpr const char* kNetworksCall = "Error in the nmcli device wifi list call";
-constexpr const char* kJoinCall = "Error in the nmcli device wifi connect call";
+constexpr const char* kDevicesCall = "Erreur de l'appel nmcli device";
+constexpr const char* kNetworksCall = "Erreur de l'appel nmcli device wifi list";
+constexpr const char* kJoinCall = "Erreur de l'appel nmcli device wifi connect";
 // Time for the interface to come up on the network it joined.
 constexpr std::uint32_t kJoinSettleMs = 1000;
 
@@ -82,7 +82,7 @@ std::string WebInterfaceUrl(const std::string& address) {
 
 void ReportWlanError(const char* text, int status) {
     const std::string line =
-        platform::text::Format("%s : %s\n", text ? text : "Error", StatusText(status).c_str());
+        platform::text::Format("%s : %s\n", text ? text : "Erreur", StatusText(status).c_str());
     LinkReport(line);
     // The report's level 1: the text also in a box, with OK and Cancel.
     LinkMessage(kMbIconInformation | 1, line);
@@ -157,7 +157,7 @@ void OpenReceiverWebInterface(CAppareil& driver) {
     if (!ConnectWifiAccessPoint(target.accessPoint)) {
         LinkMessage(
             kMbIconInformation,
-            FillMessage("Echec de connexion à l'interface %s, essayez manuellement", {target.accessPoint}));
+            FillMessage("Échec de connexion à l'interface %s, essayez manuellement", {target.accessPoint}));
         return;
     }
     const std::string url = WebInterfaceUrl(target.address);

@@ -29,7 +29,7 @@ constexpr XPrintKindInfo kKinds[] = {
     {"clc", "Impression des calculs", "calcul.clc", 589},
     {"cdf", "Impression de la codification", "codif.cdf", 656},
     {"imp", "Impression des implantations", "implan.imp", 657},
-    {"tan", "Impression des tantiemes", "tantieme.tan", 589},
+    {"tan", "Impression des tantièmes", "tantieme.tan", 589},
     {"cdc", "Impression du cahier des charges", "ccharges.cdc", 589},
     {"rev", "Impression des résultats de vérifications", "rverif.rev", 589},
     {"stq", "Impression des statistiques", "stat.stq", 589},

@@ -14,7 +14,7 @@ void CShapeRecordDesc::Serialize(platform::Archive& ar) {
     }
     ar.ReadObjectArray(m_arrAttributes);
     for (const auto& field : m_arrAttributes)
-        if (!field) throw platform::ArchiveError(platform::ArchiveCause::BadClass, "GIS field missing");
+        if (!field) throw platform::ArchiveError(platform::ArchiveCause::BadClass, "champ SIG absent");
     m_strName = ar.ReadString();
 }
 

@@ -59,9 +59,9 @@ bool CCaseTool::AnswersIndex(int index) const {
 
 void CCaseTool::BuildContextMenu(XPopupMenu& menu) const {
     menu.AppendItem(kCmdQuit, ::GetString(kTextQuit));
-    menu.AppendItem(kCmdEdit, "Editer...", AnswersIndex(kCmdEdit));
+    menu.AppendItem(kCmdEdit, "Éditer...", AnswersIndex(kCmdEdit));
     menu.AppendItem(kCmdExtract, "Extraire les voies...");
-    menu.AppendItem(kCmdEditStreets, "Editer les voies...", AnswersIndex(kCmdEditStreets));
+    menu.AppendItem(kCmdEditStreets, "Éditer les voies...", AnswersIndex(kCmdEditStreets));
     menu.AppendItem(kCmdCut, "Découper...");
 }
 

@@ -822,7 +822,7 @@ void CCmdTool::Calibration(const double p[3], XDevicePoint q, bool fromClick) {
     const int answer =
         XShowMessage(kMbIconInformation | kMbYesNoCancel,
                      "Oui pour valider le point et prendre une mesure au GPS\nNon pour redésigner "
-                     "un point à l'écran\nAnnul pour annuler la commande");
+                     "un point à l'écran\nAnnuler pour annuler la commande");
     if (answer == kIdCancel) {
         SelectTool(kSelection, 0, false, true);
         return;
@@ -853,7 +853,7 @@ void CCmdTool::Metadata(CKestDoc& doc, const std::vector<XEntity*>& hits) {
             !target->GetShapeRecord(targetTable, fields))
             continue;
         const std::string question =
-            platform::text::Format("Voulez vous copier les méta-données depuis l'objet %s vers l'objet %s?",
+            platform::text::Format("Voulez-vous copier les méta-données depuis l'objet %s vers l'objet %s?",
                                    sourceTable.c_str(), targetTable.c_str());
         if (XShowMessage(kMbIconQuestion | kMbYesNo, question) != kIdYes) continue;
         target->CopyShapeValues(*source);
@@ -865,7 +865,7 @@ void CCmdTool::Metadata(CKestDoc& doc, const std::vector<XEntity*>& hits) {
         return;
     }
     if (XShowMessage(kMbIconQuestion | kMbYesNo,
-                     "Aucun objet sélectionné avec des méta-données, voulez vous continuer?") != kIdYes)
+                     "Aucun objet sélectionné avec des méta-données, voulez-vous continuer?") != kIdYes)
         SelectTool(kSelection, 0, false, true);
 }
 

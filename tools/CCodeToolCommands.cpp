@@ -158,7 +158,7 @@ bool CCodeTool::ApplyLiaison(int index, int kind) {
         (Contains(pivot->GetDependants(), node) || Contains(pivot->GetSubVertices(), node))) {
         const bool alone =
             LastNode(object) == node &&
-            !Ask(GetCurrentDocument(), "Voulez vous appliquer le changement à l'ensemble du groupe?");
+            !Ask(GetCurrentDocument(), "Voulez-vous appliquer le changement à l'ensemble du groupe?");
         if (alone) {
             XCode* carrier = pivot->m_pObject;
             pivot->RemoveSubVertex(node);
@@ -355,7 +355,7 @@ void CCodeTool::DivideAlignment(XAlignement& alignment) {
     if (CCodeVertex* node = at > 0 ? alignment.GetVertexAt(at) : nullptr) {
         if (!node->GetVisee() || !node->m_pObject) return;
         const std::string question = platform::text::Format(
-            "Voulez vous diviser l'alignement %s sur le point %s?", node->m_pObject->m_strCodeName.c_str(),
+            "Voulez-vous diviser l'alignement %s sur le point %s?", node->m_pObject->m_strCodeName.c_str(),
             node->GetVisee()->m_strPoint.c_str());
         if (!Ask(doc, question)) return;
         alignment.SplitAtVertex(at, true);
@@ -635,7 +635,7 @@ bool CCodeTool::HandleCommand(int id, int extra) {
         break;
     case 183:
         if (auto* symbol = dynamic_cast<XSymbole*>(m_pEntity)) {
-            if (Ask(doc, "Voulez vous annuler la rotation de l'objet sélectionné?")) {
+            if (Ask(doc, "Voulez-vous annuler la rotation de l'objet sélectionné?")) {
                 for (int i = 1; i <= symbol->GetNodeCount(); ++i)
                     symbol->GetVertexAt(i)->m_dDeplacementRotation = 0;
                 StandardEnding(symbol);
@@ -720,7 +720,7 @@ bool CCodeTool::HandleCommand(int id, int extra) {
         break;
     case 184:
         if (auto* symbol = dynamic_cast<XSymbole*>(m_pEntity)) {
-            if (Ask(doc, "Voulez vous annuler le déplacement de l'objet sélectionné?")) {
+            if (Ask(doc, "Voulez-vous annuler le déplacement de l'objet sélectionné?")) {
                 symbol->SetSymbolDisplacement(0, 0);
                 symbol->SetSymbolDisplacementZ(0);
                 StandardEnding(symbol);

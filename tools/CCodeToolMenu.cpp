@@ -162,7 +162,7 @@ void CCodeTool::BuildContextMenu(XPopupMenu& menu, XDevicePoint q) {
             menu.AppendItem(124, "&Projection...", true, kind == 7);
             menu.AppendItem(125, "&Projection Inverse...", true, kind == -7);
         } else if (kind == 5 || kind == -5) {
-            menu.AppendItem(129, "&Parallele...", true, kind == 5);
+            menu.AppendItem(129, "&Parallèle...", true, kind == 5);
             menu.AppendItem(130, "P&arallèle Inverse...", true, kind == -5);
         }
         menu.AppendSeparator();
@@ -189,7 +189,7 @@ void CCodeTool::BuildContextMenu(XPopupMenu& menu, XDevicePoint q) {
         menu.AppendItem(100, "&Quitter...");
         menu.AppendItem(m_nStep == 3 ? 183 : 184, "Annuler");
     }
-    menu.AppendItem(133, "Regénérer...");
+    menu.AppendItem(133, "Régénérer...");
     menu.AppendItem(134, "Décomposer...");
     if (alignment) {
         if (const CCode* code = object->GetCCode(); code && !code->m_lstDeports.empty()) {

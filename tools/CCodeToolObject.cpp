@@ -275,7 +275,7 @@ void CCodeTool::AskAlignmentToJoin() {
         doc->ShowMessage("demande du code à unir", kMessageInformation);
         SelectTool(kCode, kOptionJoinPick, false, true);
         if (XCadView* view = GetCurrentView())
-            view->CommandLine().SetPrompt("Specifiez le premier point de l'union:");
+            view->CommandLine().SetPrompt("Spécifiez le premier point de l'union:");
         return;
     }
     auto* cad = dynamic_cast<CCadView*>(GetCurrentView());
@@ -296,7 +296,7 @@ bool CCodeTool::JoinPickClick(CKestDoc& doc, const double p[3]) {
     for (XEntity* e : hits)
         if (dynamic_cast<XAlignement*>(e)) found = true;
     // Nothing found: the user may pick again.
-    if (!found && Ask(&doc, "Aucun alignement sélectionné, voulez vous continuer?")) return true;
+    if (!found && Ask(&doc, "Aucun alignement sélectionné, voulez-vous continuer?")) return true;
     State().option = 0;
     SelectTool(kSelection);
     return true;

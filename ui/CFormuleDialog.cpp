@@ -70,7 +70,7 @@ const char* const kFormulaSyntax =
     "[choix1!description|...|choixn!description|*]{choixi}\n\nLes compteurs sont de la forme "
     "#NOM_VARIABLE_GLOBALE[format]";
 const char* const kClearFormulaQuestion =
-    "Voulez vous effacer la formule en cours pour passer à une liste de choix";
+    "Voulez-vous effacer la formule en cours pour passer à une liste de choix";
 const char* const kEmptyChoiceList = "[|*]{}";
 
 const char* const kHeadingOsp = "OSP";

@@ -6,6 +6,7 @@
 
 #include "platform/gui/Beep.h"
 #include "platform/gui/Controls.h"
+#include "platform/text/SystemError.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
@@ -127,7 +128,8 @@ int XMessageBoxId(unsigned style, unsigned stringId, ...) {
 }
 
 int XMessageBoxSystemError(int errorCode, const char* context) {
-    return XMessageBox(kMbIconInformation, "%s: %s", context ? context : "", std::strerror(errorCode));
+    return XMessageBox(kMbIconInformation, "%s: %s", context ? context : "",
+                       platform::text::SystemErrorText(errorCode).c_str());
 }
 
 void XMessageBeep(unsigned) {

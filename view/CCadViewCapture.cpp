@@ -79,7 +79,7 @@ int CCadView::CaptureCodeIcon(XDevicePoint p, bool smallIcon) {
         std::error_code ec;
         if (std::filesystem::exists(file, ec)) {
             const std::string question =
-                platform::text::Format("Le fichier %s existe déjà, voulez vous le remplacer?", file.c_str());
+                platform::text::Format("Le fichier %s existe déjà, voulez-vous le remplacer?", file.c_str());
             if (XShowMessage(kMbIconQuestion | kMbYesNo, question) != kIdYes) continue;
         }
         QByteArray bytes;

@@ -99,8 +99,8 @@ bool CFondDePlanManager::Click(std::uint16_t number, int column) {
 }
 
 void CFondDePlanManager::Unload(const std::vector<std::uint16_t>& selected, bool detach) {
-    const char* question = detach ? "Voulez vous détacher l'ensemble des fonds de plans sélectionnés?"
-                                  : "Voulez vous décharger l'ensemble des fonds de plans sélectionnés?";
+    const char* question = detach ? "Voulez-vous détacher l'ensemble des fonds de plans sélectionnés?"
+                                  : "Voulez-vous décharger l'ensemble des fonds de plans sélectionnés?";
     if (!selected.empty() && ask && ask(question) == kIdYes)
         for (std::uint16_t number : selected)
             m_maps.Unload(number, detach);
@@ -109,14 +109,14 @@ void CFondDePlanManager::Unload(const std::vector<std::uint16_t>& selected, bool
 
 void CFondDePlanManager::Save(const std::vector<std::uint16_t>& selected) {
     if (selected.empty()) return;
-    if (ask && ask("Voulez vous enregistrer l'ensemble des fonds de plans sélectionnées?") == kIdNo) return;
+    if (ask && ask("Voulez-vous enregistrer l'ensemble des fonds de plans sélectionnées?") == kIdNo) return;
     for (std::uint16_t number : selected)
         m_maps.Save(number);
 }
 
 void CFondDePlanManager::Reload(const std::vector<std::uint16_t>& selected) {
     if (!selected.empty() && ask &&
-        ask("Voulez vous recharger l'ensemble des fonds de plans sélectionnés?") == kIdYes)
+        ask("Voulez-vous recharger l'ensemble des fonds de plans sélectionnés?") == kIdYes)
         for (std::uint16_t number : selected) {
             const CFondDePlan* map = m_maps.Find(number);
             if (!map) continue;

@@ -69,7 +69,7 @@ void CReferenceManager::Destroy(XRef* ref) {
 }
 
 void CReferenceManager::Delete(const std::vector<XRef*>& selected) {
-    const char* question = "Voulez vous supprimer l'ensemble des références externes sélectionnées?\n"
+    const char* question = "Voulez-vous supprimer l'ensemble des références externes sélectionnées?\n"
                            "(l'ensemble des points homologues saisis sur ces références seront supprimés)";
     if (!selected.empty() && ask && ask(question) == kIdYes)
         for (XRef* ref : selected)
@@ -79,7 +79,7 @@ void CReferenceManager::Delete(const std::vector<XRef*>& selected) {
 
 bool CReferenceManager::WriteTransformedCopies(const std::vector<XRef*>& selected) {
     if (selected.empty()) return true;
-    if (ask && ask("Voulez vous enregistrer l'ensemble des références externes sélectionnées dans les "
+    if (ask && ask("Voulez-vous enregistrer l'ensemble des références externes sélectionnées dans les "
                    "coordonnées transformées?") == kIdNo)
         return true;
     const XRef* model = nullptr;
@@ -93,7 +93,7 @@ bool CReferenceManager::WriteTransformedCopies(const std::vector<XRef*>& selecte
     }
     bool copied = false;
     if (model && !untransformed.empty() && ask &&
-        ask(FillMessage("Voulez vous appliquer la transformation %s aux références sans transformation?",
+        ask(FillMessage("Voulez-vous appliquer la transformation %s aux références sans transformation?",
                         {model->m_fileName})) == kIdYes) {
         const Placement p = PlacementOf(*model);
         for (XRef* ref : untransformed)
@@ -114,7 +114,7 @@ bool CReferenceManager::WriteTransformedCopies(const std::vector<XRef*>& selecte
 
 void CReferenceManager::Merge(const std::vector<XRef*>& selected) {
     if (selected.empty()) return;
-    if (ask && ask("Voulez vous fusionner la référence externe dans le dessin?") == kIdNo) return;
+    if (ask && ask("Voulez-vous fusionner la référence externe dans le dessin?") == kIdNo) return;
     for (XRef* ref : selected) {
         if (!ref) continue;
         ref->m_transformedFileName.clear();
@@ -178,8 +178,8 @@ void CReferenceManager::Toggle(const std::vector<XRef*>& selected) {
 bool CReferenceManager::ExportReports(const std::vector<XRef*>& selected, bool points) {
     if (selected.empty()) return true;
     const char* question =
-        points ? "Voulez vous enregistrer les points homologues des références externes dans un fichier csv?"
-               : "Voulez vous enregistrer les écarts sans transformation sur les points homologues des "
+        points ? "Voulez-vous enregistrer les points homologues des références externes dans un fichier csv?"
+               : "Voulez-vous enregistrer les écarts sans transformation sur les points homologues des "
                  "références "
                  "externes dans un fichier csv?";
     if (ask && ask(question) == kIdNo) return true;

@@ -34,7 +34,7 @@ double DrawInstrumentPanel(const XOverlayFrame& f, const XOverlayInputs& in) {
     };
 
     if (panel.geoidOffset != 0) {
-        text(x1, "Offset geoide");
+        text(x1, "Offset géoïde");
         y -= u;
     }
     if (panel.xyCalibration || panel.zCalibration != 0) {

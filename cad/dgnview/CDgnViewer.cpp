@@ -218,7 +218,7 @@ void CDgnViewer::CreateDevice() {
         m_pDevice->SetOutputRect(c.left, c.top, c.right, c.bottom);
     } catch (const DrawingError& error) {
         m_pDevice.reset();
-        if (m_errorBox) m_errorBox(error.what(), "Graphic System Initialization Error");
+        if (m_errorBox) m_errorBox(error.what(), "Erreur d'initialisation de l'affichage");
     }
 }
 
@@ -283,13 +283,14 @@ void CDgnViewer::OnPaint(QPainter& painter) {
         DrawOverlay(painter);
         CDrawTool::SuspendCurrentTool();
     } catch (const DrawingError& error) {
-        const std::string text = platform::text::Format("Rendering aborted: %s", error.what());
+        const std::string text = platform::text::Format("Rendu interrompu : %s", error.what());
         std::fprintf(stderr, "kestrane: %s\n", text.c_str());
         if (m_statusText) m_statusText(text);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "kestrane: Rendering aborted: %s\n", error.what());
         if (m_errorBox)
-            m_errorBox(std::string("Unknown exception is caught...\n") + error.what(), "Rendering aborted");
+            m_errorBox(std::string("Erreur inattendue pendant le dessin...\n") + error.what(),
+                       "Rendu interrompu");
     }
     m_bRedrawing = false;
 }

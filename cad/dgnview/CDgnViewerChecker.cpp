@@ -94,7 +94,7 @@ void RenameLevels(CDgnViewer& view, bool v3) {
     platform::drawing::DgnDatabase* db = doc ? doc->GetDgnDatabase() : nullptr;
     if (!app || !db) return;
     const std::string question =
-        std::string("Voulez vous renommer l'ensemble des niveaux suivant la norme ") + (v3 ? "V3" : "V2+");
+        std::string("Voulez-vous renommer l'ensemble des niveaux suivant la norme ") + (v3 ? "V3" : "V2+");
     if (app->ShowMessage(question, kMbYesNoInformation) != kIdYes) return;
     if (v3)
         RenommerNiveauxDessinV3(*db);
@@ -236,7 +236,7 @@ void CDgnViewer::OnInsererCase() {
     platform::drawing::GsView* view = GetGsView();
     if (!app || !doc || !view) return;
     if (app->ShowMessage(
-            "Voulez vous insérer le cadre casé normalisé correspondant à la visualisation courante",
+            "Voulez-vous insérer le cadre casé normalisé correspondant à la visualisation courante",
             kMbYesNoQuestion) != kIdYes)
         return;
     if (!doc->FindBlock("CASA12")) {

@@ -256,7 +256,7 @@ void CDwgViewer::RunCommandText(const std::string& text, bool echo) {
     if (echo) PutString(text);
     try {
         if (!RunViewCommand(name, macro))
-            PutString(platform::text::Format("Unknown command \"%s\".", name.c_str()));
+            PutString(platform::text::Format("Commande inconnue \"%s\".", name.c_str()));
     } catch (const InputCancel&) {
         if (!*depth.alive) throw;
     }

@@ -92,13 +92,13 @@ bool CDwgViewer::OnPreparePrinting(platform::print::PrinterChoice& choice) {
     }
     const auto printer = plot.HasPlotter() ? platform::print::FindPrinter(plot.configName) : std::nullopt;
     if (!printer) {
-        // The texts are the drawing platform's own, as the page set-up names them.
+        // The texts name the page set-up, where the plotter is chosen.
         ShowMessage(plot.HasPlotter()
                         ? plot.configName +
-                              ": This printer configuraion cannot be used. Use Page Setup Dialog "
-                              "to assign a plotter to the current Layout."
-                        : "No plotter is assigned. Use Page Setup Dialog to assign a plotter to "
-                          "the current Layout.",
+                              " : cette configuration d'imprimante est inutilisable. Choisissez "
+                              "un traceur pour la présentation courante dans la mise en page."
+                        : "Aucun traceur n'est choisi. Choisissez un traceur pour la "
+                          "présentation courante dans la mise en page.",
                     kIconError);
         return false;
     }
@@ -117,8 +117,8 @@ bool CDwgViewer::PrintToDevice(platform::print::PrinterChoice choice) {
     auto device = platform::print::OpenPrinter(choice);
     if (!device) {
         ShowMessage(choice.printerName +
-                        ": This printer configuraion cannot be used. Use Page Setup Dialog to "
-                        "assign a plotter to the current Layout.",
+                        " : cette configuration d'imprimante est inutilisable. Choisissez un "
+                        "traceur pour la présentation courante dans la mise en page.",
                     kIconError);
         return false;
     }

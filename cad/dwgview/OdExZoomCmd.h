@@ -41,7 +41,7 @@ public:
         "Spécifiez le coin d'une fenêtre, entrez un facteur d'échelle (nX ou nXP) ou\n"
         "[Tout/Centre/DYnamique/ETendu/Précédent/Echelle/Fenêtre/Objet] <temps réel>:";
     static constexpr const char* kKeywords = "Tout Centre DYnamique ETendu Précédent Echelle Fenêtre Objet";
-    static constexpr const char* kBadFactor = "Requires a distance, numberX, or option keyword.";
+    static constexpr const char* kBadFactor = "Requiert une distance, nX, ou une option.";
 
     const char* groupName() const { return kName; }
     const char* globalName() const { return kName; }

@@ -62,7 +62,7 @@ struct XDrawingExchange {
     static std::function<std::unique_ptr<platform::drawing::DgnDatabase>(const std::string& path)> s_readDgn;
 };
 
-inline constexpr const char* kSvgFilter = "Scalable Vector Graphics (*.svg)|*.svg||";
+inline constexpr const char* kSvgFilter = "Dessin vectoriel SVG (*.svg)|*.svg||";
 
 // The svgout command on the database's current layout; false when it wrote nothing.
 bool RunSvgOut(platform::drawing::Database& db, platform::drawing::UserIO& io, const std::string& proposed);

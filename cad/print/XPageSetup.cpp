@@ -21,7 +21,7 @@ std::string UnitName(int units, double value) {
     const bool plural = std::abs(value) > 1.0;
     switch (units) {
     case pp::kUnitsInches:
-        return plural ? "inches" : "inch";
+        return plural ? "pouces" : "pouce";
     case pp::kUnitsPixels:
         return plural ? "pixels" : "pixel";
     default:
@@ -33,14 +33,14 @@ struct Kind {
     const char* text;
     int type;
 };
-const Kind kKinds[] = {{"Affichage", PlotSettings::kDisplay}, {"Etendu", PlotSettings::kExtents},
+const Kind kKinds[] = {{"Affichage", PlotSettings::kDisplay}, {"Étendu", PlotSettings::kExtents},
                        {"Restreint", PlotSettings::kLimits},  {"Vue", PlotSettings::kView},
                        {"Fenêtre", PlotSettings::kWindow},    {"plan", PlotSettings::kLayout}};
 
 } // namespace
 
 const std::vector<std::string>& XPageSetup::ShadeModes() {
-    static const std::vector<std::string> modes = {"Tel indiqué", "Wireframe", "Caché", "Rendu"};
+    static const std::vector<std::string> modes = {"Tel indiqué", "Filaire", "Caché", "Rendu"};
     return modes;
 }
 
@@ -143,11 +143,13 @@ void XPageSetup::OnPaper(const std::string& displayed) {
     m_c.paper = displayed;
     OnOrientation(m_c.landscape, m_c.upsideDown);
     if (paperUnits == pp::kUnitsInches || paperUnits == pp::kUnitsMillimetres)
-        OnUnits(paperUnits == pp::kUnitsInches ? "inches" : "mm");
+        OnUnits(paperUnits == pp::kUnitsInches ? "pouces" : "mm");
 }
 
 void XPageSetup::OnUnits(const std::string& text) {
-    const int units = text == "mm" ? pp::kUnitsMillimetres : text == "inches" ? pp::kUnitsInches : pp::kUnitsPixels;
+    const int units = text == "mm"       ? pp::kUnitsMillimetres
+                      : text == "pouces" ? pp::kUnitsInches
+                                         : pp::kUnitsPixels;
     const int before = m_plot.paperUnits;
     if (units == before) {
         ShowScale();
@@ -361,16 +363,16 @@ void XPageSetup::ShowScale() {
         m_c.unit = "pixels";
         m_c.unitsEnabled = false;
     } else {
-        m_c.units = {"inches", "mm"};
-        m_c.unit = m_plot.paperUnits == pp::kUnitsMillimetres ? "mm" : "inches";
+        m_c.units = {"pouces", "mm"};
+        m_c.unit = m_plot.paperUnits == pp::kUnitsMillimetres ? "mm" : "pouces";
         m_c.unitsEnabled = true;
     }
-    m_c.denominatorLabel = std::abs(m_c.denominator) <= 1.0 ? "unit" : "units";
+    m_c.denominatorLabel = std::abs(m_c.denominator) <= 1.0 ? "unité" : "unités";
 }
 
 void XPageSetup::ShowArea(bool fill) {
     if (fill) {
-        m_c.areaKinds = {"Affichage", "Etendu", m_model ? "Restreint" : "plan"};
+        m_c.areaKinds = {"Affichage", "Étendu", m_model ? "Restreint" : "plan"};
         if (!m_viewNames.empty()) m_c.areaKinds.push_back("Vue");
         m_c.areaKinds.push_back("Fenêtre");
     }

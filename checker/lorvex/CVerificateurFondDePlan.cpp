@@ -73,14 +73,14 @@ bool CVerificateurFondDePlan::AddError(platform::drawing::DgElementId element, s
 bool CVerificateurFondDePlan::VerifierV2Plus(double scale) {
     static const Version v{
         &CVerificateurFondDePlan::ChargerCatalogueV2Plus,
-        "Voulez vous vérifier le cahier des charge Lorvex200 V2+ sur l'ensemble du dessin?",
+        "Voulez-vous vérifier le cahier des charge Lorvex200 V2+ sur l'ensemble du dessin?",
         "\nVERIFICATION V2 FOND DE PLAN ECHELLE %.0lf\n", false};
     return Verifier(v, scale);
 }
 
 bool CVerificateurFondDePlan::VerifierV3(double scale) {
     static const Version v{&CVerificateurFondDePlan::ChargerCatalogueV3,
-                           "Voulez vous vérifier le cahier des charge Lorvex200 V3 sur l'ensemble du dessin?",
+                           "Voulez-vous vérifier le cahier des charge Lorvex200 V3 sur l'ensemble du dessin?",
                            "\nVERIFICATION V3 FOND DE PLAN ECHELLE %.0lf\n", true};
     return Verifier(v, scale);
 }
@@ -259,15 +259,15 @@ bool CVerificateurFondDePlan::VerifierLigne(const DgGraphicsElement& element) {
     if (!weightKnown) summary += " épaisseur";
     if (!styleName.empty() && !std::isdigit(static_cast<unsigned char>(styleName[0]))) {
         if (!styleKnown) summary += "Type de ligne";
-        if (!scaleKnown) summary += "Echelle Type de ligne";
+        if (!scaleKnown) summary += "Échelle Type de ligne";
     }
     std::string detail = Format(
-        "LIGNE %s - niveau %d - couleur %d - type de ligne %s - echelle type de ligne %.2lf épaisseur %d\n",
+        "LIGNE %s - niveau %d - couleur %d - type de ligne %s - échelle type de ligne %.2lf épaisseur %d\n",
         lorvex::ClassName(element).c_str(), static_cast<int>(level), static_cast<int>(element.Color()),
         styleName.c_str(), styleScale, static_cast<int>(element.Weight()));
     if (!candidates.empty()) {
         const CCahierDesChargesItem& c = *candidates.front();
-        detail += Format("   REGLE: niveau %d - couleur %d - type de ligne %s - echelle type de ligne %.2lf "
+        detail += Format("   REGLE: niveau %d - couleur %d - type de ligne %s - échelle type de ligne %.2lf "
                          "épaisseur %.2lf\n",
                          static_cast<int>(c.m_nLevel), static_cast<int>(c.m_nColor), c.m_strLineStyle.c_str(),
                          c.m_dLineStyleScale, c.m_dWeight);
@@ -347,16 +347,16 @@ bool CVerificateurFondDePlan::VerifierCellule(const DgCellHeader& cell) {
         if (bits & kLorvexNomCellule) text += " la cellule ne fait pas partie du cahier des charges";
     }
     const std::string first = Format(
-        "CELLULE %s - niveau %d - couleur %d - echelleX %.2lf - echelle Y %.2lf\n", cell.Name().c_str(),
+        "CELLULE %s - niveau %d - couleur %d - échelleX %.2lf - échelle Y %.2lf\n", cell.Name().c_str(),
         static_cast<int>(level), static_cast<int>(colour), scales.xScale, scales.yScale);
     std::string detail = first;
     for (const CCahierDesChargesItem* c : candidates)
-        detail += Format("  REGLE %s - niveau %d - couleur %d - echelleX %.2lf - echelle Y %.2lf\n",
+        detail += Format("  REGLE %s - niveau %d - couleur %d - échelleX %.2lf - échelle Y %.2lf\n",
                          c->m_strCellName.c_str(), static_cast<int>(c->m_nLevel),
                          static_cast<int>(c->m_nColor), c->m_dXScale, c->m_dYScale);
     Report(first);
     for (const CCahierDesChargesItem* c : candidates) {
-        Report(Format("  REGLE %s - niveau %d - couleur %d - echelleX %.2lf - echelle Y %.2lf\n",
+        Report(Format("  REGLE %s - niveau %d - couleur %d - échelleX %.2lf - échelle Y %.2lf\n",
                       c->m_strCellName.c_str(), static_cast<int>(c->m_nLevel), static_cast<int>(c->m_nColor),
                       c->m_dXScale, c->m_dYScale));
         Report("  ERREUR: " + text + "\n");

@@ -60,7 +60,7 @@ bool RemplacerCelluleParBibliotheque(XConvertionHost& host, DgElementId model, D
     const DgElementId source(library, block ? block->m_dgnCellId : 0);
     if (!block || !source.IsValid()) {
         host.Report(
-            Format("La bibliotheque de cellule de votre codification doit contenir le symbole %s pour "
+            Format("La bibliothèque de cellule de votre codification doit contenir le symbole %s pour "
                    "pouvoir remplacer les symboles %s\n",
                    libraryCell.c_str(), oldName.c_str()));
         return false;
@@ -141,7 +141,7 @@ bool DecomposerCellule(XConvertionHost& host, DgElementId cell, std::uint32_t le
 
 bool ConvertirDessinV3V2(XConvertionHost& host, const CConvertionV3V2Table& table) {
     bool errors = false;
-    if (!host.AskYesNo("Voulez vous enregistrer le dessin après transformation du format V3 en format V2+?\n"
+    if (!host.AskYesNo("Voulez-vous enregistrer le dessin après transformation du format V3 en format V2+?\n"
                        "(cette commande ne doit être exécutée qu'une seule fois)",
                        false))
         return false;
@@ -149,7 +149,7 @@ bool ConvertirDessinV3V2(XConvertionHost& host, const CConvertionV3V2Table& tabl
     // Run twice, the levels would shift a second time.
     if (db && NamedAfterV2Plus(*db) &&
         !host.AskYesNo("Les niveaux portent déjà les noms V2+: le dessin semble déjà converti.\n"
-                       "Voulez vous décaler les niveaux une nouvelle fois?",
+                       "Voulez-vous décaler les niveaux une nouvelle fois?",
                        true))
         return false;
     host.Report("\nCONVERTION V3 V2\n");
@@ -231,12 +231,12 @@ bool ConvertirDessinV3V2(XConvertionHost& host, const CConvertionV3V2Table& tabl
     host.SaveDrawing();
     if (errors) {
         if (host.AskYesNo(
-                "Des erreurs de convertions ont été consignées dans le fichier résultat. Voulez vous les "
+                "Des erreurs de convertions ont été consignées dans le fichier résultat. Voulez-vous les "
                 "visualiser?",
                 false))
             host.ShowReport();
     } else {
-        host.Inform("Convertion réussie, vous devez sélectionner le dessin sous microstation et utiliser la "
+        host.Inform("Conversion réussie, vous devez sélectionner le dessin sous microstation et utiliser la "
                     "commande DROP LINETYPE pour finaliser la convertion");
         host.Report("Fin CONVERTION V3 V2\n");
     }

@@ -137,7 +137,7 @@ bool RunGeoreferencement(CKestDoc& doc, platform::drawing::DgnDatabase* drawing,
     }
     if (XMessageBox(
             kMbYesNo | kMbIconQuestion, "%s",
-            "Voulez vous modifier le dessin avec la transformation de helmert calculée et générer les "
+            "Voulez-vous modifier le dessin avec la transformation de helmert calculée et générer les "
             "points homologues?") != kIdYes)
         return false;
     if (!drawing) return false;

@@ -229,7 +229,7 @@ XPopupMenu CResultVerifView::BuildRowMenu() const {
     XPopupMenu menu;
     menu.AppendItem(kMenuSelectAll, "&Tout sélectionner...");
     menu.AppendItem(kMenuSelectRule, "&Sélectionner la règle...");
-    menu.AppendItem(kMenuSelectEntities, "&Sélectiooner l'entité...");
+    menu.AppendItem(kMenuSelectEntities, "&Sélectionner l'entité...");
     menu.AppendSeparator();
     menu.AppendItem(kMenuVerifyRule, "&Vérifier la règle...");
     menu.AppendItem(kMenuShowRule, "&Afficher la règle...");

@@ -204,7 +204,7 @@ void CCodeVertex::Serialize(Archive& ar) {
     } else if (index == -1) {
         if (std::unique_ptr<CVisee> own = ar.ReadObject<CVisee>()) AdoptVisee(std::move(own));
     } else {
-        Tell(ar, FillNumbers("Erreur de chainage dans le fichier en coordonnées %.2lf, %.2lf", {m_dX, m_dY}));
+        Tell(ar, FillNumbers("Erreur de chaînage dans le fichier en coordonnées %.2lf, %.2lf", {m_dX, m_dY}));
         auto substitute = std::make_unique<CVisee>();
         substitute->m_dXpt = m_dX, substitute->m_dYpt = m_dY, substitute->m_dZpt = m_dZ;
         AdoptVisee(std::move(substitute));
@@ -231,7 +231,7 @@ void CCodeVertex::Serialize(Archive& ar) {
         m_nNonNivele = ar.ReadI32();
         const std::int64_t skipped = n == 20 ? 19 : n;
         if (skipped < 0 || static_cast<std::uint64_t>(skipped) * 4 > ar.Remaining())
-            throw ArchiveError(ArchiveCause::EndOfFile, "code vertex: bad counted block");
+            throw ArchiveError(ArchiveCause::EndOfFile, "sommet de code : bloc de longueur incorrecte");
         ar.ReadBytes(static_cast<std::size_t>(skipped) * 4);
     }
 }

@@ -296,7 +296,7 @@ XEntity* XAlignement::Offset(const double point[2], double distance, bool ask) {
     // The axis files its offset in the drawing itself.
     XEntity* offset = axis->Offset(point, distance, ask);
     if (!offset) return nullptr;
-    if (Ask(*this, "Voulez vous créer un nouvel objet topographique?", kQuestion) != kYes) return offset;
+    if (Ask(*this, "Voulez-vous créer un nouvel objet topographique?", kQuestion) != kYes) return offset;
     auto* line = dynamic_cast<XPolyline*>(offset);
     XCodeDocument* doc = CodeDocument(m_pDoc);
     std::string code;

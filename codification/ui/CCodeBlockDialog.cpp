@@ -212,7 +212,7 @@ void CCodeBlockDialog::OnDefaultScaleFormulas() {
     if (!doc || !code || !m_pMain) return;
     if (XMessageBox(
             36, "%s",
-            "Voulez vous mettre à jour les formules de calcul des échelles en fonction de la largeur et de "
+            "Voulez-vous mettre à jour les formules de calcul des échelles en fonction de la largeur et de "
             "la profondeur du symbole?") != platform::kIdYes)
         return;
     GetFirstInvalidField();

@@ -109,7 +109,7 @@ void XLabelLineEditor::OnEditLine() {
 void XLabelLineEditor::OnDeleteLine() {
     const int i = Selected();
     if (i < 0) return XMessageBeep(0);
-    if (XMessageBox(36, "%s", "Voulez vous supprimer la ligne courante") != platform::kIdYes) return;
+    if (XMessageBox(36, "%s", "Voulez-vous supprimer la ligne courante") != platform::kIdYes) return;
     m_lines.erase(m_lines.begin() + i);
     FillLineList();
     if (i > 0)
@@ -121,7 +121,7 @@ void XLabelLineEditor::OnDeleteLine() {
 void XLabelLineEditor::OnDuplicateLine() {
     const int i = Selected();
     if (i < 0) return XMessageBeep(0);
-    if (XMessageBox(36, "%s", "Voulez vous dupliquer la ligne courante") != platform::kIdYes) return;
+    if (XMessageBox(36, "%s", "Voulez-vous dupliquer la ligne courante") != platform::kIdYes) return;
     m_lines.insert(m_lines.begin() + i, CopyOf(*m_lines[static_cast<std::size_t>(i)]));
     FillLineList();
     Select(i + 1);
@@ -146,7 +146,7 @@ void XLabelLineEditor::OnMoveLineDown() {
 
 void XLabelLineEditor::OnStyles() {
     const int i = Selected();
-    if (XMessageBox(36, "%s", "Voulez vous affecter un style à l'ensemble des lignes de l'étiquette?") !=
+    if (XMessageBox(36, "%s", "Voulez-vous affecter un style à l'ensemble des lignes de l'étiquette?") !=
         platform::kIdYes)
         return;
     std::string style;

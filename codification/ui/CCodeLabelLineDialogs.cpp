@@ -297,7 +297,7 @@ void CStyleAttributBlockDialog::OnRenameStyle() {
 
 void CStyleAttributBlockDialog::OnDeleteStyle() {
     if (!m_pDoc || !m_pShown) return;
-    if (XMessageBox(36, "Voulez vous supprimer le style %s?", m_pShown->m_strName.c_str()) !=
+    if (XMessageBox(36, "Voulez-vous supprimer le style %s?", m_pShown->m_strName.c_str()) !=
         platform::kIdYes)
         return;
     auto* list = qobject_cast<QListWidget*>(GetDlgItem(kStyles));

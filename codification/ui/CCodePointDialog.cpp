@@ -459,7 +459,7 @@ void CCodePointDialog::OnChooseIcon() {
         return;
     }
     if (hadBmp || hadSvg) {
-        if (XMessageBox(36, "%s", "Voulez vous remplacer l'icone existant par votre sélection?") !=
+        if (XMessageBox(36, "%s", "Voulez-vous remplacer l'icône existante par votre sélection?") !=
             platform::kIdYes)
             return;
         std::error_code ec;
@@ -505,11 +505,11 @@ void CCodePointDialog::OnCreateIcon() {
     if (!doc || !IconPaths(svg, bmp, true)) return;
     const std::string bare = svg.substr(0, svg.size() - 4);
     if (Exists(bare)) {
-        XMessageBox(64, "icone existante %s", bare.c_str());
+        XMessageBox(64, "icône existante %s", bare.c_str());
         return;
     }
     if (m_pCode->m_nType == CCode::kAlignment) {
-        if (Exists(svg) && XMessageBox(36, "Le fichier %s existe déjà, voulez vous le remplacer?",
+        if (Exists(svg) && XMessageBox(36, "Le fichier %s existe déjà, voulez-vous le remplacer?",
                                        svg.c_str()) != platform::kIdYes)
             return;
         double length = 1.0;
@@ -527,7 +527,7 @@ void CCodePointDialog::OnCreateIcon() {
     XBlock* block = main ? doc->FindBlock(main->m_strBlock) : nullptr;
     if (!block) return;
     const int side = std::clamp<int>(kst::document::DocumentOptions().m_wPaletteTailleIcone, 16, 96);
-    if (Exists(svg) && XMessageBox(36, "Le fichier %s existe déjà, voulez vous le remplacer?", svg.c_str()) !=
+    if (Exists(svg) && XMessageBox(36, "Le fichier %s existe déjà, voulez-vous le remplacer?", svg.c_str()) !=
                            platform::kIdYes)
         return;
     WriteSymbolIconSvg(*m_pCode, *block, side, side, m_pCode->m_strCode, svg,

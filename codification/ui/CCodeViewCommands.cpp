@@ -507,7 +507,7 @@ void CCodeView::OnAttributeBlock() {
         return;
     }
     if (XMessageBox(kQuestion, "%s",
-                    "Voulez vous désaffecter le bloc attribut pour l'ensemble des codes sélectionnés") !=
+                    "Voulez-vous désaffecter le bloc attribut pour l'ensemble des codes sélectionnés") !=
         platform::kIdYes)
         return;
     for (CCode* code : GetSelectedCodes()) {
@@ -625,7 +625,7 @@ int CCodeView::CreateBlockIcons(const CCreationIconeDialog& choice) {
         if (std::filesystem::exists(file, error) &&
             XMessageBox(
                 kQuestion, "%s",
-                FillMessage("Le fichier %s existe déjà, voulez vous le remplacer?", {file}).c_str()) !=
+                FillMessage("Le fichier %s existe déjà, voulez-vous le remplacer?", {file}).c_str()) !=
                 platform::kIdYes)
             continue;
         if (WriteSymbolIconSvg(*code, *block, width, height, code->m_strCode, file))
@@ -637,7 +637,7 @@ int CCodeView::CreateBlockIcons(const CCreationIconeDialog& choice) {
 }
 
 int CCodeView::GenerateCodeList() {
-    if (XMessageBox(kQuestion, "%s", "Voulez vous générer la liste des codes sélectionnés dans le dessin?") !=
+    if (XMessageBox(kQuestion, "%s", "Voulez-vous générer la liste des codes sélectionnés dans le dessin?") !=
         platform::kIdYes)
         return 0;
     CKestDoc& doc = *m_pKestDoc;

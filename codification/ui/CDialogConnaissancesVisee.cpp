@@ -188,7 +188,7 @@ void CDialogConnaissancesVisee::CheckDistance() {
     if (CheckCoord(m_pDoc->m_tolerance, d - v.m_dDh, false)) return;
     XMessageBox(kInformation,
                 "La distance mesurée ne correspond pas au point choisi:\nDistance mesurée %.3lf m\nDistance "
-                "calculée %.3lf m\nEcart: %.3lf m",
+                "calculée %.3lf m\nÉcart: %.3lf m",
                 v.m_dDh, d, v.m_dDh - d);
 }
 

@@ -90,7 +90,7 @@ void CListeShapeImportationRulesDialog::Delete() {
     const int selected = Selected();
     if (selected < 0) return platform::Beep();
     const CShapeToObjectRule& rule = *m_doc.m_arrShapeRules.GetAt(selected);
-    const std::string question = FillMessage("Voulez vous supprimer la règle\n%s %s %s?",
+    const std::string question = FillMessage("Voulez-vous supprimer la règle\n%s %s %s?",
                                              {rule.m_strLayer, rule.m_strCode, rule.m_strCondition});
     if (XMessageBox(kMbYesNo | kMbIconQuestion, "%s", question.c_str()) != platform::kIdYes) return;
     m_doc.m_arrShapeRules.RemoveAt(selected);

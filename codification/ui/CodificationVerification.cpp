@@ -71,7 +71,7 @@ bool VerifyCodification(CKestDoc& doc, const std::string& stationCode,
             const std::string bmp = base.string() + ".bmp";
             const std::string svg = base.string() + ".svg";
             if (Exists(bmp) || Exists(svg)) continue;
-            doc.PrintReportText(0, FillMessage("Ni l'icone %s ni %s n'existe\n", {svg, bmp}));
+            doc.PrintReportText(0, FillMessage("Ni l'icône %s ni %s n'existe\n", {svg, bmp}));
             result = false;
         }
     return result;

@@ -455,7 +455,7 @@ bool CCalculPointsAssistant::FileOne(const XPlanPoint& point, const std::string&
     if (name.empty()) return true;
     if (m_doc.FindViseeIndex(name) >= 0 &&
         XShowMessage(kMbYesNo | kMbIconQuestion,
-                     Format("Le point %s existe déjà dans le carnet, voulez vous le mettre à jour?",
+                     Format("Le point %s existe déjà dans le carnet, voulez-vous le mettre à jour?",
                             name.c_str())) != kIdYes)
         return false;
     // Without a station the field book's filing always adds a known point:

@@ -115,7 +115,7 @@ bool CDialogCalculTransformationHelmert::OnCommand(std::uint32_t wParam, QWidget
             if (list->currentRow() < 0) {
                 platform::Beep();
             } else if (XMessageBox(kMbYesNo | kMbIconQuestion, "%s",
-                                   "Voulez vous supprimer le couple de points sélectionné?") ==
+                                   "Voulez-vous supprimer le couple de points sélectionné?") ==
                        platform::kIdYes) {
                 delete list->takeItem(list->currentRow());
             }

@@ -336,7 +336,7 @@ void CDialogSaisieGlobalVar::OnRenumberCounter() {
     const std::string name = m_pBound->m_strName;
     if (XMessageBox(
             kMbYesNo | kMbIconQuestion,
-            "Voulez vous renuméroter l'ensemble des références au compteur %s à partir de la valeur saisie?",
+            "Voulez-vous renuméroter l'ensemble des références au compteur %s à partir de la valeur saisie?",
             name.c_str()) != kIdYes)
         return;
     int total = 0;

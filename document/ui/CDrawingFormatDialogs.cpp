@@ -81,7 +81,7 @@ const std::vector<int>& CLwSettingsDlg::Weights() {
 }
 
 CLwSettingsDlg::CLwSettingsDlg(const XLineweightSettings& settings, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Epaisseur des lignes"));
+    setWindowTitle(QStringLiteral("Épaisseur des lignes"));
     m_display = new QCheckBox(QStringLiteral("Afficher les épaisseurs de ligne"), this);
     m_display->setChecked(settings.display);
     m_current = new QComboBox(this);
@@ -98,9 +98,9 @@ CLwSettingsDlg::CLwSettingsDlg(const XLineweightSettings& settings, QWidget* par
     m_scale->setValue(std::clamp(settings.scalePosition, 0, 38));
     auto* form = new QFormLayout;
     form->addRow(m_display);
-    form->addRow(QStringLiteral("Epaisseur courante :"), m_current);
-    form->addRow(QStringLiteral("Epaisseur par défaut :"), m_default);
-    form->addRow(QStringLiteral("Echelle d'affichage :"), m_scale);
+    form->addRow(QStringLiteral("Épaisseur courante :"), m_current);
+    form->addRow(QStringLiteral("Épaisseur par défaut :"), m_default);
+    form->addRow(QStringLiteral("Échelle d'affichage :"), m_scale);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(OkCancel(this));

@@ -248,7 +248,7 @@ bool CDialogBarGasTracker::OnCommand(std::uint32_t wParam, QWidget* sender) {
 void CDialogBarGasTracker::OnModeChosen(int mode) {
     const int answer = XShowMessage(kMbYesNo | kMbIconQuestion,
                                     "Le changement du mode de bruit va supprimer toutes les mesures déjà "
-                                    "réalisées, Voulez vous continuer?");
+                                    "réalisées, Voulez-vous continuer?");
     if (answer != kIdYes) {
         // The mode report that answers puts the buttons back.
         if (m_tracker.send) m_tracker.send(fielddata::BuildGasCommand(4));
@@ -280,7 +280,7 @@ void CDialogBarGasTracker::OnMesure() {
 }
 
 void CDialogBarGasTracker::OnClear() {
-    if (XShowMessage(kMbYesNo | kMbIconQuestion, "Voulez vous supprimer toutes les mesures?") == kIdYes)
+    if (XShowMessage(kMbYesNo | kMbIconQuestion, "Voulez-vous supprimer toutes les mesures?") == kIdYes)
         DeleteAllMeasures();
 }
 
@@ -291,7 +291,7 @@ void CDialogBarGasTracker::OnSupprimer() {
         return;
     }
     const CGasTrackerMeasure& m = m_tracker.m_measures[static_cast<std::size_t>(selected)];
-    const std::string question = Format("Voulez vous supprimer la mesure %d Valeur %d qualité %d gain %d?",
+    const std::string question = Format("Voulez-vous supprimer la mesure %d Valeur %d qualité %d gain %d?",
                                         selected + 1, m.value, m.quality, m.gain);
     if (XShowMessage(kMbYesNo | kMbIconQuestion, question) != kIdYes) return;
     m_tracker.m_measures.erase(m_tracker.m_measures.begin() + selected);

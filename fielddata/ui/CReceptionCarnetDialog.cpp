@@ -83,7 +83,7 @@ void CReceptionCarnetDialog::OnDataReceived() {
 }
 
 void CReceptionCarnetDialog::OnEffacer() {
-    if (TellUser("Voulez vous effacer tout le contenu de la mémoire de réception?", kIconQuestionYesNo) !=
+    if (TellUser("Voulez-vous effacer tout le contenu de la mémoire de réception?", kIconQuestionYesNo) !=
         kIdYes)
         return;
     m_reception.Clear();

@@ -104,7 +104,7 @@ void CTransfertCarnetDialog::OnOK() {
     const bool withStations = Checked(kStationsId);
     m_lines.clear();
     if (AskFieldBook(
-            "Voulez vous transmettre les coordonnées des points et stations sélectionnés à l'appareil?",
+            "Voulez-vous transmettre les coordonnées des points et stations sélectionnés à l'appareil?",
             kFieldBookQuestion) != kIdYes)
         return;
     CKestDoc::XPointList list;

@@ -19,7 +19,7 @@ constexpr std::uint32_t kCmdExportSdr33 = 6150;
 
 constexpr std::pair<std::uint32_t, const char*> kImports[] = {
     {6151, "Format SOKKIA..."},
-    {6035, "Format TrimBle..."},
+    {6035, "Format Trimble..."},
     {6034, "Format LEICA..."},
     {6155, "Format TOPCON..."},
     {6188, "Format ZEISS..."},

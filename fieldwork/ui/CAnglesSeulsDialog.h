@@ -1,7 +1,7 @@
 // "Angles seuls": what becomes of a sight measured without a distance. The
 // choice is written into the caller's integer: 2 fold onto the previous
-// point, 1 keep the angles (also when the dialog is closed), 3 the height
-// from the previous point.
+// point, 1 keep the angles, 3 the height from the previous point, 0 give the
+// sight up (Escape or the close box: leaving a question files nothing).
 #pragma once
 
 #include "ui/GModalDialog.h"

@@ -121,7 +121,7 @@ void CCalibrationDialog::OnCalculer() {
 }
 
 void CCalibrationDialog::OnAnnulerCalibration() {
-    if (LinkMessage(kMbYesNo | kMbIconQuestion, "Voulez vous annuler la calibration en cours?") != kIdYes)
+    if (LinkMessage(kMbYesNo | kMbIconQuestion, "Voulez-vous annuler la calibration en cours?") != kIdYes)
         return;
     m_doc.m_calibrationGnss.Reset();
     m_doc.MarkDataModified();
@@ -142,7 +142,7 @@ void CCalibrationDialog::OnModifier() {
 void CCalibrationDialog::OnSupprimer() {
     const std::vector<CVisee*> chosen = SelectedVisees();
     if (chosen.empty()) return;
-    if (LinkMessage(1 | kMbIconQuestion, "Voulez vous supprimer la sélection courante?") != kIdOk) return;
+    if (LinkMessage(1 | kMbIconQuestion, "Voulez-vous supprimer la sélection courante?") != kIdOk) return;
     for (CVisee* v : chosen) {
         // Neither calibration may keep a pointer to a deleted point.
         m_working.m_arrPoints.RemoveAll(v);

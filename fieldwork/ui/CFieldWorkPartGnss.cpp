@@ -62,7 +62,7 @@ void CFieldWorkPart::OnCalibrationBulle() {
     case ImuCalibrationStart::kAsk:
         if (LinkMessage(
                 kMbYesNo | kMbIconQuestion,
-                "Voulez vous calibrer la bulle de votre GPS (La procédure démarrera immédiatement)?") !=
+                "Voulez-vous calibrer la bulle de votre GPS (La procédure démarrera immédiatement)?") !=
             kIdYes)
             return;
         break;

@@ -37,7 +37,7 @@ void InstallStationDialogs(CStationSetup& setup, CFieldWork& work, CKestDoc& doc
         return dialog.Run() == platform::kIdOk;
     };
     work.anglesOnlyDialog = [parent] {
-        int choice = 1;
+        int choice = 0;
         CAnglesSeulsDialog dialog(choice, parent.data());
         dialog.Run();
         return choice;

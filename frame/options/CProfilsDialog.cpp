@@ -222,7 +222,7 @@ void CProfilsDialog::OnDelete() {
     if (!m_pProfile || m_nSelected <= 0) return;
     const std::size_t index = static_cast<std::size_t>(m_nSelected - 1);
     const std::string question =
-        FillText("Voulez vous supprimer le profil %s", {m_arProfiles[index]->m_strName});
+        FillText("Voulez-vous supprimer le profil %s", {m_arProfiles[index]->m_strName});
     if (kst::document::TellUser(question, kst::document::kIconQuestionYesNo) != platform::kIdYes) return;
     m_pProfile = nullptr;
     m_pCategory = nullptr;

@@ -641,7 +641,7 @@ void CProjectionDialog::OnSupEllipse() {
             Warn("Cette ellipse est encore utilisée par une transformation.");
             return;
         }
-    if (!Ask("Etes-vous certain de vouloir supprimer cette ellipse ?")) return;
+    if (!Ask("Êtes-vous certain de vouloir supprimer cette ellipse ?")) return;
     const size_t at = size_t(row - 1);
     CTableParametresProjection before = m_table;
     m_table.m_Ellipses.erase(m_table.m_Ellipses.begin() + static_cast<std::ptrdiff_t>(at));
@@ -669,7 +669,7 @@ void CProjectionDialog::OnSupProjection() {
             Warn("Cette projection est encore utilisée par une transformation.");
             return;
         }
-    if (!Ask("Etes-vous certain de vouloir supprimer cette projection ?")) return;
+    if (!Ask("Êtes-vous certain de vouloir supprimer cette projection ?")) return;
     CTableParametresProjection before = m_table;
     auto& projections = conique ? m_table.m_ProjectionsConstante : m_table.m_ProjectionsFuseau;
     projections.erase(projections.begin() + (row - 1));
@@ -687,7 +687,7 @@ void CProjectionDialog::OnSupProjection() {
 void CProjectionDialog::OnSupSysteme() {
     const int row = Combo(kSysteme)->currentIndex();
     if (row <= 0 || !m_table.m_Systemes[size_t(row - 1)].m_bEditable) return;
-    if (!Ask("Etes-vous certain de vouloir supprimer cette transformation ?")) return;
+    if (!Ask("Êtes-vous certain de vouloir supprimer cette transformation ?")) return;
     CTableParametresProjection before = m_table;
     m_table.m_Systemes.erase(m_table.m_Systemes.begin() + (row - 1));
     if (!SaveTable()) {

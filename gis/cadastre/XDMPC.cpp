@@ -303,7 +303,7 @@ void XDMPC::ComputeDaughterContours(XCadastreDocument& doc, const FaceContourMak
         // contour from the field contours.
         bool create = true;
         if (!withField.empty())
-            create = AskYes("Voulez vous créer les contours cadastres correspondant aux contours terrains");
+            create = AskYes("Voulez-vous créer les contours cadastres correspondant aux contours terrains");
         for (XParcelle* fille : withField) {
             XPolyline moved;
             if (!fille->m_pContourTerrain->CopyInto(moved)) continue;
@@ -319,7 +319,7 @@ void XDMPC::ComputeDaughterContours(XCadastreDocument& doc, const FaceContourMak
                 const int current = RoundedArea(*fille->m_pContourCadastre);
                 if (current != area)
                     replace = AskYes(Format("Un contour existe déjà pour la parcelle %s %s, Sactuelle=%d, "
-                                            "Sdétectée=%d, Voulez vous le remplacer?",
+                                            "Sdétectée=%d, Voulez-vous le remplacer?",
                                             fille->m_strSection.c_str(), fille->m_strNumero.c_str(), current,
                                             area));
             }
@@ -332,7 +332,7 @@ void XDMPC::ComputeDaughterContours(XCadastreDocument& doc, const FaceContourMak
                 const int area = RoundedArea(*faces[i]);
                 CContour* made = nullptr;
                 if (AskYes(
-                        Format("Voulez vous créer le contour cadastre pour la parcelle fille %s %s avec une "
+                        Format("Voulez-vous créer le contour cadastre pour la parcelle fille %s %s avec une "
                                "superficie graphique de %d m²",
                                fille->m_strSection.c_str(), fille->m_strNumero.c_str(), area)) &&
                     makeContour)
@@ -373,9 +373,10 @@ bool XDMPC::CheckMother(XParcelle& mere) {
     for (auto& fille : mere.m_arrFilles) {
         const CContour* terrain = fille->m_pContourTerrain;
         if (terrain && fille->m_strProprietaires.empty())
-            return Inform(Format("Vous devez renseigner un nom de propriétaire pour la parcelle fille Section %s "
-                                 "numero %s",
-                                 fille->m_strSection.c_str(), fille->m_strNumero.c_str()));
+            return Inform(
+                Format("Vous devez renseigner un nom de propriétaire pour la parcelle fille Section %s "
+                       "numéro %s",
+                       fille->m_strSection.c_str(), fille->m_strNumero.c_str()));
         if (terrain && !terrain->IsClosed()) {
             XShowMessage(kMbOk | kMbIconWarning,
                          Format("La parcelle fille %s de %s a un contour terrain %s qui n'est pas fermé\nFermez ce "

@@ -182,7 +182,7 @@ bool XCase::MakeCaseFolder(std::string& folder) {
 
 void XCase::AskAndExportCaseFiles() {
     const std::string& name = m_idFich[kFp2].m_strNom;
-    if (XShowMessage(kMbYesNo | kMbIconQuestion, FillMessage("Voulez vous découper le casé %s?", {name})) !=
+    if (XShowMessage(kMbYesNo | kMbIconQuestion, FillMessage("Voulez-vous découper le casé %s?", {name})) !=
         kIdYes)
         return;
     ExportCaseFiles();

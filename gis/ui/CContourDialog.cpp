@@ -94,7 +94,7 @@ bool CContourDialogDlg::ValidateData() {
     if (m_strFormula == before) return true;
     if (XMessageBox(kMbYesNo | kMbQuestion, "%s",
                     "Vous avez modifié la formule si vous continuez les informations sur les liaisons seront "
-                    "perdues: voulez vous continuer?") != platform::kIdYes) {
+                    "perdues: voulez-vous continuer?") != platform::kIdYes) {
         m_strFormula = before;
         return true;
     }
@@ -197,7 +197,7 @@ void CContourDialog::OnCreer() {
 void CContourDialog::OnSup() {
     if (!m_pDoc) return;
     const std::vector<CContour*> selected = Selected();
-    if (XMessageBox(kMbOkCancel | kMbQuestion, "%s", "Voulez vous supprimer les contours sélectionnés") !=
+    if (XMessageBox(kMbOkCancel | kMbQuestion, "%s", "Voulez-vous supprimer les contours sélectionnés") !=
         platform::kIdOk)
         return;
     for (CContour* contour : selected) {
@@ -305,7 +305,7 @@ void CContourDialog::OnTableau() {
     const bool single =
         selected.size() <= 1 ||
         XMessageBox(kMbYesNo | kMbQuestion, "%s",
-                    "Voulez vous un seul tableau pour l'ensemble des contours?") != platform::kIdNo;
+                    "Voulez-vous un seul tableau pour l'ensemble des contours?") != platform::kIdNo;
     if (single) {
         std::string names;
         if (!GatherPointNames(*m_pDoc, selected, names)) return;

@@ -99,7 +99,7 @@ void CListeShapeRecordDialog::OnSupprimerTable() {
     QComboBox* list = TableList();
     if (!m_pDoc || !list || list->currentIndex() < 0 || !m_pTable) return;
     const std::string name = list->currentText().toStdString();
-    if (XMessageBox(kMbYesNo | kMbQuestion, "Etes vous sur de vouloir supprimer la table %s", name.c_str()) !=
+    if (XMessageBox(kMbYesNo | kMbQuestion, "Êtes-vous sûr de vouloir supprimer la table %s", name.c_str()) !=
         kIdYes)
         return;
     if (m_pTable->m_nUseCount >= 1) {
@@ -142,7 +142,7 @@ void CListeShapeRecordDialog::OnGeneraliser() {
     if (!m_pTable || !m_pDoc || !m_pView) return;
     const int answer = XMessageBox(
         kMbYesNoCancel | kMbQuestion, "%s",
-        "Voulez vous généraliser les valeurs par défaut à tous les codes qui utilisent cet enregistrement?\n"
+        "Voulez-vous généraliser les valeurs par défaut à tous les codes qui utilisent cet enregistrement?\n"
         "Oui pour généraliser l'ensemble des champs\nNon pour généraliser le champ sélectionner");
     if (answer == kIdYes)
         GeneraliseShapeDefaults(*m_pDoc, *m_pTable, -1);

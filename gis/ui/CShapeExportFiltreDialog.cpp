@@ -157,7 +157,7 @@ void CShapeExportFiltreDialog::OnOK() {
     std::error_code error;
     if (CShapeExportFilter::IsValidName(name) &&
         std::filesystem::exists(CShapeExportFilter::FileName(base, name), error) &&
-        XMessageBox(kMbYesNo, "%s", "Le fichier modèle existe déjà voulez vous le remplacer?") !=
+        XMessageBox(kMbYesNo, "%s", "Le fichier modèle existe déjà voulez-vous le remplacer?") !=
             platform::kIdYes)
         return;
     if (!model.Save(base)) {

@@ -112,8 +112,8 @@ void CShapeExportSelectionDialog::OnModifierModele() {
 }
 
 void CShapeExportSelectionDialog::OnSupprimerModeles() {
-    if (XMessageBox(kMbYesNo | kMbQuestion, "%s", "Etes vous de vouloir supprimer tous les modèles sélectionnés?") !=
-        platform::kIdYes)
+    if (XMessageBox(kMbYesNo | kMbQuestion, "%s",
+                    "Êtes-vous sûr de vouloir supprimer tous les modèles sélectionnés?") != platform::kIdYes)
         return;
     DeleteExportModels(PathBase(), SelectedModels());
     RefillModels();

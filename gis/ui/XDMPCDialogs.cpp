@@ -323,8 +323,8 @@ void XDMPCDialog::OnDeleteMere() {
         platform::Beep();
         return;
     }
-    if (!Ask(platform::text::Format("Voulez vous supprimer la parcelle Section %s n° %s", mere->m_strSection.c_str(),
-                                    mere->m_strNumero.c_str())))
+    if (!Ask(platform::text::Format("Voulez-vous supprimer la parcelle Section %s n° %s",
+                                    mere->m_strSection.c_str(), mere->m_strNumero.c_str())))
         return;
     auto& meres = m_dmpc.m_arrParcellesMeres;
     meres.erase(std::remove_if(meres.begin(), meres.end(), [mere](const auto& m) { return m.get() == mere; }),
@@ -361,7 +361,7 @@ void XDMPCDialog::OnDeleteFille() {
     }
     XParcelle* fille = SelectedFille();
     if (!fille) return;
-    if (!Ask(platform::text::Format("Voulez vous supprimer la parcelle fille Section %s n° %s",
+    if (!Ask(platform::text::Format("Voulez-vous supprimer la parcelle fille Section %s n° %s",
                                     fille->m_strSection.c_str(), fille->m_strNumero.c_str())))
         return;
     mere->RemoveFille(fille);
@@ -393,7 +393,7 @@ void XDMPCDialog::OnDeletePoint() {
         platform::Beep();
         return;
     }
-    if (!Ask("Voulez vous supprimer les points de calage sélectionnés")) return;
+    if (!Ask("Voulez-vous supprimer les points de calage sélectionnés")) return;
     auto& points = m_dmpc.m_arrPointsCalage;
     points.erase(std::remove_if(points.begin(), points.end(), [point](const auto& p) { return p.get() == point; }),
                  points.end());
@@ -411,7 +411,8 @@ void XDMPCDialog::OnViewPoint() {
 }
 
 void XDMPCDialog::OnRenommer() {
-    if (!Ask("Voulez vous renommer les points cadastres en préfixant les points terrains avec la lettre R?")) return;
+    if (!Ask("Voulez-vous renommer les points cadastres en préfixant les points terrains avec la lettre R?"))
+        return;
     for (auto& point : m_dmpc.m_arrPointsCalage) {
         CVisee* terrain = m_doc.FindVisee(point->m_strPointTerrain);
         if (!terrain) {
@@ -511,7 +512,8 @@ void XDMPCListeDialog::OnNouveau() {
 
 void XDMPCListeDialog::OnSupprimer() {
     const std::vector<XDMPC*> selected = Selected();
-    if (XMessageBox(kMbOkCancel | kMbQuestion, "%s", "Voulez vous supprimer les dmpc sélectionnés") != platform::kIdOk)
+    if (XMessageBox(kMbOkCancel | kMbQuestion, "%s", "Voulez-vous supprimer les dmpc sélectionnés") !=
+        platform::kIdOk)
         return;
     for (XDMPC* dmpc : selected) {
         dmpc->RemoveFromDatabase();

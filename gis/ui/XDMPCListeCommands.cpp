@@ -64,8 +64,8 @@ void XDMPCListeDialog::OnGenerer() {
     XDMPC* dmpc = GetSelectedDMPC();
     if (!dmpc) return;
     if (!dmpc->Members().empty() &&
-        XMessageBox(kMbYesNo | kMbIconQuestion, "%s", "Le DMPC a déjà été généré voulez vous le regénérer?") !=
-            platform::kIdYes)
+        XMessageBox(kMbYesNo | kMbIconQuestion, "%s",
+                    "Le DMPC a déjà été généré voulez-vous le regénérer?") != platform::kIdYes)
         return;
     // Even a generation stopped on a check may have fitted the
     // transformation and unified the contours' points.

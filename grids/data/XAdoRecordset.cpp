@@ -925,7 +925,7 @@ void XAdoRecordset::ShowError(const Error& error) {
 }
 
 void XAdoRecordset::ShowCapabilities() {
-    Inform("Open Keyset");
+    Inform("Ouverture du jeu d'enregistrements (Keyset)");
     const bool writable = !m_keyCols.empty();
     const std::pair<const char*, bool> capabilities[] = {{"AddNew", writable},
                                                          {"AbsolutePosition and AbsolutePage", true},

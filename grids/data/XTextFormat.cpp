@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -149,11 +150,15 @@ bool ScanLong(std::string_view text, long& value) {
     return ec == std::errc() && end != text.data();
 }
 
+// "nan", "inf" and "-inf" read as numbers there, and are none.
 bool ScanDouble(std::string_view text, double& value) {
     text = Trim(text);
     if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end != text.data();
+    double read = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), read);
+    if (ec != std::errc() || end == text.data() || !std::isfinite(read)) return false;
+    value = read;
+    return true;
 }
 
 } // namespace

@@ -569,7 +569,7 @@ bool Contains(const std::vector<CObVariant>& list, const CObVariant& b) {
 void XAdoListeView::OnDeleteKey() {
     if (!m_pRecordset) return;
     if (XMessageBox(kMbYesNo | kMbIconQuestion, "%s",
-                    "Voulez vous supprimer l'enregistrement sélectionné?") != kIdYes)
+                    "Voulez-vous supprimer l'enregistrement sélectionné?") != kIdYes)
         return;
     if (m_rows.GetCurrentRow() < 0 && m_pEditWidget) EndEdit(-1, -1, -1);
     const int band = m_rows.GetCurrentBand();

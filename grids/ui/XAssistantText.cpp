@@ -308,7 +308,7 @@ bool XAssistantText::ShowPage(int page) {
                 return GAssistant::ShowPage(kPageName);
             }
             if (exists && current == kPageName &&
-                XMessageBox(kMbYesNo, "Le fichier %s existe déjà, voulez vous le remplacer?",
+                XMessageBox(kMbYesNo, "Le fichier %s existe déjà, voulez-vous le remplacer?",
                             m_strFile.c_str()) != kIdYes)
                 return GAssistant::ShowPage(kPageName);
         }

@@ -120,7 +120,7 @@ bool CTrimbleSensor::ConnectDriver() {
     CRecepThreadInfo& link = *m_pRecepInfo;
     if (link.CMDassembly.empty()) {
         LinkMessage(kMbOk | kMbIconInformation,
-                    "Problème du fichier Driveur sta: Vous devez configurer un chemin "
+                    "Problème du fichier pilote sta : Vous devez configurer un chemin "
                     "d'accès pour le pilote de l'appareil");
         return false;
     }
@@ -228,7 +228,7 @@ namespace {
 std::pair<std::string, std::string> ConnectionFailureText(const std::exception& error) {
     const char* message = error.what();
     const auto* sensor = dynamic_cast<const SensorError*>(&error);
-    if (!sensor) return {message, "Echec de la connexion"};
+    if (!sensor) return {message, "Échec de la connexion"};
     const char* format = nullptr;
     switch (sensor->Kind()) {
     case ErrorKind::AlreadyConnected:
@@ -241,13 +241,13 @@ std::pair<std::string, std::string> ConnectionFailureText(const std::exception& 
         format = "Erreur lors de la connexion\n\t%s";
         break;
     case ErrorKind::Driver:
-        format = "Driver incorrect\n\t%s";
+        format = "Pilote incorrect\n\t%s";
         break;
     case ErrorKind::Sensor:
         format = "Le capteur a rencontré une erreur\n\t%s";
         break;
     case ErrorKind::TimeOut:
-        format = "Timeout\n\t%s";
+        format = "Délai d'attente dépassé\n\t%s";
         break;
     case ErrorKind::NullArgument:
         format = "Argument NULL dans la commande\n\t%s";

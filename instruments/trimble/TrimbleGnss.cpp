@@ -357,7 +357,7 @@ std::string CTrimbleSensor::MissingGpsParameters(const CGPSParam& param, bool ba
         if (param.CasterMountPoint.empty()) need("Point d'accés >>");
     }
     if (param.Method == 0 && param.AccessPoint.empty()) need("Fournisseur");
-    if (param.Method < 0 || param.Method > 2) need("Methode");
+    if (param.Method < 0 || param.Method > 2) need("Méthode");
     return missing;
 }
 
@@ -430,11 +430,11 @@ void CTrimbleSensor::OnStartRtkSurveyCompleted(const AsyncResult& result) {
         switch (kind) {
         case ErrorKind::NotConnected:
             text = platform::text::Format("Appareil déconnecté.\n\t%s", error.what());
-            speech = "Echec Connexion";
+            speech = "Échec Connexion";
             break;
         case ErrorKind::Busy:
             text = platform::text::Format("Opération en cours\n\t%s", error.what());
-            speech = "Echec Connexion";
+            speech = "Échec Connexion";
             break;
         case ErrorKind::NtripSetup:
             text = "Connexion caster: vérifier l'adresse IP et le socket utilisés";

@@ -66,9 +66,9 @@ CSensorStatut CTrimbleSensor::StatusOf(const std::exception& error) {
     case ErrorKind::InvalidMeasurement: {
         status.code = 9;
         const InvalidReasons& reasons = failure->Reasons();
-        if (reasons.standardDeviation) status.message += " : Standard deviation not reached";
-        if (reasons.tilt) status.message += " : Tilt out of range";
-        if (reasons.distanceLimits) status.message += " : Targets distance is not between defined limits";
+        if (reasons.standardDeviation) status.message += " : écart type non atteint";
+        if (reasons.tilt) status.message += " : inclinaison hors limites";
+        if (reasons.distanceLimits) status.message += " : distance des cibles hors des limites définies";
         break;
     }
     case ErrorKind::Cancelled:

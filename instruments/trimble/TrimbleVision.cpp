@@ -207,7 +207,8 @@ PlyWrite WriteBinaryPlyPoints(const std::filesystem::path& path,
 
 std::string PlyWriteMessage(PlyWrite result) {
     switch (result) {
-    case PlyWrite::HeaderFailed: return "Failed to save PLY";
+    case PlyWrite::HeaderFailed:
+        return "Échec de l'enregistrement du fichier PLY";
     case PlyWrite::DataFailed: return "Erreur d'enregistrement du fichier PLY";
     case PlyWrite::Ok: break;
     }

@@ -9,7 +9,7 @@
 CLookupStringArrayDialog::CLookupStringArrayDialog(const std::vector<std::string>& lines,
                                                    const std::string& title, std::string& result, int& index,
                                                    QWidget* parent)
-    : GModalDialog(kTemplateId, parent), m_lines(SourceTableLines(lines)), m_title(title), m_result(result),
+    : GModalDialog(kTemplateId, parent), m_lines(SourceTableStreams(lines)), m_title(title), m_result(result),
       m_index(index) {}
 
 bool CLookupStringArrayDialog::OnInitDialog() {
@@ -18,7 +18,7 @@ bool CLookupStringArrayDialog::OnInitDialog() {
     if (auto* list = qobject_cast<QListWidget*>(GetDlgItem(kListId))) {
         list->clear();
         for (const std::string& line : m_lines)
-            list->addItem(QString::fromStdString(line));
+            list->addItem(QString::fromStdString(StreamRowLabel(line)));
         if (m_index >= 0 && m_index < list->count()) list->setCurrentRow(m_index);
         // A double click chooses, as OK does.
         QObject::connect(list, &QListWidget::itemDoubleClicked, this, [this] { Press(platform::kIdOk); });

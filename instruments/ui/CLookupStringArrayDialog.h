@@ -1,7 +1,7 @@
-// The choice of one line of a text list (a caster's source table): the
-// lines are shown as the list's elements cut them, and OK gives the chosen
-// line's index and its second ";"-separated field (a mount point's name).
-// OK with no line chosen counts as Annuler.
+// The choice of one of a caster's mount points in its source table: only
+// the stream rows are offered, each by its mount point, identifier and
+// format, and OK gives the chosen row's index among them and its mount
+// point. OK with no row chosen counts as Annuler.
 #pragma once
 
 #include "ui/GModalDialog.h"

@@ -424,7 +424,7 @@ void CConfigurationVariablesDialog::OnVariableButton(int propertyId) {
 
 void CConfigurationVariablesDialog::OnDefaults() {
     if (XMessageBox(kMbYesNo | kMbIconQuestion, "%s",
-                    "Voulez vous affecter à chaque paramètre sa valeur par défaut?") != platform::kIdYes)
+                    "Voulez-vous affecter à chaque paramètre sa valeur par défaut?") != platform::kIdYes)
         return;
     for (auto& variable : m_link.LocalVariables)
         variable->valeur = variable->valeurParDefaut;
@@ -481,7 +481,7 @@ bool CConfigurationVariablesConnexionDialog::OnInitDialog() {
 bool CConfigurationVariablesConnexionDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
     if (IsCreated() && platform::CommandId(wParam) == kDefaultsId &&
         platform::CommandCode(wParam) == platform::kNotifyClicked) {
-        if (XMessageBox(kMbYesNo | kMbIconQuestion, "%s", "Voulez vous utiliser les valeurs par défaut?") ==
+        if (XMessageBox(kMbYesNo | kMbIconQuestion, "%s", "Voulez-vous utiliser les valeurs par défaut?") ==
             platform::kIdYes) {
             SetEditText(*this, kAddressId, kDefaultHost);
             SetEditText(*this, kPortId, kDefaultPort);

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kSelfTestQuestion = "Voulez vous lancer les tests internes du GPS? Les résultats sont "
+constexpr const char* kSelfTestQuestion = "Voulez-vous lancer les tests internes du GPS? Les résultats sont "
                                           "donnés vocalement, la commande prend plusieurs secondes";
 constexpr const char* kChooseAccessPoint = "Vous devez sélectionner le point d'accès WiFi de votre récepteur";
 

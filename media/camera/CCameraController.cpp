@@ -26,18 +26,18 @@ CCameraController::~CCameraController() {
 
 std::string CCameraController::GetResultText(std::int32_t code) {
     static const char* const texts[] = {"",
-                                        "Invalid Argument",
-                                        "Invalid State",
-                                        "IO Error",
-                                        "Unsupported Function",
-                                        "Internal Error",
-                                        "Buffer Overflow"};
+                                        "Argument invalide",
+                                        "État invalide",
+                                        "Erreur d'entrée-sortie",
+                                        "Fonction non prise en charge",
+                                        "Erreur interne",
+                                        "Dépassement de tampon"};
     return code >= 0 && code <= 6 ? texts[code] : "";
 }
 
 bool CCameraController::ReportCameraError(std::int32_t code) {
     if (code == kCameraOk) return true;
-    XShowMessage(kMbIconExclamation, "Toughbook API Error: " + GetResultText(code));
+    XShowMessage(kMbIconExclamation, "Erreur de la caméra : " + GetResultText(code));
     return false;
 }
 
@@ -54,7 +54,9 @@ std::int32_t CCameraController::NoGraph(const char* text) {
 std::int32_t CCameraController::LoadLightLibrary() {
     if (m_light) return kCameraOk;
     auto library = GetCameraLightLibrary();
-    if (!library->Load()) return Error("The camera light library cannot be loaded.", kCameraInternalError);
+    if (!library->Load())
+        return Error("La bibliothèque de l'éclairage de la caméra ne peut pas être chargée.",
+                     kCameraInternalError);
     void* entries[9];
     static const char* const names[9] = {
         "TBLIB_GetSDKVersion",   "TBLIB_GetModelNumber",           "TBCAM_Initialize",
@@ -65,7 +67,8 @@ std::int32_t CCameraController::LoadLightLibrary() {
         // The two library entries come first: without them no camera entry is asked for.
         if (!entries[i]) {
             library->Free();
-            return Error(std::string("The light library has no ") + names[i] + ".", kCameraInternalError);
+            return Error(std::string("La bibliothèque de l'éclairage n'a pas de fonction ") + names[i] + ".",
+                         kCameraInternalError);
         }
     }
     m_light = library;
@@ -105,7 +108,7 @@ std::int32_t CCameraController::InitializeCameraController() {
     const std::int32_t previous = m_nState;
     m_nState = kCameraBusy;
     std::string why;
-    if (!EnsureCaptureRuntime(&why)) return Error("COM initialize error.", kCameraInternalError);
+    if (!EnsureCaptureRuntime(&why)) return Error("La capture vidéo ne démarre pas.", kCameraInternalError);
     m_nState = previous;
     if (m_nRuntimeStarts++ == 0) {
         m_encoders = {{0, "image/jpeg"}, {1, "image/bmp"}, {2, "image/png"}, {3, "image/gif"}};
@@ -132,12 +135,12 @@ std::int32_t CCameraController::UninitializeCameraController() {
 }
 
 std::int32_t CCameraController::ListCameraDevices(VideoDeviceInfo* records, std::int32_t* count) {
-    if (!records) return Error("Preview instance is null.", kCameraInvalidArgument);
-    if (!count) return Error("Camera number buffer is null.", kCameraInvalidArgument);
-    if (*count < 0) return Error("Camera number is invalid.", kCameraInvalidArgument);
+    if (!records) return Error("Aucune fenêtre d'aperçu.", kCameraInvalidArgument);
+    if (!count) return Error("Aucun emplacement pour le nombre de caméras.", kCameraInvalidArgument);
+    if (*count < 0) return Error("Numéro de caméra invalide.", kCameraInvalidArgument);
     if (*count == 0) return kCameraOk;
     EnumerateVideoDevices(records, *count);
-    if (*count == 0) return Error("There is no camera device.", kCameraInvalidArgument);
+    if (*count == 0) return Error("Aucune caméra n'est branchée.", kCameraInvalidArgument);
     return kCameraOk;
 }
 
@@ -177,7 +180,7 @@ std::int32_t CCameraController::Rebuild(const std::string& devicePath, XVideoWin
 std::int32_t CCameraController::CreateCameraGraph(const VideoDeviceInfo& device,
                                                   const VideoFormatInfo& format, XVideoWindow* window,
                                                   const std::string* recordingPath) {
-    if (!window) return Error("Preview instance is null.", kCameraInvalidArgument);
+    if (!window) return Error("Aucune fenêtre d'aperçu.", kCameraInvalidArgument);
     m_nState = kCameraBusy;
     m_titles.clear(); // a new camera run starts without titles
     m_currentDevice = device;
@@ -197,7 +200,7 @@ std::int32_t CCameraController::StartPreview() {
     if (!m_graph) return NoGraph();
     if (!m_graph->Run()) {
         m_nState = kCameraBusy;
-        return Error("Can't start preview.", kCameraInternalError);
+        return Error("Impossible de démarrer l'aperçu.", kCameraInternalError);
     }
     m_nState = kCameraRunning;
     return kCameraOk;
@@ -207,7 +210,7 @@ std::int32_t CCameraController::PausePreview() {
     if (!m_graph) return NoGraph();
     if (!m_graph->Pause()) {
         m_nState = kCameraBusy;
-        return Error("Pause preview error.", kCameraInternalError);
+        return Error("Impossible de suspendre l'aperçu.", kCameraInternalError);
     }
     m_nState = kCameraPaused;
     return kCameraOk;
@@ -223,12 +226,12 @@ std::int32_t CCameraController::SetCaptureFormat(std::int32_t width, std::int32_
 
 std::int32_t CCameraController::GetCurrentFormat(VideoFormatInfo* format) {
     if (!m_graph) return NoGraph();
-    if (!format) return Error("Format instance is null.", kCameraInvalidArgument);
+    if (!format) return Error("Aucun format.", kCameraInvalidArgument);
     if (!m_graph->ReadConnectedFormat(*format)) {
         format->m_nWidth = format->m_nHeight = format->m_nBitRate = -1;
         format->m_dFrameRate = -1;
         const std::string& why = m_graph->GetError();
-        return Error(why.empty() ? "Can't read the connected format." : why, kCameraInternalError);
+        return Error(why.empty() ? "Impossible de lire le format de la caméra." : why, kCameraInternalError);
     }
     m_format = *format;
     return kCameraOk;
@@ -236,7 +239,7 @@ std::int32_t CCameraController::GetCurrentFormat(VideoFormatInfo* format) {
 
 std::int32_t CCameraController::ChangeCamera(std::int32_t position) {
     if (position < 0 || position >= m_nDeviceCount || position >= kMaxDevices)
-        return Error("Camera number is invalid.", kCameraInvalidArgument);
+        return Error("Numéro de caméra invalide.", kCameraInvalidArgument);
     m_nSelectedDevice = position;
     XVideoWindow* window = m_graph ? m_graph->GetVideoWindow() : nullptr;
     m_graph.reset();
@@ -251,9 +254,10 @@ std::int32_t CCameraController::ChangeCamera(std::int32_t position) {
 
 std::int32_t CCameraController::SetFocusMode(std::int32_t mode) {
     if (!m_graph) return NoGraph();
-    static const char* const failures[] = {"Can't set auto focus.", "Can't set near focus.",
-                                           "Can't set far focus."};
-    if (mode < 0 || mode > 2) return Error("Undefined focus mode.", kCameraInvalidArgument);
+    static const char* const failures[] = {"Impossible de régler la mise au point automatique.",
+                                           "Impossible de régler la mise au point proche.",
+                                           "Impossible de régler la mise au point lointaine."};
+    if (mode < 0 || mode > 2) return Error("Mode de mise au point inconnu.", kCameraInvalidArgument);
     const std::string& path = m_graph->GetDevicePath();
     VideoControlRange range;
     bool ok = GetFocusRange(path, range);
@@ -271,29 +275,29 @@ std::int32_t CCameraController::SetAutoFocus(bool on) {
     const std::string& path = m_graph->GetDevicePath();
     VideoControlRange range;
     if (!GetFocusRange(path, range) || !SetFocus(path, range.defaultValue, on))
-        return Error("Can't set auto focus.", kCameraUnsupported);
+        return Error("Impossible de régler la mise au point automatique.", kCameraUnsupported);
     return kCameraOk;
 }
 
 std::int32_t CCameraController::GetFocusMode(std::int32_t* mode) {
     if (!m_graph) return NoGraph();
-    if (!mode) return Error("Focus mode pointer is null.", kCameraInvalidArgument);
+    if (!mode) return Error("Aucun emplacement pour le mode de mise au point.", kCameraInvalidArgument);
     const std::string& path = m_graph->GetDevicePath();
     VideoControlRange range;
     std::int32_t value = 0;
     bool automatic = false;
     if (!GetFocusRange(path, range) || !GetFocus(path, value, automatic))
-        return Error("Can't get focus.", kCameraUnsupported);
+        return Error("Impossible de lire la mise au point.", kCameraUnsupported);
     *mode = automatic ? 0 : value == range.maximum ? 1 : value == range.minimum ? 2 : 0;
     return kCameraOk;
 }
 
 std::int32_t CCameraController::IsAutoFocus(bool* automatic) {
     if (!m_graph) return NoGraph();
-    if (!automatic) return Error("Focus mode pointer is null.", kCameraInvalidArgument);
+    if (!automatic) return Error("Aucun emplacement pour le mode de mise au point.", kCameraInvalidArgument);
     std::int32_t value = 0;
     if (!GetFocus(m_graph->GetDevicePath(), value, *automatic))
-        return Error("Can't get focus.", kCameraUnsupported);
+        return Error("Impossible de lire la mise au point.", kCameraUnsupported);
     return kCameraOk;
 }
 
@@ -301,7 +305,7 @@ std::int32_t CCameraController::GetImageProperty(std::int32_t position, std::int
     if (!m_graph) return NoGraph();
     if (!value) return kCameraOk;
     if (!GetProcAmpValue(m_graph->GetDevicePath(), ImagePropertyToProcAmp(position), *value))
-        return Error("Can't get image property.", kCameraInvalidArgument);
+        return Error("Impossible de lire le réglage de l'image.", kCameraInvalidArgument);
     return kCameraOk;
 }
 
@@ -311,7 +315,7 @@ std::int32_t CCameraController::GetImagePropertyRange(std::int32_t position, std
     if (!minimum || !maximum || !step) return kCameraOk;
     VideoControlRange range;
     if (!GetProcAmpRange(m_graph->GetDevicePath(), ImagePropertyToProcAmp(position), range))
-        return Error("Can't get image property range.", kCameraInvalidArgument);
+        return Error("Impossible de lire les limites du réglage de l'image.", kCameraInvalidArgument);
     *minimum = range.minimum;
     *maximum = range.maximum;
     *step = range.step;
@@ -321,7 +325,7 @@ std::int32_t CCameraController::GetImagePropertyRange(std::int32_t position, std
 std::int32_t CCameraController::SetImageProperty(std::int32_t position, std::int32_t value) {
     if (!m_graph) return NoGraph();
     if (!SetProcAmpValue(m_graph->GetDevicePath(), ImagePropertyToProcAmp(position), value))
-        return Error("Can't set image property.", kCameraInvalidArgument);
+        return Error("Impossible de modifier le réglage de l'image.", kCameraInvalidArgument);
     return kCameraOk;
 }
 
@@ -342,7 +346,7 @@ std::int32_t CCameraController::GetOrientationMode(std::int32_t* mode) {
 
 std::int32_t CCameraController::GetZoomFactor(double* factor) {
     if (!m_graph) return NoGraph();
-    if (!factor) return Error("Zoom level pointer is null.", kCameraInvalidArgument);
+    if (!factor) return Error("Aucun emplacement pour le niveau de zoom.", kCameraInvalidArgument);
     m_graph->GetZoomInterface()->GetZoom(*factor);
     return kCameraOk;
 }
@@ -356,9 +360,9 @@ std::int32_t CCameraController::SetZoomFactor(double factor) {
 
 std::int32_t CCameraController::AddTitleText(const std::string* text, std::uint32_t id, const VideoRect& rect,
                                              std::uint32_t colour, float size) {
-    if (!m_graph) return NoGraph("Grabber instance is null.");
-    if (!text) return Error("Text instance is null.", kCameraInvalidArgument);
-    if (!(size >= 1.0f)) return Error("Font size is invalid.", kCameraInvalidArgument);
+    if (!m_graph) return NoGraph("Aucune capture d'image.");
+    if (!text) return Error("Aucun texte.", kCameraInvalidArgument);
+    if (!(size >= 1.0f)) return Error("Taille de police invalide.", kCameraInvalidArgument);
     m_graph->GetTextAdditor()->AddText(*text, id, rect.x, rect.y, rect.width, rect.height, colour, size);
     m_titles[id] = Title{*text, rect, colour, size};
     return kCameraOk;
@@ -409,30 +413,32 @@ std::int32_t CCameraController::UpdateTitleOverlay() {
 
 std::int32_t CCameraController::SaveSnapshot(const std::string& path) {
     if (!m_graph) return NoGraph();
-    if (path.empty()) return Error("File path is null.", kCameraInternalError);
-    if (!m_graph->IsBuilt()) return Error("Grabber is no exist.", kCameraInvalidState);
+    if (path.empty()) return Error("Aucun chemin de fichier.", kCameraInternalError);
+    if (!m_graph->IsBuilt()) return Error("La capture d'image n'existe pas.", kCameraInvalidState);
     QImage frame;
-    if (!m_graph->GetCurrentFrame(frame)) return Error("Can't get current buffer.", kCameraInternalError);
+    if (!m_graph->GetCurrentFrame(frame))
+        return Error("Impossible de lire l'image courante.", kCameraInternalError);
     std::int32_t type = -1;
-    if (!GetImageFileType(path, type)) return Error("File path is invalid.", kCameraInvalidArgument);
+    if (!GetImageFileType(path, type)) return Error("Chemin de fichier invalide.", kCameraInvalidArgument);
     const auto mime = m_encoders.find(type);
-    if (mime == m_encoders.end()) return Error("No encoder for the file type.", kCameraInternalError);
+    if (mime == m_encoders.end())
+        return Error("Aucun encodeur pour ce type de fichier.", kCameraInternalError);
     std::string why;
     if (!SaveImageFile(frame, path, mime->second, m_nJpegQuality, &why))
-        return Error("Can't save the photo: " + why, kCameraInternalError);
+        return Error("Impossible d'enregistrer la photo : " + why, kCameraInternalError);
     return kCameraOk;
 }
 
 std::int32_t CCameraController::StartRecording(const std::string& path) {
-    if (!m_graph) return NoGraph("Grabber instance is null.");
-    if (path.empty()) return Error("File path instance is null.", kCameraInvalidArgument);
+    if (!m_graph) return NoGraph("Aucune capture d'image.");
+    if (path.empty()) return Error("Aucun chemin de fichier.", kCameraInvalidArgument);
     m_nState = kCameraBusy;
     const std::string device = m_graph->GetDevicePath();
     XVideoWindow* window = m_graph->GetVideoWindow();
     VideoFormatInfo format;
     if (m_graph->ReadConnectedFormat(format)) m_format = format;
-    if (!window) return Error("Graph view handle is null.", kCameraInternalError);
-    if (!m_graph->Stop()) return Error("Stop preview error.", kCameraInternalError);
+    if (!window) return Error("Aucune fenêtre pour la vidéo.", kCameraInternalError);
+    if (!m_graph->Stop()) return Error("Impossible d'arrêter l'aperçu.", kCameraInternalError);
     return Rebuild(device, window, m_format.m_dFrameRate, m_format.m_nWidth, m_format.m_nHeight, &path);
 }
 
@@ -444,27 +450,28 @@ std::int32_t CCameraController::StopRecording() {
     VideoFormatInfo format;
     if (m_graph->ReadConnectedFormat(format)) m_format = format;
     // The stop ends the stream so that the file is complete when the graph goes.
-    if (!m_graph->Stop()) return Error("Stop preview error.", kCameraInternalError);
+    if (!m_graph->Stop()) return Error("Impossible d'arrêter l'aperçu.", kCameraInternalError);
     const std::int32_t code =
         Rebuild(device, window, m_format.m_dFrameRate, m_format.m_nWidth, m_format.m_nHeight, nullptr);
-    if (code != kCameraOk) return Error("Run preview error.", code);
+    if (code != kCameraOk) return Error("Impossible de lancer l'aperçu.", code);
     if (!m_graph->Run()) {
         m_nState = kCameraBusy;
-        return Error("Run preview error.", kCameraInternalError);
+        return Error("Impossible de lancer l'aperçu.", kCameraInternalError);
     }
     return kCameraOk;
 }
 
 std::int32_t CCameraController::GetCurrentFrame(std::uint8_t* buffer, std::int64_t* size) {
     if (!m_graph || !m_graph->IsBuilt()) return NoGraph();
-    if (!buffer || !size) return Error("Frame buffer is null.", kCameraInvalidArgument);
+    if (!buffer || !size) return Error("Aucun tampon d'image.", kCameraInvalidArgument);
     QImage frame;
-    if (!m_graph->GetCurrentFrame(frame)) return Error("Can't get current buffer.", kCameraInternalError);
+    if (!m_graph->GetCurrentFrame(frame))
+        return Error("Impossible de lire l'image courante.", kCameraInternalError);
     frame = frame.convertToFormat(QImage::Format_BGR888);
     const std::int64_t rowBytes = std::int64_t(frame.width()) * 3;
     if (*size != rowBytes * frame.height()) {
         *size = rowBytes * frame.height();
-        return Error("Frame buffer size is wrong.", kCameraBufferOverflow);
+        return Error("Taille du tampon d'image incorrecte.", kCameraBufferOverflow);
     }
     for (int y = 0; y < frame.height(); ++y)
         std::memcpy(buffer + rowBytes * y, frame.constScanLine(y), std::size_t(rowBytes));
@@ -473,14 +480,15 @@ std::int32_t CCameraController::GetCurrentFrame(std::uint8_t* buffer, std::int64
 
 std::int32_t CCameraController::GetVideoWindow(XVideoWindow** window) {
     if (!m_graph) return NoGraph();
-    if (!window) return Error("Preview instance is null.", kCameraInvalidArgument);
+    if (!window) return Error("Aucune fenêtre d'aperçu.", kCameraInvalidArgument);
     *window = m_graph->GetVideoWindow();
     return kCameraOk;
 }
 
 std::int32_t CCameraController::GetVideoPosition(std::int32_t* width, std::int32_t* height) {
     if (!m_graph) return NoGraph();
-    if (!width || !height) return Error("Video size pointer is null.", kCameraInvalidArgument);
+    if (!width || !height)
+        return Error("Aucun emplacement pour la taille de la vidéo.", kCameraInvalidArgument);
     const VideoRect r = m_graph->GetDestination();
     *width = r.width;
     *height = r.height;

@@ -50,7 +50,7 @@ public:
     CCameraController(const CCameraController&) = delete;
     CCameraController& operator=(const CCameraController&) = delete;
 
-    // "Toughbook API Error: " and the code's text through the message box;
+    // "Erreur de la caméra : " and the code's text through the message box;
     // true (and nothing shown) for code 0.
     static bool ReportCameraError(std::int32_t code);
     static std::string GetResultText(std::int32_t code);
@@ -143,7 +143,7 @@ public:
 
 private:
     std::int32_t Error(std::string text, std::int32_t code);
-    std::int32_t NoGraph(const char* text = "Graph instance is null.");
+    std::int32_t NoGraph(const char* text = "Aucune chaîne vidéo.");
     // Replaces the graph; code 5 (with the graph's reason) when the new one
     // does not run.
     std::int32_t Rebuild(const std::string& devicePath, XVideoWindow* window, double rate, std::int32_t width,

@@ -90,7 +90,7 @@ void IGraph::PollBus() {
     while (GstMessage* msg = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
         GError* err = nullptr;
         gst_message_parse_error(msg, &err, nullptr);
-        Fail(err ? err->message : "streaming error");
+        Fail(err ? err->message : "erreur de flux vidéo");
         if (err) g_error_free(err);
         gst_message_unref(msg);
     }
@@ -125,12 +125,12 @@ void IGraph::Build(double frameRate, std::int32_t width, std::int32_t height, co
     }
     m_device = FindVideoDevice(m_strDevicePath);
     if (!m_device || !m_device->createSource) {
-        Fail("no camera has the device path " + m_strDevicePath);
+        Fail("aucune caméra n'a le chemin de périphérique " + m_strDevicePath);
         return;
     }
     GstElement* source = m_device->createSource();
     if (!source) {
-        Fail("the camera's source cannot be made");
+        Fail("la source de la caméra ne peut pas être créée");
         return;
     }
     m_pipeline = gst_pipeline_new("camera");
@@ -208,7 +208,7 @@ void IGraph::Build(double frameRate, std::int32_t width, std::int32_t height, co
                      Make("avimux", "mux"), file});
     }
     if (!ok) {
-        Fail("the camera graph cannot be connected");
+        Fail("la chaîne vidéo de la caméra ne peut pas être reliée");
         return;
     }
     m_bLinked = true;
@@ -216,10 +216,10 @@ void IGraph::Build(double frameRate, std::int32_t width, std::int32_t height, co
 }
 
 bool IGraph::Run() {
-    if (!IsBuilt()) return Fail("the graph is not built");
+    if (!IsBuilt()) return Fail("la chaîne vidéo n'est pas construite");
     if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         PollBus();
-        return Fail("the graph does not start");
+        return Fail("la chaîne vidéo ne démarre pas");
     }
     PollBus();
     return m_strError.empty();
@@ -297,7 +297,7 @@ RecordGraph::RecordGraph(const std::string& devicePath, XVideoWindow* window, co
                          double frameRate, std::int32_t width, std::int32_t height)
     : IGraph(devicePath, window) {
     if (aviPath.empty()) {
-        Fail("no file to record to");
+        Fail("aucun fichier où enregistrer");
         return;
     }
     Build(frameRate, width, height, aviPath);

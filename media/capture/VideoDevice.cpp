@@ -1,6 +1,7 @@
 #include "media/capture/VideoDevice.h"
 
 #include "media/capture/VideoTransforms.h"
+#include "platform/text/SystemError.h"
 
 #include <gdal_alg.h>
 #include <gdal_priv.h>
@@ -120,7 +121,7 @@ bool EnsureCaptureRuntime(std::string* error) {
         GError* err = nullptr;
         ok = gst_init_check(nullptr, nullptr, &err);
         if (!ok) {
-            reason = err ? err->message : "GStreamer does not start";
+            reason = err ? err->message : "GStreamer ne démarre pas";
             if (err) g_error_free(err);
             LOG(ERROR) << "camera: " << reason;
             return;
@@ -295,7 +296,7 @@ bool WriteGif(const QImage& source, const std::string& path, std::string* error)
     GDALDriver* mem = GetGDALDriverManager()->GetDriverByName("MEM");
     GDALDriver* gif = GetGDALDriverManager()->GetDriverByName("GIF");
     if (!mem || !gif) {
-        if (error) *error = "GDAL has no GIF driver";
+        if (error) *error = "GDAL n'a pas de pilote GIF";
         return false;
     }
     std::unique_ptr<GDALDataset> rgb(mem->Create("", w, h, 3, GDT_Byte, nullptr));
@@ -316,7 +317,7 @@ bool WriteGif(const QImage& source, const std::string& path, std::string* error)
     GDALRasterBandH r = rgb->GetRasterBand(1), g = rgb->GetRasterBand(2), b = rgb->GetRasterBand(3);
     if (GDALComputeMedianCutPCT(r, g, b, nullptr, 256, &table, nullptr, nullptr) != CE_None ||
         GDALDitherRGB2PCT(r, g, b, indexed->GetRasterBand(1), &table, nullptr, nullptr) != CE_None) {
-        if (error) *error = "the colour table cannot be made";
+        if (error) *error = "la table des couleurs ne peut pas être créée";
         return false;
     }
     indexed->GetRasterBand(1)->SetColorTable(&table);
@@ -335,7 +336,7 @@ bool SaveImageFile(const QImage& image, const std::string& path, const std::stri
                    std::string* error) {
     const std::string encoder = GetImageEncoder(mime);
     if (encoder.empty() || image.isNull()) {
-        if (error) *error = "no encoder for " + mime;
+        if (error) *error = "aucun encodeur pour " + mime;
         return false;
     }
     namespace fs = std::filesystem;
@@ -358,7 +359,7 @@ bool SaveImageFile(const QImage& image, const std::string& path, const std::stri
     std::error_code ec;
     if (written) fs::rename(temp, target, ec);
     if (!written || ec) {
-        if (ec && error) *error = ec.message();
+        if (ec && error) *error = platform::text::SystemErrorText(ec);
         fs::remove(temp, ec);
         return false;
     }

@@ -165,10 +165,8 @@ bool CCameraDialog::TakeSnapshot(std::string& path) {
         return false;
     }
     const QString chosen = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Save Image."), QStringLiteral("Untitled"),
-        QStringLiteral(
-            "JPEG (*.jpeg;*.jpg) (*.jpg *.jpeg);;BMP (*.bmp) (*.bmp);;GIF (*.gif) (*.gif);;PNG (*.png) "
-            "(*.png)"));
+        this, QString::fromUtf8("Enregistrer l'image"), QStringLiteral("Sans titre"),
+        QStringLiteral("Image JPEG (*.jpg *.jpeg);;Image BMP (*.bmp);;Image GIF (*.gif);;Image PNG (*.png)"));
     if (chosen.isEmpty()) return false;
     path = chosen.toStdString();
     if (std::filesystem::path(path).extension().empty()) path += ".jpg";

@@ -104,6 +104,6 @@ struct XCameraState {
 // running graph into the state; the format's code.
 int ReadGraphSettings(XCameraControl& camera, XCameraState& state);
 
-// Shows "Toughbook API Error: " and the code's text for any code but 0;
+// Shows "Erreur de la caméra : " and the code's text for any code but 0;
 // true for 0.
 bool ReportCameraError(int code);

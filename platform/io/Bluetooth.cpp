@@ -76,7 +76,7 @@ void BluetoothSocket::Connect() {
 }
 
 void BluetoothSocket::Write(const char* buffer, std::size_t length) {
-    if (!buffer) throw BluetoothException("Erreur interne: buffeur null");
+    if (!buffer) throw BluetoothException("Erreur interne : tampon nul");
     if (length == 0) return;
     if (m_fd < 0) throw BluetoothException("Tentative d'écrire sur une connexion fermée");
     std::size_t done = 0;

@@ -1,5 +1,7 @@
 #include "platform/io/FtpClient.h"
 
+#include "platform/io/FtpsSession.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -302,6 +304,30 @@ FtpStatus FtpClient::Transfer(const std::string& url, const char* listCommand, c
     }
 }
 
+FtpStatus FtpClient::TlsTransfer(const std::string& folder, const std::string& command, const Sink& sink,
+                                 std::uint64_t maxBytes, bool isListing) {
+    m_error = 0;
+    m_reply = 0;
+    FtpsRequest request;
+    if (!m_bValid || !Server(request.host, request.port)) return FtpStatus::kFailed;
+    // The address's own folders, then the one asked for.
+    const std::size_t path = m_base.find('/', 6);
+    std::string_view rest = std::string_view(m_base).substr(path == std::string::npos ? m_base.size() : path);
+    while (!rest.empty()) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view part = rest.substr(0, slash);
+        if (!part.empty()) request.folders.emplace_back(part);
+        rest.remove_prefix(slash == std::string_view::npos ? rest.size() : slash + 1);
+    }
+    if (!folder.empty()) request.folders.push_back(folder);
+    request.command = command;
+    request.isListing = isListing;
+    const FtpsResult result = RunFtpsTransfer(m_account, request, sink, maxBytes);
+    m_reply = result.reply > 0 ? result.reply : 0;
+    m_error = result.error;
+    return result.status;
+}
+
 FtpStatus FtpClient::List(const std::string& folder, std::vector<FtpEntry>& entries) {
     entries.clear();
     if (!folder.empty() && !IsPlainFileName(folder)) return FtpStatus::kNoFolder;
@@ -315,13 +341,17 @@ FtpStatus FtpClient::List(const std::string& folder, std::vector<FtpEntry>& entr
         return !cut;
     };
     const std::string url = FolderUrl(folder);
-    FtpStatus status = Transfer(url, "MLSD", collect, UINT64_MAX, true);
+    auto list = [&](const char* command) {
+        return m_bTls ? TlsTransfer(folder, command, collect, UINT64_MAX, true)
+                      : Transfer(url, command, collect, UINT64_MAX, true);
+    };
+    FtpStatus status = list("MLSD");
     bool mlsd = true;
     // A server without MLSD answers 500, 501 or 502 to it: LIST then.
     if (status == FtpStatus::kListingFailed && m_reply >= 500 && m_reply <= 504) {
         text.clear();
         mlsd = false;
-        status = Transfer(url, "LIST", collect, UINT64_MAX, true);
+        status = list("LIST");
     }
     if (status == FtpStatus::kCancelled && cut) {
         text.erase(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
@@ -336,6 +366,7 @@ FtpStatus FtpClient::Download(const std::string& folder, const std::string& name
                               std::uint64_t maxBytes) {
     if (!IsPlainFileName(name) || (!folder.empty() && !IsPlainFileName(folder)))
         return FtpStatus::kFileFailed;
+    if (m_bTls) return TlsTransfer(folder, "RETR " + name, sink, maxBytes, false);
     std::string url = FolderUrl(folder);
     if (url.empty()) return FtpStatus::kFailed;
     char* escaped = curl_easy_escape(nullptr, name.c_str(), static_cast<int>(name.size()));

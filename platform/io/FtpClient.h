@@ -5,7 +5,9 @@
 // connection or 30 s without data. A password travels only inside TLS: an
 // account with a password, or an "ftps://" address, asks the server for
 // explicit TLS (AUTH TLS) and verifies its certificate; a server that
-// refuses is left before the user name is sent. Listings come from outside
+// refuses is left before the user name is sent. Such an account's session
+// is the client's own (FtpsSession), whose data connections start their TLS
+// after the transfer command is answered; the others go through libcurl. Listings come from outside
 // and are read with care: at most kMaxListingEntries entries, and only plain
 // file names (no folder part, no "." or "..", no control characters).
 #pragma once
@@ -87,6 +89,10 @@ public:
 private:
     FtpStatus Transfer(const std::string& url, const char* listCommand, const Sink& sink,
                        std::uint64_t maxBytes, bool isListing);
+    // The same over the client's own FTPS session, for an account that asks
+    // for TLS.
+    FtpStatus TlsTransfer(const std::string& folder, const std::string& command, const Sink& sink,
+                          std::uint64_t maxBytes, bool isListing);
     std::string FolderUrl(const std::string& folder) const;
 
     FtpAccount m_account;

@@ -18,7 +18,7 @@ private:
     int m_error;
 };
 
-// "(code) message" for a system error code, "Unknown" when it has no text.
+// "(code) reason" for a system error code, the reason in French.
 std::string FormatSystemError(int code);
 
 } // namespace platform::io

@@ -1,6 +1,7 @@
 #include "platform/io/SerialPort.h"
 
 #include "platform/io/IoError.h"
+#include "platform/text/SystemError.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,9 +16,7 @@
 namespace platform::io {
 
 std::string FormatSystemError(int code) {
-    const char* text = std::strerror(code);
-    if (!text || !*text) return "Unknown";
-    return "(" + std::to_string(code) + ") " + text;
+    return "(" + std::to_string(code) + ") " + text::SystemErrorText(code);
 }
 
 SerialPort::~SerialPort() {

@@ -1,4 +1,5 @@
 #include "platform/print/PdfPages.h"
+#include "platform/text/SystemError.h"
 
 #include "platform/system/PlainFile.h"
 
@@ -108,7 +109,7 @@ bool WritePdfPages(const PdfPagesRequest& request,
     if (ec) {
         std::error_code ignored;
         std::filesystem::remove(part, ignored);
-        return fail("impossible d'écrire " + request.path + " : " + ec.message());
+        return fail("impossible d'écrire " + request.path + " : " + text::SystemErrorText(ec));
     }
     return true;
 }

@@ -111,7 +111,7 @@ std::string WriteTemporary(const std::filesystem::path& target,
                            const std::function<void(std::size_t)>& progress) {
     if (IsReadOnlyFile(target)) {
         errno = EACCES;
-        Fail("read-only " + target.string());
+        Fail("fichier en lecture seule " + target.string());
     }
     struct stat old;
     const bool existed = ::stat(target.c_str(), &old) == 0;

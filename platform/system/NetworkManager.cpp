@@ -204,13 +204,13 @@ std::string NmcliStatusText(int status) {
     case 3:
         return "Délai d'attente dépassé";
     case 4:
-        return "Echec de l'activation de la connexion";
+        return "Échec de l'activation de la connexion";
     case 5:
-        return "Echec de la désactivation de la connexion";
+        return "Échec de la désactivation de la connexion";
     case 6:
-        return "Echec de la déconnexion de l'interface";
+        return "Échec de la déconnexion de l'interface";
     case 7:
-        return "Echec de la suppression de la connexion";
+        return "Échec de la suppression de la connexion";
     case 8:
         return "NetworkManager n'est pas lancé";
     case 10:

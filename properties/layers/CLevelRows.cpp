@@ -268,16 +268,16 @@ bool CLevelRows::OnSetCurrent(std::size_t row) {
 }
 
 std::string CLevelRows::UpdateTitle() {
-    std::string title = std::to_string(RowCount()) + " niveaux";
+    std::string title = std::to_string(RowCount()) + (RowCount() > 1 ? " niveaux" : " niveau");
     try {
         if (m_pDwg) {
             std::string name;
             if (auto* record = dynamic_cast<SymbolTableRecord*>(m_pDwg->Lookup(m_pDwg->Clayer().GetHandle())))
                 name = record->Name();
-            title += "- Plan courant: " + name;
+            title += " - Plan courant : " + name;
         } else if (m_pDgn) {
             const auto level = m_pDgn->Open<DgLevelTableRecord>(m_pDgn->ActiveLevelId());
-            title += "- Plan courant: " + std::to_string(level->m_number) + ":" + level->m_name;
+            title += " - Plan courant : " + std::to_string(level->m_number) + ":" + level->m_name;
         }
     } catch (const DrawingError&) {
         // No active level: the count alone.

@@ -123,7 +123,7 @@ std::string FormatPalette(const PaletteFont& font, const PalettePages& pages) {
     line("FontName=" + font.face);
     line("FontSize=" + std::to_string(font.height));
     line(std::string("FontBold=") + (font.bold ? "1" : "0"));
-    line("# icones de la palette d'objets");
+    line("# icônes de la palette d'objets");
     line("# nom:bitmap.bmp=macro");
     line("# nom     (nom doit être un com de code)");
     line("# nom:bitmap.bmp");

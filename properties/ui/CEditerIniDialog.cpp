@@ -31,7 +31,7 @@ constexpr std::pair<int, unsigned> kPredefined[] = {
     {CEditerIniDialog::kLine, 57795},
 };
 
-constexpr const char* kSelectOne = "Vous devez sélectionner un icone dans la liste";
+constexpr const char* kSelectOne = "Vous devez sélectionner une icône dans la liste";
 
 unsigned PredefinedName(int checkId) {
     for (const auto& [id, name] : kPredefined)
@@ -175,7 +175,7 @@ bool CEditerIniDialog::DeletePage() {
         return false;
     }
     if (XMessageBox(kMbYesNo | kMbIconQuestion, "%s",
-                    "Voulez vous supprimer la palette en cours d'édition") != platform::kIdYes)
+                    "Voulez-vous supprimer la palette en cours d'édition") != platform::kIdYes)
         return false;
     model.CurrentPage();
     model.m_arrPages.erase(model.m_arrPages.begin() + model.m_nCurrentPage);

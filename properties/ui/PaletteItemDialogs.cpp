@@ -236,12 +236,12 @@ void CEditerIconeDialog::BrowseIcon() {
 void CEditerIconeDialog::OnOK() {
     Read();
     if (m_work.m_strName.empty()) {
-        XMessageBox(kMbIconInformation, "%s", "Le nom de l'icone ne peut pas être vide");
+        XMessageBox(kMbIconInformation, "%s", "Le nom de l'icône ne peut pas être vide");
         return;
     }
     if (m_work.m_strMacro.empty() && !(m_pDoc && m_pDoc->FindCode(m_work.m_strName))) {
         XMessageBox(kMbIconInformation, "%s",
-                    "Le nom de l'icone doit correspondre à un code si le champ macro n'est pas renseigné");
+                    "Le nom de l'icône doit correspondre à un code si le champ macro n'est pas renseigné");
         return;
     }
     m_item = m_work;

@@ -115,7 +115,7 @@ protected:
 };
 
 TEST_F(CalculDialogsEndToEndTest, ANewBatchSaysWhatItHoldsFixedAndTakesSeveralStationsPickedAtOnce) {
-    m_answer = platform::kIdYes; // "Voulez vous supprimer la station ..."
+    m_answer = platform::kIdYes; // "Voulez-vous supprimer la station ..."
     bool choiceSeen = false, batchSeen = false, pickerSeen = false, knownSeen = false;
     std::vector<std::string> typeRows, stationsAfterRemoval, stationsAfterAdding, fixedTexts;
     std::string howTo;
@@ -263,7 +263,7 @@ TEST_F(StartupTest, GeographicPositionsWithoutAGeoidOpenNoGridAndShowInDegreesAn
     frame->show();
     auto* book = dynamic_cast<CCarnetView*>(frame->MdiArea()->currentSubWindow()->widget());
     ASSERT_NE(book, nullptr);
-    m_answer = platform::kIdYes; // "Voulez vous calculer les latitudes ..."
+    m_answer = platform::kIdYes; // "Voulez-vous calculer les latitudes ..."
     bool seen = false;
     AnswerModal<CCalculLatLonChoixProjectionDialog>(
         [&](CCalculLatLonChoixProjectionDialog& d) {

@@ -160,7 +160,7 @@ TEST(CommandReactorTest, UnknownCommandIsReportedAndRunsNothing) {
     ScriptedIO io;
     XCommandContext ctx{&io, nullptr};
     EXPECT_FALSE(RunDocumentCommand(stack, "FOO", ctx, nullptr, nullptr));
-    EXPECT_EQ(io.output, std::vector<std::string>{"Unknown command \"FOO\"."});
+    EXPECT_EQ(io.output, std::vector<std::string>{"Commande inconnue \"FOO\"."});
 }
 
 TEST(CommandStackTest, NamesAreUniqueAndCaseInsensitive) {

@@ -202,7 +202,7 @@ TEST_F(ConnectionCommandsTest, TheMenuConnectsAGnssRoverInTheSitesSystemAndDisco
     ASSERT_TRUE(Click(frame, 32943));
     EXPECT_FALSE(doc->m_pThreadGpsAntenne);
     EXPECT_EQ(MenuText(frame, 32943), "Localisation GPS...");
-    EXPECT_EQ(Count(host.Messages(), "Voulez vous arrêter la localisation par gps?"), 2);
+    EXPECT_EQ(Count(host.Messages(), "Voulez-vous arrêter la localisation par gps?"), 2);
     EXPECT_EQ(doc->m_pCoordinateSystem, nullptr);
 }
 

@@ -12,7 +12,9 @@
 #include "fieldbook/CVisee.h"
 #include "fieldwork/CFieldWork.h"
 #include "fieldwork/ui/GnssDialogs.h"
+#include "frame/CInfoDialog.h"
 #include "frame/CMainFrame.h"
+#include "geodesy/CAssociationEllipseProjection.h"
 #include "platform/gui/Commands.h"
 #include "settings/InstrumentSections.h"
 #include "settings/ProgramFolders.h"
@@ -247,6 +249,89 @@ TEST_F(GnssRecordBoxesTest, EveryFixedEpochRecordedIsFiledWhileItsBoxesLetTheDay
             EXPECT_NE(q.find("- mode de mesures FLOAT"), std::string::npos) << q;
             EXPECT_NE(q.find("- précision de la mesure hors tolérances 0.354 m"), std::string::npos) << q;
         }
+    ASSERT_TRUE(Click(frame, 6183));
+    EXPECT_FALSE(doc->m_pThreadInstrument);
+}
+
+} // namespace
+
+namespace {
+
+// The site's system names a geoid grid the program folder lacks: the first
+// position says on screen that heights are ellipsoidal, beside the domain
+// check, and the point recorded carries the mark in its heights text.
+TEST_F(GnssRecordBoxesTest, WithoutItsGeoidGridTheHeightsAreSaidEllipsoidalOnScreenAndOnThePoint) {
+    if (access("/usr/bin/gpsfake", X_OK) != 0 || access("/usr/sbin/gpsd", X_OK) != 0)
+        GTEST_SKIP() << "gpsfake and gpsd (packages gpsd-clients, gpsd) are not installed";
+    constexpr int kDay = 4;
+    std::string log;
+    for (int k = 0; k < kDay; ++k)
+        log += MakeEpoch(k).sentences;
+    const std::string logPath = (m_dir / "rover-short.nmea").string();
+    std::ofstream(logPath, std::ios::binary) << log;
+    const std::vector<std::string> out =
+        kst::test::RunGpsfakeUntil(logPath, [](const std::vector<std::string>& o) {
+            return std::count_if(o.begin(), o.end(),
+                                 [](const std::string& l) { return l.starts_with("$GPGGA"); }) == kDay;
+        });
+    for (const std::string& line : out) {
+        if (line.starts_with("$GPGST")) m_echo.emplace_back();
+        if (line.starts_with("$") && !m_echo.empty()) m_echo.back() += line + "\r\n";
+    }
+    ASSERT_EQ(m_echo.size(), static_cast<std::size_t>(kDay)) << "gpsfake echoed another day";
+
+    kst::test::PtyPair pty;
+    ASSERT_TRUE(pty.Ready()) << "socat could not make a pseudo-terminal pair";
+    m_rover = std::make_unique<kst::test::InstrumentEmulator>(pty.Far());
+    ASSERT_TRUE(m_rover->IsOpen());
+    ResumeModalLoops();
+    GModalDialog::SetResponder([](GModalDialog& dialog) {
+        if (dynamic_cast<CReceptionContinuDialog*>(&dialog))
+            return AnswerLinkDialog(dialog, "Rover.sta", "COM7");
+        dialog.Press(platform::kIdOk);
+        return dialog.Result();
+    });
+    XModalDialog::SetResponder([](XModalDialog&) { return platform::kIdCancel; });
+    QTimer assistants;
+    QObject::connect(&assistants, &QTimer::timeout, [&] {
+        if (auto* assistant = dynamic_cast<XAssistantSaisieCode*>(QApplication::activeModalWidget()))
+            assistant->done(platform::kIdOk);
+    });
+    assistants.start(20);
+    SetXMessageBoxResponder([](XMessageBoxDialog&) { return platform::kIdNo; });
+    CKestApp app;
+    ASSERT_TRUE(Start(app, "/dwg " + m_site));
+    CKestDoc* doc = app.GetCurrentDocument();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(app.OpenViewOfClass(CDwgViewer::kClassName));
+    CMainFrame& frame = *app.m_pRuntime->MainFrame();
+    m_work = dynamic_cast<CFieldWork*>(doc->m_pLinkView);
+    ASSERT_NE(m_work, nullptr);
+    fs::create_directories(GetPilotePath());
+    std::ofstream(fs::path(GetPilotePath()) / "Rover.sta") << "0 10\r\n";
+    WriteKeyString(".\\Initialisation\\Ports\\COM7", pty.Near());
+    WriteKeyGPSGrilles("RGF93 - Lambert 93", "", "");
+    ASSERT_TRUE(Click(frame, 6183));
+    ASSERT_TRUE(doc->m_linkInstrument.m_bRunning);
+    ASSERT_NE(doc->GetCoordinateSystem(), nullptr);
+    ASSERT_EQ(doc->GetCoordinateSystem()->GetGrilleGeoide(), nullptr) << "the site's grid is installed here";
+
+    ASSERT_TRUE(SendNext());
+    const QString notice = QString::fromStdString(
+        "Aucune grille de géoïde pour RGF93 - Lambert 93 : les hauteurs calculées sont ellipsoïdales, ce ne "
+        "sont pas des altitudes.");
+    ASSERT_NE(frame.InfoDialog(), nullptr);
+    EXPECT_TRUE(kst::test::PumpUntil([&] { return frame.InfoDialog()->Text().contains(notice); }, 30s))
+        << frame.InfoDialog()->Text().toStdString();
+    EXPECT_TRUE(frame.InfoDialog()->isVisible());
+    ASSERT_TRUE(SendNext());
+    const std::ptrdiff_t before = doc->m_arrVisees.GetCount();
+    ASSERT_TRUE(Click(frame, 2268));
+    ASSERT_GT(doc->m_arrVisees.GetCount(), before);
+    const CVisee* filed = doc->m_arrVisees.GetAt(doc->m_arrVisees.GetCount() - 1);
+    EXPECT_TRUE(filed->m_strAttrib[5].ends_with("hauteur ellipsoïdale")) << filed->m_strAttrib[5];
+    while (m_next < kDay)
+        ASSERT_TRUE(SendNext());
     ASSERT_TRUE(Click(frame, 6183));
     EXPECT_FALSE(doc->m_pThreadInstrument);
 }

@@ -92,7 +92,7 @@ TEST_F(SiteCommandsTest, NewNamesTheSiteInTheWorkingFolderAndRecordsItsOperators
     EXPECT_EQ(proposed, "Job-" + Today());
     ASSERT_EQ(m_messages.size(), 2u);
     EXPECT_EQ(m_messages[0], "Vous devez saisir un nom");
-    EXPECT_EQ(m_messages[1], "Le fichier existe déjà voulez vous le remplacer?");
+    EXPECT_EQ(m_messages[1], "Le fichier existe déjà voulez-vous le remplacer?");
 
     CKestDoc* doc = app.GetCurrentDocument();
     ASSERT_NE(doc, nullptr);

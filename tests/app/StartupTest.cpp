@@ -208,7 +208,7 @@ TEST_F(StartupTest, DecliningTheOperatorAsksAndNoEndsTheStart) {
     m_answer = 7; // No
     EXPECT_FALSE(Start(app, m_site));
     EXPECT_EQ(logins, 1);
-    EXPECT_TRUE(Shown("Vous devez obligatoirement sélectionner un utilisateur, Voulez vous continuer?"));
+    EXPECT_TRUE(Shown("Vous devez obligatoirement sélectionner un utilisateur, Voulez-vous continuer?"));
     EXPECT_EQ(app.GetCurrentDocument(), nullptr);
     app.ExitInstance();
 }
@@ -386,7 +386,7 @@ TEST_F(StartupTest, ProgressShowsTextAndPercentAndEscapeYesBreaks) {
     QCoreApplication::sendEvent(frame, &release);
     m_answer = 6;
     EXPECT_THROW(meter->MeterProgress(), XUserBreak);
-    EXPECT_TRUE(Shown("Are you sure you want to terminate\nChargement ?"));
+    EXPECT_TRUE(Shown("Voulez-vous vraiment interrompre\nChargement ?"));
     app.ExitInstance();
 }
 

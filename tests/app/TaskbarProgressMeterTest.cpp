@@ -28,7 +28,7 @@ TEST_F(StartupTest, ATenStepOperationShowsOnTheDockButtonAndPausesForTheStopQues
         meter->MeterProgress();
     }
     meter->Stop();
-    EXPECT_TRUE(Shown("Are you sure you want to terminate\nChargement ?"));
+    EXPECT_TRUE(Shown("Voulez-vous vraiment interrompre\nChargement ?"));
 
     // state (visible, urgent) or value: what each signal carries.
     std::vector<std::string> expected = {"true false"};

@@ -1,8 +1,11 @@
 // The update check, the download and the release note against a real FTP
-// server (pyftpdlib on 127.0.0.1, with TLS and a certificate made here),
-// with packages signed by the openssl tool as the maintainer signs them.
+// server (Debian's pyftpdlib as it stands on 127.0.0.1, with TLS and a
+// certificate made here), with packages signed by the publisher's signing
+// command (tools/sign-package) under a key the test makes, and the updater
+// the build puts in the program folder.
 #include "app/CInstallPackageList.h"
 #include "frame/CMainFrame.h"
+#include "platform/secret/Signature.h"
 #include "platform/system/Processes.h"
 #include "platform/text/Text.h"
 #include "settings/SettingsStore.h"
@@ -98,8 +101,8 @@ protected:
         const fs::path file = m_root / "Logiciel" / name;
         std::ofstream(file, std::ios::binary) << bytes;
         if (!who.empty()) {
-            ASSERT_EQ(Run("openssl pkeyutl -sign -rawin -inkey '" + (m_dir / (who + ".key")).string() +
-                          "' -in '" + file.string() + "' -out '" + file.string() + ".sig'"),
+            ASSERT_EQ(Run(std::string("'") + KST_SIGN_TOOL + "' '" + (m_dir / (who + ".key")).string() + "' '" +
+                          file.string() + "' >/dev/null"),
                       0);
         }
     }
@@ -260,7 +263,7 @@ TEST_F(UpdateServerTest, NoServerIsSilentAtStartUpAndSaidByTheCommand) {
     };
     const Case cases[] = {
         {"", "Aucun serveur de mise à jour n'est configuré"},
-        {"ftp://127.0.0.1:1/", "Vous n'etes pas connectée... Impossible de chercher une mise à jour..."},
+        {"ftp://127.0.0.1:1/", "Vous n'êtes pas connectée... Impossible de chercher une mise à jour..."},
     };
     for (const Case& c : cases) {
         Configure(c.address, "", "");
@@ -526,4 +529,88 @@ TEST_F(UpdateServerTest, TheClientTrustsOnlyAVerifiedCertificateAndStopsWhenAske
     EXPECT_EQ(client.Download("Logiciel", "Absent.exe", keep), io::FtpStatus::kFileFailed);
     EXPECT_EQ(client.Download("Logiciel", "../Logiciel/KestraneV1-3-0.exe", keep),
               io::FtpStatus::kFileFailed);
+}
+
+namespace {
+
+std::size_t Find(const std::string& log, const std::string& command, std::size_t from = 0) {
+    return log.find(command + "\n", from);
+}
+
+} // namespace
+
+TEST_F(UpdateServerTest, TheBuiltProgramFolderHoldsTheUpdaterAndThePublishersKey) {
+    const fs::path folder = KST_PROGRAM_FOLDER;
+    EXPECT_EQ(::access((folder / "KestMaj").c_str(), X_OK), 0) << folder;
+    const std::string key = ReadAll(folder / "update-key.pem");
+    EXPECT_EQ(key.rfind("-----BEGIN PUBLIC KEY-----", 0), 0u) << key;
+    // The key is a public Ed25519 key: a signature of another key fails on
+    // it, and so the check runs to the end.
+    EXPECT_FALSE(platform::secret::VerifySignature("x", std::string(64, '\0'), folder / "update-key.pem"));
+    EXPECT_EQ(Run("openssl pkey -pubin -in '" + (folder / "update-key.pem").string() + "' -noout -text | grep -q ED25519"),
+              0);
+}
+
+TEST_F(UpdateServerTest, AnAcceptedUpdateIsDownloadedVerifiedAndStartedByTheUpdaterOverFtps) {
+    // The updater of the build in the program folder, the test's key beside it.
+    fs::copy_file(fs::path(KST_PROGRAM_FOLDER) / "KestMaj", m_blankProgram / "KestMaj",
+                  fs::copy_options::overwrite_existing);
+    const fs::path started = m_dir / "paquet-lance";
+    std::string package = "#!/bin/sh\necho \"$0\" > '" + started.string() + ".tmp' && mv '" + started.string() +
+                          ".tmp' '" + started.string() + "'\n";
+    package += std::string(3000, '#') + "\n";
+    Publish("KestraneV1-3-0.exe", package);
+    StartPeer(true, "kest", "mot de passe");
+    CKestApp app;
+    app.m_updateVersion = {{1, 2, 3}};
+
+    m_answers = {kIdYes};
+    EXPECT_TRUE(app.CheckForUpdate(true));
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(started); })) << ReadAll(fs::path(CInstallPackageList::GetUpdateFolder()) / "KestMaj.log");
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], Question("V1-2-3", "V1-3-0"));
+    const fs::path local = fs::path(CInstallPackageList::GetUpdateFolder()) / "KestraneV1-3-0.exe";
+    EXPECT_EQ(ReadAll(started), local.string() + "\n");
+    EXPECT_EQ(ReadAll(local), package);
+    // The list and the package were read inside TLS, after PROT P.
+    const std::string log = ReadAll(m_log);
+    const std::size_t prot = Find(log, "PROT");
+    ASSERT_NE(prot, std::string::npos) << log;
+    EXPECT_LT(Find(log, "AUTH"), Find(log, "USER")) << log;
+    EXPECT_NE(Find(log, "MLSD", prot), std::string::npos) << log;
+    EXPECT_NE(Find(log, "RETR", prot), std::string::npos) << log;
+}
+
+TEST_F(UpdateServerTest, ATamperedPackageIsRefusedWithItsMessageAndNeverStarts) {
+    fs::copy_file(fs::path(KST_PROGRAM_FOLDER) / "KestMaj", m_blankProgram / "KestMaj",
+                  fs::copy_options::overwrite_existing);
+    const fs::path started = m_dir / "paquet-lance";
+    const std::string package = "#!/bin/sh\ntouch '" + started.string() + "'\n" + std::string(2000, '#') + "\n";
+    Publish("KestraneV1-3-0.exe", package);
+    // One byte changed after the signature, the length kept.
+    std::string tampered = package;
+    tampered[tampered.size() - 2] = '!';
+    std::ofstream(m_root / "Logiciel" / "KestraneV1-3-0.exe", std::ios::binary) << tampered;
+    StartPeer(true, "kest", "mot de passe");
+
+    // The catalogue's own download says so in its box.
+    CInstallPackageList catalogue("Kestrane");
+    ASSERT_EQ(catalogue.ReadServer(), io::FtpStatus::kOk);
+    EXPECT_FALSE(catalogue.DownloadAndRun(0, "V1-3-0"));
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], "Le paquet KestraneV1-3-0.exe n'a pas pu être vérifié : il n'est pas lancé");
+
+    // The updater says so on its output and in its log, and fails.
+    const kst::test::PeerResult run = kst::test::RunCommand(
+        "'" + (m_blankProgram / "KestMaj").string() + "' /V: V1-2-3 /L: Kestrane /MAJ: V1-3-0");
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.output.find("le paquet KestraneV1-3-0.exe n'a pas pu être vérifié : il n'est pas lancé"),
+              std::string::npos)
+        << run.output;
+    const fs::path update = CInstallPackageList::GetUpdateFolder();
+    EXPECT_NE(ReadAll(update / "KestMaj.log").find("n'a pas pu être vérifié"), std::string::npos);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_FALSE(fs::exists(started));
+    for (const auto& entry : fs::directory_iterator(update))
+        EXPECT_EQ(entry.path().filename(), "KestMaj.log") << "nothing unverified stays";
 }

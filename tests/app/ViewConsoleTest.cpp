@@ -127,7 +127,7 @@ TEST_F(Bridge, TheViewsCommandsRunThroughTheStackAndUnknownNamesAnswerOnce) {
     EXPECT_EQ(Count(echoed, "Commande : zoom"), 1);
 
     viewer->RunCommandText("frob", true);
-    EXPECT_EQ(Count(echoed, "Unknown command \"frob\"."), 1);
+    EXPECT_EQ(Count(echoed, "Commande inconnue \"frob\"."), 1);
     EXPECT_EQ(recent.size(), 1u); // an unknown name is not the recent command
     EXPECT_EQ(doc.m_nCmdState, 0);
 }
@@ -184,7 +184,7 @@ TEST_F(Bridge, ErrorsAreShownAndAClosedViewEndsTheRun) {
     EXPECT_EQ(Count(output, "Commande : ask"), 1);
     EXPECT_EQ(Count(output, "Option [Oui/Non]:"), 1);
     EXPECT_TRUE(RunDwgCommandText(doc, "frob", false, app.run));
-    EXPECT_EQ(Count(output, "Unknown command \"frob\"."), 1);
+    EXPECT_EQ(Count(output, "Commande inconnue \"frob\"."), 1);
     XDwgCommandRun none;
     EXPECT_FALSE(RunDwgCommandText(doc, "ask", true, none));
 }

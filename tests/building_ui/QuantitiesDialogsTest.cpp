@@ -278,7 +278,7 @@ TEST_F(CritereDialogTest, ArticleDialogRemovesACriterionOnYesOnly) {
     kst::test::PressButton(d, CMetresArticleDialog::kSup);
     ASSERT_EQ(line.m_criteres.size(), 1u);
     EXPECT_EQ(line.m_criteres[0]->m_strNom, "premier");
-    EXPECT_EQ(boxes.texts.back(), "Voulez vous supprimer le critère second");
+    EXPECT_EQ(boxes.texts.back(), "Voulez-vous supprimer le critère second");
     EXPECT_EQ(Items(d, CMetresArticleDialog::kCriteres).size(), 1u);
 }
 

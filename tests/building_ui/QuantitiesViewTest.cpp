@@ -120,7 +120,7 @@ TEST_F(QuantitiesViewTest, OpeningOverAModifiedQuoteAsksFirstAndCancelKeepsIt) {
     });
     view.OpenMetres(false);
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], "Voulez vous enregistrer le métrés courant?");
+    EXPECT_EQ(asked[0], "Voulez-vous enregistrer le métrés courant?");
     EXPECT_EQ(view.GetPiece().m_lignes.at(0)->m_strCode, "ANCIEN");
     answer = kIdNo;
     view.OpenMetres(false);
@@ -197,8 +197,8 @@ TEST_F(QuantitiesViewTest, AModifiedQuoteAsksBeforeItsWindowCloses) {
     CPiece::SetFileNameAsker(previous);
     SetXMessageHandler(boxes);
     ASSERT_EQ(asked.size(), 4u);
-    EXPECT_EQ(asked[0], "Voulez vous enregistrer le métrés courant?");
-    EXPECT_EQ(asked[3], "Voulez vous enregistrer le métrés " + quote.m_strPath + "?");
+    EXPECT_EQ(asked[0], "Voulez-vous enregistrer le métrés courant?");
+    EXPECT_EQ(asked[3], "Voulez-vous enregistrer le métrés " + quote.m_strPath + "?");
 }
 
 } // namespace

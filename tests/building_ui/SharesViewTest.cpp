@@ -290,7 +290,7 @@ TEST_F(SharesViewTest, TheOnlyTableIsNeverDeleted) {
     Run(6455);
     ASSERT_EQ(doc.m_arrTantiemes.GetCount(), 1);
     EXPECT_EQ(view->GetCurrentTable(), doc.m_arrTantiemes[0]);
-    EXPECT_EQ(boxes.texts, (std::vector<std::string>{"Voulez vous supprimer l'état en cours d'édition?"}));
+    EXPECT_EQ(boxes.texts, (std::vector<std::string>{"Voulez-vous supprimer l'état en cours d'édition?"}));
 }
 
 TEST_F(SharesViewTest, EmbeddedObjectsCannotBeInsertedAndSaySo) {

@@ -136,7 +136,7 @@ TEST_F(DgnBaseMapCheck, TheErrorListCentresEachFaultAndZoomsThroughTheWindow) {
     EXPECT_EQ(shown, 1);
     ASSERT_FALSE(app.messages.empty());
     EXPECT_EQ(app.messages.front(),
-              "Voulez vous vérifier le cahier des charge Lorvex200 V2+ sur l'ensemble du dessin?");
+              "Voulez-vous vérifier le cahier des charge Lorvex200 V2+ sur l'ensemble du dessin?");
     EXPECT_EQ(app.types.front(), 0x24u);
     EXPECT_EQ(report.rfind("\r\nVERIFICATION V2 FOND DE PLAN ECHELLE 200\r\n", 0), 0u) << report;
     EXPECT_NE(report.find("FATAL --> Nom du niveau 13 invalide: 13 au lieu de CotesRéseauBT\r\n"),
@@ -174,7 +174,7 @@ TEST_F(DgnBaseMapCheck, LevelNamingAsksFirstAndNamesOnYes) {
     app.answer = 7;
     viewer->OnNommageNiveauxV2();
     ASSERT_EQ(app.messages.size(), 1u);
-    EXPECT_EQ(app.messages[0], "Voulez vous renommer l'ensemble des niveaux suivant la norme V2+");
+    EXPECT_EQ(app.messages[0], "Voulez-vous renommer l'ensemble des niveaux suivant la norme V2+");
     EXPECT_EQ(app.types[0], 0x44u);
     EXPECT_EQ(name(13), "13");
     app.answer = 6;
@@ -182,7 +182,7 @@ TEST_F(DgnBaseMapCheck, LevelNamingAsksFirstAndNamesOnYes) {
     EXPECT_EQ(name(13), "CotesRéseauBT");
     EXPECT_EQ(name(10), "RéseauBT");
     viewer->OnNommageNiveauxV3();
-    EXPECT_EQ(app.messages.back(), "Voulez vous renommer l'ensemble des niveaux suivant la norme V3");
+    EXPECT_EQ(app.messages.back(), "Voulez-vous renommer l'ensemble des niveaux suivant la norme V3");
     EXPECT_EQ(name(13), "AccAffleurElec");
 
     // A library that cannot be read: the kit's error, nothing written.
@@ -244,7 +244,7 @@ TEST_F(DgnBaseMapCheck, TheNormalisedFrameGoesToTheSheetOfTheViewCentre) {
     app.answer = 7;
     viewer->OnInsererCase();
     EXPECT_EQ(app.messages.back(),
-              "Voulez vous insérer le cadre casé normalisé correspondant à la visualisation courante");
+              "Voulez-vous insérer le cadre casé normalisé correspondant à la visualisation courante");
     app.answer = 6;
     viewer->OnInsererCase();
     EXPECT_EQ(
@@ -307,5 +307,5 @@ TEST_F(DgnBaseMapCheck, AConvertedDrawingIsSavedAsV7WithItsLevelsShifted) {
     // The fixture's lines (13, 10), then 1, 1, 3, 7 shifted.
     EXPECT_EQ(perLevel, (std::map<int, int>{{2, 2}, {4, 1}, {7, 1}, {10, 1}, {13, 1}})) << info.output;
     EXPECT_NE(report.find("CONVERTION V3 V2"), std::string::npos);
-    EXPECT_EQ(services.messages.back().rfind("Convertion réussie", 0), 0u) << services.messages.back();
+    EXPECT_EQ(services.messages.back().rfind("Conversion réussie", 0), 0u) << services.messages.back();
 }

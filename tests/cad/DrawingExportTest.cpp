@@ -253,7 +253,7 @@ TEST_F(DgnExports, SvgOfADrawingWithoutViewGroupGetsOneFitted) {
     // Cancelled: nothing is written, nothing is made.
     viewer.ExportSvg();
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], "svg|Scalable Vector Graphics (*.svg)|*.svg|||" + (dir / "site.svg").string());
+    EXPECT_EQ(asked[0], "svg|Dessin vectoriel SVG (*.svg)|*.svg|||" + (dir / "site.svg").string());
     EXPECT_TRUE(db.RecommendedViewGroupId().IsNull());
     answer = (dir / "plan.svg").string();
     viewer.ExportSvg();

@@ -46,9 +46,9 @@ TEST(PageSetup, ALayoutOffersThePlotAreasOfItsSpace) {
         std::vector<std::string> views;
         std::vector<std::string> kinds;
     } cases[] = {
-        {true, {}, {"Affichage", "Etendu", "Restreint", "Fenêtre"}},
-        {true, {"Entrée"}, {"Affichage", "Etendu", "Restreint", "Vue", "Fenêtre"}},
-        {false, {}, {"Affichage", "Etendu", "plan", "Fenêtre"}},
+        {true, {}, {"Affichage", "Étendu", "Restreint", "Fenêtre"}},
+        {true, {"Entrée"}, {"Affichage", "Étendu", "Restreint", "Vue", "Fenêtre"}},
+        {false, {}, {"Affichage", "Étendu", "plan", "Fenêtre"}},
     };
     for (const Case& c : cases) {
         PlotSettings plot = PdfA3();
@@ -91,15 +91,15 @@ TEST(PageSetup, TheScaleChangesOnlyByAnEditAndKeepsThePrintedSizeAcrossUnits) {
     setup.OnScaleEdits(1, 500);
     EXPECT_FALSE(plot.flags & PlotSettings::kUseStandardScale);
     EXPECT_DOUBLE_EQ(plot.denominator, 500);
-    EXPECT_EQ(setup.Controls().denominatorLabel, "units");
+    EXPECT_EQ(setup.Controls().denominatorLabel, "unités");
     // mm to inches and back: 1 mm = 500 units is 1 inch = 12700 units.
-    setup.OnUnits("inches");
+    setup.OnUnits("pouces");
     EXPECT_EQ(plot.paperUnits, pp::kUnitsInches);
     EXPECT_NEAR(plot.denominator, 12700, 1e-6);
     EXPECT_NEAR(plot.Scale() * plot.UnitMm(), 1.0 / 500, 1e-12); // millimetres of paper per unit
     setup.OnUnits("mm");
     EXPECT_NEAR(plot.denominator, 500, 1e-9);
-    EXPECT_EQ(setup.Controls().units, (std::vector<std::string>{"inches", "mm"}));
+    EXPECT_EQ(setup.Controls().units, (std::vector<std::string>{"pouces", "mm"}));
     EXPECT_EQ(setup.Controls().unit, "mm");
 }
 
@@ -121,9 +121,9 @@ TEST(PageSetup, ATurnedPlotShowsAndWritesItsOriginCrossed) {
     EXPECT_TRUE(setup.Controls().landscape);
     setup.OnOrientation(false, true);
     EXPECT_EQ(plot.rotation, 2);
-    setup.OnUnits("inches");
+    setup.OnUnits("pouces");
     EXPECT_NEAR(setup.Controls().x, 20 / 25.4, 1e-12);
-    EXPECT_EQ(setup.Controls().xUnit, "inch");
+    EXPECT_EQ(setup.Controls().xUnit, "pouce");
 }
 
 TEST(PageSetup, TheWindowIsStoredInTheOrderPicked) {

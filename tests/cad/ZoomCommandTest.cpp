@@ -82,7 +82,7 @@ TEST_F(Zoom, TypedFactors) {
         EXPECT_NEAR(view.FieldWidth(), c.width, 1e-9) << c.text;
         EXPECT_EQ(io.told.size(), c.message ? 1u : 0u) << c.text;
         if (c.message) {
-            EXPECT_EQ(io.told.front(), "Requires a distance, numberX, or option keyword.");
+            EXPECT_EQ(io.told.front(), "Requiert une distance, nX, ou une option.");
         }
     }
 }

@@ -97,7 +97,7 @@ TEST(ConvertionV3V2, ADrawingIsConvertedInPlaceAndItsFailuresReported) {
 
     EXPECT_EQ(host.report.rfind("\nCONVERTION V3 V2\n\nCONVERTION V3 V2\n", 0), 0u) << host.report;
     EXPECT_NE(
-        host.report.find("La bibliotheque de cellule de votre codification doit contenir le symbole POTLAM "
+        host.report.find("La bibliothèque de cellule de votre codification doit contenir le symbole POTLAM "
                          "pour pouvoir remplacer les symboles FPOPTT\n"),
         std::string::npos);
     EXPECT_NE(host.report.find("La cellule INCONNU ne figure pas dans la table de convertion\n"),
@@ -107,7 +107,7 @@ TEST(ConvertionV3V2, ADrawingIsConvertedInPlaceAndItsFailuresReported) {
     EXPECT_EQ(host.saves, 1);
     ASSERT_EQ(host.questions.size(), 2u);
     EXPECT_EQ(host.questions[1], "Des erreurs de convertions ont été consignées dans le fichier résultat. "
-                                 "Voulez vous les visualiser?");
+                                 "Voulez-vous les visualiser?");
     EXPECT_EQ(host.reportsShown, 1);
 
     // Run again: the V2+ names are there, so it asks before shifting again; No changes nothing.
@@ -139,7 +139,7 @@ TEST(ConvertionV3V2, NoChangesNothingAndACleanDrawingEndsWithTheSuccessMessage) 
     ASSERT_TRUE(ConvertirDessinV3V2(yes, table));
     EXPECT_EQ(LevelOf(*d.db, line), 2u);
     ASSERT_EQ(yes.informations.size(), 1u);
-    EXPECT_EQ(yes.informations[0].rfind("Convertion réussie", 0), 0u);
+    EXPECT_EQ(yes.informations[0].rfind("Conversion réussie", 0), 0u);
     EXPECT_EQ(yes.report, "\nCONVERTION V3 V2\n\nCONVERTION V3 V2\nFin CONVERTION V3 V2\n");
     // One line: half the bar per walk.
     EXPECT_EQ(yes.progress, (std::vector<int>{-1, 50, 100, -2}));

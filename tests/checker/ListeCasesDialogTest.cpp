@@ -106,7 +106,7 @@ TEST(ListeCasesDialog, ListsTheBoxesInDocumentOrderAndActsOnTheSelectedOne) {
     // No to the question cuts nothing.
     Click(d, CListeCasesDialog::kDecouper);
     ASSERT_EQ(ops.questions.size(), 1u);
-    EXPECT_EQ(ops.questions[0], "Voulez vous découper le casé 1010-7?");
+    EXPECT_EQ(ops.questions[0], "Voulez-vous découper le casé 1010-7?");
 
     // Every box, in order, whatever the selection.
     list->setCurrentRow(-1);

@@ -140,7 +140,7 @@ TEST(LorvexLevels, ADrawingWhoseOnlyFaultsAreLevelNamesSucceeds) {
     EXPECT_TRUE(r.result);
     EXPECT_EQ(r.host.questions,
               std::vector<std::string>{
-                  "Voulez vous vérifier le cahier des charge Lorvex200 V2+ sur l'ensemble du dessin?"});
+                  "Voulez-vous vérifier le cahier des charge Lorvex200 V2+ sur l'ensemble du dessin?"});
     EXPECT_EQ(r.host.report, "\nVERIFICATION V2 FOND DE PLAN ECHELLE 200\n"
                              "FATAL --> Nom du niveau 1 invalide: Default au lieu de Cart+habillage\n"
                              "FATAL --> Nom du niveau 10 invalide: 10 au lieu de RéseauBT\n");
@@ -187,8 +187,8 @@ TEST(LorvexLines, LinesConformWhenOneEntryAcceptsThemAll) {
     ASSERT_EQ(r.checker.Erreurs().size(), 1u);
     EXPECT_EQ(
         r.Error().m_strDetail,
-        "LIGNE DgLine2d - niveau 10 - couleur 7 - type de ligne 0 - echelle type de ligne 1.00 épaisseur 0\n"
-        "   REGLE: niveau 33 - couleur 7 - type de ligne 0 - echelle type de ligne 0.00 épaisseur 0.00\n");
+        "LIGNE DgLine2d - niveau 10 - couleur 7 - type de ligne 0 - échelle type de ligne 1.00 épaisseur 0\n"
+        "   REGLE: niveau 33 - couleur 7 - type de ligne 0 - échelle type de ligne 0.00 épaisseur 0.00\n");
     ASSERT_EQ(r.Error().m_arrCandidates.size(), 17u);
     EXPECT_EQ(r.Error().m_arrCandidates[1]->m_strLabel, "Electricité BT");
     // The bits of the last entry compared ("Videocommunication": level 42, style 4).
@@ -249,10 +249,10 @@ TEST(LorvexCells, CellsAreMatchedByNameThenLevelColourAndScale) {
         EXPECT_EQ(r.Error().m_strSummary, "CELLULE ARBRE: Erreur de: échelle");
         EXPECT_EQ(r.Error().m_nBits, kLorvexEchelle);
         EXPECT_EQ(r.Error().m_strDetail,
-                  "CELLULE ARBRE - niveau 6 - couleur 4 - echelleX 5.00 - echelle Y 5.00\n"
-                  "  REGLE ARBRE - niveau 6 - couleur 4 - echelleX 2.00 - echelle Y 2.00\n");
-        EXPECT_NE(r.host.report.find("CELLULE ARBRE - niveau 6 - couleur 4 - echelleX 5.00 - echelle Y 5.00\n"
-                                     "  REGLE ARBRE - niveau 6 - couleur 4 - echelleX 2.00 - echelle Y 2.00\n"
+                  "CELLULE ARBRE - niveau 6 - couleur 4 - échelleX 5.00 - échelle Y 5.00\n"
+                  "  REGLE ARBRE - niveau 6 - couleur 4 - échelleX 2.00 - échelle Y 2.00\n");
+        EXPECT_NE(r.host.report.find("CELLULE ARBRE - niveau 6 - couleur 4 - échelleX 5.00 - échelle Y 5.00\n"
+                                     "  REGLE ARBRE - niveau 6 - couleur 4 - échelleX 2.00 - échelle Y 2.00\n"
                                      "  ERREUR: Erreur de: échelle\n"),
                   std::string::npos)
             << r.host.report;
@@ -279,7 +279,7 @@ TEST(LorvexCells, CellsAreMatchedByNameThenLevelColourAndScale) {
                   "CELLULE INCONNU: Erreur de: la cellule ne fait pas partie du cahier des charges");
         EXPECT_TRUE(r.Error().m_arrCandidates.empty());
         // The report: its header, the two level names, then the cell's one line.
-        const std::string tail = "CELLULE INCONNU - niveau 6 - couleur 4 - echelleX 2.00 - echelle Y 2.00\n";
+        const std::string tail = "CELLULE INCONNU - niveau 6 - couleur 4 - échelleX 2.00 - échelle Y 2.00\n";
         ASSERT_GE(r.host.report.size(), tail.size());
         EXPECT_EQ(r.host.report.substr(r.host.report.size() - tail.size()), tail);
         EXPECT_EQ(r.host.report.find("REGLE"), std::string::npos);

@@ -280,7 +280,7 @@ TEST(CalculProjectionGeodesique, MissingStationFieldGivesEverythingBack) {
     CVisee& a = book.Gnss("A", kPlaces[0]);
     a.m_dXpt = 1;
     ASSERT_EQ(book.Calcul(14, std::string("!") + kLambert93 + "!A!").Execute(), 7);
-    EXPECT_TRUE(book.Said("Projection Géodésique: \n   !Projection|grille transformation|grille geoide!"));
+    EXPECT_TRUE(book.Said("Projection Géodésique: \n   !Projection|grille transformation|grille géoïde!"));
     EXPECT_EQ(a.m_dXpt, 1);
     EXPECT_EQ(a.m_dZpt, 0);
     EXPECT_TRUE(std::as_const(a.m_strAttrib)[3].empty());
@@ -336,6 +336,48 @@ TEST(CalculHelmert, RotationOnlyKeepsTheFitsTurnWithoutItsScale) {
     EXPECT_NEAR(std::atan2(book.Point("Q").m_dYpt - book.Point("P").m_dYpt,
                            book.Point("Q").m_dXpt - book.Point("P").m_dXpt),
                 std::atan2(dp.y(), dp.x()), 1e-6);
+}
+
+TEST(CalculHelmert, WithoutScaleTheReportIsOfTheTransformationApplied) {
+    HelmertBook book;
+    ASSERT_EQ(book.Calcul(15, "!" + book.Pairs() + "!P!0!").Execute(), 1) << book.report;
+    // The rotation and translation that fit best, worked out here: centroids,
+    // and the angle of the summed cross and dot products.
+    Eigen::Vector2d cs = Eigen::Vector2d::Zero(), ct = Eigen::Vector2d::Zero();
+    for (std::size_t i = 0; i < book.before.size(); ++i)
+        cs += book.before[i], ct += book.after[i];
+    cs /= static_cast<double>(book.before.size());
+    ct /= static_cast<double>(book.after.size());
+    double dot = 0, cross = 0;
+    for (std::size_t i = 0; i < book.before.size(); ++i) {
+        const Eigen::Vector2d d = book.before[i] - cs, D = book.after[i] - ct;
+        dot += D.x() * d.x() + D.y() * d.y();
+        cross += D.x() * d.y() - D.y() * d.x();
+    }
+    const double angle = std::atan2(cross, dot), c = std::cos(angle), sn = std::sin(angle);
+    auto rigid = [&](const Eigen::Vector2d& p) {
+        const Eigen::Vector2d d = p - cs;
+        return Eigen::Vector2d(ct.x() + c * d.x() + sn * d.y(), ct.y() - sn * d.x() + c * d.y());
+    };
+    EXPECT_LT(Distance(book.Point("P"), rigid({1100, 2200})), 1e-6) << "the sight is moved so";
+    double squares = 0;
+    for (std::size_t i = 0; i < book.before.size(); ++i) {
+        const double left = (rigid(book.before[i]) - book.after[i]).norm();
+        squares += left * left;
+        // "x y => X Y : ecart d", the residual the applied transformation leaves.
+        const std::string head =
+            platform::text::Format("    %.3lf %.3lf => %.3lf %.3lf : ecart ", book.before[i].x(),
+                                   book.before[i].y(), book.after[i].x(), book.after[i].y());
+        const std::size_t at = book.report.find(head);
+        ASSERT_NE(at, std::string::npos) << head << "\n" << book.report;
+        EXPECT_NEAR(std::stod(book.report.substr(at + head.size())), left, 0.0006) << head;
+    }
+    EXPECT_TRUE(book.Reported("    altération linéaire:         0.000 mm/m\n"));
+    const std::string rms = "    EMQ:                         ";
+    const std::size_t at = book.report.find(rms);
+    ASSERT_NE(at, std::string::npos) << book.report;
+    EXPECT_NEAR(std::stod(book.report.substr(at + rms.size())),
+                std::sqrt(squares / static_cast<double>(book.before.size())), 0.0006);
 }
 
 TEST(CalculHelmert, PairsTwoByTwoAndOddListsRefused) {
@@ -545,7 +587,7 @@ TEST(CalculGnssRecords, MissingFieldsAndUnknownSystemsAreRefusedWithNothingWritt
     const std::string calibration = "calibration gps: \n   !points de référence!Projection!visées à calculer!"
                                     "facteur échelle!calcul des stations!";
     const std::string projection = "Projection Géodésique: \n   !Projection|grille transformation|grille "
-                                   "geoide!visées à calculer!stations à calculer!";
+                                   "géoïde!visées à calculer!stations à calculer!";
     const std::string helmert =
         "Transformation Helmert: \n   !(x1,Y1)(x1b, y1b)...(xi,yi)(xib, yib)...!visées à "
         "transformer!";
@@ -564,7 +606,7 @@ TEST(CalculGnssRecords, MissingFieldsAndUnknownSystemsAreRefusedWithNothingWritt
         {14, "!" + l93 + "!", projection},
         {14, "!Nulle part||!P!0!", "Le système de projection Nulle part|| n'existe pas"},
         {14, "!" + l93 + "|g!P!0!", "Le système de projection " + l93 + "|g n'existe pas"},
-        {15, "!", helmert + "facteur echelle!"},
+        {15, "!", helmert + "facteur échelle!"},
         {15, "!R0 R1!", helmert},
     };
     for (const Case& c : cases) {

@@ -517,6 +517,65 @@ TEST(CCalculLot, HeightsOfTheNetworkFromTheHeightDifferences) {
     EXPECT_NEAR(book.Find("D")->m_dZst, 110.0, 1e-6);
 }
 
+TEST(CCalculLot, HeightsUnderAScaleFactorComeFromTheMeasuredDistances) {
+    // The network on Lambert-93 coordinates, its plane distances shrunk by
+    // the projection's factor, heights 14 to 16 m apart along most legs:
+    // the height differences are those of the ground distances.
+    const double f = 0.9996, x0 = 650000, y0 = 6860000;
+    const std::map<std::string, double> z = {
+        {"A", 100.0}, {"B", 115.2}, {"C", 85.4}, {"D", 114.6}, {"E", 99.9}};
+    Book book;
+    book.factor = f;
+    auto at = [&](const Truth& t) { return std::pair{x0 + t.x, y0 + t.y}; };
+    for (const char* name : {"A", "B"}) {
+        const auto [x, y] = at(Of(kNetwork, name));
+        book.Station(name, x, y, CStationVavo::kKnownXY | CStationVavo::kKnownZ).m_dZst = z.at(name);
+    }
+    book.Station("C");
+    book.Station("D");
+    for (const auto& [from, to] : kLegs) {
+        const Truth& s = Of(kNetwork, from);
+        const Truth& t = Of(kNetwork, to);
+        const auto [sx, sy] = at(s);
+        const auto [tx, ty] = at(t);
+        CVisee& v = book.Sight(from, to, sx, sy, s.v0, tx, ty, z.at(from), z.at(to));
+        const double ground = v.m_dDh / f, dz = z.at(to) - z.at(from);
+        v.m_dDz = std::atan2(ground, dz) / kRad;
+        v.m_dDsp = std::hypot(ground, dz);
+    }
+    ASSERT_EQ(
+        book.Calcul(11, "!A!B!C!D!", CCalculVavo::kPasDePointsDeDetail | CCalculVavo::kAltimetrie).Execute(),
+        1)
+        << book.report;
+    EXPECT_NEAR(book.Find("C")->m_dXst, x0 + Of(kNetwork, "C").x, 1e-4);
+    EXPECT_NEAR(book.Find("C")->m_dZst, 85.4, 1e-4);
+    EXPECT_NEAR(book.Find("D")->m_dZst, 114.6, 1e-4);
+}
+
+TEST(CCalculLot, APlanOnlyBatchFilesNoHeight) {
+    // No height known anywhere, and the run without its heights: the
+    // stations and the points they radiate keep the heights they had
+    // (none), though the sightings climb and the instrument stands high.
+    Book book;
+    KnownNetwork(book);
+    for (auto& v : book.visees) {
+        v->m_dDz = 96.5;
+        v->m_dHp = 1.3;
+    }
+    for (auto& s : book.stations)
+        s->m_dHt = 1.55;
+    CVisee& detail = book.Sight("C", "F", 1150, 1250, 70.0, 1180, 1290);
+    detail.m_dDz = 97.2;
+    detail.m_dDsp = detail.m_dDh / std::sin(97.2 * kRad);
+    detail.m_dHp = 1.3;
+    ASSERT_EQ(book.Calcul(11, "!A!B!C!D!").Execute(), 1) << book.report;
+    EXPECT_NEAR(detail.m_dXpt, 1180, 0.01) << "the points are radiated";
+    for (const auto& s : book.stations)
+        EXPECT_EQ(s->m_dZst, 0.0) << s->m_strNumSt;
+    for (const auto& v : book.visees)
+        EXPECT_EQ(v->m_dZpt, 0.0) << v->m_strStation << " " << v->m_strPoint;
+}
+
 // A station whose coordinates only a known-point record gives, sighted from
 // a known station with a distance 73 m too long, the record before or after
 // that sighting: the record holds the station, nothing reports it fixed

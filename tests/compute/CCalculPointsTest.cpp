@@ -251,7 +251,7 @@ TEST(CCalculVavoPointsDoubles, GroupsTakeTheirMeanAndTheSpreadIsReported) {
     EXPECT_EQ(b.m_dXpt, 1);
     EXPECT_NE(
         book.report.find("\n\nCalcul de visées moyennées\n\nPoint Nb     X     Y     Z    ecartX   ecartY  \n"
-                         "2 Visées sur A: X=10.005 Y=20.000\n     Ecart X=0.005 Ecart Y=0.000\n"),
+                         "2 Visées sur A: X=10.005 Y=20.000\n     Écart X=0.005 Écart Y=0.000\n"),
         std::string::npos)
         << book.report;
     EXPECT_TRUE(book.messages.empty()) << "the spread of 0.005 m is within 0.01 m";
@@ -481,7 +481,7 @@ TEST(CCalculVavoElevation, RefusalsChangeNothing) {
         {"!S!R!", "Elévation: \n   !station!point référence!points à calculer!"},
         {"S R P1", "Elévation: \n   !station!point référence!points à calculer!"},
         {"!X!R!P1!", "La station X n'existe pas"},
-        {"!S!Q!P1!", "La visee de la station S vers le point Q n'existe pas"},
+        {"!S!Q!P1!", "La visée de la station S vers le point Q n'existe pas"},
         {"!S!R!P1 Z9!", "Point Z9 inconnu"},
     };
     for (const Refusal& c : cases) {

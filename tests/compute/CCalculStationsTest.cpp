@@ -100,7 +100,7 @@ TEST(CCalculLancee, ExactBookComesBackAndTheTableShowsHalfTheDiscrepancy) {
     const double leg = std::hypot(80.0, 60.0);
     EXPECT_NEAR(std::hypot(longer.stations[1]->m_dXst - 1000, longer.stations[1]->m_dYst - 2000), leg + 0.02,
                 1e-9);
-    EXPECT_TRUE(Has(longer, "Ecarts en distance visée avant visée arrière\n"));
+    EXPECT_TRUE(Has(longer, "Écarts en distance visée avant visée arrière\n"));
     EXPECT_TRUE(Has(longer, "|       ST1 |       ST2 |        100.020 |          0.020 |\n"))
         << longer.report;
     EXPECT_EQ(longer.stations[0]->m_dXst, 1000.0);
@@ -128,7 +128,7 @@ TEST(CCalculLancee, RefusalsAndAKnownOrientationOnTheWayLeaveEveryStationAsItWas
     known.stations[1]->m_dXst = 5.0;
     const std::vector<Kept> before = Snapshot(known);
     EXPECT_EQ(known.Calcul(4, "!ST1!ST2!ST3!").Execute(), 7);
-    EXPECT_TRUE(known.Said("Le sommet ST3 est connu en V0: Ecart sur les V0 -0.012300")) << known.report;
+    EXPECT_TRUE(known.Said("Le sommet ST3 est connu en V0: Écart sur les V0 -0.012300")) << known.report;
     ExpectUnchanged(known, before);
 }
 
@@ -354,6 +354,59 @@ TEST(CCalculStationLibreZ, LevelSightAndNoCountedPoint) {
     EXPECT_FALSE(none.stations[0]->m_nFlags & CStationVavo::kComputedZ);
 }
 
+TEST(CCalculStationLibreZ, HeightOnNationalGridFromDirectionsDistancesAndBothFaces) {
+    // A station on Lambert-93 coordinates sighting points of known height,
+    // each sighting measured without error but for the vertical index
+    // error e on both faces (face two reduced to face one, as the field
+    // book keeps it: e taken off instead of added).
+    const double sx = 650123.4567, sy = 6860234.5678, sz = 52.345, v0 = 123.4567, ht = 1.55, hp = 1.3;
+    const True targets[] = {{"P1", 650611.2, 6860402.9, 66.812, 0},
+                            {"P2", 649704.8, 6860719.3, 38.054, 0},
+                            {"P3", 649851.6, 6859688.1, 61.530, 0},
+                            {"P4", 650498.3, 6859811.7, 44.207, 0}};
+    struct Case {
+        const char* what;
+        std::size_t count;
+        std::size_t distances; // the first ones keep their distance
+        double index;          // vertical index error, gon; both faces when not 0
+    };
+    for (const Case& k :
+         {Case{"3 directions", 3, 0, 0.0}, Case{"4 directions", 4, 0, 0.0},
+          Case{"2 distances, 2 directions", 4, 2, 0.0}, Case{"3 directions, both faces", 3, 0, 0.003},
+          Case{"4 sightings with distance, both faces", 4, 4, 0.003},
+          Case{"2 distances, 2 directions, both faces", 4, 2, 0.003}}) {
+        SCOPED_TRACE(k.what);
+        Book book;
+        CStationVavo& s = book.Station("ST");
+        s.m_dHt = ht;
+        std::string formula = "!ST!";
+        for (std::size_t i = 0; i < k.count; ++i) {
+            const True& p = targets[i];
+            book.Station(p.name, p.x, p.y, CStationVavo::kKnownXY | CStationVavo::kKnownZ).m_dZst = p.z;
+            formula += std::string(p.name) + "!";
+            for (double face : k.index != 0.0 ? std::vector<double>{1, -1} : std::vector<double>{0}) {
+                CVisee& v = book.Sight("ST", p.name, sx, sy, v0, p.x, p.y, sz + ht, p.z + hp);
+                v.m_dHp = hp;
+                v.m_dXpt = p.x;
+                v.m_dYpt = p.y;
+                v.m_dDz += face * k.index;
+                if (i >= k.distances) v.m_dDh = v.m_dDsp = v.m_dDhc = 0;
+            }
+        }
+        ASSERT_EQ(
+            book.Calcul(5, formula, CCalculVavo::kAltimetrie | CCalculVavo::kPasDePointsDeDetail).Execute(),
+            1)
+            << book.report;
+        EXPECT_NEAR(s.m_dXst, sx, 1e-4);
+        EXPECT_NEAR(s.m_dYst, sy, 1e-4);
+        EXPECT_NEAR(s.m_dZst, sz, 0.001) << book.report;
+        EXPECT_TRUE(s.m_nFlags & CStationVavo::kComputedZ);
+        // The report names what gave the height.
+        EXPECT_TRUE(Has(book, "Z par P1: ")) << book.report;
+        EXPECT_EQ(Has(book, "distance calculée"), k.distances < k.count) << book.report;
+    }
+}
+
 // ---- orientation and sighting updates ----
 
 TEST(CCalculVavoUpdates, SightingUpdateListsTheStationsAndRadiatesTheirSightings) {
@@ -425,7 +478,7 @@ TEST(CCalculReprise, OrientationFromCommonSightingsAndKnownStations) {
     north.Sight("NEW", "K", 100, 200, 0.0, 100, 300).m_dAz += 399.99;
     ASSERT_EQ(north.Calcul(7, "!NEW!OLD!P1!K!").Execute(), 1) << north.report;
     EXPECT_NEAR(north.stations[1]->m_dV0, 0.0, 1e-9);
-    EXPECT_TRUE(north.Said("Calcul de V0 hors tolérance: Ecart       0.0200 Grd")) << north.report;
+    EXPECT_TRUE(north.Said("Calcul de V0 hors tolérance: Écart       0.0200 Grd")) << north.report;
     EXPECT_TRUE(Has(north, "Station NEW V0 =   0.0000"));
 }
 

@@ -252,7 +252,7 @@ TEST(CCalculVavoDispatch, RunOfAllAsksAfterAFailureAndTellsItsCaller) {
     EXPECT_FALSE(o.stopped);
     int asked = 0;
     for (const auto& m : book.messages)
-        asked += m == "Des erreurs ont été détectées lors du calcul, Voulez vous l'interrompre?";
+        asked += m == "Des erreurs ont été détectées lors du calcul, Voulez-vous l'interrompre?";
     EXPECT_EQ(asked, 1); // not after the last record
     book.yesNo = kIdYes;
     o = ExecuteAllCalculs(book);
@@ -436,6 +436,47 @@ TEST(CCalculVavoCheminement, HeightsShareTheClosureAndKeepTheEnds) {
     for (auto& s : book.stations)
         EXPECT_TRUE(s->m_nFlags & CStationVavo::kComputedZ) << s->m_strNumSt;
     EXPECT_NE(book.report.find("Fermeture en Z: 0.020 m"), std::string::npos);
+}
+
+TEST(CCalculVavoCheminement, ALegMeasuredOneWayTakesThatWaysDistance) {
+    // The leg S1-S2 keeps its distance one way only (the other sighting of
+    // angles only): the exact line comes back exact, in plan and height,
+    // whichever way kept it, each pass of the mean of both runs too.
+    struct Case {
+        const char* station;
+        const char* point;
+        std::uint16_t flags;
+    };
+    for (const Case& k :
+         {Case{"S1", "S2", CCalculVavo::kAltimetrie}, Case{"S2", "S1", CCalculVavo::kAltimetrie},
+          Case{"S2", "S1",
+               CCalculVavo::kAltimetrie | CCalculVavo::kCompensationAngulaire |
+                   CCalculVavo::kMoyenneInverse}}) {
+        SCOPED_TRACE(std::string(k.station) + " to " + k.point);
+        Book book;
+        Line(book, 0.0, {10, 11, 12, 13, 14});
+        for (auto& v : book.visees)
+            if (v->m_strStation == k.station && v->m_strPoint == k.point)
+                v->m_dDh = v->m_dDsp = v->m_dDhc = 0;
+        ASSERT_EQ(book.Calcul(2, "!A!S1!S2!S3!B!", k.flags).Execute(), 1) << book.report;
+        for (int i = 1; i <= 3; ++i) {
+            EXPECT_NEAR(book.stations[i]->m_dXst, 100.0 * i, 1e-9) << i;
+            EXPECT_NEAR(book.stations[i]->m_dYst, 0.0, 1e-9) << i;
+            EXPECT_NEAR(book.stations[i]->m_dZst, 10.0 + i, 1e-9) << i;
+        }
+    }
+
+    // Neither way: refused before anything moves, the leg named.
+    Book none;
+    Line(none, 0.0);
+    for (auto& v : none.visees)
+        if ((v->m_strStation == "S1" && v->m_strPoint == "S2") ||
+            (v->m_strStation == "S2" && v->m_strPoint == "S1"))
+            v->m_dDh = v->m_dDsp = v->m_dDhc = 0;
+    EXPECT_EQ(none.Calcul(2, "!A!S1!S2!S3!B!", 0).Execute(), 7);
+    EXPECT_TRUE(none.Said("Le côté de S1 à S2 du cheminement n'a de distance mesurée dans aucun sens"));
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(none.stations[i]->m_dXst, 0.0) << i;
 }
 
 // ---- free station and orientation ----

@@ -239,7 +239,7 @@ TEST_F(CalculPointsAssistantTest, NoForTheSecondNumberTakesTheFirstPointOutAgain
     answers = {kIdNo};
     Click(a, platform::kIdOk);
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1], "Le point EXIST existe déjà dans le carnet, voulez vous le mettre à jour?");
+    EXPECT_EQ(messages[1], "Le point EXIST existe déjà dans le carnet, voulez-vous le mettre à jour?");
     EXPECT_FALSE(Point("NEW1"));
     EXPECT_NEAR(Point("EXIST")->m_dXpt, 50, 1e-9);
     EXPECT_TRUE(a.Created().empty());
@@ -270,7 +270,7 @@ TEST_F(CalculPointsAssistantTest, AbscissaAndOrdinateAsksBeforeUpdatingAnExistin
     Click(a, platform::kIdOk);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0], "X= 10.010\nY= 5.000\nComp= 1.001");
-    EXPECT_EQ(messages[1], "Le point P7 existe déjà dans le carnet, voulez vous le mettre à jour?");
+    EXPECT_EQ(messages[1], "Le point P7 existe déjà dans le carnet, voulez-vous le mettre à jour?");
     EXPECT_NEAR(Point("P7")->m_dXpt, 1, 1e-9) << "No leaves it";
     answers = {kIdYes};
     Click(a, platform::kIdOk);

@@ -37,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <tuple>
@@ -228,21 +229,21 @@ TEST_F(CalculSheetTest, RunningAsksByTheRealOutcomeAndYesOpensThePad) {
     boxAnswer = platform::kIdYes;
     view->OnExecuterFormule();
     ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back(), "Des erreurs se sont produites lors du calcul, Voulez vous voir les résultats?");
+    EXPECT_EQ(boxes.back(), "Des erreurs se sont produites lors du calcul, Voulez-vous voir les résultats?");
     EXPECT_EQ(app.commands, (std::vector<int>{56426}));
 
     boxes.clear();
-    app.answer = platform::kIdNo; // "... Voulez vous l'interrompre?" No: the run goes on
+    app.answer = platform::kIdNo; // "... Voulez-vous l'interrompre?" No: the run goes on
     boxAnswer = platform::kIdNo;
     view->OnExecuterTout();
     ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back(), "Des erreurs se sont produites lors du calcul, Voulez vous voir les résultats?");
+    EXPECT_EQ(boxes.back(), "Des erreurs se sont produites lors du calcul, Voulez-vous voir les résultats?");
     EXPECT_EQ(app.commands.size(), 1u) << "No shows nothing";
 
     boxes.clear();
     app.answer = platform::kIdYes; // stop after the first failed record
     view->OnExecuterTout();
-    EXPECT_EQ(boxes.back(), "Calcul interrompu, voulez vous voir les résultats?");
+    EXPECT_EQ(boxes.back(), "Calcul interrompu, voulez-vous voir les résultats?");
 }
 
 // ---- choice and formula dialogs ----
@@ -708,4 +709,149 @@ TEST_F(CalculSheetTest, ScreenshotsOfTheSheetAndTheTraverseDialog) {
     EXPECT_EQ(bitmap->PictureId(), 1020) << "the closed traverse's picture";
     EXPECT_TRUE(bitmap->HasPicture());
     EXPECT_TRUE(t.grab().save(QString::fromStdString(out + "/calcul-cheminement.png")));
+}
+
+// ---- values that are not numbers ----
+
+namespace {
+
+// The values a run computes and files, site by site: stations' X, Y, Z and
+// V0, sightings' X, Y, Z and bearing, in the site's order.
+std::vector<double> FiledValues(const CKestDoc& doc) {
+    std::vector<double> out;
+    for (std::size_t i = 0; i < doc.GetStationCount(); ++i)
+        if (const CStationVavo* s = doc.GetStationAt(i))
+            out.insert(out.end(), {s->m_dXst, s->m_dYst, s->m_dZst, s->m_dV0});
+    for (std::size_t i = 0; i < doc.GetViseeCount(); ++i)
+        if (const CVisee* v = doc.GetViseeAt(i))
+            out.insert(out.end(), {v->m_dXpt, v->m_dYpt, v->m_dZpt, v->m_dG});
+    return out;
+}
+
+} // namespace
+
+TEST_F(CalculSheetTest, AValueThatIsNoNumberRefusesTheRunNamingItAndTheSavedSiteHoldsNone) {
+    const double nan = std::nan("");
+    struct Case {
+        const char* what;
+        std::function<void()> site;
+        int type;
+        const char* formula;
+        const char* told;
+    };
+    // Three stations known in plan and orientation around Lambert-93 coordinates.
+    auto known = [this](const char* name, double x, double y) {
+        CStationVavo& s = Station(name, CStationVavo::kKnownXY | CStationVavo::kKnownV0);
+        s.m_dXst = x;
+        s.m_dYst = y;
+        return &s;
+    };
+    auto sight = [this](const char* from, const char* to, double az, double d) -> CVisee& {
+        CVisee& v = Visee(from, to, az, d);
+        v.m_dDh = d;
+        return v;
+    };
+    auto radiation = [&](std::function<void(CVisee&)> poison) {
+        return [=, this] {
+            known("ST", 650000, 6860000);
+            sight("ST", "P1", 50, 20);
+            poison(sight("ST", "P2", 60, 30));
+        };
+    };
+    auto traverse = [&](std::function<void(CVisee&, CVisee&)> poison) {
+        return [=, this] {
+            known("A", 650000, 6860000);
+            Station("S1");
+            known("B", 650200, 6860000);
+            sight("A", "S1", 100, 100);
+            sight("S1", "A", 300, 100);
+            CVisee& forward = sight("S1", "B", 100, 100);
+            CVisee& back = sight("B", "S1", 300, 100);
+            poison(forward, back);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"radiation, distance", radiation([nan](CVisee& v) { v.m_dDsp = v.m_dDh = nan; }), 0, "!ST!",
+         "Visée de ST vers P2: la distance inclinée n'est pas un nombre, rien n'est enregistré"},
+        {"radiation, direction", radiation([nan](CVisee& v) { v.m_dAz = nan; }), 0, "!ST!",
+         "Visée de ST vers P2: la direction n'est pas un nombre"},
+        {"radiation, height", radiation([nan](CVisee& v) { v.m_dHp = nan; }), 0, "!ST!",
+         "Visée de ST vers P2: la hauteur de prisme n'est pas un nombre"},
+        {"traverse, distance", traverse([nan](CVisee& f, CVisee&) { f.m_dDsp = f.m_dDh = nan; }), 2,
+         "!A!S1!B!", "Visée de S1 vers B: la distance inclinée n'est pas un nombre"},
+        {"traverse, no distance either way",
+         traverse([](CVisee& f, CVisee& b) { f.m_dDsp = f.m_dDh = b.m_dDsp = b.m_dDh = 0; }), 2, "!A!S1!B!",
+         "Le côté de S1 à B du cheminement n'a de distance mesurée dans aucun sens"},
+        {"batch, direction",
+         [&, this] {
+             known("A", 650000, 6860000);
+             known("B", 650200, 6860000);
+             Station("C");
+             sight("A", "B", 100, 200);
+             sight("A", "C", 50, 141.421356);
+             sight("B", "C", 350, 141.421356);
+             sight("C", "A", 250, 141.421356).m_dAz = nan;
+             sight("C", "B", 150, 141.421356);
+         },
+         11, "!A!B!C!", "Visée de C vers A: la direction n'est pas un nombre"},
+        {"free station, direction",
+         [&, this] {
+             known("A", 650000, 6860100);
+             known("B", 650100, 6860000);
+             known("C", 649900, 6859950);
+             Station("S");
+             sight("S", "A", 0, 100);
+             sight("S", "B", 100, 100).m_dAz = nan;
+             sight("S", "C", 270.4833, 111.803399);
+         },
+         5, "!S!A!B!C!", "Visée de S vers B: la direction n'est pas un nombre"},
+        {"Helmert, pair",
+         [&, this] {
+             for (auto [name, x, y] : {std::tuple{"B0", 1000.0, 2000.0},
+                                       {"A0", 650000.0, 6860000.0},
+                                       {"B1", 1400.0, 2100.0},
+                                       {"A1", nan, 6860100.0},
+                                       {"B2", 1150.0, 2500.0},
+                                       {"A2", 650150.0, 6860500.0}}) {
+                 CVisee& v = Visee("", name, 0, 0);
+                 v.m_dXpt = x;
+                 v.m_dYpt = y;
+                 v.m_nFlags = CVisee::kKnownXY;
+             }
+             CVisee& p = Visee("", "P", 0, 0);
+             p.m_dXpt = 1100;
+             p.m_dYpt = 2200;
+         },
+         15, "!B0 A0 B1 A1 B2 A2!P!0!",
+         "Transformation Helmert: le couple B1 / A1 a une coordonnée qui n'est pas un nombre"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc.DeleteAllCalculs();
+        doc.DeleteAllVisees();
+        doc.DeleteAllStations();
+        app.messages.clear();
+        boxes.clear();
+        c.site();
+        const std::vector<double> before = FiledValues(doc);
+        CCalculVavo& calcul = Calcul(c.type, c.formula);
+        EXPECT_EQ(calcul.Execute(), 7);
+        bool told = false;
+        for (const auto* list : {&app.messages, &boxes})
+            for (const std::string& m : *list)
+                told = told || m.find(c.told) != std::string::npos;
+        EXPECT_TRUE(told) << (app.messages.empty() ? "" : app.messages.back());
+
+        const std::string path = (dir / "site.kst").string();
+        ASSERT_TRUE(doc.OnSaveDocument(path));
+        CKestDoc saved;
+        ASSERT_TRUE(saved.OpenSiteFile(path));
+        const std::vector<double> after = FiledValues(saved);
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            if (!std::isfinite(before[i])) continue; // what the case put in
+            EXPECT_TRUE(std::isfinite(after[i])) << i;
+            EXPECT_EQ(after[i], before[i]) << i << ": nothing is filed";
+        }
+    }
 }

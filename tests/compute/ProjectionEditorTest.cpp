@@ -440,7 +440,7 @@ TEST_F(ProjectionEditorTest, DeletionsAreRefusedWhileUsedAndSavedAtOnce) {
     Select(d, D::kEllipse, "E1");
     ASSERT_TRUE(d.GetDlgItem(D::kSupEllipse)->isEnabled());
     d.Press(D::kSupEllipse);
-    ASSERT_EQ(boxes, std::vector<std::string>{"Etes-vous certain de vouloir supprimer cette ellipse ?"});
+    ASSERT_EQ(boxes, std::vector<std::string>{"Êtes-vous certain de vouloir supprimer cette ellipse ?"});
     EXPECT_EQ(Combo(d, D::kEllipse)->currentIndex(), 0);
     EXPECT_EQ(Combo(d, D::kEllipse)->findText("E1"), -1);
     EXPECT_TRUE(d.GetDlgItem(D::kNomEllipse)->isVisibleTo(&d));
@@ -483,7 +483,7 @@ TEST_F(ProjectionEditorTest, DeletionsAreRefusedWhileUsedAndSavedAtOnce) {
     EXPECT_EQ(ReadAll(GpsCfg()), saved);
     boxAnswer = platform::kIdYes;
     f.Press(D::kSupSysteme);
-    EXPECT_EQ(boxes.back(), "Etes-vous certain de vouloir supprimer cette transformation ?");
+    EXPECT_EQ(boxes.back(), "Êtes-vous certain de vouloir supprimer cette transformation ?");
     EXPECT_EQ(Combo(f, D::kSysteme)->findText("Utilise"), -1);
     EXPECT_EQ(Combo(f, D::kSysteme)->currentIndex(), Combo(f, D::kSysteme)->count() - 1);
     EXPECT_EQ(Reload(GpsCfg()).FindSysteme("Utilise"), -1);

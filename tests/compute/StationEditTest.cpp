@@ -134,7 +134,7 @@ TEST(StationCanDelete, AsksOnceForAStationUsedThreeTimes) {
     EXPECT_FALSE(s.CanDelete());
     ASSERT_EQ(book.messages.size(), 1u);
     EXPECT_EQ(book.messages[0],
-              "La station S1 est utilisée dans 3 visée(s), voulez vous arrêter sa suppression");
+              "La station S1 est utilisée dans 3 visée(s), voulez-vous arrêter sa suppression");
     book.yesNo = kIdNo;
     EXPECT_TRUE(s.CanDelete());
     EXPECT_EQ(book.messages.size(), 2u);

@@ -275,7 +275,7 @@ TEST_F(StationListTest, AddInsertsAfterTheCurrentRowAndDeletionAsks) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"S1", "", "S2"}));
     ASSERT_FALSE(app.messages.empty());
     EXPECT_EQ(app.messages.back(),
-              "La station S2 est utilisée dans 1 visée(s), voulez vous arrêter sa suppression");
+              "La station S2 est utilisée dans 1 visée(s), voulez-vous arrêter sa suppression");
     app.answer = platform::kIdNo;
     v.SetCurrentRecord(2);
     v.OnCommand(platform::MakeCommand(CStationView::kSupprimerStation, platform::kNotifyClicked), nullptr);
@@ -710,7 +710,7 @@ TEST_F(StationListTest, GeographicPositionsAgreeWithProj) {
     v.OnCommand(platform::MakeCommand(CStationView::kCalculLatLon, platform::kNotifyClicked), nullptr);
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes[0],
-              "Voulez vous calculer les latitudes, longitudes et hauteurs des stations sélectionnées?");
+              "Voulez-vous calculer les latitudes, longitudes et hauteurs des stations sélectionnées?");
     const auto out = geotest::RunWithInput(
         std::string(geotest::kCs2cs) +
             " -f %.12f +proj=lcc +lat_0=46.5 +lon_0=3 +lat_1=49 +lat_2=44 +x_0=700000 +y_0=6600000 "
@@ -775,7 +775,7 @@ TEST_F(StationListTest, ExportFillsUpdatesAndStoresHostileNamesAsNames) {
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(
         boxes[0],
-        "Voulez vous exporter les coordonnées des stations sélectionnées dans une base de données externe?");
+        "Voulez-vous exporter les coordonnées des stations sélectionnées dans une base de données externe?");
     EXPECT_EQ(Sqlite(db, "SELECT NUMERO, X, Y, Z FROM points ORDER BY rowid;"),
               "S1|1.0|2.0|3.0\nS2|4.0|5.0|6.0\nx'); DROP TABLE points;--|7.0|8.0|9.0\n");
 
@@ -785,7 +785,7 @@ TEST_F(StationListTest, ExportFillsUpdatesAndStoresHostileNamesAsNames) {
     app.answer = platform::kIdYes;
     v.OnExporterBase();
     ASSERT_EQ(app.messages.size(), 3u);
-    EXPECT_EQ(app.messages[0], "Le point S1 existe déjà, voulez vous le mettre à jour?");
+    EXPECT_EQ(app.messages[0], "Le point S1 existe déjà, voulez-vous le mettre à jour?");
     EXPECT_EQ(Sqlite(db, "SELECT count(*), max(X) FROM points;"), "3|11.0\n");
 
     // A numeric number column cannot hold ST12: it is passed over and reported.

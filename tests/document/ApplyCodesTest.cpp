@@ -206,7 +206,7 @@ TEST_F(ApplyCodesTest, ConfirmingANewObjectAsksOnlyForAnObjectOfTheCode) {
     app.answer = 7;
     EXPECT_TRUE(doc.ConfirmNewOpenObject("BORD", suffix));
     ASSERT_EQ(app.messages.size(), 1u);
-    EXPECT_EQ(app.messages[0], "Un objet BORDA est déjà ouvert, voulez vous en ouvrir un nouveau?");
+    EXPECT_EQ(app.messages[0], "Un objet BORDA est déjà ouvert, voulez-vous en ouvrir un nouveau?");
 }
 
 TEST_F(ApplyCodesTest, PointCodesDrawPointNumberAndAltitude) {

@@ -296,7 +296,7 @@ TEST_F(ArcsTest, TheCommandTurnsEveryArcIntoAPolyline) {
     doc.OnModificationArcs();
     SetXMessageHandler(previous);
     ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[0], "Voulez vous transformer tous les arcs du dessin en polylignes?");
+    EXPECT_EQ(asked[0], "Voulez-vous transformer tous les arcs du dessin en polylignes?");
     EXPECT_EQ(Count<XArc>(doc), 0);
     EXPECT_EQ(Count<XPolyline>(doc), 2);
     EXPECT_EQ(Count<XCircle>(doc), 1);

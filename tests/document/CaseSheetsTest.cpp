@@ -501,7 +501,7 @@ TEST_F(CaseSheets, WithoutABaseMapTheSitesOwnDrawingIsCut) {
     box->m_idFich[XCase::kFp2].m_strNom.clear();
     answer = kIdNo;
     box->AskAndExportCaseFiles();
-    EXPECT_EQ(messages.back(), "Voulez vous découper le casé ?");
+    EXPECT_EQ(messages.back(), "Voulez-vous découper le casé ?");
     EXPECT_TRUE(doc->IsInEntityList(gone));
     answer = kIdYes;
     box->AskAndExportCaseFiles();

@@ -195,7 +195,7 @@ TEST_F(CodeEntryTest, ValuesAboveTheThresholdAreQuestioned) {
     a->m_fields[F::kParam1] = "1500";
     a->answers = {7};
     ASSERT_EQ(a->BuildCodeText(text), 1);
-    EXPECT_EQ(a->told.back(), "La valeur du paramètre 1 dépasse le seuil autorisé, Voulez vous la modifier?");
+    EXPECT_EQ(a->told.back(), "La valeur du paramètre 1 dépasse le seuil autorisé, Voulez-vous la modifier?");
     EXPECT_EQ(text, "BOR.1.1500");
     a->m_fields[F::kCode] = "MUR";
     a->m_fields[F::kParam1].clear();
@@ -203,7 +203,7 @@ TEST_F(CodeEntryTest, ValuesAboveTheThresholdAreQuestioned) {
     a->answers = {6};
     EXPECT_EQ(a->BuildCodeText(text), 0);
     EXPECT_EQ(a->told.back(),
-              "La valeur de l'opérateur D dépasse le seuil autorisé, Voulez vous la modifier?");
+              "La valeur de l'opérateur D dépasse le seuil autorisé, Voulez-vous la modifier?");
     EXPECT_EQ(a->m_nCurrentField, F::kD);
 }
 

@@ -433,7 +433,7 @@ TEST_F(CodeObjectOldSiteTest, AWrongIndexIsTheChainingErrorAndTheReadGoesOn) {
     CKestDoc back;
     ReadOld(back, 57, {&line});
     ASSERT_EQ(app.messages.size(), 1u);
-    EXPECT_EQ(app.messages[0], "Erreur de chainage dans le fichier en coordonnées 12.35, 6.70");
+    EXPECT_EQ(app.messages[0], "Erreur de chaînage dans le fichier en coordonnées 12.35, 6.70");
     ASSERT_EQ(Objects(back).size(), 1u);
     const CCodeVertex* node = Objects(back)[0]->GetVertexAt(1);
     ASSERT_TRUE(node->GetVisee());

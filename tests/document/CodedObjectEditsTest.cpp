@@ -443,7 +443,7 @@ TEST_F(CodedObjectEditsTest, OffsetAsksWhetherTheLineBecomesACodedObject) {
     ASSERT_TRUE(plain);
     EXPECT_TRUE(dynamic_cast<XPolyline*>(plain));
     EXPECT_TRUE(Listed(plain)) << "the drawing keeps it";
-    EXPECT_EQ(app.messages.back(), "Voulez vous créer un nouvel objet topographique?");
+    EXPECT_EQ(app.messages.back(), "Voulez-vous créer un nouvel objet topographique?");
     const std::size_t before = Alignments().size();
     app.answer = 6; // Yes
     chosen = "MUR";

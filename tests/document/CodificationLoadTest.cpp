@@ -161,7 +161,7 @@ TEST_F(CodificationLoadTest, ASiteNamingAMissingCodificationAsks) {
     EXPECT_FALSE(doc.LoadCodificationAtOpening());
     ASSERT_EQ(app.messages.size(), 2u);
     EXPECT_EQ(app.messages[0], "Impossible d'ouvrir le fichier " + (tmp / "Absente.cod").string());
-    EXPECT_EQ(app.messages[1], "La codification n'a pas été chargée voulez vous en charger une autre?");
+    EXPECT_EQ(app.messages[1], "La codification n'a pas été chargée voulez-vous en charger une autre?");
     EXPECT_TRUE(doc.m_arrStylesAttribut.IsEmpty());
 
     // Yes: the user's choice, until one loads.

@@ -148,12 +148,12 @@ TEST_F(CoordinateTableCheckTest, RowsAndLabelsAgreeWithinTheToleranceOnEachAxis)
         {"same name 0.004 off on both", "12", 0.004, 0.004, ""},
         {"same name 0.004 off in X", "12", 0.004, 0, ""},
         {"same name 0.006 off in X", "12", 0.006, 0,
-         "Coordonnées du sommet 12 différentes: deltaX=0.006, DeltaY=0.000\nVoulez vous mettre à jour?\n"
+         "Coordonnées du sommet 12 différentes: deltaX=0.006, DeltaY=0.000\nVoulez-vous mettre à jour?\n"
          "Oui mise à jour du tableau\nNon mise à jour du sommet"},
         {"same name 0.006 off in Y", "12", 0, -0.006,
-         "Coordonnées du sommet 12 différentes: deltaX=0.000, DeltaY=-0.006\nVoulez vous mettre à jour?\n"
+         "Coordonnées du sommet 12 différentes: deltaX=0.000, DeltaY=-0.006\nVoulez-vous mettre à jour?\n"
          "Oui mise à jour du tableau\nNon mise à jour du sommet"},
-        {"another name 0.004 off", "13", 0.004, -0.004, "Voulez vous fusionner les sommets 13 et 12?"},
+        {"another name 0.004 off", "13", 0.004, -0.004, "Voulez-vous fusionner les sommets 13 et 12?"},
         {"another name 0.006 off", "13", 0.006, 0, ""},
     };
     for (const Case& c : cases) {
@@ -244,12 +244,12 @@ TEST_F(CoordinateTableCheckTest, QuestionsComeRowByRowInAscendingYThenLabelByLab
     Run();
     EXPECT_EQ(questions,
               (std::vector<std::string>{
-                  "Coordonnées du sommet C différentes: deltaX=1.000, DeltaY=0.000\nVoulez vous mettre à "
+                  "Coordonnées du sommet C différentes: deltaX=1.000, DeltaY=0.000\nVoulez-vous mettre à "
                   "jour?\nOui mise à jour du tableau\nNon mise à jour du sommet",
-                  "Voulez vous fusionner les sommets X et B?",
-                  "Coordonnées du sommet B différentes: deltaX=3.000, DeltaY=0.000\nVoulez vous mettre à "
+                  "Voulez-vous fusionner les sommets X et B?",
+                  "Coordonnées du sommet B différentes: deltaX=3.000, DeltaY=0.000\nVoulez-vous mettre à "
                   "jour?\nOui mise à jour du tableau\nNon mise à jour du sommet",
-                  "Coordonnées du sommet A différentes: deltaX=0.000, DeltaY=3.000\nVoulez vous mettre à "
+                  "Coordonnées du sommet A différentes: deltaX=0.000, DeltaY=3.000\nVoulez-vous mettre à "
                   "jour?\nOui mise à jour du tableau\nNon mise à jour du sommet",
               }));
 }
@@ -261,7 +261,7 @@ TEST_F(CoordinateTableCheckTest, ARowMovedByYesMeetsTheLabelsNearItsNewPlace) {
     answers = {kIdYes, kIdNo};
     Run();
     ASSERT_EQ(questions.size(), 2u);
-    EXPECT_EQ(questions[1], "Voulez vous fusionner les sommets Z et B?");
+    EXPECT_EQ(questions[1], "Voulez-vous fusionner les sommets Z et B?");
 }
 
 TEST_F(CoordinateTableCheckTest, MergingGivesTheLabelTheRowsName) {
@@ -285,8 +285,8 @@ TEST_F(CoordinateTableCheckTest, ALabelWithoutObservationCanBeFiledAsAKnownPoint
     answers = {kIdYes, kIdNo};
     Run();
     EXPECT_EQ(questions,
-              (std::vector<std::string>{"La visée P1 n'existe pas, voulez vous l'ajouter au carnet?",
-                                        "La visée P2 n'existe pas, voulez vous l'ajouter au carnet?"}));
+              (std::vector<std::string>{"La visée P1 n'existe pas, voulez-vous l'ajouter au carnet?",
+                                        "La visée P2 n'existe pas, voulez-vous l'ajouter au carnet?"}));
     ASSERT_EQ(doc.GetViseeCount(), 1u);
     const CVisee* filed = doc.GetViseeAt(0);
     EXPECT_EQ(filed->m_strPoint, "P1");

@@ -109,11 +109,11 @@ TEST_F(CoordinateTablePeerTest, ADrawingOfAnotherProgramIsCheckedRepairedAndRead
     });
     EXPECT_EQ(asked,
               (std::vector<std::string>{
-                  "Coordonnées du sommet 2 différentes: deltaX=0.020, DeltaY=0.000\nVoulez vous mettre à "
+                  "Coordonnées du sommet 2 différentes: deltaX=0.020, DeltaY=0.000\nVoulez-vous mettre à "
                   "jour?\nOui mise à jour du tableau\nNon mise à jour du sommet",
                   "Coordonnées du sommet 2 différentes Delta X = -0.020, Delta Y = 0.000\n Oui met à jour la "
                   "visée dans le carnet\nNon met à jour le sommet dans le dessin",
-                  "La visée 4 n'existe pas, voulez vous l'ajouter au carnet?",
+                  "La visée 4 n'existe pas, voulez-vous l'ajouter au carnet?",
               }));
     EXPECT_EQ(report,
               "VÉRIFICATION DU DESSIN\n"

@@ -12,7 +12,7 @@
 
 namespace {
 
-const char* const kAsk = "Voulez vous mettre à jour la dernière position de détection?";
+const char* const kAsk = "Voulez-vous mettre à jour la dernière position de détection?";
 
 class DetectionMerge : public ::testing::Test {
 protected:

@@ -148,7 +148,7 @@ TEST_F(FieldBookSelectionTest, StationZIsOfferedAndNeverOverwritesAKnownOne) {
     v->m_dDz = 100.0;
     app.answer = 6;
     EXPECT_TRUE(doc.ComputeStationZ(v));
-    EXPECT_EQ(app.messages.back(), "Z station: 100.500\nVoulez vous l'enregistrer?");
+    EXPECT_EQ(app.messages.back(), "Z station: 100.500\nVoulez-vous l'enregistrer?");
     EXPECT_DOUBLE_EQ(s->m_dZst, 100.5);
     EXPECT_EQ(s->m_nFlags & 0x10, 0x10);
 
@@ -671,7 +671,7 @@ TEST_F(CalibrationTest, TheDialogsOkGivesTheSiteItsCalibrationAndYesAppliesItToT
     app.answer = 6;
     doc.RunCalibrationGNSS(&view);
     EXPECT_EQ(app.messages.back(),
-              "Voulez vous appliquer les transformations à l'ensemble des visées de la station courante?");
+              "Voulez-vous appliquer les transformations à l'ensemble des visées de la station courante?");
     double e = 0, n = 0, h = 0;
     ASSERT_TRUE(doc.m_pCoordinateSystem->GeographiqueWGS84ToPlanaire(ofS->m_dLongitude, ofS->m_dLatitude,
                                                                      80.0, e, n, h));

@@ -155,7 +155,7 @@ TEST_F(FilingTest, RemeasureReplacesOnYesAndKeepsBothOnNo) {
     EXPECT_EQ(target->GetDetection().m_strDetecteur, "RD8000");
     EXPECT_EQ(doc.m_pAux20, nullptr);
     ASSERT_EQ(app.messages.size(), 1u);
-    EXPECT_EQ(app.messages[0], "Voulez vous remplacer le point P1 par la mesure reçue?");
+    EXPECT_EQ(app.messages[0], "Voulez-vous remplacer le point P1 par la mesure reçue?");
 
     doc.m_pAux20 = target;
     app.answer = 7;

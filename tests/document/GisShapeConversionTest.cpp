@@ -134,7 +134,7 @@ TEST_F(GisShapeConversion, ALineBecomesAnAlignmentOnObservationsFoundOrMadeAndTa
 
     ASSERT_TRUE(ConvertShapesToCodedObjects(doc, bord, {pipe}, true));
     EXPECT_EQ(app.messages.front(),
-              "Voulez vous associer la table SIG EAU au code BORD et générer l'ensemble des "
+              "Voulez-vous associer la table SIG EAU au code BORD et générer l'ensemble des "
               "objets topographiques correspondants?");
     EXPECT_TRUE(Objects<XShape>().empty()) << "the GIS object left the drawing";
     const std::vector<XAlignement*> lines = Objects<XAlignement>();
@@ -248,7 +248,7 @@ TEST_F(GisShapeConversion, RefusalsChangeNothingAndAnObjectThatCannotBeConverted
     app.messages.clear();
     app.answer = 7;
     EXPECT_TRUE(ConvertShapesToCodedObjects(doc, bord, {collection, lone, pipe}, false));
-    EXPECT_EQ(app.messages, (std::vector<std::string>{"Erreur d'affectation. Voulez vous continuer?"}));
+    EXPECT_EQ(app.messages, (std::vector<std::string>{"Erreur d'affectation. Voulez-vous continuer?"}));
     EXPECT_TRUE(Objects<XAlignement>().empty());
     app.messages.clear();
     app.answer = 6;

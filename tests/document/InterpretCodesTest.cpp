@@ -127,7 +127,7 @@ TEST_F(InterpretCodesTest, EscapeStopsTheRunAndLeavesNoCodeOpen) {
     });
     EXPECT_EQ(Run("-"), 1);
     SetXMessageHandler(previous);
-    EXPECT_EQ(asked, (std::vector<std::string>{"Voulez vous arrêter le traitement?"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"Voulez-vous arrêter le traitement?"}));
     EXPECT_EQ(app.progress, (std::vector<std::string>{"33 Visée 1", "66 Visée 2"}));
     // The first sight stays coded, the alignment it opened is closed, the
     // rest and the stations' pass are not run.

@@ -109,7 +109,7 @@ TEST_F(InterpretPendingTest, EscapeInTheFirstPassStopsAndTheWordFollowsTheInputs
     const bool finished = Run(true, true, true, false);
     SetXMessageHandler(previous);
     EXPECT_FALSE(finished);
-    EXPECT_EQ(asked, (std::vector<std::string>{"Voulez vous arrêter le traitement?"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"Voulez-vous arrêter le traitement?"}));
     EXPECT_EQ(steps, (std::vector<std::string>{"33 Visée 1"})) << "no other observation, no other pass";
     EXPECT_EQ(doc.GetOpenCodeCount(), 0u);
     // Not the pass's bits (0x8 | 0x2 and no 0x10): the four inputs'.
@@ -123,7 +123,7 @@ TEST_F(InterpretPendingTest, AFailedCodeAsksAndCancelStopsEveryPass) {
     EXPECT_FALSE(Run(false, true, false, true));
     EXPECT_EQ(steps, (std::vector<std::string>{"33 Visée 1"}));
     ASSERT_FALSE(app.messages.empty());
-    EXPECT_EQ(app.messages.back(), "Voulez vous continuer?");
+    EXPECT_EQ(app.messages.back(), "Voulez-vous continuer?");
     EXPECT_EQ(doc.GetOpenCodeCount(), 0u);
     EXPECT_EQ(doc.m_nGenererFlags, kNumbersAfter | kPointEntities | kNumbers | kComments);
 }

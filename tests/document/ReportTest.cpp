@@ -323,7 +323,7 @@ TEST_F(FieldBookCheckTest, CalculViseesAsksForMissingStationsAndEscapeEndsTheRun
     app.answer = 1;
     doc.CalculVisees();
     ASSERT_EQ(app.messages.size(), 1u);
-    EXPECT_EQ(app.messages[0], "La station Z n'existe pas, Voulez vous continuer?");
+    EXPECT_EQ(app.messages[0], "La station Z n'existe pas, Voulez-vous continuer?");
     EXPECT_NEAR(first.m_dXpt, 10, 1e-9);
     EXPECT_NEAR(last.m_dXpt, 30, 1e-9);
 
@@ -344,10 +344,10 @@ TEST_F(FieldBookCheckTest, DoublePointsAreReportedWhicheverWayTheyDiffer) {
     EXPECT_TRUE(doc.AnalyseDoublePoints());
     const std::string log = Report();
     EXPECT_NE(log.find("Analyse des points doubles"), std::string::npos);
-    EXPECT_NE(log.find("Visées doubles sur P depuis S1 et S2 hors tolérances:\r\nEcart en X:       -0.050"),
+    EXPECT_NE(log.find("Visées doubles sur P depuis S1 et S2 hors tolérances:\r\nÉcart en X:       -0.050"),
               std::string::npos)
         << log;
-    EXPECT_NE(log.find("Visées proches entre Q depuis S1 et Q depuis S2:\tEcart en X:       -0.010"),
+    EXPECT_NE(log.find("Visées proches entre Q depuis S1 et Q depuis S2:\tÉcart en X:       -0.010"),
               std::string::npos)
         << log;
 

@@ -118,7 +118,8 @@ TEST_F(SharesFromContoursTest, AnOpenUnitIsSelectedAndCountedAndNoStopsBeforeAny
     Build();
     EXPECT_TRUE(doc.IsSelected(openUnit));
     EXPECT_EQ(app.messages,
-              std::vector<std::string>{"1 contour(s) non fermé(s) détecté(s) dans le calque LOTS, voulez vous continuer?"});
+              std::vector<std::string>{
+                  "1 contour(s) non fermé(s) détecté(s) dans le calque LOTS, voulez-vous continuer?"});
     EXPECT_EQ(doc.m_arrTantiemes.GetCount(), 0);
 }
 
@@ -138,7 +139,8 @@ TEST_P(OpenRoomsTest, OpenRoomsOfAUnitAreSelectedAndCountedAndNoKeepsTheRowsMade
     EXPECT_TRUE(doc.IsSelected(open1));
     EXPECT_TRUE(doc.IsSelected(open2));
     EXPECT_EQ(app.messages,
-              std::vector<std::string>{"2 contour(s) non fermé(s) détecté(s) dans le lot LOT2, voulez vous continuer?"});
+              std::vector<std::string>{
+                  "2 contour(s) non fermé(s) détecté(s) dans le lot LOT2, voulez-vous continuer?"});
     ASSERT_EQ(doc.m_arrTantiemes.GetCount(), 1);
     std::vector<Row> expected{{"LOT1", "Piece1", 100}};
     if (GetParam() == 6) expected.push_back({"LOT2", "Piece1", 50});

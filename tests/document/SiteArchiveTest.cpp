@@ -533,7 +533,7 @@ TEST_F(SiteArchiveTest, SaveModifiedAsksOnlyForWhatChanged) {
     app.answer = 2; // Cancel
     EXPECT_FALSE(doc.SaveModified());
     ASSERT_EQ(app.messages.size(), 1u);
-    EXPECT_EQ(app.messages[0], "Voulez vous l'enregistrer " + path + "?");
+    EXPECT_EQ(app.messages[0], "Voulez-vous l'enregistrer " + path + "?");
     EXPECT_EQ(app.types[0], 35u);
     app.answer = 7; // No: given up without saving
     EXPECT_TRUE(doc.SaveModified());
@@ -754,7 +754,7 @@ TEST_F(SiteArchiveTest, SaveModifiedOffersAModifiedRuleBook) {
         book.m_strPath = c.path;
         EXPECT_EQ(doc.SaveModified(), c.result);
         ASSERT_FALSE(app.messages.empty());
-        EXPECT_EQ(app.messages[0], "Voulez vous enregistrer le cahier des charges Voirie");
+        EXPECT_EQ(app.messages[0], "Voulez-vous enregistrer le cahier des charges Voirie");
         EXPECT_EQ(app.types[0], 36u);
         EXPECT_EQ(book.m_bModified, c.modifiedAfter);
         EXPECT_EQ(book.m_regles.size(), 1u);

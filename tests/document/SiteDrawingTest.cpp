@@ -9,6 +9,7 @@
 #include "entities/XPoint.h"
 #include "entities/XRaster.h"
 #include "entities/XRasterImage.h"
+#include "entities/XSolid.h"
 #include "entities/XTeighaGeneric.h"
 #include "entities/XText.h"
 #include "platform/drawing/BlockTableRecord.h"
@@ -970,7 +971,7 @@ TEST_P(BackgroundMapTest, MapsAreNumberedFromOneAndMapZeroStays) {
     app.messages.clear();
     EXPECT_FALSE(maps.Load(4));
     ASSERT_EQ(app.messages.size(), 1u);
-    EXPECT_EQ(app.messages[0], "Le fichier attaché /plans/4.dxf est introuvable, voulez vous le détacher?");
+    EXPECT_EQ(app.messages[0], "Le fichier attaché /plans/4.dxf est introuvable, voulez-vous le détacher?");
     EXPECT_EQ(maps.Find(4), nullptr);
 }
 
@@ -1235,4 +1236,200 @@ TEST_P(DrawingImportTest, ImportedFacesBecomeOneSurfacePerLayerButTheSitesOwnFac
     for (XEntity* e : doc.m_lstEntities.Items())
         faces += dynamic_cast<XSolid*>(e) != nullptr;
     EXPECT_EQ(faces, 1);
+}
+
+namespace {
+
+// Every entity kind ezdxf writes into an R2000 drawing, with heights
+// wherever the kind holds them.
+const char* const kEveryKind = R"PY(
+import sys, ezdxf
+from ezdxf.math import Vec3
+doc = ezdxf.new("R2000", setup=True)
+msp = doc.modelspace()
+doc.layers.add("MNT", color=3)
+z = {"layer": "MNT"}
+made = []
+def add(kind, f):
+    f()
+    made.append(kind)
+add("POINT", lambda: msp.add_point((1.5, 2.25, 3.125), dxfattribs=z))
+add("LINE", lambda: msp.add_line((0, 0, 1.5), (10, 5, 2.75), dxfattribs=z))
+add("CIRCLE", lambda: msp.add_circle((5, 5, 4.5), 2.5))
+add("ARC", lambda: msp.add_arc((5, 5, 4.5), 3, 10, 170))
+add("ELLIPSE", lambda: msp.add_ellipse((20, 5, 1.25), major_axis=(4, 1, 0), ratio=0.5))
+add("TEXT", lambda: msp.add_text("Borne", dxfattribs={"insert": (3, 4, 5.5), "height": 0.5}))
+add("MTEXT", lambda: msp.add_mtext("Voir\\Pplan", dxfattribs={"insert": (0, 10, 2.5), "char_height": 1}))
+add("LWPOLYLINE", lambda: msp.add_lwpolyline([(0, 0, 0, 0, 0.5), (4, 0), (4, 3)], dxfattribs={"elevation": 6.5}))
+add("POLYLINE2D", lambda: msp.add_polyline2d([(0, 0), (2, 1), (3, 3)], dxfattribs={"elevation": (0, 0, 7.25)}))
+add("POLYLINE3D", lambda: msp.add_polyline3d([(0, 0, 1.5), (2, 1, 2.5), (3, 3, 3.75)]))
+def polyface():
+    m = msp.add_polyface()
+    m.append_face([(0, 0, 10.5), (1, 0, 11.25), (1, 1, 12.125)])
+    m.append_face([(0, 0, 10.5), (1, 1, 12.125), (0, 1, 13.0), (0, 0.5, 12.5)])
+add("POLYFACE", polyface)
+add("3DFACE", lambda: msp.add_3dface([(0, 0, 20.5), (2, 0, 21.25), (2, 2, 22.125), (0, 2, 23.0)], dxfattribs=z))
+add("3DFACE", lambda: msp.add_3dface([(2, 0, 21.25), (4, 0, 24.5), (2, 2, 22.125)], dxfattribs=z))
+add("SOLID", lambda: msp.add_solid([(0, 0), (1, 0), (0, 1), (1, 1)]))
+add("TRACE", lambda: msp.add_trace([(5, 0), (6, 0), (5, 1), (6, 1)]))
+add("SPLINE", lambda: msp.add_spline([(10, 0, 1), (12, 4, 2), (16, 2, 3)]))
+def hatch():
+    h = msp.add_hatch(color=4)
+    h.paths.add_polyline_path([(0, 0), (4, 0), (4, 2)], is_closed=True)
+add("HATCH", hatch)
+def insert():
+    b = doc.blocks.new("ARBRE")
+    b.add_circle((0, 0), 1)
+    b.add_attdef("NUM", (0, 0), dxfattribs={"height": 0.25})
+    r = msp.add_blockref("ARBRE", (30, 30, 4.5), dxfattribs={"rotation": 30})
+    r.add_auto_attribs({"NUM": "12"})
+add("INSERT", insert)
+add("RAY", lambda: msp.add_ray((0, 0, 1), (1, 1, 0)))
+add("XLINE", lambda: msp.add_xline((0, 0, 2), (1, 0, 0)))
+add("LEADER", lambda: msp.add_leader([(0, 0), (2, 2), (4, 2)]))
+def dim():
+    d = msp.add_linear_dim(base=(0, 3), p1=(0, 0), p2=(5, 0))
+    d.render()
+add("DIMENSION", dim)
+add("TOLERANCE", lambda: msp.new_entity("TOLERANCE", {"insert": (1, 1, 0), "dimstyle": "Standard", "content": "{\\Fgdt;j}%%v0.5"}))
+add("MLINE", lambda: msp.add_mline([(0, 40), (10, 40), (10, 50)]))
+add("WIPEOUT", lambda: msp.add_wipeout([(50, 50), (52, 50), (52, 52)]))
+def mesh():
+    m = msp.add_mesh()
+    with m.edit_data() as data:
+        data.vertices = [(0, 0, 1.5), (1, 0, 2.5), (1, 1, 3.5), (0, 1, 4.5)]
+        data.faces = [(0, 1, 2, 3)]
+add("MESH", mesh)
+def mleader():
+    ml = msp.add_multileader_mtext("Standard")
+    ml.set_content("Regard")
+    ml.add_leader_line(ezdxf.render.mleader.ConnectionSide.left, [ezdxf.math.Vec2(40, 0)])
+    ml.build(insert=ezdxf.math.Vec2(45, 5))
+add("MULTILEADER", mleader)
+def helix():
+    msp.add_helix(radius=2, pitch=1, turns=3)
+add("HELIX", helix)
+def acis(kind):
+    def f():
+        e = msp.new_entity(kind, {})
+        e.sat = ["400 0 1 0", "@33 Kestrane test body", "End-of-ACIS-data"]
+    return f
+for kind in ("3DSOLID", "REGION", "BODY"):
+    add(kind, acis(kind))
+doc.saveas(sys.argv[1])
+print(" ".join(made))
+)PY";
+
+// Each entity of the first file against the one at its place in the
+// second: its kind, every attribute it has (one left out must be its
+// default), and its vertices, corners and data; nothing printed is a match.
+const char* const kCompareDrawings = R"PY(
+import sys, ezdxf
+from ezdxf.math import Vec3
+a, b = ezdxf.readfile(sys.argv[1]), ezdxf.readfile(sys.argv[2])
+out = []
+def same(x, y):
+    if isinstance(x, (int, float)) and isinstance(y, (int, float)):
+        return abs(x - y) <= 1e-9 * max(1.0, abs(x))
+    if isinstance(x, (tuple, list, Vec3)) and isinstance(y, (tuple, list, Vec3)):
+        x, y = list(x), list(y)
+        return len(x) == len(y) and all(same(p, q) for p, q in zip(x, y))
+    return x == y
+def points(e):
+    t = e.dxftype()
+    if t == "POLYLINE": return [tuple(v.dxf.location) for v in e.vertices] + [e.get_mode()]
+    if t == "LWPOLYLINE": return list(e.get_points())
+    if t == "SPLINE": return list(e.control_points) + list(e.fit_points)
+    if t == "MESH": return list(e.vertices) + [tuple(f) for f in e.faces]
+    if t == "INSERT": return [(x.dxf.tag, x.dxf.text, tuple(x.dxf.insert)) for x in e.attribs]
+    if t == "HATCH": return [tuple(v) for p in e.paths for v in getattr(p, "vertices", [])]
+    if t in ("3DSOLID", "REGION", "BODY"): return list(e.sat)
+    if t == "MLINE": return [tuple(v.location) for v in e.vertices]
+    if t == "LEADER": return list(e.vertices)
+    return []
+ea, eb = list(a.modelspace()), list(b.modelspace())
+if [e.dxftype() for e in ea] != [e.dxftype() for e in eb]:
+    out.append("kinds %s -> %s" % ([e.dxftype() for e in ea], [e.dxftype() for e in eb]))
+for x, y in zip(ea, eb):
+    if x.dxftype() != y.dxftype(): continue
+    for key, value in x.dxf.all_existing_dxf_attribs().items():
+        if key in ("handle", "owner"): continue
+        if y.dxf.hasattr(key):
+            if not same(value, y.dxf.get(key)): out.append("%s %s: %r -> %r" % (x.dxftype(), key, value, y.dxf.get(key)))
+        elif not same(value, x.dxf.get_default(key)):
+            out.append("%s %s: %r lost" % (x.dxftype(), key, value))
+    if not same(points(x), points(y)): out.append("%s points: %r -> %r" % (x.dxftype(), points(x), points(y)))
+out.append("audit %d" % len(b.audit().errors))
+print("\n".join(out))
+)PY";
+
+} // namespace
+
+// A map is written back to its own file: whatever kind ezdxf wrote comes
+// back as ezdxf reads it, the 3D faces as faces with their corners'
+// heights, in a site without the "3D" option.
+TEST_P(DrawingImportTest, AMapOfEveryKindEzdxfWritesIsWrittenBackAsItWasRead) {
+    if (!kst::test::HasEzdxf()) GTEST_SKIP() << "python3-ezdxf is missing (tools/install-deps installs it)";
+    const fs::path plan = dir / "plan.dxf";
+    const auto made = kst::test::RunPython(dir.Path(), kEveryKind, "'" + plan.string() + "'");
+    ASSERT_EQ(made.status, 0) << made.output;
+    EXPECT_NE(made.output.find("3DFACE"), std::string::npos) << made.output;
+    const fs::path original = dir / "plan-original.dxf";
+    fs::copy_file(plan, original);
+    CKestDoc doc;
+    XEntityDocument::SetCurrent(&doc);
+    doc.OnNewDocument();
+    doc.LoadDrawingAtOpening();
+    ASSERT_FALSE(doc.Is3D());
+    const std::uint16_t number = doc.m_fondsDePlan.GetId(plan.string(), true);
+    ASSERT_TRUE(doc.m_fondsDePlan.Load(number));
+    int faces = 0;
+    for (XEntity* e : doc.m_lstEntities.Items())
+        if (auto* face = dynamic_cast<XSolid*>(e); face && face->m_kind == XSolid::kFace) {
+            ++faces;
+            EXPECT_EQ(face->m_corners[1][2], 21.25);
+        }
+    EXPECT_EQ(faces, 2);
+    doc.m_fondsDePlan.Save(number);
+    ASSERT_TRUE(fs::exists(dir / "plan.bak")) << "the map was not written back";
+    const auto compared = kst::test::RunPython(dir.Path(), kCompareDrawings,
+                                               "'" + original.string() + "' '" + plan.string() + "'");
+    ASSERT_EQ(compared.status, 0) << compared.output;
+    EXPECT_EQ(compared.output, "audit 0\n");
+}
+
+// An imported drawing's faces join into one mesh per layer; the mesh keeps
+// their heights, in a site without the "3D" option too.
+TEST_P(DrawingImportTest, ImportedFacesMakeAMeshThatKeepsTheirHeights) {
+    if (!kst::test::HasEzdxf()) GTEST_SKIP() << "python3-ezdxf is missing (tools/install-deps installs it)";
+    const char* script = R"PY(
+import sys, ezdxf
+doc = ezdxf.new("R2000")
+msp = doc.modelspace()
+msp.add_3dface([(0, 0, 20.5), (2, 0, 21.25), (2, 2, 22.125), (0, 2, 23.0)])
+msp.add_3dface([(2, 0, 21.25), (4, 0, 24.5), (2, 2, 22.125)])
+doc.saveas(sys.argv[1])
+)PY";
+    const fs::path peer = dir / "faces.dxf";
+    const auto made = kst::test::RunPython(dir.Path(), script, "'" + peer.string() + "'");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const fs::path site = dir / "Rue.kst";
+    {
+        CKestDoc doc;
+        XEntityDocument::SetCurrent(&doc);
+        doc.OnNewDocument();
+        doc.LoadDrawingAtOpening();
+        ASSERT_TRUE(doc.ImportDwgDxf(peer.string()));
+        ASSERT_TRUE(doc.OnSaveDocument(site.string()));
+    }
+    const char* check = R"PY(
+import sys, ezdxf
+msp = ezdxf.readfile(sys.argv[1]).modelspace()
+for e in msp:
+    if e.dxftype() == "POLYLINE":
+        print(e.get_mode(), sorted(round(v.dxf.location.z, 6) for v in e.vertices if v.is_poly_face_mesh_vertex))
+)PY";
+    const auto read = kst::test::RunPython(dir.Path(), check, "'" + Companion().string() + "'");
+    ASSERT_EQ(read.status, 0) << read.output;
+    EXPECT_EQ(read.output, "AcDbPolyFaceMesh [20.5, 21.25, 22.125, 23.0, 24.5]\n");
 }

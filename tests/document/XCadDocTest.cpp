@@ -265,7 +265,7 @@ TEST_F(XCadDocTest, AskAddLayerPutsTheNewLayerSecond) {
     AddLayer("0");
     ASSERT_NE(doc.AskAddLayer(" Bâti"), nullptr);
     ASSERT_EQ(questions.texts.size(), 1u);
-    EXPECT_EQ(questions.texts[0], "Voulez vous ajouter le plan  Bâti?");
+    EXPECT_EQ(questions.texts[0], "Voulez-vous ajouter le plan  Bâti?");
     EXPECT_EQ(LayerNames(), (std::vector<std::string>{"0", "Bâti"})); // appended: one layer before
     AddLayer("Murs");
     ASSERT_NE(doc.AskAddLayer("Haies"), nullptr);
@@ -292,7 +292,7 @@ TEST_F(XCadDocTest, NewStylesGoThroughTheirDialogAndIntoTheDrawing) {
     Questions questions;
     questions.answer = kIdNo;
     EXPECT_EQ(doc.AskAddStyle("Titres"), nullptr);
-    EXPECT_EQ(questions.texts.at(0), "Voulez vous ajouter le style Titres?");
+    EXPECT_EQ(questions.texts.at(0), "Voulez-vous ajouter le style Titres?");
     questions.answer = kIdYes;
     ASSERT_NE(doc.AskAddStyle("Titres"), nullptr);
     EXPECT_EQ(doc.GetStyleAt(1)->m_strName, "Titres");

@@ -92,13 +92,20 @@ TEST(XSolid, DwgMirrorKeepsKindsEdgesAndHeights) {
         EXPECT_FALSE(object->IsEdgeVisible(1));
         EXPECT_TRUE(object->IsEdgeVisible(2));
         EXPECT_FALSE(object->IsEdgeVisible(3));
-        EXPECT_EQ(object->PointAt(0).z(), 0); // no "3D" option
+        // A face keeps its heights without the "3D" option too.
+        EXPECT_EQ(object->PointAt(0).z(), 7);
     }
     face->ReadDwg(face->m_idDwg);
     EXPECT_EQ(face->m_edgeFlags, 5);
     EXPECT_EQ(face->m_corners[3][2], 7);
 
     auto* trace = doc.Add(new XSolid(XEntityExtents{0, 0, 1, 1, 0, 0}, XSolid::kTrace));
+    // A trace lies flat without it, and keeps its own heights.
+    trace->m_corners[0][2] = 3;
+    trace->UpdateDwgEntity();
+    EXPECT_EQ(trace->m_idDwg.Open<DbTrace>()->PointAt(0).z(), 0);
+    trace->ReadDwg(trace->m_idDwg);
+    EXPECT_EQ(trace->m_corners[0][2], 3);
     EXPECT_NE(dynamic_cast<const DbTrace*>(trace->m_idDwg.Open<DbObject>().get()), nullptr);
     trace->m_kind = 0;
     trace->ReadDwg(trace->m_idDwg);

@@ -147,7 +147,7 @@ TEST_F(CViseeComputeTest, KnownPointsStayAndAreReportedBeyondTolerance) {
     EXPECT_DOUBLE_EQ(v.m_dXpt, 1100.05);
     ASSERT_EQ(doc.reports.size(), 1u);
     EXPECT_EQ(doc.reports[0],
-              "Coordonnées connues hors tolérances:S1 -> K: X 1100.0500 <> 1100.0000: Ecart 0.0500\n");
+              "Coordonnées connues hors tolérances:S1 -> K: X 1100.0500 <> 1100.0000: Écart 0.0500\n");
 
     doc.answer = 2;
     EXPECT_EQ(v.ComputeCoord(doc.station, doc, true), 2) << "Cancel ends a batch";

@@ -753,4 +753,91 @@ TEST_F(FieldBookFiles, TheCommandsLastMessageTellsTheImport) {
     EXPECT_FALSE(Told("Carnet vérifié avec succès"));
 }
 
+TEST_F(FieldBookFiles, ShiftedRecordsAndAbsurdValuesAreNamedAndNotFiledAsMeasured) {
+    // Each damaged line between two good sights; each named with its line,
+    // none of its values filed as a measure, the good sights as they read.
+    auto sdr = [](const std::string& point, const std::string& dsp, const std::string& dz,
+                  const std::string& az) {
+        return "09F1" + Left("ST 1", 16) + Left(point, 16) + Right(dsp, 16) +
+               (dz.empty() ? "" : Right(dz, 16)) + Right(az, 16) + Left("MUR", 16);
+    };
+    struct Line {
+        std::string text;
+        const char* point;
+        const char* named;   // empty for a good line
+        std::uint32_t kinds; // of the sight filed; none filed when named and 0
+    };
+    struct Book {
+        const char* file;
+        int (*reader)(CKestDoc&, const std::string&);
+        std::vector<Line> lines;
+    };
+    const std::vector<Book> books = {
+        {"day.sdr",
+         ImportCarnetSokkia,
+         {{sdr("P1", "25.432", "99.8765", "123.4567"), "P1", "", 32},
+          // The zenith field lost: the angle read in its place, the code in the angle's.
+          {"09F1" + Left("ST 1", 16) + Left("P2", 16) + Right("25.432", 16) + Right("123.4567", 16) +
+               Left("12", 16),
+           "P2", "Enregistrement 09 décalé (un champ manque ou déborde), non mesuré ligne 2", 0},
+          {sdr("P3", "-25.432", "99.8765", "123.4567"), "P3",
+           "Distance négative -25.432 m, non mesurée ligne 3", 8},
+          {sdr("P4", "25.432", "500.0000", "123.4567"), "P4",
+           "Angle zénithal 500.0000 gon hors de 0-400 gon, non mesuré ligne 4", 16},
+          {sdr("P5", "25.432", "0.0000", "123.4567"), "P5",
+           "Angle zénithal 0.0000 gon hors de 0-400 gon, non mesuré ligne 5", 16},
+          {sdr("P6", "25.432", "99.8765", "412.5000"), "P6",
+           "Direction 412.5000 gon hors de 0-400 gon, non mesurée ligne 6", 16},
+          {sdr("P7", "12.000", "101.0000", "200.0000"), "P7", "", 32}}},
+        {"day.aga",
+         ImportCarnetGeotronics,
+         {{"2=ST1", "", "", 0},
+          {"5=P1 7=123.4567 8=99.8765 9=25.432", "P1", "", 32},
+          {"5=P2 7=123.4567 8= 9=25.432", "P2", "Valeur illisible 8=, non mesurée ligne 3", 16},
+          {"5=P3 7=123.4567 8=99.8765 9=-25.432", "P3", "Distance négative -25.432 m, non mesurée ligne 4",
+           8},
+          {"5=P4 7=123.4567 8=500.0000 9=25.432", "P4",
+           "Angle zénithal 500.0000 gon hors de 0-400 gon, non mesuré ligne 5", 16},
+          {"5=P5 7=200.0000 8=101.0000 9=12.000", "P5", "", 32}}},
+    };
+    for (const Book& book : books) {
+        SCOPED_TRACE(book.file);
+        app.messages.clear();
+        CKestDoc doc;
+        std::string report;
+        doc.m_appendToPad = [&](const std::string& text) {
+            report += text;
+            return true;
+        };
+        std::vector<std::string> lines;
+        for (const Line& l : book.lines)
+            lines.push_back(l.text);
+        ASSERT_EQ(book.reader(doc, Write(book.file, lines)), 1);
+        std::size_t named = 0;
+        for (const Line& l : book.lines) {
+            if (*l.point == 0) continue;
+            SCOPED_TRACE(l.point);
+            if (*l.named) {
+                ++named;
+                EXPECT_NE(report.find(l.named), std::string::npos) << report;
+            }
+            const CVisee* v = Sight(doc, l.point);
+            if (*l.named && l.kinds == 0) {
+                EXPECT_EQ(v, nullptr) << "a shifted record is not filed";
+                continue;
+            }
+            ASSERT_NE(v, nullptr);
+            EXPECT_EQ(v->m_nFlags & 0x38, l.kinds);
+            if (!(l.kinds & 0x30)) EXPECT_EQ(v->m_dDsp, 0.0);
+            if (!(l.kinds & 0x28)) {
+                EXPECT_EQ(v->m_dDz, 0.0);
+                EXPECT_EQ(v->m_dAz, 0.0);
+            }
+            if (l.kinds == 32) EXPECT_GT(v->m_dDsp, 0.0);
+        }
+        EXPECT_TRUE(Told(std::to_string(named) + " ligne(s) du fichier"))
+            << (app.messages.empty() ? "" : app.messages.back());
+    }
+}
+
 } // namespace

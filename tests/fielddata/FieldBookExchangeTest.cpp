@@ -262,7 +262,7 @@ TEST_F(ExchangeTest, CompletingAnExistingFile) {
         EXPECT_EQ(ExportCoordAga(doc, path, {kst::test::SightOf(doc, "K1")}, false), c.result);
         EXPECT_EQ(Read(path), c.content) << c.answer;
         ASSERT_EQ(app.messages.size(), 1u);
-        EXPECT_EQ(app.messages[0], "Le fichier " + path + " existe déjà, voulez vous le compléter?");
+        EXPECT_EQ(app.messages[0], "Le fichier " + path + " existe déjà, voulez-vous le compléter?");
     }
     // A file that cannot be written is told, and nothing else changes.
     app.messages.clear();

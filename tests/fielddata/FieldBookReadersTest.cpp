@@ -338,9 +338,9 @@ TEST_F(FieldBookTest, PsionMerge) {
         v->m_dHp = 1;
         doc.AddVisee(v, -1);
     }
-    app.answer = 7; // No to "Voulez vous fusionner les hauteurs prismes?"
+    app.answer = 7; // No to "Voulez-vous fusionner les hauteurs prismes?"
     ASSERT_EQ(MergeCarnetPsion(doc, Fixture("psion.pst")), 1);
-    EXPECT_EQ(app.messages[0], "Voulez vous fusionner les hauteurs prismes?");
+    EXPECT_EQ(app.messages[0], "Voulez-vous fusionner les hauteurs prismes?");
     EXPECT_EQ(Sight("12")->m_strCode, "C12");
     EXPECT_DOUBLE_EQ(Sight("12")->m_dHp, 1);
     EXPECT_TRUE(Told("Format de fichier invalide ligne 4"));

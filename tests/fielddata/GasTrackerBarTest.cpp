@@ -221,7 +221,7 @@ TEST_F(GasTrackerBar, DeletingMeasures) {
     answer = kIdNo;
     bar.OnSupprimer();
     EXPECT_EQ(shown,
-              std::vector<std::string>{"Voulez vous supprimer la mesure 2 Valeur 20 qualité 50 gain 20?"});
+              std::vector<std::string>{"Voulez-vous supprimer la mesure 2 Valeur 20 qualité 50 gain 20?"});
     EXPECT_EQ(bar.Tracker().m_measures.size(), 3u);
     answer = kIdYes;
     bar.OnSupprimer();

@@ -75,7 +75,8 @@ TEST_F(GnssLineDecoderTest, GgaGivesPositionStateAndKeptText) {
     EXPECT_FLOAT_EQ(visee.m_dHdop, 0.9f);
     EXPECT_EQ(doc.m_fPDOP, 50.0f);
     EXPECT_EQ(visee.m_dAge, 0.0);
-    EXPECT_EQ(visee.m_strAttrib[5], "Hg=545.400 - N=46.900");
+    // No geoid grid here: the height is marked as the ellipsoid's.
+    EXPECT_EQ(visee.m_strAttrib[5], "Hg=545.400 - N=46.900 - hauteur ellipsoïdale");
     EXPECT_EQ(link.m_strLastGGA, kGga);
     EXPECT_EQ(link.m_nGGACount, 1);
     // The plane position is the system's own conversion; the completion wrote the rest.
@@ -356,9 +357,9 @@ TEST_F(GnssLineDecoderTest, ProprietarySentences) {
     const std::string ebm = Nmea("PASHR,EBM,0,1.5,2.5,0,0");
     for (int i = 0; i < 3; ++i)
         Decode(ebm);
-    EXPECT_EQ(CountShown("Etat de la bulle: Non calibrée"), 1);
+    EXPECT_EQ(CountShown("État de la bulle: Non calibrée"), 1);
     Decode(Nmea("PASHR,EBM,0,1.5,2.5,1,0"));
-    EXPECT_TRUE(Shown("Etat de la bulle: Calibrée"));
+    EXPECT_TRUE(Shown("État de la bulle: Calibrée"));
     EXPECT_EQ(doc.m_Bubble.m_dTangage, 1.5);
     EXPECT_EQ(doc.m_Bubble.m_bCalibree, 1);
 
@@ -694,7 +695,7 @@ TEST_F(GnssLineDecoderTest, PositionTextsAsTheCFormsWriteThem) {
         double hg = 0, n = 0;
         ASSERT_EQ(std::sscanf(heights, "%lf,M,%lf", &hg, &n), 2);
         char expected[512];
-        std::snprintf(expected, sizeof expected, "Hg=%.3f - N=%.3f", hg, n);
+        std::snprintf(expected, sizeof expected, "Hg=%.3f - N=%.3f - hauteur ellipsoïdale", hg, n);
         EXPECT_EQ(visee.m_strAttrib[5], expected);
         std::snprintf(expected, sizeof expected, "PDOP %f", static_cast<double>(doc.m_fPDOP));
         EXPECT_EQ(visee.m_strAttrib[2], expected);
@@ -721,6 +722,12 @@ TEST_F(GnssLineDecoderTest, HeightsWithoutAGeoidAreSaidEllipsoidalOncePerSite) {
         EXPECT_EQ(Decode(kGga), 1);
     EXPECT_NEAR(visee.m_dZpt, 545.4 + 46.9, 1e-9);
     EXPECT_EQ(CountShown(notice), 1);
+    // Each position says it of itself, once, however often it is decoded.
+    EXPECT_EQ(visee.m_strAttrib[5], "Hg=545.400 - N=46.900 - hauteur ellipsoïdale");
+    const std::string ggk = Nmea("PTNL,GGK,123519.00,171226,4807.03812,N,00231.00047,E,3,08,0.9,EHT592.3,M");
+    EXPECT_EQ(Decode(ggk), 1);
+    EXPECT_EQ(Decode(ggk), 1);
+    EXPECT_EQ(visee.m_strAttrib[5], "Hg=545.400 - N=46.900 - hauteur ellipsoïdale");
     site();
     EXPECT_EQ(Decode(kGga), 1);
     EXPECT_EQ(CountShown(notice), 2);
@@ -744,6 +751,7 @@ TEST_F(GnssLineDecoderTest, HeightsWithoutAGeoidAreSaidEllipsoidalOncePerSite) {
     EXPECT_EQ(Decode(kGga), 1);
     EXPECT_NEAR(visee.m_dZpt, 545.4 + 46.9 - 50.0, 1e-6);
     EXPECT_EQ(CountShown(notice), 2);
+    EXPECT_EQ(visee.m_strAttrib[5], "Hg=545.400 - N=46.900");
 }
 
 } // namespace

@@ -46,7 +46,7 @@ TEST(ImportCommandsTest, CheckFollowsTheReaderUnlessCancelled) {
     const std::string path = (dir / "carnet.aga").string();
     // S2 is a station that does not sight S1 back: the check reports it.
     std::ofstream(path) << "2=S1\n5=S2 7=100 8=100 9=10\n2=S2\n5=12 7=1 8=100 9=5\n";
-    const XFieldBookImportCommand& trimble = *FindFieldBookImportCommand("Format TrimBle...");
+    const XFieldBookImportCommand& trimble = *FindFieldBookImportCommand("Format Trimble...");
     EXPECT_EQ(RunFieldBookImport(doc, trimble, [](const XFieldBookImportCommand&) { return std::nullopt; }),
               0);
     EXPECT_EQ(doc.m_arrVisees.GetCount(), 0);

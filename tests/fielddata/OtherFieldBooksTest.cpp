@@ -286,8 +286,8 @@ TEST_F(OtherFieldBooksTest, DetectionReadingsMergeIntoTheFirstSight) {
     EXPECT_DOUBLE_EQ(first->m_dAz, 12); // only the detection fields change
     EXPECT_TRUE(doc.m_arrVisees[1]->GetDetection().m_strDetecteur.empty());
     EXPECT_TRUE(doc.m_arrVisees[2]->GetDetection().m_strDetecteur.empty());
-    EXPECT_TRUE(Told("La visée P7 contient déjà des données de détection voulez vous les remplacer?"));
-    EXPECT_TRUE(Told("Viséee P9 non trouvée: fusion non réalisée. Voulez vous continuer?"));
+    EXPECT_TRUE(Told("La visée P7 contient déjà des données de détection voulez-vous les remplacer?"));
+    EXPECT_TRUE(Told("Viséee P9 non trouvée: fusion non réalisée. Voulez-vous continuer?"));
     EXPECT_TRUE(Told("10 champs au lieu de 11 ligne 3"));
 
     // Yes replaces; VLOC: depth 6, intensity 7, frequency 8.

@@ -105,7 +105,7 @@ TEST_F(ReceptionDialogTest, ADumpIsCollectedAcknowledgedStoredBesideTheSiteAndRe
     app.answer = 6;
     dialog->OnCommand(platform::MakeCommand(CReceptionCarnetDialog::kEffacerId, platform::kNotifyClicked),
                       nullptr);
-    EXPECT_EQ(app.messages.back(), "Voulez vous effacer tout le contenu de la mémoire de réception?");
+    EXPECT_EQ(app.messages.back(), "Voulez-vous effacer tout le contenu de la mémoire de réception?");
     EXPECT_TRUE(dialog->Reception().Text().empty());
 
     std::string book = "2=S1\r\n3=1.55\r\n5=12 7=123.4567 8=99.8765 9=25.432\r\n";

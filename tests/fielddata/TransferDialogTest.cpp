@@ -132,7 +132,7 @@ TEST_F(TransferDialogTest, AckAndNakPaceTheTopconBlocks) {
     ASSERT_TRUE(doc.m_pThreadInstrument);
     dialog->OnCommand(platform::kIdOk, nullptr);
     EXPECT_TRUE(
-        Told("Voulez vous transmettre les coordonnées des points et stations sélectionnés à l'appareil?"));
+        Told("Voulez-vous transmettre les coordonnées des points et stations sélectionnés à l'appareil?"));
     const std::vector<std::string> lines = BuildTopconBlocks(Points());
     ASSERT_EQ(lines.size(), 4u);
     ASSERT_TRUE(PumpUntil([&] { return Told("Fin du transfert"); }, 30s));

@@ -209,7 +209,7 @@ TEST(TransferPacer, NoLineOverAPendingCommand) {
         pacer.Start(kLines);
         EXPECT_TRUE(link.sent.empty());
         EXPECT_EQ(link.ticks, c.ticks);
-        EXPECT_EQ(link.asked, (std::vector<std::string>{"Problème de communication, Voulez vous continuer?",
+        EXPECT_EQ(link.asked, (std::vector<std::string>{"Problème de communication, Voulez-vous continuer?",
                                                         "Transfert interrompu à la ligne 1"}));
         EXPECT_EQ(link.ended, 1);
     }

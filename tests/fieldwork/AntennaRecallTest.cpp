@@ -209,7 +209,8 @@ TEST_F(AntennaRecallCommand, AGoodFitTurnsTheInstrumentAndSearchesThePrism) {
 TEST_F(AntennaRecallCommand, AnUncertainHeightMayBeIgnored) {
     for (int i = 0; i < 6; ++i) AddSighting(10.0 * i, 20, 2 + (i % 2 ? 0.05 : -0.05));
     AntennaAt(50, 0, 51);
-    const std::string question = "EcartType angulaire 0.064 GON, voulez vous ignorer le rappel en altimétrie?";
+    const std::string question =
+        "EcartType angulaire 0.064 GON, voulez-vous ignorer le rappel en altimétrie?";
     struct Case {
         double threshold;
         int answer;

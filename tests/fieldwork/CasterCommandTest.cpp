@@ -22,6 +22,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -118,6 +119,12 @@ protected:
         const auto messages = host.Messages();
         return messages.empty() ? std::string() : messages.back();
     }
+    // No information box says the caster is being joined: after a refusal
+    // it would stand on screen over the refusal.
+    void NoCasterInformation() const {
+        for (const std::string& s : host.Statuses())
+            EXPECT_NE(s.rfind("popup: Connexion caster", 0), 0u) << s;
+    }
     bool StatusSaid(const std::string& text) const {
         for (const std::string& s : host.Statuses())
             if (s.find(text) != std::string::npos) return true;
@@ -208,7 +215,12 @@ TEST_F(CasterCommandTest, TheRequestGoesByteForByteAndABareStatusIsRefused) {
                   gga + "\r\n");
     EXPECT_EQ(LastMessage(), "Abonnement au caster impossible réponse\nICY 200 OK");
     EXPECT_FALSE(doc.m_pNtripThread);
-    EXPECT_TRUE(StatusSaid("Connexion caster: 127.0.0.1:" + std::to_string(peer.Port()) + "->MNT1"));
+    // The attempt is said on the status bar, and the refusal after it.
+    const std::vector<std::string> said = host.Statuses();
+    const std::string attempt = "bar: Connexion caster: 127.0.0.1:" + std::to_string(peer.Port()) + "->MNT1";
+    ASSERT_NE(std::find(said.begin(), said.end(), attempt), said.end());
+    EXPECT_EQ(said.back(), "bar: Abonnement au caster impossible réponse");
+    NoCasterInformation();
 }
 
 TEST_F(CasterCommandTest, APlainTcpSourceNeedsNoAccountAndHearsNothing) {
@@ -224,6 +236,21 @@ TEST_F(CasterCommandTest, APlainTcpSourceNeedsNoAccountAndHearsNothing) {
     // The command again stops the stream.
     EXPECT_TRUE(doc.ToggleCasterConnection());
     EXPECT_FALSE(doc.m_pNtripThread);
+}
+
+TEST_F(CasterCommandTest, AnAbsentCasterIsSaidLastAndNoJoiningFollowsIt) {
+    std::uint16_t port = 0;
+    {
+        platform::io::TcpSocket gone;
+        ASSERT_TRUE(gone.Listen("127.0.0.1", 0, 1));
+        port = gone.LocalPort();
+    }
+    Settings("127.0.0.1", port, "MNT1", "u1", "p1");
+    EXPECT_FALSE(doc.ToggleCasterConnection());
+    EXPECT_FALSE(doc.m_pNtripThread);
+    ASSERT_FALSE(host.Statuses().empty());
+    EXPECT_EQ(host.Statuses().back(), "bar: " + LastMessage().substr(0, LastMessage().find('\n')));
+    NoCasterInformation();
 }
 
 TEST_F(CasterCommandTest, ASilentPeerEndsAtTheTimeOutWithTheSocketsText) {
@@ -253,6 +280,8 @@ TEST_F(CasterCommandTest, Str2strTakesTheAccountRefusesABadOneAndAnUnknownMountP
     EXPECT_EQ(LastMessage(),
               "Abonnement au caster impossible : point de montage inconnu\nSOURCETABLE 200 OK");
     EXPECT_FALSE(doc.m_pNtripThread);
+    NoCasterInformation();
+    EXPECT_EQ(host.Statuses().back(), "bar: Abonnement au caster impossible : point de montage inconnu");
 
     Settings("127.0.0.1", caster.Port(), "MOUNT1", "user", "secret");
     ASSERT_TRUE(doc.ToggleCasterConnection()) << LastMessage();

@@ -104,7 +104,7 @@ TEST_F(DetectionLinkCommands, OnlyADetectorsDriverConnects) {
     // Stopping asks first; No leaves it running.
     host.answer = [](unsigned, const std::string&) { return kIdNo; };
     commands.OnCommand(K::kCmdDetection);
-    EXPECT_EQ(host.Messages().back(), "Voulez vous arrêter la liaison avec le détecteur?");
+    EXPECT_EQ(host.Messages().back(), "Voulez-vous arrêter la liaison avec le détecteur?");
     EXPECT_TRUE(doc.m_pThreadDetecteur);
     EXPECT_EQ(dialogs, 4);
     host.answer = [](unsigned, const std::string&) { return kIdYes; };
@@ -120,8 +120,8 @@ TEST_F(DetectionLinkCommands, TheDesignatedObservationIsTakenOnceAndClearedOnThe
     commands.selectedObservation = [&selected] { return selected; };
     commands.OnCommand(K::kCmdPointDesigne);
     EXPECT_TRUE(commands.IsChecked(K::kCmdPointDesigne));
-    EXPECT_EQ(texts[K::kCmdPointDesigne], "Visee P12");
-    EXPECT_EQ(host.Statuses().back(), "popup: Lancer une détection pour modifier la visee P12");
+    EXPECT_EQ(texts[K::kCmdPointDesigne], "Visée P12");
+    EXPECT_EQ(host.Statuses().back(), "popup: Lancer une détection pour modifier la visée P12");
     commands.OnCommand(K::kCmdPointDesigne);
     EXPECT_FALSE(commands.IsChecked(K::kCmdPointDesigne));
     EXPECT_EQ(texts[K::kCmdPointDesigne], "point désigné");

@@ -184,14 +184,14 @@ TEST_F(DetectionLink, GnssReadingsPassTheFixAndTheFilter) {
     Receive(GnssLine(650000, 6860000, 4, 0.2, 0.3, 5));
     ASSERT_FALSE(questions.empty());
     EXPECT_EQ(questions.back(),
-              "Mesure hors tolérances: , voulez vous ignorer la mesure?\nMotif:  HPOS=0.200 "
+              "Mesure hors tolérances: , voulez-vous ignorer la mesure?\nMotif:  HPOS=0.200 "
               "VPOS=0.300 HDOP=5.000");
     EXPECT_EQ(doc.GetViseeCount(), 0u);
     // A FLOAT fix is asked about, unless the receiver is decimetric.
     answer = kIdYes;
     questions.clear();
     Receive(GnssLine(650000, 6860000, 5));
-    EXPECT_EQ(questions, std::vector<std::string>{"Mode de mesures FLOAT, voulez vous rejeter la mesure?"});
+    EXPECT_EQ(questions, std::vector<std::string>{"Mode de mesures FLOAT, voulez-vous rejeter la mesure?"});
     EXPECT_EQ(doc.GetViseeCount(), 0u);
     app.options.m_bGpsDecimetrique = 1;
     questions.clear();

@@ -168,6 +168,14 @@ TEST_F(FieldWorkRecordTest, AnAnglesOnlySightingIsFoldedOntoThePreviousPointOrGi
     work.anglesOnlyDialog = [] { return 1; };
     EXPECT_TRUE(work.ProcessMesure(Sighting("", 10, 95, 0)));
     EXPECT_EQ(doc.m_arrVisees.GetCount(), 3);
+
+    // Escape gives the sighting up: nothing is filed, the next one measures
+    // with its distance again.
+    link.DistanceMode = false;
+    work.anglesOnlyDialog = [] { return 0; };
+    work.ProcessMesure(Sighting("P5", 10, 95, 0));
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), 3);
+    EXPECT_TRUE(link.DistanceMode);
 }
 
 TEST_F(FieldWorkRecordTest, ARecordIsRefusedWhileAnotherRunsOrWithoutItsDistance) {
@@ -212,7 +220,7 @@ TEST_F(FieldWorkRecordTest, AGnssPositionPassesItsFiltersAndItsFix) {
     options.m_wFiltreGPSType = 0;
     host.answer = [](unsigned, const std::string&) { return kIdYes; };
     work.OnEnregistrer();
-    EXPECT_EQ(CountMessages("Mesure hors tolérances: , voulez vous ignorer la mesure?\nMotif:  HPOS=0.050"),
+    EXPECT_EQ(CountMessages("Mesure hors tolérances: , voulez-vous ignorer la mesure?\nMotif:  HPOS=0.050"),
               1);
     EXPECT_EQ(doc.m_arrVisees.GetCount(), 0);
 
@@ -224,7 +232,7 @@ TEST_F(FieldWorkRecordTest, AGnssPositionPassesItsFiltersAndItsFix) {
          std::vector<std::pair<int, const char*>>{{1, "AUTO"}, {2, "DGPS"}, {5, "FLOAT"}}) {
         doc.m_nGpsMode = fix;
         work.OnEnregistrer();
-        EXPECT_EQ(CountMessages(std::string("Mode de mesures ") + name + ", voulez vous rejeter la mesure?"),
+        EXPECT_EQ(CountMessages(std::string("Mode de mesures ") + name + ", voulez-vous rejeter la mesure?"),
                   1);
     }
     EXPECT_EQ(doc.m_arrVisees.GetCount(), 0);
@@ -292,8 +300,8 @@ TEST_F(FieldWorkRecordTest, ARecordsDoubtsAreAskedInOneQuestion) {
     };
     const std::vector<Case> cases = {
         {4, 0.01f, kIdYes, "", 1},
-        {5, 0.01f, kIdYes, "Mode de mesures FLOAT, voulez vous rejeter la mesure?", 0},
-        {4, 0.2f, kIdNo, "Précision de la mesure hors tolérances 0.200 m, voulez vous ignorer la mesure?", 1},
+        {5, 0.01f, kIdYes, "Mode de mesures FLOAT, voulez-vous rejeter la mesure?", 0},
+        {4, 0.2f, kIdNo, "Précision de la mesure hors tolérances 0.200 m, voulez-vous ignorer la mesure?", 1},
         {2, 0.2f, kIdYes,
          "La mesure est douteuse :\n- mode de mesures DGPS\n- précision de la mesure hors tolérances "
          "0.200 m\nVoulez-vous ignorer la mesure ?",
@@ -491,11 +499,11 @@ TEST_F(FieldWorkRecordTest, TheLinksOtherMessagesAreSaid) {
     CRecepThreadInfo& link = doc.m_linkInstrument;
     EXPECT_TRUE(work.OnLinkMessage(0x406, 0, 0));
     EXPECT_TRUE(HasStatus("bar: Overflow en réception"));
-    // A serial link's flood comes with what it cost.
+    // A flood comes with what it cost.
     link.Port.PortName = "COM4";
     EXPECT_TRUE(work.OnLinkMessage(0x406, 4096, 0));
-    EXPECT_TRUE(HasStatus(
-        "bar: Réception saturée sur COM4 : 4096 octet(s) reçu(s) n'ont pas pu être lus et sont perdus."));
+    EXPECT_TRUE(HasStatus("bar: Réception saturée sur COM4 : 4096 message(s) reçu(s) en entier n'ont pas pu "
+                          "être décodés et sont perdus."));
     EXPECT_TRUE(work.OnLinkMessage(0x409, 0, 0));
     EXPECT_TRUE(HasStatus("popup: Erreur en émission"));
     link.Port.LastError = 5;

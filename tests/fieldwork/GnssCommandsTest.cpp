@@ -50,7 +50,7 @@ protected:
     int Questions() const {
         int n = 0;
         for (const std::string& m : host.Messages())
-            if (m.find("voulez vous rejeter") != std::string::npos) ++n;
+            if (m.find("voulez-vous rejeter") != std::string::npos) ++n;
         return n;
     }
     std::string LastMessage() const {
@@ -124,12 +124,12 @@ TEST_F(GnssCommandsTest, MesureGpsFilesAFreshPositionAndAsksOnlyForWeakFixes) {
     EXPECT_EQ(Questions(), 0);
     doc.m_nGpsMode = 2;
     work.OnMesureGps();
-    EXPECT_EQ(LastMessage(), "Mode de mesures DGPS, voulez vous rejeter la mesure?");
+    EXPECT_EQ(LastMessage(), "Mode de mesures DGPS, voulez-vous rejeter la mesure?");
     doc.m_nGpsMode = 5;
     host.answer = [](unsigned, const std::string&) { return kIdYes; };
     const auto before = doc.m_arrVisees.GetCount();
     work.OnMesureGps();
-    EXPECT_EQ(LastMessage(), "Mode de mesures FLOAT, voulez vous rejeter la mesure?");
+    EXPECT_EQ(LastMessage(), "Mode de mesures FLOAT, voulez-vous rejeter la mesure?");
     EXPECT_EQ(doc.m_arrVisees.GetCount(), before);
 
     // A position that carries its prism height keeps its height terms.
@@ -443,7 +443,7 @@ TEST_F(GnssCommandsTest, TheLocalisationAntennaConnectsWithTheStoredConstantAndS
 
         app.ribbonRebuilds.clear();
         work.OnLocalisationGps();
-        EXPECT_EQ(LastMessage(), "Voulez vous arrêter la localisation par gps?");
+        EXPECT_EQ(LastMessage(), "Voulez-vous arrêter la localisation par gps?");
         EXPECT_FALSE(doc.m_pThreadGpsAntenne);
         EXPECT_FALSE(app.ribbonRebuilds.empty()) << "the Localisation category goes with the link";
     }

@@ -211,6 +211,40 @@ TEST_F(PositionSensorPeerTest, ThePositionsShownAreGpsdsOwn) {
     }
     // Shown as they stream, as a receiver's positions are.
     EXPECT_EQ(doc.m_arrVisees.GetCount(), 0);
+    // The site shows the satellites and dilutions gpsd passed on: the last
+    // GGA's satellites and fix, the GSA's dilutions.
+    EXPECT_EQ(doc.m_nNbSat, 15);
+    EXPECT_EQ(doc.m_nGpsMode, 4);
+    EXPECT_FLOAT_EQ(doc.m_fPDOP, 1.8f);
+    EXPECT_FLOAT_EQ(doc.m_fHDOP, 0.9f);
+    EXPECT_FLOAT_EQ(doc.m_fVDOP, 1.4f);
+}
+
+TEST(PositionSourceGsa, TheDilutionsAreRead) {
+    struct Case {
+        std::string text;
+        bool read;
+        double pdop, hdop, vdop;
+    } cases[] = {
+        {Nmea("GPGSA,A,3,01,02,03,04,05,06,07,08,,,,,1.8,0.9,1.4"), true, 1.8, 0.9, 1.4},
+        {Nmea("GNGSA,A,3,65,66,,,,,,,,,,,2.5,1.2,2.1,2"), true, 2.5, 1.2, 2.1},
+        {Nmea("GPGSA,A,1,,,,,,,,,,,,,,,"), false, 0, 0, 0},
+        {Nmea("GPGGA,123519.00,4807.038,N,01131.000,E,4,12,0.7,545.4,M,46.9,M,1.0,0001"), false, 0, 0, 0},
+        {"$GPGSA,A,3", false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        links::GsaDilutions d;
+        d.pdop = -1;
+        ASSERT_EQ(links::ReadGsaDilutions(c.text.data(), c.text.size(), d), c.read);
+        if (!c.read) {
+            EXPECT_EQ(d.pdop, -1);
+            continue;
+        }
+        EXPECT_EQ(d.pdop, c.pdop);
+        EXPECT_EQ(d.hdop, c.hdop);
+        EXPECT_EQ(d.vdop, c.vdop);
+    }
 }
 
 TEST_F(PositionSensorPeerTest, WithoutASourceTheConnectionSaysWhyAndStartsNothing) {

@@ -221,7 +221,7 @@ TEST_F(StationSetupTest, RelevementWaitsAndTheCommandThenOffersToCancel) {
     setup.restoreRibbon = [&] { restored = true; };
     setup.OnMiseEnStation();
     ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[1], "Voulez vous annuler la mise en station?");
+    EXPECT_EQ(asked[1], "Voulez-vous annuler la mise en station?");
     EXPECT_EQ(doc.m_arrStations.GetCount(), 1);
     EXPECT_EQ(work.m_pCurStation, doc.FindStationByName("S1"));
     EXPECT_TRUE(setup.m_resection.empty());
@@ -240,7 +240,7 @@ TEST_F(StationSetupTest, AGnssPivotWithoutARecentPositionAsksFirst) {
     setup.ticks = [] { return std::uint64_t(100000); };
     setup.OnMiseEnStation();
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], "Pas de réception de mesures de l'antenne GPS, voulez vous continuer?");
+    EXPECT_EQ(asked[0], "Pas de réception de mesures de l'antenne GPS, voulez-vous continuer?");
     EXPECT_EQ(doc.m_arrStations.GetCount(), 0);
 
     // A recent position: the pivot at it, its pole height changed in 8589.

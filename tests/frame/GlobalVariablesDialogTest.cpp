@@ -112,7 +112,7 @@ TEST(GlobalVariablesDefinition, AddsOnceInUpperCaseTypesAndDeletes) {
     EXPECT_EQ(List(again)->currentRow(), 1) << "the last line is selected";
     answers.answer = platform::kIdNo;
     Click(again, CDialogGlobalVar::kDelete);
-    EXPECT_EQ(answers.texts.back(), "Voulez vous supprimer la variable globale LARGEUR?");
+    EXPECT_EQ(answers.texts.back(), "Voulez-vous supprimer la variable globale LARGEUR?");
     EXPECT_EQ(doc.m_arrVariablesGlobales.size(), 2u);
     answers.answer = platform::kIdYes;
     Click(again, CDialogGlobalVar::kDelete);
@@ -222,7 +222,7 @@ TEST(GlobalVariablesEntry, RenumberingCountsTheTextsOfTheCodedObjects) {
     ASSERT_EQ(answers.texts.size(), 1u);
     EXPECT_EQ(
         answers.texts[0],
-        "Voulez vous renuméroter l'ensemble des références au compteur LOT à partir de la valeur saisie?");
+        "Voulez-vous renuméroter l'ensemble des références au compteur LOT à partir de la valeur saisie?");
     EXPECT_EQ(answers.texts.size(), 1u) << "no coded object uses it: nothing more is said";
 
     // A symbol whose block reads the counter in two attributes.

@@ -243,7 +243,7 @@ TEST_F(ProfilsDialogTest, DeletionsKeepTheCurrentProfileOneThatExists) {
         app.answer = platform::kIdNo;
         Click(*d, CProfilsDialog::kDelete);
         ASSERT_EQ(app.messages.size(), 1u);
-        EXPECT_EQ(app.messages[0], "Voulez vous supprimer le profil A");
+        EXPECT_EQ(app.messages[0], "Voulez-vous supprimer le profil A");
         EXPECT_EQ(d->Profiles().size(), 3u);
         app.answer = platform::kIdYes;
         Click(*d, CProfilsDialog::kDelete);

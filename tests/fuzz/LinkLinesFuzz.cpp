@@ -27,6 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     link->ClientSocket.HandleAtLines(text);
     link->ClearRecepText();
     link->ClientSocket.HandleJsonText(text);
+    // The companion's bytes cut into whole texts: each taken from the
+    // bytes, in order, and what is left never longer than what came.
+    std::string companion = text;
+    std::size_t taken = 0;
+    for (const std::string& whole : TakeCompanionTexts(companion))
+        taken += whole.size();
+    if (taken + companion.size() > text.size()) __builtin_trap();
+    link->ClearRecepText();
     ReadJsonNumber(text, "x");
     link->m_appareil.ReadGeoComMeasure(text);
     link->m_appareil.ReadGeoComAngles(text);

@@ -697,7 +697,7 @@ TEST(OgrExchange, FlatTablesStayFlatAndSpreadsheetsReportNoFailure) {
     const std::string info = Shell("/usr/bin/ogrinfo -ro -al -q " + (dir.path / "flat.gpkg").string());
     EXPECT_NE(info.find("LINESTRING ("), std::string::npos) << info;
     EXPECT_EQ(info.find("LINESTRING Z"), std::string::npos) << info;
-    for (const char* label : {"Tableur open document (ODS)", "Tableur MS Office Open XML (XLSX)"}) {
+    for (const char* label : {"Tableur OpenDocument (ODS)", "Tableur OOXML (XLSX)"}) {
         SCOPED_TRACE(label);
         ScriptedServices quiet;
         const auto r =
@@ -707,5 +707,45 @@ TEST(OgrExchange, FlatTablesStayFlatAndSpreadsheetsReportNoFailure) {
         EXPECT_EQ(r.m_failed, 0);
         EXPECT_TRUE(quiet.status.empty()) << quiet.status[0];
         EXPECT_TRUE(quiet.messages.empty()) << quiet.messages[0];
+    }
+}
+
+// A MapInfo table keeps its millimetres whichever way its driver is
+// spelled (GDAL's own "MapInfo File" or the export list's), and whatever
+// the site's place: its bounds come from its own points.
+TEST(OgrExchange, MapInfoTablesKeepTheMillimetreUnderEitherSpellingOfTheirDriver) {
+    if (!fs::exists("/usr/bin/ogrinfo")) GTEST_SKIP() << "ogrinfo (gdal-bin) missing";
+    struct Place {
+        const char* what;
+        double x, y;
+    };
+    const Place places[] = {{"Lambert 93", 651234.567, 6862345.678},
+                            {"a local system", 1000.001, 5000.009},
+                            {"far from the origin", 1987654.321, 8123456.789}};
+    for (const char* driver : {"MapInfo File", "Mapinfo File"}) {
+        for (const Place& place : places) {
+            SCOPED_TRACE(std::string(driver) + ", " + place.what);
+            SGisTable table;
+            table.m_name = "P";
+            table.m_fields = {{"NUM", 0, 6, 0}};
+            for (int i = 0; i < 20; ++i) {
+                SGisObject o;
+                o.m_geometryType = 1;
+                o.m_values = {Int(i)};
+                o.m_points = {{place.x + 1.037 * i, place.y + 0.619 * i, 35.125}};
+                table.m_objects.push_back(o);
+            }
+            TempDir dir;
+            ScriptedServices services;
+            const XOgrFormat format{driver, "MapInfo", ".tab", ""};
+            ASSERT_TRUE(ExportOgrTable(format, dir.path.string(), "P", table, 2154, services).m_ok);
+            const std::vector<PrintedVertex> printed =
+                PrintedVertices(Shell("/usr/bin/ogrinfo -ro -al -q " + (dir.path / "P.tab").string()));
+            ASSERT_EQ(printed.size(), table.m_objects.size());
+            for (std::size_t i = 0; i < printed.size(); ++i) {
+                EXPECT_NEAR(printed[i].x, table.m_objects[i].m_points[0].x, 0.0005) << i;
+                EXPECT_NEAR(printed[i].y, table.m_objects[i].m_points[0].y, 0.0005) << i;
+            }
+        }
     }
 }

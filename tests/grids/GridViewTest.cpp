@@ -239,7 +239,7 @@ TEST_F(GridViewTest, ScrollingMarkingAndDeletingRows) {
         return 1;
     });
     Key(view.get(), Qt::Key_Delete);
-    EXPECT_EQ(asked, "Voulez vous supprimer la sélection courante?");
+    EXPECT_EQ(asked, "Voulez-vous supprimer la sélection courante?");
     ASSERT_EQ(rows.items.size(), 197u);
     EXPECT_EQ(rows.items[2]->point, "P3");
     EXPECT_EQ(rows.items[4]->point, "P6");

@@ -181,7 +181,7 @@ TEST_F(RecordsetGridTest, DeletingTopRecordsMovesTheTop) {
     auto grid = Open();
     int asked = 0;
     SetXMessageBoxResponder([&](XMessageBoxDialog& box) {
-        EXPECT_EQ(box.Text(), "Voulez vous supprimer l'enregistrement sélectionné?");
+        EXPECT_EQ(box.Text(), "Voulez-vous supprimer l'enregistrement sélectionné?");
         ++asked;
         return platform::kIdYes;
     });

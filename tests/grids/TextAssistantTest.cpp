@@ -151,7 +151,7 @@ TEST(TextAssistant, AnExistingExportFileAsksAndOkSavesTheFormat) {
     a.ShowNextPage();
     EXPECT_EQ(a.GetCurrentPage(), 0);
     ASSERT_FALSE(t.answers.shown.empty());
-    EXPECT_EQ(t.answers.shown.back(), "Le fichier " + t.data + " existe déjà, voulez vous le remplacer?");
+    EXPECT_EQ(t.answers.shown.back(), "Le fichier " + t.data + " existe déjà, voulez-vous le remplacer?");
     t.answers.answer = 6;
     a.ShowNextPage();
     EXPECT_EQ(a.GetCurrentPage(), 1);

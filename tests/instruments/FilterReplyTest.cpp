@@ -109,7 +109,7 @@ TEST_F(FilterReplyTest, TopconCodesAndTargetReports) {
     } cases[] = {{"xE114,abc", false}, {"xE999", true}, {"E114", true}, {"ab", true}};
     for (const Case& c : cases)
         EXPECT_EQ(Filter(c.line), c.passed) << c.line;
-    EXPECT_EQ(Statuses(), std::vector<std::string>{"popup: Tilted"});
+    EXPECT_EQ(Statuses(), std::vector<std::string>{"popup: Instrument incliné"});
 
     link.FluxProtocol = 0;
     EXPECT_FALSE(Filter("QR1"));

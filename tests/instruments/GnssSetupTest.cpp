@@ -497,7 +497,7 @@ TEST_F(GnssSetupTest, ChcRadioStillStartingAsksEvery30Seconds) {
     chc->radio = {1};
     std::vector<std::uint64_t> asked;
     host.answer = [&](unsigned int, const std::string& text) {
-        if (text != "Voulez vous continuer à attendre l'initialisation de la radio") return 1;
+        if (text != "Voulez-vous continuer à attendre l'initialisation de la radio") return 1;
         asked.push_back(clock->now);
         return asked.size() < 2 ? kIdYes : kIdNo;
     };
@@ -508,7 +508,7 @@ TEST_F(GnssSetupTest, ChcRadioStillStartingAsksEvery30Seconds) {
     EXPECT_LT(asked[0], 33000u);
     EXPECT_GT(asked[1] - asked[0], 30000u);
     EXPECT_LT(asked[1] - asked[0], 33000u);
-    EXPECT_TRUE(HasMessage("Echec de la mise en route de la radio"));
+    EXPECT_TRUE(HasMessage("Échec de la mise en route de la radio"));
     EXPECT_EQ(chc->Count("AirBaudrate 9600"), 0);
 }
 
@@ -558,7 +558,7 @@ TEST_F(GnssSetupTest, ChcModemKeptOffGetsPowerOnAtEveryPollUntilCancel) {
     Driver().InitRTK();
     // One power-on for each of the five polls, the last one cancelled.
     EXPECT_EQ(chc->Count("PowerModem 1"), 5);
-    EXPECT_TRUE(HasMessage("Echec de l'initialisation du modem"));
+    EXPECT_TRUE(HasMessage("Échec de l'initialisation du modem"));
     EXPECT_TRUE(HasMessage("Erreur d'initialisation du mode NTRIP"));
     EXPECT_FALSE(HasMessage("mode NTRIP initialisé"));
     EXPECT_EQ(link.CurrentAction, 0);
@@ -570,7 +570,7 @@ TEST_F(GnssSetupTest, ChcModemStartingFailsAfter20Seconds) {
     chc->modemPower = {1};
     std::uint64_t failedAt = 0;
     host.answer = [&](unsigned int, const std::string& text) {
-        if (text == "Echec de l'initialisation du modem") failedAt = clock->now;
+        if (text == "Échec de l'initialisation du modem") failedAt = clock->now;
         return 1;
     };
     Driver().InitRTK();
@@ -596,7 +596,7 @@ TEST_F(GnssSetupTest, ChcDialErrorAndRefusedPowerQuery) {
 
     chc->refusePowerQuery = true;
     Driver().InitRTK();
-    EXPECT_TRUE(HasMessage("Echec de l'initialisation du modem"));
+    EXPECT_TRUE(HasMessage("Échec de l'initialisation du modem"));
     EXPECT_EQ(chc->Count("DialModem 1"), 1);
 }
 
@@ -608,7 +608,7 @@ TEST_F(GnssSetupTest, ChcCasterSilentAsksEvery40Seconds) {
     chc->gprs = {{0, 1, 0}};
     std::vector<std::uint64_t> asked;
     host.answer = [&](unsigned int, const std::string& text) {
-        if (text != "Temps de connexion au caster expiré, voulez vous continuer?") return 1;
+        if (text != "Temps de connexion au caster expiré, voulez-vous continuer?") return 1;
         asked.push_back(clock->now);
         return asked.size() < 2 ? kIdYes : kIdNo;
     };

@@ -295,7 +295,9 @@ TEST_F(LinkEmulatorTest, PortsThatCannotOpenSaySoWithTheirDevice) {
     WriteKeyString(".\\Initialisation\\Ports\\COM9", "/nonexistent/tty");
     link.Port.PortName = "COM9";
     EXPECT_FALSE(link.Port.Open(false, &link));
-    EXPECT_EQ(host.Messages()[1].rfind("Impossible d'ouvrir le port COM9 (/nonexistent/tty)", 0), 0u);
+    // The system's reason is given in French.
+    EXPECT_EQ(host.Messages()[1],
+              "Impossible d'ouvrir le port COM9 (/nonexistent/tty)\n(2) Fichier ou dossier introuvable");
 
     // A second opener of the same device is refused.
     link.Port.Dcb.StopBits = XDcb::kOneStopBit;

@@ -76,10 +76,10 @@ TEST_F(LinkRecordTest, AFifthUnreadMessageKeepsOnlyTheNewest) {
     EXPECT_EQ(Take(), "M5\r");
 }
 
-TEST_F(LinkRecordTest, AFloodIsToldOnceWithTheBytesItDropped) {
+TEST_F(LinkRecordTest, AFloodIsToldOnceWithTheMessagesItDropped) {
     // Two floods: the first drops two texts of four messages, the second
     // one. Each is told once, when the reader has caught up, never while it
-    // runs, with the bytes it dropped.
+    // runs, with the whole messages it dropped.
     link.Port.PortName = "COM3";
     for (int i = 1; i <= 4; ++i)
         Add("M" + std::to_string(i) + "\r");
@@ -106,7 +106,8 @@ TEST_F(LinkRecordTest, AFloodIsToldOnceWithTheBytesItDropped) {
     std::vector<std::uintptr_t> told;
     for (const auto& p : window.Posts())
         if (p.message == 0x406) told.push_back(p.wParam);
-    EXPECT_EQ(told, (std::vector<std::uintptr_t>{12 + 12, 12}));
+    EXPECT_EQ(told, (std::vector<std::uintptr_t>{4 + 4, 4}));
+    EXPECT_EQ(link.LostMessages(), 12u);
 }
 
 TEST_F(LinkRecordTest, ABurstNeverLosesACompleteMessage) {

@@ -4,6 +4,7 @@
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/CommandTemplate.h"
 #include "instruments/InterfaceCall.h"
+#include "platform/system/Event.h"
 #include "tests/common/TempDir.h"
 #include "tests/instruments/LinkTestSupport.h"
 
@@ -142,10 +143,8 @@ TEST_F(LinkSocketTest, JsonTextsAndTheirEpsg) {
         const char* text;
         int accepted;
     } cases[] = {
-        {R"({"x": 0, "epsg": 2154})", 1},
-        {R"({"x": 12.5, "epsg": 2154})", 0},
-        {R"({"x":12.5,"epsg":4326})", 1},
-        {R"({"x": "3", "epsg": "2154", "EPSG": "4326"})", 1},
+        {R"({"x": 0, "epsg": 2154})", 1}, {R"({"x": 12.5, "epsg": 2154})", 0},
+        {R"({"x":12.5,"epsg":4326})", 1}, {R"({"x": "3", "epsg": "2154", "EPSG": "4326"})", 1},
         {R"({"x": 1, "epsg": 4e32})", 0},
     };
     for (const Case& c : cases) {
@@ -156,6 +155,58 @@ TEST_F(LinkSocketTest, JsonTextsAndTheirEpsg) {
     EXPECT_DOUBLE_EQ(ReadJsonNumber(R"({"x":12.5})", "x"), 12.5);
     EXPECT_DOUBLE_EQ(ReadJsonNumber(R"({"x" : -3e2})", "x"), -300);
     EXPECT_DOUBLE_EQ(ReadJsonNumber(R"({"y":1})", "x"), 0);
+}
+
+TEST(CompanionTexts, EachWholeTextIsTakenInOrderAndAnOpenOneWaits) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> texts;
+        std::string left;
+    };
+    const Case cases[] = {
+        {"one object", R"({"a":1})", {R"({"a":1})"}, ""},
+        {"two objects in one read", R"({"a":1}{"b":{"c":2}})", {R"({"a":1})", R"({"b":{"c":2}})"}, ""},
+        {"ended by EOT, blanks between", "{\"a\":1}\x04\r\n {\"b\":2}\x04", {R"({"a":1})", R"({"b":2})"}, ""},
+        {"braces within strings", R"({"t":"}{\"}"}{"u":1})", {R"({"t":"}{\"}"})", R"({"u":1})"}, ""},
+        {"an object cut by the read", R"({"a":1}{"b":)", {R"({"a":1})"}, R"({"b":)"},
+        {"a text of another form", "#l=3\x04{\"a\":1}", {"#l=3", R"({"a":1})"}, ""},
+        {"nothing whole", "\x04 ", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = c.bytes;
+        EXPECT_EQ(TakeCompanionTexts(bytes), c.texts);
+        EXPECT_EQ(bytes, c.left);
+    }
+    // The cut object is whole once the rest comes.
+    std::string bytes = R"({"b":)";
+    bytes += R"(2})";
+    EXPECT_EQ(TakeCompanionTexts(bytes), std::vector<std::string>{R"({"b":2})"});
+}
+
+// Two texts in one write reach the link one after the other: the second
+// waits until the first is taken, then the reception is signalled again.
+TEST_F(LinkSocketTest, TwoCompanionTextsInOneWriteAreBothReceivedInOrder) {
+    link.FormatFichier = 18;
+    platform::Event received;
+    link.hReceivedEvent = &received;
+    const std::uint16_t port =
+        StartPeer(std::string(R"({"pointMove":1,"ident":1})") + R"({"pointMove":1,"ident":2})");
+    ASSERT_TRUE(link.ClientSocket.Connect("127.0.0.1", port));
+    std::vector<std::string> taken;
+    ASSERT_TRUE(PumpUntil([&] {
+        if (received.Wait(std::chrono::milliseconds(0))) {
+            std::string text;
+            link.GetRecepText(text, true);
+            if (!text.empty()) taken.push_back(text);
+        }
+        return taken.size() == 2;
+    }));
+    EXPECT_EQ(taken,
+              (std::vector<std::string>{R"({"pointMove":1,"ident":1})", R"({"pointMove":1,"ident":2})"}));
+    link.hReceivedEvent = nullptr;
+    link.ClientSocket.ShutdownAndClose();
 }
 
 TEST_F(LinkSocketTest, CompanionCommandsEndWithEot) {

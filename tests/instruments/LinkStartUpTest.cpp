@@ -416,7 +416,7 @@ TEST_F(StonexTest, AReceiverConstantThatDiffersIsOfferedAndStored) {
     EXPECT_EQ(Sent(), "GET,ANTENNA.H\r\nGET,ANTENNA.HL1\r\n");
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0], "La constante d'antenne renseignée ne correspond pas à celle du récepteur GNSS "
-                            "0.200 <> 0.179\nVoulez vous la mettre à jour?");
+                            "0.200 <> 0.179\nVoulez-vous la mettre à jour?");
     // The settings keep their three decimals; the document the whole value.
     EXPECT_NEAR(Held(), 0.179, 1e-9);
     EXPECT_NEAR(view.antenna, 0.1794, 1e-9);
@@ -465,7 +465,7 @@ TEST_F(StonexTest, TheAntennaLinkAddsTheCurrentTargetsOffset) {
     EXPECT_EQ(
         questions[0],
         "La constante d'antenne renseignée ne correspond pas à la somme de celle du récepteur GNSS 0.179 "
-        "et de l'offset déclaré dans le prisme courant 0.050 = 0.229 <> 0.200\nVoulez vous la mettre à "
+        "et de l'offset déclaré dans le prisme courant 0.050 = 0.229 <> 0.200\nVoulez-vous la mettre à "
         "jour?");
     EXPECT_NEAR(view.antenna, 0.2294, 1e-9);
     EXPECT_NEAR(Held(), 0.229, 1e-9);
@@ -726,7 +726,7 @@ TEST_F(GnssCommandsTest, AGenericReceiverIsResetOnlyWhenTheUserSaysSo) {
     StartDriver();
     EXPECT_TRUE(Driver().RunAction(314));
     EXPECT_EQ(host.Messages(), std::vector<std::string>{"Cette commande va réinitialiser votre GPS et vous "
-                                                        "déconnecter, voulez vous continuer?"});
+                                                        "déconnecter, voulez-vous continuer?"});
     EXPECT_EQ(Sent(), "");
     EXPECT_TRUE(Commands().empty());
 

@@ -150,12 +150,12 @@ TEST(ReceiverReplies, StatusAndTextAfterTheKeyword) {
         {"GET,DEVICE.REGI", "GET,DEVICE.REGI,OK,5*1A\r\n", false, true, "5"},
         // A text that is no code comes back as it is.
         {"GET,RADIO.FREQ", "GET,RADIO.FREQ,OK,464.5000*22\r\n", true, true, "464.5000"},
-        {"GET,DEVICE.REGI", "xx GET,DEVICE.REGI", true, false, "invalid response"},
-        {"GET,DEVICE.REGI", "GET,DEVICE.REGI,", true, false, "invalid response"},
-        {"GET,DEVICE.REGI", "GET,DEVICE.REGI,OK,5", true, false, "invalid response"},
-        {"GET,DEVICE.REGI", "GET,DEVICE.REGI,OK*", true, false, "invalid response"},
-        {"GET,DEVICE.REGI", "SET,OTHER,OK*00", true, false, "invalid response"},
-        {"", "OK*", true, false, "invalid response"},
+        {"GET,DEVICE.REGI", "xx GET,DEVICE.REGI", true, false, "réponse invalide"},
+        {"GET,DEVICE.REGI", "GET,DEVICE.REGI,", true, false, "réponse invalide"},
+        {"GET,DEVICE.REGI", "GET,DEVICE.REGI,OK,5", true, false, "réponse invalide"},
+        {"GET,DEVICE.REGI", "GET,DEVICE.REGI,OK*", true, false, "réponse invalide"},
+        {"GET,DEVICE.REGI", "SET,OTHER,OK*00", true, false, "réponse invalide"},
+        {"", "OK*", true, false, "réponse invalide"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
@@ -163,8 +163,8 @@ TEST(ReceiverReplies, StatusAndTextAfterTheKeyword) {
         EXPECT_EQ(CAppareil::ReadSetGetReply(c.keyword, reply, c.translate), c.ok);
         EXPECT_EQ(reply, c.text);
     }
-    EXPECT_EQ(CAppareil::ReplyCodeText("300"), "radio OK");
-    EXPECT_EQ(CAppareil::ReplyCodeText("613 extra"), "unknown antenna type");
+    EXPECT_EQ(CAppareil::ReplyCodeText("300"), "radio prête");
+    EXPECT_EQ(CAppareil::ReplyCodeText("613 extra"), "type d'antenne inconnu");
     EXPECT_EQ(CAppareil::ReplyCodeText("999"), "999");
 }
 
@@ -246,7 +246,7 @@ TEST_F(MeasureOrdersTest, SettingsDialogsAndPowerOff) {
     link.Command(160) = "POWER OFF0xDH0xAH";
     host.answer = [](unsigned int, const std::string&) { return kIdNo; };
     Driver().PowerOff();
-    EXPECT_TRUE(HasMessage("Voulez vous arrêter l'appareil?"));
+    EXPECT_TRUE(HasMessage("Voulez-vous arrêter l'appareil?"));
     EXPECT_EQ(Sent(), "");
     host.answer = [](unsigned int style, const std::string&) {
         EXPECT_EQ(style, kMbYesNo | kMbIconQuestion);

@@ -127,7 +127,7 @@ TEST_F(ReceiverLinkTest, ACalibrationAsksFirstAndShowsTheReceiversAnswer) {
     EXPECT_EQ(
         NewMessages(),
         Words{"Vous devez positionner votre récepteur sur une embase parfaitement bullée avant de lancer "
-              "cette procédure\nEtes vous prêt?"});
+              "cette procédure\nÊtes-vous prêt ?"});
     EXPECT_EQ(view.shown, 0);
 
     yesNo = kIdYes;
@@ -139,7 +139,7 @@ TEST_F(ReceiverLinkTest, ACalibrationAsksFirstAndShowsTheReceiversAnswer) {
         std::uint32_t timeOut;
     } cases[] = {
         {2, 0, true, "Bulle calibrée avec succés", 20000},
-        {3, 1, false, "Echec de la procédure", 120000},
+        {3, 1, false, "Échec de la procédure", 120000},
         {3, 0, true, "Boussole calibrée avec succés", 120000},
         {4, 0, true, "Déviation calibrée avec succés", 120000},
     };
@@ -152,7 +152,7 @@ TEST_F(ReceiverLinkTest, ACalibrationAsksFirstAndShowsTheReceiversAnswer) {
                   commandMode + BuildHiTargetFrame("KB", std::string{static_cast<char>(c.kind), '\x02'}));
         const auto messages = NewMessages();
         ASSERT_EQ(messages.size(), 2u);
-        EXPECT_NE(messages[0].find("\nEtes vous prêt?"), std::string::npos);
+        EXPECT_NE(messages[0].find("\nÊtes-vous prêt ?"), std::string::npos);
         EXPECT_EQ(messages[1], c.result);
         // The exchange the link thread ran waited as long as the kind asks.
         EXPECT_EQ(link.CurCommand.TimeOut, c.timeOut);
@@ -454,8 +454,8 @@ TEST_F(WebInterfaceTest, NetworksOfEveryWirelessInterfaceInOrder) {
     EXPECT_EQ(
         host.Messages(),
         Words{
-            "Error in the nmcli device wifi list call : Connexion, interface ou point d'accès inexistant\n"});
-    EXPECT_NE(Joined(host.Reports()).find("Error in the nmcli device wifi list call : "), std::string::npos);
+            "Erreur de l'appel nmcli device wifi list : Connexion, interface ou point d'accès inexistant\n"});
+    EXPECT_NE(Joined(host.Reports()).find("Erreur de l'appel nmcli device wifi list : "), std::string::npos);
 }
 
 TEST_F(WebInterfaceTest, AnAccessPointIsJoinedOnceAndOnlyWhenTheTabletIsNotOnIt) {
@@ -474,7 +474,7 @@ TEST_F(WebInterfaceTest, AnAccessPointIsJoinedOnceAndOnlyWhenTheTabletIsNotOnIt)
     EXPECT_FALSE(ConnectWifiAccessPoint("Recepteur-42"));
     EXPECT_EQ(Joins().size(), 2u);
     EXPECT_NE(
-        Joined(host.Reports()).find("Error in the nmcli device wifi connect call : Echec de l'activation"),
+        Joined(host.Reports()).find("Erreur de l'appel nmcli device wifi connect : Échec de l'activation"),
         std::string::npos);
     EXPECT_TRUE(host.Messages().empty());
 }
@@ -521,7 +521,7 @@ TEST_F(WebInterfaceTest, FailuresBeepRefuseOrSaySo) {
     nmcli.Write("connect.status", "4");
     choose = XWebInterfaceTarget{"Recepteur-42", "192.168.10.1"};
     OpenReceiverWebInterface(link.m_appareil);
-    EXPECT_EQ(host.Messages().back(), "Echec de connexion à l'interface Recepteur-42, essayez manuellement");
+    EXPECT_EQ(host.Messages().back(), "Échec de connexion à l'interface Recepteur-42, essayez manuellement");
     EXPECT_EQ(link.CMDWebInterface, "Recepteur-42|192.168.10.1");
 
     // No network in range, or no NetworkManager: a beep, no dialog.

@@ -175,7 +175,7 @@ TEST(MultimediaSelector, ThePhotoOpensTheCameraOfTheObject) {
     PressInNextModal<CMultimediaSelecteurDialog>(kMultimediaPhoto);
     EXPECT_TRUE(object->RunSelector());
     SetMultimediaWindows(nullptr);
-    EXPECT_EQ(Texts(messages), std::vector<std::string>{"Toughbook API Error: Invalid Argument"});
+    EXPECT_EQ(Texts(messages), std::vector<std::string>{"Erreur de la caméra : Argument invalide"});
 }
 
 class Explorer : public testing::Test {
@@ -437,13 +437,13 @@ TEST_F(CameraWindow, WithoutACameraItSaysSoAndCloses) {
     CCameraDialog dialog(std::make_unique<FakeCamera>(log, std::vector<XCameraDevice>{}), object);
     QTimer::singleShot(30000, &dialog, [&] { dialog.done(99); }); // never hangs the suite
     EXPECT_EQ(dialog.DoModal(), 2);
-    EXPECT_EQ(Texts(messages), std::vector<std::string>{"Toughbook API Error: Invalid Argument"});
+    EXPECT_EQ(Texts(messages), std::vector<std::string>{"Erreur de la caméra : Argument invalide"});
     // Without the capture work installed, no camera is found either.
     messages.shown.clear();
     CCameraDialog none(MakeCameraControl(), object);
     QTimer::singleShot(30000, &none, [&] { none.done(99); });
     EXPECT_EQ(none.DoModal(), 2);
-    EXPECT_EQ(Texts(messages), std::vector<std::string>{"Toughbook API Error: Invalid Argument"});
+    EXPECT_EQ(Texts(messages), std::vector<std::string>{"Erreur de la caméra : Argument invalide"});
 }
 
 TEST_F(CameraWindow, TheZoomSliderSetsTheFactorInTenths) {
@@ -488,7 +488,7 @@ TEST_F(CameraWindow, PhotosAreNamedByTheObjectAndAnnounced) {
     messages.shown.clear();
     log->graph = false;
     Command(*d, CCameraDialog::kPhoto);
-    EXPECT_EQ(Texts(messages), (std::vector<std::string>{"Toughbook API Error: Invalid State",
+    EXPECT_EQ(Texts(messages), (std::vector<std::string>{"Erreur de la caméra : État invalide",
                                                          "Image " + photo + " non enregistrée"}));
 }
 
@@ -642,7 +642,7 @@ TEST_F(CameraWindow, ATitleSizeOfZeroIsReportedAtTheNextRefresh) {
     auto d = Open();
     WriteKeyCamera("Chantier", 4, 4, 0, 0xFFFFFF);
     Command(*d, CCameraDialog::kRecord);
-    EXPECT_EQ(Texts(messages), std::vector<std::string>{"Toughbook API Error: Invalid Argument"});
+    EXPECT_EQ(Texts(messages), std::vector<std::string>{"Erreur de la caméra : Argument invalide"});
 }
 
 } // namespace

@@ -84,7 +84,7 @@ protected:
 } // namespace
 
 TEST_F(LevelDialogTest, ClicksOnCellsToggleAndDoubleClickOnANameMakesItCurrent) {
-    EXPECT_EQ(dialog->windowTitle(), "4 niveaux- Plan courant: 0");
+    EXPECT_EQ(dialog->windowTitle(), "4 niveaux - Plan courant : 0");
     EXPECT_EQ(list->model()->columnCount(), 6);
     EXPECT_EQ(list->horizontalHeader()->sectionSize(5), 350);
 
@@ -103,7 +103,7 @@ TEST_F(LevelDialogTest, ClicksOnCellsToggleAndDoubleClickOnANameMakesItCurrent) 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CellCentre(Row("TALUS"), 5));
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, CellCentre(Row("TALUS"), 5));
     EXPECT_EQ(Db().Clayer(), Db().LayerId("TALUS"));
-    EXPECT_EQ(dialog->windowTitle(), "4 niveaux- Plan courant: TALUS");
+    EXPECT_EQ(dialog->windowTitle(), "4 niveaux - Plan courant : TALUS");
     EXPECT_EQ(doc.GetCurrentLayer(), doc.FindLayer("TALUS"));
 }
 
@@ -184,14 +184,14 @@ TEST(LevelDialog, DgnLevelsHaveAnEmptyFirstHeader) {
     EXPECT_EQ(list->model()->columnCount(), 7);
     EXPECT_EQ(list->model()->headerData(0, Qt::Horizontal).toString(), "");
     EXPECT_EQ(list->model()->headerData(5, Qt::Horizontal).toString(), "N°");
-    EXPECT_EQ(dialog.windowTitle(), "2 niveaux- Plan courant: 1:Default");
+    EXPECT_EQ(dialog.windowTitle(), "2 niveaux - Plan courant : 1:Default");
 }
 
 TEST_F(LevelDialogTest, TheDocumentsModalRunSendsHintZeroAfterOk) {
     QTimer::singleShot(0, [] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = dynamic_cast<CLevelDialog*>(w); d && d->isModal() && d->isVisible()) {
-                EXPECT_EQ(d->windowTitle(), "4 niveaux- Plan courant: 0");
+                EXPECT_EQ(d->windowTitle(), "4 niveaux - Plan courant : 0");
                 kst::test::PressButton(*d, platform::kIdOk);
             }
     });

@@ -110,7 +110,7 @@ TEST(LevelRows, LayerZeroAloneShowsItsStateAndCaption) {
     EXPECT_EQ(rows.Cell(0, 3)->icon, LevelIcon::Unlocked);
     EXPECT_EQ(rows.Cell(0, 4)->swatch, 0u) << "colour 7 on a white list is black";
     EXPECT_EQ(rows.Cell(0, 5)->text, "0");
-    EXPECT_EQ(rows.UpdateTitle(), "1 niveaux- Plan courant: 0");
+    EXPECT_EQ(rows.UpdateTitle(), "1 niveau - Plan courant : 0");
     EXPECT_EQ(rows.ColumnCount(), 6);
     EXPECT_EQ(rows.Columns().front().header, "Status");
     EXPECT_EQ(rows.Columns().back().header, "Nom");
@@ -175,12 +175,12 @@ TEST_F(LevelRowsTest, DoubleClickOnANameMakesItCurrentElsewhereNothing) {
     const std::size_t borne = RowOf(rows, "BORNE");
     rows.Click(borne, 0);
     EXPECT_FALSE(rows.DoubleClick(borne));
-    EXPECT_EQ(rows.UpdateTitle(), "5 niveaux- Plan courant: 0");
+    EXPECT_EQ(rows.UpdateTitle(), "5 niveaux - Plan courant : 0");
     rows.Click(borne, rows.NameColumn());
     EXPECT_TRUE(rows.DoubleClick(borne));
     EXPECT_EQ(Db().Clayer(), Db().LayerId("BORNE"));
     EXPECT_EQ(doc.GetCurrentLayer(), doc.FindLayer("BORNE"));
-    EXPECT_EQ(rows.UpdateTitle(), "5 niveaux- Plan courant: BORNE");
+    EXPECT_EQ(rows.UpdateTitle(), "5 niveaux - Plan courant : BORNE");
     EXPECT_EQ(Icon(rows, "BORNE", 0), LevelIcon::Current);
 }
 
@@ -284,7 +284,7 @@ TEST(LevelRows, DgnLevelsShowNumbersInUseAndReadOnly) {
     for (std::size_t i = 0; i < rows.RowCount(); ++i)
         numbers.push_back(rows.Cell(i, 5)->text);
     EXPECT_EQ(numbers, (std::vector<std::string>{"12", "12", "3", "1"}));
-    EXPECT_EQ(rows.UpdateTitle(), "4 niveaux- Plan courant: 1:Default");
+    EXPECT_EQ(rows.UpdateTitle(), "4 niveaux - Plan courant : 1:Default");
 
     const std::size_t bord = RowOf(rows, "Bord");
     EXPECT_EQ(rows.Click(bord, 5), CLevelRows::ClickResult::Nothing);
@@ -293,7 +293,7 @@ TEST(LevelRows, DgnLevelsShowNumbersInUseAndReadOnly) {
     EXPECT_EQ(rows.Cell(bord, 3)->icon, LevelIcon::Locked);
     rows.Click(bord, rows.NameColumn());
     EXPECT_TRUE(rows.DoubleClick(bord));
-    EXPECT_EQ(rows.UpdateTitle(), "4 niveaux- Plan courant: 3:Bord");
+    EXPECT_EQ(rows.UpdateTitle(), "4 niveaux - Plan courant : 3:Bord");
 
     // The lock survives the V7 file.
     kst::test::TempDir dir;

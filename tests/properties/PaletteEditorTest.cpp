@@ -97,7 +97,7 @@ TEST_F(PaletteEditor, MovingStopsAtTheEndsAndDeletingAsksFirst) {
     CEditerIniDialog d(&doc);
     ASSERT_TRUE(d.Create());
     EXPECT_FALSE(d.MoveSelected(true));
-    EXPECT_EQ(messages.back(), "Vous devez sélectionner un icone dans la liste");
+    EXPECT_EQ(messages.back(), "Vous devez sélectionner un icône dans la liste");
     Select(d, 0);
     EXPECT_FALSE(d.MoveSelected(true));
     EXPECT_EQ(Names(d), "A B C");
@@ -109,7 +109,7 @@ TEST_F(PaletteEditor, MovingStopsAtTheEndsAndDeletingAsksFirst) {
     d.List()->item(0)->setSelected(true);
     answer = platform::kIdNo;
     EXPECT_FALSE(d.DeleteSelected());
-    EXPECT_EQ(messages.back(), "Voulez vous supprimer la (les) 2 icône(s) sélectionnée(s)?");
+    EXPECT_EQ(messages.back(), "Voulez-vous supprimer la (les) 2 icône(s) sélectionnée(s)?");
     answer = platform::kIdYes;
     EXPECT_TRUE(d.DeleteSelected());
     EXPECT_EQ(Names(d), "A");
@@ -171,8 +171,8 @@ TEST_F(PaletteEditor, AnItemNeedsANameAndACodeOrAMacro) {
     editor.AddItem();
     EXPECT_EQ(messages,
               (std::vector<std::string>{
-                  "Le nom de l'icone ne peut pas être vide",
-                  "Le nom de l'icone doit correspondre à un code si le champ macro n'est pas renseigné"}));
+                  "Le nom de l'icône ne peut pas être vide",
+                  "Le nom de l'icône doit correspondre à un code si le champ macro n'est pas renseigné"}));
     EXPECT_EQ(Names(editor), "MUR mur");
     CEditerIniDialog::ItemDialogRunner() = [&](platform::Dialog& d) {
         if (!d.Create()) return -1;
@@ -285,7 +285,7 @@ TEST_F(PaletteEditor, TheBackgroundColourGoesToTheSelectedItems) {
     EXPECT_TRUE(d.SetSelectedBackground());
     EXPECT_EQ(shown, 0xB4E7FCu) << "an item without colour starts on the light yellow";
     EXPECT_EQ(messages.back(),
-              "Voulez vous appliquer la couleur de fond à la (aux) 2 icône(s) sélectionnée(s)?");
+              "Voulez-vous appliquer la couleur de fond à la (aux) 2 icône(s) sélectionnée(s)?");
     EXPECT_EQ(colours(), (std::vector<std::uint32_t>{0xB4E7FC, none, 0xB4E7FC}));
     answer = platform::kIdNo;
     runWith(platform::kIdOk, 0x0000FF);

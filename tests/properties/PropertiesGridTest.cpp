@@ -1226,7 +1226,7 @@ TEST_F(ProfileTest, FirstHeightAsksForADropWhereTheGroundGoesOn) {
     Show(2);
     Change(2787, "99.5");
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0], "Voulez vous créer une chutte sur le premier point de la cellule?");
+    EXPECT_EQ(texts[0], "Voulez-vous créer une chutte sur le premier point de la cellule?");
     EXPECT_EQ(ground->GetVertexCount(), 4);
     EXPECT_DOUBLE_EQ(start->m_z, 99.5);
     EXPECT_EQ(profile->calls, (std::vector<std::string>{"dessin"}));

@@ -77,7 +77,7 @@ TEST(ProgramFoldersTest, CreatePathOfFileAsksBeforeMaking) {
         EXPECT_FALSE(CreatePathOfFile(file, true));
         ASSERT_EQ(refuse.shown.size(), 1u);
         EXPECT_EQ(refuse.shown[0].text,
-                  "Le chemin d'accès " + (dir / "x" / "y").string() + " n'existe pas\nVoulez vous le créer?");
+                  "Le chemin d'accès " + (dir / "x" / "y").string() + " n'existe pas\nVoulez-vous le créer?");
         EXPECT_FALSE(fs::exists(dir / "x"));
     }
     MessageSpy accept(kIdOk);

@@ -14,14 +14,14 @@ protected:
 };
 
 TEST_F(TextsTest, OwnTableAndUnknownIds) {
-    EXPECT_EQ(GetString(54565), "Voulez vous arrêter le traitement?");
+    EXPECT_EQ(GetString(54565), "Voulez-vous arrêter le traitement?");
     EXPECT_EQ(GetString(5016), "Rizovovizad");
     EXPECT_EQ(GetString(4000000000u), "");
     std::string dest = "x";
     EXPECT_FALSE(XLoadStringMessage(4000000000u, dest));
     EXPECT_EQ(dest, "");
     EXPECT_TRUE(XLoadStringMessage(54565, dest));
-    EXPECT_EQ(dest, "Voulez vous arrêter le traitement?");
+    EXPECT_EQ(dest, "Voulez-vous arrêter le traitement?");
 }
 
 TEST_F(TextsTest, TranslationReplacesOnlyWhatItHolds) {
@@ -31,11 +31,11 @@ TEST_F(TextsTest, TranslationReplacesOnlyWhatItHolds) {
     }
     ASSERT_TRUE(LoadTranslationTable(dir / kTranslationFileName));
     EXPECT_EQ(GetString(54565), "Stop processing?");
-    EXPECT_EQ(GetString(54565, true), "Voulez vous arrêter le traitement?");
+    EXPECT_EQ(GetString(54565, true), "Voulez-vous arrêter le traitement?");
     // An empty translated text falls back to the program's own.
     EXPECT_EQ(GetString(5016), "Rizovovizad");
     EXPECT_FALSE(LoadTranslationTable(dir / "missing.txt"));
-    EXPECT_EQ(GetString(54565), "Voulez vous arrêter le traitement?");
+    EXPECT_EQ(GetString(54565), "Voulez-vous arrêter le traitement?");
 }
 
 TEST_F(TextsTest, TheTwentyFirstLookupReusesTheFirstSlot) {
@@ -43,7 +43,7 @@ TEST_F(TextsTest, TheTwentyFirstLookupReusesTheFirstSlot) {
     const std::string* firstSlot = &first;
     for (int i = 0; i < 19; ++i) {
         GetString(5016);
-        EXPECT_EQ(first, "Voulez vous arrêter le traitement?") << "overwritten after " << i + 1 << " lookups";
+        EXPECT_EQ(first, "Voulez-vous arrêter le traitement?") << "overwritten after " << i + 1 << " lookups";
     }
     const std::string& twentyFirst = GetString(5016);
     EXPECT_EQ(&twentyFirst, firstSlot);
@@ -56,5 +56,5 @@ TEST_F(TextsTest, LookupsOnOtherThreadsDoNotDisturbThisOne) {
         for (int i = 0; i < 100; ++i) GetString(5016);
     });
     worker.join();
-    EXPECT_EQ(mine, "Voulez vous arrêter le traitement?");
+    EXPECT_EQ(mine, "Voulez-vous arrêter le traitement?");
 }

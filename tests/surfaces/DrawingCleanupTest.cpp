@@ -209,7 +209,7 @@ TEST_F(DrawingCleanupTest, ExplodingEveryBlockAsksFirst) {
     Place("BORNE");
     answer = kIdNo;
     ExplodeAllInserts(doc);
-    EXPECT_EQ(shown, std::vector<std::string>{"Voulez vous décomposer tous les blocs du dessin"});
+    EXPECT_EQ(shown, std::vector<std::string>{"Voulez-vous décomposer tous les blocs du dessin"});
     EXPECT_EQ(doc.GetEntityList().GetCount(), 2);
 
     answer = kIdYes;

@@ -442,7 +442,7 @@ TEST_F(LongProfileEditTest, GeneratrixAndRowLists) {
         Messages no(kIdNo);
         EXPECT_FALSE(DeleteGeneratrice(Profile(), 1));
         EXPECT_EQ(no.texts[0],
-                  "Voulez vous supprimer la génératrice projet et toutes les lignes qui lui sont associées?");
+                  "Voulez-vous supprimer la génératrice projet et toutes les lignes qui lui sont associées?");
     }
     EXPECT_EQ(Profile().m_lignes.size(), 3u);
     {
@@ -455,7 +455,7 @@ TEST_F(LongProfileEditTest, GeneratrixAndRowLists) {
     {
         Messages yes(kIdYes);
         ASSERT_TRUE(DeleteLigne(Profile(), 1));
-        EXPECT_EQ(yes.texts[0], "Voulez vous supprimer la ligne bas de la génératrice TN?");
+        EXPECT_EQ(yes.texts[0], "Voulez-vous supprimer la ligne bas de la génératrice TN?");
     }
     EXPECT_EQ(titles(), (std::vector<std::string>{"haut"}));
 

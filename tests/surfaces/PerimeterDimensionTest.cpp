@@ -119,7 +119,7 @@ protected:
 
 TEST_F(PerimeterDimensionTest, AClosedSquareGetsFourLengthsAndEightArrowsScaledAlike) {
     OnNextModal([](platform::Dialog& d) {
-        EXPECT_EQ(d.windowTitle(), QString("Générer une polyligne côtée"));
+        EXPECT_EQ(d.windowTitle(), QString("Générer une polyligne cotée"));
         Set(d, P::kPoints, "1 2 3 4 1");
         Choose(d);
         Click(d, 1);
@@ -327,7 +327,7 @@ TEST_F(PerimeterDimensionTest, AStoredContourIsLoadedUpdatedOrAddedOnConfirmatio
         Click(d, 1);
     });
     GeneratePolyligneCotee(doc, nullptr, nullptr);
-    EXPECT_EQ(shown, (std::vector<std::string>{"Voulez vous mettre à jour le contour A?"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Voulez-vous mettre à jour le contour A?"}));
     EXPECT_EQ(parcel->m_strPointsDescription, "1 2 3 1");
     EXPECT_EQ(parcel->GetVertexList().size(), 3u) << "the boundary follows its new list";
     EXPECT_EQ(Lengths().size(), 3u);
@@ -341,7 +341,7 @@ TEST_F(PerimeterDimensionTest, AStoredContourIsLoadedUpdatedOrAddedOnConfirmatio
         Click(d, 1);
     });
     GeneratePolyligneCotee(doc, nullptr, nullptr);
-    EXPECT_EQ(shown, (std::vector<std::string>{"Voulez vous créer le contour B"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Voulez-vous créer le contour B"}));
     EXPECT_EQ(doc.GetContours().size(), 1u) << "Cancel adds nothing, the sides are drawn all the same";
     EXPECT_EQ(Lengths().size(), 7u);
 

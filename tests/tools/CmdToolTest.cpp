@@ -908,7 +908,7 @@ TEST_F(CmdToolCodeTest, MergeTakesTheFirstNodeOfAnAlignmentOfTheSameCode) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(
         messages[0],
-        "Vous devez sélection le premier vertex d'un objet BORD pour la fusion, Voulez vous continuer?");
+        "Vous devez sélection le premier vertex d'un objet BORD pour la fusion, Voulez-vous continuer?");
     EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kCommand);
     EXPECT_EQ(doc.m_nSnapOnce, CKestDoc::kSnapNone);
     Click(10, 20);
@@ -961,11 +961,11 @@ TEST_F(CmdToolCodeTest, MetadataIsCopiedOnceOntoThePickedObjectOfTheSameTable) {
     answers = {kIdYes, kIdYes};
     Click(80, 80);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Aucun objet sélectionné avec des méta-données, voulez vous continuer?");
+    EXPECT_EQ(messages[0], "Aucun objet sélectionné avec des méta-données, voulez-vous continuer?");
     EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kCommand);
     Click(30, 2);
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1], "Voulez vous copier les méta-données depuis l'objet RESEAU vers l'objet RESEAU?");
+    EXPECT_EQ(messages[1], "Voulez-vous copier les méta-données depuis l'objet RESEAU vers l'objet RESEAU?");
     EXPECT_EQ(target->GetShapeData()->GetFieldTexts(), (std::vector<std::string>{"NOM:T12"}));
     EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
     XCode::SetShapeDataEditor({});

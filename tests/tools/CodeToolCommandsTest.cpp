@@ -122,7 +122,7 @@ TEST_F(Commands, TheGroupQuestionDecidesWhetherThePivotTakesTheKind) {
     EXPECT_EQ(node->m_nLiaison, 5);
     EXPECT_EQ(pivot->m_nLiaison, 1);
     EXPECT_EQ(node->GetPivot(), nullptr);
-    EXPECT_EQ(app.messages.back(), "Voulez vous appliquer le changement à l'ensemble du groupe?");
+    EXPECT_EQ(app.messages.back(), "Voulez-vous appliquer le changement à l'ensemble du groupe?");
 
     pivot->AddSubVertex(node);
     app.answer = kYes;

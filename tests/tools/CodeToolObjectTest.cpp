@@ -101,7 +101,7 @@ TEST_F(ObjectCommands, CopyingRepeatsFromTheSameBaseUntilTheUserSaysNo) {
     app.answer = kYes;
     Click(100, 0);
     EXPECT_EQ(CDrawTool::State().option, 27);
-    EXPECT_EQ(app.messages.back(), "Voulez vous réaliser une nouvelle copie?");
+    EXPECT_EQ(app.messages.back(), "Voulez-vous réaliser une nouvelle copie?");
     app.answer = kNo;
     Click(0, 50);
     EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
@@ -328,7 +328,7 @@ TEST_F(ObjectCommands, ASymbolsReferencePointsGoBackToTheLibraryOnYes) {
     Edit(symbol, 1);
     app.answer = kNo;
     tool->OnCommand(191, 0);
-    EXPECT_EQ(app.messages.back(), "Voulez vous mettre à jour les points terrain dans la bibliothèque?");
+    EXPECT_EQ(app.messages.back(), "Voulez-vous mettre à jour les points terrain dans la bibliothèque?");
     EXPECT_DOUBLE_EQ(main.m_ptRef[0][0], 0);
     doc.m_bCodificationModified = false;
     app.answer = kYes;
@@ -393,7 +393,7 @@ TEST_F(ObjectCommands, TheAlignmentToJoinIsPickedUntilTheUserGivesUp) {
     EXPECT_EQ(CDrawTool::State().option, 29);
     app.answer = kYes; // nothing there: pick again
     Click(50, 50);
-    EXPECT_EQ(app.messages.back(), "Aucun alignement sélectionné, voulez vous continuer?");
+    EXPECT_EQ(app.messages.back(), "Aucun alignement sélectionné, voulez-vous continuer?");
     EXPECT_EQ(CDrawTool::State().option, 29);
     const std::size_t messages = app.messages.size();
     Click(5, 0); // an alignment: done, nothing changed

@@ -180,7 +180,7 @@ TEST_F(ContrainteMenu, CommandsTurnToggleAndDeleteTheHandedConstraint) {
     tool->OnCommand(CContrainteTool::kCmdDelete, 0);
     SetXMessageHandler(previous);
     ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[0], "Voulez vous supprimer la contrainte?");
+    EXPECT_EQ(asked[0], "Voulez-vous supprimer la contrainte?");
     EXPECT_TRUE(network->m_lstContraintes.empty());
     EXPECT_EQ(tool->m_pEntity, nullptr);
     EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
@@ -276,7 +276,7 @@ TEST_F(ContrainteMenu, TheDefaultStyleGoesToEveryDimensionAfterAQuestion) {
     SetXMessageHandler(previous);
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0],
-              "Voulez vous appliquer le style de cotation COTES à toutes les cotations de l'étude?");
+              "Voulez-vous appliquer le style de cotation COTES à toutes les cotations de l'étude?");
     EXPECT_EQ(first->m_strDimStyle, "COTES");
     EXPECT_EQ(second->m_strDimStyle, "COTES");
     EXPECT_EQ(link->m_nType, XContrainte::kLiaison);

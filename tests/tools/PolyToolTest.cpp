@@ -535,7 +535,7 @@ TEST_F(PolyToolContour, YesMovesTheLinkedPoint) {
     ClickTool(1, 2);
     ASSERT_FALSE(app.messages.empty());
     EXPECT_EQ(app.messages.back(),
-              "Voulez vous déplacer le point 1, répondre non pour créer un nouveau point");
+              "Voulez-vous déplacer le point 1, répondre non pour créer un nouveau point");
     EXPECT_EQ(contour->FirstVertex()->m_y, 2);
     EXPECT_EQ(points[0]->m_dXpt, 1);
     EXPECT_EQ(points[0]->m_dYpt, 2);

@@ -86,7 +86,7 @@ TEST_F(Tools, AStationStillSightedIsNotDeleted) {
     CStationVavo* free = Station("t", 0, 0, 0);
     app.answer = kNo;
     StationTool(free).OnCommand(CStationTool::kCmdSupprimer, 0);
-    EXPECT_EQ(app.messages.back(), "Voulez vous supprimer la station t?");
+    EXPECT_EQ(app.messages.back(), "Voulez-vous supprimer la station t?");
     EXPECT_NE(doc.FindStation("t"), nullptr);
     app.answer = kYes;
     StationTool(free).OnCommand(CStationTool::kCmdSupprimer, 0);

@@ -271,7 +271,7 @@ TEST_F(ViseeTool, TheMenuWithoutLinkAndDeletion) {
     app.answer = 7; // No
     visee->OnCommand(CViseeTool::kCmdSupprimer, 0);
     EXPECT_EQ(doc.GetViseeCount(), 1u);
-    EXPECT_EQ(app.messages.back(), "Voulez vous supprimer la visée de s vers P?");
+    EXPECT_EQ(app.messages.back(), "Voulez-vous supprimer la visée de s vers P?");
     app.answer = kYes;
     visee->OnCommand(CViseeTool::kCmdSupprimer, 0);
     EXPECT_EQ(doc.GetViseeCount(), 0u);

@@ -158,7 +158,7 @@ TEST_F(FormulaEditorTest, ChoiceListModeAsksBeforeClearing) {
     const XMessageHandler previous = SetXMessageHandler([&](unsigned style, const std::string& text) {
         ++asked;
         EXPECT_EQ(style, kMbYesNo | kMbIconQuestion);
-        EXPECT_EQ(text, "Voulez vous effacer la formule en cours pour passer à une liste de choix");
+        EXPECT_EQ(text, "Voulez-vous effacer la formule en cours pour passer à une liste de choix");
         return answer;
     });
     Open("1+2");

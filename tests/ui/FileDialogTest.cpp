@@ -88,7 +88,7 @@ TEST_F(FileDialogTest, NewDocumentNameIsCheckedBeforeClosing) {
     answer = kIdNo;
     Click(dialog, 1);
     ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[1], "Le fichier existe déjà voulez vous le remplacer?");
+    EXPECT_EQ(asked[1], "Le fichier existe déjà voulez-vous le remplacer?");
     EXPECT_TRUE(dialog.isVisible()) << "No keeps the dialog open";
     EXPECT_EQ(platform::ControlText(name), QString("Relevé")) << "with the name as typed";
 

@@ -1,7 +1,9 @@
 // Every text a surveyor reads is French with its accents: the string table,
-// the dialog templates, the command line's prompts and echoes, and the
-// file-type lists of the file dialogs are read from the source tree and
-// searched for English words and for French words written without accents.
+// the dialog templates, the command line's prompts and echoes, the messages,
+// reports and status lines, and the file-type lists of the file dialogs are
+// read from the source tree and searched for English words and for French
+// words written without accents; every literal of the program is searched
+// for the misspellings and the English texts once found in it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -164,6 +166,24 @@ std::vector<Literal> Literals(const std::string& src) {
     return out;
 }
 
+bool EndsWithCall(const std::string& before);
+
+// The calls whose texts reach the user: message boxes, status lines, link
+// reports, report lines, menus and window titles.
+bool InShowingCall(const std::string& before) {
+    static const char* const kCalls[] = {
+        "XMessageBox(",   "XShowMessage(",   "XMessageBeep(",  "ShowMessage(",  "LinkMessage(",
+        "LinkReport(",    "SlatevMsg(",      "SlatevMsgText(", "SlatevMsgEx(",  "Inform(",
+        "TellUser(",      "Tell(",           "Info(",          "ShowAndSpeak(", "TextToSpeech(",
+        "ReportFailure(", "return Error(",   "NoGraph(",       "Fail(",         "PrintReportText(",
+        "AppendItem(",    "setWindowTitle(", "m_errorBox(",    "m_statusText(", "need(",
+        "addItem("};
+    if (before.find("LOG(") != std::string::npos || before.find("stderr") != std::string::npos) return false;
+    for (const char* call : kCalls)
+        if (before.find(call) != std::string::npos) return true;
+    return false;
+}
+
 bool EndsWithCall(const std::string& before) {
     static const char* const kCalls[] = {"GetPoint(",   "GetString(",        "GetInput(",      "GetKeyword(",
                                          "PutString(",  "GetReal(",          "GetDistance(",   "GetAngle(",
@@ -202,7 +222,38 @@ std::vector<Text> SourceTexts() {
         if (ext != ".cpp" && ext != ".h") continue;
         for (const Literal& l : Literals(Read(it->path()))) {
             const bool fileTypes = l.text.find("(*.") != std::string::npos;
-            if (fileTypes || EndsWithCall(l.before)) texts.push_back({Where(it->path(), l.line), l.text});
+            if (fileTypes || EndsWithCall(l.before) || InShowingCall(l.before))
+                texts.push_back({Where(it->path(), l.line), l.text});
+        }
+    }
+    return texts;
+}
+
+// Every literal of the program's own folders that holds a blank (a text,
+// not a key or a name), log lines and the typed keywords of prompts aside.
+std::vector<Text> AllSourceTexts() {
+    static const char* const kSkipped[] = {"tests", "bench", "build", "cmake", "tools/stringtable"};
+    std::vector<Text> texts;
+    for (auto it = fs::recursive_directory_iterator(SourceRoot()); it != fs::recursive_directory_iterator();
+         ++it) {
+        const fs::path rel = fs::relative(it->path(), SourceRoot());
+        if (it->is_directory()) {
+            const std::string name = rel.string();
+            if (name.empty() || name[0] == '.' ||
+                std::any_of(std::begin(kSkipped), std::end(kSkipped),
+                            [&](const char* s) { return name == s; }) ||
+                name.rfind("build", 0) == 0)
+                it.disable_recursion_pending();
+            continue;
+        }
+        const std::string ext = it->path().extension().string();
+        if (ext != ".cpp" && ext != ".h") continue;
+        for (const Literal& l : Literals(Read(it->path()))) {
+            if (l.text.find(' ') == std::string::npos || l.text.rfind(".\\", 0) == 0) continue;
+            if (l.before.find("LOG(") != std::string::npos || l.before.find("stderr") != std::string::npos ||
+                l.before.find("Keywords") != std::string::npos)
+                continue;
+            texts.push_back({Where(it->path(), l.line), l.text});
         }
     }
     return texts;
@@ -264,20 +315,24 @@ const std::set<std::string>& EnglishWords() {
 // French words written without their accents, compared as written.
 const std::set<std::string>& UnaccentedWords() {
     static const std::set<std::string> words = {
-        "Specifiez",  "specifiez",     "Resultat",     "Resultats",    "resultat",   "Parametre",
-        "Parametres", "parametre",     "parametres",   "Icones",       "icones",     "Icone",
-        "icone",      "selectionner",  "Selectionner", "driveur",      "Regénérer",  "Echelle",
-        "Echelles",   "echelle",       "Ecart",        "Ecarts",       "Epaisseur",  "epaisseur",
-        "Editer",     "Etat",          "Generer",      "Echec",        "Operateurs", "Etiquette",
-        "Acces",      "Executer",      "Rafraichir",   "Edition",      "Parallele",  "Precision",
-        "precision",  "Creer",         "creer",        "Visee",        "visee",      "Etes",
-        "execution",  "Planimetrique", "Altimetrique", "Critere",      "critere",    "Energie",
-        "Cloturer",   "entrainer",     "entrainera",   "tantieme",     "Eteindre",   "Scenes",
-        "incomplete", "element",       "Tolerance",    "elevation",    "Elevation",  "Fleche",
-        "Facades",    "Verifiez",      "Deplacer",     "parallelisme", "repondre",   "Editable",
-        "Apercu",     "Etendu",        "Ecritures",    "Video",        "Creation",   "Ecrire",
-        "Methode",    "Resolution",    "Editeur",      "Eclater",      "blocks",     "selectionnée",
-        "Numero",     "numero",        "Systeme",      "systeme",      "Modele",     "modele",
+        "Specifiez",  "specifiez",     "Resultat",     "Resultats",    "resultat",    "Parametre",
+        "Parametres", "parametre",     "parametres",   "Icones",       "icones",      "Icone",
+        "icone",      "selectionner",  "Selectionner", "driveur",      "Regénérer",   "Echelle",
+        "Echelles",   "echelle",       "Ecart",        "Ecarts",       "Epaisseur",   "epaisseur",
+        "Editer",     "Etat",          "Generer",      "Echec",        "Operateurs",  "Etiquette",
+        "Acces",      "Executer",      "Rafraichir",   "Edition",      "Parallele",   "Precision",
+        "precision",  "Creer",         "creer",        "Visee",        "visee",       "Etes",
+        "execution",  "Planimetrique", "Altimetrique", "Critere",      "critere",     "Energie",
+        "Cloturer",   "entrainer",     "entrainera",   "tantieme",     "Eteindre",    "Scenes",
+        "incomplete", "element",       "Tolerance",    "elevation",    "Elevation",   "Fleche",
+        "Facades",    "Verifiez",      "Deplacer",     "parallelisme", "repondre",    "Editable",
+        "Apercu",     "Etendu",        "Ecritures",    "Video",        "Creation",    "Ecrire",
+        "Methode",    "Resolution",    "Editeur",      "Eclater",      "blocks",      "selectionnée",
+        "Numero",     "numero",        "Systeme",      "systeme",      "Modele",      "modele",
+        "visee",      "visees",        "Visees",       "geoide",       "Geoide",      "electronique",
+        "Etes",       "etes",          "Controle",     "bibliotheque", "tantiemes",   "touts",
+        "occurences", "occurence",     "shapesfiles",  "Sélectiooner", "Paramètrage", "Regénération",
+        "Convertion", "côtée",         "arrêtes",      "TrimBle",      "synthaxe",    "chainage",
     };
     return words;
 }
@@ -285,9 +340,125 @@ const std::set<std::string>& UnaccentedWords() {
 // Words and phrases misspelt, compared as written.
 const std::vector<std::string>& MisspeltPhrases() {
     static const std::vector<std::string> phrases = {
-        "RFG93", "Unexport", "Trés", "métres", "Paramétres", "Seul les", "Voulez l'ajouter",
+        "RFG93",
+        "Unexport",
+        "Trés",
+        "métres",
+        "Paramétres",
+        "Seul les",
+        "Voulez l'ajouter",
+        "Voulez vous",
+        "voulez vous",
+        "Etes vous",
+        "Êtes vous",
+        "êtes vous",
+        "A Propos de",
+        "Configurer imprimante..",
+        "toute les manipulations",
+        "Annul pour",
+        "Ok pour",
+        "l'icône existant ",
+        "un icône",
+        "A gauche",
+        "A droite",
     };
     return phrases;
+}
+
+// The unaccented and misspelt words once found in the program's messages and
+// reports, which no literal of the program holds (file keywords such as a
+// PLY header's "element" are not among them).
+const std::set<std::string>& OnceFoundWords() {
+    static const std::set<std::string> words = {
+        "visee",       "visees",       "Visees",      "geoide",       "Geoide",     "electronique",
+        "Etes",        "etes",         "Controle",    "bibliotheque", "tantiemes",  "Icones",
+        "icones",      "Icone",        "icone",       "touts",        "occurences", "occurence",
+        "shapesfiles", "Sélectiooner", "Paramètrage", "Regénération", "Regénérer",  "Convertion",
+        "côtée",       "arrêtes",      "TrimBle",     "synthaxe",     "chainage",   "Driveur",
+        "Echec",       "Ecart",        "Ecarts",      "Echelle",      "echelle",    "echelleX",
+        "Epaisseur",   "Etat",         "Specifiez",   "Rafraichir",   "Creation",   "numero",
+        "Numero",      "entrainera",   "Editer",      "Methode",
+    };
+    return words;
+}
+
+// A list of the keywords a prompt offers ("Tout Centre Echelle"): typed
+// by the user as they stand.
+bool IsKeywordList(const std::string& text) {
+    bool wordStart = true;
+    int words = 0;
+    for (unsigned char c : text) {
+        if (c == ' ') {
+            wordStart = true;
+        } else if (wordStart) {
+            if (!std::isupper(c) && c < 0x80) return false;
+            wordStart = false;
+            ++words;
+        } else if (!WordByte(c)) {
+            return false;
+        }
+    }
+    return words >= 2;
+}
+
+// English texts the program once showed, compared as written.
+const std::vector<std::string>& EnglishTexts() {
+    static const std::vector<std::string> texts = {
+        "Requires a distance",
+        "Unknown command",
+        "Rendering aborted",
+        "Unknown exception",
+        "Are you sure",
+        "printer configuraion",
+        "No plotter is assigned",
+        "Grabber is no exist",
+        "Grabber instance",
+        "Toughbook API Error",
+        "Invalid Argument",
+        "Scalable Vector Graphics",
+        "MS Office Open XML",
+        "Standard deviation not",
+        "Tilt out of range",
+        "Failed to save",
+        "Scan resolution not",
+        "Error while parsing",
+        "Error in the nmcli",
+        "RE-MEASURE",
+        "Device is busy",
+        "Please make leveling",
+        "is newer than this program",
+        "cannot be kept by this version",
+        "Unknown error occurred",
+        "Save Image",
+        "Can't ",
+        "No such file or directory",
+        "Incorrect command",
+        "Connect() failed",
+        "Send() failed",
+        "Out of range: ",
+        "Time out: ",
+        "There is no camera",
+        "Preview instance",
+        "invalid response",
+    };
+    return texts;
+}
+
+// The misspellings and the English texts once found, in any literal.
+std::vector<std::string> PastFaults(const std::vector<Text>& texts) {
+    std::vector<std::string> faults;
+    for (const Text& t : texts) {
+        if (IsKeywordList(t.text)) continue;
+        const std::string typed = WithoutKeywordLists(t.text);
+        for (const std::string& w : Words(t.text))
+            if (OnceFoundWords().count(w))
+                faults.push_back(t.where + ": \"" + w + "\" in \"" + t.text + "\"");
+        for (const std::vector<std::string>* list : {&MisspeltPhrases(), &EnglishTexts()})
+            for (const std::string& p : *list)
+                if (typed.find(p) != std::string::npos)
+                    faults.push_back(t.where + ": \"" + p + "\" in \"" + t.text + "\"");
+    }
+    return faults;
 }
 
 std::vector<std::string> Faults(const std::vector<Text>& texts) {
@@ -334,6 +505,29 @@ TEST(FrenchTexts, TheScanFindsWhatItLooksFor) {
     EXPECT_NE(faults[2].find("\"Ecart\""), std::string::npos);
     EXPECT_NE(faults[3].find("\"Seul les\""), std::string::npos);
     EXPECT_TRUE(IsKey(".\\\\Initialisation\\\\Impression\\\\Parametre"));
+}
+
+TEST(FrenchTexts, TheEnglishAndTheMisspellingsOnceFoundDoNotComeBack) {
+    // The search itself: a fault in a message is found, a keyword the user
+    // types and a key are not.
+    const std::vector<Text> sample = {
+        {"a", "Voulez vous continuer?"},    {"b", "Requires a distance, numberX, or option keyword."},
+        {"c", "Spécifiez [Tout/Echelle]:"}, {"d", "La visee de la station %s"},
+        {"e", "Voulez-vous continuer ?"},   {"f", "Tout Centre Echelle Fenêtre"}};
+    const std::vector<std::string> found = PastFaults(sample);
+    ASSERT_EQ(found.size(), 3u) << Joined(found);
+    EXPECT_EQ(found[0].rfind("a:", 0), 0u);
+    EXPECT_EQ(found[1].rfind("b:", 0), 0u);
+    EXPECT_EQ(found[2].rfind("d:", 0), 0u);
+
+    std::vector<Text> texts = StringTableTexts();
+    for (auto* more : {&TemplateTexts, &AllSourceTexts}) {
+        const std::vector<Text> m = more();
+        texts.insert(texts.end(), m.begin(), m.end());
+    }
+    ASSERT_GT(texts.size(), 10000u);
+    const std::vector<std::string> faults = PastFaults(texts);
+    EXPECT_TRUE(faults.empty()) << Joined(faults);
 }
 
 TEST(FrenchTexts, StringTableIsFrench) {

@@ -90,7 +90,7 @@ TEST_F(ProgressTest, UserAbortAsksOnlyWhenEscapeWasPressed) {
     int answer = kIdNo;
     const auto previous = SetXMessageHandler([&](unsigned int, const std::string& text) {
         ++asked;
-        EXPECT_EQ(text, "Voulez vous arrêter le traitement?");
+        EXPECT_EQ(text, "Voulez-vous arrêter le traitement?");
         return answer;
     });
     EXPECT_FALSE(CheckUserAbort());

@@ -139,7 +139,7 @@ TEST_F(Answering, UnknownStringIdShowsItsNumber) {
     XMessageBoxId(kMbOk, 57466);
     EXPECT_EQ(seen[1].text, "Oui");
     XMessageBoxSystemError(2, "Ouverture");
-    EXPECT_EQ(seen[2].text, "Ouverture: No such file or directory");
+    EXPECT_EQ(seen[2].text, "Ouverture: Fichier ou dossier introuvable");
     EXPECT_EQ(seen[2].image, 960u);
 }
 

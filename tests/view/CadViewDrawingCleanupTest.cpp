@@ -70,7 +70,7 @@ TEST_F(CleanupCommands, DuplicatesGoOnlyAfterYes) {
     Object();
     EXPECT_TRUE(view.OnCommand(6847));
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], "Voulez vous supprimer toutes les occurences multiples des objets topographiques?");
+    EXPECT_EQ(asked[0], "Voulez-vous supprimer toutes les occurrences multiples des objets topographiques?");
     EXPECT_EQ(doc.GetEntityList().GetCount(), 2);
     EXPECT_EQ(report, "");
     answer = kIdYes;
@@ -88,7 +88,7 @@ TEST_F(CleanupCommands, TheTableCheckAsksThroughTheMessageBox) {
     label->AddAttribute(std::move(number));
     doc.AddEntity(std::move(label));
     EXPECT_TRUE(view.OnCommand(7200));
-    EXPECT_EQ(asked, std::vector<std::string>{"La visée P9 n'existe pas, voulez vous l'ajouter au carnet?"});
+    EXPECT_EQ(asked, std::vector<std::string>{"La visée P9 n'existe pas, voulez-vous l'ajouter au carnet?"});
     EXPECT_EQ(report.rfind("VÉRIFICATION DU DESSIN\r\n", 0), 0u) << report;
 }
 

@@ -140,7 +140,7 @@ TEST_F(DrawingCommands, StepToEndAsksOnARefusedStepAndNoStops) {
     view.m_lstGeneration = {first, second};
     view.m_nGenerationPos = 0;
     app.answer = 7;
-    const std::string question = "Erreur sur la visée de S1 vers P1: Voulez vous continuer?";
+    const std::string question = "Erreur sur la visée de S1 vers P1: Voulez-vous continuer?";
     auto questions = [this] {
         int n = 0;
         for (const std::string& m : app.messages)

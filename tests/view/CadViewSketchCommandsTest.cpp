@@ -175,7 +175,7 @@ TEST_F(SketchCommands, DeletingTheCurrentNetworkTakesItsMembersAndMakesTheFirstC
     view.OnCommand(6278);
     ASSERT_EQ(app.messages.size(), 1u);
     EXPECT_EQ(app.messages[0],
-              "Etes vous sur de vouloir supprimer l'ensemble \\ Combles \\ (suppression de toutes "
+              "Êtes-vous sûr de vouloir supprimer l'ensemble \\ Combles \\ (suppression de toutes "
               "les contraintes rattachées)?");
     EXPECT_EQ(doc.m_arrReseaux.GetCount(), 3);
 

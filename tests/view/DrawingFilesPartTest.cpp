@@ -116,7 +116,7 @@ TEST_F(DrawingFilesPartTest, PgocExportFollowsItsAnswers) {
     }
     ASSERT_FALSE(questions.empty());
     EXPECT_EQ(questions[0],
-              "Voulez vous exporter l'ensemble des objets relevés pour le Plan Géo-référencé des "
+              "Voulez-vous exporter l'ensemble des objets relevés pour le Plan Géo-référencé des "
               "Ouvrages Construits?");
     EXPECT_EQ(fs::path(proposals.back()).extension(), ".csv");
     std::ifstream in(target, std::ios::binary);
@@ -643,7 +643,7 @@ TEST_F(FondDePlanManagerTest, AClickLoadsUnloadsOrMarksTheMapAndTheButtonsAskFir
     ASSERT_TRUE(maps.Load(n));
     manager.Unload({n}, false);
     EXPECT_EQ(asked, (std::vector<std::string>{
-                         "Voulez vous décharger l'ensemble des fonds de plans sélectionnés?"}));
+                         "Voulez-vous décharger l'ensemble des fonds de plans sélectionnés?"}));
     EXPECT_EQ(refreshes, 1);
     EXPECT_TRUE(maps.Find(n)->m_nState & CFondDePlan::kLoaded);
 
@@ -654,13 +654,13 @@ TEST_F(FondDePlanManagerTest, AClickLoadsUnloadsOrMarksTheMapAndTheButtonsAskFir
     manager.Unload({n}, false);
     ASSERT_FALSE(app.messages.empty());
     EXPECT_EQ(app.messages.back(),
-              "Le fond de plan " + (dir / "a.dxf").string() + " a été modifié, voulez vous l'enregistrer?");
+              "Le fond de plan " + (dir / "a.dxf").string() + " a été modifié, voulez-vous l'enregistrer?");
     EXPECT_FALSE(maps.Find(n)->m_nState & CFondDePlan::kLoaded);
     EXPECT_EQ(linesOf(n), 0);
 
     // "&Détacher" takes it out of the dictionary.
     manager.Unload({n}, true);
-    EXPECT_EQ(asked.back(), "Voulez vous détacher l'ensemble des fonds de plans sélectionnés?");
+    EXPECT_EQ(asked.back(), "Voulez-vous détacher l'ensemble des fonds de plans sélectionnés?");
     EXPECT_EQ(maps.Find(n), nullptr);
     EXPECT_EQ(refreshes, 3);
 }

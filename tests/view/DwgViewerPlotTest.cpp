@@ -295,8 +295,8 @@ TEST_F(Sheet, APlotWithoutAUsablePrinterIsRefused) {
     EXPECT_FALSE(viewer->OnPreparePrinting(choice));
     ASSERT_EQ(app.messages.size(), 1u);
     EXPECT_EQ(app.messages[0],
-              "Imprimante du bureau: This printer configuraion cannot be used. Use Page Setup "
-              "Dialog to assign a plotter to the current Layout.");
+              "Imprimante du bureau : cette configuration d'imprimante est inutilisable. Choisissez "
+              "un traceur pour la présentation courante dans la mise en page.");
     // Model space has no plotter at all.
     site.m_pDwgDatabase->SetTileMode(true);
     {
@@ -310,8 +310,8 @@ TEST_F(Sheet, APlotWithoutAUsablePrinterIsRefused) {
     EXPECT_FALSE(viewer->OnPreparePrinting(choice));
     ASSERT_EQ(app.messages.size(), 2u);
     EXPECT_EQ(app.messages[1],
-              "No plotter is assigned. Use Page Setup Dialog to assign a plotter to the current "
-              "Layout.");
+              "Aucun traceur n'est choisi. Choisissez un traceur pour la présentation courante "
+              "dans la mise en page.");
 }
 
 TEST_F(Sheet, ThePlotOfANamedViewShowsThatView) {

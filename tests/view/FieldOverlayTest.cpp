@@ -325,7 +325,7 @@ TEST_F(Panel, CorrectionLinesAndRowsSwitchedOff) {
     } cases[] = {{0, true, 0, false, {"Calibration XY"}},
                  {0, false, 0.2, false, {"Calibration Z"}},
                  {0, true, 0.2, false, {"Calibration XYZ"}},
-                 {0.5, false, 0, true, {"Offset geoide", "Lambert 93"}},
+                 {0.5, false, 0, true, {"Offset géoïde", "Lambert 93"}},
                  {0, false, 0, false, {}}};
     in.panel.rowsOn = false;
     in.panel.planeName = "Lambert 93";

@@ -258,7 +258,7 @@ TEST_F(FoldingPlanes, DeletingAsksFirstAndNeverTouchesAucune) {
     List(d)->setCurrentIndex(2);
     boxAnswer = platform::kIdNo;
     d.Press(kIdSup);
-    EXPECT_EQ(boxes, (V{"Voulez vous supprimer le projection plane Pignon?"}));
+    EXPECT_EQ(boxes, (V{"Voulez-vous supprimer le projection plane Pignon?"}));
     EXPECT_EQ(doc.m_arrPlanes.size(), 2u);
 
     boxAnswer = platform::kIdYes;
@@ -289,7 +289,7 @@ TEST_F(FoldingPlanes, ComputingProjectsThePlanesPointsAndCancellingGivesThemBack
     List(d)->setCurrentIndex(1);
     boxAnswer = platform::kIdNo;
     d.Press(CDialogRabattementSelection::kCalculer);
-    EXPECT_EQ(boxes, (V{"Voulez vous projeter tous les points associés à le projection plane Façade nord?"}));
+    EXPECT_EQ(boxes, (V{"Voulez-vous projeter tous les points associés à le projection plane Façade nord?"}));
     EXPECT_EQ(a->m_dXpt, 2) << "No changes nothing";
 
     boxAnswer = platform::kIdYes;
@@ -302,7 +302,7 @@ TEST_F(FoldingPlanes, ComputingProjectsThePlanesPointsAndCancellingGivesThemBack
     d.Press(CDialogRabattementSelection::kAnnulerProjection);
     EXPECT_EQ(
         boxes,
-        (V{"Voulez vous annuler la projection tous les points associés à le projection plane Façade nord?"}));
+        (V{"Voulez-vous annuler la projection tous les points associés à le projection plane Façade nord?"}));
     EXPECT_NEAR(a->m_dXpt, 2, 1e-9);
     EXPECT_NEAR(a->m_dYpt, 1.5, 1e-9);
     EXPECT_EQ(d.Result(), -1) << "the list stays open";

@@ -140,7 +140,7 @@ TEST_F(FondDePlanDialog, ClicksMarkTheMapAndTheButtonsActOnTheSelection) {
     d.Manager().refreshFrame = [&] { refreshed = true; };
     Click(d, CFondDePlanDialog::kDetach);
     EXPECT_EQ(asked,
-              (std::vector<std::string>{"Voulez vous détacher l'ensemble des fonds de plans sélectionnés?"}));
+              (std::vector<std::string>{"Voulez-vous détacher l'ensemble des fonds de plans sélectionnés?"}));
     EXPECT_TRUE(refreshed);
     EXPECT_TRUE(doc.m_fondsDePlan.Find(b));
     EXPECT_TRUE(doc.m_fondsDePlan.Find(c));
@@ -163,13 +163,14 @@ TEST_F(FondDePlanDialog, ReloadReadsEachSelectedMapAgainUnlessItsSavingIsCancell
     manager.refreshFrame = [&] { ++refreshes; };
 
     manager.Reload({a, b, c});
-    EXPECT_EQ(asked, (std::vector<std::string>{"Voulez vous recharger l'ensemble des fonds de plans sélectionnés?"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{
+                         "Voulez-vous recharger l'ensemble des fonds de plans sélectionnés?"}));
     // a kept as it was, not looked for; b unloaded then looked for; c,
     // unloaded, looked for.
     ASSERT_EQ(app.messages.size(), 3u);
     EXPECT_NE(app.messages[0].find("/plans/a.dxf"), std::string::npos);
-    EXPECT_EQ(app.messages[1], "Le fichier attaché /plans/b.dxf est introuvable, voulez vous le détacher?");
-    EXPECT_EQ(app.messages[2], "Le fichier attaché /plans/c.dxf est introuvable, voulez vous le détacher?");
+    EXPECT_EQ(app.messages[1], "Le fichier attaché /plans/b.dxf est introuvable, voulez-vous le détacher?");
+    EXPECT_EQ(app.messages[2], "Le fichier attaché /plans/c.dxf est introuvable, voulez-vous le détacher?");
     EXPECT_EQ(maps.Find(a)->m_nState, CFondDePlan::kLoaded | CFondDePlan::kModified);
     EXPECT_FALSE(maps.Find(b)->m_nState & CFondDePlan::kLoaded) << "its file is missing";
     EXPECT_EQ(refreshes, 1);

@@ -156,7 +156,7 @@ TEST_F(PerimeterAndTableCommandsTest, TheContourListTablesItsContoursTogetherOrO
         TableOk(d);
     });
     Click(list, CContourDialog::kTable);
-    EXPECT_EQ(boxes, (std::vector<std::string>{"Voulez vous un seul tableau pour l'ensemble des contours?"}));
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Voulez-vous un seul tableau pour l'ensemble des contours?"}));
     EXPECT_EQ(given, (std::vector<QString>{" 1 2 3 4 5 6"})) << "each point once, in order";
     EXPECT_EQ(TableTexts().size(), 6u * 3 + 3);
 

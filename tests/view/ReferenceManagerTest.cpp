@@ -115,7 +115,7 @@ TEST_F(ReferenceManagerTest, DeletingTheLastReferenceToAPlanTakesItsBlock) {
     EXPECT_EQ(References(), 2);
     EXPECT_EQ(refreshes, 1) << "refreshed whatever the answer";
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], "Voulez vous supprimer l'ensemble des références externes sélectionnées?\n"
+    EXPECT_EQ(asked[0], "Voulez-vous supprimer l'ensemble des références externes sélectionnées?\n"
                         "(l'ensemble des points homologues saisis sur ces références seront supprimés)");
 
     answer = kIdYes;
@@ -148,7 +148,7 @@ TEST_F(ReferenceManagerTest, AnUntransformedReferenceIsCopiedUnderTheModelsPlace
 
     ASSERT_TRUE(manager->WriteTransformedCopies({bare, model}));
     ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[1], "Voulez vous appliquer la transformation " + (dir / "model.dxf").string() +
+    EXPECT_EQ(asked[1], "Voulez-vous appliquer la transformation " + (dir / "model.dxf").string() +
                             " aux références sans transformation?");
     EXPECT_EQ(model->m_transformedFileName, (dir / "modelTRANS.dxf").string());
     EXPECT_EQ(bare->m_transformedFileName, (dir / "bareTRANS.dxf").string());
@@ -362,7 +362,8 @@ TEST_F(ReferenceManagerTest, ZoomCentresOnTheFirstSelectedAndTheFitAndLevelsGoTh
     EXPECT_TRUE(centred.empty());
     EXPECT_EQ(d.Result(), -1);
     ASSERT_EQ(questions.size(), 1u);
-    EXPECT_EQ(questions[0], "Voulez vous zoomer sur la première référence externe sélectionnée dans la liste?");
+    EXPECT_EQ(questions[0],
+              "Voulez-vous zoomer sur la première référence externe sélectionnée dans la liste?");
 
     // The fit dialog: Cancel refreshes nothing, OK the frame.
     d.Press(CReferenceExterneDialog::kGeoref);

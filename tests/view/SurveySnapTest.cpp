@@ -647,7 +647,7 @@ TEST_F(Capture, CtrlShiftWritesTheSmallIconOfEachCodeAndAsksBeforeReplacing) {
     const auto written = std::filesystem::last_write_time(arb);
     EXPECT_EQ(view.CaptureCodeIcon({100, 50}, true), 0);
     ASSERT_EQ(questions.size(), 2u);
-    EXPECT_EQ(questions[0], "Le fichier " + arb.string() + " existe déjà, voulez vous le remplacer?");
+    EXPECT_EQ(questions[0], "Le fichier " + arb.string() + " existe déjà, voulez-vous le remplacer?");
     EXPECT_EQ(std::filesystem::last_write_time(arb), written);
     EXPECT_TRUE(view.TakeCaptureClick(0x8 | 0x20, {100, 50}));
     EXPECT_EQ(QImage(QString::fromStdString((dir / "voirie" / "icon115x95" / "ARB.bmp").string())).size(),

@@ -72,8 +72,8 @@ void CDialogRabattementSelection::OnDelete() {
     const int item = CurrentItem();
     if (item <= 0) return;
     const std::string name = List(*this)->currentText().toStdString();
-    if (XMessageBox(kMbYesNo | kMbIconQuestion, "Voulez vous supprimer le projection plane %s?", name.c_str()) !=
-        platform::kIdYes)
+    if (XMessageBox(kMbYesNo | kMbIconQuestion, "Voulez-vous supprimer le projection plane %s?",
+                    name.c_str()) != platform::kIdYes)
         return;
     if (!m_doc.DeletePlaneProjection(name)) return;
     m_doc.SetModifiedFlag(true);

@@ -172,7 +172,8 @@ void CReferenceExterneDialog::Attach() {
 bool CReferenceExterneDialog::Zoom(const std::vector<XRef*>& selected) {
     if (selected.empty() || !selected.front() || !m_centreView) return false;
     if (XShowMessage(kMbYesNo | kMbIconQuestion,
-                     "Voulez vous zoomer sur la première référence externe sélectionnée dans la liste?") != kIdYes)
+                     "Voulez-vous zoomer sur la première référence externe sélectionnée dans la liste?") !=
+        kIdYes)
         return false;
     const XEntityExtents& box = selected.front()->GetExtents();
     const double middle[3] = {(box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2, 0};

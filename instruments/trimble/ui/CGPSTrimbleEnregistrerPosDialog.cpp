@@ -187,7 +187,7 @@ void CGPSTrimbleEnregistrerPosDialog::OnRecord() {
                 SlatevMsgText("%s", "Enregistrement lancé avec succès");
                 TextToSpeech("Enregistrement lancé avec succès");
             } catch (const std::exception& e) {
-                ReportFailure(e, "Echec des enregistrements");
+                ReportFailure(e, "Échec des enregistrements");
             }
         });
     } catch (const std::exception& e) {

@@ -90,7 +90,8 @@ void CNivelleTrimbleDialog::OnCompensator() {
     auto* check = qobject_cast<QAbstractButton*>(GetDlgItem(kCompensatorId));
     if (!check || !m_pTilt) return;
     const bool enable = check->isChecked();
-    if (!enable && XMessageBox(kMbYesNo | kMbIconQuestion, "%s", "Voulez vous arrêter le compensateur?") != kIdYes) {
+    if (!enable &&
+        XMessageBox(kMbYesNo | kMbIconQuestion, "%s", "Voulez-vous arrêter le compensateur?") != kIdYes) {
         check->setChecked(true);
         return;
     }

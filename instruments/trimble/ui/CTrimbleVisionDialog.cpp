@@ -598,7 +598,7 @@ void CTrimbleVisionDialog::StartScan() {
     try {
         parameters = m_pScanner->CreateScanParameters();
         if (parameters.resolutionType != 0) {
-            Info("Scan resolution not supported : " + std::to_string(parameters.resolutionType));
+            Info("Résolution de scan non prise en charge : " + std::to_string(parameters.resolutionType));
             Show(kInterruptId, false);
             m_scanType.reset();
             m_beams.clear();
@@ -674,9 +674,8 @@ void CTrimbleVisionDialog::AddPoints(const ScanDataBlock& block) {
     points.reserve(block.points.size());
     if (block.pointFormat < 0 || block.pointFormat > 2) {
         const std::string text = "format " + std::to_string(block.pointFormat) + " inconnu";
-        m_delegate->Post([text](CTrimbleVisionDialog& d) {
-            d.Info("Error while parsing scanned points : " + text);
-        });
+        m_delegate->Post(
+            [text](CTrimbleVisionDialog& d) { d.Info("Erreur de lecture des points scannés : " + text); });
         return;
     }
     for (const ScannedPoint& p : block.points) {

@@ -147,7 +147,7 @@ TEST_F(ExportDevisTest, TheProductOpensImportsAndClosesTheDossier) {
     Messages boxes({kIdYes});
     EXPECT_TRUE(quote.ExportDevis());
     ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_EQ(boxes.texts[0], "Voulez vous exporter le devis en cours dans Ostrelan?");
+    EXPECT_EQ(boxes.texts[0], "Voulez-vous exporter le devis en cours dans Ostrelan?");
     EXPECT_EQ(product.progId, "Ostrelan");
     const std::string file = CPiece::ExchangeFilePath().string();
     EXPECT_EQ(product.calls, (std::vector<std::string>{"OuvrirDossier /dossiers/client.osl",

@@ -362,7 +362,7 @@ TEST(PieceLineTypes, RefusalsShowTheirMessage) {
     EXPECT_FALSE(std::filesystem::exists(dir.Path().parent_path() / "murs.lty"));
     ASSERT_EQ(no.texts.size(), 3u);
     EXPECT_EQ(no.texts[0], "Vous devez sélectionner des lignes dans le métré pour créer des lignes types");
-    EXPECT_EQ(no.texts[1], "Des lignes types de ce nom existent déjà voulez vous les remplacer?");
+    EXPECT_EQ(no.texts[1], "Des lignes types de ce nom existent déjà voulez-vous les remplacer?");
     EXPECT_EQ(no.texts[2].rfind("Impossible de créer le fichier", 0), 0u);
 
     CPiece quote;

@@ -314,7 +314,7 @@ TEST_F(RuleViewsTest, ReplacingTheDrawingWithoutAutocadDeletesAndRunsNothing) {
     ASSERT_EQ(boxes.texts.size(), 2u);
     EXPECT_EQ(boxes.texts[0],
               "Supprime les entités dessin, charge le dessin Autocad, et vérifie le cahier des "
-              "charges: Voulez vous continuer?");
+              "charges: Voulez-vous continuer?");
     EXPECT_EQ(boxes.texts[1], "Autocad doit être lancé pour pouvoir transférer les entités dessin");
     EXPECT_TRUE(doc.m_cahierDesCharges.m_results.empty());
     EXPECT_EQ(doc.m_lstEntities.GetAt(doc.m_lstEntities.GetCount() - 1), wall);
@@ -447,7 +447,7 @@ TEST_F(RuleViewsTest, ShowingTheRuleMarksTheBookAndKeepsTheResults) {
     for (const auto& item : menu.Items())
         texts.push_back(item.text);
     EXPECT_EQ(texts, (std::vector<std::string>{"&Tout sélectionner...", "&Sélectionner la règle...",
-                                               "&Sélectiooner l'entité...", "", "&Vérifier la règle...",
+                                               "&Sélectionner l'entité...", "", "&Vérifier la règle...",
                                                "&Afficher la règle..."}));
     SelectRecord(view, 0);
     view.ShowRule();

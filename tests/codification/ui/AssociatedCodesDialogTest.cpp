@@ -88,7 +88,7 @@ TEST_F(AssociatedCodesDialogTest, TheLastLineIsSelectedAndDeletingMovesTheSelect
     EXPECT_EQ(code.m_arrCodesAssocies.size(), 2u);
     answer = platform::kIdYes;
     Press(d, CDialogCodesAssocies::kDelete);
-    EXPECT_EQ(messages.back(), "Voulez vous supprimer l'association avec le code B?");
+    EXPECT_EQ(messages.back(), "Voulez-vous supprimer l'association avec le code B?");
     ASSERT_EQ(code.m_arrCodesAssocies.size(), 1u);
     EXPECT_EQ(List(d)->currentRow(), 0);
     EXPECT_EQ(d.Bound(), code.m_arrCodesAssocies[0].get());
@@ -122,7 +122,7 @@ TEST_F(AssociatedCodesDialogTest, AssigningToCodesThatIncludeTheEditedOneLeavesO
     ASSERT_TRUE(d.Create());
     Edit(d, CDialogCodesAssocies::kValidity)->setText("$1>2");
     Press(d, CDialogCodesAssocies::kAssign);
-    EXPECT_EQ(messages.back(), "Voulez vous affecter le code associé LAMP à un autre code?");
+    EXPECT_EQ(messages.back(), "Voulez-vous affecter le code associé LAMP à un autre code?");
     for (CCode* code : {&edited, &other, &third}) {
         int copies = 0;
         for (const auto& desc : code->m_arrCodesAssocies)

@@ -153,7 +153,7 @@ TEST_F(CodeEntryWindowsTest, ACodeIsRemovedFromItsButtonAfterTheQuestion) {
     answer = 7;
     lines.ClickButton(1, true);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Voulez vous supprimer le code BOR");
+    EXPECT_EQ(messages[0], "Voulez-vous supprimer le code BOR");
     EXPECT_NE(doc.FindCode("BOR"), nullptr);
     answer = 6;
     lines.ClickButton(1, true);

@@ -308,7 +308,7 @@ TEST_F(CodePointDialogTest, ASymbolIconIsGeneratedFromItsBlock) {
     answer = platform::kIdYes;
     Press(d, CCodePointDialog::kCreateIcon);
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1].rfind("icone existante", 0), 0u);
+    EXPECT_EQ(messages[1].rfind("icône existante", 0), 0u);
     EXPECT_EQ(ReadFile(svg), "kept");
     Press(d, platform::kIdCancel);
 }

@@ -777,7 +777,7 @@ TEST_F(CodeViewCommandsTest, ImportRulesAreAddedAfterTheSelectedOneAndMovedWithi
     Run(34832);
     EXPECT_EQ(dialogs, 1);
     ASSERT_GE(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Voulez vous supprimer la règle\nNEW2 C ?");
+    EXPECT_EQ(messages[0], "Voulez-vous supprimer la règle\nNEW2 C ?");
     EXPECT_TRUE(doc.m_bCodificationModified);
     CListeShapeImportationRulesDialog::SetRuleEditor(old);
 }
@@ -918,7 +918,7 @@ TEST_F(VerificationTest, IconsAreLookedForBesideTheCodification) {
     Add("X");
     EXPECT_FALSE(Verify());
     const std::string base = (icons / "X").string();
-    EXPECT_EQ(report, "Ni l'icone " + base + ".svg ni " + base + ".bmp n'existe\r\n");
+    EXPECT_EQ(report, "Ni l'icône " + base + ".svg ni " + base + ".bmp n'existe\r\n");
     // A path without '.' has no icon folder.
     report.clear();
     doc.m_strCodificationPath = (dir / "lib").string();

@@ -281,7 +281,7 @@ TEST_F(SettingDialogsTest, DrawingLayersEditedAndDeleted) {
     // Deleting the first layer selects the new first entry.
     Press(d, CDXFPlanDialog::kDelete);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Voulez vous supprimer le plan A?");
+    EXPECT_EQ(messages[0], "Voulez-vous supprimer le plan A?");
     EXPECT_EQ(doc.FindLayer("A"), nullptr);
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->currentRow(), 0);

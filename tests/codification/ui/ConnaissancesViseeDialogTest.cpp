@@ -109,7 +109,7 @@ TEST_F(ConnaissancesViseeTest, TheGnssValidationAsksWithTheMode) {
     answer = platform::kIdNo;
     Press(d, CDialogConnaissancesVisee::kValidateGps);
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1], "Voulez vous valider les coordonnées géographiques du GPS: mode FIXED?");
+    EXPECT_EQ(messages[1], "Voulez-vous valider les coordonnées géographiques du GPS: mode FIXED?");
     EXPECT_EQ(visee->m_nFlags & (CVisee::kKnownXY | CVisee::kKnownZ), 0u);
 }
 

@@ -59,7 +59,7 @@ TEST_F(ViseeToolboxTest, TheNearestPointsNameAfterTheQuestion) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(
         messages[0],
-        "Visée la plus proche: 7\nÉcart X: 0.500 Écart Y 0.250\nVoulez vous affecter le même numéro à la "
+        "Visée la plus proche: 7\nÉcart X: 0.500 Écart Y 0.250\nVoulez-vous affecter le même numéro à la "
         "visée courante?");
     EXPECT_EQ(current->m_strPoint, "7");
 }

@@ -49,15 +49,6 @@ if tls:
     Handler.keyfile = tls[1]
     Handler.tls_control_required = True
     Handler.tls_data_required = True
-    from pyftpdlib.handlers import TLS_DTPHandler
-
-    # Debian's pyftpdlib closes a data channel whose TLS handshake is still
-    # under way (its DTP is not readable then); later releases mend it so.
-    class DataHandler(TLS_DTPHandler):
-        def readable(self):
-            return self._ssl_accepting or super().readable()
-
-    Handler.dtp_handler = DataHandler
 
 server = FTPServer(("127.0.0.1", 0), Handler)
 with open(port_file + ".tmp", "w") as f:

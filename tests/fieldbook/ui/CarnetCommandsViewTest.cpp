@@ -206,7 +206,7 @@ TEST_F(CarnetCommandsViewTest, RenumberingAsksAndKeepsStationNames) {
     EXPECT_FALSE(v.RenumberSelection("P009"));
     EXPECT_EQ(Points(), "a S1 b c");
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Voulez vous renuméroter les visées sélectionnées à partir du numéro P009?");
+    EXPECT_EQ(messages[0], "Voulez-vous renuméroter les visées sélectionnées à partir du numéro P009?");
     answer = platform::kIdYes;
     EXPECT_TRUE(v.RenumberSelection("P009"));
     EXPECT_EQ(Points(), "P9 S1 P10 P11");
@@ -255,8 +255,8 @@ TEST_F(CarnetCommandsViewTest, CodesShiftReplaceAndSelect) {
     EXPECT_EQ(doc.m_arrVisees.GetAt(2)->m_strCode, "MUR");
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0],
-              "Voulez vous remplacer \"MUR\" par \"CLO\" dans les codes de toutes les visées sélectionnées?");
-    EXPECT_EQ(messages[1], "Voulez vous remplacer le code?");
+              "Voulez-vous remplacer \"MUR\" par \"CLO\" dans les codes de toutes les visées sélectionnées?");
+    EXPECT_EQ(messages[1], "Voulez-vous remplacer le code?");
 
     v.Rows().ClearMarkedRows();
     v.SelectByCode("");
@@ -276,7 +276,7 @@ TEST_F(CarnetCommandsViewTest, CriterionSelectionAndDeletion) {
     answer = platform::kIdOk;
     EXPECT_TRUE(v.DeleteByCriterion("ZPT>100", XCritereMode::kIndependant));
     EXPECT_EQ(Points(), "P90");
-    EXPECT_EQ(messages, (std::vector<std::string>{"Voulez vous supprimer la sélection courante?"}));
+    EXPECT_EQ(messages, (std::vector<std::string>{"Voulez-vous supprimer la sélection courante?"}));
 }
 
 TEST_F(CarnetCommandsViewTest, DeletionByCriterionKeepsObjectsThatStandOnOtherRows) {
@@ -314,7 +314,7 @@ TEST_F(CarnetCommandsViewTest, StakeOutListsAskCreateAndCount) {
     EXPECT_EQ(doc.GetCurrentStakeOutList(), list);
     EXPECT_EQ(refills, 1) << "the chooser shows the new list at once";
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0], "Aucune liste d'implantation n'est sélectionnée, voulez vous en créer une?");
+    EXPECT_EQ(messages[0], "Aucune liste d'implantation n'est sélectionnée, voulez-vous en créer une?");
     EXPECT_EQ(messages[1], "2 visée(s) ajoutée(s) à la liste d'implantation Lot A");
     EXPECT_TRUE(doc.m_arrVisees.GetAt(0)->m_nFlags & CVisee::kStakeOutMember);
 
@@ -528,7 +528,7 @@ TEST_F(CarnetCommandsViewTest, ExtractingLinkedCodesAsksAndRewritesOnlyTheSelect
     messages.clear();
     v.RunCommand(6932);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Voulez vous extraire les codes des objets liés aux visées sélectionnées");
+    EXPECT_EQ(messages[0], "Voulez-vous extraire les codes des objets liés aux visées sélectionnées");
     EXPECT_EQ(doc.m_arrVisees.GetAt(1)->m_strCode, "HAIE");
 
     // No object stands on the row: its code is what the objects give, nothing.

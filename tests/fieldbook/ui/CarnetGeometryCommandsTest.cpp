@@ -193,7 +193,7 @@ TEST_F(CarnetGeometryCommandsTest, AnglesStationHeightAndFaceTwo) {
     v.SelectRow(0, 0);
     v.RunCommand(6846);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "Voulez vous calculer les angles en fonction des coordonnées point et station pour "
+    EXPECT_EQ(boxes[0], "Voulez-vous calculer les angles en fonction des coordonnées point et station pour "
                         "toutes les visées sélectionnées?");
     EXPECT_NEAR(below.m_dDz, 150, 1e-9);
     EXPECT_NEAR(below.m_dAz, 100, 1e-9);
@@ -210,7 +210,7 @@ TEST_F(CarnetGeometryCommandsTest, AnglesStationHeightAndFaceTwo) {
     s1.m_dZst = 0;
     v.RunCommand(6438);
     ASSERT_FALSE(app.messages.empty());
-    EXPECT_EQ(app.messages.back(), "Z station: -10.000\nVoulez vous l'enregistrer?");
+    EXPECT_EQ(app.messages.back(), "Z station: -10.000\nVoulez-vous l'enregistrer?");
     EXPECT_NEAR(s1.m_dZst, -10, 1e-6);
     EXPECT_TRUE(s1.m_nFlags & 0x10);
     s1.m_nFlags = CStationVavo::kKnownZ;
@@ -239,7 +239,7 @@ TEST_F(CarnetGeometryCommandsTest, GeographicPositionsAgreeWithProj) {
     v.RunCommand(6945);
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes[0],
-              "Voulez vous calculer les latitudes, longitudes et hauteurs des visées sélectionnées?");
+              "Voulez-vous calculer les latitudes, longitudes et hauteurs des visées sélectionnées?");
     const auto out = geotest::RunWithInput(
         std::string(geotest::kCs2cs) +
             " -f %.12f +proj=lcc +lat_0=46.5 +lon_0=3 +lat_1=49 +lat_2=44 +x_0=700000 +y_0=6600000 "
@@ -268,7 +268,7 @@ TEST_F(CarnetGeometryCommandsTest, ExportToTheOutsideTableBindsNamesAndAsksBefor
     app.answer = platform::kIdNo;
     ASSERT_TRUE(v.ExportToExternalTable());
     EXPECT_EQ(app.messages,
-              (std::vector<std::string>{"Le point P2 existe déjà, voulez vous le mettre à jour?"}));
+              (std::vector<std::string>{"Le point P2 existe déjà, voulez-vous le mettre à jour?"}));
     EXPECT_EQ(Sqlite(db, "SELECT NUMERO, X, typeof(X), Y, Z FROM P ORDER BY rowid;"),
               "P2|9.000|text|9.0|9.0\n"
               "P1|1.235|text|2.5|3.25\n"

@@ -386,8 +386,8 @@ TEST_F(CarnetViewTest, CopyPasteAndRemoval) {
     answer = 1;
     EXPECT_TRUE(v.DeleteSelection(true));
     EXPECT_EQ(doc.m_arrVisees.GetCount(), 1001);
-    EXPECT_EQ(messages, (std::vector<std::string>{"Voulez vous supprimer la sélection courante?",
-                                                  "Voulez vous supprimer la sélection courante?"}));
+    EXPECT_EQ(messages, (std::vector<std::string>{"Voulez-vous supprimer la sélection courante?",
+                                                  "Voulez-vous supprimer la sélection courante?"}));
     // An edit still open when the window goes is reconciled too.
     CVisee& first = *doc.m_arrVisees.GetAt(0);
     first.m_dDsp = 10;

@@ -59,7 +59,7 @@ TEST_F(GnssCalibrationCommandsTest, TheBubbleCalibrationChecksTheReceiverFirst) 
          "L'IMU du votre GPS n'est pas activée, faire un INITRTK préalablement à la calibration."},
         {1, 4, 0.031f, "Vous devez être fixé avec HPOS < 3 cm et VPOS < 5 cm pour calibrer l'IMU"},
         {1, 5, 0.01f, "Vous devez être fixé avec HPOS < 3 cm et VPOS < 5 cm pour calibrer l'IMU"},
-        {1, 4, 0.03f, "Voulez vous calibrer la bulle de votre GPS (La procédure démarrera immédiatement)?"},
+        {1, 4, 0.03f, "Voulez-vous calibrer la bulle de votre GPS (La procédure démarrera immédiatement)?"},
     };
     for (const Case& c : cases) {
         asked.clear();

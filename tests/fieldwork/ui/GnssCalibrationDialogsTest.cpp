@@ -119,7 +119,7 @@ TEST_F(GnssCalibrationDialogsTest, TheCalibrationListsItsPointsAndAsksBeforeItsC
     }
     Answer(kIdYes);
     Click(d, CCalibrationDialog::kAnnulerCalibration);
-    EXPECT_EQ(asked.back(), "Voulez vous annuler la calibration en cours?");
+    EXPECT_EQ(asked.back(), "Voulez-vous annuler la calibration en cours?");
     EXPECT_EQ(doc.m_calibrationGnss.m_pFit, nullptr);
     EXPECT_EQ(doc.m_calibrationGnss.m_dShiftZ, 0.0);
     EXPECT_TRUE(doc.m_calibrationGnss.m_arrPoints.IsEmpty());
@@ -144,7 +144,7 @@ TEST_F(GnssCalibrationDialogsTest, DeletedPointsLeaveTheFieldBookAndBothCalibrat
     d.SelectVisees({a});
     Answer(kIdCancel);
     Click(d, CCalibrationDialog::kSupprimer);
-    EXPECT_EQ(asked.back(), "Voulez vous supprimer la sélection courante?");
+    EXPECT_EQ(asked.back(), "Voulez-vous supprimer la sélection courante?");
     EXPECT_EQ(doc.m_arrVisees.GetCount(), 2);
     Answer(kIdOk);
     Click(d, CCalibrationDialog::kSupprimer);
@@ -226,7 +226,7 @@ TEST_F(GnssCalibrationDialogsTest, LoadingAClbFileAsksForNamesAndRefusesAnotherV
     Click(d, CCalibrationDialog::kCharger);
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[1],
-              "La visée P12 existe déjà dans le carnet elle sera remplacée, voulez vous continuer?");
+              "La visée P12 existe déjà dans le carnet elle sera remplacée, voulez-vous continuer?");
     EXPECT_EQ(doc.m_arrVisees.GetCount(), before);
     EXPECT_EQ(d.Candidates().size(), 1u);
 

@@ -91,7 +91,7 @@ TEST_F(StationDialogsTest, TheSetUpStaysOpenOnAnEmptyNameAZeroHeightAndAPivot) {
     TypeOnKeypad("1.55");
     Click(d, CDialogMiseEnStation::kReleve);
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1], "La hauteur tourillon est à Zéro, voulez vous la saisir?");
+    EXPECT_EQ(messages[1], "La hauteur tourillon est à Zéro, voulez-vous la saisir?");
     EXPECT_EQ(d.Result(), -1);
     EXPECT_EQ(DialogItemText(&d, CDialogMiseEnStation::kHt), "1.550");
     Click(d, CDialogMiseEnStation::kReleve);
@@ -184,14 +184,23 @@ TEST_F(StationDialogsTest, TheSetUpsKeypadsAndTheSymbolOfItsCode) {
     EXPECT_EQ(none->shown, nullptr);
 }
 
-TEST_F(StationDialogsTest, AnglesOnlyClosedWithEscapeKeepsTheAngles) {
-    int choice = 0;
+TEST_F(StationDialogsTest, AnglesOnlyClosedWithEscapeGivesTheSightUpAndItsButtonKeepsTheAngles) {
+    int choice = -1;
     CAnglesSeulsDialog d(choice);
     ASSERT_TRUE(d.Create());
     Save(d, "381-angles-seuls.png");
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&d, &escape);
-    EXPECT_EQ(choice, 1);
+    EXPECT_EQ(choice, 0);
+    // "Enregistrer les angles seuls" bears the cancel id, and keeps the angles.
+    int kept = -1;
+    CAnglesSeulsDialog k(kept);
+    ASSERT_TRUE(k.Create());
+    auto* button = qobject_cast<QAbstractButton*>(k.GetDlgItem(CAnglesSeulsDialog::kAnglesSeuls));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(k.Result(), platform::kIdCancel);
 
     struct Case {
         int button, choice;
@@ -300,7 +309,7 @@ TEST_F(StationDialogsTest, TheSightTakesTheLocalisationFixOnYes) {
     };
     Click(d, CDialogOrientationVisee::kLocalisation);
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], "Voulez vous affecter les coordonnées de localisation obtenues avec une précision de "
+    EXPECT_EQ(asked[0], "Voulez-vous affecter les coordonnées de localisation obtenues avec une précision de "
                         "0.012 en planimétrie et 0.03 en altimétrie?");
     EXPECT_EQ(sight.m_strPoint, "7") << "No changes nothing";
     answer = kIdYes;

@@ -269,7 +269,7 @@ TEST(DaughterContours, ASquareCutSideToSideGivesEachDaughterTheNearerFace) {
     EXPECT_EQ(right->m_pContourCadastre->m_strName, "AB14-cad");
     EXPECT_EQ(made.areas, (std::vector<int>{60, 40}));
     EXPECT_TRUE(
-        messages.Shows("Voulez vous créer les contours cadastres correspondant aux contours terrains"));
+        messages.Shows("Voulez-vous créer les contours cadastres correspondant aux contours terrains"));
     EXPECT_GT(site.modified, 0);
     document.RemoveEntity(division.get());
 }
@@ -319,7 +319,7 @@ TEST(DaughterContours, AFaceLeftOverIsOfferedToTheDaughtersWithoutFieldContour) 
     ASSERT_NE(second->m_pContourCadastre, nullptr);
     EXPECT_EQ(second->m_dSurfaceGraphique, 70);
     EXPECT_EQ(made.daughters, (std::vector<std::string>{"13", "15"}));
-    EXPECT_TRUE(messages.Shows("Voulez vous créer le contour cadastre pour la parcelle fille AB 14 avec une "
+    EXPECT_TRUE(messages.Shows("Voulez-vous créer le contour cadastre pour la parcelle fille AB 14 avec une "
                                "superficie graphique de 70 m²"));
     document.RemoveEntity(division.get());
 }
@@ -527,11 +527,13 @@ TEST(CadastreAreas, MotherChecksStopOrWarnInTheirOrder) {
          "Problème sur la parcelle AB 12: Une parcelle mère doit obligatoirement être définie par un contour "
          "terrain"},
         {"no owners", 1010, true, false, true, false, false,
-         "Vous devez renseigner un nom de propriétaire pour la parcelle fille Section AB numero 13"},
+         "Vous devez renseigner un nom de propriétaire pour la parcelle fille Section AB numéro 13"},
         {"open daughter", 1010, true, true, false, false, false,
-         "La parcelle fille 13 de 12 a un contour terrain A qui n'est pas fermé\nFermez ce contour pour continuer"},
+         "La parcelle fille 13 de 12 a un contour terrain A qui n'est pas fermé\nFermez ce contour pour "
+         "continuer"},
         {"unsurveyed daughter without cadastral contour", 1010, true, true, true, true, false,
-         "L'ensemble des parcelles filles doit être associé à un contour cadastre pour permettre le calcul des "
+         "L'ensemble des parcelles filles doit être associé à un contour cadastre pour permettre le calcul "
+         "des "
          "compensations"},
     };
     for (const Case& c : cases) {

@@ -152,7 +152,8 @@ TEST(CaseDialogs, GeneralisingCopiesOnlyTheSharedRecordsToTheOtherBoxes) {
         qobject_cast<QComboBox*>(d.GetDlgItem(CEditerCaseDialog::kTypePlan))->setCurrentText("BDU");
         Click(d, CEditerCaseDialog::kGeneraliser);
         ASSERT_EQ(messages.shown.size(), 1u);
-        EXPECT_EQ(messages.shown[0], "Voulez vous généraliserles informations saisies à l'ensemble des casés?");
+        EXPECT_EQ(messages.shown[0],
+                  "Voulez-vous généraliserles informations saisies à l'ensemble des casés?");
         if (answer == platform::kIdNo) {
             EXPECT_EQ(other.m_idLoc.m_strCentre, "");
             EXPECT_EQ(box.m_idLoc.m_strCentre, "");
@@ -233,7 +234,8 @@ TEST(CaseDialogs, DeletingAndGeneralisingTheCommuneActOnTheBoxsStreets) {
     Type(d, CEditerVoiesDialog::kInsee, "31002");
     Click(d, CEditerVoiesDialog::kGeneraliserCommune);
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0], "Voulez vous généraliser la commune L'UNION code INSEE 31002 à l'ensemble des voies");
+    EXPECT_EQ(messages.shown[0],
+              "Voulez-vous généraliser la commune L'UNION code INSEE 31002 à l'ensemble des voies");
     for (const auto& v : box.m_arrVoies) {
         EXPECT_EQ(v->m_strCommune, "L'UNION");
         EXPECT_EQ(v->m_strInsee, "31002");
@@ -241,7 +243,7 @@ TEST(CaseDialogs, DeletingAndGeneralisingTheCommuneActOnTheBoxsStreets) {
 
     // The first of three: the new first is selected.
     Click(d, CEditerVoiesDialog::kSupprimerVoie);
-    EXPECT_EQ(messages.shown.back(), "Voulez vous supprimer la voie RUE HAUTE?");
+    EXPECT_EQ(messages.shown.back(), "Voulez-vous supprimer la voie RUE HAUTE?");
     EXPECT_EQ(Names(box), (std::vector<std::string>{"RUE BASSE", "IMPASSE DES LILAS"}));
     EXPECT_EQ(d.Selection(), 0);
     EXPECT_EQ(list->currentRow(), 0);

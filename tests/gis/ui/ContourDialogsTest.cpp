@@ -115,7 +115,7 @@ TEST_F(ContourDialogsTest, DeletionStopsAtAContourAParcelUsesThoseBeforeItGone) 
     Select(d, {0, 1, 2});
     Click(d, CContourDialog::kDelete);
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0], "Voulez vous supprimer les contours sélectionnés");
+    EXPECT_EQ(shown[0], "Voulez-vous supprimer les contours sélectionnés");
     EXPECT_EQ(shown[1], "Le contour est référencé dans la parcelle AB 12 supprimez cette référence pour "
                         "pouvoir le supprimer");
     EXPECT_EQ(doc.GetContours(), (std::vector<CContour*>{used, after}));
@@ -181,7 +181,7 @@ TEST_F(ContourDialogsTest, AChangedFormulaRebuildsOnlyWhenTheUserAgrees) {
         ASSERT_EQ(shown.size(), 1u) << c.typed;
         EXPECT_EQ(shown[0],
                   "Vous avez modifié la formule si vous continuez les informations sur les liaisons "
-                  "seront perdues: voulez vous continuer?");
+                  "seront perdues: voulez-vous continuer?");
         EXPECT_EQ(contour->m_strPointsDescription, c.kept) << c.typed;
         EXPECT_EQ(contour->Links().size(), c.links) << c.typed;
     }

@@ -176,10 +176,12 @@ TEST_F(DMPCDialogsTest, RenamingPrefixesTheFieldNameAndRefusesANameTheFieldBookH
         return platform::kIdYes;
     });
     kst::test::Click(d, XDMPCDialog::kRenommer);
-    EXPECT_EQ(shown, (std::vector<std::string>{
-                         "Voulez vous renommer les points cadastres en préfixant les points terrains avec la lettre R?",
-                         "Impossible de renommer le point C3, le point R12 existe déjà dans le carnet",
-                         "Le point C9 n'existe pas dans le carnet"}));
+    EXPECT_EQ(
+        shown,
+        (std::vector<std::string>{
+            "Voulez-vous renommer les points cadastres en préfixant les points terrains avec la lettre R?",
+            "Impossible de renommer le point C3, le point R12 existe déjà dans le carnet",
+            "Le point C9 n'existe pas dans le carnet"}));
     std::vector<std::string> rows;
     for (const auto& point : dmpc.m_arrPointsCalage)
         rows.push_back(point->GetRow());
@@ -215,7 +217,7 @@ TEST_F(DMPCDialogsTest, TheListDeletesTheDocumentClickedOfTwoEqualRows) {
     d.List()->clearSelection();
     d.List()->item(1)->setSelected(true);
     kst::test::Click(d, XDMPCListeDialog::kSupprimer);
-    EXPECT_EQ(shown, std::vector<std::string>{"Voulez vous supprimer les dmpc sélectionnés"});
+    EXPECT_EQ(shown, std::vector<std::string>{"Voulez-vous supprimer les dmpc sélectionnés"});
     EXPECT_EQ(doc.GetDMPCs(), (std::vector<XDMPC*>{rows[0], rows[2]}));
     EXPECT_EQ(d.List()->count(), 2);
 
@@ -314,10 +316,11 @@ TEST_F(DaughterCutTest, TheListCutsTheSelectedDocumentIntoTheDaughtersContours) 
         Click(e, 1);
     });
     Click(d, XDMPCListeDialog::kCalculerSuperficies);
-    EXPECT_EQ(shown, (std::vector<std::string>{
-                         "Voulez vous créer les contours cadastres correspondant aux contours terrains",
-                         "Voulez vous créer le contour cadastre pour la parcelle fille AB 14 avec une superficie "
-                         "graphique de 60 m²"}));
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{
+                  "Voulez-vous créer les contours cadastres correspondant aux contours terrains",
+                  "Voulez-vous créer le contour cadastre pour la parcelle fille AB 14 avec une superficie "
+                  "graphique de 60 m²"}));
     EXPECT_EQ(proposed, "AB13-cad");
     ASSERT_NE(left->m_pContourCadastre, nullptr);
     EXPECT_EQ(left->m_pContourCadastre, doc.FindContour("AB13-cad"));

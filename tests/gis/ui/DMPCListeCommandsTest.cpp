@@ -181,7 +181,7 @@ TEST_F(DMPCListeCommandsTest, GeneratingDrawsIntoTheSurveyAndAsksBeforeReplacing
     // No keeps the drawing; Yes replaces it by a new one of the same make.
     answer = platform::kIdNo;
     Click(d, XDMPCListeDialog::kGenererDMPC);
-    EXPECT_EQ(shown, std::vector<std::string>{"Le DMPC a déjà été généré voulez vous le regénérer?"});
+    EXPECT_EQ(shown, std::vector<std::string>{"Le DMPC a déjà été généré voulez-vous le regénérer?"});
     EXPECT_EQ(Drawing(), first);
     answer = platform::kIdYes;
     Click(d, XDMPCListeDialog::kGenererDMPC);

@@ -141,7 +141,7 @@ TEST_F(ExportAttributsDialogTest, LinesAreAddedModifiedAndRemovedAndAChangedDefi
     answer = 7;
     d.LineList()->setCurrentRow(0);
     kst::test::PressButton(d, CExportAttributsDialog::kRemove);
-    EXPECT_EQ(messages.back(), "Voulez vous supprimer NOUVEAU2\t");
+    EXPECT_EQ(messages.back(), "Voulez-vous supprimer NOUVEAU2\t");
     EXPECT_EQ(d.LineList()->count(), 2);
     answer = 6;
     d.LineList()->setCurrentRow(0);

@@ -24,11 +24,11 @@ TEST(GisExchangeDialogs, MessagesAndQuestionsGoToTheProgramsMessageBox) {
     };
     for (const Case& c : {Case{6, true}, Case{7, false}, Case{1, false}}) {
         app.answer = c.answer;
-        EXPECT_EQ(dialogs.AskYesNo("Voulez vous ?"), c.yes) << c.answer;
+        EXPECT_EQ(dialogs.AskYesNo("Voulez-vous ?"), c.yes) << c.answer;
         EXPECT_EQ(app.types.back(), 36u);
     }
-    dialogs.StatusText("Echec OGR");
-    EXPECT_EQ(app.status.back(), "Echec OGR");
+    dialogs.StatusText("Échec OGR");
+    EXPECT_EQ(app.status.back(), "Échec OGR");
 }
 
 TEST(GisExchangeDialogs, TheProgressRunsFromItsFirstStepToTheEndOfTheBusyRun) {

@@ -154,7 +154,7 @@ TEST_F(ListeShapeRecordDialogTest, AReferencedTableIsKeptAndTheLastOneClosesTheD
     ASSERT_TRUE(d.Create());
     answer = 7;
     kst::test::PressButton(d, CListeShapeRecordDialog::kDeleteTable);
-    EXPECT_EQ(messages, std::vector<std::string>{"Etes vous sur de vouloir supprimer la table Regards"});
+    EXPECT_EQ(messages, std::vector<std::string>{"Êtes-vous sûr de vouloir supprimer la table Regards"});
     answer = 6;
     kst::test::PressButton(d, CListeShapeRecordDialog::kDeleteTable);
     ASSERT_EQ(messages.size(), 3u);

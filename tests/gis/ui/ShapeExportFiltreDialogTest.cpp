@@ -117,7 +117,7 @@ TEST_F(ShapeExportFiltreDialogTest, AnExistingModelFileIsReplacedOnlyOnYes) {
     stored.m_arrTables = {"Regards", "Fosses"}; // Fosses is no longer a table of the site
     stored.m_arrThemes = {"RESEAUX"};
     ASSERT_TRUE(stored.Save(doc.GetCodificationPathBase()));
-    const char* question = "Le fichier modèle existe déjà voulez vous le remplacer?";
+    const char* question = "Le fichier modèle existe déjà voulez-vous le remplacer?";
 
     CShapeExportFilter model = stored;
     CShapeExportFiltreDialog d(&doc, model);

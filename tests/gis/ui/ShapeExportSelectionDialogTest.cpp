@@ -58,7 +58,8 @@ TEST(CShapeExportSelectionDialog, ModelsAreListedDeletedMadeAndHandedOver) {
         d.Models()->item(0)->setSelected(true);
         d.Models()->item(2)->setSelected(true);
         kst::test::PressButton(d, CShapeExportSelectionDialog::kDelete);
-        EXPECT_EQ(messages, std::vector<std::string>{"Etes vous de vouloir supprimer tous les modèles sélectionnés?"});
+        EXPECT_EQ(messages, std::vector<std::string>{
+                                "Êtes-vous sûr de vouloir supprimer tous les modèles sélectionnés?"});
         EXPECT_EQ(d.Models()->count(), 3) << "No deletes nothing";
         answer = platform::kIdYes;
         kst::test::PressButton(d, CShapeExportSelectionDialog::kDelete);

@@ -114,7 +114,7 @@ TEST_F(TrimbleSensorTest, ADriverNameThatIsEmptyNotBareOrNotRegisteredLoadsNothi
     sensor.SetRecepThreadInfo(&doc.m_linkInstrument, &doc);
     doc.m_linkInstrument.CMDassembly.clear();
     EXPECT_FALSE(sensor.ConnectDriver());
-    EXPECT_TRUE(HasMessage("Problème du fichier Driveur sta: Vous devez configurer un chemin d'accès pour le "
+    EXPECT_TRUE(HasMessage("Problème du fichier pilote sta : Vous devez configurer un chemin d'accès pour le "
                            "pilote de l'appareil"));
     for (const char* name : {"../x", "/usr/lib/Fake.Sensor.dll", "Absent.dll"}) {
         doc.m_linkInstrument.CMDassembly = name;
@@ -281,7 +281,7 @@ TEST_F(TrimbleSensorTest, AFailedConnectionIsToldByItsKind) {
     sensor.SetRecepThreadInfo(&doc.m_linkInstrument, &doc);
     ASSERT_TRUE(sensor.ConnectDriver());
     EXPECT_FALSE(sensor.OnConnect());
-    EXPECT_TRUE(HasMessage("Timeout\n\tpas de réponse"));
+    EXPECT_TRUE(HasMessage("Délai d'attente dépassé\n\tpas de réponse"));
     EXPECT_EQ(doc.m_linkInstrument.CurrentAction, 0);
 }
 
@@ -416,8 +416,8 @@ TEST_F(TrimbleSensorTest, AFailedMeasureTravelsAsItsStatusRecord) {
     const CSensorStatut s = CTrimbleSensor::StatusOf(
         SensorError(ErrorKind::InvalidMeasurement, "Mesure invalide", InvalidReasons{true, false, true}));
     EXPECT_EQ(s.code, 9);
-    EXPECT_EQ(s.message, "Mesure invalide : Standard deviation not reached : Targets distance is not between "
-                         "defined limits");
+    EXPECT_EQ(s.message, "Mesure invalide : écart type non atteint : distance des cibles hors des limites "
+                         "définies");
     EXPECT_EQ(CTrimbleSensor::StatusOf(SensorError(ErrorKind::Busy, "x")).code, 3);
     EXPECT_EQ(CTrimbleSensor::StatusOf(std::runtime_error("x")).code, 13);
 }

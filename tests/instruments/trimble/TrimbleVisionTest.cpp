@@ -254,7 +254,7 @@ TEST_F(PlyTest, UnwritableFolderFailsAndLeavesNothing) {
     std::ofstream(dir / "job") << "x";
     PlyWrite r = WriteBinaryPlyPoints(dir / "job" / "scan.ply", {ScanPoint{1, 2, 3}}, false);
     EXPECT_EQ(r, PlyWrite::HeaderFailed);
-    EXPECT_EQ(PlyWriteMessage(r), "Failed to save PLY");
+    EXPECT_EQ(PlyWriteMessage(r), "Échec de l'enregistrement du fichier PLY");
     EXPECT_EQ(Read(dir / "job"), "x");
     std::size_t entries = 0;
     for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir)) ++entries;
@@ -265,7 +265,7 @@ TEST_F(PlyTest, MissingFolderFailsAndLeavesNothing) {
     auto path = dir / "absent" / "scan.ply";
     PlyWrite r = WriteBinaryPlyPoints(path, {ScanPoint{1, 2, 3}}, true);
     EXPECT_EQ(r, PlyWrite::HeaderFailed);
-    EXPECT_EQ(PlyWriteMessage(r), "Failed to save PLY");
+    EXPECT_EQ(PlyWriteMessage(r), "Échec de l'enregistrement du fichier PLY");
     EXPECT_TRUE(std::filesystem::is_empty(dir));
     EXPECT_EQ(PlyWriteMessage(PlyWrite::DataFailed), "Erreur d'enregistrement du fichier PLY");
 }

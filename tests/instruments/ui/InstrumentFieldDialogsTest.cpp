@@ -326,7 +326,7 @@ TEST_F(InstrumentFieldDialogsTest, TheAngleToSetFromTheKeypadOrASight) {
         EXPECT_EQ(field->text(), "150.0000");
         EXPECT_EQ(dialog.Caret(), 7);
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0], "Voulez vous affecter la valeur de la visée avant depuis la station S2 "
+        EXPECT_EQ(messages[0], "Voulez-vous affecter la valeur de la visée avant depuis la station S2 "
                                "jusqu'à la station courante?");
         // No: the bearing to S2, due north.
         reply = platform::kIdNo;

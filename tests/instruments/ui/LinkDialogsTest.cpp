@@ -281,7 +281,7 @@ TEST_F(LinkDialogsTest, TheConnectionDialogsRefusalsAndDeletion) {
                           d.Press(platform::kIdOk);
                       }),
               platform::kIdOk);
-    EXPECT_EQ(messages, std::vector<std::string>{"Voulez vous supprimer le pilote B.sta?"});
+    EXPECT_EQ(messages, std::vector<std::string>{"Voulez-vous supprimer le pilote B.sta?"});
     EXPECT_FALSE(fs::exists(fs::path(GetPilotePath()) / "B.sta"));
     EXPECT_EQ(link.PilotFileName, "A.sta");
 
@@ -364,7 +364,7 @@ TEST_F(LinkDialogsTest, ADriverIsImportedWithItsScriptsAndTheModelsConstant) {
 
 namespace {
 
-TEST_F(LinkDialogsTest, AnUnknownMountPointOffersTheSourceTablesLines) {
+TEST_F(LinkDialogsTest, AnUnknownMountPointOffersTheCastersStreamRowsOnly) {
     InstallLinkDialogs();
     // The table as a caster sends it, a line cut across two pieces.
     const std::vector<std::string> table = {
@@ -393,18 +393,16 @@ TEST_F(LinkDialogsTest, AnUnknownMountPointOffersTheSourceTablesLines) {
     std::string mount = "near";
     EXPECT_FALSE(CheckMountPoint(mount, table));
     EXPECT_EQ(title, "CASTER Table source");
-    EXPECT_EQ(shown, (std::vector<std::string>{"SOURCETABLE 200 OK", "Content-Type: text/plain",
-                                               "STR;NEAR;Site;RTCM 3.2;1077(1);2;GPS;NET;FRA", "STR;FA",
-                                               "R;Other;RTCM 3.2", "ENDSOURCETABLE"}));
+    // The caster's stream rows only, a row cut between two chunks whole.
+    EXPECT_EQ(shown, (std::vector<std::string>{"NEAR — Site — RTCM 3.2", "FAR — Other — RTCM 3.2"}));
     EXPECT_EQ(mount, "near");
-    pick = 2;
+    pick = 0;
     EXPECT_TRUE(CheckMountPoint(mount, table));
     EXPECT_EQ(mount, "NEAR");
-    // A line without the field gives an empty name, as chosen.
-    pick = 0;
+    pick = 1;
     mount = "near";
     EXPECT_TRUE(CheckMountPoint(mount, table));
-    EXPECT_EQ(mount, "");
+    EXPECT_EQ(mount, "FAR");
 }
 
 TEST_F(LinkDialogsTest, AMountPointOfARealCasterIsAskedInItsSourceTableWhenItsCaseDiffers) {
@@ -426,7 +424,7 @@ TEST_F(LinkDialogsTest, AMountPointOfARealCasterIsAskedInItsSourceTableWhenItsCa
             return d.Result();
         }
         for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->text().startsWith("STR;")) list->setCurrentRow(i);
+            if (list->item(i)->text().startsWith("MOUNT1 ")) list->setCurrentRow(i);
         d.Press(platform::kIdOk);
         return d.Result();
     });

@@ -500,7 +500,7 @@ TEST_F(LinkSubDialogsTest, TheVariablesDefaultsAreAskedAndFillTheGridAgain) {
         d.Press(platform::kIdOk);
     });
     EXPECT_EQ(messages,
-              (std::vector<std::string>(2, "Voulez vous affecter à chaque paramètre sa valeur par défaut?")));
+              (std::vector<std::string>(2, "Voulez-vous affecter à chaque paramètre sa valeur par défaut?")));
     EXPECT_EQ(link.LocalVariables[1]->valeur, "1");
     EXPECT_EQ(link.LocalVariables[2]->valeur, "def");
 }
@@ -601,8 +601,8 @@ TEST_F(LinkSubDialogsTest, TheCompanionAddressIsReadFromAndWrittenToTheAssembly)
     EXPECT_EQ(link.CMDassembly, "192.168.0.9:2000");
     EXPECT_EQ(messages,
               (std::vector<std::string>{"Remplissez le champ IPAdresse et Port pour pouvoir valider",
-                                        "Voulez vous utiliser les valeurs par défaut?",
-                                        "Voulez vous utiliser les valeurs par défaut?"}));
+                                        "Voulez-vous utiliser les valeurs par défaut?",
+                                        "Voulez-vous utiliser les valeurs par défaut?"}));
 }
 
 // --- Importer un pilote ---

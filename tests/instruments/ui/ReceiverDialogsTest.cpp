@@ -176,7 +176,7 @@ TEST_F(ReceiverDialogsTest, TheToolboxCalibratesAndGivesTheReceptionBackOnClosin
     const Words messages = host.Messages();
     ASSERT_EQ(messages.size(), 5u);
     EXPECT_EQ(messages[1], "Bulle calibrée avec succés");
-    EXPECT_EQ(messages[3], "Echec de la procédure");
+    EXPECT_EQ(messages[3], "Échec de la procédure");
     EXPECT_NE(messages[4].find("incliner le récepteur de 15°"), std::string::npos);
     const std::string mode = BuildHiTargetFrame("MH", std::string(1, '\x01'));
     EXPECT_EQ(Sent(),
@@ -266,7 +266,7 @@ TEST_F(ReceiverDialogsTest, TheRecordingManagerStartsARecordingAndFormatsTheCard
             // Formatting: No sends nothing but the refresh; Yes the "FD" 00 00.
             reply = kIdNo;
             d.Press(CHiTargetFileRecordDialog::kFormatId);
-            EXPECT_EQ(boxes.back(), "Êtes vous sûr de vouloir formater la carte mémoire?");
+            EXPECT_EQ(boxes.back(), "Êtes-vous sûr de vouloir formater la carte mémoire?");
             EXPECT_EQ(Sent().find("$$FD"), std::string::npos);
             reply = kIdYes;
             d.Press(CHiTargetFileRecordDialog::kFormatId);

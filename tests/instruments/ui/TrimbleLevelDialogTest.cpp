@@ -104,7 +104,7 @@ TEST_F(TrimbleLevelDialogTest, SwitchingTheCompensatorOffIsConfirmed) {
         Check(d)->setChecked(true);
         d.Press(Dialog::kCompensatorId);
     });
-    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Voulez vous arrêter le compensateur?"), 2);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Voulez-vous arrêter le compensateur?"), 2);
     EXPECT_EQ(Count("SetCompensatorEnabled:0"), 1);
     EXPECT_EQ(Count("SetCompensatorEnabled:1"), 1);
     EXPECT_EQ(host.Reports(), (std::vector<std::string>{"Compensateur désactivé", "Compensateur activé"}));

@@ -311,7 +311,8 @@ TEST_F(TrimbleVisionScanTest, ACompleteScanStartsAtOnceAndIsSavedInTheJobFolder)
             30s));
         EXPECT_EQ(sensor.ScanSubscribers(), 3u);
         ASSERT_TRUE(kst::test::PumpUntil(
-            [&] { return Text(d, Dialog::kInfoId).rfind("Error while parsing scanned points : ", 0) == 0; }, 30s));
+            [&] { return Text(d, Dialog::kInfoId).rfind("Erreur de lecture des points scannés : ", 0) == 0; },
+            30s));
         sensor.RaiseScanState(0);
         sensor.Drain();
         ASSERT_TRUE(kst::test::PumpUntil([&] { return !dialog.IsScanning(); }, 30s));
@@ -410,7 +411,7 @@ TEST_F(TrimbleVisionScanTest, AResolutionItCannotSetStartsNothing) {
     Dialog dialog(&sensor, kSSeries, &doc);
     Run(dialog, [&](GModalDialog& d) {
         dialog.ChooseScanType(2);
-        EXPECT_EQ(Text(d, Dialog::kInfoId), "Scan resolution not supported : 2");
+        EXPECT_EQ(Text(d, Dialog::kInfoId), "Résolution de scan non prise en charge : 2");
         EXPECT_FALSE(dialog.IsScanning());
     });
     EXPECT_TRUE(Calls("BeginStartScan").empty());

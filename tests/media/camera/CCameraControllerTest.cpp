@@ -129,12 +129,18 @@ TEST(CameraController, ResultCodesShowTheirTextAfterThePrefix) {
     EXPECT_TRUE(CCameraController::ReportCameraError(0));
     EXPECT_TRUE(messages.texts.empty());
     const std::pair<int, const char*> cases[] = {
-        {1, "Invalid Argument"}, {2, "Invalid State"},   {3, "IO Error"}, {4, "Unsupported Function"},
-        {5, "Internal Error"},   {6, "Buffer Overflow"}, {9, ""},         {-1, ""},
+        {1, "Argument invalide"},
+        {2, "État invalide"},
+        {3, "Erreur d'entrée-sortie"},
+        {4, "Fonction non prise en charge"},
+        {5, "Erreur interne"},
+        {6, "Dépassement de tampon"},
+        {9, ""},
+        {-1, ""},
     };
     for (const auto& [code, text] : cases) {
         EXPECT_FALSE(CCameraController::ReportCameraError(code));
-        EXPECT_EQ(messages.texts.back(), std::string("Toughbook API Error: ") + text);
+        EXPECT_EQ(messages.texts.back(), std::string("Erreur de la caméra : ") + text);
         EXPECT_EQ(messages.styles.back(), 0x30u);
     }
 }
@@ -144,19 +150,19 @@ TEST(CameraController, WithoutAGraphOperationsAnswerInvalidState) {
     std::int32_t value = 0;
     double factor = 0;
     const std::pair<std::function<std::int32_t()>, const char*> cases[] = {
-        {[&] { return controller.StartPreview(); }, "Graph instance is null."},
-        {[&] { return controller.SaveSnapshot("/tmp/a.jpg"); }, "Graph instance is null."},
-        {[&] { return controller.StartRecording("/tmp/a.avi"); }, "Grabber instance is null."},
-        {[&] { return controller.SetZoomFactor(2.0); }, "Graph instance is null."},
-        {[&] { return controller.GetZoomFactor(&factor); }, "Graph instance is null."},
-        {[&] { return controller.GetOrientationMode(&value); }, "Graph instance is null."},
-        {[&] { return controller.DeleteCameraGraph(); }, "Graph instance is null."},
-        {[&] { return controller.NotifyDisplayModeChanged(); }, "Graph instance is null."},
+        {[&] { return controller.StartPreview(); }, "Aucune chaîne vidéo."},
+        {[&] { return controller.SaveSnapshot("/tmp/a.jpg"); }, "Aucune chaîne vidéo."},
+        {[&] { return controller.StartRecording("/tmp/a.avi"); }, "Aucune capture d'image."},
+        {[&] { return controller.SetZoomFactor(2.0); }, "Aucune chaîne vidéo."},
+        {[&] { return controller.GetZoomFactor(&factor); }, "Aucune chaîne vidéo."},
+        {[&] { return controller.GetOrientationMode(&value); }, "Aucune chaîne vidéo."},
+        {[&] { return controller.DeleteCameraGraph(); }, "Aucune chaîne vidéo."},
+        {[&] { return controller.NotifyDisplayModeChanged(); }, "Aucune chaîne vidéo."},
         {[&] {
              std::string t = "x";
              return controller.AddTitleText(&t, 1, {}, 0, 20);
          },
-         "Grabber instance is null."},
+         "Aucune capture d'image."},
     };
     for (const auto& [call, text] : cases) {
         EXPECT_EQ(call(), kCameraInvalidState);
@@ -172,12 +178,12 @@ TEST(CameraController, TheCameraListChecksItsArguments) {
     VideoDeviceInfo records[3];
     std::int32_t count = 3;
     EXPECT_EQ(controller.ListCameraDevices(nullptr, &count), kCameraInvalidArgument);
-    EXPECT_EQ(controller.GetLastError(), "Preview instance is null.");
+    EXPECT_EQ(controller.GetLastError(), "Aucune fenêtre d'aperçu.");
     EXPECT_EQ(controller.ListCameraDevices(records, nullptr), kCameraInvalidArgument);
-    EXPECT_EQ(controller.GetLastError(), "Camera number buffer is null.");
+    EXPECT_EQ(controller.GetLastError(), "Aucun emplacement pour le nombre de caméras.");
     count = -1;
     EXPECT_EQ(controller.ListCameraDevices(records, &count), kCameraInvalidArgument);
-    EXPECT_EQ(controller.GetLastError(), "Camera number is invalid.");
+    EXPECT_EQ(controller.GetLastError(), "Numéro de caméra invalide.");
     count = 0;
     EXPECT_EQ(controller.ListCameraDevices(records, &count), kCameraOk);
     count = 3;
@@ -188,7 +194,7 @@ TEST(CameraController, TheCameraListChecksItsArguments) {
     auto previous = SetVideoDeviceProvider(empty);
     count = 3;
     EXPECT_EQ(controller.ListCameraDevices(records, &count), kCameraInvalidArgument);
-    EXPECT_EQ(controller.GetLastError(), "There is no camera device.");
+    EXPECT_EQ(controller.GetLastError(), "Aucune caméra n'est branchée.");
     SetVideoDeviceProvider(previous);
 }
 
@@ -230,9 +236,9 @@ TEST_F(CameraControllerTest, PhotosAreWrittenInTheFourTypesWithTheFramesSize) {
     const std::int32_t tif = controller.SaveSnapshot((dir.Path() / "a.tif").string());
     EXPECT_EQ(tif, kCameraInvalidArgument);
     EXPECT_FALSE(CCameraController::ReportCameraError(tif));
-    EXPECT_EQ(messages.texts.back(), "Toughbook API Error: Invalid Argument");
+    EXPECT_EQ(messages.texts.back(), "Erreur de la caméra : Argument invalide");
     EXPECT_EQ(controller.SaveSnapshot(""), kCameraInternalError);
-    EXPECT_EQ(controller.GetLastError(), "File path is null.");
+    EXPECT_EQ(controller.GetLastError(), "Aucun chemin de fichier.");
 
     const struct {
         const char* name;
@@ -297,9 +303,9 @@ TEST_F(CameraControllerTest, ATextSizeOfZeroGivesInvalidArgumentAndNoOverlay) {
     WriteKeyCamera("Chantier", 4, 4, 0, 0xFFFFFF);
     Messages messages;
     EXPECT_EQ(controller.RefreshTitleOverlay(), kCameraInvalidArgument);
-    EXPECT_EQ(controller.GetLastError(), "Font size is invalid.");
+    EXPECT_EQ(controller.GetLastError(), "Taille de police invalide.");
     ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_EQ(messages.texts[0], "Toughbook API Error: Invalid Argument");
+    EXPECT_EQ(messages.texts[0], "Erreur de la caméra : Argument invalide");
     auto* text = dynamic_cast<TextOverlayTransform*>(controller.GetGraph()->GetTextAdditor());
     EXPECT_TRUE(text->GetTexts().empty());
 }
@@ -347,15 +353,16 @@ TEST_F(CameraControllerTest, ASourceWithoutControlsFailsThosesOperationsAndTheRe
     EXPECT_EQ(controller.GetImageProperty(0, &value), kCameraInvalidArgument);
     EXPECT_EQ(controller.GetImagePropertyRange(2, &minimum, &maximum, &step), kCameraInvalidArgument);
     EXPECT_EQ(controller.SetImageProperty(6, 10), kCameraInvalidArgument);
-    EXPECT_EQ(controller.GetLastError(), "Can't set image property.");
-    const std::pair<int, const char*> focus[] = {
-        {0, "Can't set auto focus."}, {1, "Can't set near focus."}, {2, "Can't set far focus."}};
+    EXPECT_EQ(controller.GetLastError(), "Impossible de modifier le réglage de l'image.");
+    const std::pair<int, const char*> focus[] = {{0, "Impossible de régler la mise au point automatique."},
+                                                 {1, "Impossible de régler la mise au point proche."},
+                                                 {2, "Impossible de régler la mise au point lointaine."}};
     for (const auto& [m, text] : focus) {
         EXPECT_EQ(controller.SetFocusMode(m), kCameraUnsupported);
         EXPECT_EQ(controller.GetLastError(), text);
     }
     EXPECT_EQ(controller.SetFocusMode(3), kCameraInvalidArgument);
-    EXPECT_EQ(controller.GetLastError(), "Undefined focus mode.");
+    EXPECT_EQ(controller.GetLastError(), "Mode de mise au point inconnu.");
     EXPECT_EQ(controller.GetFocusMode(&mode), kCameraUnsupported);
     EXPECT_EQ(controller.IsAutoFocus(&automatic), kCameraUnsupported);
     EXPECT_EQ(controller.SetAutoFocus(true), kCameraUnsupported);
