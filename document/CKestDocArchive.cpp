@@ -22,6 +22,7 @@
 #include "media/multimedia/XMultimedia.h"
 #include "platform/archive/Archive.h"
 #include "platform/system/FileReplace.h"
+#include "platform/system/FileLockError.h"
 #include "platform/text/SystemError.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
@@ -264,7 +265,7 @@ bool CKestDoc::PrepareSiteOpening(std::string& path) {
         // file system without locks): no one else could see this program
         // on the site, so it is not written from here.
         Tell(FillText(GetString(59730), {path, platform::FileLock::LockFileOf(path).string(),
-                                         LockFailureText(m_siteLock.LastError())}));
+                                         LockFailureText(platform::LastLockError())}));
         m_strReadOnlySite = path;
         return true;
     case platform::FileLock::Result::kUnsafe:

@@ -1,4 +1,5 @@
 #include "platform/system/FileLock.h"
+#include "platform/system/FileLockError.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -22,6 +23,8 @@ struct Held {
     int owners = 0;
     pid_t process = 0; // a child made by fork has the table, not the locks
 };
+thread_local int t_lockError = 0;
+
 std::map<std::string, Held>& HeldLocks() {
     static std::map<std::string, Held> held;
     return held;
@@ -73,6 +76,47 @@ bool HeldByAnother(int fd) {
     return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
 }
 
+// The lock file exists and this user cannot open it for writing: held
+// elsewhere, or removed (kTaken: to be made again) when no one holds it.
+FileLock::Result TakeFromAnotherUser(const std::filesystem::path& lockFile, LockHolder* holder) {
+    const int fd = ::open(lockFile.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        // Not even readable: whether it is held cannot be known.
+        t_lockError = errno;
+        std::fprintf(stderr, "kestrane: %s: %s\n", lockFile.c_str(), std::strerror(t_lockError));
+        return t_lockError == ELOOP ? FileLock::Result::kUnsafe : FileLock::Result::kFailed;
+    }
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0 || !IsLockFile(opened)) {
+        ::close(fd);
+        return FileLock::Result::kUnsafe;
+    }
+    if (HeldByAnother(fd)) {
+        if (holder) *holder = ReadHolder(fd);
+        ::close(fd);
+        return FileLock::Result::kHeldElsewhere;
+    }
+    // Left behind. A read lock keeps its owner's program, should it come
+    // back now, from taking it while it is removed: that program then
+    // finds it held and its name gone, and takes the new one.
+    struct flock shared = {};
+    shared.l_type = F_RDLCK;
+    shared.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &shared) != 0) {
+        if (holder) *holder = ReadHolder(fd);
+        ::close(fd);
+        return FileLock::Result::kHeldElsewhere;
+    }
+    const bool removed = SameFile(fd, lockFile) && ::unlink(lockFile.c_str()) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (removed) return FileLock::Result::kTaken;
+    // A folder whose files only their owners may remove (the sticky bit).
+    t_lockError = error;
+    std::fprintf(stderr, "kestrane: %s: %s\n", lockFile.c_str(), std::strerror(error));
+    return FileLock::Result::kFailed;
+}
+
 } // namespace
 
 LockHolder ParseLockHolder(std::string_view text) {
@@ -121,6 +165,10 @@ LockHolder FileLock::Self() {
     return self;
 }
 
+int LastLockError() {
+    return t_lockError;
+}
+
 FileLock::~FileLock() {
     Release();
 }
@@ -128,7 +176,7 @@ FileLock::~FileLock() {
 FileLock::Result FileLock::Take(const std::filesystem::path& file, LockHolder* holder) {
     if (IsHeld() && m_file == file) return Result::kTaken;
     Release();
-    m_nError = 0;
+    t_lockError = 0;
     const std::filesystem::path lockFile = LockFileOf(file);
     auto& held = HeldLocks();
     if (auto it = held.find(lockFile.string()); it != held.end()) {
@@ -173,7 +221,7 @@ FileLock::Result FileLock::Take(const std::filesystem::path& file, LockHolder* h
         if (fd < 0) {
             const int error = errno;
             std::fprintf(stderr, "kestrane: %s: %s\n", lockFile.c_str(), std::strerror(error));
-            m_nError = error;
+            t_lockError = error;
             return error == ELOOP ? Result::kUnsafe : Result::kFailed;
         }
         struct stat opened;
@@ -194,7 +242,7 @@ FileLock::Result FileLock::Take(const std::filesystem::path& file, LockHolder* h
             }
             std::fprintf(stderr, "kestrane: %s: %s\n", lockFile.c_str(), std::strerror(error));
             ::close(fd);
-            m_nError = error;
+            t_lockError = error;
             return Result::kFailed;
         }
         if (!SameFile(fd, lockFile)) {
@@ -209,48 +257,10 @@ FileLock::Result FileLock::Take(const std::filesystem::path& file, LockHolder* h
         m_file = file;
         return Result::kTaken;
     }
-    m_nError = EAGAIN;
+    t_lockError = EAGAIN;
     return Result::kFailed;
 }
 
-FileLock::Result FileLock::TakeFromAnotherUser(const std::filesystem::path& lockFile, LockHolder* holder) {
-    const int fd = ::open(lockFile.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        // Not even readable: whether it is held cannot be known.
-        m_nError = errno;
-        std::fprintf(stderr, "kestrane: %s: %s\n", lockFile.c_str(), std::strerror(m_nError));
-        return m_nError == ELOOP ? Result::kUnsafe : Result::kFailed;
-    }
-    struct stat opened;
-    if (::fstat(fd, &opened) != 0 || !IsLockFile(opened)) {
-        ::close(fd);
-        return Result::kUnsafe;
-    }
-    if (HeldByAnother(fd)) {
-        if (holder) *holder = ReadHolder(fd);
-        ::close(fd);
-        return Result::kHeldElsewhere;
-    }
-    // Left behind. A read lock keeps its owner's program, should it come
-    // back now, from taking it while it is removed: that program then
-    // finds it held and its name gone, and takes the new one.
-    struct flock shared = {};
-    shared.l_type = F_RDLCK;
-    shared.l_whence = SEEK_SET;
-    if (::fcntl(fd, F_OFD_SETLK, &shared) != 0) {
-        if (holder) *holder = ReadHolder(fd);
-        ::close(fd);
-        return Result::kHeldElsewhere;
-    }
-    const bool removed = SameFile(fd, lockFile) && ::unlink(lockFile.c_str()) == 0;
-    const int error = errno;
-    ::close(fd);
-    if (removed) return Result::kTaken;
-    // A folder whose files only their owners may remove (the sticky bit).
-    m_nError = error;
-    std::fprintf(stderr, "kestrane: %s: %s\n", lockFile.c_str(), std::strerror(error));
-    return Result::kFailed;
-}
 
 void FileLock::Release() {
     if (!IsHeld()) return;

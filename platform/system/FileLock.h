@@ -32,8 +32,7 @@ public:
     enum class Result {
         kTaken,         // this program holds the file now
         kHeldElsewhere, // another program holds it; holder says who
-        kFailed,        // no lock can be taken there (a folder that cannot be written, a
-                        // file system without locks): LastError says why
+        kFailed,        // no lock can be taken there (a folder that cannot be written)
         kUnsafe,        // the lock file's name is something else's (a link, a folder, a
                         // file with other names): left as it is, no lock taken
     };
@@ -56,17 +55,9 @@ public:
     static std::filesystem::path LockFileOf(const std::filesystem::path& file);
     // This program's user and machine.
     static LockHolder Self();
-    // The system's error (errno) of the last Take that gave kFailed; 0 after
-    // any other outcome.
-    int LastError() const { return m_nError; }
 
 private:
-    // The lock file exists and this user cannot open it for writing: held
-    // elsewhere, or removed (kTaken: to be made again) when no one holds it.
-    Result TakeFromAnotherUser(const std::filesystem::path& lockFile, LockHolder* holder);
-
     std::filesystem::path m_file;
-    int m_nError = 0;
 };
 
 } // namespace platform

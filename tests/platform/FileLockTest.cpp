@@ -1,4 +1,5 @@
 #include "platform/system/FileLock.h"
+#include "platform/system/FileLockError.h"
 
 #include "tests/common/TempDir.h"
 
@@ -94,7 +95,7 @@ TEST(FileLock, AFolderThatCannotBeWrittenTakesNoLock) {
     fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
     FileLock lock;
     EXPECT_EQ(lock.Take(dir / "ro" / "Rue.kst"), FileLock::Result::kFailed);
-    EXPECT_EQ(lock.LastError(), EACCES);
+    EXPECT_EQ(platform::LastLockError(), EACCES);
     EXPECT_FALSE(lock.IsHeld());
     fs::permissions(dir / "ro", fs::perms::owner_all);
 }
@@ -118,7 +119,7 @@ TEST(FileLock, TheLockFileMayBeWrittenByWhoeverMayWriteTheFolder) {
         struct stat st {};
         ASSERT_EQ(::stat(FileLock::LockFileOf(folder / "Rue.kst").c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, c.lockFile);
-        EXPECT_EQ(lock.LastError(), 0);
+        EXPECT_EQ(platform::LastLockError(), 0);
     }
     ::umask(mask);
 }
