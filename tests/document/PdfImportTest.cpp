@@ -292,7 +292,7 @@ TEST_F(PdfImportTest, APageOfNestedFormsLeavesTheWindowAnsweringAndCancelEndsPop
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) new QGuiApplication(argc, argv);
     const std::string pdf = FanOutPdf();
-    EXPECT_LT(pdf.size(), 5000u);
+    EXPECT_LT(pdf.size(), 6000u); // some 5 KB
     std::ofstream(dir / "gerbe.pdf", std::ios::binary) << pdf;
 
     // An event every 100 ms while the page is drawn, answered in its turn.

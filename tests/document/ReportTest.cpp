@@ -94,9 +94,9 @@ TEST_F(ReportTest, AReportPlantedAsALinkOrAnotherFileIsRefusedAndLeftAsItIs) {
          [](const auto& t, const auto& l) { std::filesystem::create_symlink(t.string() + ".neuf", l); },
          "un lien symbolique porte son nom"},
         {"a hard link", [](const auto& t, const auto& l) { std::filesystem::create_hard_link(t, l); },
-         "ce n'est pas un fichier ordinaire"},
+         "ce n'est pas un fichier ordinaire, ou il porte d'autres noms"},
         {"a pipe", [](const auto&, const auto& l) { ::mkfifo(l.c_str(), 0644); },
-         "ce n'est pas un fichier ordinaire"},
+         "ce n'est pas un fichier ordinaire, ou il porte d'autres noms"},
     };
     int n = 0;
     for (const auto& c : cases) {
