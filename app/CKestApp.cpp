@@ -12,12 +12,14 @@
 #include "document/CKestDoc.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDocTemplate.h"
+#include "frame/XDockablePane.h"
 #include "frame/XMDIChildWnd.h"
 #include "grids/XResourceFile.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/FrameView.h"
 #include "platform/gui/Ribbon.h"
+#include "properties/ui/CCommandBar.h"
 #include "reports/ui/ReportCommands.h"
 #include "reports/ui/XPrintDialog.h"
 #include "settings/Profile.h"
@@ -184,6 +186,16 @@ void CKestApp::SetStatusText(const std::string& text) {
         m_statusSink(text);
     else
         std::fprintf(stderr, "kestrane: %s\n", text.c_str());
+}
+
+void CKestApp::ReloadCommandBar() {
+    // The stack palette of open codes, once the palette exists; a site
+    // rebuilding its coded objects reloads it once at the end.
+    CMainFrame* frame = m_pRuntime ? m_pRuntime->MainFrame() : nullptr;
+    CKestDoc* doc = GetCurrentDocument();
+    if (!frame || !doc || doc->m_bRebuildingCodes) return;
+    if (auto* pile = frame->PilePane() ? dynamic_cast<CCommandBar*>(frame->PilePane()->widget()) : nullptr)
+        pile->LoadPaletteIni();
 }
 
 void CKestApp::AddAppReactor(XAppReactor* reactor) {
@@ -363,6 +375,10 @@ bool CKestApp::OpenStationView() {
 }
 bool CKestApp::OnPrintStations() {
     return RunReportCommand(6086, GetCurrentDocument(), m_pRuntime ? m_pRuntime->MainFrame() : nullptr);
+}
+bool CKestApp::OnPrintCahierDesCharges() {
+    return RunReportCommand(kPrintCahierDesChargesCommand, GetCurrentDocument(),
+                            m_pRuntime ? m_pRuntime->MainFrame() : nullptr);
 }
 bool CKestApp::OpenCalculView() {
     return OpenViewOfClass("CCalculView");

@@ -37,6 +37,8 @@ public:
     bool IsDwgMode() const override { return m_bDwgMode; }
     CKestDoc* GetCurrentDocument() const override { return m_pCurrentDoc; }
     XGeneralOptions& GetOptions() override { return m_options; }
+    // "Chargement de la codification automatique si unique".
+    bool IsSingleLibrary() const override { return m_options.m_bAutoLoadGeocodif != 0; }
     int ShowMessage(const std::string& text, unsigned int type) override;
     bool AskNumber(const std::string& prompt, double& value) override;
     bool AskInteger(const std::string& prompt, int& value) override;
@@ -44,6 +46,7 @@ public:
     void SetDefaultLineWeight(int weight) override { m_nDefaultLineWeight = weight; }
     bool GetDefaultPaperSize(int& widthMm, int& heightMm) const override;
     void SetStatusText(const std::string& text) override;
+    void ReloadCommandBar() override;
     void Beep() override;
     std::string PromptFileNameLinked(const std::string& filter, bool& linked) override;
     void SendFrameCommand(int command) override;
@@ -83,6 +86,9 @@ public:
     bool OpenStationView();
     // The data print of the stations (print kind 2, "station.stn"), as its menu command runs it.
     bool OnPrintStations();
+    // The data print of the rule books (print kind 8).
+    static constexpr std::uint32_t kPrintCahierDesChargesCommand = 6480;
+    bool OnPrintCahierDesCharges();
     bool OpenCalculView();
     bool OpenCodeView();
     bool OpenDrawingView();

@@ -620,6 +620,7 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
             CurrentDocument()->OnModificationArcs();
             return true;
         }
+        if (id == kPrintCahierDesChargesCommand) return OnPrintCahierDesCharges();
         if (RunReportCommand(id, CurrentDocument(), frame)) return true;
         if (RunFieldBookCommand(id, CurrentDocument(), frame)) return true;
         if (CKestDoc* doc = CurrentDocument()) {

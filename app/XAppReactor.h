@@ -6,5 +6,5 @@
 class XAppReactor {
 public:
     virtual ~XAppReactor() = default;
-    virtual void OnIdle() {}
+    virtual void OnIdle() = 0;
 };

@@ -70,7 +70,7 @@ public:
     virtual ~XCommand() = default;
     virtual std::string GlobalName() const = 0;
     virtual std::string GroupName() const = 0;
-    virtual std::uint32_t Flags() const { return 0; }
+    virtual std::uint32_t Flags() const { return 0; } // Default: recent and undo-marked, as most commands are
     virtual void Execute(XCommandContext& ctx) = 0;
 };
 

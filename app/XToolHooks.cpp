@@ -38,6 +38,7 @@
 #include "tools/CViseeTool.h"
 #include "tools/CZoomTool.h"
 #include "tools/XRibbonContext.h"
+#include "ui/XMessageBox.h"
 #include "ui/XPopupMenu.h"
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
@@ -60,6 +61,10 @@
 #include <vector>
 
 namespace {
+
+// "Remplacer" without a connected instrument, told as information.
+constexpr std::uint32_t kNoInstrumentToReplace = 79417;
+constexpr unsigned kMbInformation = 0x40;
 
 // The colour of the tools' context tabs (red in the low byte).
 constexpr std::uint32_t kContextColour = 0x0000A0FF;
@@ -345,10 +350,10 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
         return part ? &part->Work() : nullptr;
     };
     CLocalTool::s_recallTo = [workOfCurrentView](const double world[3], CVisee* underClick) {
-        if (CFieldWork* work = workOfCurrentView()) work->RecallToPoint(world[0], world[1], underClick);
+        if (CFieldWork* work = workOfCurrentView()) work->RecallInstrumentTo(world[0], world[1], underClick);
     };
     CLocalTool::s_pointTo = [workOfCurrentView](const double world[3]) {
-        if (CFieldWork* work = workOfCurrentView()) work->PointTo(world[0], world[1], world[2]);
+        if (CFieldWork* work = workOfCurrentView()) work->SetSearchCentre(world[0], world[1], world[2]);
     };
     // The arrows of a view whose document has its instrument connected turn
     // the instrument; a turn is running until its release stops it.
@@ -365,6 +370,17 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
     };
     CViseeTool::s_showRibbonContext = showContext;
     CViseeTool::s_showStakeOutCategory = showStakeOut;
+    // "Remplacer": the next measurement replaces the observation, so one is
+    // asked of the connected instrument; without one nothing is marked.
+    CViseeTool::s_replaceByNextMeasure = [](CKestDoc& doc, CVisee& visee) {
+        if (!doc.m_linkInstrument.m_bRunning.load()) {
+            if (doc.m_pAux20 == &visee) doc.m_pAux20 = nullptr;
+            XMessageBox(kMbInformation, "%s", GetString(kNoInstrumentToReplace).c_str());
+            return;
+        }
+        // An instrument busy with a measure keeps the mark for its next one.
+        if (auto* view = dynamic_cast<CCadView*>(doc.FindFirstDrawingView())) view->StartMeasure();
+    };
     CStationTool::s_showRibbonContext = showContext;
     CPointTool::s_showRibbonContext = showContext;
     CPointTool::s_showStakeOutCategory = showStakeOut;

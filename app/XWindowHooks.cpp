@@ -114,6 +114,10 @@ void InstallWindowHooks(std::function<CMainFrame*()> frame) {
         if (CKestDoc* doc = RunningDocument()) doc->UpdateAllViews(&sender, hint);
     });
 
+    // Making the code tool current clears the site's instrument-data flag.
+    CDrawTool::s_clearCodeEntry = [] {
+        if (CKestDoc* doc = RunningDocument()) doc->m_bInstrumentData = false;
+    };
     // The drawing tools' text shows in the main window's message pane.
     CDrawTool::s_frameText = [frame](const std::string& text) {
         if (CMainFrame* f = frame ? frame() : nullptr) f->SetPaneText(CMainFrame::kMessagePane, text);

@@ -54,8 +54,8 @@ void CAttributDefaultValue::ApplyStyle(XAttrib& attribute) const {
     attribute.SetColorIndex(style.color);
 }
 
-const CAttributDefaultValue* FindAttributeDefault(const CAttributDefaultList& list, std::string_view block,
-                                                  std::string_view tag) {
+const CAttributDefaultValue* FindAttributDefault(const CAttributDefaultList& list, std::string_view block,
+                                                 std::string_view tag) {
     for (const auto& entry : list)
         if (entry && entry->m_strTag == tag && (block.empty() || entry->m_strBlock == block)) return entry.get();
     return nullptr;
@@ -63,7 +63,7 @@ const CAttributDefaultValue* FindAttributeDefault(const CAttributDefaultList& li
 
 bool ApplyAttributeDefault(const CAttributDefaultList& list, std::string_view block, std::string_view tag,
                            XAttrib& attribute, std::string& value) {
-    const CAttributDefaultValue* entry = FindAttributeDefault(list, block, tag);
+    const CAttributDefaultValue* entry = FindAttributDefault(list, block, tag);
     if (!entry) return false;
     entry->ApplyStyle(attribute);
     value = entry->m_strValeur;

@@ -37,8 +37,8 @@ using CAttributDefaultList = std::vector<std::unique_ptr<CAttributDefaultValue>>
 
 // The first default of the list for the tag and the block; an empty block
 // name matches every block. Null when none.
-const CAttributDefaultValue* FindAttributeDefault(const CAttributDefaultList& list, std::string_view block,
-                                                  std::string_view tag);
+const CAttributDefaultValue* FindAttributDefault(const CAttributDefaultList& list, std::string_view block,
+                                                 std::string_view tag);
 // Applies that default to the attribute and gives its value formula; false,
 // and nothing changed, when there is none.
 bool ApplyAttributeDefault(const CAttributDefaultList& list, std::string_view block, std::string_view tag,

@@ -641,7 +641,7 @@ int CCode::CollectBlockAttributes(const std::string& block) {
     for (const auto& [tag, text] : defs) {
         // The list is this code's own: its entry may be completed in place.
         auto* entry =
-            const_cast<CAttributDefaultValue*>(::FindAttributeDefault(m_arrAttributDefaults, block, tag));
+            const_cast<CAttributDefaultValue*>(::FindAttributDefault(m_arrAttributDefaults, block, tag));
         if (!entry) {
             auto fresh = std::make_unique<CAttributDefaultValue>();
             fresh->m_strBlock = block;

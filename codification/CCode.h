@@ -39,8 +39,8 @@ class CCode : public platform::Serializable, public XAttributeDefaults, public X
 
 public:
     // The defaults of the attributes of the blocks it places.
-    const CAttributDefaultValue* FindAttributeDefault(std::string_view block, std::string_view tag) const {
-        return ::FindAttributeDefault(m_arrAttributDefaults, block, tag);
+    const CAttributDefaultValue* FindAttributDefault(std::string_view block, std::string_view tag) const {
+        return ::FindAttributDefault(m_arrAttributDefaults, block, tag);
     }
     bool ApplyAttributeDefault(std::string_view block, std::string_view tag, XAttrib& attribute,
                                std::string& value) const override {

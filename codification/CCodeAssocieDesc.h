@@ -36,8 +36,8 @@ class CCodeAssocieDesc : public platform::Serializable, public XAttributeDefault
 
 public:
     // The defaults of the attributes of the blocks it places.
-    const CAttributDefaultValue* FindAttributeDefault(std::string_view block, std::string_view tag) const {
-        return ::FindAttributeDefault(m_arrAttributs, block, tag);
+    const CAttributDefaultValue* FindAttributDefault(std::string_view block, std::string_view tag) const {
+        return ::FindAttributDefault(m_arrAttributs, block, tag);
     }
     bool ApplyAttributeDefault(std::string_view block, std::string_view tag, XAttrib& attribute,
                                std::string& value) const override {

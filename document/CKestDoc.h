@@ -61,6 +61,7 @@
 #include "settings/XLogicalFont.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -207,6 +208,11 @@ public:
     // Through the application to the main frame's interface thread.
     void PostUpdateCodes(std::uint64_t viseeIdentity) override;
     void NotifyViews(int hint) override { UpdateAllViews(nullptr, hint); }
+    // The display rotation of the drawing (radians): the drawing views'
+    // rotation, which the texts kept upright are written for. Setting
+    // another one writes their mirrors again.
+    double GetDisplayRotation() const override { return m_dDisplayRotation; }
+    void SetDisplayRotation(double radians);
 
     // Also gives map 0 the companion drawing name of the path.
     void SetPathName(std::string path) override;
@@ -314,8 +320,8 @@ public:
     std::ptrdiff_t FindReseauIndex(const CReseau* network) const { return m_arrReseaux.IndexOf(network); }
     // Splits every network into its connected parts (appended to parts) and
     // gives, once each, the parts that hold a selected sketch entity.
-    void CollectSelectedParts(std::vector<std::unique_ptr<CReseau>>& parts,
-                              std::vector<CReseau*>& result) const;
+    void GatherSelectedNetworks(std::vector<std::unique_ptr<CReseau>>& parts,
+                                std::vector<CReseau*>& result) const;
     // Moves the connected part that holds the entity into the target network
     // (asked of m_chooseReseau, from the entity's own network, without one);
     // the entity becomes the only one selected. False when nothing moved.
@@ -352,6 +358,12 @@ public:
     CAssociationEllipseProjection* GetCoordinateSystem() const override { return m_pCoordinateSystem.get(); }
     const CProjectionPlane* GetFoldingPlane(int& index) const override;
     const CProjectionPlane* GetProjectionPlane(int index) const override;
+    // The exchange text of an observation: its resolved colour, and a point
+    // of a projection plane back in world coordinates.
+    Rgb GetJsonColor(const CVisee& visee) const override;
+    int GetProjectionPlaneCount() const override { return static_cast<int>(m_arrPlanes.size()); }
+    bool PlaneToWorld(int plane, double x, double y, double d, double& wx, double& wy,
+                      double& wz) const override;
     const XGeneralOptions& GetViseeOptions() const override;
     void MarkCoordinatesComputed() override;
     int ShowViseeMessage(const std::string& text, unsigned int style) const override;
@@ -500,6 +512,8 @@ public:
     // An empty station of this document at the index, clamped to 0 ... count
     // (count appends). Returns 1.
     int InsertNewStation(std::ptrdiff_t index);
+    // The same insertion under the name the station table calls it by.
+    int InsertStation(std::ptrdiff_t row) { return InsertNewStation(row); }
 
     // Merge bits of AddVisee.
     enum : std::uint32_t {
@@ -797,6 +811,11 @@ public:
     // What opening did to the drawing (its reading, the observations' and
     // stations' drawings made again) is no change of the site.
     void ForgetOpeningChanges();
+    // While the opening reads the drawings, the names of blocks no reference
+    // finds are gathered here and said once in the status bar at its end.
+    bool TellMissingBlock(const std::string& name) override;
+    bool m_bGatheringMissingBlocks = false;
+    std::vector<std::string> m_missingBlocks;
     // The drawing of a new site: an empty database of the mode's kind, the
     // program folder's "template.dxf" read into it in DWG mode when present,
     // and the line type "CONTINU" when no template was read.
@@ -901,6 +920,11 @@ public:
     CCode* GetCurrentOpenCode() const override { return m_pCurrentOpenCode; }
     std::unique_ptr<CCode> RemoveOpenCode(CCode* code) override;
     std::uint32_t GetGenerationFlags() const override { return static_cast<std::uint32_t>(m_nGenererFlags); }
+    // The area repainted in every drawing view that shows it.
+    void InvalidateExtents(const XEntityExtents& extents) override;
+    // The command bar's palette of open codes reloaded, but while the coded
+    // objects are rebuilt (the rebuild reloads it once at its end).
+    void ReloadCommandBar() override;
     bool IsCodifRepetitive() const override;
     bool IsCodifIndexation() const override;
     bool IsDwgMode() const override;
@@ -1250,11 +1274,11 @@ public:
     // point, then reset to 0) wins over the persistent one when set.
     static constexpr std::uint16_t kSnapOff = 1;       // an unsnapped point passes
     static constexpr std::uint16_t kSnapNone = 0x1000; // no object snap
-    std::uint16_t EffectiveSnapMode() const { return m_nSnapOnce ? m_nSnapOnce : m_nSnapMode; }
+    std::uint16_t EffectiveSnapMode() const { return SnapOverride ? SnapOverride : m_nSnapMode; }
     // The editor's snap kinds from the effective mode; snapping is off for
     // the mode 1 alone.
     void ApplySnapModesDwg(platform::drawing::Editor& editor) const;
-    std::uint16_t m_nSnapOnce = 0;
+    std::uint16_t SnapOverride = 0;
     std::uint16_t m_nSnapMode = 0;
     bool m_bSnapRequired = false;
 
@@ -1486,6 +1510,10 @@ public:
     using LineDispatcher = std::function<int(CKestDoc& doc, const std::string& text, CStationVavo& station,
                                              CVisee& observation, CRecepThreadInfo& link)>;
     static void SetLineDispatcher(LineDispatcher dispatcher);
+    // A data line came from an instrument since the code tool was last made
+    // current: the DGN view's code tool then leaves the clicks alone. Set by
+    // the link threads, cleared on the interface thread.
+    std::atomic<bool> m_bInstrumentData{false};
     // XReceptionTarget
     int DispatchReceivedLine(const std::string& text, CStationVavo& station, CVisee& observation,
                              CRecepThreadInfo& link) override;
@@ -1516,6 +1544,7 @@ public:
     std::array<PaletteEntry, 256> m_palette;
     // The projection planes, and the current one (one of them, or none).
     std::vector<std::unique_ptr<CProjectionPlane>> m_arrPlanes;
+    double m_dDisplayRotation = 0;
     CProjectionPlane* m_pCurPlane = nullptr;
     XObArray<CListeImplantation> m_arrListesImplantation;
     CListeImplantation* m_pCurListeImplantation = nullptr;

@@ -1226,11 +1226,13 @@ bool CKestDoc::OnSaveDocument(const std::string& given) {
         };
         // The previous version of the site becomes its ".sav" copy, the
         // previous drawing its ".bak", once the new pair is in place.
-        set.push_back({path, produce, backup ? BackupName(path) : std::string()});
+        set.push_back(
+            {.file = path, .produce = produce, .backup = backup ? BackupName(path) : std::string()});
         if (withDrawing && drawingFailure.empty())
-            set.push_back({companion,
-                           [&drawingBytes](const platform::ByteSink& write) { write(drawingBytes); },
-                           kst::document::DrawingBackupName(companion)});
+            set.push_back(
+                {.file = companion,
+                 .produce = [&drawingBytes](const platform::ByteSink& write) { write(drawingBytes); },
+                 .backup = kst::document::DrawingBackupName(companion)});
         // A companion that could not be read is kept aside, never replaced.
         if (damagedCompanion) platform::KeepBackup(companion, IllegibleName(companion));
         bool committed = false;

@@ -182,7 +182,7 @@ bool CKestDoc::LoadCodification(const char* name) {
     }
     if (!ReadCodificationFile(path)) return false;
     // Only a good read may cost the site its unused blocks.
-    PurgeBlocks();
+    PurgeUnusedBlocks();
     m_nCodificationState = 1;
     m_nEchelle = m_nEchelleReference;
 

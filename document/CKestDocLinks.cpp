@@ -548,6 +548,7 @@ void CKestDoc::CloseLinkSockets(CRecepThreadInfo& link) {
 
 int CKestDoc::DispatchReceivedLine(const std::string& text, CStationVavo& station, CVisee& observation,
                                    CRecepThreadInfo& link) {
+    m_bInstrumentData = true;
     return g_lineDispatcher ? g_lineDispatcher(*this, text, station, observation, link) : kNothing;
 }
 

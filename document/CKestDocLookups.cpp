@@ -172,10 +172,15 @@ bool ReadNumber(std::string_view& s, double& value) {
     const char* begin = s.data();
     if (!s.empty() && s.front() == '+') ++begin; // from_chars takes no plus sign
     auto [end, ec] = std::from_chars(begin, s.data() + s.size(), value);
-    // "nan" and "inf" read as numbers there, and are no coordinates.
-    if (ec != std::errc() || !std::isfinite(value)) return false;
+    if (ec != std::errc()) return false;
     s.remove_prefix(static_cast<std::size_t>(end - s.data()));
     return true;
+}
+
+// "nan" and "inf" read as numbers there, and are no coordinates.
+bool NotANumberAhead(std::string_view s) {
+    double value = 0;
+    return ReadNumber(s, value) && !std::isfinite(value);
 }
 
 } // namespace
@@ -185,6 +190,12 @@ bool CKestDoc::GetPointCoord(double& x, double& y, double& z, std::string_view t
     SkipBlanks(text);
     if (!text.empty() && text.front() == '(') {
         text.remove_prefix(1);
+        for (std::string_view rest = text; !rest.empty(); rest.remove_prefix(1))
+            if ((rest.data() == text.data() || rest.front() == ',') &&
+                NotANumberAhead(rest.front() == ',' ? rest.substr(1) : rest)) {
+                kst::document::TellUser("Erreur de Syntaxe: Syntaxe d'un point isolé: (x, y)");
+                return false;
+            }
         double value = 0;
         if (ReadNumber(text, value)) x = value;
         SkipBlanks(text);

@@ -58,6 +58,10 @@ bool CKestDoc::RebuildCodedObjects() {
         });
     m_bRebuildingCodes = false;
     if (app) app->EndProgress();
+    // Reordered or not, the bar shows the rebuilt objects' open codes.
+    CKestDoc* current = app ? app->GetCurrentDocument() : nullptr;
+    if (!current) current = this;
+    if (!current->ReorderOpenCodes()) current->ReloadCommandBar();
     UpdateAllViews(nullptr, 13);
     return true;
 }

@@ -22,8 +22,8 @@ bool Holds(const CReseau& part, const XEntity* entity) {
 
 } // namespace
 
-void CKestDoc::CollectSelectedParts(std::vector<std::unique_ptr<CReseau>>& parts,
-                                    std::vector<CReseau*>& result) const {
+void CKestDoc::GatherSelectedNetworks(std::vector<std::unique_ptr<CReseau>>& parts,
+                                      std::vector<CReseau*>& result) const {
     const std::size_t first = parts.size();
     for (const CReseau* network : m_arrReseaux.Items())
         if (network) network->SplitConnected(parts);
@@ -51,7 +51,7 @@ bool CKestDoc::MoveSelectionToReseau(XEntity* entity, CReseau* target) {
     if (target == own) return false;
     std::vector<std::unique_ptr<CReseau>> parts;
     std::vector<CReseau*> holding;
-    CollectSelectedParts(parts, holding);
+    GatherSelectedNetworks(parts, holding);
     if (holding.empty()) return false;
     const CReseau& part = *holding.front();
     for (XSommetReseau* vertex : part.m_lstSommets) {

@@ -7,6 +7,8 @@
 #include "document/XAppServices.h"
 #include "document/XClipboardFormats.h"
 #include "document/XUndoRecording.h"
+#include "entities/XEntityExtents.h"
+#include "entities/XText.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -130,4 +132,27 @@ XEntity* CKestDoc::PickEntity(const double point[3], double tolerance, std::vect
     double hit[3] = {0, 0, 0};
     FindEntitiesAt(point, hit, tolerance, list, nullptr, all);
     return nullptr;
+}
+
+void CKestDoc::InvalidateExtents(const XEntityExtents& extents) {
+    for (XDocumentView* view : GetViews())
+        if (view) view->RepaintExtents(extents);
+}
+
+void CKestDoc::ReloadCommandBar() {
+    if (m_bRebuildingCodes) return;
+    if (XAppServices* app = GetAppServices()) app->ReloadCommandBar();
+}
+
+void CKestDoc::SetDisplayRotation(double radians) {
+    if (radians == m_dDisplayRotation) return;
+    m_dDisplayRotation = radians;
+    // A text kept upright is written turned for the view: its mirror is
+    // made again for the new rotation. The mirrors go to the current
+    // document's drawing, which must be this one meanwhile.
+    XEntityDocument* current = XEntityDocument::GetCurrent();
+    XEntityDocument::SetCurrent(this);
+    for (XEntity* entity : m_lstEntities.Items())
+        if (auto* text = dynamic_cast<XText*>(entity); text && text->m_keepUpright) text->UpdateDwgEntity();
+    XEntityDocument::SetCurrent(current);
 }

@@ -301,3 +301,18 @@ bool CKestDoc::AnalyseDoublePoints() {
     if (app) app->SendFrameCommand(kShowReportCommand);
     return true;
 }
+
+CViseeDocument::Rgb CKestDoc::GetJsonColor(const CVisee& visee) const {
+    const std::uint32_t c = visee.GetJsonColor();
+    return {static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+            static_cast<int>((c >> 16) & 0xFF)};
+}
+
+bool CKestDoc::PlaneToWorld(int plane, double x, double y, double d, double& wx, double& wy,
+                            double& wz) const {
+    const CProjectionPlane* p = GetProjectionPlane(plane);
+    if (!p) return false;
+    wx = x, wy = y, wz = d;
+    p->PlaneToWorld(&wx, &wy, &wz);
+    return true;
+}

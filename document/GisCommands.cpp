@@ -346,7 +346,7 @@ bool ExportDxfAttributes(CKestDoc& doc, XGisExchangeServices& services) {
         const bool alignment = dynamic_cast<const XAlignement*>(code) != nullptr;
         if (alignment && graphics.size() < 2) continue;
         const XEntity* target = graphics[alignment ? 1 : 0];
-        if (target) WriteShapeXData(*shape, *db, target->GetDbObjectId(), services);
+        if (target) WriteXData(*shape, *db, target->GetDbObjectId(), services);
     }
     return WriteDxfR12(*db, path, services);
 }

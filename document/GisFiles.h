@@ -74,6 +74,10 @@ bool ConvertShapesToCodedObjects(CKestDoc& doc, CCode& code, const std::vector<X
 // code the codification lacks or a conversion returned false; true without
 // rules.
 bool ApplyShapeToObjectRules(CKestDoc& doc, bool report);
+// The same run, as the drawing's selection commands start it.
+inline bool ApplyShapeRules(CKestDoc& doc, bool report) {
+    return ApplyShapeToObjectRules(doc, report);
+}
 
 // The folder named after the survey file (its path without the file name's
 // extension), made when missing; false with the message when a file of that

@@ -86,6 +86,8 @@ public:
     }
     // A status text for the main frame's message bar.
     virtual void SetStatusText(const std::string& text) = 0;
+    // The main frame's command bar reloads its palette of open codes.
+    virtual void ReloadCommandBar() = 0;
     // The progress of one long operation of the document, in the status bar:
     // opened with its caption, stepped, closed. The defaults show nothing.
     virtual void BeginProgress(const std::string& caption) {}

@@ -190,6 +190,9 @@ public:
     // to its start (before the reference).
     void BringToFront(XEntity* entity, const XEntity* reference = nullptr);
     void SendToBack(XEntity* entity, const XEntity* reference = nullptr);
+    // The raster commands' names for the same moves.
+    void MoveEntityToTop(XEntity* entity, const XEntity* other = nullptr) { BringToFront(entity, other); }
+    void MoveEntityInDrawOrder(XEntity* entity, const XEntity* other = nullptr) { SendToBack(entity, other); }
     const XObArray<XEntity>& GetEntityList() const { return m_lstEntities; }
     // The plan boxes of the entity list, keyed by place in it, for searches
     // about a point or a window (the snap, a click, a window selection).
@@ -220,6 +223,8 @@ public:
     // Destroys the blocks that no reference or coded object of the entity
     // list uses, directly or through other blocks, until none is left.
     void PurgeBlocks();
+    // The same purge under the name the drawing clean-ups call it by.
+    void PurgeUnusedBlocks() { PurgeBlocks(); }
     XBlock* TakeBlock(XBlock* block) override;
     XBlock* AdoptBlock(std::unique_ptr<XBlock> block) override;
     XEntityLayer* FindLayerByName(std::string_view name) const override;

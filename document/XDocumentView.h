@@ -6,6 +6,7 @@
 namespace platform::drawing {
 class Editor;
 }
+struct XEntityExtents;
 
 class XDocumentView {
 public:
@@ -19,4 +20,7 @@ public:
     virtual platform::drawing::Editor* WorkingSetEditor() { return nullptr; }
     // The working set changed outside the view: its grips follow.
     virtual void WorkingSetChanged() {}
+    // Repaints the part of a world box the view shows; the views that draw
+    // no world (tables, forms) have nothing to repaint.
+    virtual void RepaintExtents(const XEntityExtents& extents) {}
 };

@@ -35,7 +35,7 @@ class XViseeCodeNode {
 public:
     // False for the other elements a code-vertex list may hold (they are
     // passed over, but still count as the element before the next node).
-    virtual bool IsCodeVertex() const { return true; }
+    virtual bool IsCodeVertex() const { return true; } // Default: the nodes the program files are vertices
     virtual XViseeCodedObject* GetOwnerObject() const = 0;
     // The node this one was coded against; none for the first of an object.
     virtual const XViseeCodeNode* GetPivotNode() const = 0;

@@ -378,9 +378,10 @@ int ImportCarnetLeica(CKestDoc& doc, const std::string& path) {
             continue;
         }
         if (damage.Any()) damaged.Add(damage.Words() + ", valeur(s) non mesurée(s)", file.LineNumber());
-        Decode(doc, line, station, visee, prismHeight, true, codes, damage);
-        // The sight the line measured, before a later line files it.
-        if (visee) RefuseAbsurdMeasures(*visee, damaged, file.LineNumber());
+        const int read = Decode(doc, line, station, visee, prismHeight, true, codes, damage);
+        // The sight the line measured, before a later line files it; a
+        // direction alone is a measure, a zenith angle of 0 read is none.
+        if (visee) RefuseAbsurdMeasures(*visee, damaged, file.LineNumber(), (read & 4) != 0);
     }
     if (visee) {
         if (station) visee->m_strStation = station->m_strNumSt;

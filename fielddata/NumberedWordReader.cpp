@@ -125,6 +125,7 @@ public:
             break;
         case 8:
             v.m_dDz = ToDouble(value);
+            m_bZenithRead = true;
             break;
         case 9:
         case 101:
@@ -208,6 +209,7 @@ private:
         else if (m_record == Record::Point)
             ClosePoint(inFile);
         m_bAnglesDamaged = false;
+        m_bZenithRead = false;
         if (inFile) m_notes.clear();
     }
 
@@ -254,7 +256,7 @@ private:
             if (distance) v.m_nFlags |= CVisee::kDecoderState;
         }
         m_bAnglesDamaged = false;
-        RefuseAbsurdMeasures(v, m_damaged, m_nValueLine);
+        RefuseAbsurdMeasures(v, m_damaged, m_nValueLine, m_bZenithRead);
         m_doc.AddVisee(m_visee, -1);
         m_visee = std::make_unique<CVisee>();
     }
@@ -263,6 +265,7 @@ private:
     XDamagedLines& m_damaged;
     const XFieldBookFile& m_file;
     bool m_bAnglesDamaged = false;
+    bool m_bZenithRead = false;
     int m_nValueLine = 0; // the line of the open record's last number
     std::string m_station = "ST1";
     std::string m_point;

@@ -356,10 +356,12 @@ public:
     // "&Rappeler l'appareil..." (6243), and the click of its drawing tool:
     // the point clicked (at the station's height) or the sight under it.
     void OnRappelerAppareil();
-    void RecallToPoint(double x, double y, const CVisee* underClick);
+    void RecallInstrumentTo(double x, double y, const CVisee* underClick);
     // The designation of a point to turn to: with the main link open it
     // becomes the link's target and the instrument searches around it.
     void PointTo(double x, double y, double z);
+    // The same designation, as the drawing's local tool makes it.
+    void SetSearchCentre(double x, double y, double z) { PointTo(x, y, z); }
     // The recall onto the localisation antenna (7197): the antenna's current
     // position carried into the station frame by a fit on the sightings
     // measured with it, the instrument turned there and the prism searched.

@@ -185,7 +185,7 @@ void CFieldWork::OnRappelerAppareil() {
     link.ErrorPending = 1;
 }
 
-void CFieldWork::RecallToPoint(double x, double y, const CVisee* underClick) {
+void CFieldWork::RecallInstrumentTo(double x, double y, const CVisee* underClick) {
     if (!m_doc.m_linkInstrument.m_bRunning || !m_pCurStation) return;
     if (underClick)
         TournerVers(underClick->m_dXpt, underClick->m_dYpt, underClick->m_dZpt);

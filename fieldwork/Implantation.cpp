@@ -180,6 +180,13 @@ void CImplantation::UpdateRibbonPosition() {
     m_barDeportPK.Refresh();
 }
 
+void CImplantation::ResetTarget() {
+    m_pCibleObjet = nullptr;
+    m_nCible = -1;
+    Set(m_cible, -1.0, -1.0, -1.0);
+    UpdateRibbonPosition();
+}
+
 void CImplantation::SetTarget(const double p[3]) {
     std::copy(p, p + 3, m_cible);
     if (bringIntoView) bringIntoView(m_cible, 1.0);
@@ -527,6 +534,8 @@ void CImplantation::OnChoice(int answer) {
     auto tool = [&](int kind) {
         if (selectTool) selectTool(kToolLocal, kind);
     };
+    // What the last stake-out aimed at is no target of the new one.
+    if (answer >= 4423 && answer <= 4429) ResetTarget();
     switch (answer) {
     case 4423:
         if (postCommand) postCommand(kCmdDesigner);

@@ -126,6 +126,9 @@ public:
 
     CImplantation(CKestDoc& doc, CFieldWork& work);
     CKestDoc& Document() const { return m_doc; }
+    // A new stake-out begins: no target point, no target observation or
+    // object; the ribbon's X/Y/Z say so.
+    void ResetTarget();
 
     // --- point targets ------------------------------------------------------
     // Makes a point the target (entering stake-out first when needed); it

@@ -8,6 +8,7 @@
 #include "frame/CInfoDialog.h"
 #include "frame/CMySensorEvents.h"
 #include "frame/CommandUpdateTriggers.h"
+#include "frame/KeyboardLocks.h"
 #include "frame/XDockablePane.h"
 #include "frame/XMDIChildWnd.h"
 #include "frame/XPaneMesureDialog.h"
@@ -34,6 +35,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -160,7 +162,26 @@ bool CMainFrame::CreateStatusBar() {
                                 m_pStatusBar->GetTextWidth(QString::fromUtf8("Espace Mémoire: ")));
     m_pStatusBar->AddPane(kPaneY, -m_pStatusBar->GetTextWidth("999999999.00"), XStatusBar::kStyleRight);
     m_pStatusBar->AddPane(kPaneX, -xWidth, XStatusBar::kStyleRight);
+    // Caps Lock, Num Lock and Scroll Lock, left to right, each as wide as its name.
+    const XKeyboardLocks on{true, true, true};
+    m_pStatusBar->AddPane(kPaneScrollLock, -m_pStatusBar->GetTextWidth(ScrollLockText(on)), 0);
+    m_pStatusBar->AddPane(kPaneNumLock, -m_pStatusBar->GetTextWidth(NumLockText(on)), 0);
+    m_pStatusBar->AddPane(kPaneCapsLock, -m_pStatusBar->GetTextWidth(CapsLockText(on)), 0);
+    UpdateLockIndicators();
+    // The lights change with keys pressed in any program: they are read
+    // again a few times a second.
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [this] { UpdateLockIndicators(); });
+    timer->start(300);
     return true;
+}
+
+void CMainFrame::UpdateLockIndicators() {
+    if (!m_pStatusBar) return;
+    const XKeyboardLocks locks = ReadKeyboardLocks();
+    m_pStatusBar->SetPaneText(kPaneCapsLock, CapsLockText(locks));
+    m_pStatusBar->SetPaneText(kPaneNumLock, NumLockText(locks));
+    m_pStatusBar->SetPaneText(kPaneScrollLock, ScrollLockText(locks));
 }
 
 bool CMainFrame::CreatePanes() {

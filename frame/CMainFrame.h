@@ -60,6 +60,10 @@ public:
     static constexpr std::uint32_t kMessagePane = 0;
     static constexpr std::uint32_t kPaneX = 1050;
     static constexpr std::uint32_t kPaneY = 1051;
+    // The lock keys' indicators, left of the coordinates.
+    static constexpr std::uint32_t kPaneCapsLock = 59137, kPaneNumLock = 59138, kPaneScrollLock = 59139;
+    // The indicators shown as the keyboard's lights are now.
+    void UpdateLockIndicators();
     // Window ids of the panes.
     static constexpr int kPaneMesure = 7203;
     static constexpr int kPaneGasTracker = 4890;

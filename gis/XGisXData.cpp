@@ -94,8 +94,8 @@ bool WriteDxfR12(pd::Database& db, const std::filesystem::path& path, XGisExchan
     return true;
 }
 
-bool WriteShapeXData(const XShape& shape, platform::drawing::Database& db, platform::drawing::ObjectId target,
-                     XGisExchangeServices& services) {
+bool WriteXData(const XShape& shape, platform::drawing::Database& db, platform::drawing::ObjectId target,
+                XGisExchangeServices& services) {
     const CShapeRecord* record = shape.GetRecord();
     if (!record) return true;
     GisNamedValues values;

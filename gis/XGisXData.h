@@ -32,8 +32,8 @@ bool WriteGisXData(platform::drawing::Database& db, platform::drawing::ObjectId 
 // The record of a GIS object as extended data on target: its fields in the
 // record's order, each with its text; false as above. An object without a
 // record writes nothing and succeeds.
-bool WriteShapeXData(const XShape& shape, platform::drawing::Database& db, platform::drawing::ObjectId target,
-                     XGisExchangeServices& services);
+bool WriteXData(const XShape& shape, platform::drawing::Database& db, platform::drawing::ObjectId target,
+                XGisExchangeServices& services);
 
 // The values of an object whose extended data is made only of applications
 // holding one text each; false (and nothing) for any other data.

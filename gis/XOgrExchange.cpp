@@ -295,6 +295,45 @@ std::string CutAtExtension(const std::string& path) {
     return path.substr(0, dot);
 }
 
+namespace {
+
+// Writes one object as a feature of the layer: its values into the fields
+// the table's fields were matched to (-1 for none), its geometry in the
+// coordinate system when given. True when the layer accepted it; an object of
+// a point, line or polygon type that gives no geometry is not written.
+bool WriteShapeFeature(const SGisObject& object, const SGisTable& table, const std::vector<int>& indexes,
+                       OGRLayer& layer, OGRwkbGeometryType layerType, OGRSpatialReference* srs,
+                       XGisExchangeServices& services) {
+    OGRFeature* feature = OGRFeature::CreateFeature(layer.GetLayerDefn());
+    if (feature == nullptr) return false;
+    for (std::size_t i = 0; i < table.m_fields.size() && i < object.m_values.size(); ++i)
+        if (indexes[i] >= 0) SetValue(*feature, indexes[i], table.m_fields[i], object.m_values[i]);
+    const auto flat = wkbFlatten(static_cast<OGRwkbGeometryType>(object.m_geometryType));
+    const bool needsGeometry = flat == wkbPoint || flat == wkbMultiPoint || flat == wkbLineString ||
+                               flat == wkbMultiLineString || flat == wkbPolygon || flat == wkbMultiPolygon;
+    std::unique_ptr<OGRGeometry> geometry = BuildGeometry(object, layerType);
+    if (geometry == nullptr && needsGeometry) {
+        OGRFeature::DestroyFeature(feature);
+        return false;
+    }
+    // A spreadsheet's layer has no geometry field: its rows are the values.
+    if (geometry != nullptr && layer.GetLayerDefn()->GetGeomFieldCount() > 0) {
+        if (srs != nullptr) geometry->assignSpatialReference(srs);
+        const OGRErr err = feature->SetGeometry(geometry.get());
+        if (err != OGRERR_NONE) ReportOgrError(err, services);
+    }
+    const OGRErr err = layer.CreateFeature(feature);
+    const bool ok = err == OGRERR_NONE;
+    if (!ok) {
+        ReportOgrError(err, services);
+        services.ShowMessage("Impossible de créer les enregistrements", XGisExchangeServices::Icon::Error);
+    }
+    OGRFeature::DestroyFeature(feature);
+    return ok;
+}
+
+} // namespace
+
 SOgrExportResult ExportOgrTable(const XOgrFormat& format, const std::string& folder,
                                 const std::string& layerName, const SGisTable& table, int epsg,
                                 XGisExchangeServices& services) {
@@ -398,41 +437,10 @@ SOgrExportResult ExportOgrTable(const XOgrFormat& format, const std::string& fol
                 break;
             }
         }
-        OGRFeature* feature = OGRFeature::CreateFeature(layer->GetLayerDefn());
-        if (feature == nullptr) {
-            ++result.m_failed;
-            continue;
-        }
-        for (std::size_t i = 0; i < table.m_fields.size() && i < object.m_values.size(); ++i)
-            if (indexes[i] >= 0) SetValue(*feature, indexes[i], table.m_fields[i], object.m_values[i]);
-        bool ok = false;
-        const auto flat = wkbFlatten(static_cast<OGRwkbGeometryType>(object.m_geometryType));
-        const bool needsGeometry = flat == wkbPoint || flat == wkbMultiPoint || flat == wkbLineString ||
-                                   flat == wkbMultiLineString || flat == wkbPolygon ||
-                                   flat == wkbMultiPolygon;
-        std::unique_ptr<OGRGeometry> geometry = BuildGeometry(object, layerType);
-        if (geometry == nullptr && needsGeometry) {
-            OGRFeature::DestroyFeature(feature);
-            ++result.m_failed;
-            continue;
-        }
-        // A spreadsheet's layer has no geometry field: its rows are the values.
-        if (geometry != nullptr && layer->GetLayerDefn()->GetGeomFieldCount() > 0) {
-            if (srsUsed != nullptr) geometry->assignSpatialReference(srsUsed);
-            const OGRErr err = feature->SetGeometry(geometry.get());
-            if (err != OGRERR_NONE) ReportOgrError(err, services);
-        }
-        const OGRErr err = layer->CreateFeature(feature);
-        ok = err == OGRERR_NONE;
-        if (!ok) {
-            ReportOgrError(err, services);
-            services.ShowMessage("Impossible de créer les enregistrements",
-                                 XGisExchangeServices::Icon::Error);
-            ++result.m_failed;
-        } else {
+        if (WriteShapeFeature(object, table, indexes, *layer, layerType, srsUsed, services))
             ++result.m_written;
-        }
-        OGRFeature::DestroyFeature(feature);
+        else
+            ++result.m_failed;
     }
     if (transaction && ds->CommitTransaction() != OGRERR_NONE) {
         result.m_failed = static_cast<int>(table.m_objects.size());

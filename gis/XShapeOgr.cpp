@@ -159,12 +159,12 @@ SOgrExportResult ExportShapeObjects(const XOgrFormat& format, const std::string&
     return ExportOgrTable(format, folder, layerName, BuildGisTable(table, objects), epsg, services);
 }
 
-bool MakeShapesFromLayer(const SGisTable& layer, CShapeDirectory& directory,
-                         std::vector<std::unique_ptr<XShape>>& shapes, XGisExchangeServices& services) {
+CShapeRecordDesc* AddOgrLayerTable(CShapeDirectory& directory, const SGisTable& layer,
+                                   XGisExchangeServices& services) {
     CShapeRecordDesc* table = directory.Find(layer.m_name);
     if (!table) {
         table = directory.CreateTable(layer.m_name);
-        if (!table) return false;
+        if (!table) return nullptr;
         for (const SGisField& f : layer.m_fields) {
             auto desc = std::make_unique<CShapeAttributeDesc>(f.m_name, f.m_type);
             desc->m_nWidth = f.m_width;
@@ -181,7 +181,7 @@ bool MakeShapesFromLayer(const SGisTable& layer, CShapeDirectory& directory,
             f.m_precision = desc->m_nDecimals;
             fields.push_back(std::move(f));
         }
-        if (!MergeOgrLayerFields(fields, table->m_strName, layer.m_fields, services)) return false;
+        if (!MergeOgrLayerFields(fields, table->m_strName, layer.m_fields, services)) return nullptr;
         // Fields the user accepted: existing ones take the file's form, new
         // ones are appended, each keeping the order of the merged list.
         for (const SGisField& f : fields) {
@@ -195,6 +195,13 @@ bool MakeShapesFromLayer(const SGisTable& layer, CShapeDirectory& directory,
             desc->m_nDecimals = f.m_precision;
         }
     }
+    return table;
+}
+
+bool MakeShapesFromLayer(const SGisTable& layer, CShapeDirectory& directory,
+                         std::vector<std::unique_ptr<XShape>>& shapes, XGisExchangeServices& services) {
+    CShapeRecordDesc* table = AddOgrLayerTable(directory, layer, services);
+    if (!table) return false;
     for (const SGisObject& object : layer.m_objects) {
         auto shape = std::make_unique<XShape>();
         shape->m_nGeometryType = object.m_geometryType;

@@ -41,6 +41,11 @@ SOgrExportResult ExportShapeObjects(const XOgrFormat& format, const std::string&
                                     const CShapeRecordDesc& table, const std::vector<const XShape*>& objects,
                                     int epsg, XGisExchangeServices& services);
 
+// The table of a layer's name: made with the layer's fields when missing,
+// else with them merged in (asking the user); none when the user refused.
+CShapeRecordDesc* AddOgrLayerTable(CShapeDirectory& directory, const SGisTable& layer,
+                                   XGisExchangeServices& services);
+
 // Turns a layer read from a file into GIS objects of the table of its name,
 // made with the layer's fields when missing, or merged with them (asking the
 // user) when present; false, and no object, when the user refused.

@@ -125,10 +125,12 @@ public:
     virtual void CHCReleaseLPCMD(std::vector<CHC_tagCMD>& commands) = 0;
 
     // Command builders: the list of commands to write, empty for none.
+    // Default: a library without these messages refuses them (-1, nothing filled).
     virtual int CHCGetCmdInitReceiver(std::uint64_t, std::vector<CHC_tagCMD>&) { return -1; }
     virtual int CHCGetCmdUpdateCommunicationType(std::uint64_t, int, std::vector<CHC_tagCMD>&) { return -1; }
     virtual int CHCGetCmdQueryReceiverInfo(std::uint64_t, std::vector<CHC_tagCMD>&) { return -1; }
     // The commands that carry correction bytes to the receiver's board.
+    // Default: a library without these messages refuses them (-1, nothing filled).
     virtual int CHCGetCmdSendDiffDataToOEM(std::uint64_t, const char*, std::size_t,
                                            std::vector<CHC_tagCMD>&) {
         return -1;
@@ -140,6 +142,7 @@ public:
     // The link's start-up, output, rover, modem and reset commands. The
     // NMEA request takes message and rate pairs, then two codes of the
     // library's own; the switches take 0 for off.
+    // Default: a library without these messages refuses them (-1, nothing filled).
     virtual int CHCGetCmdInitConnection(std::uint64_t, std::vector<CHC_tagCMD>&) { return -1; }
     virtual int CHCGetCmdOutputNMEA(std::uint64_t, const std::vector<ChcNmeaOutput>&, int, int,
                                     std::vector<CHC_tagCMD>&) {
@@ -157,6 +160,7 @@ public:
     virtual int CHCGetCmdSetGNSSDataUnLogall(std::uint64_t, int, std::vector<CHC_tagCMD>&) { return -1; }
     // The set-up of a base or a rover, of the receiver's internal radio and
     // of its modem on a caster. DisableOtherIOs takes the port kind kept.
+    // Default: a library without these messages refuses them (-1, nothing filled).
     struct StartBaseBlock {
         std::int32_t portKind = 0, correctionFormat = 0, elevationMask = 0, pdopMask = 0;
         double latitude = 0, longitude = 0, height = 0;
@@ -190,6 +194,7 @@ public:
     // The queries without an argument that the information command sends,
     // by the builder's name less "CHCGetCmdQuery" (ReadFileList: the file
     // list's read).
+    // Default: a library without these messages refuses them (-1, nothing filled).
     enum class Query {
         SatelliteChannelStatus, GNSSElevMask, GNSSPDopMask, BaseParams, MainBoardDataFeatures, CORSInfo,
         GPRSInfo, GPRSStatus, ModemSignal, ModemAutoDial, ModemAutoPowerOn, ModemDialParams,
@@ -201,6 +206,7 @@ public:
 
     // Item readers of the last parsed message: 0 when the record was filled.
     // GNSS messages (group 1).
+    // Default: a library without these messages refuses them (-1, nothing filled).
     virtual int CHCGetGNSSPDopMask(std::uint64_t, std::int32_t&) { return -1; }
     virtual int CHCGetGNSSElevmask(std::uint64_t, std::int32_t&) { return -1; }
     virtual int CHCGetGNSSDops(std::uint64_t, double (&)[4]) { return -1; }
@@ -209,10 +215,12 @@ public:
     virtual int CHCGetBaseParams(std::uint64_t, ChcBaseParams&) { return -1; }
     virtual int CHCGetIOData(std::uint64_t, ChcIOData&) { return -1; }
     // The position sentence, zero-terminated within size bytes.
+    // Default: a library without these messages refuses them (-1, nothing filled).
     virtual int CHCGetGPGGAData(std::uint64_t, char*, std::size_t) { return -1; }
     virtual int CHCGetNMEAOutputList(std::uint64_t, std::vector<ChcNmeaOutput>&) { return -1; }
     virtual void CHCReleaseLPNMEAData(std::vector<ChcNmeaOutput>& list) { list.clear(); }
     // Receiver messages (group 2).
+    // Default: a library without these messages refuses them (-1, nothing filled).
     virtual int CHCGetSatelliteChannelStatus(std::uint64_t, ChcChannelStatus&) { return -1; }
     virtual int CHCGetReceiverInfo(std::uint64_t, ChcReceiverInfo&) { return -1; }
     virtual int CHCGetNoneMagneticSupportedEx(std::uint64_t, std::int32_t&) { return -1; }
@@ -224,6 +232,7 @@ public:
     virtual int CHCGetFileRecordStatus(std::uint64_t, std::int32_t&) { return -1; }
     virtual int CHCGetNoneMagneticTiltInfo(std::uint64_t, ChcTiltInfo&) { return -1; }
     // Communication messages (group 3).
+    // Default: a library without these messages refuses them (-1, nothing filled).
     virtual int CHCGetWIFIAutoPowerOn(std::uint64_t, bool&) { return -1; }
     virtual int CHCGetWIFIInfo(std::uint64_t, ChcWifiInfo&) { return -1; }
     virtual int CHCGetWIFIStatus(std::uint64_t, std::int32_t&) { return -1; }
@@ -239,10 +248,12 @@ public:
     virtual int CHCGetCSDInfo(std::uint64_t, ChcCsdInfo&) { return -1; }
     virtual int CHCGetCSDDialStatus(std::uint64_t, ChcDialStatus&) { return -1; }
     // Radio and network messages (group 4).
+    // Default: a library without these messages refuses them (-1, nothing filled).
     virtual int CHCGetRadioAutoPowerOn(std::uint64_t, bool&) { return -1; }
     virtual int CHCGetRadioPowerStatus(std::uint64_t, std::int32_t&) { return -1; }
     virtual int CHCGetRadioChannelList(std::uint64_t, std::vector<ChcRadioChannel>&) { return -1; }
     // The caster's source table, zero-terminated within size bytes.
+    // Default: a library without these messages refuses them (-1, nothing filled).
     virtual int CHCGetSourceTable(std::uint64_t, char*, std::size_t) { return -1; }
     virtual int CHCGetGPRSLoginMdl(std::uint64_t, bool&) { return -1; }
     virtual int CHCGetCORSInfo(std::uint64_t, ChcCorsInfo&) { return -1; }

@@ -147,7 +147,7 @@ void CArcTool::OnPoint(const double p[3], XDevicePoint, bool) {
         }
     }
     if (doc) {
-        doc->m_nSnapOnce = 0;
+        doc->SnapOverride = 0;
         doc->UpdateAllViews(nullptr, kHintSnapModes);
     }
     // The base's context: the tool has none and hides the others.

@@ -158,7 +158,7 @@ void CCircleTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
     }
     SelectTool(kSelection);
     if (doc) {
-        doc->m_nSnapOnce = 0;
+        doc->SnapOverride = 0;
         doc->UpdateAllViews(nullptr, kHintSnapModes);
     }
 }

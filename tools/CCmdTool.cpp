@@ -213,7 +213,7 @@ void CCmdTool::OnCancel() {
 }
 
 void CCmdTool::SetSnapOnce(CKestDoc& doc, std::uint16_t mode) {
-    doc.m_nSnapOnce = mode;
+    doc.SnapOverride = mode;
     doc.UpdateAllViews(nullptr, kHintSnap);
 }
 
@@ -489,7 +489,7 @@ void CCmdTool::OnSecondPoint(const double p[3]) {
         // selected member, gathered in temporary objects that go after.
         std::vector<std::unique_ptr<CReseau>> parts;
         std::vector<CReseau*> gathered;
-        doc->CollectSelectedParts(parts, gathered);
+        doc->GatherSelectedNetworks(parts, gathered);
         const double from[2] = {base[0], base[1]}, to[2] = {p[0], p[1]};
         // What a move or a turn carried, each vertex and constraint, goes
         // back by the opposite one.

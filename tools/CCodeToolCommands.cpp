@@ -179,6 +179,8 @@ bool CCodeTool::ApplyLiaison(int index, int kind) {
         object->Regenerate(1);
         if (alignment) object->RegenerateLinkedObjects();
     }
+    // A kind that ties or unties objects changes which open codes lead.
+    if (CKestDoc* doc = GetCurrentDocument()) doc->ReorderOpenCodes();
     if (view) {
         view->Invalidate(false);
         view->UpdateWindow();

@@ -72,7 +72,7 @@ bool ApplySnapMenuChoice(int id) {
     }
     if ((id < 1 || id > 12) && id != 14) return false;
     if (CKestDoc* doc = CDrawTool::GetCurrentDocument()) {
-        doc->m_nSnapOnce = static_cast<std::uint16_t>(1u << id);
+        doc->SnapOverride = static_cast<std::uint16_t>(1u << id);
         doc->UpdateAllViews(nullptr, kHintSnapModes);
     }
     return true;

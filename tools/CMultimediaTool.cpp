@@ -98,7 +98,7 @@ void CMultimediaTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick)
         if (view) view->Select(nullptr, false, nullptr, true);
         // The selection tool shows its own context.
         if (doc) {
-            doc->m_nSnapOnce = 0;
+            doc->SnapOverride = 0;
             doc->UpdateAllViews(nullptr, kHintSnapModes);
         }
         return;
@@ -164,7 +164,8 @@ void CMultimediaTool::OnCommand(int index, int) {
             marker->DeleteFiles();
         return;
     case kCmdPhotos:
-        marker->ListMultimediaFiles();
+        // The folder is read again and its photos placed beside the marker.
+        marker->InsertPhotos();
         if (view) {
             view->Invalidate(false);
             view->UpdateWindow();

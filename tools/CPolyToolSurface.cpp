@@ -245,7 +245,7 @@ bool CPolyTool::OnSurfaceCommand(int index) {
     case kCmdSlide:
         selectAlone();
         m_pEntity = nullptr;
-        doc->m_nSnapOnce = static_cast<std::uint16_t>(1u << 12);
+        doc->SnapOverride = static_cast<std::uint16_t>(1u << 12);
         doc->UpdateAllViews(nullptr, kHintSnap);
         SelectTool(kCommand, index == kCmdParallel ? kOptionParallel : kOptionSlide);
         break;

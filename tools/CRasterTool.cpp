@@ -216,9 +216,9 @@ void CRasterTool::OnCommand(int index, int) {
         else
             doc->ClearSelection();
         if (index == kCmdFront)
-            doc->BringToFront(raster);
+            doc->MoveEntityToTop(raster);
         else
-            doc->SendToBack(raster);
+            doc->MoveEntityInDrawOrder(raster);
         doc->SetModifiedFlag(true);
         CDrawTool::InvalidateSnapIndex();
         Redraw(raster);

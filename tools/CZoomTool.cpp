@@ -634,7 +634,7 @@ void CZoomTool::OnRButtonDown(XCadView* view, unsigned, XDevicePoint p) {
         // back to the persistent mask.
         const int mode = CLocalTool::SnapOverrideOf(chosen);
         if (CKestDoc* doc = GetCurrentDocument(); doc && mode >= 0) {
-            doc->m_nSnapOnce = static_cast<std::uint16_t>(mode);
+            doc->SnapOverride = static_cast<std::uint16_t>(mode);
             doc->UpdateAllViews(nullptr, kHintSnapModes);
         }
         return;

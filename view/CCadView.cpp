@@ -418,6 +418,7 @@ void CCadView::TurnToCompass() {
     if (m_nMode == 5) return;
     if (std::abs(m_transform.m_zAxis[2]) <= 1e-5) return;
     m_transform.SetRotation(s_dCompassHeading);
+    UpdateDisplayRotation();
     m_transform.SetDeviceRect(ClientRect(), GetGsView());
     const XDeviceRect c = ClientRect();
     ZoomAtDevicePoint({(c.right - c.left) / 2, (c.bottom - c.top) / 2}, 1.0);

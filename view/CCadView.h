@@ -125,6 +125,9 @@ public:
 
     // The document's update hints; hints above 47 do nothing.
     void OnUpdate(const void* sender, int hint, const void* object) override;
+    // The box's screen rectangle, with the room of the axes about it, when
+    // it meets the window.
+    void RepaintExtents(const XEntityExtents& extents) override;
     // The viewer's own part of a hint (empty here).
     virtual void OnViewerHint(int hint, const void* object) {}
     // Hint 3: the entities of the list (an XRefArray<XEntity>) leave the
@@ -243,7 +246,20 @@ public:
     static constexpr int kCmdCentredZoom = 6075, kCmdStakeOutSelection = 34895, kCmdDisplayAngle = 1253;
     // "Angle affichage...": the view's rotation asked, proposed from the
     // segment of the selected entity at its tool's current vertex.
+    // Turns the plan view to the angle (radians) about the middle of what it
+    // shows, which stays where it is; the view stops following the
+    // instrument's orientation.
+    void RotateView(double angle);
     void OnDisplayAngle();
+    // The document's display rotation, which texts kept upright are written
+    // for, follows the view's rotation: the drawing turns on the screen the
+    // opposite way to the view's x axis.
+    void UpdateDisplayRotation();
+    // One measurement asked of the connected instrument through the field
+    // work's measure command (its own rule deciding); false when no part
+    // of the view takes it now.
+    bool StartMeasure();
+    static constexpr int kCmdStartMeasure = 6517;
     // The rotation that shows the segment at vertex i of entity upright
     // (the last segment for its last vertex); false outside 1..n.
     static bool SegmentDisplayRotation(const XEntity& entity, int vertex, double& radians);
@@ -473,6 +489,9 @@ public:
     // A sighting towards a clicked position from a station of the document,
     // through the sighting dialog; none on Cancel.
     CVisee* CreerVisee(const double world[3]);
+    // The sighting the local tool makes from the current station: the same
+    // dialog, the station and the next free point name proposed.
+    CVisee* CreerViseeDepuisStation(const double world[3]) { return CreerVisee(world); }
     // A traverse computation record recomputed after a new observation
     // joined it (TraverseRecompute.h), through the passes its owner gave.
     int RecomputeTraverse(CCalculVavo& record, bool& regenerate);
@@ -728,6 +747,7 @@ public:
     // Repaints the screen rectangle of the entity, with the room of its
     // label and of the axes (".\Initialisation\Axes\Taille" pixels) about it.
     void InvalidateEntityRect(const XEntity* entity);
+    void InvalidateWorldBox(const XEntityExtents& extents, int margin);
     // The drawing's background behind the labels (0x00BBGGRR).
     virtual std::uint32_t OverlayBackground() const { return 0xFFFFFF; }
     // The document's observation and station mirrors draw the labels this

@@ -180,6 +180,7 @@ void CCadView::AfterNewObservation(CVisee* visee, bool coded) {
         if (options && options->m_bPointDeVueAppareil) rotation += M_PI;
         m_transform.SetRotation(rotation);
         m_transform.SetDeviceRect(ClientRect(), GetGsView());
+        UpdateDisplayRotation();
     }
 
     const double world[3] = {visee->m_dXpt, visee->m_dYpt, visee->m_dZpt};
@@ -189,6 +190,9 @@ void CCadView::AfterNewObservation(CVisee* visee, bool coded) {
 
     doc.UpdateAllViews(this, 13);
     if (regenerate) SlatevMsg("%s", "Vous devez regénérer votre dessin");
+    // The open codes of the alignments the new point went on come first.
+    if (XAppServices* app = GetAppServices())
+        if (CKestDoc* current = app->GetCurrentDocument()) current->ReorderOpenCodes();
 }
 
 void CCadView::AdaptTsmWindows() {

@@ -637,19 +637,29 @@ void CCadView::DrawSnapMarker(QPainter& painter, int kind, QPointF c, double d) 
 }
 
 void CCadView::InvalidateEntityRect(const XEntity* entity) {
-    if (!entity || !m_pWindow) return;
-    const XEntityExtents& e = entity->GetExtents();
+    // A sketch vertex's label stands beside it.
+    if (entity) InvalidateWorldBox(entity->GetExtents(), entity->m_nKind == 12 ? 6 : 0);
+}
+
+void CCadView::RepaintExtents(const XEntityExtents& extents) {
+    InvalidateWorldBox(extents, 0);
+}
+
+void CCadView::InvalidateWorldBox(const XEntityExtents& e, int margin) {
+    if (!m_pWindow) return;
     const double box[6] = {std::min(e.xmin, e.xmax), std::min(e.ymin, e.ymax), std::max(e.xmin, e.xmax),
                            std::max(e.ymin, e.ymax), std::max(e.zmin, e.zmax), std::min(e.zmin, e.zmax)};
     XDeviceRect r{};
     m_transform.WorldRectToScreen(r, box);
-    // A sketch vertex's label stands beside it.
-    const int margin = entity->m_nKind == 12 ? 6 : 0;
     XAppServices* app = GetAppServices();
     const int axes = app ? app->GetOptions().m_wTailleAxes : 40;
     r.left -= margin + axes;
     r.top -= margin + axes;
     r.right += margin + axes;
     r.bottom += margin + axes;
+    const XDeviceRect client = ClientRect();
+    if (std::max(r.left, r.right) < client.left || std::min(r.left, r.right) > client.right ||
+        std::max(r.top, r.bottom) < client.top || std::min(r.top, r.bottom) > client.bottom)
+        return;
     m_pWindow->InvalidateRect(&r, false);
 }

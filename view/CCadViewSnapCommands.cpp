@@ -64,7 +64,7 @@ bool CCadView::OnSnapCommand(int command) {
         return true;
     }
     // A plain store: the next point's kind is this one alone.
-    doc->m_nSnapOnce = static_cast<std::uint16_t>(SnapOverrideOfCommand(command));
+    doc->SnapOverride = static_cast<std::uint16_t>(SnapOverrideOfCommand(command));
     doc->UpdateAllViews(nullptr, kHintSnapChanged);
     return true;
 }

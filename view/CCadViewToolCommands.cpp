@@ -10,6 +10,7 @@
 #include "document/XAppServices.h"
 #include "entities/XInsert.h"
 #include "entities/XLine.h"
+#include "geodesy/XMath.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/XCommandRegistry.h"
@@ -119,10 +120,29 @@ void CCadView::OnDisplayAngle() {
     if (!m_pDocument->SaisieGenerique(::GetString(52131), value)) return;
     // In field work a rotation chosen by hand stops the view following the
     // instrument.
-    if (m_nMode == 5) m_bAutoOrientation = false;
-    m_transform.SetRotation(app->AngleToRadian(value));
+    RotateView(app->AngleToRadian(value));
+}
+
+void CCadView::RotateView(double angle) {
+    const std::array<double, 6> old = m_transform.m_extents;
+    const double eye[3] = {(old[0] + old[2]) / 2, (old[1] + old[3]) / 2, (old[4] + old[5]) / 2};
+    double world[3] = {0, 0, 0};
+    m_transform.EyeToWorld(world, eye);
+    m_transform.SetRotation(angle);
+    double centre[3] = {eye[0], eye[1], eye[2]};
+    m_transform.WorldToEye(world, centre);
+    const double hx = (old[2] - old[0]) / 2, hy = (old[3] - old[1]) / 2, hz = (old[5] - old[4]) / 2;
+    m_transform.m_extents = {centre[0] - hx, centre[1] - hy, centre[0] + hx,
+                             centre[1] + hy, centre[2] - hz, centre[2] + hz};
     m_transform.SetDeviceRect(ClientRect(), GetGsView());
+    m_bAutoOrientation = false;
+    UpdateDisplayRotation();
     Invalidate();
+    UpdateWindow();
+}
+
+void CCadView::UpdateDisplayRotation() {
+    if (m_pDocument) m_pDocument->SetDisplayRotation(XMath::CadrerRadian(-m_transform.m_dTwist));
 }
 
 bool CCadView::StakeOutPointOf(const XEntity& entity, double point[3]) {
@@ -230,4 +250,10 @@ bool CCadView::OnOperatorHandle(const double world[3]) {
             Invalidate(false);
         }
     return true;
+}
+
+bool CCadView::StartMeasure() {
+    for (const auto& part : m_parts)
+        if (part->IsCommandEnabled(kCmdStartMeasure) && part->OnViewCommand(kCmdStartMeasure)) return true;
+    return false;
 }

@@ -79,7 +79,8 @@ public:
     virtual bool TakeViewerRelease(XCadView* view, unsigned flags, XDevicePoint p) { return false; }
     // Escape cancels, the arrows pan, other keys go to the view.
     virtual void OnKeyDown(XCadView* view, unsigned key, unsigned repeat, unsigned flags);
-    virtual void OnKeyUp(XCadView* view, unsigned key, unsigned repeat, unsigned flags) {}
+    virtual void OnKeyUp(XCadView* view, unsigned key, unsigned repeat, unsigned flags) {
+    } // Default: no tool acts on a release
     // Enter hands the command line's typed text to OnTypedInput; the other
     // characters are typed into it.
     virtual void OnChar(XCadView* view, unsigned ch, unsigned repeat, unsigned flags);

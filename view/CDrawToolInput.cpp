@@ -45,7 +45,7 @@ CKestDoc* CDrawTool::GetCurrentDocument() {
 void CDrawTool::OnLButtonDown(XCadView* view, unsigned flags, XDevicePoint p) {
     double point[3] = {0, 0, 0};
     CKestDoc* doc = GetCurrentDocument();
-    const std::uint16_t once = doc ? doc->m_nSnapOnce : 0;
+    const std::uint16_t once = doc ? doc->SnapOverride : 0;
     const bool exclusive = doc && doc->m_bSnapRequired;
     const XGeneralOptions* options = Options();
     const bool confirm = options && options->m_bMouseConfirm;
@@ -57,7 +57,7 @@ void CDrawTool::OnLButtonDown(XCadView* view, unsigned flags, XDevicePoint p) {
 
 void CDrawTool::OnPoint(const double[3], XDevicePoint, bool) {
     if (CKestDoc* doc = GetCurrentDocument()) {
-        doc->m_nSnapOnce = 0;
+        doc->SnapOverride = 0;
         doc->UpdateAllViews(nullptr, kHintSnapModes);
     }
     ShowRibbonContext();
@@ -66,7 +66,7 @@ void CDrawTool::OnPoint(const double[3], XDevicePoint, bool) {
 bool CDrawTool::GetClickedPoint(double out[3], XDevicePoint& p, bool collect, bool warn) {
     XCadView* view = GetCurrentView();
     CKestDoc* doc = GetCurrentDocument();
-    const std::uint16_t once = doc ? doc->m_nSnapOnce : 0;
+    const std::uint16_t once = doc ? doc->SnapOverride : 0;
     const std::uint16_t effective = doc ? doc->EffectiveSnapMode() : 0;
     const bool exclusive = doc && doc->m_bSnapRequired;
     const bool free = (effective & (kSnapNone | kSnapOff)) != 0;
@@ -130,7 +130,7 @@ bool CDrawTool::GetClickedPoint(double out[3], XDevicePoint& p, bool collect, bo
 
     // While a vertex is dragged the one-shot mode serves every move.
     if (m_nStep != 5 && m_nStep != 6 && doc) {
-        doc->m_nSnapOnce = 0;
+        doc->SnapOverride = 0;
         if (view) doc->UpdateAllViews(nullptr, kHintSnapModes);
     }
     return result;

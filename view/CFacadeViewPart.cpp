@@ -101,9 +101,13 @@ bool CFacadeViewPart::OnViewCommand(int command) {
     case XCommandTake::kRun:
         break;
     }
-    XFacadePoints points;
-    if (m_runFacadeDialog(m_doc, points)) ShowFacade(points);
+    OnFacadeView();
     return true;
+}
+
+void CFacadeViewPart::OnFacadeView() {
+    XFacadePoints points;
+    if (m_runFacadeDialog && m_runFacadeDialog(m_doc, points)) ShowFacade(points);
 }
 
 bool CFacadeViewPart::ShowFacade(const XFacadePoints& points) {

@@ -57,6 +57,8 @@ public:
     // Turns the view to the facade; false, the view as it was, when the
     // points give no plane.
     bool ShowFacade(const XFacadePoints& points);
+    // Command 7088: the dialog, then the facade it settles.
+    void OnFacadeView();
 
     // Dialog 510 over the points (all 0 at the start): true on OK, the
     // points then settled.

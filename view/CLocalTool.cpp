@@ -123,7 +123,7 @@ bool CLocalTool::ClickedPoint(CCadView& view, XDevicePoint p, bool requireSnap, 
 }
 
 void CLocalTool::SetSnapOnce(CKestDoc& doc, std::uint16_t mode) {
-    doc.m_nSnapOnce = mode;
+    doc.SnapOverride = mode;
     doc.UpdateAllViews(nullptr, kHintSnap);
 }
 
@@ -235,7 +235,7 @@ void CLocalTool::CreateSight(CCadView& view, const double world[3]) {
     if (station) {
         const std::string question = FillMessage(GetString(54082), {station->m_strNumSt});
         if (XShowMessage(kMbIconInformation | kMbOkCancel, question) == kIdOk) {
-            view.CreerVisee(world);
+            view.CreerViseeDepuisStation(world);
             return;
         }
     }

@@ -139,7 +139,7 @@ CTantiemeView::~CTantiemeView() {
 }
 
 std::vector<std::string> CTantiemeView::CommandScopes() const {
-    return {kScope, KestArrayView::kCommandScope};
+    return {kScope, KestArrayView::kCommandScope, KestArrayView::kPrintScope};
 }
 
 void CTantiemeView::BuildColumns() {

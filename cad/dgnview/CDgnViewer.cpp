@@ -631,6 +631,7 @@ void CDgnViewer::SetViewRotation(double angle) {
     m_transform.SetRotation(angle);
     m_transform.m_extents = {cx - hx, cy - hy, cx + hx, cy + hy, old[4], old[5]};
     m_transform.SetDeviceRect(ClientRect(), view);
+    UpdateDisplayRotation();
     Invalidate(false);
     UpdateWindow();
 }

@@ -131,6 +131,8 @@ public:
     std::function<void()> m_beep;
     std::function<void(const std::string&)> m_commandLine;
     std::function<void(const std::string&)> m_statusText;
+    // The application's command-window output: every text the console puts.
+    std::function<void(const std::string&)> m_echo;
     std::function<void(const std::string& text, const std::string& caption)> m_errorBox;
     std::function<void(std::uint32_t rgb)> m_applicationBackground;
     // The checker's entry points by command id (filled by the checker).
@@ -197,7 +199,9 @@ public:
     // The cursor shown: a border cursor resource, or one of kCursor*.
     int GetCursorResource() const { return m_nCursor; }
     // The view's cursor (the cross during a point request).
-    int GetViewCursor() const { return m_nViewCursor; }
+    int GetCurCursor() const { return m_nViewCursor; }
+    // Shows the cursor at once and keeps it as the one mouse moves restore.
+    void SetCurCursor(int cursor) { m_nViewCursor = m_nCursor = cursor; }
     // Adds to (or, without add, replaces) the document's selection; the
     // picked object's element joins the editor's set. No entity and no add
     // clear both.

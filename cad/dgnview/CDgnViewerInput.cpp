@@ -78,7 +78,7 @@ int CDgnViewer::ShowMessage(const std::string& text, unsigned type) const {
 
 bool CDgnViewer::IsSnapInForce() const {
     if (!m_pDocument) return false;
-    const std::uint16_t once = m_pDocument->m_nSnapOnce, running = m_pDocument->m_nSnapMode;
+    const std::uint16_t once = m_pDocument->SnapOverride, running = m_pDocument->m_nSnapMode;
     if (once != 0) return (once & CKestDoc::kSnapNone) == 0;
     return m_pDocument->m_bSnapRequired && !(running & CKestDoc::kSnapNone) &&
            !(running & CKestDoc::kSnapOff);
@@ -194,7 +194,7 @@ void CDgnViewer::PromptClick(XDevicePoint p) {
             ShowMessage(::GetString(kStringConfirmPoint), kMessageConfirm) != static_cast<int>(kAnswerYes))
             return;
         if (m_pDocument) {
-            m_pDocument->m_nSnapOnce = 0;
+            m_pDocument->SnapOverride = 0;
             m_pDocument->UpdateAllViews(nullptr, kHintSnapWords);
         }
     }
@@ -539,6 +539,7 @@ void CDgnViewer::EchoTyped() {
 }
 
 void CDgnViewer::PutString(const std::string& text) {
+    if (m_echo) m_echo(text);
     const size_t cut = text.rfind('\n');
     const std::string line = cut == std::string::npos ? text : text.substr(cut + 1);
     m_commandLine ? m_commandLine(line) : CommandLine().SetPrompt(line);
@@ -595,8 +596,7 @@ Answer CDgnViewer::Request(int mode, const std::string& prompt, std::uint32_t op
         m_bTrackerDrawables = saved.drawables;
         m_bHasBasePoint = saved.hasBase;
         m_basePoint = saved.base;
-        m_nViewCursor = saved.cursor;
-        m_nCursor = saved.cursor;
+        SetCurCursor(saved.cursor);
         m_nInputMode = saved.mode;
         m_nInputOptions = saved.options;
         m_strPrompt = saved.prompt;
@@ -611,7 +611,7 @@ Answer CDgnViewer::Request(int mode, const std::string& prompt, std::uint32_t op
         m_nInputMode = mode;
         m_nResponse = kResponseNone;
         m_nInputOptions = options;
-        m_nViewCursor = m_nCursor = kCursorCross;
+        SetCurCursor(kCursorCross);
         SetTracker(tracker);
         m_pStringTracker = stringTracker;
         if (stringTracker && m_pDevice) m_bTrackerDrawables = stringTracker->AddDrawables(*m_pDevice);
@@ -675,8 +675,8 @@ void CDgnViewer::SelectByPoints(int mode, platform::drawing::UserIO* io) {
     const std::string first = fence ? "Premier point de la clôture:" : "Premier point:";
     const std::string next = fence ? "Point suivant de la clôture:" : "Point suivant (Échap pour terminer):";
     std::vector<Point3d> points;
-    platform::drawing::PolylineSelectionTracker path(points);
-    platform::drawing::PolygonSelectionTracker polygon(points);
+    platform::drawing::DgPolylineSelectionTracker path(points);
+    platform::drawing::DgPolygonSelectionTracker polygon(points);
     PointTracker* tracker = fence ? static_cast<PointTracker*>(&path) : &polygon;
     try {
         while (true) {
@@ -687,8 +687,8 @@ void CDgnViewer::SelectByPoints(int mode, platform::drawing::UserIO* io) {
                 }
                 const Point3d p = platform::drawing::RequestPoint(
                     *io, next, 3 | platform::drawing::kInputReturnEmpty, "Undo", tracker);
-                if (!fence &&
-                    platform::drawing::PolygonSelectionTracker::WouldSelfIntersect(points, p, GetGsView())) {
+                if (!fence && platform::drawing::DgPolygonSelectionTracker::WouldSelfIntersect(points, p,
+                                                                                               GetGsView())) {
                     io->PutString("Point invalide: les segments ne doivent pas se couper.");
                     continue;
                 }

@@ -115,7 +115,7 @@ bool CDwgViewer::AcceptClickedPoint(Point3d& point) {
         bool accepted;
         if (effective & CKestDoc::kSnapNone)
             accepted = true;
-        else if (doc.m_nSnapOnce)
+        else if (doc.SnapOverride)
             accepted = false;
         else if (!doc.m_bSnapRequired)
             accepted = true;
@@ -127,13 +127,13 @@ bool CDwgViewer::AcceptClickedPoint(Point3d& point) {
         }
     }
     const bool snapRequest =
-        (doc.m_nSnapOnce && !(doc.m_nSnapOnce & CKestDoc::kSnapNone)) ||
+        (doc.SnapOverride && !(doc.SnapOverride & CKestDoc::kSnapNone)) ||
         (doc.m_bSnapRequired && !(effective & CKestDoc::kSnapNone) && !(effective & CKestDoc::kSnapOff));
     const XGeneralOptions* options = Options();
     if (options && options->m_bMouseConfirm && snapRequest &&
         ShowMessage(::GetString(58742), kMessageQuestion) != static_cast<int>(kAnswerYes))
         return false;
-    doc.m_nSnapOnce = 0;
+    doc.SnapOverride = 0;
     doc.UpdateAllViews(nullptr, 39);
     return true;
 }

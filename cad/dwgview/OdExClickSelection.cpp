@@ -73,7 +73,7 @@ bool OdExClickSelection::OnMouseLeftButtonClick(unsigned flags, int x, int y, co
         }
         if (m_pDocument) {
             m_pDocument->m_nSnapMode = 0;
-            m_pDocument->m_nSnapOnce = 0;
+            m_pDocument->SnapOverride = 0;
             m_pDocument->UpdateAllViews(nullptr, kHintSnapWords);
         }
         Pick(at, options, shift);

@@ -73,7 +73,9 @@ public:
     bool DrawCustomCell(const std::string& variable, QPainter& dc, int pane, int row,
                         const std::string& format, const QRect& rect) override;
     void OnGridRightClick(Qt::KeyboardModifiers modifiers, QPoint point) override;
-    std::vector<std::string> CommandScopes() const override { return {kCommandScope, kClassName}; }
+    std::vector<std::string> CommandScopes() const override {
+        return {kCommandScope, kClassName, kPrintScope};
+    }
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;

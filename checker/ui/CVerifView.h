@@ -81,7 +81,9 @@ public:
     // selected) as the clipboard does; a drop never moves or takes rules.
     std::string GetDragBytes(int record) override;
     bool DropRows(platform::Archive& archive) override;
-    std::vector<std::string> CommandScopes() const override { return {kCommandScope, kClassName}; }
+    std::vector<std::string> CommandScopes() const override {
+        return {kCommandScope, kClassName, kPrintScope};
+    }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -100,7 +100,7 @@ const XCommandTable
                    kStyles,         kStyleNumber,  kStyleAlti,      kStyleComment,    kAssociated,
                    kAttributeBlock, kTheme,        kClass,          kAttributeStyles, kGlobals,
                    kShapeTables,    kTable,        kPalette,        kTextExport,      kWidth,
-                   kBlockIcons,     kImportRules});
+                   kBlockIcons,     kImportRules,  kComment});
 
 constexpr unsigned kQuestion = kMbYesNo | kMbIconQuestion;
 

@@ -287,7 +287,7 @@ bool CStationView::EndCellEdit() {
 
 bool CStationView::InsertRowAt(int index) {
     if (!m_pKestDoc || GetArray() != m_pStationRows.get()) return false;
-    m_pKestDoc->InsertNewStation(index);
+    m_pKestDoc->InsertStation(index);
     UpdateRowCounts();
     return true;
 }

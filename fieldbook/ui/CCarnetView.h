@@ -193,6 +193,9 @@ public:
         std::function<bool(std::string& system, std::string& grid, std::string& geoid)>;
     static void SetSystemChangeDialog(SystemChangeDialog dialog);
     static void SetLatLonSystemDialog(LatLonSystemDialog dialog);
+    // The installed one, for the other commands that convert to geographic
+    // positions (empty when none is installed).
+    static const LatLonSystemDialog& GetLatLonSystemDialog();
     // Dialog 324 filling a geodetic projection record (false on Cancel).
     using GeodesicProjectionDialog = std::function<bool(CKestDoc& doc, CCalculVavo& record)>;
     static void SetGeodesicProjectionDialog(GeodesicProjectionDialog dialog);

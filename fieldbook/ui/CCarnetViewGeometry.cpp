@@ -123,6 +123,10 @@ void CCarnetView::SetLatLonSystemDialog(LatLonSystemDialog dialog) {
     LatLonDialog() = std::move(dialog);
 }
 
+const CCarnetView::LatLonSystemDialog& CCarnetView::GetLatLonSystemDialog() {
+    return LatLonDialog();
+}
+
 void CCarnetView::SetGeodesicProjectionDialog(GeodesicProjectionDialog dialog) {
     ProjectionDialog() = std::move(dialog);
 }

@@ -311,6 +311,7 @@ void CFieldWorkPart::InstallInstrumentHooks(CCadView& view) {
         if (!view.m_bAutoOrientation) return;
         view.Transform().SetRotation(angle);
         view.Transform().SetDeviceRect(view.ClientRect(), view.GetGsView());
+        view.UpdateDisplayRotation();
         view.Invalidate();
     };
     m_work.onCompanionDesignation = [this, &view](XEntity* entity) {

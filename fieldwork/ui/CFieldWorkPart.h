@@ -54,6 +54,7 @@ public:
     // the instrument is connected and no drawing tool of its own waits.
     bool OnCommandLineKey(unsigned key, const std::string& commandText) override;
     bool StakeOutEntity(XEntity* entity, const double picked[3], int kind) override;
+    void ResetStakeOutTarget() override { m_implantation.ResetTarget(); }
     // The coding of a point: the field work's station, entry switch and the
     // prism height its next measurement takes.
     bool HasCurrentStation() const override { return m_work.m_pCurStation != nullptr; }

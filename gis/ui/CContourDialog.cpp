@@ -2,6 +2,7 @@
 
 #include "document/CKestDoc.h"
 #include "fieldbook/CVisee.h"
+#include "fieldbook/ui/CCarnetView.h"
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "gis/cadastre/CContour.h"
 #include "gis/cadastre/XParcelle.h"
@@ -378,6 +379,13 @@ bool CContourDialog::WriteGmlRFU(std::string& text, const std::vector<CVisee*>& 
                                  const std::string& projection, const std::string& surveyor) {
     std::string system, shiftGrid, geoidGrid;
     ReadKeyGPSGrilles(system, shiftGrid, geoidGrid);
+    // The system and grids are chosen first, the settings proposed; Cancel
+    // writes nothing.
+    if (const auto& choose = CCarnetView::GetLatLonSystemDialog();
+        choose && !choose(system, shiftGrid, geoidGrid)) {
+        text.clear();
+        return false;
+    }
     CAssociationEllipseProjection wgs84;
     if (!wgs84.Load(system)) {
         const CAssociationEllipseProjection* own = m_pDoc ? m_pDoc->GetCoordinateSystem() : nullptr;

@@ -19,6 +19,10 @@
 #include <QFontMetrics>
 #include <QGestureEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QThread>
 
 #include <algorithm>
@@ -312,12 +316,39 @@ void KestArrayView::mousePressEvent(QMouseEvent* event) {
 namespace {
 
 const XCommandTable kArrayCommands(KestArrayView::kCommandScope, XCommandTable::kView,
-                                   {113, 6856, 6971, 6972, 965, 967});
+                                   {113, 6856, 6971, 6972, 965, 967, 57642});
+const XCommandTable kPrintCommands(KestArrayView::kPrintScope, XCommandTable::kView, {57607, 57609});
 
 } // namespace
 
+bool KestArrayView::PrintGrid(bool preview) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(windowTitle());
+    auto paint = [this](QPrinter* target) {
+        QPainter painter(target);
+        const QRect page = target->pageLayout().paintRectPixels(target->resolution());
+        PrintRows(painter, QRect(QPoint(0, 0), page.size()), target->resolution(),
+                  [target] { return target->newPage(); });
+    };
+    if (preview) {
+        QPrintPreviewDialog dialog(&printer, this);
+        connect(&dialog, &QPrintPreviewDialog::paintRequested, this, paint);
+        return dialog.exec() == QDialog::Accepted;
+    }
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    paint(&printer);
+    return true;
+}
+
 bool KestArrayView::OnCommand(std::uint32_t wParam, QWidget*) {
     const std::uint32_t id = platform::CommandId(wParam);
+    const std::vector<std::string> scopes = CommandScopes();
+    if (std::find(scopes.begin(), scopes.end(), kPrintScope) != scopes.end())
+        if (const XCommandTake take = kPrintCommands.Take(id); take != XCommandTake::kPass) {
+            if (take == XCommandTake::kRun) PrintGrid(id == 57609);
+            return true;
+        }
     if (const XCommandTake take = kArrayCommands.Take(id); take != XCommandTake::kRun)
         return take == XCommandTake::kProbe;
     switch (id) {
@@ -332,6 +363,10 @@ bool KestArrayView::OnCommand(std::uint32_t wParam, QWidget*) {
         return true;
     case 6972:
         if (RunInsertDialog(std::nullopt)) ApplyLayout();
+        return true;
+    case 57642:
+        // "Tout sélectionner" marks every row, as a click in the corner does.
+        OnCornerClick();
         return true;
     case 965:
         m_bStickyShift = !m_bStickyShift;

@@ -39,6 +39,12 @@ public:
     // XCommandScopes: the table's commands; a view that answers more adds its own.
     std::vector<std::string> CommandScopes() const override { return {kCommandScope}; }
     static constexpr const char* kCommandScope = "KestArrayView";
+    // The scope of the grid's print (57607) and print preview (57609),
+    // named by the views whose grid is printed as it stands.
+    static constexpr const char* kPrintScope = "KestArrayViewPrint";
+    // The grid's rows through the printer dialog, or shown in the preview.
+    // False when the dialog was cancelled.
+    bool PrintGrid(bool preview);
 
     bool HasColumnMenu() override { return true; }
     void AddColumnMenuItems(XPopupMenu& menu, int column) override;

@@ -190,6 +190,68 @@ void XArrayView::OnCornerClick() {
     RedrawPane(-1, true, true);
 }
 
+int XArrayView::PrintRows(QPainter& painter, const QRect& page, int dpi,
+                          const std::function<bool()>& newPage) {
+    if (page.isEmpty()) return 0;
+    std::vector<int> columns;
+    const int titleWidth = HasTitleColumn() ? GetColumnWidth(-1) + 1 : 0;
+    int width = titleWidth;
+    for (int c = 0; c < 1000; ++c) {
+        const int w = GetColumnWidth(c);
+        if (w < 1) break;
+        columns.push_back(w);
+        width += w + 1;
+    }
+    if (columns.empty()) return 0;
+    // Screen pixels at 96 to the inch, never larger, shrunk to fit the width.
+    const double scale = std::min(dpi / 96.0, page.width() / static_cast<double>(width));
+    const int titleHeight = HasTitleRow() ? GetRowHeight(-1) + 1 : 0;
+    const int rowHeight = std::max(GetRowHeight(0), 1) + 1;
+    const int rowsPerPage = std::max(1, static_cast<int>((page.height() / scale - titleHeight) / rowHeight));
+    const int count = static_cast<int>(m_rows.GetRecordCount());
+    // The rows are drawn as the grid scrolled to each page would draw them.
+    const int keptFirst = m_rows.GetFirstRecord(0);
+    const QColor lines = palette().color(QPalette::Mid);
+    int pages = 0;
+    for (int first = 0; first < count || pages == 0; first += rowsPerPage) {
+        if (pages > 0 && !newPage()) break;
+        ++pages;
+        m_rows.SetPageRows(0, rowsPerPage);
+        m_rows.SetFirstRecord(first);
+        painter.save();
+        painter.translate(page.topLeft());
+        painter.scale(scale, scale);
+        painter.setFont(GridFont());
+        if (titleHeight > 0) {
+            int x = titleWidth;
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                const QRect cell(x, 0, columns[c], titleHeight - 1);
+                DrawTitleCell(painter, 0, static_cast<int>(c), -1, cell, GetColumnTitle(static_cast<int>(c)));
+                x += columns[c] + 1;
+            }
+        }
+        for (int r = 0; r < m_rows.GetRowCount(0); ++r) {
+            const int y = titleHeight + r * rowHeight;
+            if (titleWidth > 0)
+                DrawTitleCell(painter, 0, -1, r, QRect(0, y, titleWidth - 1, rowHeight - 1),
+                              GetRowTitle(0, r));
+            BeginDrawRow(painter, 0, r);
+            int x = titleWidth;
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                const QRect cell(x, y, columns[c], rowHeight - 1);
+                DrawCell(painter, 0, static_cast<int>(c), r, cell);
+                painter.setPen(lines);
+                painter.drawRect(cell.adjusted(0, 0, 1, 1));
+                x += columns[c] + 1;
+            }
+        }
+        painter.restore();
+    }
+    m_rows.SetFirstRecord(keptFirst);
+    UpdateRowCounts();
+    return pages;
+}
+
 void XArrayView::OnCornerCtrlClick() {
     if (!m_rows.IsMultipleSelection()) return;
     m_rows.InvertMarks();

@@ -17,6 +17,7 @@
 #include "grids/XArrayRows.h"
 #include "grids/ui/XListeViewEdit.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -67,6 +68,11 @@ public:
     bool IsCellSelected(int pane, int column, int row) override;
     void OnCornerClick() override;
     void OnCornerCtrlClick() override;
+    // The rows of the first band as the grid draws them, onto pages of the
+    // given rectangle (device units at dpi): the title row heads each page,
+    // the columns shrink to the page's width. newPage starts the next page
+    // and may refuse. The number of pages drawn.
+    int PrintRows(QPainter& painter, const QRect& page, int dpi, const std::function<bool()>& newPage);
     void OnCellMouseDown(int pane, int row, int column) override;
     void UpdateScrollBar(int direction) override;
     void UpdateRowScrollPos(int pane) override;

@@ -130,6 +130,10 @@ public:
     // Writes a position into the link's observation and the document's
     // receiver state and posts 28; false when the position was dropped.
     bool UpdateViseeRecue(const platform::sensor::Observations& observations, CRecepThreadInfo& link);
+    // A position the receiver raised, for the link this sensor serves (the
+    // main one or the localisation one).
+    void OnMainNewPositioningObservations(
+        const std::shared_ptr<const platform::sensor::Observations>& observations, CRecepThreadInfo& link);
     void OnNewTiltValue(double tiltX, double tiltY);
     void OnNewSatelliteUpdates(const std::vector<platform::sensor::SatelliteInfo>& satellites);
     void OnInitRTK();

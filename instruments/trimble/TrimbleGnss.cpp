@@ -132,7 +132,7 @@ void CTrimbleSensor::StartPositioning(CRecepThreadInfo& link) {
             _positioning->EndStartPositioning(result);
             m_tokens.positions = _positioning->NewPositioningObservations.Subscribe(
                 [this, target](const std::shared_ptr<const Observations>& observations) {
-                    if (observations) UpdateViseeRecue(*observations, *target);
+                    OnMainNewPositioningObservations(observations, *target);
                 });
         } catch (const std::exception& error) {
             ReportChainError(error);
@@ -162,6 +162,11 @@ void CTrimbleSensor::OnStartSatellitesCompleted(const AsyncResult& result) {
         SlatevMsgEx(0x40, "%s", "Début de la connexion au caster...");
         OnInitRTK_NTRIP();
     }
+}
+
+void CTrimbleSensor::OnMainNewPositioningObservations(const std::shared_ptr<const Observations>& observations,
+                                                      CRecepThreadInfo& link) {
+    if (observations) UpdateViseeRecue(*observations, link);
 }
 
 bool CTrimbleSensor::UpdateViseeRecue(const Observations& o, CRecepThreadInfo& link) {

@@ -53,7 +53,7 @@ public:
     virtual void TransformBy(const Matrix3d& m) = 0;
     // True for our own classes whose drawing is more than their standard
     // kind shows: the files then carry that drawing too.
-    virtual bool DrawsOwnGraphics() const { return false; }
+    virtual bool DrawsOwnGraphics() const { return false; } // Default: standard kinds draw as they are
     // True for our own classes whose screen drawing (ViewportDraw) is what a
     // plan of the drawing must show: the files that ask for it carry that
     // drawing too, sized for paper.

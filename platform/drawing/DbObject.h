@@ -66,8 +66,8 @@ public:
     virtual const ClassInfo* CustomClass() const { return nullptr; }
     // The own data of an object of our classes, beyond its standard kind,
     // as the files carry it (written after the class mark).
-    virtual void CustomDataOut(std::vector<XDataItem>& items) const {}
-    virtual void CustomDataIn(const std::vector<XDataItem>& items) {}
+    virtual void CustomDataOut(std::vector<XDataItem>& items) const {} // Default: standard kinds have none
+    virtual void CustomDataIn(const std::vector<XDataItem>& items) {}  // Default: standard kinds have none
 
     // File form: the fields after the common head (handle, owner, extension
     // data are written by the filer). DxfIn reads them from one record.

@@ -30,7 +30,9 @@ public:
     static const DgClassInfo& Register(DgClassInfo info);
     // The class T, made by its default constructor.
     template <class T> static const DgClassInfo& RegisterType(std::string className, std::string parentName) {
-        return Register({std::move(className), std::move(parentName), [] { return std::make_unique<T>(); }});
+        return Register({.className = std::move(className),
+                         .parentName = std::move(parentName),
+                         .create = [] { return std::make_unique<T>(); }});
     }
     // Throws ClassNotRegistered. Elements of the class must be gone first.
     static void Unregister(std::string_view className);

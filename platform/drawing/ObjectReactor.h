@@ -16,9 +16,9 @@ class ObjectReactor {
 public:
     virtual ~ObjectReactor() = default;
     // The object was opened for write and its first change is about to be made.
-    virtual void OpenedForModify(const DbObject* object) {}
+    virtual void OpenedForModify(const DbObject* object) {} // Default: a reactor hears what it overrides
     // The object, opened for write and changed, was closed.
-    virtual void Modified(const DbObject* object) {}
+    virtual void Modified(const DbObject* object) {} // Default: a reactor hears what it overrides
     // Same moment as Modified, for entities only.
     virtual void ModifiedGraphics(const DbObject* object) {}
     // erasing is false when the object is unerased.

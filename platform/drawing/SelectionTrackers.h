@@ -42,4 +42,8 @@ public:
                                    const GsView* view = nullptr);
 };
 
+// The design-file view draws its fence and polygon with the same shapes.
+using DgPolylineSelectionTracker = PolylineSelectionTracker;
+using DgPolygonSelectionTracker = PolygonSelectionTracker;
+
 } // namespace platform::drawing

@@ -609,8 +609,8 @@ public:
     virtual void Disconnect() = 0;
     Signal<ConnectionState> ConnectionStateChanged;
 
-    // The instrument's capabilities; null for those it lacks. Owned by the
-    // sensor, valid while it lives.
+    // The instrument's capabilities, owned by the sensor, valid while it lives.
+    // Default: null for those it lacks, which is all but those its class gives.
     virtual Targets* GetTargets() { return nullptr; }
     virtual Measurement* GetMeasurement() { return nullptr; }
     virtual IdleAngles* GetIdleAngles() { return nullptr; }

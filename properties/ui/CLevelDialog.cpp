@@ -223,13 +223,13 @@ bool CLevelDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
         OnSetCurrent();
         return true;
     case kToggleOn:
-        OnToggle(CLevelRows::Toggle::On);
+        OnToggleOn();
         return true;
     case kToggleFreeze:
-        OnToggle(CLevelRows::Toggle::Freeze);
+        OnToggleFreeze();
         return true;
     case kToggleLock:
-        OnToggle(CLevelRows::Toggle::Lock);
+        OnToggleLock();
         return true;
     default:
         return CListFrameDialog::OnCommand(wParam, sender);

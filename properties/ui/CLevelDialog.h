@@ -38,6 +38,10 @@ public:
     void SelectItemByData(const std::vector<XEntity*>& selection);
     void OnSetCurrent();
     void OnToggle(CLevelRows::Toggle toggle);
+    // The toolbar's toggles over the selected rows.
+    void OnToggleOn() { OnToggle(CLevelRows::Toggle::On); }
+    void OnToggleFreeze() { OnToggle(CLevelRows::Toggle::Freeze); }
+    void OnToggleLock() { OnToggle(CLevelRows::Toggle::Lock); }
     // The click and double click of the list, by row and column.
     void OnCellClick(int row, int column);
     void OnCellDoubleClick(int row);

@@ -184,10 +184,10 @@ bool CSelectionListDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
         OnSetCurrentLayer();
         return true;
     case kToggleOn:
-        OnToggle(CSelectionRows::Toggle::On);
+        OnToggleOn();
         return true;
     case kToggleFreeze:
-        OnToggle(CSelectionRows::Toggle::Freeze);
+        OnToggleFreeze();
         return true;
     default:
         return CListFrameDialog::OnCommand(wParam, sender);

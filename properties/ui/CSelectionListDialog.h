@@ -38,6 +38,9 @@ public:
     void OnCellDoubleClick(int row, int column);
     void OnSetCurrentLayer();
     void OnToggle(CSelectionRows::Toggle toggle);
+    // The toolbar's toggles of the selected rows' layers.
+    void OnToggleOn() { OnToggle(CSelectionRows::Toggle::On); }
+    void OnToggleFreeze() { OnToggle(CSelectionRows::Toggle::Freeze); }
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
 
 protected:

@@ -275,6 +275,8 @@ public:
     // The direction in which the chain reaches the vertex; 0 at the first
     // vertex or for a vertex not in the list.
     double GetBearingAtVertex(const XVertex* vertex) const;
+    // The same direction, as the tangent a tangent arc continues.
+    double GetTangentAtVertex(const XVertex* vertex) const { return GetBearingAtVertex(vertex); }
     // The runs along which the height only rises (a level stretch rises) or
     // only falls, as new open polylines; their number.
     int SplitByHeightTrend(std::vector<std::unique_ptr<XPolyline>>& rising,

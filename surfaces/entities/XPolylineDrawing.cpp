@@ -34,7 +34,7 @@ XGripWalk WalkToGrip(const XPolyline& polyline, int grip) {
 }
 
 bool SetTangentArc(const XPolyline& polyline, XVertex& last, const double to[3]) {
-    const double theta = polyline.GetBearingAtVertex(&last);
+    const double theta = polyline.GetTangentAtVertex(&last);
     const double dx = last.m_x - to[0], dy = last.m_y - to[1];
     const double s = std::sin(theta), c = std::cos(theta);
     const double denominator = 2 * s * dx - 2 * c * dy;

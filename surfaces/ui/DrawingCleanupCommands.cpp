@@ -114,11 +114,11 @@ void ConvertTexts(CKestDoc& doc, QWidget* parent, const ConversionDialogRunner& 
     doc.UpdateAllViews(nullptr, kHintDrawing);
 }
 
-void PurgeDrawingTables(CKestDoc& doc) {
+void PurgeDrawing(CKestDoc& doc) {
     using kst::document::EraseTableRecords;
     using kst::document::TableRecordRemoval;
     const std::ptrdiff_t blocksBefore = doc.m_lstBlocks.GetCount();
-    doc.PurgeBlocks();
+    doc.PurgeUnusedBlocks();
     const std::ptrdiff_t blocks = blocksBefore - doc.m_lstBlocks.GetCount();
     std::ptrdiff_t layersGone = 0, typesGone = 0, stylesGone = 0;
     const XUsedTables used = CollectUsedTables(doc.GetEntityList().Items(), doc.m_lstBlocks.Items());

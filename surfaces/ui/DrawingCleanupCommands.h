@@ -50,4 +50,4 @@ void ConvertTexts(CKestDoc& doc, QWidget* parent, const ConversionDialogRunner& 
                   const std::string& folder = {});
 // Command 7201: the blocks, layers, line types and text styles nothing
 // refers to are deleted, then the codification is read again.
-void PurgeDrawingTables(CKestDoc& doc);
+void PurgeDrawing(CKestDoc& doc);

@@ -141,7 +141,9 @@ TEST(CKestAppTest, MessagesGoVerbatimToPromptElseStatus) {
 
 TEST(CKestAppTest, ReactorsKeepOrderAndAreNeverTwiceInTheList) {
     CKestApp app;
-    XAppReactor a, b, c;
+    struct Idle : XAppReactor {
+        void OnIdle() override {}
+    } a, b, c;
     app.AddAppReactor(&a);
     app.AddAppReactor(&b);
     app.AddAppReactor(&a);

@@ -3,8 +3,14 @@
 // the real start-up.
 #include "compute/ui/CCalculPointsAssistant.h"
 #include "document/XAppServices.h"
+#include "entities/XText.h"
 #include "frame/CMainFrame.h"
+#include "platform/drawing/BlockTableRecord.h"
+#include "platform/drawing/Database.h"
+#include "platform/drawing/DbText.h"
+#include "platform/drawing/DxfReader.h"
 #include "platform/gui/Commands.h"
+#include "platform/text/Text.h"
 #include "surfaces/ui/CDialogSaisie.h"
 #include "tests/app/StartupFixture.h"
 #include "tools/CCodeTool.h"
@@ -120,6 +126,73 @@ TEST_F(SiteOperationsTest, TheDisplayAngleTurnsTheDrawingView) {
     EXPECT_TRUE(Send(app, CCadView::kCmdDisplayAngle));
     EXPECT_TRUE(seen);
     EXPECT_NEAR(view->Transform().m_dTwist, turned, 1e-9);
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// A text kept upright is written for the view it is seen in: once
+// "Angle affichage..." turns the view a quarter turn, a text that would read
+// from top to bottom on the screen is written half a turn about, in the
+// drawing and in the companion file the site saves.
+TEST_F(SiteOperationsTest, ATextKeptUprightIsWrittenForTheViewsDisplayAngle) {
+    CKestApp app;
+    SaveSite(0);
+    ASSERT_TRUE(Start(app, "/dwg " + m_site));
+    ASSERT_TRUE(app.OpenDrawingView());
+    CKestDoc* doc = app.GetCurrentDocument();
+    ASSERT_NE(doc, nullptr);
+    QCoreApplication::processEvents();
+    auto owned = std::make_unique<XText>();
+    XText* text = owned.get();
+    text->m_text = "RUE";
+    text->m_height = 2;
+    text->m_position[0] = 100, text->m_position[1] = 200;
+    text->m_rotation = 3 * M_PI / 2;
+    text->m_keepUpright = 1;
+    doc->AddEntity(std::move(owned));
+    const auto written = [&text] {
+        auto mirror = text->GetDbObjectId().Open<platform::drawing::DbText>();
+        return std::pair{mirror->Rotation(), mirror->Position()};
+    };
+    ASSERT_FALSE(text->GetDbObjectId().IsNull());
+    // Unturned, it reads upwards: written as it is.
+    EXPECT_NEAR(std::fmod(written().first + 2 * M_PI, 2 * M_PI), 3 * M_PI / 2, 1e-9);
+
+    const double quarter = GetAppServices()->RadianToAngle(M_PI / 2);
+    bool asked = false;
+    AnswerModal<CDialogSaisie>(
+        [quarter](CDialogSaisie& dialog) {
+            if (auto* field = dynamic_cast<QLineEdit*>(dialog.GetDlgItem(CDialogSaisie::kEditId)))
+                field->setText(QString::fromStdString(platform::text::Format("%.6lf", quarter)));
+            dialog.OnCommand(platform::MakeCommand(1, platform::kNotifyClicked), nullptr);
+        },
+        &asked);
+    EXPECT_TRUE(Send(app, CCadView::kCmdDisplayAngle));
+    EXPECT_TRUE(asked);
+    EXPECT_NEAR(doc->GetDisplayRotation(), 3 * M_PI / 2, 1e-9);
+    // The view's x axis now points north: the text would read downwards.
+    const auto [rotation, position] = written();
+    EXPECT_NEAR(std::fmod(rotation + 2 * M_PI, 2 * M_PI), M_PI / 2, 1e-9);
+    EXPECT_NEAR(position.x(), 102, 1e-9);
+    EXPECT_NEAR(position.y(), 200, 1e-9);
+    // The entity itself keeps its own.
+    EXPECT_DOUBLE_EQ(text->m_rotation, 3 * M_PI / 2);
+
+    ASSERT_TRUE(doc->OnSaveDocument(m_site));
+    const fs::path site(m_site);
+    const auto saved =
+        platform::drawing::DxfReader::Read(site.parent_path() / (site.stem().string() + "-fdp.dxf"));
+    ASSERT_NE(saved, nullptr);
+    bool found = false;
+    auto space = saved->ModelSpaceId().Open<platform::drawing::BlockTableRecord>();
+    for (const auto& id : space->Entities()) {
+        auto object = id.Open();
+        const auto* mirror = dynamic_cast<const platform::drawing::DbText*>(object.get());
+        if (!mirror || mirror->TextString() != "RUE") continue;
+        found = true;
+        EXPECT_NEAR(std::fmod(mirror->Rotation() + 2 * M_PI, 2 * M_PI), M_PI / 2, 1e-6);
+        EXPECT_NEAR(mirror->Position().x(), 102, 1e-6);
+    }
+    EXPECT_TRUE(found);
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 

@@ -7,6 +7,7 @@
 #include "cad/dwgview/CDwgViewer.h"
 #include "fieldwork/ui/CFieldWorkPart.h"
 #include "tests/app/StakeOutFixture.h"
+#include "tools/CViseeTool.h"
 
 namespace {
 
@@ -29,6 +30,93 @@ TEST_F(StakeOutEndToEndTest, StakingOutPoint12FilesTheTargetAndTheStakedPointWit
 
     ASSERT_TRUE(Click(frame, 6183));
     EXPECT_FALSE(doc->m_pThreadInstrument);
+}
+
+// A second stake-out begins with no target: until its point is chosen, the
+// point staked last is neither shown in the ribbon nor aimed at.
+TEST_F(StakeOutEndToEndTest, ASecondStakeOutStartsWithNoPreviousTarget) {
+    CKestApp app;
+    ASSERT_NO_FATAL_FAILURE(StartOnSite(app, "/dwg"));
+    CKestDoc* doc = app.GetCurrentDocument();
+    ASSERT_TRUE(app.OpenViewOfClass(CDwgViewer::kClassName));
+    CMainFrame& frame = *app.m_pRuntime->MainFrame();
+    auto* work = dynamic_cast<CFieldWork*>(doc->m_pLinkView);
+    ASSERT_NE(work, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ConnectAndChoose12(frame, *doc, *work));
+    CImplantation& stakeOut = CFieldWorkPart::Of(*doc->GetDwgViewer())->Implantation();
+    EXPECT_EQ(stakeOut.m_nCible, doc->GetViseeIndex(stake_out_test::FindPoint(*doc, "12")));
+
+    // The next stake-out: a point is to be chosen, the user has not yet.
+    bool offered = false;
+    GModalDialog::SetResponder([&offered](GModalDialog& dialog) {
+        if (dynamic_cast<CImplantationSwitchExDialog*>(&dialog)) return 4424;
+        if (dynamic_cast<CDialogImplantationPoint*>(&dialog)) {
+            offered = true;
+            dialog.Press(platform::kIdCancel);
+            return dialog.Result();
+        }
+        return static_cast<int>(platform::kIdCancel);
+    });
+    ASSERT_TRUE(Click(frame, 6257));
+    using namespace std::chrono_literals;
+    ASSERT_TRUE(kst::test::PumpUntil([&] { return offered; }, 30s)) << "no point was offered";
+    EXPECT_EQ(stakeOut.m_nCible, -1);
+    EXPECT_EQ(stakeOut.m_pCibleObjet, nullptr);
+    for (double c : stakeOut.m_cible)
+        EXPECT_EQ(c, -1.0);
+    for (const char* id : {"34145", "34147", "34149"}) {
+        const auto* edit = frame.Ribbon()->findChild<QLineEdit*>(QString::fromLatin1(id));
+        ASSERT_NE(edit, nullptr) << id;
+        EXPECT_EQ(edit->text().toStdString(), "-1.000") << id;
+    }
+    ASSERT_TRUE(Click(frame, 6183));
+}
+
+// "Remplacer" on point 11 asks the connected total station for a measure,
+// and what it measures replaces the point's own once the user agrees;
+// without an instrument it says so and marks nothing.
+TEST_F(StakeOutEndToEndTest, ReplacingAnObservationMeasuresItAgain) {
+    using namespace std::chrono_literals;
+    CKestApp app;
+    ASSERT_NO_FATAL_FAILURE(StartOnSite(app, "/dwg"));
+    CKestDoc* doc = app.GetCurrentDocument();
+    ASSERT_TRUE(app.OpenViewOfClass(CDwgViewer::kClassName));
+    CMainFrame& frame = *app.m_pRuntime->MainFrame();
+    CVisee* point = const_cast<CVisee*>(stake_out_test::FindPoint(*doc, "11"));
+    ASSERT_NE(point, nullptr);
+    auto* tool = dynamic_cast<CViseeTool*>(CDrawTool::FindTool(point->m_nKind));
+    ASSERT_NE(tool, nullptr);
+
+    m_messages.clear();
+    tool->m_pEntity = point;
+    tool->OnCommand(CViseeTool::kCmdRemplacer, 0);
+    EXPECT_TRUE(
+        Shown("Aucun instrument n'est connecté : la mesure qui devait remplacer ce point ne peut pas être "
+              "lancée."));
+    EXPECT_EQ(doc->m_pAux20, nullptr);
+
+    // A station whose driver measures on "MESURE" and answers with its labels.
+    std::ofstream(fs::path(GetPilotePath()) / "Station.sta", std::ios::trunc) << "0 0\r\n53 MESURE\r\n";
+    m_instrument.reset();
+    m_instrument =
+        std::make_unique<kst::test::InstrumentEmulator>(m_pty->Far(), [](const std::string& received) {
+            return received.find("MESURE") != std::string::npos
+                       ? std::string("7=25.0000\r\n8=100.0000\r\n9=24.250\r\n")
+                       : std::string();
+        });
+    ASSERT_TRUE(Click(frame, 6183));
+    ASSERT_TRUE(doc->m_pThreadInstrument);
+    m_answer = platform::kIdYes;
+    tool->m_pEntity = point;
+    tool->OnCommand(CViseeTool::kCmdRemplacer, 0);
+    EXPECT_TRUE(m_instrument->WaitReceived(6, 30s)) << "no measure was asked";
+    EXPECT_NE(m_instrument->Received().find("MESURE"), std::string::npos) << m_instrument->Received();
+    ASSERT_TRUE(kst::test::PumpUntil([&] { return std::fabs(point->m_dDsp - 24.25) < 1e-9; }, 30s))
+        << "the measure did not replace point 11";
+    EXPECT_TRUE(Shown("Voulez vous remplacer le point 11 par la mesure reçue?"));
+    EXPECT_EQ(doc->m_arrVisees.GetCount(), 2);
+    EXPECT_EQ(doc->m_pAux20, nullptr);
+    ASSERT_TRUE(Click(frame, 6183));
 }
 
 } // namespace

@@ -84,9 +84,9 @@ struct Click : ::testing::Test {
 TEST_F(Click, APlainClickPicksAndTheOverrideIsZeroAfterEveryClick) {
     doc.m_nSnapMode = 2;
     for (unsigned flags : {0u, OdExClickSelection::kShift, OdExClickSelection::kControl}) {
-        doc.m_nSnapOnce = 64;
+        doc.SnapOverride = 64;
         EXPECT_TRUE(ClickAt(flags, 130, 200));
-        EXPECT_EQ(doc.m_nSnapOnce, 0) << flags;
+        EXPECT_EQ(doc.SnapOverride, 0) << flags;
         EXPECT_EQ(doc.m_nSnapMode, 2) << flags;
         EXPECT_TRUE(editor.IsSnapOn()) << flags;
     }

@@ -413,13 +413,13 @@ TEST_F(DgnInput, NestedPromptsRestoreInOrderAndAClosedViewCancels) {
         EXPECT_THROW(viewer->GetString("Texte:", 0, nullptr), InputCancel);
         EXPECT_EQ(viewer->GetPrompt(), "Point:");
         EXPECT_EQ(viewer->GetInputMode(), CDgnViewer::kModePoint);
-        EXPECT_EQ(viewer->GetViewCursor(), CDgnViewer::kCursorCross);
+        EXPECT_EQ(viewer->GetCurCursor(), CDgnViewer::kCursorCross);
     });
     ClickLater(50, 50);
     const Point3d p = viewer->GetPoint("Point:", 0, nullptr);
     EXPECT_NEAR(p.x(), 50, 1.0);
     EXPECT_EQ(viewer->GetInputMode(), CDgnViewer::kModeIdle);
-    EXPECT_EQ(viewer->GetViewCursor(), CDgnViewer::kCursorView);
+    EXPECT_EQ(viewer->GetCurCursor(), CDgnViewer::kCursorView);
     EXPECT_TRUE(viewer->GetPrompt().empty());
 
     // The view goes away while it waits.
@@ -457,7 +457,7 @@ TEST_F(DgnInput, AClickedPointMeetsTheSnapRules) {
     // An endpoint snap in force: a click on nothing is refused with a
     // message and the prompt waits.
     app.options.m_bZoomFlash = 0;
-    doc.m_nSnapOnce = 2;
+    doc.SnapOverride = 2;
     doc.UpdateAllViews(nullptr, 39);
     ClickLater(50, 250);
     Later([this] {
@@ -481,7 +481,7 @@ TEST_F(DgnInput, AClickedPointMeetsTheSnapRules) {
     EXPECT_NEAR(p.x(), 100, 1e-6);
     EXPECT_NEAR(p.y(), 100, 1e-6);
     // The one-shot override is spent.
-    EXPECT_EQ(doc.m_nSnapOnce, 0);
+    EXPECT_EQ(doc.SnapOverride, 0);
 }
 
 struct Fence : DgnInput {

@@ -113,8 +113,8 @@ TEST_F(AttributeDefaultsTest, CodePlacesItsBlockWithTheDefaultOfThatBlock) {
     CCode code("ARB", CCode::kSymbol, &doc);
     code.m_arrAttributDefaults.push_back(Default("AUTRE", "ESSENCE", "FRENE", ""));
     code.m_arrAttributDefaults.push_back(Default("ARBRE", "ESSENCE", "CHENE", "Cote"));
-    EXPECT_EQ(code.FindAttributeDefault("", "ESSENCE")->m_strValeur, "FRENE") << "any block";
-    EXPECT_EQ(code.FindAttributeDefault("ARBRE", "HAUTEUR"), nullptr);
+    EXPECT_EQ(code.FindAttributDefault("", "ESSENCE")->m_strValeur, "FRENE") << "any block";
+    EXPECT_EQ(code.FindAttributDefault("ARBRE", "HAUTEUR"), nullptr);
 
     XInsert reference;
     reference.m_pDoc = &doc;

@@ -1,7 +1,10 @@
 #include "document/CKestDoc.h"
 
 #include "FakeAppServices.h"
+#include "codification/CCode.h"
 #include "document/XClipboardFormats.h"
+#include "document/XDocumentView.h"
+#include "entities/XEntityExtents.h"
 #include "settings/SettingsStore.h"
 #include "tests/common/TempDir.h"
 
@@ -37,6 +40,35 @@ std::vector<std::string> Codes(const CKestDoc& doc) {
     for (CCode* c : doc.m_arrCodes.Items())
         out.push_back(c->m_strCode);
     return out;
+}
+
+// A change of the open codes reloads the command bar's palette, but while the
+// coded objects are rebuilt (the rebuild reloads it once at its end); a
+// changed area is repainted in every view of the site.
+TEST_F(CKestDocTest, CodeChangesReachTheCommandBarAndEveryView) {
+    struct Repaints : XDocumentView {
+        std::vector<XEntityExtents> boxes;
+        void OnUpdate(const void*, int, const void*) override {}
+        void RepaintExtents(const XEntityExtents& e) override { boxes.push_back(e); }
+    } first, second;
+    CKestDoc doc;
+    doc.AddView(&first);
+    doc.AddView(&second);
+    doc.AddOpenCode(std::make_unique<CCode>("MUR", CCode::kPoint, &doc));
+    EXPECT_EQ(app.commandBarReloads, 1);
+    doc.m_bRebuildingCodes = true;
+    doc.AddOpenCode(std::make_unique<CCode>("ARB", CCode::kPoint, &doc));
+    EXPECT_EQ(app.commandBarReloads, 1);
+    doc.m_bRebuildingCodes = false;
+
+    doc.InvalidateExtents(XEntityExtents{10, 20, 30, 40, 0, 0});
+    for (const Repaints* view : {&first, &second}) {
+        ASSERT_EQ(view->boxes.size(), 1u);
+        EXPECT_EQ(view->boxes[0].xmin, 10);
+        EXPECT_EQ(view->boxes[0].ymax, 40);
+    }
+    doc.RemoveView(&first);
+    doc.RemoveView(&second);
 }
 
 TEST_F(CKestDocTest, MissingGenerationFlagIsStoredOnce) {

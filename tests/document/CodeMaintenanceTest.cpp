@@ -255,10 +255,10 @@ TEST_F(CodeMaintenanceTest, AnAssociatedCodeCollectsTheAttributesOfItsBlock) {
     EXPECT_EQ(desc.m_arrAttributs[2]->m_strValeur, "12"); // the blanks trimmed
 
     // Lookups: case-sensitive, an empty block name for any block.
-    EXPECT_EQ(FindAttributeDefault(desc.m_arrAttributs, "", "ESSENCE"), desc.m_arrAttributs[2].get());
-    EXPECT_EQ(FindAttributeDefault(desc.m_arrAttributs, "ARBRE", "HAUTEUR"), desc.m_arrAttributs[0].get());
-    EXPECT_EQ(FindAttributeDefault(desc.m_arrAttributs, "ARBRE", "hauteur"), nullptr);
-    EXPECT_EQ(FindAttributeDefault(desc.m_arrAttributs, "arbre", "HAUTEUR"), nullptr);
+    EXPECT_EQ(FindAttributDefault(desc.m_arrAttributs, "", "ESSENCE"), desc.m_arrAttributs[2].get());
+    EXPECT_EQ(FindAttributDefault(desc.m_arrAttributs, "ARBRE", "HAUTEUR"), desc.m_arrAttributs[0].get());
+    EXPECT_EQ(FindAttributDefault(desc.m_arrAttributs, "ARBRE", "hauteur"), nullptr);
+    EXPECT_EQ(FindAttributDefault(desc.m_arrAttributs, "arbre", "HAUTEUR"), nullptr);
 
     // Nothing to collect: no code, not a symbol code, no block.
     for (const char* name : {"ABSENT", "PT", "SAP"}) {

@@ -188,7 +188,7 @@ TEST_F(CodificationLoadTest, TheLibraryDrawingGivesItsBlocksAndTheirAttributes) 
     EXPECT_NE(doc.FindStyle("Cotes"), nullptr);
     const CCode* arb = doc.FindCode("ARB");
     ASSERT_NE(arb, nullptr);
-    EXPECT_NE(arb->FindAttributeDefault("ARB", "DIAM"), nullptr);
+    EXPECT_NE(arb->FindAttributDefault("ARB", "DIAM"), nullptr);
     XEntityDocument::SetCurrent(nullptr);
 }
 

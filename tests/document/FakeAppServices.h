@@ -35,6 +35,7 @@ public:
         buttonTexts[button] = text;
     }
     void SetStatusText(const std::string& text) override { status.push_back(text); }
+    void ReloadCommandBar() override { ++commandBarReloads; }
     void StepProgress(int percent, const std::string& text) override {
         progress.push_back(std::to_string(percent) + " " + text);
         if (onProgress) onProgress();
@@ -83,6 +84,7 @@ public:
     std::vector<std::string> messages;
     std::vector<unsigned int> types;
     std::vector<std::string> status;
+    int commandBarReloads = 0;
     std::vector<std::string> progress;
     std::function<void()> onProgress; // called after each step recorded
     bool cancelled = false;           // the progress dialog's Cancel

@@ -60,6 +60,8 @@ TEST_F(LookupsTest, TypedPointsAndTheirErrors) {
     EXPECT_TRUE(doc.GetPointCoord(x, y, z, "( 1 , 2 , 3)"));
     EXPECT_EQ(z, 3.0);
     EXPECT_FALSE(doc.GetPointCoord(x, y, z, "(100.5 200.25)"));
+    for (const char* text : {"(nan, 2)", "(1, inf)", "(1, 2, -inf)"})
+        EXPECT_FALSE(doc.GetPointCoord(x, y, z, text)) << text;
     EXPECT_EQ(app.messages.back(), "Erreur de Syntaxe: Syntaxe d'un point isolé: (x, y)");
     Add("", "B12", 7, 8);
     EXPECT_TRUE(doc.GetPointCoordXY(x, y, "B12"));

@@ -48,7 +48,7 @@ TEST_F(SketchDocumentTest, ThePartOfASelectedEntityMovesToAnotherNetwork) {
     doc.Select(far);
     std::vector<std::unique_ptr<CReseau>> parts;
     std::vector<CReseau*> holding;
-    doc.CollectSelectedParts(parts, holding);
+    doc.GatherSelectedNetworks(parts, holding);
     ASSERT_EQ(holding.size(), 2u);
     EXPECT_EQ(holding[0]->m_lstContraintes.size(), 2u);
 

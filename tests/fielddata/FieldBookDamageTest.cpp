@@ -107,10 +107,11 @@ TEST_F(FieldBookFiles, GsiCodesWithAccentsAtEveryWordPosition) {
              Gsi16(21, "32345678", '2') + Gsi16(41, "FOSS\xC9") + Gsi16(22, "10000000", '2') +
              Gsi16(31, "12345"),
          // the code alone on the line after its point: the first word
-         "*" + Gsi16(11, "4") + Gsi16(21, "42345678", '2') + Gsi16(22, "10000000", '2'),
+         // (directions within the circle: one past 400 gon is damaged)
+         "*" + Gsi16(11, "4") + Gsi16(21, "14234567", '2') + Gsi16(22, "10000000", '2'),
          "*" + Gsi16(41, "B\xC2TIMENT"),
          // GSI8 words, a remark word appended to the code
-         Gsi(11, "5") + Gsi(21, "52345678", '2') + Gsi(41, "CH\xCANE") + Gsi(22, "10000000", '2') +
+         Gsi(11, "5") + Gsi(21, "15234567", '2') + Gsi(41, "CH\xCANE") + Gsi(22, "10000000", '2') +
              Gsi(31, "12345")});
     ASSERT_EQ(ImportCarnetLeica(doc, path), 1);
     ASSERT_EQ(doc.m_arrVisees.GetCount(), 5);

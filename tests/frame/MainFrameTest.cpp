@@ -1,6 +1,7 @@
 #include "fieldbook/CListeImplantation.h"
 #include "frame/CInfoDialog.h"
 #include "frame/CMainFrame.h"
+#include "frame/KeyboardLocks.h"
 #include "frame/XDockablePane.h"
 #include "frame/XEmptyView.h"
 #include "frame/XMDIChildWnd.h"
@@ -145,6 +146,16 @@ TEST_F(MainFrameTest, PanesAreMadeInOrderAndAPaneThatCannotBeMadeFailsTheFrame) 
                                 bar->GetTextWidth(QString::fromUtf8("Espace Mémoire: ")));
     EXPECT_EQ(std::abs(bar->FindPane(CMainFrame::kPaneX)->width), xWidth);
     EXPECT_EQ(std::abs(bar->FindPane(CMainFrame::kPaneY)->width), bar->GetTextWidth("999999999.00"));
+    // Caps Lock, Num Lock and Scroll Lock stand left to right before the
+    // coordinates; off screen there are no lights, so they show nothing.
+    const std::uint32_t locks[] = {CMainFrame::kPaneCapsLock, CMainFrame::kPaneNumLock,
+                                   CMainFrame::kPaneScrollLock, CMainFrame::kPaneX};
+    for (std::size_t i = 0; i < 3; ++i) {
+        ASSERT_NE(bar->FindPane(locks[i]), nullptr) << locks[i];
+        const QRect here = bar->PaneRect(locks[i]), next = bar->PaneRect(locks[i + 1]);
+        if (!here.isEmpty() && !next.isEmpty()) EXPECT_LT(here.left(), next.left()) << locks[i];
+        EXPECT_EQ(bar->FindPane(locks[i])->text.value_or(QString()), QString()) << locks[i];
+    }
 
     for (int broken : {XPaneMesureDialog::kTemplateId, CInfoDialog::kTemplateId}) {
         platform::RegisterDialogTemplate(broken, "dialog oops");
@@ -937,4 +948,22 @@ TEST_F(MainFrameTest, ApplicationMenuFollowsTheUserTheProfileAndListsRecentSites
     profiles.m_arProfiles.pop_back();
     profiles.m_nCurrent = -1;
     profiles.SelectCurrent();
+}
+
+TEST(KeyboardLocks, EachIndicatorNamesItsKeyOnlyWhileItsLightIsOn) {
+    struct Case {
+        XKeyboardLocks locks;
+        const char* caps;
+        const char* num;
+        const char* scroll;
+    };
+    for (const Case& c : {Case{{false, false, false}, "", "", ""}, Case{{true, false, false}, "MAJ", "", ""},
+                          Case{{false, true, true}, "", "NUM", "DÉFIL"}}) {
+        EXPECT_EQ(CapsLockText(c.locks), QString::fromUtf8(c.caps));
+        EXPECT_EQ(NumLockText(c.locks), QString::fromUtf8(c.num));
+        EXPECT_EQ(ScrollLockText(c.locks), QString::fromUtf8(c.scroll));
+    }
+    // No X display here: every light reads off.
+    const XKeyboardLocks now = ReadKeyboardLocks();
+    EXPECT_FALSE(now.caps || now.num || now.scroll);
 }

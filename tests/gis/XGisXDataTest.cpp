@@ -114,9 +114,9 @@ TEST(GisXData, AGisObjectsRecordGoesOnTheEntityFieldByFieldAndComesBack) {
         line = space->AppendEntity(std::make_unique<DbLine>(Point3d(0, 0, 0), Point3d(1, 0, 0)));
     }
     Services services;
-    EXPECT_TRUE(WriteShapeXData(XShape(), db, line, services));
+    EXPECT_TRUE(WriteXData(XShape(), db, line, services));
     EXPECT_TRUE(db.Open<DbObject>(line)->XData().empty());
-    ASSERT_TRUE(WriteShapeXData(shape, db, line, services));
+    ASSERT_TRUE(WriteXData(shape, db, line, services));
     std::vector<std::string> names, texts;
     ASSERT_TRUE(ReadGisXData(*db.Open<DbObject>(line), names, texts));
     EXPECT_EQ(names, (std::vector<std::string>{"NATURE", "NIV"}));

@@ -148,6 +148,19 @@ TEST(TextFormat, ReadingFillsTheNamedVariablesLineByLine) {
     f.CloseFile();
     EXPECT_FALSE(f.ReadRecord(r.dico));
 
+    // Texts that read as numbers nowhere but in the library's parser are none.
+    WriteAll(data, "P1\t4.5\nP2\tnan\nP3\t-inf\nP4\tINF\n");
+    f.m_nFirstLine = 1;
+    ASSERT_TRUE(f.OpenFile(data.string(), true));
+    ASSERT_TRUE(f.ReadRecord(r.dico));
+    EXPECT_EQ(r.x, 4.5);
+    for (const char* name : {"P2", "P3", "P4"}) {
+        ASSERT_TRUE(f.ReadRecord(r.dico));
+        EXPECT_EQ(r.nom, name);
+        EXPECT_EQ(r.x, 4.5) << name << ": not read";
+    }
+    f.CloseFile();
+
     // A first data line past the end: false at once.
     WriteAll(data, "a\nb\n");
     f.m_nFirstLine = 3;

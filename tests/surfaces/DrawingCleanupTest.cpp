@@ -516,7 +516,7 @@ TEST_F(DrawingCleanupTest, ThePurgeKeepsWhatAttributesAndBlockDefinitionsUse) {
     reference->AddAttribute(std::move(attribute));
     AddText("TEXTES", "1");
     doc.m_nCodificationState = 0;
-    PurgeDrawingTables(doc);
+    PurgeDrawing(doc);
     std::vector<std::string> layers;
     for (const XLayer* l : doc.m_arrLayers.Items())
         layers.push_back(l->GetLayerName());
@@ -530,7 +530,7 @@ TEST_F(DrawingCleanupTest, ThePurgeKeepsWhatAttributesAndBlockDefinitionsUse) {
     EXPECT_EQ(shown[0], platform::text::Format(GetString(59890).c_str(), 1, 2, 0, 0));
     // A second purge finds nothing and says so.
     shown.clear();
-    PurgeDrawingTables(doc);
+    PurgeDrawing(doc);
     EXPECT_EQ(shown, (std::vector<std::string>{GetString(59891)}));
 }
 
@@ -555,7 +555,7 @@ TEST_F(DrawingCleanupTest, ThePurgeTakesTheRecordsOutOfTheDrawingUnlessItStillUs
     ASSERT_FALSE(db->TextStyleId("ST").IsNull());
     AddText("TEXTES", "1");
     doc.m_nCodificationState = 0;
-    PurgeDrawingTables(doc);
+    PurgeDrawing(doc);
 
     std::vector<std::string> layers;
     for (const XLayer* l : doc.m_arrLayers.Items())
@@ -582,7 +582,7 @@ TEST_F(DrawingCleanupTest, ThePurgeTakesTheRecordsOutOfTheDrawingUnlessItStillUs
 
 TEST_F(DrawingCleanupTest, APurgeWhoseCodificationCannotBeReadAgainKeepsIt) {
     doc.m_nCodificationState = 1;
-    PurgeDrawingTables(doc);
+    PurgeDrawing(doc);
     EXPECT_EQ(doc.m_nCodificationState, 1);
 }
 

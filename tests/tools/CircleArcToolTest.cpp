@@ -282,7 +282,7 @@ TEST_F(CircleTool, MenuOffersTheRadiusOnlyWithACircleAndItsSnapItemsSetTheOneSho
     circle->BuildContextMenu(busy);
     EXPECT_TRUE(busy.HasCommand(CCircleTool::kCmdRadius));
     circle->OnMenuChoice(3);
-    EXPECT_EQ(doc.m_nSnapOnce, 1u << 3);
+    EXPECT_EQ(doc.SnapOverride, 1u << 3);
     // The menu closed: the circle waits still.
     circle->OnMenuChoice(0);
     EXPECT_NE(circle->m_pEntity, nullptr);

@@ -637,7 +637,7 @@ TEST_F(CmdToolSlideTest, NoToTheBigMoveAllowsANewPickAndAParallelPolylineMovesNo
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1], GetString(54071));
     EXPECT_FALSE(Ended());
-    EXPECT_EQ(doc.m_nSnapOnce, CKestDoc::kSnapNone);
+    EXPECT_EQ(doc.SnapOverride, CKestDoc::kSnapNone);
     EXPECT_NEAR(poly->FirstVertex()->GetVertex(0)[1], -3, 1e-9);
 
     XPolyline* parallel = AddPolyline({{0, 5}, {10, 5}});
@@ -910,7 +910,7 @@ TEST_F(CmdToolCodeTest, MergeTakesTheFirstNodeOfAnAlignmentOfTheSameCode) {
         messages[0],
         "Vous devez sélection le premier vertex d'un objet BORD pour la fusion, Voulez-vous continuer?");
     EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kCommand);
-    EXPECT_EQ(doc.m_nSnapOnce, CKestDoc::kSnapNone);
+    EXPECT_EQ(doc.SnapOverride, CKestDoc::kSnapNone);
     Click(10, 20);
     EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
 

@@ -35,7 +35,7 @@ TEST_F(PointInput, OrthoTakesTheVerticalOnATieAndTheHorizontalOtherwise) {
     EXPECT_DOUBLE_EQ(out[1], 10);
     // Nothing to snap with a real one-shot mode: the constrained point passes.
     doc.m_nSnapMode = 2;
-    doc.m_nSnapOnce = 2;
+    doc.SnapOverride = 2;
     EXPECT_TRUE(Tool().GetClickedPoint(out, p, true, true));
     EXPECT_TRUE(app.messages.empty());
 }
@@ -63,15 +63,15 @@ TEST_F(PointInput, ARequiredOrOneShotSnapNotFoundRefusesTheClick) {
 
     // A one-shot mode is consumed by the click, found or not.
     doc.m_bSnapRequired = false;
-    doc.m_nSnapOnce = 1 << 1;
+    doc.SnapOverride = 1 << 1;
     EXPECT_FALSE(Tool().GetClickedPoint(out, p, true, true));
-    EXPECT_EQ(doc.m_nSnapOnce, 0);
+    EXPECT_EQ(doc.SnapOverride, 0);
     EXPECT_EQ(app.messages.size(), 2u);
     // Except while a vertex is dragged.
     Tool().SetStep(6);
-    doc.m_nSnapOnce = 1 << 1;
+    doc.SnapOverride = 1 << 1;
     EXPECT_FALSE(Tool().GetClickedPoint(out, p, false, false));
-    EXPECT_EQ(doc.m_nSnapOnce, 1 << 1);
+    EXPECT_EQ(doc.SnapOverride, 1 << 1);
 }
 
 TEST_F(PointInput, ConfirmationIsAskedForOneShotModesAndNoRefuses) {
@@ -80,7 +80,7 @@ TEST_F(PointInput, ConfirmationIsAskedForOneShotModesAndNoRefuses) {
     double out[3] = {0, 0, 0};
     XDevicePoint p = Device(5, 5);
     // "&Aucun" once: the raw point is shown as the marker, then asked.
-    doc.m_nSnapOnce = CKestDoc::kSnapNone;
+    doc.SnapOverride = CKestDoc::kSnapNone;
     EXPECT_FALSE(Tool().GetClickedPoint(out, p, true, true));
     ASSERT_EQ(app.messages.size(), 1u);
     EXPECT_EQ(app.messages[0], "Confirmation du point cliqué?");
@@ -88,7 +88,7 @@ TEST_F(PointInput, ConfirmationIsAskedForOneShotModesAndNoRefuses) {
     EXPECT_EQ(Tool().m_snapMarker.kind, 12);
     EXPECT_DOUBLE_EQ(Tool().m_snapMarker.x, 5);
     app.answer = 6;
-    doc.m_nSnapOnce = CKestDoc::kSnapNone;
+    doc.SnapOverride = CKestDoc::kSnapNone;
     EXPECT_TRUE(Tool().GetClickedPoint(out, p, true, true));
     // Only the default mask, not exclusive: no question.
     app.messages.clear();

@@ -446,14 +446,14 @@ TEST_F(PolyToolSurface, OffsetParallelAndSlideHandThePolylineToTheCommandTool) {
     for (const auto& c : cases) {
         CDrawTool::SelectTool(CDrawTool::kSelection);
         doc.ClearSelection();
-        doc.m_nSnapOnce = 0;
+        doc.SnapOverride = 0;
         Pick(p, 5, 0);
         poly->OnCommand(c.command, 0);
         EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kCommand) << c.command;
         EXPECT_EQ(CDrawTool::State().option, c.option) << c.command;
         ASSERT_EQ(doc.GetSelection().GetCount(), 1) << c.command;
         EXPECT_EQ(doc.GetSelection().GetAt(0), p);
-        EXPECT_EQ(doc.m_nSnapOnce, c.noSnap ? 1u << 12 : 0u) << c.command;
+        EXPECT_EQ(doc.SnapOverride, c.noSnap ? 1u << 12 : 0u) << c.command;
     }
 }
 

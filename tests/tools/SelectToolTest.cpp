@@ -275,15 +275,15 @@ TEST_F(LineToolTest, CloseIsOfferedOnlyAfterTheFirstLineAndFilesTheClosingLine) 
     EXPECT_FALSE(line->IsBusy());
     // The node item means nothing here.
     line->OnMenuChoice(14);
-    EXPECT_EQ(doc.m_nSnapOnce, 0);
+    EXPECT_EQ(doc.SnapOverride, 0);
 }
 
 TEST_F(LineToolTest, NoSnapHoldsForTheNextPointOnly) {
     Point(0, 0);
     line->OnMenuChoice(12);
-    EXPECT_EQ(doc.m_nSnapOnce, 4096);
+    EXPECT_EQ(doc.SnapOverride, 4096);
     Point(10, 0);
-    EXPECT_EQ(doc.m_nSnapOnce, 0);
+    EXPECT_EQ(doc.SnapOverride, 0);
 }
 
 TEST_F(LineToolTest, AGripMoveOfTheStartKeepsTheEnd) {

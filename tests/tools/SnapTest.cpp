@@ -71,11 +71,11 @@ TEST_F(Snap, MasksThatSnapNothing) {
     double out[3];
     // A one-shot end point over a default mask of 0.
     doc.m_nSnapMode = 0;
-    doc.m_nSnapOnce = Bit(1);
+    doc.SnapOverride = Bit(1);
     EXPECT_FALSE(At(9, 9, out));
     // "Inactif" turns every kind off, the observations included.
     ObservationAt(9, 9);
-    doc.m_nSnapOnce = 0;
+    doc.SnapOverride = 0;
     doc.m_nSnapMode = Bit(0) | Bit(1) | Bit(4);
     EXPECT_FALSE(At(9, 9, out));
     doc.m_nSnapMode = Bit(1) | Bit(4);

@@ -314,7 +314,7 @@ TEST_F(ViewCommandUpdate, TicksFollowTheViewsSwitchesTheToolAndTheSnapWord) {
     EXPECT_EQ(view.CommandCheck(6825), 1);
     EXPECT_EQ(view.CommandCheck(6831), 1);
     EXPECT_EQ(view.CommandCheck(6826), 0);
-    doc.m_nSnapOnce = 0x0004;
+    doc.SnapOverride = 0x0004;
     EXPECT_EQ(view.CommandCheck(6825), 0);
     EXPECT_EQ(view.CommandCheck(6826), 1);
 }

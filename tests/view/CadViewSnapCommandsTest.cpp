@@ -42,10 +42,10 @@ TEST_F(SnapCommands, EachOneShotCommandStoresItsKindAloneAndTellsTheViews) {
                  {6824, 0x0020}, {6831, 0x0040}, {6833, 0x0080}, {6830, 0x0100},
                  {6828, 0x0400}, {6832, 0x0800}, {6829, 0x1000}, {35236, 0x4000}};
     for (const auto& c : cases) {
-        doc.m_nSnapOnce = 0x0800;
+        doc.SnapOverride = 0x0800;
         view.hints.clear();
         EXPECT_TRUE(view.OnCommand(c.command)) << c.command;
-        EXPECT_EQ(doc.m_nSnapOnce, c.value) << c.command;
+        EXPECT_EQ(doc.SnapOverride, c.value) << c.command;
         EXPECT_EQ(doc.m_nSnapMode, 0x0006) << c.command;
         EXPECT_EQ(view.hints, std::vector<int>{39}) << c.command;
     }
@@ -64,7 +64,7 @@ TEST_F(SnapCommands, TheDialogWritesTheFourWordsOnOkOnly) {
         CDialogAccrochage dialog(settings);
         return dialog.Run() == platform::kIdOk;
     };
-    doc.m_nSnapOnce = 0x0040;
+    doc.SnapOverride = 0x0040;
     // Cancel: the boxes changed, nothing written, nothing told.
     GModalDialog::SetResponder([](GModalDialog& d) {
         if (auto* box = qobject_cast<QAbstractButton*>(d.GetDlgItem(2681))) box->setChecked(true);
@@ -96,7 +96,7 @@ TEST_F(SnapCommands, TheDialogWritesTheFourWordsOnOkOnly) {
     EXPECT_EQ(doc.m_nSnapType, doc.m_nSnapMode);
     EXPECT_TRUE(doc.m_bSnapRequired);
     EXPECT_EQ(doc.m_nSnapResolution3D, 1);
-    EXPECT_EQ(doc.m_nSnapOnce, 0x0040);
+    EXPECT_EQ(doc.SnapOverride, 0x0040);
     EXPECT_EQ(view.hints, std::vector<int>{39});
 }
 

@@ -484,7 +484,7 @@ TEST_F(DrawingFilesPartTest, TheImportAsksTheCadProgramForItsDrawingAndImportsWh
     };
     // None runs here: greyed; run anyway, the message.
     EXPECT_FALSE(part.OnViewCommand(CDrawingFilesPart::kCmdImportFromCad));
-    EXPECT_FALSE(part.ImportFromCad());
+    EXPECT_FALSE(part.ImportFromAutocad());
     EXPECT_EQ(informed, (std::vector<std::string>{
                             "Autocad doit être lancé pour pouvoir transférer les entités dessin"}));
     EXPECT_EQ(asked, 0);
@@ -492,7 +492,7 @@ TEST_F(DrawingFilesPartTest, TheImportAsksTheCadProgramForItsDrawingAndImportsWh
     PastingPeer peer;
     part.m_pAutocadPeer = &peer;
     confirm = false;
-    EXPECT_FALSE(part.ImportFromCad());
+    EXPECT_FALSE(part.ImportFromAutocad());
     EXPECT_TRUE(peer.pasted.empty()) << "Cancel sends nothing";
 
     // The program writes the drawing on the third poll.
@@ -505,7 +505,7 @@ TEST_F(DrawingFilesPartTest, TheImportAsksTheCadProgramForItsDrawingAndImportsWh
         return error ? -1 : static_cast<std::int64_t>(size);
     };
     const std::size_t before = doc.GetEntityList().GetCount();
-    ASSERT_TRUE(part.ImportFromCad());
+    ASSERT_TRUE(part.ImportFromAutocad());
     EXPECT_EQ(peer.pasted,
               (std::vector<std::string>{"FILEDIA 0 SAUVEDXF " + exchange.string() + "\n6\nFILEDIA 1 "}));
     EXPECT_EQ(doc.GetEntityList().GetCount(), before + 3);
@@ -516,7 +516,7 @@ TEST_F(DrawingFilesPartTest, TheImportAsksTheCadProgramForItsDrawingAndImportsWh
     version2000 = true;
     peer.pasted.clear();
     part.m_fileSize = [](const std::string&) -> std::int64_t { return -1; };
-    EXPECT_FALSE(part.ImportFromCad());
+    EXPECT_FALSE(part.ImportFromAutocad());
     EXPECT_EQ(peer.pasted,
               (std::vector<std::string>{"FILEDIA 0 -wbloc " + exchange.string() + "\n6\n*\nFILEDIA 1 "}));
     EXPECT_EQ(beeps, 1);

@@ -209,15 +209,15 @@ TEST_F(Console, IdleEntriesRunAsCommandsAndAnEmptyOneRepeatsTheRecentCommand) {
 
 TEST_F(Console, OneShotSnapThatFindsNothingKeepsWaiting) {
     Line(100, 100, 200, 100);
-    doc.m_nSnapOnce = 2; // end points
+    doc.SnapOverride = 2; // end points
     doc.UpdateAllViews(nullptr, 39);
     Click(300, 250); // nothing near
-    events.push_back([this] { EXPECT_EQ(doc.m_nSnapOnce, 2); });
+    events.push_back([this] { EXPECT_EQ(doc.SnapOverride, 2); });
     Click(202, 101);
     const Point3d p = viewer->GetPoint("Point:", 0, nullptr);
     EXPECT_EQ(p, Point3d(200, 100, 0));
     EXPECT_EQ(app.messages, std::vector<std::string>{"Accrochage objet non trouvé"});
-    EXPECT_EQ(doc.m_nSnapOnce, 0);
+    EXPECT_EQ(doc.SnapOverride, 0);
 }
 
 TEST_F(Console, ConfirmedClicksNeedYes) {

@@ -162,7 +162,7 @@ TEST_F(LocalTool, StakingOutAPointTakesTheSnappedObservationOrIgnoresAnUnsnapped
     EXPECT_TRUE(stakeOut->points.empty());
     ASSERT_TRUE(Waiting());
     // A one-shot choice that finds nothing refuses the click too.
-    doc.m_nSnapOnce = 0x10;
+    doc.SnapOverride = 0x10;
     Click(-0.6, -0.3);
     EXPECT_TRUE(stakeOut->points.empty());
 
@@ -171,7 +171,7 @@ TEST_F(LocalTool, StakingOutAPointTakesTheSnappedObservationOrIgnoresAnUnsnapped
     EXPECT_DOUBLE_EQ(stakeOut->points[0][0], 0.5);
     EXPECT_DOUBLE_EQ(stakeOut->points[0][1], 0.2);
     EXPECT_DOUBLE_EQ(stakeOut->points[0][2], 7);
-    EXPECT_EQ(doc.m_nSnapOnce, 0);
+    EXPECT_EQ(doc.SnapOverride, 0);
     EXPECT_FALSE(Waiting());
 
     // Without object snap the clicked point itself is staked out.
@@ -383,11 +383,11 @@ TEST_F(LocalTool, TheMenuAndTheRibbonSetTheOneShotSnap) {
     const std::pair<int, int> cases[] = {{100, 2},    {103, 16},   {113, 16384},
                                          {109, 2048}, {110, 4096}, {111, 0}};
     for (const auto& [item, mode] : cases) {
-        doc.m_nSnapOnce = 77;
+        doc.SnapOverride = 77;
         view.hints.clear();
         chosen = item;
         CDrawTool::Current()->OnRButtonDown(&view, 0, At(0, 0));
-        EXPECT_EQ(doc.m_nSnapOnce, mode) << item;
+        EXPECT_EQ(doc.SnapOverride, mode) << item;
         EXPECT_EQ(view.hints, std::vector<int>{39}) << item;
     }
     EXPECT_EQ(ids,
@@ -395,16 +395,16 @@ TEST_F(LocalTool, TheMenuAndTheRibbonSetTheOneShotSnap) {
     EXPECT_EQ(CLocalTool::SnapMenu()[4].text, "&Noeud");
     // Closing the menu changes nothing.
     chosen = 0;
-    doc.m_nSnapOnce = 77;
+    doc.SnapOverride = 77;
     CDrawTool::Current()->OnRButtonDown(&view, 0, At(0, 0));
-    EXPECT_EQ(doc.m_nSnapOnce, 77);
+    EXPECT_EQ(doc.SnapOverride, 77);
 
     // Ribbon snap buttons are powers of two; "Quitter" ends. The buttons
     // reach the current tool through the view, as far as the tool answers.
     EXPECT_TRUE(view.OnCommand(CDrawTool::kRibbonCommandBase + 3));
-    EXPECT_EQ(doc.m_nSnapOnce, 8);
+    EXPECT_EQ(doc.SnapOverride, 8);
     CDrawTool::Current()->OnCommand(12, 0);
-    EXPECT_EQ(doc.m_nSnapOnce, 4096);
+    EXPECT_EQ(doc.SnapOverride, 4096);
     EXPECT_FALSE(view.OnCommand(CDrawTool::kRibbonCommandBase + 50)) << "no work of the tool's";
     EXPECT_TRUE(Waiting());
     EXPECT_TRUE(view.OnCommand(CDrawTool::kRibbonCommandBase + CLocalTool::kIndexQuit));
@@ -426,7 +426,7 @@ TEST_F(LocalTool, TheMenuShowsOverTheViewsWindow) {
     Start(CLocalTool::kOptObjectFirst);
     CDrawTool::Current()->OnRButtonDown(shownView, 0, At(0, 0));
     XPopupMenu::SetResponder({});
-    EXPECT_EQ(doc.m_nSnapOnce, 64); // "&Milieu"
+    EXPECT_EQ(doc.SnapOverride, 64); // "&Milieu"
     ASSERT_EQ(shown.size(), 15u);
     EXPECT_EQ(shown[0].text, "&Extrémité");
     EXPECT_EQ(shown[13].command, 0);

@@ -116,7 +116,7 @@ TEST_F(Snap, TheStandingWordZeroOrTheOverrideOffNeverSnaps) {
     } cases[] = {{0x10, 0, true}, {0, 0x10, false}, {0x10, 0x1, false}, {0x11, 0, false}, {0x10, 0x4000, false}};
     for (const Case& c : cases) {
         doc.m_nSnapMode = c.standing;
-        doc.m_nSnapOnce = c.once;
+        doc.SnapOverride = c.once;
         EXPECT_EQ(SnapAt({100, 50}, out), c.snaps) << c.standing << " " << c.once;
     }
     // Without a snap the answer is the cursor's world point.

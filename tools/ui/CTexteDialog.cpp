@@ -99,7 +99,7 @@ bool CTexteDialog::OnInitDialog() {
 
 void CTexteDialog::UpdateKeyLabels() {
     auto label = [this](int id, const QString& text) {
-        if (QWidget* key = GetDlgItem(id)) SetControlTextLayout(key, text, kKeyLabelFormat, 0);
+        if (QWidget* key = GetDlgItem(id)) SetColoredControlText(key, text, kKeyLabelFormat, 0);
     };
     for (int id : keyboard::CharacterKeys())
         label(id, keyboard::KeyText(id, m_bSecondSet));

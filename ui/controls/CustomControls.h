@@ -20,6 +20,11 @@ void RegisterCustomControls();
 
 // Button text with its label layout: "label|<format hex>,<margin>".
 void SetControlTextLayout(QWidget* control, const QString& label, unsigned format, int margin);
+// The same text set on a key of the typing pads: the colour is the format,
+// the style the margin.
+inline void SetColoredControlText(QWidget* control, const QString& text, unsigned colour, int style) {
+    SetControlTextLayout(control, text, colour, style);
+}
 void SetMesureButtonValues(QWidget* control, double first, double second, int state);
 void SetMesureButtonLimits(QWidget* control, double lengthFactor, double tolerance);
 // 1 turns on long-press reporting of a button.

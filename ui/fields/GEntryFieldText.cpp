@@ -28,7 +28,8 @@ bool ScanDouble(std::string_view text, double& value) {
     if (i < text.size() && text[i] == '+') ++i;
     double v = 0;
     auto [end, ec] = std::from_chars(text.data() + i, text.data() + text.size(), v);
-    if (ec != std::errc() || end == text.data() + i) return false;
+    // "nan" and "inf" read as numbers there, and are none.
+    if (ec != std::errc() || end == text.data() + i || !std::isfinite(v)) return false;
     value = v;
     return true;
 }

@@ -20,8 +20,8 @@ public:
     // Builds the controls, binds the fields and fits the frame to the form.
     virtual void OnInitialUpdate();
 
-    virtual void OnValuesExchanged() {}
-    virtual bool IsNewRecord() { return true; }
+    virtual void OnValuesExchanged() {}         // Default: nothing follows the exchange
+    virtual bool IsNewRecord() { return true; } // Default: a form over no record starts a creation
     virtual bool ValidateData() { return true; }
     virtual bool ConfirmHook() { return true; }
     virtual void OnFieldChange(unsigned controlId, unsigned controlIdAgain);

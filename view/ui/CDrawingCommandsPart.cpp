@@ -70,7 +70,7 @@ bool CDrawingCommandsPart::OnViewCommand(int command) {
         ModifyBlocks(m_doc, m_pWindow);
         break;
     case kCmdPurge:
-        PurgeDrawingTables(m_doc);
+        PurgeDrawing(m_doc);
         break;
     case kCmdInterpolation:
         InterpolatePoints(m_doc, m_pWindow);

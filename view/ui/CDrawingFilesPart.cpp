@@ -200,7 +200,7 @@ bool CDrawingFilesPart::OnViewCommand(int command) {
         TransferToCad();
         break;
     case kCmdImportFromCad:
-        if (ImportFromCad())
+        if (ImportFromAutocad())
             if (auto* cad = dynamic_cast<CCadView*>(m_pView)) cad->OnCommand(kCmdRefreshViews);
         break;
     case kCmdFondsDePlan:
@@ -383,7 +383,7 @@ bool CDrawingFilesPart::WaitForTransferFile(const std::function<std::int64_t()>&
     }
 }
 
-bool CDrawingFilesPart::ImportFromCad() {
+bool CDrawingFilesPart::ImportFromAutocad() {
     CAutocadLink link;
     InitGlobalBuffer(link, m_pAutocadPeer);
     FindAutocadWindow(link);

@@ -97,7 +97,7 @@ public:
     // is asked to write it to the exchange file, which is imported once two
     // polls see the same size. False (and a beep) when nothing came after
     // about 26 polls, or when no program runs (54227).
-    bool ImportFromCad();
+    bool ImportFromAutocad();
     // Polls every 2 s until two polls in a row see the same size above 0;
     // false once polls without any data pushed the count past 50 (2 each,
     // a new size setting it to 1).

@@ -32,6 +32,7 @@ bool CFoldingPlanePart::OnViewCommand(int command) {
     m_runPlaneList(m_doc, [&view] {
         view.Transform().SetRotation(0.0);
         view.Transform().SetDeviceRect(view.ClientRect(), view.GetGsView());
+        view.UpdateDisplayRotation();
         view.Invalidate(false);
     });
     return true;

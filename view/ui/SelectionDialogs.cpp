@@ -81,7 +81,7 @@ void InstallSelectionDialogs(CSelectionCommandsPart& part, CKestDoc& doc, CCadVi
         return done;
     };
     part.m_applyShapeRules = [&doc](bool report) {
-        const bool done = ApplyShapeToObjectRules(doc, report);
+        const bool done = ApplyShapeRules(doc, report);
         doc.UpdateAllViews(nullptr, kHintDrawingChanged);
         return done;
     };

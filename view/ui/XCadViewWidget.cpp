@@ -240,6 +240,10 @@ std::string XCadViewWidget::ViewClassName() const {
     return m_pView->ViewClassName();
 }
 
+int XCadViewWidget::ViewMode() const {
+    return m_pView ? m_pView->GetMode() : 0;
+}
+
 std::vector<std::string> XCadViewWidget::CommandScopes() const {
     return m_pView->CommandScopes();
 }

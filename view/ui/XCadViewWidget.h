@@ -48,6 +48,9 @@ public:
     bool IsCommandEnabled(std::uint32_t id) const override;
     int CommandCheck(std::uint32_t id) const override;
     int ViewKind() const override { return 523; }
+    // The view's mode (4 orientation, 5 field work), which picks the
+    // ribbon's categories and keeps the field work's layout.
+    int ViewMode() const override;
 
     // XViewWindow
     XDeviceRect ClientRect() const override { return {0, 0, width(), height()}; }

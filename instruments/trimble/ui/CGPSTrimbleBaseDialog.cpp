@@ -66,8 +66,11 @@ CGPSTrimbleBaseDialog::CGPSTrimbleBaseDialog(Context context, QWidget* parent)
       m_pRtk(m_context.sensor ? m_context.sensor->GetRtkSurvey() : nullptr) {}
 
 CGPSTrimbleBaseDialog::CGPSTrimbleBaseDialog(CTrimbleSensor& sensor, QWidget* parent)
-    : CGPSTrimbleBaseDialog(Context{sensor.getSensorInterface(), sensor.GetDocument(), &sensor.MainLinkInfo(),
-                                    [&sensor] { sensor.OnInitRTK_NTRIP(); }, sensor.RtkSurveyCompletion()},
+    : CGPSTrimbleBaseDialog(Context{.sensor = sensor.getSensorInterface(),
+                                    .doc = sensor.GetDocument(),
+                                    .mainLink = &sensor.MainLinkInfo(),
+                                    .startCaster = [&sensor] { sensor.OnInitRTK_NTRIP(); },
+                                    .started = sensor.RtkSurveyCompletion()},
                             parent) {}
 
 CGPSTrimbleBaseDialog::~CGPSTrimbleBaseDialog() = default;

@@ -3,6 +3,7 @@
 // and the one-line text prompt.
 #include "document/CKestDoc.h"
 #include "fieldbook/CVisee.h"
+#include "fieldbook/ui/CCarnetView.h"
 #include "gis/cadastre/CContour.h"
 #include "gis/cadastre/XDMPC.h"
 #include "gis/ui/CContourDialog.h"
@@ -383,6 +384,39 @@ TEST_F(ContourRfuExportTest, StopsLeaveTheFileAsItWas) {
         EXPECT_EQ(doc.GetEntityList().GetCount(), entities);
         doc.GetViseeAt(2)->m_dLatitude = 48.8502 * std::numbers::pi / 180;
     }
+}
+
+// The GML export asks the system and grids of the geographic positions
+// first, proposing the settings' own: Cancel writes nothing, OK converts in
+// the system chosen.
+TEST_F(ContourRfuExportTest, TheGeographicSystemIsAskedFirstAndCancelWritesNothing) {
+    Contour("A", "1 2 3 4 1");
+    std::vector<std::string> proposed;
+    bool accept = false;
+    CCarnetView::SetLatLonSystemDialog([&](std::string& system, std::string& grid, std::string& geoid) {
+        proposed = {system, grid, geoid};
+        return accept;
+    });
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        accept = ok;
+        proposed.clear();
+        shown.clear();
+        WriteFile(gml, "ancien");
+        CContourDialog d(&doc);
+        ASSERT_TRUE(d.Create());
+        Select(d, {0});
+        Export(d, CDialogOptionExportRFU::kGenerateGml);
+        EXPECT_EQ(proposed, (std::vector<std::string>{"RGF93 - Lambert 93", "", ""}));
+        if (ok) {
+            EXPECT_EQ(shown, (std::vector<std::string>{"Exportation réussie"}));
+            EXPECT_NE(ReadFile(gml).find("<gml:featureMember>"), std::string::npos);
+        } else {
+            EXPECT_EQ(shown, (std::vector<std::string>{"Exportation arrêtée, fichier non valide"}));
+            EXPECT_EQ(ReadFile(gml), "ancien");
+        }
+    }
+    CCarnetView::SetLatLonSystemDialog(nullptr);
 }
 
 TEST_F(ContourRfuExportTest, AFileThatCannotBeReplacedIsNamedAndNothingIsLeft) {
