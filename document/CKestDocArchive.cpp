@@ -22,6 +22,7 @@
 #include "media/multimedia/XMultimedia.h"
 #include "platform/archive/Archive.h"
 #include "platform/system/FileReplace.h"
+#include "platform/system/FileLockError.h"
 #include "platform/text/SystemError.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
@@ -221,6 +222,35 @@ std::vector<std::filesystem::path> CKestDoc::SiteFilesBeside(const std::string& 
     return files;
 }
 
+namespace {
+
+// Why a site's lock cannot be taken, in the user's words.
+std::string LockFailureText(int error) {
+    switch (error) {
+    case EACCES:
+        return GetString(59731);
+    case EPERM:
+        return GetString(59732);
+    case EROFS:
+        return GetString(59733);
+    case ENOLCK:
+    case EINVAL:
+    case ENOSYS:
+    case EOPNOTSUPP:
+        return GetString(59734);
+    case ENOSPC:
+        return GetString(59744);
+    case EDQUOT:
+        return GetString(59745);
+    case EAGAIN:
+        return GetString(59735);
+    default:
+        return FillText(GetString(59736), {std::to_string(error)});
+    }
+}
+
+} // namespace
+
 bool CKestDoc::PrepareSiteOpening(std::string& path) {
     path = RealSitePath(path);
     // Asked once for one opening (the text form reads through here twice).
@@ -232,8 +262,11 @@ bool CKestDoc::PrepareSiteOpening(std::string& path) {
         return true;
     case platform::FileLock::Result::kFailed:
         // No lock can be taken there (a folder that cannot be written, a
-        // file system without locks): the site opens, its saves say
-        // whatever stops them.
+        // file system without locks): no one else could see this program
+        // on the site, so it is not written from here.
+        Tell(FillText(GetString(59730), {path, platform::FileLock::LockFileOf(path).string(),
+                                         LockFailureText(platform::LastLockError())}));
+        m_strReadOnlySite = path;
         return true;
     case platform::FileLock::Result::kUnsafe:
         // Something else bears the lock's name (a link planted there): it

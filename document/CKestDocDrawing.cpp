@@ -592,9 +592,11 @@ bool CKestDoc::ImportDwgDxf(const std::string& given) {
         try {
             try {
                 read = DxfReader::Read(path, &report);
-            } catch (const platform::drawing::DxfError&) {
-                // A damaged file is read again, what is damaged left out.
-                if (!XDrawingRecovery::Worth(path)) throw;
+            } catch (const DrawingError& e) {
+                // A damaged file is read again, what is damaged left out: a
+                // text file that does not read, or a binary one cut or
+                // damaged.
+                if (e.Code() != platform::drawing::ErrorCode::BadDxf || !XDrawingRecovery::Worth(path)) throw;
                 TellUser("Impossible de charger le fichier, essai de récupération");
                 read = XDrawingRecovery::Run(path);
                 if (!read) throw;

@@ -4,6 +4,7 @@
 #include "document/CKestDoc.h"
 
 #include "document/DocumentMessages.h"
+#include "document/XProgramWait.h"
 #include "document/XTextOverlap.h"
 #include "document/XUndoRecording.h"
 #include "entities/XRaster.h"
@@ -45,8 +46,14 @@ bool CKestDoc::ImportPdfPage(const std::string& pdf, int page, double dpi, doubl
     if (!(scale > 0) || !std::isfinite(scale)) return fail("l'échelle doit être un nombre positif.");
     XPdfPages pages;
     std::string error;
-    if (!pages.Open(pdf, error)) return fail(error);
-    const QImage picture = pages.Render(page, dpi, error);
+    QImage picture;
+    {
+        // Poppler may take long on a page of many nested forms: the window
+        // stays alive and the user may stop it.
+        XProgramWait wait("Dessin de la page " + std::to_string(page + 1) + " du document PDF");
+        pages.SetKeepWaiting(wait.Callback());
+        if (pages.Open(pdf, error)) picture = pages.Render(page, dpi, error);
+    }
     if (picture.isNull()) return fail(error);
     namespace fs = std::filesystem;
     const fs::path site(GetPathName());

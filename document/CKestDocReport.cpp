@@ -6,15 +6,30 @@
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
 #include "document/XReportFile.h"
+#include "platform/system/PlainFile.h"
 #include "platform/text/Text.h"
+#include "settings/Texts.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
 
 namespace {
 
 constexpr std::size_t kReportBuffer = 4097;
+
+// Whether path is refused for the first time in this program (any thread
+// may write a report line).
+bool FirstRefusalOf(const std::string& path) {
+    static std::mutex lock;
+    static std::set<std::string> refused;
+    const std::lock_guard<std::mutex> guard(lock);
+    return refused.insert(path).second;
+}
 constexpr std::size_t kReport2Bound = 3900;
 
 // The format as the report writes it: its own line feeds become CR LF and
@@ -74,9 +89,20 @@ int CKestDoc::WriteReport(int destination, const std::string& text) {
     if (!(m_appendToPad && m_appendToPad(text))) {
         // Appended in place: the report file is a log that grows across runs.
         // A box waits for the user, who may read the log meanwhile.
-        const long written =
-            kst::document::AppendReport(*this, m_szReportFile, text, destination == 1 || destination == 2);
+        int error = 0;
+        const long written = kst::document::AppendReport(*this, m_szReportFile, text,
+                                                         destination == 1 || destination == 2, &error);
         if (written < 0) {
+            if (error == ELOOP || error == EINVAL) {
+                // Something planted under the report's name: it is left as it
+                // is, and the user told once, not at every line.
+                if (FirstRefusalOf(m_szReportFile))
+                    kst::document::TellUser(
+                        FillText(GetString(59737), {m_szReportFile, platform::PlainFileRefusal(error)}),
+                        kst::document::kIconError);
+                std::fprintf(stderr, "kestrane: %s: %s\n", m_szReportFile.c_str(), std::strerror(error));
+                return 0;
+            }
             kst::document::TellUser(
                 platform::text::Format("Impossible d'ouvrir le fichier %s", m_szReportFile.c_str()),
                 kst::document::kIconError);

@@ -3,6 +3,7 @@
 #include "platform/drawing/AuditInfo.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DrawingError.h"
+#include "platform/drawing/DxfBinary.h"
 #include "platform/drawing/DxfReader.h"
 
 #include <fstream>
@@ -18,7 +19,8 @@ bool XDrawingRecovery::Worth(const std::string& path) {
     std::string head(256, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(in.gcount()));
-    return platform::drawing::DxfReader::OpensAsDxf(head);
+    // A binary DXF cut or damaged is recovered as a text one is.
+    return platform::drawing::DxfReader::OpensAsDxf(head) || platform::drawing::IsBinaryDxf(head);
 }
 
 std::unique_ptr<platform::drawing::Database> XDrawingRecovery::Run(const std::string& path) {

@@ -1,5 +1,8 @@
 #include "document/XReportFile.h"
 
+#include "platform/system/PlainFile.h"
+
+#include <cerrno>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
@@ -11,8 +14,12 @@ namespace {
 
 constexpr std::size_t kGathered = 64 * 1024;
 
-int OpenForAppend(const std::string& path) {
-    return ::open(path.c_str(), O_CREAT | O_WRONLY | O_APPEND | O_CLOEXEC, 0644);
+// A link or another kind of file planted under the report's name is not
+// written through.
+int OpenForAppend(const std::string& path, int* error) {
+    const int fd = platform::OpenPlainFileForWriting(path, O_CREAT | O_WRONLY | O_APPEND, 0644);
+    if (fd < 0 && error) *error = errno;
+    return fd;
 }
 
 // The bytes of text written to fd, up to the first failure.
@@ -44,22 +51,22 @@ void XReportFile::EndBatch() {
     Close();
 }
 
-long XReportFile::AppendOnce(const std::string& path, const std::string& text) {
-    const int fd = OpenForAppend(path);
+long XReportFile::AppendOnce(const std::string& path, const std::string& text, int* error) {
+    const int fd = OpenForAppend(path, error);
     if (fd < 0) return -1;
     const std::size_t written = WriteAll(fd, text);
     ::close(fd);
     return static_cast<long>(written);
 }
 
-long XReportFile::Append(const std::string& path, const std::string& text) {
-    if (m_nDepth == 0) return AppendOnce(path, text);
+long XReportFile::Append(const std::string& path, const std::string& text, int* error) {
+    if (m_nDepth == 0) return AppendOnce(path, text, error);
     if (m_fd >= 0 && path != m_path) {
         Flush();
         Close();
     }
     if (m_fd < 0) {
-        m_fd = OpenForAppend(path);
+        m_fd = OpenForAppend(path, error);
         if (m_fd < 0) return -1;
         m_path = path;
     }
@@ -75,12 +82,16 @@ bool XReportFile::Flush() {
     // file the name now stands for.
     struct stat open {
     }, named{};
-    if (::fstat(m_fd, &open) != 0 || ::stat(m_path.c_str(), &named) != 0 || open.st_ino != named.st_ino ||
+    if (::fstat(m_fd, &open) != 0 || ::lstat(m_path.c_str(), &named) != 0 || open.st_ino != named.st_ino ||
         open.st_dev != named.st_dev) {
-        const int fd = OpenForAppend(m_path);
-        if (fd >= 0) {
-            ::close(m_fd);
-            m_fd = fd;
+        const int fd = OpenForAppend(m_path, nullptr);
+        ::close(m_fd);
+        m_fd = fd;
+        // What stands under the name now is no report: the lines are lost
+        // rather than written through it.
+        if (m_fd < 0) {
+            m_pending.clear();
+            return false;
         }
     }
     const bool whole = WriteAll(m_fd, m_pending) == m_pending.size();
@@ -118,17 +129,18 @@ void EndReportBatch(const CKestDoc& document) {
     if (!it->second->InBatch()) g_batches.erase(it); // written and closed
 }
 
-long AppendReport(const CKestDoc& document, const std::string& path, const std::string& text, bool box) {
+long AppendReport(const CKestDoc& document, const std::string& path, const std::string& text, bool box,
+                  int* error) {
     {
         const std::lock_guard<std::mutex> lock(g_batchesLock);
         const auto it = g_batches.find(&document);
         if (it != g_batches.end()) {
-            const long written = it->second->Append(path, text);
+            const long written = it->second->Append(path, text, error);
             if (box) it->second->Flush();
             return written;
         }
     }
-    return XReportFile::AppendOnce(path, text);
+    return XReportFile::AppendOnce(path, text, error);
 }
 
 } // namespace kst::document

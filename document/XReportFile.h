@@ -24,10 +24,12 @@ public:
     bool InBatch() const { return m_nDepth > 0; }
 
     // Appends text to the file at path: the bytes written (gathered, in a
-    // batch), -1 when the file cannot be opened.
-    long Append(const std::string& path, const std::string& text);
+    // batch), -1 when the file cannot be opened, error then telling why
+    // (ELOOP: a link bears the name; EINVAL: something else than a plain
+    // file with one name).
+    long Append(const std::string& path, const std::string& text, int* error = nullptr);
     // Outside any batch: opened, appended to and closed.
-    static long AppendOnce(const std::string& path, const std::string& text);
+    static long AppendOnce(const std::string& path, const std::string& text, int* error = nullptr);
     // Writes what is gathered; false when some of it could not be written.
     bool Flush();
 
@@ -49,7 +51,8 @@ void BeginReportBatch(const CKestDoc& document);
 void EndReportBatch(const CKestDoc& document);
 // Appends text to the document's report file at path, through its batch
 // when one runs (written at once before a box when box is true): the bytes
-// written, -1 when the file cannot be opened.
-long AppendReport(const CKestDoc& document, const std::string& path, const std::string& text, bool box);
+// written, -1 when the file cannot be opened (error: why, as Append).
+long AppendReport(const CKestDoc& document, const std::string& path, const std::string& text, bool box,
+                  int* error = nullptr);
 
 } // namespace kst::document

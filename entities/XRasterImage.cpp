@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <filesystem>
@@ -46,6 +47,16 @@ std::uint64_t BytesHeld() {
         if (auto image = weak.lock(); image && !image->IsNull())
             bytes += static_cast<std::uint64_t>(image->Full().sizeInBytes());
     return bytes;
+}
+
+// What a pixel takes once Qt has decoded it, from the format its reader
+// says before decoding: 16 bits a channel (a 16-bit RGBA PNG) take 8 bytes.
+// A reader that cannot say is taken at the most Qt decodes to.
+std::uint64_t DecodedBytesPerPixel(QImageReader& reader) {
+    const QImage::Format format = reader.imageFormat();
+    const int bits = format == QImage::Format_Invalid ? 0 : QImage::toPixelFormat(format).bitsPerPixel();
+    constexpr std::uint64_t kWidest = 8; // RGBA64, the widest format Qt 5 decodes to
+    return bits > 0 ? std::max<std::uint64_t>(1, static_cast<std::uint64_t>(bits + 7) / 8) : kWidest;
 }
 
 std::string Number(std::uint64_t n) {
@@ -93,14 +104,15 @@ std::shared_ptr<XRasterImage> XRasterImage::Load(const std::string& path) {
         const Limits limits = CurrentLimits();
         const std::uint64_t w = static_cast<std::uint64_t>(size.width()),
                             h = static_cast<std::uint64_t>(size.height());
-        // Decoded as 32 bits a pixel at most.
-        const std::uint64_t bytes = w * h * 4;
+        const std::uint64_t perPixel = DecodedBytesPerPixel(reader);
+        const std::uint64_t bytes = w * h * perPixel;
         std::string notice;
         if (w * h > limits.pixels)
             notice =
                 FillText(GetString(59964), {path, Number(w), Number(h), Number(limits.pixels / 1'000'000)});
         else if (BytesHeld() + bytes > limits.bytes)
-            notice = FillText(GetString(59965), {path, Number(w), Number(h), Number(limits.bytes >> 20)});
+            notice = FillText(GetString(59965),
+                              {path, Number(w), Number(h), Number(perPixel), Number(limits.bytes >> 20)});
         if (!notice.empty()) {
             Notify(path, notice);
             shared = std::make_shared<XRasterImage>(size.width(), size.height(), notice);

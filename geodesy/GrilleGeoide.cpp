@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <numbers>
@@ -23,8 +24,23 @@ const char* const kOutsideGeoid = "Grille altimétrique invalide";
 constexpr double kDegToRad = 0.017453292519943295;
 const char* const kInvalidGeoid = "Format de grille géoide invalide";
 
+// Why the grid being read is refused, when a reader knows better than
+// "invalid format".
+thread_local std::string t_refusal;
+
 void ReportInvalid() {
-    ReportGeodesyMessage(0, kGeoStyleStop, kInvalidGeoid);
+    ReportGeodesyMessage(0, kGeoStyleStop, t_refusal.empty() ? std::string(kInvalidGeoid) : t_refusal);
+}
+
+// The undulation is the geoid's height over the ellipsoid: nowhere on the
+// Earth does it pass 110 m either way. A value beyond this bound is a fill
+// value or damage, never a height to apply.
+constexpr double kMostUndulation = 200;
+
+std::string Number(double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.10g", v);
+    return text;
 }
 
 bool EndsWith(const std::string& name, const char* suffix) {
@@ -72,6 +88,7 @@ void ClearGrilleGeoide(GrilleGeoide& grid) {
 
 bool GrilleGeoide::Read(std::string& fileName) {
     Clear();
+    t_refusal.clear();
     auto bytes = OpenGridFile(fileName);
     if (!bytes) return false;
     const size_t at = fileName.find(".byn", 1);
@@ -84,13 +101,47 @@ bool GrilleGeoide::Read(std::string& fileName) {
     } catch (const platform::ArchiveError&) {
         ok = false;
     }
+    // Latitudes that leave the globe are no grid of the Earth.
+    constexpr double kSlack = 1e-9;
+    const double south = m_latMin / kDegToRad, north = m_latMax / kDegToRad;
+    if (ok && !(south >= -90 - kSlack && north <= 90 + kSlack)) {
+        t_refusal = "Grille géoide refusée : ses latitudes vont de " + Number(south) + "° à " +
+                    Number(north) + "°, hors de -90° à 90°.";
+        ok = false;
+    }
     if (!ok) {
         Clear();
         ReportInvalid();
+        t_refusal.clear();
         return false;
     }
+    const std::size_t implausible = DropImplausibleNodes();
+    if (implausible > 0)
+        ReportGeodesyMessage(0, kGeoStyleWarning,
+                             "Grille géoide " + fileName + " : " + std::to_string(implausible) +
+                                 " nœud(s) hors de ±200 m sont sans valeur.");
     m_bLoaded = true;
     return true;
+}
+
+std::size_t GrilleGeoide::DropImplausibleNodes() {
+    std::size_t dropped = 0;
+    for (std::int32_t& raw : m_values) {
+        if (raw == kMissingRaw) continue;
+        const double v = raw / m_factor + m_offset;
+        if (!(std::fabs(v) <= kMostUndulation)) {
+            raw = kMissingRaw;
+            ++dropped;
+        }
+    }
+    for (CGGFCorrection& node : m_floatNodes) {
+        if (node.m_dValeur == kMissingFloat) continue;
+        if (!(std::fabs(node.m_dValeur) <= kMostUndulation)) {
+            node.m_dValeur = kMissingFloat;
+            ++dropped;
+        }
+    }
+    return dropped;
 }
 
 bool GrilleGeoide::ReadByn(const std::string& bytes) {
@@ -219,6 +270,21 @@ bool GrilleGeoide::ReadRaster(const std::string& bytes, bool gtx) {
     if (GDALGetRasterCount(ds) < 1 || GDALGetGeoTransform(ds, gt) != CE_None || gt[2] != 0 || gt[4] != 0)
         return false;
     if (columns < 1 || rows < 1 || double(columns) * rows > kMostRasterNodes) return false;
+    // The nodes the header claims must be in the file before they are given
+    // room: a GTX holds them as they are after its 40 bytes; a GeoTIFF may
+    // compress them, never beyond what deflate can (about 1032 to 1).
+    GDALRasterBandH band = GDALGetRasterBand(ds, 1);
+    const double claimed =
+        double(columns) * rows * std::max(1, GDALGetDataTypeSizeBytes(GDALGetRasterDataType(band)));
+    const char* compression = GDALGetMetadataItem(ds, "COMPRESSION", "IMAGE_STRUCTURE");
+    const double held =
+        gtx ? double(bytes.size()) - 40 : double(bytes.size()) * (compression && *compression ? 1100.0 : 1.0);
+    if (claimed > held) {
+        t_refusal = "Grille géoide refusée : son en-tête annonce " + std::to_string(columns) + " × " +
+                    std::to_string(rows) + " nœuds, que ses " + std::to_string(bytes.size()) +
+                    " octets ne peuvent pas contenir.";
+        return false;
+    }
     const double lonStep = gt[1], latStep = std::fabs(gt[5]);
     double lonMin = gt[0] + 0.5 * gt[1];
     const double latTop = gt[3] + 0.5 * gt[5];
@@ -234,7 +300,6 @@ bool GrilleGeoide::ReadRaster(const std::string& bytes, bool gtx) {
     if (!GridNodeCount(latMin, latMax, latStep, checkRows) || !GridNodeCount(lonMin, lonMax, lonStep, checkColumns))
         return false;
 
-    GDALRasterBandH band = GDALGetRasterBand(ds, 1);
     int hasNoData = 0;
     const double noData = GDALGetRasterNoDataValue(band, &hasNoData);
     std::vector<float> line(static_cast<size_t>(columns));

@@ -4,6 +4,7 @@
 // A look-up is a constant-time bilinear interpolation on four nodes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,7 +24,9 @@ struct GrilleGeoide {
 
     // Reads a ".byn", ".geo", ".gtx" or ".tif" file. A bare name is looked up in the geodesy
     // data folder and fileName becomes the full path. Failures show their
-    // message and leave the grid not loaded.
+    // message and leave the grid not loaded: among them a grid whose
+    // latitudes leave -90..90 and a header claiming more nodes than its file
+    // holds. A node beyond ±200 m is a node without value (said once).
     bool Read(std::string& fileName);
     void Clear();
 
@@ -45,6 +48,9 @@ private:
     bool ReadGeo(const std::string& bytes);
     // GTX and GeoTIFF, through GDAL: their nodes are pixel centres.
     bool ReadRaster(const std::string& bytes, bool gtx);
+    // Nodes read whose value is no plausible undulation become nodes
+    // without value: how many.
+    std::size_t DropImplausibleNodes();
 };
 
 // Where an undulation came from, for callers that show it.

@@ -1,6 +1,7 @@
 #include "media/XPdfPages.h"
 
-#include <QProcess>
+#include "platform/system/WatchedProgram.h"
+
 #include <QTemporaryFile>
 
 #include <charconv>
@@ -12,30 +13,35 @@ namespace {
 
 struct Run {
     bool ok = false;
+    bool cancelled = false;
     QByteArray out, err;
 };
 
-// One of Poppler's programs on the file; what it says of a damaged file goes
-// to the log, the user getting the program's own message.
-Run RunPoppler(const QString& program, const QStringList& arguments) {
+// One of Poppler's programs on the file, run beside the caller (who keeps
+// its windows answering through keepWaiting); what it says of a damaged
+// file goes to the log, the user getting the program's own message.
+Run RunPoppler(const std::string& program, const std::vector<std::string>& arguments,
+               std::chrono::seconds limit, const platform::KeepWaiting& keepWaiting) {
     Run r;
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForStarted(30000)) {
-        r.err = "le programme " + program.toUtf8() + " ne démarre pas (paquet poppler-utils)";
+    const platform::WatchedRun run = platform::RunWatchedProgram(program, arguments, limit, keepWaiting);
+    r.cancelled = run.cancelled;
+    if (!run.started) {
+        r.err =
+            QByteArray::fromStdString("le programme " + program + " ne démarre pas (paquet poppler-utils)");
         return r;
     }
-    process.closeWriteChannel();
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished(1000);
-        r.err = "le programme " + program.toUtf8() + " ne répond pas";
+    if (run.cancelled) {
+        r.err = "annulé";
         return r;
     }
-    r.out = process.readAllStandardOutput();
-    r.err = process.readAllStandardError();
-    r.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    if (!r.err.isEmpty()) std::fprintf(stderr, "kestrane: %s : %s", qPrintable(program), r.err.constData());
+    if (run.timedOut) {
+        r.err = QByteArray::fromStdString("le programme " + program + " ne répond pas");
+        return r;
+    }
+    r.out = QByteArray::fromStdString(run.out);
+    r.err = QByteArray::fromStdString(run.err);
+    r.ok = run.ended && run.exitCode == 0;
+    if (!r.err.isEmpty()) std::fprintf(stderr, "kestrane: %s : %s", program.c_str(), r.err.constData());
     return r;
 }
 
@@ -52,6 +58,12 @@ bool Number(std::string_view s, double& v) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
 }
+
+constexpr int kNoRotation = -1;
+
+// Reading a document's pages is quick; drawing one may take long.
+constexpr std::chrono::seconds kInfoLimit{30}, kDrawLimit{120};
+const char* const kCancelled = "Import annulé : le dessin de la page est arrêté.";
 
 } // namespace
 
@@ -97,16 +109,21 @@ XPdfInfo ParsePdfInfo(std::string_view text) {
                     Number(value.substr(0, x), w) && Number(value.substr(x + 3, pts - x - 3), h) && w > 0 && h > 0)
                     sizes[number - 1] = {w, h};
             } else if (what == "rot") {
-                double rot = 0;
-                if (Number(value, rot)) rotations[number - 1] = static_cast<int>(rot);
+                // pdfinfo gives the page's /Rotate as a whole number of
+                // quarter turns; anything else is no rotation of a page.
+                long rot = -1;
+                const auto r = std::from_chars(value.data(), value.data() + value.size(), rot);
+                const bool quarter = r.ec == std::errc() && r.ptr == value.data() + value.size() &&
+                                     (rot == 0 || rot == 90 || rot == 180 || rot == 270);
+                rotations[number - 1] = quarter ? static_cast<int>(rot) : kNoRotation;
             }
         }
     }
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         if (declared >= 0 && long(i) >= declared) break;
         XPdfPageSize s = sizes[i];
-        if (!(s.widthPt > 0)) break;
-        if (std::abs(rotations[i]) % 180 == 90) std::swap(s.widthPt, s.heightPt);
+        if (!(s.widthPt > 0) || rotations[i] == kNoRotation) break;
+        if (rotations[i] % 180 == 90) std::swap(s.widthPt, s.heightPt);
         info.pages.push_back(s);
     }
     return info;
@@ -123,8 +140,11 @@ bool XPdfPages::Open(const std::string& path, std::string& error) {
         error = "Impossible d'ouvrir le fichier " + path;
         return false;
     }
-    const QString file = QString::fromStdString(path);
-    const Run first = RunPoppler("pdfinfo", {file});
+    const Run first = RunPoppler("pdfinfo", {path}, kInfoLimit, m_keepWaiting);
+    if (first.cancelled) {
+        error = kCancelled;
+        return false;
+    }
     if (!first.ok) {
         const QString why = QString::fromUtf8(first.err);
         if (why.contains("password", Qt::CaseInsensitive))
@@ -142,7 +162,12 @@ bool XPdfPages::Open(const std::string& path, std::string& error) {
         error = "Ce document PDF n'a aucune page.";
         return false;
     }
-    const Run all = RunPoppler("pdfinfo", {"-f", "1", "-l", QString::number(pages), file});
+    const Run all =
+        RunPoppler("pdfinfo", {"-f", "1", "-l", std::to_string(pages), path}, kInfoLimit, m_keepWaiting);
+    if (all.cancelled) {
+        error = kCancelled;
+        return false;
+    }
     const XPdfInfo info = ParsePdfInfo(all.out.toStdString());
     if (!all.ok || info.pages.empty()) {
         error = "Ce fichier n'est pas un document PDF lisible (fichier endommagé ou tronqué).";
@@ -188,10 +213,16 @@ QImage XPdfPages::Render(int page, double dpi, std::string& error) const {
         error = text;
         return {};
     }
-    const QString number = QString::number(page + 1);
+    const std::string number = std::to_string(page + 1);
+    char resolution[32];
+    std::snprintf(resolution, sizeof resolution, "%g", dpi);
     // Written to the standard output: no picture file is left anywhere.
-    const Run png = RunPoppler("pdftoppm", {"-f", number, "-l", number, "-r", QString::number(dpi), "-png",
-                                            QString::fromStdString(m_path)});
+    const Run png = RunPoppler("pdftoppm", {"-f", number, "-l", number, "-r", resolution, "-png", m_path},
+                               kDrawLimit, m_keepWaiting);
+    if (png.cancelled) {
+        error = kCancelled;
+        return {};
+    }
     QImage picture;
     if (!png.ok || !picture.loadFromData(png.out, "PNG")) {
         error = "La page " + std::to_string(page + 1) + " du document PDF ne peut pas être dessinée.";

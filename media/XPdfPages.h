@@ -5,11 +5,14 @@
 // some of its classes have the names of ours.
 #pragma once
 
+#include "platform/system/WatchedProgram.h"
+
 #include <QImage>
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QTemporaryFile;
@@ -25,7 +28,8 @@ struct XPdfInfo {
     bool encrypted = false;
 };
 // Reads pdfinfo's output of a whole document ("-f 1 -l <last>"); pages it
-// does not give a valid size are left out from there on.
+// does not give a valid size, or a rotation of 0, 90, 180 or 270, are left
+// out from there on.
 XPdfInfo ParsePdfInfo(std::string_view text);
 
 class XPdfPages {
@@ -45,8 +49,12 @@ public:
     XPdfPageSize PageSize(int page) const;
     // The page drawn at dpi dots per inch, on white; a null image with the
     // reason when the page is missing, when its picture would pass
-    // kMaxPixels, or when Poppler cannot draw it.
+    // kMaxPixels, when Poppler cannot draw it, or when keepWaiting stopped it.
     QImage Render(int page, double dpi, std::string& error) const;
+    // Poppler's programs run beside the caller, who is handed keepWaiting
+    // meanwhile (its windows kept answering, the user able to stop); without
+    // it the caller simply waits. A stop ends the program at once.
+    void SetKeepWaiting(platform::KeepWaiting keepWaiting) { m_keepWaiting = std::move(keepWaiting); }
 
     // A picture of this size takes 400 MB in memory.
     static constexpr long long kMaxPixels = 100'000'000;
@@ -55,4 +63,5 @@ private:
     std::string m_path;
     std::unique_ptr<QTemporaryFile> m_copy; // the bytes given to OpenData
     std::vector<XPdfPageSize> m_pages;
+    platform::KeepWaiting m_keepWaiting;
 };

@@ -62,7 +62,8 @@ void InstallDrawingRecovery(std::function<XAuditWindow*()> makeWindow) {
         audit.setFixErrors(true);
         std::unique_ptr<platform::drawing::Database> db = platform::drawing::DxfReader::Recover(text, audit);
         if (window) {
-            window->SetTitle("Recover info " + std::filesystem::path(path).filename().string());
+            window->SetTitle("Informations de récupération " +
+                             std::filesystem::path(path).filename().string());
             window->Show();
         }
         return db;

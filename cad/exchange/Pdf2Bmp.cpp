@@ -1,7 +1,6 @@
 #include "cad/exchange/Pdf2Bmp.h"
 
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -25,18 +24,12 @@ namespace {
 
 // Poppler's own programs, run on the file: the library cannot be linked
 // into the program, whose classes share names with its own.
-QByteArray RunPoppler(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForStarted(30000)) return {};
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished(1000);
-        return {};
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return {};
-    return process.readAllStandardOutput();
+QByteArray RunPoppler(const std::string& program, const std::vector<std::string>& arguments,
+                      const platform::KeepWaiting& keepWaiting) {
+    const platform::WatchedRun run =
+        platform::RunWatchedProgram(program, arguments, std::chrono::seconds(60), keepWaiting);
+    if (!run.ended || run.exitCode != 0) return {};
+    return QByteArray::fromStdString(run.out);
 }
 
 } // namespace
@@ -47,8 +40,9 @@ void Pdf2Bmp::render() {
     if (m_nWidth < 1 || m_nHeight < 1 || m_nWidth > 20000 || m_nHeight > 20000) return;
     const int number = std::atoi(m_strPage.c_str());
     if (number < 1) return;
-    const QString page = QString::number(number), file = QString::fromStdString(m_strPdf);
-    const QByteArray info = RunPoppler("pdfinfo", {"-f", page, "-l", page, file});
+    const QString page = QString::number(number);
+    const std::string pageText = std::to_string(number);
+    const QByteArray info = RunPoppler("pdfinfo", {"-f", pageText, "-l", pageText, m_strPdf}, m_keepWaiting);
     const QRegularExpressionMatch size =
         QRegularExpression("Page +" + page + " size: +([0-9.]+) x ([0-9.]+) pts")
             .match(QString::fromUtf8(info));
@@ -59,9 +53,10 @@ void Pdf2Bmp::render() {
     const int pw = std::max(1, static_cast<int>(m_dResultWidth)),
               ph = std::max(1, static_cast<int>(m_dResultHeight));
     // Written to the standard output: no picture file is left anywhere.
-    const QByteArray png =
-        RunPoppler("pdftoppm", {"-f", page, "-l", page, "-png", "-scale-to-x", QString::number(pw),
-                                "-scale-to-y", QString::number(ph), file});
+    const QByteArray png = RunPoppler("pdftoppm",
+                                      {"-f", pageText, "-l", pageText, "-png", "-scale-to-x",
+                                       std::to_string(pw), "-scale-to-y", std::to_string(ph), m_strPdf},
+                                      m_keepWaiting);
     QImage rendered;
     if (png.isEmpty() || !rendered.loadFromData(png, "PNG")) {
         m_dResultWidth = m_dResultHeight = 0;

@@ -4,9 +4,12 @@
 // would be too tall). No file is written: the picture is kept.
 #pragma once
 
+#include "platform/system/WatchedProgram.h"
+
 #include <QImage>
 
 #include <string>
+#include <utility>
 
 class Pdf2Bmp {
 public:
@@ -25,6 +28,9 @@ public:
     virtual void renderWithModules() { render(); }
 
     const QImage& Image() const { return m_image; }
+    // Poppler's programs run beside the caller, handed keepWaiting meanwhile;
+    // a stop ends them and leaves no picture.
+    void SetKeepWaiting(platform::KeepWaiting keepWaiting) { m_keepWaiting = std::move(keepWaiting); }
 
     // Render step 4: w x h fitted into the requested size.
     static void Fit(double w, double h, int requestedWidth, int requestedHeight, double& width,
@@ -35,6 +41,7 @@ private:
     std::string m_strPdf, m_strPage;
     double m_dResultWidth = 0, m_dResultHeight = 0;
     QImage m_image;
+    platform::KeepWaiting m_keepWaiting;
 };
 
 // Where the preview's picture goes in the dialog (Painting step 3): the

@@ -1,6 +1,7 @@
 #include "cad/ui/CExport2PDFPreview.h"
 
 #include "cad/exchange/Pdf2Bmp.h"
+#include "document/XProgramWait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -77,7 +79,16 @@ QImage CExport2PDFPreview::RenderSelected(int width, int height) {
     if (m_strPdf.empty() || m_pCombo->currentIndex() < 0) return {};
     const int page = m_pCombo->currentIndex() + 1;
     Pdf2Bmp bmp(width, height, m_strPdf, std::to_string(page));
-    bmp.renderWithModules();
+    // The window answers while Poppler draws, and a paint it handles then
+    // starts no second drawing.
+    if (m_bRendering) return {};
+    m_bRendering = true;
+    {
+        XProgramWait wait("Aperçu de la page " + std::to_string(page));
+        bmp.SetKeepWaiting(wait.Callback());
+        bmp.renderWithModules();
+    }
+    m_bRendering = false;
     ++m_nRenders;
     m_nLastPage = page;
     if (bmp.Image().isNull()) return {};
@@ -91,7 +102,20 @@ QRect CExport2PDFPreview::PictureGeometry() const {
 }
 
 void CExport2PDFPreview::UpdatePicture() {
-    if (m_bMovingOrSizing) return;
+    if (m_bMovingOrSizing || m_bRendering) return;
+    // A page is not drawn inside a paint: the window goes on answering while
+    // Poppler draws, which a paint under way cannot allow. The drawing comes
+    // right after it.
+    if (m_bInPaint && (m_bSlowUpdate || m_cached.isNull())) {
+        if (!m_bRenderPending) {
+            m_bRenderPending = true;
+            QTimer::singleShot(0, this, [this] {
+                m_bRenderPending = false;
+                UpdatePicture();
+            });
+        }
+        return;
+    }
     if (!m_bSlowUpdate && m_cached.isNull()) {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QSize desktop = screen ? screen->size() : QSize(1920, 1080);
@@ -108,7 +132,9 @@ void CExport2PDFPreview::UpdatePicture() {
 
 void CExport2PDFPreview::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
+    m_bInPaint = true;
     UpdatePicture();
+    m_bInPaint = false;
 }
 
 void CExport2PDFPreview::resizeEvent(QResizeEvent* event) {

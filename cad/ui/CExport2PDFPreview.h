@@ -50,6 +50,9 @@ private:
     int m_nBitmapWidth = 210, m_nBitmapHeight = 297;
     bool m_bSlowUpdate = false;
     bool m_bMovingOrSizing = false;
+    bool m_bRendering = false;     // Poppler draws a page now
+    bool m_bInPaint = false;       // within paintEvent
+    bool m_bRenderPending = false; // a drawing asked for by a paint, to come
     QComboBox* m_pCombo = nullptr;
     QLabel* m_pPicture = nullptr;
     QCheckBox* m_pSlow = nullptr;

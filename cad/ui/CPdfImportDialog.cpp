@@ -1,5 +1,6 @@
 #include "cad/ui/CPdfImportDialog.h"
 
+#include "document/XProgramWait.h"
 #include "media/XPdfPages.h"
 #include "platform/gui/FileDialog.h"
 
@@ -76,7 +77,14 @@ std::optional<XPdfImportChoice> RunPdfImportDialog(QWidget* parent) {
     if (!path) return std::nullopt;
     XPdfPages pages;
     std::string error;
-    if (!pages.Open(*path, error)) {
+    bool opened = false;
+    {
+        XProgramWait wait("Lecture du document PDF");
+        pages.SetKeepWaiting(wait.Callback());
+        opened = pages.Open(*path, error);
+    }
+    pages.SetKeepWaiting({});
+    if (!opened) {
         QMessageBox::warning(parent, QStringLiteral("Importer une page PDF"),
                              QString::fromStdString(*path + "\n" + error));
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "grids/data/XTextFormat.h"
 
 #include "platform/system/FileReplace.h"
+#include "platform/system/PlainFile.h"
 #include "platform/text/OemText.h"
 #include "platform/text/Text.h"
 #include "settings/ProgramFolders.h"
@@ -11,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -347,6 +349,11 @@ bool XTextFormat::OpenFile(const std::string& path, bool read) {
         return true;
     }
     m_strTempPath = path + ".tmp" + std::to_string(::getpid());
+    // Made first without following a link: a link planted under the
+    // temporary's name would have the export written through it.
+    const int made = platform::OpenPlainFileForWriting(m_strTempPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (made < 0) return false;
+    ::close(made);
     m_out.open(m_strTempPath, std::ios::binary | std::ios::trunc);
     if (!m_out) {
         m_out.close();

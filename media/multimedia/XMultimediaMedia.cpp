@@ -15,13 +15,17 @@
 #include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
 
+#include "platform/system/PlainFile.h"
 #include "platform/system/Processes.h"
 
 #include <glog/logging.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -162,12 +166,15 @@ bool XMultimedia::EditNote() {
     std::error_code error;
     if (!fs::is_directory(*folder, error) && !EnsureFolder()) return false;
     const fs::path note = *folder / "note.rtf";
-    if (!fs::exists(note, error)) {
-        std::ofstream made(note, std::ios::binary);
-        if (!made) {
-            LOG(WARNING) << "cannot create the note " << note;
+    if (!fs::exists(fs::symlink_status(note, error))) {
+        // Made only where nothing bears the name: a link planted there is
+        // neither followed nor written.
+        const int made = platform::OpenPlainFileForWriting(note, O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (made < 0) {
+            LOG(WARNING) << "cannot create the note " << note << ": " << platform::PlainFileRefusal(errno);
             return false;
         }
+        ::close(made);
     }
     // The program is started from its desktop entry with the note as one
     // argument; should that entry not start, the desktop's opener tries.

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -61,18 +62,45 @@ bool OneByteCodes(std::string_view bytes) {
     return value == at + 10;
 }
 
+// A record's name as the audit can show it: bytes that are no text are
+// given by their value.
+std::string Printable(std::string_view name) {
+    constexpr std::size_t kLongest = 40;
+    std::string shown;
+    for (unsigned char c : name.substr(0, kLongest)) {
+        if (c >= 0x20 && c < 0x7F) {
+            shown.push_back(static_cast<char>(c));
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            shown += hex;
+        }
+    }
+    return "« " + shown + (name.size() > kLongest ? "… »" : " »");
+}
+
 } // namespace
 
-std::string TextDxfFromBinary(std::string_view bytes, bool stopAtDamage) {
+std::string TextDxfFromBinary(std::string_view bytes, bool stopAtDamage, std::string* damage) {
     if (!IsBinaryDxf(bytes)) Damaged(0, "ce n'est pas un fichier DXF binaire");
+    if (damage) damage->clear();
     const bool oneByte = OneByteCodes(bytes);
     std::string out;
     out.reserve(bytes.size() * 2);
     std::size_t at = kBinaryDxfSentinel.size();
+    // The record begun when the damage is met is the one that cannot be
+    // read: it is named, so that nothing goes without a word.
+    std::string record;
+    auto stop = [&](std::size_t offset, const std::string& why) {
+        const std::string said =
+            why + (record.empty() ? std::string() : ", illisible à partir de l'enregistrement " + record);
+        if (!stopAtDamage) Damaged(offset, said);
+        if (damage) *damage = "DXF binaire, octet " + std::to_string(offset) + " : " + said;
+    };
     auto need = [&](std::size_t n, const char* what) {
         if (bytes.size() - at >= n) return true;
-        if (stopAtDamage) return false;
-        Damaged(at, std::string("fichier tronqué dans ") + what);
+        stop(at, std::string("fichier tronqué dans ") + what);
+        return false;
     };
     while (at < bytes.size()) {
         const std::size_t tagStart = at;
@@ -90,8 +118,8 @@ std::string TextDxfFromBinary(std::string_view bytes, bool stopAtDamage) {
             at += 2;
         }
         if (code < 0) {
-            if (stopAtDamage) break;
-            Damaged(tagStart, "code de groupe négatif " + std::to_string(code));
+            stop(tagStart, "code de groupe négatif " + std::to_string(code));
+            break;
         }
         std::string value;
         switch (KindOf(code)) {
@@ -139,8 +167,8 @@ std::string TextDxfFromBinary(std::string_view bytes, bool stopAtDamage) {
         case ValueKind::Text: {
             const std::size_t end = bytes.find('\0', at);
             if (end == std::string_view::npos) {
-                if (stopAtDamage) goto done;
-                Damaged(at, "texte sans fin");
+                stop(at, "texte sans fin");
+                goto done;
             }
             // A line break inside a value would end its line in the text
             // form: it takes the caret form the text files use.
@@ -156,6 +184,7 @@ std::string TextDxfFromBinary(std::string_view bytes, bool stopAtDamage) {
         AppendDxfCodeLine(out, code);
         out += value;
         out.push_back('\n');
+        if (code == 0) record = Printable(value);
     }
 done:
     return out;

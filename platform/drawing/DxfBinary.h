@@ -19,10 +19,12 @@ inline constexpr std::string_view kBinaryDxfSentinel{"AutoCAD Binary DXF\r\n\x1a
 inline bool IsBinaryDxf(std::string_view bytes) { return bytes.substr(0, kBinaryDxfSentinel.size()) == kBinaryDxfSentinel; }
 
 // The text form of a binary file. A damaged file (a value cut by the end, a
-// string without its NUL, an unknown length) throws DrawingError (BadDxf)
-// naming the byte; with stopAtDamage the text read up to that point is
-// returned instead, for the recovery to close.
-std::string TextDxfFromBinary(std::string_view bytes, bool stopAtDamage = false);
+// string without its NUL, a negative code) throws DrawingError (BadDxf)
+// naming the byte and the last record begun; with stopAtDamage the text read up to
+// that point is returned instead, for the recovery to close, and damage
+// (when given) says what stopped it, empty for a whole file.
+std::string TextDxfFromBinary(std::string_view bytes, bool stopAtDamage = false,
+                              std::string* damage = nullptr);
 
 // The binary form of the writer's text; throws DrawingError (BadDxf) for a
 // value that its code's type cannot hold.

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <istream>
@@ -1508,6 +1509,22 @@ std::string_view Trimmed(std::string_view s) {
     return s;
 }
 
+// A name read from the file as the audit can show it.
+std::string AuditName(std::string_view name) {
+    constexpr std::size_t kLongest = 40;
+    std::string shown;
+    for (unsigned char c : name.substr(0, kLongest)) {
+        if (c >= 0x20 && c != 0x7F) {
+            shown.push_back(static_cast<char>(c));
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            shown += hex;
+        }
+    }
+    return name.size() > kLongest ? shown + "…" : shown;
+}
+
 std::string KindText(const std::string& kind, const std::string& name) {
     if (kind == "LAYER") return "Calque « " + name + " »";
     if (kind == "LTYPE") return "Type de ligne « " + name + " »";
@@ -1530,8 +1547,15 @@ bool DxfReader::OpensAsDxf(std::string_view text) {
 
 std::unique_ptr<Database> DxfReader::Recover(std::string_view text, AuditInfo& audit, DxfReadReport* report) {
     if (IsBinaryDxf(text)) {
-        // What can be read of the binary form is recovered as its text is.
-        const std::string converted = TextDxfFromBinary(text, true);
+        // What can be read of the binary form is recovered as its text is;
+        // where and why the reading stopped goes first into the audit.
+        std::string damage;
+        const std::string converted = TextDxfFromBinary(text, true, &damage);
+        if (!damage.empty()) {
+            audit.printError("DXF binaire endommagé", damage, "un fichier entier",
+                             "ce qui précède est gardé, la suite est perdue");
+            audit.errorsFound(1);
+        }
         std::unique_ptr<Database> db = Recover(converted, audit, report);
         if (report) report->binary = true;
         return db;
@@ -1609,6 +1633,13 @@ std::unique_ptr<Database> DxfReader::Recover(std::string_view text, AuditInfo& a
     for (const auto& [kind, name] : read.undeclared) {
         audit.printError(KindText(kind, name), "", "déclaré dans sa table",
                          "un enregistrement aux propriétés par défaut");
+        audit.errorsFound(1);
+    }
+    // Records the reader does not know are left out of the recovered
+    // drawing: each kind is named, never dropped without a word.
+    for (const auto& [kind, count] : read.dropped) {
+        audit.printError("Objets « " + AuditName(kind) + " » non repris : " + std::to_string(count), "",
+                         "un type d'objet connu", "rien (objets ignorés)");
         audit.errorsFound(1);
     }
     if (audit.numErrors() > 0) {

@@ -1,14 +1,18 @@
 #include "platform/print/PdfPages.h"
 #include "platform/text/SystemError.h"
 
+#include "platform/system/PlainFile.h"
+
 #include <QPainter>
 
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <system_error>
+#include <unistd.h>
 
 namespace platform::print {
 
@@ -45,7 +49,16 @@ void ExactPageBoxes(const std::filesystem::path& file, double widthPt, double he
         bytes.replace(from, end - from, exact);
         changed = true;
     }
-    if (changed) std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    if (!changed) return;
+    // The program's own part file, rewritten without following a link.
+    const int fd = OpenPlainFileForWriting(file, O_WRONLY | O_TRUNC);
+    if (fd < 0) return;
+    for (std::size_t written = 0; written < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n <= 0) break;
+        written += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/system/FileLock.h"
+#include "platform/system/FileLockError.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -22,6 +23,8 @@ struct Held {
     int owners = 0;
     pid_t process = 0; // a child made by fork has the table, not the locks
 };
+thread_local int t_lockError = 0;
+
 std::map<std::string, Held>& HeldLocks() {
     static std::map<std::string, Held> held;
     return held;
@@ -46,6 +49,72 @@ bool SameFile(int fd, const std::filesystem::path& path) {
 // have that file truncated.
 bool IsLockFile(const struct stat& st) {
     return S_ISREG(st.st_mode) && st.st_nlink == 1;
+}
+
+// Whoever may write the folder may take the lock: a lock file that a second
+// user could not open for writing would leave that user's program unable to
+// see it taken. Readable by all, so that the holder's name can be shown.
+mode_t LockFileMode(const std::filesystem::path& lockFile) {
+    mode_t mode = S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH;
+    struct stat folder;
+    const std::filesystem::path parent = lockFile.has_parent_path() ? lockFile.parent_path() : ".";
+    if (::stat(parent.c_str(), &folder) == 0) {
+        if (folder.st_mode & S_IWGRP) mode |= S_IWGRP;
+        if (folder.st_mode & S_IWOTH) mode |= S_IWOTH;
+    }
+    return mode;
+}
+
+// Whether another program holds the lock of a file this user can only
+// read (a lock file made by another user, or by an older program that
+// made it for its owner alone): a conflicting lock is seen through a
+// descriptor open for reading.
+bool HeldByAnother(int fd) {
+    struct flock probe = {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+}
+
+// The lock file exists and this user cannot open it for writing: held
+// elsewhere, or removed (kTaken: to be made again) when no one holds it.
+FileLock::Result TakeFromAnotherUser(const std::filesystem::path& lockFile, LockHolder* holder) {
+    const int fd = ::open(lockFile.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        // Not even readable: whether it is held cannot be known.
+        t_lockError = errno;
+        std::fprintf(stderr, "kestrane: %s: %s\n", lockFile.c_str(), std::strerror(t_lockError));
+        return t_lockError == ELOOP ? FileLock::Result::kUnsafe : FileLock::Result::kFailed;
+    }
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0 || !IsLockFile(opened)) {
+        ::close(fd);
+        return FileLock::Result::kUnsafe;
+    }
+    if (HeldByAnother(fd)) {
+        if (holder) *holder = ReadHolder(fd);
+        ::close(fd);
+        return FileLock::Result::kHeldElsewhere;
+    }
+    // Left behind. A read lock keeps its owner's program, should it come
+    // back now, from taking it while it is removed: that program then
+    // finds it held and its name gone, and takes the new one.
+    struct flock shared = {};
+    shared.l_type = F_RDLCK;
+    shared.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &shared) != 0) {
+        if (holder) *holder = ReadHolder(fd);
+        ::close(fd);
+        return FileLock::Result::kHeldElsewhere;
+    }
+    const bool removed = SameFile(fd, lockFile) && ::unlink(lockFile.c_str()) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (removed) return FileLock::Result::kTaken;
+    // A folder whose files only their owners may remove (the sticky bit).
+    t_lockError = error;
+    std::fprintf(stderr, "kestrane: %s: %s\n", lockFile.c_str(), std::strerror(error));
+    return FileLock::Result::kFailed;
 }
 
 } // namespace
@@ -96,6 +165,10 @@ LockHolder FileLock::Self() {
     return self;
 }
 
+int LastLockError() {
+    return t_lockError;
+}
+
 FileLock::~FileLock() {
     Release();
 }
@@ -103,6 +176,7 @@ FileLock::~FileLock() {
 FileLock::Result FileLock::Take(const std::filesystem::path& file, LockHolder* holder) {
     if (IsHeld() && m_file == file) return Result::kTaken;
     Release();
+    t_lockError = 0;
     const std::filesystem::path lockFile = LockFileOf(file);
     auto& held = HeldLocks();
     if (auto it = held.find(lockFile.string()); it != held.end()) {
@@ -130,13 +204,24 @@ FileLock::Result FileLock::Take(const std::filesystem::path& file, LockHolder* h
             return Result::kUnsafe;
         }
         int fd = ::open(lockFile.c_str(), kFlags);
+        if (fd < 0 && errno == EACCES) {
+            // Another user's lock file: held, or left by a program that
+            // ended without removing it.
+            const Result seen = TakeFromAnotherUser(lockFile, holder);
+            if (seen == Result::kTaken) continue; // the stale file is gone: made anew
+            return seen;
+        }
         if (fd < 0 && errno == ENOENT) {
-            fd = ::open(lockFile.c_str(), kFlags | O_CREAT | O_EXCL, 0644);
+            fd = ::open(lockFile.c_str(), kFlags | O_CREAT | O_EXCL, 0600);
             if (fd < 0 && errno == EEXIST) continue; // another program made it first
+            // The mode asked at creation passes through the user's mask.
+            if (fd >= 0 && ::fchmod(fd, LockFileMode(lockFile)) != 0)
+                std::fprintf(stderr, "kestrane: %s: %s\n", lockFile.c_str(), std::strerror(errno));
         }
         if (fd < 0) {
             const int error = errno;
             std::fprintf(stderr, "kestrane: %s: %s\n", lockFile.c_str(), std::strerror(error));
+            t_lockError = error;
             return error == ELOOP ? Result::kUnsafe : Result::kFailed;
         }
         struct stat opened;
@@ -157,6 +242,7 @@ FileLock::Result FileLock::Take(const std::filesystem::path& file, LockHolder* h
             }
             std::fprintf(stderr, "kestrane: %s: %s\n", lockFile.c_str(), std::strerror(error));
             ::close(fd);
+            t_lockError = error;
             return Result::kFailed;
         }
         if (!SameFile(fd, lockFile)) {
@@ -171,8 +257,10 @@ FileLock::Result FileLock::Take(const std::filesystem::path& file, LockHolder* h
         m_file = file;
         return Result::kTaken;
     }
+    t_lockError = EAGAIN;
     return Result::kFailed;
 }
+
 
 void FileLock::Release() {
     if (!IsHeld()) return;

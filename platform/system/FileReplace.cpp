@@ -234,7 +234,7 @@ std::string PrepareBackup(const std::filesystem::path& file, const std::filesyst
             linked = true;
         } else {
             ::close(fd);
-            fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (fd < 0) Fail("creating " + temporary);
             CopyInto(source, fd, temporary);
         }

@@ -1,5 +1,7 @@
 #include "reports/engine/XReportModel.h"
 
+#include "platform/system/FileReplace.h"
+
 #include "reports/engine/XModelArchive.h"
 
 #include "platform/text/Text.h"
@@ -235,24 +237,11 @@ std::vector<std::uint8_t> XReportModel::Write() const {
 
 bool XReportModel::Save(const std::string& path, std::string& error) const {
     const std::vector<std::uint8_t> bytes = Write();
-    const std::string temp = path + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out ||
-            !out.write(reinterpret_cast<const char*>(bytes.data()),
-                       static_cast<std::streamsize>(bytes.size())) ||
-            !out.flush()) {
-            error = "Impossible d'écrire le fichier " + path;
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
+    // Through a temporary file made where nothing bears its name, renamed
+    // over the model.
+    if (!platform::WriteFileReplacing(
+            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
         error = "Impossible d'écrire le fichier " + path;
-        std::filesystem::remove(temp, ec);
         return false;
     }
     return true;

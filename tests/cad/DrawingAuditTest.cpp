@@ -131,7 +131,7 @@ TEST(DrawingRecovery, TheWindowListsTheFindingsUnderItsTitle) {
     std::unique_ptr<Database> db = XDrawingRecovery::Run(damaged.string());
     ASSERT_TRUE(db);
     ASSERT_EQ(made, window.get());
-    EXPECT_EQ(window->title, "Recover info abime.dxf");
+    EXPECT_EQ(window->title, "Informations de récupération abime.dxf");
     EXPECT_EQ(window->shown, 1);
     ASSERT_EQ(window->errors.size(), 2u);
     EXPECT_EQ(window->errors[0].rfind("Enregistrement LINE ligne 26|", 0), 0u) << window->errors[0];
@@ -148,7 +148,7 @@ TEST(DrawingRecovery, TheWindowListsTheFindingsUnderItsTitle) {
     DxfWriter::Write(good, dir / "bon.dxf");
     window = std::make_unique<FakeWindow>();
     ASSERT_TRUE(XDrawingRecovery::Run((dir / "bon.dxf").string()));
-    EXPECT_EQ(window->title, "Recover info bon.dxf");
+    EXPECT_EQ(window->title, "Informations de récupération bon.dxf");
     EXPECT_TRUE(window->summary.empty());
     EXPECT_TRUE(window->errors.empty());
     XDrawingRecovery::Installed() = {};
@@ -176,4 +176,74 @@ TEST(DrawingRecovery, TheImportRecoversAndTheDrawingPassesEzdxfAudit) {
         GTEST_SKIP() << "python3-ezdxf is missing";
     const auto r = kst::test::RunCommand("/usr/bin/python3 -m ezdxf audit " + back.string());
     EXPECT_EQ(r.status, 0) << r.output;
+}
+
+// A binary DXF that is cut, or whose record cannot be read, goes to the
+// recovery as a text one does: the audit says where and why the reading
+// stopped, names what it left out, and the import keeps what came before.
+TEST(DrawingRecovery, ADamagedBinaryDrawingIsRecoveredWithItsReason) {
+    kst::test::IsolatedUserFolders folders;
+    kst::test::TempDir dir;
+    FakeAppServices app;
+    app.dwgMode = true;
+    Database drawing;
+    auto model = drawing.Open<BlockTableRecord>(drawing.ModelSpaceId(), OpenMode::ForWrite);
+    for (int i = 0; i < 40; ++i)
+        model->AppendEntity(std::make_unique<DbLine>(Point3d(i, 0, 0), Point3d(i, 1, 0)));
+    model = {};
+    DxfWriteOptions options;
+    options.binary = true;
+    const std::string whole = DxfWriter::WriteToString(drawing, options);
+    // The 20th line's type made unreadable: its name is no text any more.
+    std::string mangled = whole;
+    std::size_t at = 0;
+    for (int i = 0; i < 20; ++i)
+        at = mangled.find(std::string("LINE\0", 5), at + 1);
+    ASSERT_NE(at, std::string::npos);
+    mangled[at + 1] = '\x01';
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* error; // the first finding, up to its end or to its value's place
+        int fewest, most;  // lines kept
+    } cases[] = {
+        {"cut in its entities", whole.substr(0, whole.size() * 6 / 10),
+         "DXF binaire endommagé|DXF binaire, octet ", 1, 39},
+        // Cut between two values: the text read ends short, as a cut text file.
+        {"a record whose type is no text, and cut", mangled.substr(0, mangled.size() - 40), "", 38, 39},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto file = dir / "binaire.dxf";
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        FakeWindow window;
+        InstallDrawingRecovery([&] { return &window; });
+        CKestDoc doc;
+        XEntityDocument::SetCurrent(&doc);
+        doc.OnNewDocument();
+        doc.m_pDwgDatabase = std::make_shared<Database>();
+        app.messages.clear();
+        EXPECT_TRUE(doc.ImportDwgDxf(file.string()));
+        XEntityDocument::SetCurrent(nullptr);
+        XDrawingRecovery::Installed() = {};
+        ASSERT_FALSE(app.messages.empty());
+        EXPECT_EQ(app.messages[0], "Impossible de charger le fichier, essai de récupération");
+        EXPECT_EQ(window.title, "Informations de récupération binaire.dxf");
+        ASSERT_FALSE(window.errors.empty());
+        if (*c.error) {
+            EXPECT_EQ(window.errors[0].rfind(c.error, 0), 0u) << window.errors[0];
+            EXPECT_NE(window.errors[0].find("illisible à partir de l'enregistrement « "), std::string::npos)
+                << window.errors[0];
+        }
+        const int kept = EntityCount(*doc.m_pDwgDatabase);
+        EXPECT_GE(kept, c.fewest);
+        EXPECT_LE(kept, c.most);
+        if (c.fewest == 38) {
+            // The record of no known type is named, never left out unsaid.
+            bool named = false;
+            for (const std::string& e : window.errors)
+                named = named || e.rfind("Objets « L\\x01NE » non repris : 1|", 0) == 0;
+            EXPECT_TRUE(named) << testing::PrintToString(window.errors);
+        }
+    }
 }

@@ -13,7 +13,10 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
 #include <QTreeWidget>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -150,12 +153,23 @@ TEST(AuditWindow, InformationAndErrorsInTheirListsInOrder) {
     audit.printInfo("un");
     audit.printError("Calque", "x", "v", "0");
     audit.printInfo("deux");
-    dlg->SetTitle("Recover info plan.dxf");
-    EXPECT_EQ(dlg->windowTitle(), "Recover info plan.dxf");
+    dlg->SetTitle("Informations de récupération plan.dxf");
+    EXPECT_EQ(dlg->windowTitle(), "Informations de récupération plan.dxf");
     ASSERT_EQ(dlg->Summary()->topLevelItemCount(), 2);
     EXPECT_EQ(dlg->Summary()->topLevelItem(1)->text(0), "deux");
     ASSERT_EQ(dlg->Errors()->topLevelItemCount(), 1);
     EXPECT_EQ(dlg->Errors()->topLevelItem(0)->text(3), "0");
     EXPECT_EQ(dlg->Errors()->columnCount(), 4);
+    // Every word of the window is French.
+    QStringList words = {dlg->Summary()->headerItem()->text(0)};
+    for (int i = 0; i < 4; ++i)
+        words << dlg->Errors()->headerItem()->text(i);
+    for (const QLabel* label : dlg->findChildren<QLabel*>())
+        words << label->text();
+    for (const QPushButton* button : dlg->findChildren<QPushButton*>())
+        words << button->text();
+    EXPECT_EQ(words, QStringList({"Nom", "Nom", "Valeur", "Validation", "Valeur par défaut",
+                                  "Résumé :", "Erreurs :", "Fermer"}));
+    EXPECT_EQ(CAuditDlg().windowTitle(), "Informations d'audit");
     delete dlg;
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -73,6 +74,60 @@ TEST_F(ReportTest, UnopenableReportFileIsSaidAndGivesZero) {
     EXPECT_EQ(doc.PrintReport(-1, "A\n"), 0);
     ASSERT_EQ(app.messages.size(), 1u);
     EXPECT_EQ(app.messages[0], "Impossible d'ouvrir le fichier " + doc.m_szReportFile);
+}
+
+// Something planted under the report's name (a link to a file of the
+// user's, a hard link, a pipe) is never written: the file it stands for
+// keeps its bytes, and the user is told once why the report is not written.
+TEST_F(ReportTest, AReportPlantedAsALinkOrAnotherFileIsRefusedAndLeftAsItIs) {
+    const std::filesystem::path target = dir.Path() / "precieux.txt";
+    const std::string bytes = "les données de l'utilisateur\n";
+    std::ofstream(target, std::ios::binary) << bytes;
+    const struct {
+        const char* what;
+        void (*plant)(const std::filesystem::path& target, const std::filesystem::path& log);
+        const char* why;
+    } cases[] = {
+        {"a symbolic link", [](const auto& t, const auto& l) { std::filesystem::create_symlink(t, l); },
+         "un lien symbolique porte son nom"},
+        {"a dangling link",
+         [](const auto& t, const auto& l) { std::filesystem::create_symlink(t.string() + ".neuf", l); },
+         "un lien symbolique porte son nom"},
+        {"a hard link", [](const auto& t, const auto& l) { std::filesystem::create_hard_link(t, l); },
+         "ce n'est pas un fichier ordinaire, ou il porte d'autres noms"},
+        {"a pipe", [](const auto&, const auto& l) { ::mkfifo(l.c_str(), 0644); },
+         "ce n'est pas un fichier ordinaire, ou il porte d'autres noms"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc.m_szReportFile = (dir.Path() / ("site" + std::to_string(++n) + ".log")).string();
+        c.plant(target, doc.m_szReportFile);
+        app.messages.clear();
+        for (bool batch : {false, true}) {
+            if (batch) doc.BeginCalculProgress();
+            EXPECT_EQ(doc.PrintReport(-1, "Ligne\n"), 0);
+            EXPECT_EQ(doc.PrintReport(-1, "Autre ligne\n"), 0);
+            if (batch) doc.EndCalculProgress();
+        }
+        ASSERT_EQ(app.messages.size(), 1u) << testing::PrintToString(app.messages);
+        EXPECT_EQ(app.messages[0], "Le rapport n'est pas écrit dans " + doc.m_szReportFile + " : " + c.why +
+                                       ". Ce fichier est laissé tel quel.");
+        std::ifstream in(target, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
+        EXPECT_FALSE(std::filesystem::exists(target.string() + ".neuf"));
+    }
+    // A link put in place of the report while a run writes it: the lines
+    // gathered since are not written through it.
+    doc.m_szReportFile = (dir.Path() / "site.log").string();
+    doc.BeginCalculProgress();
+    doc.PrintReport(-1, "A\n");
+    std::filesystem::remove(doc.m_szReportFile);
+    std::filesystem::create_symlink(target, doc.m_szReportFile);
+    doc.PrintReport(-1, "B\n");
+    doc.EndCalculProgress();
+    std::ifstream in(target, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
 }
 
 // A run of computations keeps the log open and writes its lines in a batch:

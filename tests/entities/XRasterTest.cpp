@@ -29,6 +29,8 @@
 #include <fstream>
 #include <numbers>
 #include <regex>
+#include <sys/resource.h>
+#include <zlib.h>
 
 using namespace platform::drawing;
 using kst::test::FakeDocument;
@@ -629,4 +631,113 @@ TEST(XRasterImage, APicturePastALimitIsAFrameOfItsSizeAndNothingGoesWithoutAWord
     EXPECT_EQ(raster.GetImageWidth(), 100);
     EXPECT_NEAR(raster.m_corners[2][0], 100, 1e-9);
     EXPECT_NEAR(raster.m_corners[2][1], 100, 1e-9);
+}
+
+namespace {
+
+// A PNG of 16 bits a channel, RGBA, every pixel transparent black, made
+// without holding its pixels: each row is compressed on its own (a full
+// flush forgets what came before), so every row after the first has the
+// same bytes, and the check value of bytes all zero is known. A 15000 ×
+// 15000 picture takes some 2 MB this way and 1.8 GB once decoded.
+std::string ZeroRgba64Png(int width, int height) {
+    auto be32 = [](std::string& out, std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out += static_cast<char>((v >> shift) & 0xFF);
+    };
+    auto chunk = [&be32](std::string& out, const char* type, const std::string& data) {
+        be32(out, static_cast<std::uint32_t>(data.size()));
+        const std::string typed = type + data;
+        out += typed;
+        be32(out, static_cast<std::uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(typed.data()),
+                                                     static_cast<uInt>(typed.size()))));
+    };
+    const std::string row(1 + std::size_t(width) * 8, '\0'); // filter byte, then 4 channels of 2 bytes
+    z_stream z{};
+    deflateInit(&z, 9);
+    std::string out(row.size() + 1024, '\0');
+    auto feed = [&](const std::string& input, int flush) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+        z.avail_in = static_cast<uInt>(input.size());
+        std::string produced;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(out.data());
+            z.avail_out = static_cast<uInt>(out.size());
+            deflate(&z, flush);
+            produced.append(out.data(), out.size() - z.avail_out);
+        } while (z.avail_out == 0);
+        return produced;
+    };
+    const std::string first = feed(row, Z_FULL_FLUSH), again = feed(row, Z_FULL_FLUSH);
+    std::string end = feed(std::string(), Z_FINISH);
+    deflateEnd(&z);
+    // Adler-32 of n zero bytes: the sum of bytes stays 1, the sum of sums is n.
+    const std::uint64_t total = std::uint64_t(row.size()) * std::uint64_t(height);
+    end.resize(end.size() - 4);
+    be32(end, static_cast<std::uint32_t>(((total % 65521) << 16) | 1));
+    std::string idat = first;
+    for (int y = 1; y < height; ++y)
+        idat += again;
+    idat += end;
+    std::string png = "\x89PNG\r\n\x1a\n";
+    std::string header;
+    be32(header, static_cast<std::uint32_t>(width));
+    be32(header, static_cast<std::uint32_t>(height));
+    header +=
+        std::string("\x10\x06\x00\x00\x00", 5); // 16 bits, RGBA, deflate, no filter change, no interlace
+    chunk(png, "IHDR", header);
+    chunk(png, "IDAT", idat);
+    chunk(png, "IEND", "");
+    return png;
+}
+
+long PeakKilobytes() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+TEST(XRasterImage, TheBudgetCountsThePixelsAsQtDecodesThem) {
+    TempDir dir;
+    XRasterImage::TakeNotices();
+    // 100 x 100 at 8 bytes a pixel: 80,000 bytes decoded, 40,000 if it
+    // were counted at 4.
+    const std::string small = (dir / "seize-bits.png").string();
+    std::ofstream(small, std::ios::binary) << ZeroRgba64Png(100, 100);
+    {
+        LimitsScope limits({1'000'000, 100'000});
+        const auto image = XRasterImage::Load(small);
+        ASSERT_FALSE(image->IsNull()) << testing::PrintToString(XRasterImage::TakeNotices());
+        EXPECT_EQ(image->Full().format(), QImage::Format_RGBA64);
+        EXPECT_EQ(image->Full().pixel(50, 50), 0u);
+        EXPECT_EQ(image->Full().sizeInBytes(), 80'000);
+    }
+    {
+        LimitsScope limits({1'000'000, 60'000});
+        const auto image = XRasterImage::Load(small);
+        EXPECT_TRUE(image->IsFrame());
+        const auto notices = XRasterImage::TakeNotices();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_NE(notices[0].find("100 × 100 pixels, 8 octets par pixel"), std::string::npos) << notices[0];
+    }
+
+    // The picture as a user meets it: a 15000 x 15000 PNG of 2 MB placed in
+    // a drawing, with the program's own limits. It stays a frame, said so,
+    // and the program never holds anything near its 1.8 GB.
+    const std::string huge = (dir / "immense.png").string();
+    std::ofstream(huge, std::ios::binary) << ZeroRgba64Png(15000, 15000);
+    EXPECT_LT(std::filesystem::file_size(huge), 4u << 20);
+    const long before = PeakKilobytes();
+    FakeDocument doc;
+    XRaster raster(XEntityExtents{}, huge);
+    EXPECT_EQ(raster.GetImageWidth(), 15000);
+    EXPECT_TRUE(raster.GetImage() && raster.GetImage()->IsFrame());
+    const auto notices = XRasterImage::TakeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("15000 × 15000 pixels, 8 octets par pixel"), std::string::npos) << notices[0];
+    EXPECT_NE(notices[0].find("1024 Mo"), std::string::npos) << notices[0];
+    const std::uint64_t budget = XRasterImage::GetLimits().bytes;
+    EXPECT_LT(std::uint64_t(PeakKilobytes() - before) * 1024, budget / 8);
 }

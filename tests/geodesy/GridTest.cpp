@@ -167,6 +167,78 @@ TEST_F(GeoidFixture, GtxAndGeoTiffGridsReadAsPublished) {
     EXPECT_TRUE(messages.HasText("Format de grille géoide invalide"));
 }
 
+// A GTX grid as published: a big-endian header (south, west, steps in
+// degrees, rows, columns) and float nodes row by row from the south.
+std::string Gtx(double south, double west, double latStep, double lonStep, std::int32_t rows,
+                std::int32_t columns, const std::vector<float>& nodes) {
+    std::string out;
+    auto put = [&out](const void* p, std::size_t n) {
+        const auto* b = static_cast<const char*>(p);
+        for (std::size_t i = n; i-- > 0;)
+            out += b[i];
+    };
+    for (double d : {south, west, latStep, lonStep})
+        put(&d, sizeof d);
+    put(&rows, sizeof rows);
+    put(&columns, sizeof columns);
+    for (float f : nodes)
+        put(&f, sizeof f);
+    return out;
+}
+
+TEST_F(GeoidFixture, GridsThatAreNoGeoidAreRefusedAndImplausibleNodesHaveNoValue) {
+    const float fill = -3.4e38f;
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* message; // empty: loaded
+    } cases[] = {
+        // Latitudes 45..175: the header of a grid that is no grid of the Earth.
+        {"latitudes to 175°", Gtx(45, 2, 65, 1, 3, 2, {1, 2, 3, 4, 5, 6}),
+         "Grille géoide refusée : ses latitudes vont de 45° à 175°, hors de -90° à 90°."},
+        {"latitudes from -100°", Gtx(-100, 2, 1, 1, 2, 2, {1, 2, 3, 4}),
+         "Grille géoide refusée : ses latitudes vont de -100° à -99°, hors de -90° à 90°."},
+        // 40 bytes claiming 8000 x 8000 nodes: refused before room is made.
+        {"a header alone claiming 64 million nodes", Gtx(44, 2, 0.001, 0.001, 8000, 8000, {}),
+         "Grille géoide refusée : son en-tête annonce 8000 × 8000 nœuds, que ses 40 octets ne peuvent pas "
+         "contenir."},
+        {"one node short", Gtx(44, 2, 1, 1, 2, 2, {1, 2, 3}), "ne peuvent pas contenir"},
+        {"fill values", Gtx(44, 2, 1, 1, 2, 2, {10, fill, 30, 250}),
+         "nœud(s) hors de ±200 m sont sans valeur."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(etc.Path() / "n.gtx", std::ios::binary) << c.bytes;
+        messages.Clear();
+        std::string name = "n.gtx";
+        GrilleGeoide g(name);
+        ASSERT_FALSE(messages.Messages().empty());
+        EXPECT_NE(messages.Messages().back().text.find(c.message), std::string::npos)
+            << messages.Messages().back().text;
+        if (std::string_view(c.what) != "fill values") {
+            EXPECT_FALSE(g.m_bLoaded);
+            EXPECT_EQ(messages.Messages().back().style, kGeoStyleStop);
+            continue;
+        }
+        // Two of four: -3.4e38 and 250 m are holes, never heights.
+        ASSERT_TRUE(g.m_bLoaded);
+        EXPECT_EQ(messages.Messages().back().text,
+                  "Grille géoide " + name + " : 2 nœud(s) hors de ±200 m sont sans valeur.");
+        XGeoidLookup lookup;
+        EXPECT_NEAR(GetOndulationGeoide(g, 2.5 * kDeg, 44.5 * kDeg, &lookup), 20, 1e-6); // mean of 10 and 30
+        EXPECT_EQ(lookup, XGeoidLookup::Applied);
+    }
+    // The integer forms too: 300 m is no undulation.
+    GeoV2(44, 46, 2, 4, 1, 1, 0, 1, {1, 2, 3, 4, 300, 6, 7, 8, 9}).Save(etc.Path() / "v2.geo");
+    messages.Clear();
+    std::string name = "v2.geo";
+    GrilleGeoide g(name);
+    ASSERT_TRUE(g.m_bLoaded);
+    EXPECT_TRUE(messages.HasText("Grille géoide " + name + " : 1 nœud(s) hors de ±200 m sont sans valeur."));
+    // On that node, the mean of the cell's three other corners.
+    EXPECT_NEAR(GetOndulationGeoide(g, 3 * kDeg, 45 * kDeg), (6 + 8 + 9) / 3.0, 1e-9);
+}
+
 TEST_F(GeoidFixture, UnopenableGridShowsItsPath) {
     std::string name = "absent.geo";
     GrilleGeoide g(name);

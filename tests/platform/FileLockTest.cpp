@@ -1,9 +1,11 @@
 #include "platform/system/FileLock.h"
+#include "platform/system/FileLockError.h"
 
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <fstream>
 #include <sys/stat.h>
@@ -93,8 +95,33 @@ TEST(FileLock, AFolderThatCannotBeWrittenTakesNoLock) {
     fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
     FileLock lock;
     EXPECT_EQ(lock.Take(dir / "ro" / "Rue.kst"), FileLock::Result::kFailed);
+    EXPECT_EQ(platform::LastLockError(), EACCES);
     EXPECT_FALSE(lock.IsHeld());
     fs::permissions(dir / "ro", fs::perms::owner_all);
+}
+
+// Whoever may write the site's folder may open its lock file for writing,
+// whatever the mask of the user who made it: else a second user's program
+// could not see the lock taken.
+TEST(FileLock, TheLockFileMayBeWrittenByWhoeverMayWriteTheFolder) {
+    kst::test::TempDir dir;
+    const struct {
+        mode_t folder, lockFile;
+    } cases[] = {{0700, 0644}, {0755, 0644}, {0775, 0664}, {0777, 0666}, {01777, 0666}};
+    const mode_t mask = ::umask(077);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const fs::path folder = dir / std::to_string(c.folder);
+        fs::create_directory(folder);
+        ::chmod(folder.c_str(), c.folder);
+        FileLock lock;
+        ASSERT_EQ(lock.Take(folder / "Rue.kst"), FileLock::Result::kTaken);
+        struct stat st {};
+        ASSERT_EQ(::stat(FileLock::LockFileOf(folder / "Rue.kst").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.lockFile);
+        EXPECT_EQ(platform::LastLockError(), 0);
+    }
+    ::umask(mask);
 }
 
 // Whatever bears the lock file's name without being a lock file of its own

@@ -1,13 +1,16 @@
 #include "ui/services/XFileEnum.h"
 
 #include "platform/system/FileReplace.h"
+#include "platform/system/PlainFile.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fnmatch.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,7 +99,20 @@ bool XTextFile::Create(const std::string& name) {
 bool XTextFile::Open(const std::string& name, const char* mode) {
     Close();
     m_strName = name;
-    m_file = std::fopen(name.c_str(), mode);
+    const std::string_view how(mode);
+    if (how.find_first_of("wa") == std::string_view::npos) {
+        m_file = std::fopen(name.c_str(), mode);
+        return m_file != nullptr;
+    }
+    // Written or appended to: a link or another kind of file planted under
+    // the name is not written through.
+    const bool append = how.find('a') != std::string_view::npos;
+    const int access = how.find('+') != std::string_view::npos ? O_RDWR : O_WRONLY;
+    const int fd =
+        platform::OpenPlainFileForWriting(name, access | O_CREAT | (append ? O_APPEND : O_TRUNC), 0644);
+    if (fd < 0) return false;
+    m_file = fdopen(fd, mode);
+    if (!m_file) ::close(fd);
     return m_file != nullptr;
 }
 
