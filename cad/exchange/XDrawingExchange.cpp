@@ -124,7 +124,5 @@ bool ExportDgnSvg(platform::drawing::DgnDatabase& db, const std::string& propose
         Tell("Impossible d'écrire le fichier " + path + " : " + error);
         return false;
     }
-    // The line the status bar keeps says what was done, not the command's name.
-    io.PutString("Dessin exporté en SVG : " + path);
     return true;
 }
