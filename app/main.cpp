@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
                 frame->grab().save(QString::fromStdString(file));
                 std::printf("%s\n", frame->windowTitle().toStdString().c_str());
                 if (const CKestDoc* doc = app.GetCurrentDocument())
-                    std::printf("visees %td stations %td\n", doc->m_arrVisees.GetCount(),
+                    std::printf("visées %td stations %td\n", doc->m_arrVisees.GetCount(),
                                 doc->m_arrStations.GetCount());
                 std::fflush(stdout);
                 frame->close();
