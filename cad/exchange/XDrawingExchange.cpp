@@ -105,6 +105,8 @@ bool RunSvgOut(platform::drawing::Database& db, platform::drawing::UserIO& io, c
         Tell("Impossible d'écrire le fichier " + path + " : " + error);
         return false;
     }
+    // The line the status bar keeps says what was done, not the command's name.
+    io.PutString("Dessin exporté en SVG : " + path);
     return true;
 }
 

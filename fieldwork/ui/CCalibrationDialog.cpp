@@ -187,7 +187,7 @@ void CCalibrationDialog::OnCharger() {
         [](const std::string& name) {
             return LinkMessage(
                        kMbYesNo | kMbIconQuestion,
-                       FillMessage("La visée %s existe déjà dans le carnet elle sera remplacée, voulez "
+                       FillMessage("La visée %s existe déjà dans le carnet elle sera remplacée, voulez-"
                                    "vous continuer?",
                                    {name})) == kIdYes;
         },

@@ -235,7 +235,7 @@ private:
 };
 
 // The port of an EPSV answer "229 ... (|||port|)", 0 when it has none.
-int EpsvPort(const std::string& line) {
+int EpsvPort(std::string_view line) {
     const std::size_t open = line.find("(|||");
     if (open == std::string::npos) return 0;
     int port = 0;
@@ -248,7 +248,7 @@ int EpsvPort(const std::string& line) {
 
 // The port of a PASV answer "227 ... (h1,h2,h3,h4,p1,p2)", 0 when it has
 // none; its address is not used (the data goes to the control's server).
-int PasvPort(const std::string& line) {
+int PasvPort(std::string_view line) {
     const std::size_t open = line.find('(');
     if (open == std::string::npos) return 0;
     int numbers[6] = {};
@@ -271,6 +271,12 @@ int PasvPort(const std::string& line) {
 }
 
 } // namespace
+
+int PassivePort(std::string_view reply) {
+    if (reply.rfind("229", 0) == 0) return EpsvPort(reply);
+    if (reply.rfind("227", 0) == 0) return PasvPort(reply);
+    return 0;
+}
 
 FtpsResult RunFtpsTransfer(const FtpAccount& account, const FtpsRequest& request, const FtpClient::Sink& sink,
                            std::uint64_t maxBytes) {
@@ -341,8 +347,8 @@ FtpsResult RunFtpsTransfer(const FtpAccount& account, const FtpsRequest& request
     for (const std::string& folder : request.folders)
         if (ask("CWD " + folder) / 100 != 2) return lost(FtpStatus::kNoFolder);
 
-    int port = ask("EPSV") == 229 ? EpsvPort(control.LastLine()) : 0;
-    if (port == 0 && !timedOut && ask("PASV") == 227) port = PasvPort(control.LastLine());
+    int port = ask("EPSV") == 229 ? PassivePort(control.LastLine()) : 0;
+    if (port == 0 && !timedOut && ask("PASV") == 227) port = PassivePort(control.LastLine());
     if (port == 0) return lost(transferFailed);
     if (server.ss_family == AF_INET)
         reinterpret_cast<sockaddr_in&>(server).sin_port = htons(static_cast<std::uint16_t>(port));

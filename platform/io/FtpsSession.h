@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::io {
@@ -27,6 +28,11 @@ struct FtpsResult {
     int reply = 0; // the server's last reply code
     int error = 0; // the system's error number of a failed connection, 0 when none
 };
+
+// The data port of a passive-mode answer, "229 ... (|||port|)" or
+// "227 ... (h1,h2,h3,h4,p1,p2)"; 0 for any other line. The address of a 227
+// answer is never used: data goes to the control connection's server.
+int PassivePort(std::string_view reply);
 
 FtpsResult RunFtpsTransfer(const FtpAccount& account, const FtpsRequest& request, const FtpClient::Sink& sink,
                            std::uint64_t maxBytes);

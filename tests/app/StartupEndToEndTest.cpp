@@ -51,7 +51,7 @@ TEST(StartupEndToEndTest, OpensTheSiteOfTheCommandLineAndExitsCleanly) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     // The site is open, with what was saved in it.
-    EXPECT_EQ(title, "KESTRANE: " + site.string() + "\nvisees 1 stations 1\n");
+    EXPECT_EQ(title, "KESTRANE: " + site.string() + "\nvisées 1 stations 1\n");
     EXPECT_TRUE(fs::exists(shot));
     EXPECT_GT(fs::file_size(shot), 1000u);
     // The choice of the command line is kept for the next start.

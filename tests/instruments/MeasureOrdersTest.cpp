@@ -145,8 +145,8 @@ TEST(ReceiverReplies, StatusAndTextAfterTheKeyword) {
         const char* text;
     } cases[] = {
         {"SET,NETWORK.DISCONNECT", "SET,NETWORK.DISCONNECT,OK*4C\r\n", true, true, ""},
-        {"GET,DEVICE.REGI", "GET,DEVICE.REGI,ERR,3*1A\r\n", true, false, "Unsupported command on path."},
-        {"GET,DEVICE.REGI", "GET,DEVICE.REGI,OK,5*1A\r\n", true, true, "Incorrect argument."},
+        {"GET,DEVICE.REGI", "GET,DEVICE.REGI,ERR,3*1A\r\n", true, false, "Commande non prise en charge sur ce chemin."},
+        {"GET,DEVICE.REGI", "GET,DEVICE.REGI,OK,5*1A\r\n", true, true, "Argument incorrect."},
         {"GET,DEVICE.REGI", "GET,DEVICE.REGI,OK,5*1A\r\n", false, true, "5"},
         // A text that is no code comes back as it is.
         {"GET,RADIO.FREQ", "GET,RADIO.FREQ,OK,464.5000*22\r\n", true, true, "464.5000"},

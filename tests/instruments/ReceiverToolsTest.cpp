@@ -321,9 +321,9 @@ TEST_F(ReceiverLinkTest, StonexQueriesAndCommandsReadTheReceiversReplies) {
         bool answered;
         const char* line;
     } cases[] = {
-        {"GET,NETWORK.STATUS", true, true, "État: CONNECTED"},
+        {"GET,NETWORK.STATUS", true, true, "État: CONNECTÉ"},
         {"GET,NETWORK.SIGNAL_LEVEL", false, true, "État: 418"},
-        {"GET,NETWORK.ERRORCODE", true, true, "État: Unsupported command on path."},
+        {"GET,NETWORK.ERRORCODE", true, true, "État: Commande non prise en charge sur ce chemin."},
         {kStonexCasterLogin, false, true, "État: ***********"},
         {"GET,NETWORK.MODE", false, false, "unchanged"},
     };
@@ -335,7 +335,7 @@ TEST_F(ReceiverLinkTest, StonexQueriesAndCommandsReadTheReceiversReplies) {
         EXPECT_EQ(Sent(), std::string(c.key) + "\r\n");
     }
     EXPECT_EQ(Driver().StonexCommand("SET,RADIO.RESET"), 0);
-    EXPECT_EQ(NewMessages(), Words{"Frequency out of range"});
+    EXPECT_EQ(NewMessages(), Words{"Fréquence hors limites"});
     EXPECT_EQ(Driver().StonexCommand("SET,NETWORK.RESET"), 1);
     EXPECT_EQ(Driver().StonexCommand("SET,NETWORK.DISCONNECT"), -1);
     EXPECT_TRUE(NewMessages().empty());

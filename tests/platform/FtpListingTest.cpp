@@ -1,6 +1,7 @@
 // The update server's listings as the FTP client reads them: the two forms
 // of LIST, MLSD, and what a listing may not slip in.
 #include "platform/io/FtpClient.h"
+#include "platform/io/FtpsSession.h"
 
 #include <gtest/gtest.h>
 
@@ -112,4 +113,23 @@ TEST(FtpListingTest, TlsIsAskedForWheneverAPasswordWouldTravel) {
         std::vector<io::FtpEntry> entries;
         EXPECT_NE(client.List("Logiciel", entries), io::FtpStatus::kOk) << bad;
     }
+}
+
+TEST(FtpListingTest, APassiveAnswerGivesItsPortAndNothingElseIsAPort) {
+    struct Case {
+        const char* reply;
+        int port;
+    } cases[] = {
+        {"229 Entering extended passive mode (|||47987|).", 47987},
+        {"227 Entering passive mode (10,0,0,7,187,115).", 187 * 256 + 115},
+        {"227 Entering passive mode (10,0,0,7,300,1).", 0}, // not a byte
+        {"227 Entering passive mode (10,0,0,7,1).", 0},     // five numbers
+        {"229 Entering extended passive mode (|||99999|).", 0},
+        {"229 Entering extended passive mode (|||12a|).", 0},
+        {"229 Entering extended passive mode (|||0|).", 0},
+        {"200 Type set to: ASCII.", 0}, // the reply curl once took for a passive answer
+        {"", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::io::PassivePort(c.reply), c.port) << c.reply;
 }

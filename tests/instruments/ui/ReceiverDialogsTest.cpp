@@ -351,15 +351,15 @@ TEST_F(ReceiverDialogsTest, TheStonexPagesListWhatTheReceiverAnswers) {
         d.Press(CParametreGPSSTONEXDialog::kDeviceId);
         const Words device = s.Lines();
         ASSERT_EQ(device.size(), 7u);
-        EXPECT_EQ(device[0], "État:             CONNECTED");
+        EXPECT_EQ(device[0], "État:             CONNECTÉ");
         EXPECT_EQ(device[6], "Modèle:           S900");
 
         d.Press(CParametreGPSSTONEXDialog::kNetworkId);
         const Words network = s.Lines();
         ASSERT_EQ(network.size(), 14u);
-        EXPECT_EQ(network[0], "État: CONNECTED");
+        EXPECT_EQ(network[0], "État: CONNECTÉ");
         EXPECT_EQ(network[1], "Niveau signal: 418");
-        EXPECT_EQ(network[2], "Code erreur: Unsupported command on path.");
+        EXPECT_EQ(network[2], "Code erreur: Commande non prise en charge sur ce chemin.");
         EXPECT_EQ(network[10], "Identifiant Mot de passe: ***********");
         Screenshot(d, "stonex-settings");
 
@@ -367,7 +367,7 @@ TEST_F(ReceiverDialogsTest, TheStonexPagesListWhatTheReceiverAnswers) {
         // (one line: the second query gets no answer).
         Sent();
         d.Press(CParametreGPSSTONEXDialog::kResetRadioId);
-        EXPECT_EQ(host.Messages().back(), "Frequency out of range");
+        EXPECT_EQ(host.Messages().back(), "Fréquence hors limites");
         EXPECT_EQ(s.Lines(), Words{"Limite fréquence haute: 470"});
         // A command without an answer leaves the list as it was.
         d.Press(CParametreGPSSTONEXDialog::kDisconnectId);
