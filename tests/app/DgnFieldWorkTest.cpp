@@ -8,6 +8,7 @@
 #include "fieldwork/CStationSetup.h"
 #include "fieldwork/ui/CFieldWorkPart.h"
 #include "tests/app/StakeOutFixture.h"
+#include "view/CDrawTool.h"
 #include "view/CFacadeViewPart.h"
 #include "view/CStationCommandsPart.h"
 #include "view/XFieldOverlay.h"

@@ -113,7 +113,7 @@ TEST_F(StakeOutEndToEndTest, ReplacingAnObservationMeasuresItAgain) {
     EXPECT_NE(m_instrument->Received().find("MESURE"), std::string::npos) << m_instrument->Received();
     ASSERT_TRUE(kst::test::PumpUntil([&] { return std::fabs(point->m_dDsp - 24.25) < 1e-9; }, 30s))
         << "the measure did not replace point 11";
-    EXPECT_TRUE(Shown("Voulez vous remplacer le point 11 par la mesure reçue?"));
+    EXPECT_TRUE(Shown("Voulez-vous remplacer le point 11 par la mesure reçue?"));
     EXPECT_EQ(doc->m_arrVisees.GetCount(), 2);
     EXPECT_EQ(doc->m_pAux20, nullptr);
     ASSERT_TRUE(Click(frame, 6183));

@@ -372,7 +372,7 @@ TEST_F(ExternalReferenceTest, TheReportsListThePairsAndTheirDeviations) {
                           "carts (cm)\r\n"),
               std::string::npos);
     EXPECT_TRUE(report.ends_with(";;;;;;;1.000\r\n")) << report;
-    EXPECT_NE(report.find("Échelle en X:;1.0000000000000\r\n"), std::string::npos);
+    EXPECT_NE(report.find("\xC9" "chelle en X:;1.0000000000000\r\n"), std::string::npos);
 
     // A single deviation of 1.25 cm, without transformation.
     XRef one;
