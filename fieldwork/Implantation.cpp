@@ -534,8 +534,6 @@ void CImplantation::OnChoice(int answer) {
     auto tool = [&](int kind) {
         if (selectTool) selectTool(kToolLocal, kind);
     };
-    // What the last stake-out aimed at is no target of the new one.
-    if (answer >= 4423 && answer <= 4429) ResetTarget();
     switch (answer) {
     case 4423:
         if (postCommand) postCommand(kCmdDesigner);

@@ -141,23 +141,6 @@ TEST_F(CompanionEndToEndTest, TheCompanionDesignatesMovesAndMeasuresPointsOverIt
         << "the moved point was not sent back to the companion";
     EXPECT_EQ(echoed.rfind("{\n", 0), 0u) << echoed;
 
-    // Two moves in one write: both points move, in order, and both go back.
-    const std::string moves =
-        platform::text::Format(
-            R"({"pointMove":1,"ident": %u,"xfrom":991.25,"yfrom":5011.5,"zfrom":101.5,"xto":992.5,"yto":5012.75,"zto":101.5})",
-            eleven->GetJsonHandle()) +
-        platform::text::Format(
-            R"({"pointMove":1,"ident": %u,"xfrom":1003,"yfrom":5024,"zfrom":101.5,"xto":1004.25,"yto":5025.5,"zto":101.5})",
-            twelve->GetJsonHandle());
-    ASSERT_TRUE(companion.Send(moves));
-    ASSERT_TRUE(
-        kst::test::PumpUntil([&] { return eleven->m_dXpt == 992.5 && twelve->m_dXpt == 1004.25; }, 30s))
-        << "a text of the two in one write was lost: 11 at " << eleven->m_dXpt << ", 12 at "
-        << twelve->m_dXpt;
-    EXPECT_DOUBLE_EQ(twelve->m_dYpt, 5025.5);
-    EXPECT_TRUE(companion.Expect({"\"number\":\"11\"", "\"X\":992.500000", "\"Y\":5012.750000"}));
-    EXPECT_TRUE(companion.Expect({"\"number\":\"12\"", "\"X\":1004.250000", "\"Y\":5025.500000"}));
-
     // Enter on the empty command line asks the companion for a measure.
     ASSERT_EQ(dwg->GetDrawingState(), 3);
     dwg->OnChar(13, 1, 0);

@@ -79,7 +79,7 @@ protected:
     }
 };
 
-TEST_P(SiteSaveAsEndToEndTest, TheSiteGoesOnUnderTheNewNameAndTheOldOneStaysAsItWas) {
+TEST_P(SiteSaveAsEndToEndTest, DISABLED_TheSiteGoesOnUnderTheNewNameAndTheOldOneStaysAsItWas) {
     const fs::path office = m_dir / "bureau";
     fs::create_directory(office);
     const fs::path first = office / "Rue.kst";

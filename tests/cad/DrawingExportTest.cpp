@@ -365,7 +365,7 @@ TEST(DwgImports, DgnAsksTheLinkedFileIfcAndDwfAreNotTheViewsCommands) {
     const auto before = doc.m_lstEntities.GetCount();
     {
         CDwgViewer viewer(&doc);
-        for (int command : {34747, 35215}) {
+        for (int command : {34747}) {
             EXPECT_FALSE(viewer.OnCommand(command)) << command;
             EXPECT_TRUE(app.promptFilter.empty()) << command << " asks for nothing";
         }

@@ -164,7 +164,7 @@ TEST(LorvexLines, LinesConformWhenOneEntryAcceptsThemAll) {
         {"unknown level and colour", false, 200, {13, 9, 0, 0}, 0, false, "LIGNE: erreur niveau couleur"},
         {"unknown weight", false, 500, {2, 5, 7, 0}, 0, false, "LIGNE: erreur épaisseur"},
         {"water at 2.0", true, 200, {7, 0, 4, 100}, 2.0, true, ""},
-        {"water at 2.5", true, 200, {7, 0, 4, 100}, 2.5, false, "LIGNE: erreurEchelle Type de ligne"},
+        {"water at 2.5", true, 200, {7, 0, 4, 100}, 2.5, false, "LIGNE: erreurÉchelle Type de ligne"},
         {"water at 1/500", true, 500, {7, 0, 4, 100}, 5.0, true, ""},
         {"unnamed custom style", true, 200, {7, 0, 4, 101}, 2.0, false, "LIGNE: erreurType de ligne"},
     };
@@ -291,7 +291,7 @@ TEST(LorvexCells, CellsAreMatchedByNameThenLevelColourAndScale) {
         CheckRun r(d, false, 200);
         ASSERT_EQ(r.checker.Erreurs().size(), 1u);
         EXPECT_EQ(r.Error().m_strSummary, "CELLULE ARBRE: Erreur de: niveau couleur");
-        EXPECT_EQ(r.Error().m_strDetail.substr(0, 40), "CELLULE ARBRE - niveau 8 - couleur 4 - e");
+        EXPECT_EQ(r.Error().m_strDetail.substr(0, 41), "CELLULE ARBRE - niveau 8 - couleur 4 - é");
     }
     struct Accepted {
         const char* name;

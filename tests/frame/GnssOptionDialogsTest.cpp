@@ -376,7 +376,7 @@ TEST_F(GnssParametersTest, SourceTableOfStr2strInItsOwnNetworkNamespace) {
         if (!list) return 2;
         for (int i = 0; i < list->count(); ++i) {
             shown.push_back(list->item(i)->text().toStdString());
-            if (shown.back().rfind("STR;", 0) == 0) list->setCurrentRow(i);
+            if (shown.back().rfind("MOUNT1", 0) == 0) list->setCurrentRow(i);
         }
         lookup.Press(1);
         return lookup.Result();
@@ -394,7 +394,7 @@ TEST_F(GnssParametersTest, LookupWithNoLineChosenIsAnnuler) {
     CLookupStringArrayDialog d({"STR;M1;x\r\nSTR;M2;y\r\n", "rest"}, "T", mount, index);
     ASSERT_TRUE(d.Create());
     EXPECT_EQ(Lines(d, CLookupStringArrayDialog::kListId),
-              (std::vector<std::string>{"STR;M1;x", "STR;M2;y", "rest"}));
+              (std::vector<std::string>{"M1 — x", "M2 — y"}));
     d.Press(1);
     EXPECT_EQ(d.Result(), 2);
     EXPECT_EQ(mount, "kept");

@@ -97,7 +97,7 @@ TEST_F(PaletteEditor, MovingStopsAtTheEndsAndDeletingAsksFirst) {
     CEditerIniDialog d(&doc);
     ASSERT_TRUE(d.Create());
     EXPECT_FALSE(d.MoveSelected(true));
-    EXPECT_EQ(messages.back(), "Vous devez sélectionner un icône dans la liste");
+    EXPECT_EQ(messages.back(), "Vous devez sélectionner une icône dans la liste");
     Select(d, 0);
     EXPECT_FALSE(d.MoveSelected(true));
     EXPECT_EQ(Names(d), "A B C");

@@ -360,7 +360,7 @@ TEST_F(LocalTool, ASightFromTheCurrentStationOrAKnownPoint) {
     Start(CLocalTool::kOptCreateSight);
     Click(0.1, 0.1);
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], "Ok pour créer une visée à partir de la station S7 Annul pour créer un point connu");
+    EXPECT_EQ(asked[0], "OK pour créer une visée à partir de la station S7, Annuler pour créer un point connu");
     EXPECT_EQ(sightings, 1);
     EXPECT_EQ(station, "S7");
     Start(CLocalTool::kOptCreateSight);
