@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 
 #include <filesystem>
 #include <fstream>
@@ -135,17 +136,17 @@ TEST_F(DgnSiteOpeningTest, AGlobalOriginOutOfRangeIsRefusedWithItsReason) {
 // "Importer un dessin DGN..." in DGN mode, as a user reaches it from the
 // file menu: a V7 file written by GDAL joins the site's design file, every
 // element of it (a point, a line string, a shape and a text).
-// Set aside: since the merge of this round the import waits on a window the
-// test does not answer; to be found and the test brought back.
-TEST_F(DgnSiteOpeningTest, DISABLED_ImportingADgnDrawingInDgnModeBringsEveryElement) {
+TEST_F(DgnSiteOpeningTest, ImportingADgnDrawingInDgnModeBringsEveryElement) {
     const fs::path csv = m_dir / "releve.csv", file = m_dir / "releve.dgn";
     std::ofstream(csv) << "WKT,OGR_STYLE\n"
                           "\"POINT (652001 6862001)\",\n"
                           "\"LINESTRING (652000 6862000,652010 6862005,652020 6862000)\",\n"
                           "\"POLYGON ((652030 6862000,652040 6862000,652040 6862010,652030 6862000))\",\n"
                           "\"POINT (652050 6862005)\",\"LABEL(t:\"\"Borne 12\"\",s:2g)\"\n";
-    const std::string cmd = "/usr/bin/ogr2ogr -q -f DGN '" + file.string() + "' '" + csv.string() + "' 2>/dev/null";
-    if (std::system(cmd.c_str()) != 0 && !fs::exists(file)) GTEST_SKIP() << "ogr2ogr (gdal-bin) cannot write DGN here";
+    const std::string cmd =
+        "/usr/bin/ogr2ogr -q -f DGN '" + file.string() + "' '" + csv.string() + "' 2>/dev/null";
+    if (std::system(cmd.c_str()) != 0 && !fs::exists(file))
+        GTEST_SKIP() << "ogr2ogr (gdal-bin) cannot write DGN here";
     const std::unique_ptr<DgnDatabase> written = DgnReader::Read(file);
     int elements = 0;
     for (DgElementId id : written->ModelElements(written->DefaultModelId()))
@@ -153,8 +154,9 @@ TEST_F(DgnSiteOpeningTest, DISABLED_ImportingADgnDrawingInDgnModeBringsEveryElem
     ASSERT_EQ(elements, 4);
 
     DgnDatabase companion(false);
-    kst::test::AddDg(companion, companion.DefaultModelId(), 1,
-                     [] { return kst::test::MakeLine({652000, 6862100, 0}, {652010, 6862100, 0}); });
+    kst::test::AddDg(companion, companion.DefaultModelId(), 1, [] {
+        return kst::test::MakeLine({652000, 6862100, 0}, {652010, 6862100, 0});
+    });
     CKestApp app;
     CKestDoc* doc = Open(app, DgnWriter::WriteToString(companion));
     ASSERT_NE(doc, nullptr);
@@ -171,8 +173,17 @@ TEST_F(DgnSiteOpeningTest, DISABLED_ImportingADgnDrawingInDgnModeBringsEveryElem
     bool seen = false;
     AnswerModal<QFileDialog>(
         [&](QFileDialog& dialog) {
+            // The name is typed whole in the name field: the dialog's own
+            // selection of a file is left undone while that field has the
+            // focus, and the dialog would then refuse to close.
             dialog.selectFile(QString::fromStdString(file.string()));
+            if (auto* name = dialog.findChild<QLineEdit*>("fileNameEdit"))
+                name->setText(QString::fromStdString(file.string()));
             static_cast<QDialog&>(dialog).accept();
+            if (dialog.isVisible()) {
+                ADD_FAILURE() << "the file dialog refused " << file;
+                dialog.reject();
+            }
         },
         &seen);
     import->trigger();
