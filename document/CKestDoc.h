@@ -821,6 +821,11 @@ public:
     // What opening did to the drawing (its reading, the observations' and
     // stations' drawings made again) is no change of the site.
     void ForgetOpeningChanges();
+    // While the opening reads the drawings, the names of blocks no reference
+    // finds are gathered here and said once in the status bar at its end.
+    bool TellMissingBlock(const std::string& name) override;
+    bool m_bGatheringMissingBlocks = false;
+    std::vector<std::string> m_missingBlocks;
     // The drawing of a new site: an empty database of the mode's kind, the
     // program folder's "template.dxf" read into it in DWG mode when present,
     // and the line type "CONTINU" when no template was read.

@@ -174,6 +174,17 @@ TEST_P(StarterCodificationEndToEndTest, ANewSiteDrawsItsCodedBookAsAPlanWithTheS
     // A DGN site knows its layers by their level numbers; the levels keep the names.
     for (const char* layer : {"PLANPOINT", "PLANNUMERO", "PLANALTI", "PLANCOMMENTAIRE", "MUR", "VEGETATION"})
         EXPECT_NE(Dwg() ? doc->FindLayer(layer) : doc->FindLayer(LevelNumber(*doc, layer)), nullptr) << layer;
+    // The levels draw with the standard style nearest the layer's line type.
+    if (!Dwg()) {
+        const platform::drawing::DgnDatabase& db = *doc->GetDgnDatabase();
+        const std::pair<const char*, int> styles[] = {
+            {"FOSSE", 2}, {"VOIRIE", 7}, {"CLOTURE", 4}, {"MUR", 0}};
+        for (const auto& [layer, style] : styles) {
+            const platform::drawing::DgElementId level = db.LevelByName(layer);
+            ASSERT_FALSE(level.IsNull()) << layer;
+            EXPECT_EQ(level.Open<platform::drawing::DgLevelTableRecord>()->m_style, style) << layer;
+        }
+    }
     for (const char* style : {"STYLENUMERO", "STYLEALTI", "STYLECOMMENTAIRE"})
         EXPECT_NE(doc->FindStyle(style), nullptr) << style;
     EXPECT_NE(doc->FindBlock("ARBRE"), nullptr);
