@@ -833,11 +833,15 @@ public:
     // Where the first save keeps a companion that could not be read:
     // "<site>-fdp-illisible.dxf" (".dgn").
     static std::string IllegibleName(const std::string& companion);
-    // What the site's companion file holds: the drawing without what the
-    // site rebuilds after opening (the drawings of observations and
-    // stations) and without the entities of other maps. Throws DrawingError
-    // (a coordinate that is not finite).
+    // What the site's companion file holds: the drawing without the
+    // entities of other maps, the observations and stations as the screen
+    // shows them, marked as what the site rebuilds after opening. Throws
+    // DrawingError (a coordinate that is not finite).
     std::string CompanionBytes();
+    // The mark of the elements a design file holds of the observations and
+    // stations: the site draws them again once open, so that reading them
+    // back would draw them twice.
+    static constexpr const char* kSurveyDrawingMark = "KESTRANE_GRAPHICS";
     // The document has a drawing of the mode's kind, written with the site.
     bool HasSiteDrawing() const;
     // Writes the entities of a map numbered 1 or more into its file: a

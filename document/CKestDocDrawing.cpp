@@ -240,6 +240,8 @@ private:
     DgElementId Add(std::unique_ptr<DgGraphicsElement> element) {
         if (!m_level.IsNull()) element->SetLevelId(m_level);
         element->SetColor(m_color);
+        // A symbol's strokes go with their cell, which bears the mark.
+        if (m_cell.IsNull()) element->AddLinkage(MakeClassLinkage(CKestDoc::kSurveyDrawingMark));
         element->m_writeOpens = 0;
         element->m_changed = false;
         if (!m_cell.IsNull()) return m_db.AddComponent(m_cell, std::move(element));
@@ -270,6 +272,12 @@ void AddSurveyDrawing(const CKestDoc& doc, const DgnDatabase& source, DgnDatabas
         if (!mirror || !mirror->CustomClass()) continue;
         const DgElementId mark = source.CloneElement(id, target, target.DefaultModelId());
         auto* copy = dynamic_cast<DgGraphicsElement*>(target.Lookup(mark.GetNumber()));
+        if (copy) {
+            copy->m_writeOpens = 1;
+            copy->AddLinkage(MakeClassLinkage(CKestDoc::kSurveyDrawingMark));
+            copy->m_writeOpens = 0;
+            copy->m_changed = false;
+        }
         // The mark stands at the point's height, in a 2D site too.
         if (const auto* visee = dynamic_cast<const CVisee*>(e); visee && !visee->IsAngleOnly())
             if (auto* line = dynamic_cast<DgLine*>(copy)) {
@@ -792,9 +800,10 @@ std::string CKestDoc::CompanionBytes() {
     const CFondDePlan& map = map0 ? *map0 : none;
     // A companion that could not be read is not started from.
     const bool fromFile = !m_bDrawingUnreadable && Exists(map.m_strPath);
+    // The file is 3D as the site's drawing is: a site without the "3D"
+    // option draws 2D elements, and its sheet boxes, rule books and markers
+    // read 2D cells and texts back.
     const std::unique_ptr<DgnDatabase> target = BuildDgnMapDrawing(map, fromFile);
-    // The file keeps the points' heights, as the DXF companion does.
-    static_cast<DgModel*>(target->Lookup(target->DefaultModelId().GetNumber()))->Set3d(true);
     const ViewLabelsForFile labels(*this);
     AddSurveyDrawing(*this, *m_pDgnDatabase, *target);
     return DgnWriter::WriteToString(*target);

@@ -1,6 +1,6 @@
 // An existing site opened in DGN mode through the program's start-up: its
 // observations and stations reach its design file as they reach the DXF
-// companion in DWG mode, heights kept, and the DGN view shows them.
+// companion in DWG mode, and the DGN view shows them.
 #include "app/CKestApp.h"
 #include "app/XAppRuntime.h"
 #include "cad/dgnview/CDgnViewer.h"
@@ -71,7 +71,7 @@ protected:
     }
 };
 
-TEST_F(DgnSiteDrawingTest, AnExistingSitesDesignFileHoldsWhatItsDxfHoldsWithItsHeights) {
+TEST_F(DgnSiteDrawingTest, AnExistingSitesDesignFileHoldsWhatItsDxfHolds) {
     if (!kst::test::HasOgrinfo()) GTEST_SKIP() << "gdal-bin is missing (tools/install-deps installs it)";
     const fs::path dwgSite = Reference("dwg"), dgnSite = Reference("dgn");
     OgrCount dxf;
@@ -88,7 +88,9 @@ TEST_F(DgnSiteDrawingTest, AnExistingSitesDesignFileHoldsWhatItsDxfHoldsWithItsH
     ASSERT_NE(doc, nullptr);
     const OgrCount dgn = CountFeatures(dgnSite.parent_path() / "reference-fdp.dgn");
     EXPECT_EQ(dgn.features, dxf.features) << dgn.listing << "\n---\n" << dxf.listing;
-    EXPECT_EQ(dgn.flat, 0) << dgn.listing;
+    // The site has no "3D" option: its design file is 2D, as its sheet
+    // boxes and rule books read it back.
+    EXPECT_EQ(dgn.flat, dgn.features) << dgn.listing;
 
     // The view's picture: something is drawn at every sighting.
     ASSERT_TRUE(app.OpenViewOfClass(CDgnViewer::kClassName));
