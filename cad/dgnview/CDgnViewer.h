@@ -177,6 +177,9 @@ public:
     void PostViewCommand(int command) override;
 
     int m_nRegenerations = 0;
+    // The database's next element number at the last picture: elements
+    // added since (a coded plan generated, a drawing imported) join it.
+    std::uint64_t m_nNextElementSeen = 0;
     int m_nPaintsSkipped = 0;
 
     // --- clicks, selection and drags (CDgnViewerInput.cpp) -----------------
