@@ -269,7 +269,7 @@ bool Context::ToPlane(double longitude, double latitude, double height) {
     thread_local std::string notice;
     if (!system->GetGrilleGeoide()) {
         if (TakeSiteNotice(doc, notice.assign("ellipsoidal:").append(system->m_strNom)))
-            SlatevMsg("%s", FillMessage(GetString(26178), {system->m_strNom}).c_str());
+            SlatevNotice(FillMessage(GetString(26178), {system->m_strNom}));
         // The sighting filed says so itself, in the field book's heights
         // text, so that its height is never taken for an altitude later.
         std::string& heights = v.m_strAttrib[5];
