@@ -270,6 +270,9 @@ void AddSurveyDrawing(const CKestDoc& doc, const DgnDatabase& source, DgnDatabas
         if (id.IsNull() || id.GetDatabase() != &source || !id.IsValid() || id.IsErased()) continue;
         const auto* mirror = dynamic_cast<const DgGraphicsElement*>(source.Lookup(id.GetNumber()));
         if (!mirror || !mirror->CustomClass()) continue;
+        // A 3D mark keeps its height, as the site's other 3D elements do.
+        if (mirror->Is3d() && !target.Is3d())
+            static_cast<DgModel*>(target.Lookup(target.DefaultModelId().GetNumber()))->Set3d(true);
         const DgElementId mark = source.CloneElement(id, target, target.DefaultModelId());
         auto* copy = dynamic_cast<DgGraphicsElement*>(target.Lookup(mark.GetNumber()));
         if (copy) {
