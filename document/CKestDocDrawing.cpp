@@ -270,8 +270,9 @@ void AddSurveyDrawing(const CKestDoc& doc, const DgnDatabase& source, DgnDatabas
         if (id.IsNull() || id.GetDatabase() != &source || !id.IsValid() || id.IsErased()) continue;
         const auto* mirror = dynamic_cast<const DgGraphicsElement*>(source.Lookup(id.GetNumber()));
         if (!mirror || !mirror->CustomClass()) continue;
-        // A 3D mark keeps its height, as the site's other 3D elements do.
-        if (mirror->Is3d() && !target.Is3d())
+        // A 3D site's marks keep their heights, as its other elements do;
+        // a 2D site's file stays 2D, whatever class its marks are of.
+        if (doc.Is3D() && !target.Is3d())
             static_cast<DgModel*>(target.Lookup(target.DefaultModelId().GetNumber()))->Set3d(true);
         const DgElementId mark = source.CloneElement(id, target, target.DefaultModelId());
         auto* copy = dynamic_cast<DgGraphicsElement*>(target.Lookup(mark.GetNumber()));
