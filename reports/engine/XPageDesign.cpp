@@ -40,65 +40,30 @@ bool MeasureOnScreen(const XFontRecord& font, const std::string& text, int& cx, 
 bool XPageGeneric::GetHandlePoint(int handle, XReportPoint& p) const {
     const XReportRect& r = m_Rect;
     switch (handle) {
-    case kHandleTopLeft:
-        p = {r.left, r.top};
-        return true;
-    case kHandleTopRight:
-        p = {r.right, r.top};
-        return true;
-    case kHandleBottomRight:
-        p = {r.right, r.bottom};
-        return true;
-    case kHandleBottomLeft:
-        p = {r.left, r.bottom};
-        return true;
-    case kHandleTop:
-        p = {(r.left + r.right) / 2, r.top};
-        return true;
-    case kHandleRight:
-        p = {r.right, (r.top + r.bottom) / 2};
-        return true;
-    case kHandleBottom:
-        p = {(r.left + r.right) / 2, r.bottom};
-        return true;
-    case kHandleLeft:
-        p = {r.left, (r.top + r.bottom) / 2};
-        return true;
-    case kHandleMove:
-        p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-        return true;
-    default:
-        return false;
+    case kHandleTopLeft: p = {r.left, r.top}; return true;
+    case kHandleTopRight: p = {r.right, r.top}; return true;
+    case kHandleBottomRight: p = {r.right, r.bottom}; return true;
+    case kHandleBottomLeft: p = {r.left, r.bottom}; return true;
+    case kHandleTop: p = {(r.left + r.right) / 2, r.top}; return true;
+    case kHandleRight: p = {r.right, (r.top + r.bottom) / 2}; return true;
+    case kHandleBottom: p = {(r.left + r.right) / 2, r.bottom}; return true;
+    case kHandleLeft: p = {r.left, (r.top + r.bottom) / 2}; return true;
+    case kHandleMove: p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; return true;
+    default: return false;
     }
 }
 
 bool XPageGeneric::MoveHandlePoint(int handle, const XReportPoint& p) {
     XReportRect& r = m_Rect;
     switch (handle) {
-    case kHandleTopLeft:
-        r.left = p.x, r.top = p.y;
-        return true;
-    case kHandleTopRight:
-        r.right = p.x, r.top = p.y;
-        return true;
-    case kHandleBottomRight:
-        r.right = p.x, r.bottom = p.y;
-        return true;
-    case kHandleBottomLeft:
-        r.left = p.x, r.bottom = p.y;
-        return true;
-    case kHandleTop:
-        r.top = p.y;
-        return true;
-    case kHandleRight:
-        r.right = p.x;
-        return true;
-    case kHandleBottom:
-        r.bottom = p.y;
-        return true;
-    case kHandleLeft:
-        r.left = p.x;
-        return true;
+    case kHandleTopLeft: r.left = p.x, r.top = p.y; return true;
+    case kHandleTopRight: r.right = p.x, r.top = p.y; return true;
+    case kHandleBottomRight: r.right = p.x, r.bottom = p.y; return true;
+    case kHandleBottomLeft: r.left = p.x, r.bottom = p.y; return true;
+    case kHandleTop: r.top = p.y; return true;
+    case kHandleRight: r.right = p.x; return true;
+    case kHandleBottom: r.bottom = p.y; return true;
+    case kHandleLeft: r.left = p.x; return true;
     case kHandleMove: {
         XReportPoint c;
         GetHandlePoint(kHandleMove, c);
@@ -106,8 +71,7 @@ bool XPageGeneric::MoveHandlePoint(int handle, const XReportPoint& p) {
         r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -259,10 +223,8 @@ void XPageText::TextChanged() {
     if (!MeasureOnScreen(PageFont(m_Size, m_Rect, m_Face, m_Flag, 0), m_Text, cx, cy)) return;
     const double a = m_Orientation * M_PI / 180.0;
     const int w = cx + 2;
-    const int width =
-        std::abs(static_cast<int>(w * std::cos(a))) + std::abs(static_cast<int>(cy * std::sin(a)));
-    const int height =
-        std::abs(static_cast<int>(w * std::sin(a))) + std::abs(static_cast<int>(cy * std::cos(a)));
+    const int width = std::abs(static_cast<int>(w * std::cos(a))) + std::abs(static_cast<int>(cy * std::sin(a)));
+    const int height = std::abs(static_cast<int>(w * std::sin(a))) + std::abs(static_cast<int>(cy * std::cos(a)));
     m_Rect.right = m_Rect.left + width;
     m_Rect.bottom = m_Rect.top + height;
 }
