@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 
 #include <algorithm>
 #include <map>
@@ -93,7 +94,12 @@ protected:
         bool seen = false;
         AnswerModal<QFileDialog>(
             [&](QFileDialog& dialog) {
-                dialog.selectFile(QString::fromStdString(file.string()));
+                // Typed in its name field, as a user does: a name chosen
+                // with selectFile is not put there once the field has the
+                // focus, which it has from the second opening on.
+                auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+                ASSERT_NE(name, nullptr);
+                name->setText(QString::fromStdString(file.string()));
                 static_cast<QDialog&>(dialog).accept();
             },
             &seen);
@@ -166,7 +172,7 @@ TEST_F(IfcImportEndToEndTest, AWallAndASlabBecomeFacesOnTheLayersOfTheirClasses)
     app.ExitInstance();
 }
 
-TEST_F(IfcImportEndToEndTest, DISABLED_ADamagedModelIsToldAndTheDrawingStaysAsItWas) {
+TEST_F(IfcImportEndToEndTest, ADamagedModelIsToldAndTheDrawingStaysAsItWas) {
     const std::string whole = kWallAndSlab;
     const struct {
         const char* name;
