@@ -34,7 +34,8 @@ TEST_F(StakeOutEndToEndTest, StakingOutPoint12FilesTheTargetAndTheStakedPointWit
 
 // A second stake-out begins with no target: until its point is chosen, the
 // point staked last is neither shown in the ribbon nor aimed at.
-TEST_F(StakeOutEndToEndTest, DISABLED_ASecondStakeOutStartsWithNoPreviousTarget) {
+TEST_F(StakeOutEndToEndTest, ASecondStakeOutStartsWithNoPreviousTarget) {
+    using namespace std::chrono_literals;
     CKestApp app;
     ASSERT_NO_FATAL_FAILURE(StartOnSite(app, "/dwg"));
     CKestDoc* doc = app.GetCurrentDocument();
@@ -45,30 +46,49 @@ TEST_F(StakeOutEndToEndTest, DISABLED_ASecondStakeOutStartsWithNoPreviousTarget)
     ASSERT_NO_FATAL_FAILURE(ConnectAndChoose12(frame, *doc, *work));
     CImplantation& stakeOut = CFieldWorkPart::Of(*doc->GetDwgViewer())->Implantation();
     EXPECT_EQ(stakeOut.m_nCible, doc->GetViseeIndex(stake_out_test::FindPoint(*doc, "12")));
+    // The first stake-out ends.
+    ASSERT_TRUE(Click(frame, 6257));
+    ASSERT_EQ(work->m_nMode, CFieldWork::kModeSurvey);
 
-    // The next stake-out: a point is to be chosen, the user has not yet.
-    bool offered = false;
-    GModalDialog::SetResponder([&offered](GModalDialog& dialog) {
+    // The next one: a point is to be chosen, the user has not yet. What the
+    // view aims at and the ribbon shows while the point dialog is offered.
+    struct Seen {
+        bool offered = false;
+        std::ptrdiff_t index = 0;
+        const XEntity* object = nullptr;
+        std::vector<double> target;
+        std::vector<std::string> edits;
+    } seen;
+    const char* const ids[] = {"34145", "34147", "34149"};
+    GModalDialog::SetResponder([&](GModalDialog& dialog) {
         if (dynamic_cast<CImplantationSwitchExDialog*>(&dialog)) return 4424;
         if (dynamic_cast<CDialogImplantationPoint*>(&dialog)) {
-            offered = true;
+            seen.offered = true;
+            seen.index = stakeOut.m_nCible;
+            seen.object = stakeOut.m_pCibleObjet;
+            seen.target.assign(stakeOut.m_cible, stakeOut.m_cible + 3);
+            for (const char* id : ids) {
+                const auto* edit = frame.Ribbon()->findChild<QLineEdit*>(QString::fromLatin1(id));
+                seen.edits.push_back(edit ? edit->text().toStdString() : std::string("?"));
+            }
             dialog.Press(platform::kIdCancel);
             return dialog.Result();
         }
         return static_cast<int>(platform::kIdCancel);
     });
     ASSERT_TRUE(Click(frame, 6257));
-    using namespace std::chrono_literals;
-    ASSERT_TRUE(kst::test::PumpUntil([&] { return offered; }, 30s)) << "no point was offered";
+    EXPECT_EQ(work->m_nMode, CFieldWork::kModeStakeOut);
+    ASSERT_TRUE(kst::test::PumpUntil([&] { return seen.offered; }, 30s)) << "no point was offered";
+    EXPECT_EQ(seen.index, -1);
+    EXPECT_EQ(seen.object, nullptr);
+    EXPECT_EQ(seen.target, (std::vector<double>{-1, -1, -1}));
+    EXPECT_EQ(seen.edits, (std::vector<std::string>{"-1.000", "-1.000", "-1.000"}));
+    // No point chosen: none is aimed at after the dialog either.
     EXPECT_EQ(stakeOut.m_nCible, -1);
-    EXPECT_EQ(stakeOut.m_pCibleObjet, nullptr);
-    for (double c : stakeOut.m_cible)
-        EXPECT_EQ(c, -1.0);
-    for (const char* id : {"34145", "34147", "34149"}) {
-        const auto* edit = frame.Ribbon()->findChild<QLineEdit*>(QString::fromLatin1(id));
-        ASSERT_NE(edit, nullptr) << id;
-        EXPECT_EQ(edit->text().toStdString(), "-1.000") << id;
-    }
+    for (const char* id : ids)
+        EXPECT_EQ(frame.Ribbon()->findChild<QLineEdit*>(QString::fromLatin1(id))->text().toStdString(),
+                  "-1.000")
+            << id;
     ASSERT_TRUE(Click(frame, 6183));
 }
 
