@@ -8,6 +8,9 @@
 #include "fieldwork/ui/CFieldWorkPart.h"
 #include "tests/app/StakeOutFixture.h"
 #include "tools/CViseeTool.h"
+#include "ui/XPopupMenu.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -95,20 +98,45 @@ TEST_F(StakeOutEndToEndTest, ASecondStakeOutStartsWithNoPreviousTarget) {
 // "Remplacer" on point 11 asks the connected total station for a measure,
 // and what it measures replaces the point's own once the user agrees;
 // without an instrument it says so and marks nothing.
-TEST_F(StakeOutEndToEndTest, DISABLED_ReplacingAnObservationMeasuresItAgain) {
+TEST_F(StakeOutEndToEndTest, ReplacingAnObservationMeasuresItAgain) {
     using namespace std::chrono_literals;
     CKestApp app;
     ASSERT_NO_FATAL_FAILURE(StartOnSite(app, "/dwg"));
     CKestDoc* doc = app.GetCurrentDocument();
     ASSERT_TRUE(app.OpenViewOfClass(CDwgViewer::kClassName));
     CMainFrame& frame = *app.m_pRuntime->MainFrame();
+    // The window shown, its drawing view is the one the tools work in.
+    frame.show();
+    ASSERT_TRUE(
+        kst::test::PumpUntil([&] { return CDrawTool::GetCurrentView() == doc->GetDwgViewer(); }, 30s));
     CVisee* point = const_cast<CVisee*>(stake_out_test::FindPoint(*doc, "11"));
     ASSERT_NE(point, nullptr);
     auto* tool = dynamic_cast<CViseeTool*>(CDrawTool::FindTool(point->m_nKind));
     ASSERT_NE(tool, nullptr);
+    // The entries of the point's menu, the one named answered.
+    const auto rightClick = [&](const std::string& answer) {
+        std::vector<std::string> entries;
+        XPopupMenu::SetResponder([&](const XPopupMenu& menu) {
+            int chosen = 0;
+            for (const XPopupMenu::Item& item : menu.Items()) {
+                entries.push_back(item.text);
+                if (item.text == answer) chosen = item.command;
+            }
+            return chosen;
+        });
+        tool->SetEdited(point);
+        tool->OnRButtonDown(doc->GetDwgViewer(), 0, XDevicePoint{10, 10});
+        XPopupMenu::SetResponder({});
+        return entries;
+    };
 
+    // Without an instrument the menu has no "Remplacer"; the command, left
+    // from a link since lost, says why it does nothing.
+    const std::vector<std::string> offline = rightClick("Remplacer");
+    EXPECT_EQ(std::count(offline.begin(), offline.end(), "Remplacer"), 0)
+        << ::testing::PrintToString(offline);
     m_messages.clear();
-    tool->m_pEntity = point;
+    tool->SetEdited(point);
     tool->OnCommand(CViseeTool::kCmdRemplacer, 0);
     EXPECT_TRUE(
         Shown("Aucun instrument n'est connecté : la mesure qui devait remplacer ce point ne peut pas être "
@@ -126,9 +154,10 @@ TEST_F(StakeOutEndToEndTest, DISABLED_ReplacingAnObservationMeasuresItAgain) {
         });
     ASSERT_TRUE(Click(frame, 6183));
     ASSERT_TRUE(doc->m_pThreadInstrument);
+    ASSERT_TRUE(kst::test::PumpUntil([&] { return m_setups > 0; }, 30s)) << "no set-up was offered";
     m_answer = platform::kIdYes;
-    tool->m_pEntity = point;
-    tool->OnCommand(CViseeTool::kCmdRemplacer, 0);
+    const std::vector<std::string> online = rightClick("Remplacer");
+    EXPECT_EQ(std::count(online.begin(), online.end(), "Remplacer"), 1) << ::testing::PrintToString(online);
     EXPECT_TRUE(m_instrument->WaitReceived(6, 30s)) << "no measure was asked";
     EXPECT_NE(m_instrument->Received().find("MESURE"), std::string::npos) << m_instrument->Received();
     ASSERT_TRUE(kst::test::PumpUntil([&] { return std::fabs(point->m_dDsp - 24.25) < 1e-9; }, 30s))
