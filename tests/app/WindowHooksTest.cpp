@@ -46,7 +46,12 @@ protected:
     static void ChooseFile(const std::string& path, bool* seen) {
         AnswerModal<QFileDialog>(
             [path](QFileDialog& dialog) {
+                // Typed in its name field, as a user does: a name chosen
+                // with selectFile is not put there once the field has the
+                // focus, which it has from the second opening on.
                 dialog.selectFile(QString::fromStdString(path));
+                if (auto* name = dialog.findChild<QLineEdit*>("fileNameEdit"))
+                    name->setText(QString::fromStdString(path));
                 QMetaObject::invokeMethod(&dialog, "accept");
             },
             seen);
