@@ -123,7 +123,6 @@ TEST_P(CodedPlanEndToEndTest, ExecuterToutDrawsTheCodedBookOncePerPointAtItsHeig
     ASSERT_EQ(doc->m_nCodificationState, 1) << "the starter codification";
     // A new site draws flat: "3D" and "Points en 3D" are off until asked.
     EXPECT_EQ(doc->m_nGenererFlags & 0x4001, 0);
-    if (ThreeD()) doc->m_nGenererFlags |= 0x1;
     ASSERT_EQ(app.GetOptions().m_bCalculDoRegen, 1);
     ASSERT_EQ(app.GetOptions().m_bMoyennagePointDouble, 1);
 
@@ -144,6 +143,12 @@ TEST_P(CodedPlanEndToEndTest, ExecuterToutDrawsTheCodedBookOncePerPointAtItsHeig
     auto* sheet = dynamic_cast<CCalculView*>(frame->MdiArea()->currentSubWindow()->widget());
     ASSERT_NE(sheet, nullptr);
     sheet->OnExecuterTout();
+    if (ThreeD()) {
+        // The plan drawn flat, then "3D" asked for (the generation
+        // settings' radio button) and the computations run again.
+        doc->m_nGenererFlags |= 0x1;
+        sheet->OnExecuterTout();
+    }
     for (const std::string& m : m_messages)
         EXPECT_EQ(m.find("Erreur"), std::string::npos) << m;
 
