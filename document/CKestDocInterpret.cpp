@@ -206,6 +206,10 @@ int CKestDoc::InterpretNewVisees() {
         else if (!NotComputed(*v)) // drawn once it is computed
             fresh.push_back(v);
     }
+    // Computed again, the sightings of a point measured twice are averaged
+    // again, drawn or not.
+    const bool averaging = AveragingDoublePoints();
+    if (averaging) AverageDoublePoints(*this);
     if (fresh.empty()) return 0;
     // A book no code was drawn from yet starts with no open code; the new
     // sightings of a book under way go on from the open ones.
@@ -213,10 +217,7 @@ int CKestDoc::InterpretNewVisees() {
     Progress progress;
     XCode::SetClippingSwitch(false);
     CodePass pass;
-    if (AveragingDoublePoints()) {
-        AverageDoublePoints(*this);
-        pass.drawn = &drawn;
-    }
+    if (averaging) pass.drawn = &drawn;
     pass.step = [&progress](int percent, const std::string& text) { progress.Step(percent, text); };
     ApplyCodesOfList(*this, fresh, pass);
     m_nGenererFlags &= ~kIgnoreCodes;
