@@ -1040,6 +1040,10 @@ public:
     // Every observation's codes interpreted as GenerateDessinFromCodes does
     // once its list is known; a non-zero flag runs the stations' pass too.
     int InterpretGeocodification(int flag);
+    // The computed sightings that no coded object uses yet (stations' points
+    // and angle-only sightings apart), uncoded ones with the code "0",
+    // interpreted into their objects in field-book order; the number taken.
+    int InterpretNewVisees();
     // The texts left to afterwards (altitudes with 0x400, numbers with
     // 0x1000, comments) made for the pending observations in up to three
     // passes, each with its own option bits; the word then carries the

@@ -14,6 +14,9 @@
 #include "settings/XDico.h"
 #include "settings/XGeneralOptions.h"
 
+#include <map>
+#include <set>
+
 namespace {
 
 using kst::document::FillText;
@@ -48,11 +51,59 @@ private:
     XAppServices* m_app;
 };
 
+bool AngleOnly(const CVisee& v) {
+    return v.m_dDsp == 0 && v.m_dXpt == 0 && v.m_dYpt == 0 && v.m_dZpt == 0 && (v.m_dAz != 0 || v.m_dDz != 0);
+}
+
+bool NotComputed(const CVisee& v) {
+    return v.m_dXpt == 0 && v.m_dYpt == 0 && v.m_dZpt == 0 && v.m_dDsp != 0;
+}
+
+// A point's sighting and its code, drawn once while points measured twice
+// are averaged.
+using PointCode = std::pair<std::string, std::string>;
+
+bool AveragingDoublePoints() {
+    return kst::document::DocumentOptions().m_bMoyennagePointDouble != 0;
+}
+
+// "Moyennage automatique des points doubles": the computed sightings of one
+// point name take the mean of their positions, as the field work averages a
+// point measured again; a known plan point keeps its X and Y, a known height
+// its Z.
+void AverageDoublePoints(CKestDoc& doc) {
+    std::map<std::string, std::vector<CVisee*>> byPoint;
+    for (CVisee* v : doc.m_arrVisees.Items())
+        if (v && !AngleOnly(*v) && !NotComputed(*v) && !doc.FindStationByName(v->m_strPoint))
+            byPoint[v->m_strPoint].push_back(v);
+    for (auto& [name, sightings] : byPoint) {
+        if (sightings.size() < 2) continue;
+        double x = 0, y = 0, z = 0;
+        std::size_t planimetric = 0, heights = 0;
+        for (const CVisee* v : sightings) {
+            if (!v->IsKnownXY()) x += v->m_dXpt, y += v->m_dYpt, ++planimetric;
+            if (!(v->m_nFlags & CVisee::kKnownZ)) z += v->m_dZpt, ++heights;
+        }
+        for (CVisee* v : sightings) {
+            const double before[] = {v->m_dXpt, v->m_dYpt, v->m_dZpt};
+            if (planimetric > 1 && !v->IsKnownXY()) {
+                v->m_dXpt = x / static_cast<double>(planimetric);
+                v->m_dYpt = y / static_cast<double>(planimetric);
+            }
+            if (heights > 1 && !(v->m_nFlags & CVisee::kKnownZ)) v->m_dZpt = z / static_cast<double>(heights);
+            if (before[0] != v->m_dXpt || before[1] != v->m_dYpt || before[2] != v->m_dZpt) v->UpdateMirror();
+        }
+    }
+}
+
 // One walk of a list of observations applying their codes, as the
 // interpretation and each of the pending passes make it.
 struct CodePass {
     bool skipAngleOnly = false; // sightings of angles alone draw nothing
     bool escape = true;         // Escape, confirmed, stops the walk
+    // The points already drawn with their codes: a second sighting of a
+    // point with the same code adds nothing to the plan. None: every one.
+    std::set<PointCode>* drawn = nullptr;
     // The question after a failed code, the answer that goes on, and
     // whether stopping then closes the open codes.
     unsigned ask = kQuestionYesNo;
@@ -68,9 +119,8 @@ bool ApplyCodesOfList(CKestDoc& doc, const std::vector<CVisee*>& list, const Cod
         CVisee* v = list[i - 1];
         // A station's point is counted in the progress, never interpreted.
         if (!v || doc.FindStationByName(v->m_strPoint)) continue;
-        const bool angleOnly = v->m_dDsp == 0 && v->m_dXpt == 0 && v->m_dYpt == 0 && v->m_dZpt == 0 &&
-                               (v->m_dAz != 0 || v->m_dDz != 0);
-        if (pass.skipAngleOnly && angleOnly) continue;
+        if (pass.skipAngleOnly && AngleOnly(*v)) continue;
+        if (pass.drawn && !pass.drawn->insert({v->m_strPoint, v->m_strCode}).second) continue;
         if (pass.step) pass.step(static_cast<int>(100 * i / n), FillText(GetString(52133), {v->m_strPoint}));
         if (pass.escape && CheckUserAbort()) {
             doc.CloseAllOpenCodes();
@@ -100,6 +150,11 @@ int GenerateFromList(CKestDoc& doc, const std::vector<CVisee*>& points, bool wit
     XCode::SetClippingSwitch(false);
     CodePass pass;
     pass.skipAngleOnly = true;
+    std::set<PointCode> drawn;
+    if (AveragingDoublePoints()) {
+        AverageDoublePoints(doc);
+        pass.drawn = &drawn;
+    }
     pass.step = [&progress](int percent, const std::string& text) { progress.Step(percent, text); };
     const bool toTheEnd = ApplyCodesOfList(doc, points, pass);
     if (toTheEnd && withStations) doc.InterpretStationCodes(false);
@@ -139,6 +194,34 @@ int CKestDoc::GenerateDessinFromCodes(XPointList& list, bool& assisted, const st
     if (!ParsePointFormula(text, list)) return 0;
     if (assisted) return 1;
     return GenerateFromList(*this, list.points, true);
+}
+
+int CKestDoc::InterpretNewVisees() {
+    std::vector<CVisee*> fresh;
+    std::set<PointCode> drawn;
+    for (CVisee* v : m_arrVisees.Items()) {
+        if (!v || FindStationByName(v->m_strPoint) || AngleOnly(*v)) continue;
+        if (v->GetFirstCodeVertex())
+            drawn.insert({v->m_strPoint, v->m_strCode});
+        else if (!NotComputed(*v)) // drawn once it is computed
+            fresh.push_back(v);
+    }
+    // Computed again, the sightings of a point measured twice are averaged
+    // again, drawn or not.
+    const bool averaging = AveragingDoublePoints();
+    if (averaging) AverageDoublePoints(*this);
+    if (fresh.empty()) return 0;
+    // A book no code was drawn from yet starts with no open code; the new
+    // sightings of a book under way go on from the open ones.
+    if (drawn.empty()) CloseAllOpenCodes();
+    Progress progress;
+    XCode::SetClippingSwitch(false);
+    CodePass pass;
+    if (averaging) pass.drawn = &drawn;
+    pass.step = [&progress](int percent, const std::string& text) { progress.Step(percent, text); };
+    ApplyCodesOfList(*this, fresh, pass);
+    m_nGenererFlags &= ~kIgnoreCodes;
+    return static_cast<int>(fresh.size());
 }
 
 int CKestDoc::InterpretGeocodification(int flag) {

@@ -42,6 +42,9 @@ bool CKestDoc::RebuildCodedObjects() {
                                     64);
             return false;
         }
+    // The sightings imported or measured since give their objects first, so
+    // that the plan is drawn whichever command asks for it.
+    if (InterpretNewVisees() > 0) InterpretStationCodes(false);
     XAppServices* app = GetAppServices();
     if (app) app->BeginProgress("_________________");
     m_bRebuildingCodes = true;

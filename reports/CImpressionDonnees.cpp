@@ -100,6 +100,16 @@ bool XDataPrintFeed::EmitWith(int section, const std::string& name, const std::s
     return m_job ? m_job->PrintSection(section, name.c_str(), value.c_str()) : true;
 }
 
+bool XDataPrintFeed::EmitWith(int section, const std::vector<std::pair<std::string, std::string>>& texts) {
+    if (m_onEmit) {
+        auto bound = m_bound;
+        for (const auto& [name, value] : texts)
+            bound[name] = &value;
+        m_onEmit(section, bound);
+    }
+    return m_job ? m_job->PrintSection(section, texts) : true;
+}
+
 void ComputeImplantation(const CStationVavo& station, const std::string& point, double x, double y, double z,
                          CVisee& out) {
     out.m_strPoint = point;
@@ -183,7 +193,10 @@ void FeedDataPrint(CKestDoc& doc, const XDataPrintRequest& request, XDataPrintFe
         for (CVisee* v : PointList(doc, request.listText, list)) {
             if (request.kind == 1 && !doc.FindStationByName(v->m_strPoint)) continue;
             feed.Bind("VISEE", v);
-            if (!feed.Emit(50)) return;
+            // A sighting of angles alone measured no distance: its cells stay empty.
+            const bool noDistance = v->m_dDsp == 0.0 && (v->m_dAz != 0.0 || v->m_dDz != 0.0);
+            if (noDistance ? !feed.EmitWith(50, {{"VISEE.DSP", ""}, {"VISEE.DH", ""}}) : !feed.Emit(50))
+                return;
         }
         break;
     case 2:

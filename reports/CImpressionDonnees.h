@@ -41,6 +41,8 @@ public:
     // A section where the variable of that name takes the text for this
     // printing.
     bool EmitWith(int section, const std::string& name, const std::string& value);
+    // The same with several variables at once.
+    bool EmitWith(int section, const std::vector<std::pair<std::string, std::string>>& texts);
     // The objects bound when a section is emitted, by category.
     std::function<void(int section, const std::map<std::string, const void*>& bound)> m_onEmit;
 

@@ -2,6 +2,7 @@
 
 #include "document/CKestDoc.h"
 #include "document/CKestSrvrItem.h"
+#include "document/XUndoRecording.h"
 #include "fieldbook/CCarnetColumns.h"
 #include "fieldbook/CVisee.h"
 #include "platform/archive/ArchiveError.h"
@@ -365,12 +366,24 @@ bool CCarnetView::DeleteSelection(bool ask) {
     return KestArrayView::DeleteSelection(ask);
 }
 
+namespace {
+
+// The drawing's undo steps were made over the field book as it was: once it
+// changes, none is offered again, and the status bar says so.
+void EndDrawingHistory(CKestDoc& doc) {
+    const XUndoRecording* undo = GetUndoRecording();
+    if (undo && (undo->CanUndo(doc) || undo->CanRedo(doc))) EndUndoHistory(doc);
+}
+
+} // namespace
+
 bool CCarnetView::InsertRowAt(int index) {
     if (IsFilteredArrayShown() || !m_pRows || !m_pKestDoc) {
         platform::Beep();
         return false;
     }
     if (!m_pKestDoc->InsertNewVisee(index)) return false;
+    EndDrawingHistory(*m_pKestDoc);
     m_pKestDoc->UpdateAllViews(nullptr, kHintRows);
     m_pKestDoc->SetModifiedFlag(true);
     return true;
@@ -387,6 +400,7 @@ bool CCarnetView::RemoveRow(int index) {
         m_pKestDoc->UpdateAllViews(this, kHintRemoved, v);
         return KestArrayView::RemoveRow(index);
     }
+    EndDrawingHistory(*m_pKestDoc);
     std::unique_ptr<CVisee> removed = m_pKestDoc->RemoveViseeAt(m_pKestDoc->GetViseeIndex(v));
     // The other views let go of the observation before it is destroyed.
     m_pKestDoc->UpdateAllViews(this, kHintRemoved, v);
@@ -397,7 +411,10 @@ bool CCarnetView::RemoveRow(int index) {
 
 void CCarnetView::SetDocumentModified(bool modified) {
     if (!m_pKestDoc) return;
-    if (modified) m_pKestDoc->SetModifiedFlag(true);
+    if (modified) {
+        EndDrawingHistory(*m_pKestDoc);
+        m_pKestDoc->SetModifiedFlag(true);
+    }
     m_pKestDoc->m_bDataModified = modified;
 }
 

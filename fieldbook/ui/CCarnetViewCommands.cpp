@@ -770,7 +770,13 @@ void CCarnetView::OnDecalerCodes(bool up) {
 // --- Values ---
 
 void CCarnetView::OnHauteurPrisme() {
+    // The marked rows, else the current one; without either the command says
+    // what it needs instead of doing nothing.
     const std::vector<CVisee*> selection = GetSelectedVisees();
+    if (selection.empty()) {
+        TellNoVisee();
+        return;
+    }
     if (m_pKestDoc->SetHauteurPrismeOfSelection(selection)) RedrawAll();
 }
 

@@ -110,14 +110,12 @@ void COptionDialog::BuildTree() {
             break;
         }
         case XOptionKind::kCheck:
+            // The field's width is the bit its box shows of the word.
             if (auto* s = std::get_if<std::int16_t*>(&var))
-                item = m_pTree->AddItem(label, parent, nullptr, id, *s, 0, 0);
+                item = m_pTree->AddItem(label, parent, nullptr, id, *s, row.width, 0);
             else
-                item = m_pTree->AddItem(label, parent, nullptr, id, std::get<std::int32_t*>(var), 0, 0);
-            if (row.width) {
-                XTreeCtrl::FieldOf(item)->SetCheckBit(1u << row.width);
-                m_pTree->UpdateItemText(item, true);
-            }
+                item =
+                    m_pTree->AddItem(label, parent, nullptr, id, std::get<std::int32_t*>(var), row.width, 0);
             break;
         case XOptionKind::kChoice:
             item = m_pTree->AddItem(label, parent, nullptr, id, std::get<std::int16_t*>(var), 2,

@@ -419,9 +419,6 @@ void RegisterAllCategories(CUserProfile& p) {
               {35239, 24482, 0, 6048},   {35240, 24483, 0, 6048},   {15057, 33543, 13, 15047},
               {34738, 25218, 34, 15037}, {956, 25228, 33, 15038},   {34176, 58821, 30, 34176},
               {34734, 25216, 36, 34836}, {35226, 26455, 36, 34836}});
-    // Registered hidden: a profile shows it to whoever wants it.
-    for (auto& b : p.GetCategory(kCatDessin)->m_arButtons)
-        if (b->m_nCommandId == 6055) b->m_bVisible = 0;
     Register(p, kCatObjets, 11056,
              {{6058, 54819, 0, 6058},
               {6045, 54821, 2, 6045},

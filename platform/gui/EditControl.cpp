@@ -118,6 +118,13 @@ void EditControl::Default(const EditMessage& m) {
 }
 
 void EditControl::keyPressEvent(QKeyEvent* event) {
+    // Selecting changes no text: whatever the hook makes of keys, Ctrl+A
+    // selects the whole text, so that what is typed next replaces it.
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        event->accept();
+        return;
+    }
     const int key = event->key();
     if (!m_hook || key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return ||
         key == Qt::Key_Enter || key == Qt::Key_Escape) {

@@ -16,6 +16,9 @@
 
 namespace {
 
+// The border of a file's page, in thousandths of an inch: a quarter inch.
+constexpr int kFileMargin = 250;
+
 struct PrinterState {
     std::optional<platform::print::PrinterChoice> chosen;
     int margins[4] = {0, 0, 0, 0};
@@ -78,6 +81,14 @@ void XPrinter::ApplyPageMapping() {
     }
     const platform::print::PageMetrics m = m_device->Metrics();
     ComputePageMetrics(m, m_margins, m_pageSize, m_printable, m_resolution);
+    // A file has no unprintable border: it gets a sheet printer's, so that
+    // nothing is printed at the very edge of the page.
+    if (m_margins[0] <= 0 && m_margins[1] <= 0 && m_margins[2] <= 0 && m_margins[3] <= 0 &&
+        m_pageSize[0] > 0) {
+        for (int& margin : m_margins)
+            margin = kFileMargin;
+        m_printable[0] = std::max(0, m_pageSize[0] - 2 * kFileMargin);
+    }
     const int* extra = State().margins;
     const bool landscape = m_pageSize[1] <= m_pageSize[0];
     m_margins[1] += landscape ? extra[2] : extra[0];

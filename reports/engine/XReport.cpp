@@ -253,10 +253,11 @@ std::string XReport::BreakVariableName(const XReportSection& s) const {
 
 bool XReport::LookupReportValue(const std::string& name, XReportValue& out) {
     out.Clear();
-    if (m_bHasOverride && SameName(name, m_overrideName)) {
-        out.SetText(m_overrideValue);
-        return true;
-    }
+    for (const auto& [overridden, text] : m_overrides)
+        if (SameName(name, overridden)) {
+            out.SetText(text);
+            return true;
+        }
     for (const auto& [wrapName, line] : m_wrapLines) {
         if (SameName(wrapName, name)) {
             out.SetText(line);
@@ -492,11 +493,13 @@ bool XReport::WrapNextLine(XWrapRecord& wrap) {
 }
 
 bool XReport::PrintSection(int code, const char* name, const char* value) {
-    m_bHasOverride = name && value;
-    if (m_bHasOverride) {
-        m_overrideName = name;
-        m_overrideValue = value;
-    }
+    Overrides overrides;
+    if (name && value) overrides.emplace_back(name, value);
+    return PrintSection(code, overrides);
+}
+
+bool XReport::PrintSection(int code, const Overrides& overrides) {
+    m_overrides = overrides;
     if (!m_bLoaded) return false;
     if (!Section(code)) return true;
     if (m_bFirstSection) RefreshAll();
@@ -539,7 +542,7 @@ bool XReport::PrintSection(int code, const char* name, const char* value) {
         }
     }
     m_wrapLines.clear();
-    m_bHasOverride = false;
+    m_overrides.clear();
     return ok && !m_bWriteFailed;
 }
 
@@ -553,7 +556,7 @@ bool XReport::SetDefaultFormat(const std::string& text) {
 }
 
 bool XReport::EndFeed() {
-    m_bHasOverride = false;
+    m_overrides.clear();
     m_measure.reset();
     if (!m_bLoaded) return false;
     if (m_bFirstSection) {
@@ -614,6 +617,10 @@ void XReportJob::SetCopies(int copies, bool manual) {
 
 bool XReportJob::PrintSection(int code, const char* name, const char* value) {
     return m_report->PrintSection(code, name, value);
+}
+
+bool XReportJob::PrintSection(int code, const XReport::Overrides& overrides) {
+    return m_report->PrintSection(code, overrides);
 }
 
 bool XReportJob::SetDefaultFormat(const std::string& text) {

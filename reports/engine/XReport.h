@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class XPrinter;
@@ -68,8 +69,11 @@ public:
     void SetCopies(int copies, bool manual);
     int GetCopies() const { return m_nCopies; }
 
-    // The engine (feeding the spool).
+    // The engine (feeding the spool). The variables named take the texts
+    // given for this section only.
+    using Overrides = std::vector<std::pair<std::string, std::string>>;
     bool PrintSection(int code, const char* name, const char* value);
+    bool PrintSection(int code, const Overrides& overrides);
     bool SetDefaultFormat(const std::string& text);
     // Ends the feeding: closes the open groups, writes the end byte and
     // closes the spool. False when a write failed.
@@ -203,8 +207,7 @@ private:
     bool m_bWriteFailed = false;
     long long m_nTotalHeight = 0;
     int m_nNewPages = 0;
-    std::string m_overrideName, m_overrideValue;
-    bool m_bHasOverride = false;
+    Overrides m_overrides;
     std::vector<std::pair<std::string, std::string>> m_wrapLines; // name, line
     std::unique_ptr<XPrinter> m_measure;
 
@@ -242,6 +245,7 @@ public:
     void SetCopies(int copies, bool manual);
     XDico& GetDico() { return m_report->GetDico(); }
     bool PrintSection(int code, const char* name = nullptr, const char* value = nullptr);
+    bool PrintSection(int code, const XReport::Overrides& overrides);
     bool SetDefaultFormat(const std::string& text);
     XReport* GetReport() { return m_report.get(); }
 

@@ -419,7 +419,9 @@ bool XReport::PrintPages(XPrinter& printer) {
     if (!OpenForReading()) return false;
     m_nPageHeight = printer.m_printable[1];
     m_nTopOffset = printer.m_margins[1];
-    m_nVOffset = m_nHOffset = 0;
+    // The model's left edge is the printable area's, as on the sheet.
+    m_nHOffset = printer.m_margins[0];
+    m_nVOffset = 0;
     m_nPage = 0;
     auto drawPage = [&](bool last) {
         ++m_nPage;

@@ -149,6 +149,56 @@ TEST_F(DeliveryEndToEndTest, TheFieldBookPrintsTheSitesDigitsAndHeader) {
     app.ExitInstance();
 }
 
+// The field book printed to a PDF file keeps every word inside the page's
+// margins (pdftotext -bbox gives each word's box, in points), and a sighting
+// of angles alone has empty distance cells.
+TEST_F(DeliveryEndToEndTest, TheFieldBookPrintKeepsItsMarginsAndLeavesTheDistancesOfAnglesAloneEmpty) {
+    if (!fs::exists("/usr/bin/pdftotext"))
+        GTEST_SKIP() << "poppler-utils is missing (tools/install-deps installs it)";
+    CKestApp app;
+    CKestDoc* doc = StartOnSite(app);
+    ASSERT_NE(doc, nullptr);
+    auto angles = std::make_unique<CVisee>();
+    angles->m_strStation = "S1";
+    angles->m_strPoint = "104";
+    angles->m_strCode = "CLOCHER";
+    angles->m_dAz = 77.7777;
+    angles->m_dDz = 99.1234;
+    angles->m_dHp = 1.5;
+    doc->AddVisee(angles, -1);
+    PrintToPdf(app, 6085, "carnet");
+    const std::string boxes = Shell("/usr/bin/pdftotext -bbox '" + (m_dir / "carnet.pdf").string() + "' -");
+    const std::regex pageBox(R"re(<page width="([0-9.]+)" height="([0-9.]+)")re");
+    std::smatch page;
+    ASSERT_TRUE(std::regex_search(boxes, page, pageBox)) << boxes;
+    const double width = std::stod(page[1]), height = std::stod(page[2]);
+    // A quarter of an inch all round, as a sheet's unprintable border; a
+    // word's box reaches its font's ascent, a little above the text's own.
+    const double margin = 18.0, ascent = 3.0;
+    const std::regex wordBox(
+        R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
+    std::vector<std::string> rowOf104;
+    int words = 0;
+    double row104 = -1;
+    for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), wordBox); it != std::sregex_iterator();
+         ++it) {
+        const std::smatch& w = *it;
+        const double x0 = std::stod(w[1]), y0 = std::stod(w[2]), x1 = std::stod(w[3]), y1 = std::stod(w[4]);
+        ++words;
+        EXPECT_GE(x0, margin - 0.5) << w[5];
+        EXPECT_GE(y0, margin - ascent) << w[5];
+        EXPECT_LE(x1, width - margin + 0.5) << w[5];
+        EXPECT_LE(y1, height - margin + 0.5) << w[5];
+        if (w[5] == "104") row104 = y0;
+        // Figures aligned right stand a little lower than names.
+        if (row104 >= 0 && std::abs(y0 - row104) < 3) rowOf104.push_back(w[5]);
+    }
+    EXPECT_GT(words, 30);
+    // Station, point, the two angles, the prism height and the code: no distance.
+    EXPECT_EQ(rowOf104, (std::vector<std::string>{"104", "77.7777", "99.1234", "1.500", "CLOCHER"})) << boxes;
+    app.ExitInstance();
+}
+
 TEST_F(DeliveryEndToEndTest, TheResultsPrintIsFrenchKeepsItsTablesAndGivesThePoints) {
     if (!fs::exists("/usr/bin/pdftotext"))
         GTEST_SKIP() << "poppler-utils is missing (tools/install-deps installs it)";

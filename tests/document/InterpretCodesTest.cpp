@@ -24,6 +24,9 @@ class InterpretCodesTest : public ::testing::Test {
 protected:
     InterpretCodesTest() {
         doc.OnNewDocument();
+        AddCodes();
+    }
+    void AddCodes() {
         if (!doc.FindStyle("STANDARD")) doc.AddStyle("STANDARD");
         doc.m_nGenererFlags = 0x8 | 0x10 | 0x800;
         for (const char* point : {"PT", "ST"})
@@ -176,3 +179,89 @@ TEST_F(InterpretCodesTest, TheStationPassRunTwiceGivesTheSameObjects) {
 }
 
 } // namespace
+
+namespace {
+
+// The coded objects by the name of their code, each with its nodes' X.
+std::vector<std::string> Drawn(const CKestDoc& doc, const std::vector<XCode*>& objects) {
+    std::vector<std::string> out;
+    for (const XCode* o : objects) {
+        const CCode* code = doc.FindCode(o->m_strCodeName);
+        std::string line = code ? code->m_strCode : "?" + o->m_strCodeName;
+        for (int i = 1; i <= o->GetNodeCount(); ++i)
+            line += " " + std::to_string(o->GetVertexAt(i)->m_dX).substr(0, 5);
+        out.push_back(line);
+    }
+    return out;
+}
+
+} // namespace
+
+// A point measured twice (its second sighting 2 cm further) is drawn once at
+// the mean of both while "Moyennage automatique des points doubles" is on,
+// and twice as measured when it is off, by the interpretation and by the
+// rebuild the commands run.
+TEST_F(InterpretCodesTest, APointMeasuredTwiceIsDrawnOnceAtItsMeanWhileAveraging) {
+    struct Case {
+        bool averaging, rebuild;
+        std::vector<std::string> drawn;
+    };
+    const Case cases[] = {
+        {true, false, {"BORD 0.500 10.01 20.00", "PT 30.00"}},
+        {true, true, {"BORD 0.500 10.01 20.00", "PT 30.00"}},
+        {false, false, {"BORD 0.500 10.00 10.02 20.00", "PT 30.00", "PT 30.00"}},
+        {false, true, {"BORD 0.500 10.00 10.02 20.00", "PT 30.00", "PT 30.00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.averaging ? "averaging" : "as measured") + (c.rebuild ? ", rebuilt" : ""));
+        doc.DeleteContents();
+        doc.OnNewDocument();
+        doc.m_arrCodes.DeleteAll();
+        AddCodes();
+        app.messages.clear();
+        doc.m_nCodificationState = 1;
+        app.options.m_bMoyennagePointDouble = c.averaging ? 1 : 0;
+        Add("1", "BORD.1", 0.5, 0);
+        Add("2", "BORD.1", 10, 0);
+        Add("2", "BORD.1", 10.02, 0);
+        Add("3", "BORD.1", 20, 0);
+        Add("5", "PT", 30, 5);
+        Add("5", "PT", 30, 5.01);
+        if (c.rebuild)
+            ASSERT_TRUE(doc.RebuildCodedObjects());
+        else
+            ASSERT_EQ(Run("-"), 1);
+        EXPECT_EQ(Drawn(doc, Objects()), c.drawn);
+        // Averaged, both sightings of a point hold the mean.
+        const double expected = c.averaging ? 10.01 : 10.02;
+        EXPECT_NEAR(doc.m_arrVisees[2]->m_dXpt, expected, 1e-9);
+        EXPECT_TRUE(app.messages.empty()) << app.messages.front();
+    }
+    app.options.m_bMoyennagePointDouble = 1;
+}
+
+// The rebuild draws what the book holds once: again, it adds nothing; a
+// sighting filed since goes on from the open line; one not yet computed
+// waits; an uncoded one takes the code "0".
+TEST_F(InterpretCodesTest, TheRebuildDrawsEachSightingOnceAndTheNewOnesAfter) {
+    doc.m_arrCodes.Add(std::make_unique<CCode>("0", CCode::kPoint, &doc));
+    doc.m_nCodificationState = 1;
+    Add("1", "BORD.1", 0.5, 0);
+    Add("2", "BORD.1", 10, 0);
+    ASSERT_TRUE(doc.RebuildCodedObjects());
+    EXPECT_EQ(Drawn(doc, Objects()), (std::vector<std::string>{"BORD 0.500 10.00"}));
+    ASSERT_TRUE(doc.RebuildCodedObjects());
+    EXPECT_EQ(Drawn(doc, Objects()), (std::vector<std::string>{"BORD 0.500 10.00"}));
+
+    Add("3", "BORD", 20, 0);
+    Add("4", "", 40, 0);
+    CVisee& waiting = Add("6", "PT", 0, 0, 12.5);
+    ASSERT_TRUE(doc.RebuildCodedObjects());
+    EXPECT_EQ(Drawn(doc, Objects()), (std::vector<std::string>{"BORD 0.500 10.00 20.00", "0 40.00"}));
+    EXPECT_TRUE(waiting.GetCodeVertices().empty());
+    waiting.m_dXpt = 50, waiting.m_dYpt = 5, waiting.m_dZpt = 100;
+    ASSERT_TRUE(doc.RebuildCodedObjects());
+    EXPECT_EQ(Drawn(doc, Objects()),
+              (std::vector<std::string>{"BORD 0.500 10.00 20.00", "0 40.00", "PT 50.00"}));
+    EXPECT_TRUE(app.messages.empty()) << app.messages.front();
+}

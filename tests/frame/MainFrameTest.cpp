@@ -446,8 +446,8 @@ TEST_F(MainFrameTest, DessinCategoryFollowsTheDrawingBackEnd) {
     EXPECT_EQ(entries(1253).size(), 13u);
     EXPECT_NE(f.Ribbon()->Category(f.CategoryIndex(kCatObjets))->FindByCommand(6868), nullptr);
     EXPECT_EQ(f.CategoryIndex(kCatLorvex), -1);
-    EXPECT_EQ(f.Ribbon()->Category(f.CategoryIndex(kCatDessin))->FindByCommand(6055), nullptr)
-        << "hidden by default";
+    // "Générer dessin" in the "Codification" panel, where the surveyor looks for it.
+    EXPECT_NE(f.Ribbon()->Category(f.CategoryIndex(kCatDessin))->FindByCommand(6055), nullptr);
     app.dwgMode = false;
     f.RebuildRibbon();
     EXPECT_EQ(entries(1253), (std::vector<std::string>{"7085", "|", "1253"}));

@@ -463,3 +463,31 @@ TEST_F(OptionDialogTest, CtrlShiftOverADrawingViewShowsTheFirstCursor) {
 }
 
 } // namespace
+
+// "Projections par région" shows the regions word bit by bit, as it is
+// stored (France alone on a fresh profile).
+TEST_F(OptionDialogTest, TheRegionBoxesShowTheRegionsWordAsItIs) {
+    const std::uint32_t boxes[] = {57830, 57831, 57832, 25205, 26150};
+    struct Case {
+        const char* stored; // null: a fresh profile
+        const char* shown;  // the five boxes, 'O' for "Oui"
+    };
+    for (const Case& c : {Case{nullptr, "ONNNN"}, Case{"17", "ONNNO"}, Case{"16", "NNNNO"},
+                          Case{"10", "NONON"}, Case{"31", "OOOOO"}}) {
+        SCOPED_TRACE(c.stored ? c.stored : "fresh");
+        if (c.stored) WriteKeyString(".\\GPS\\Regions", c.stored);
+        ReadKeyOptions(app.options);
+        COptionDialog d;
+        ASSERT_TRUE(d.Create());
+        std::string shown;
+        for (std::uint32_t box : boxes) {
+            const std::string text = TextOf(d, box);
+            EXPECT_NE(text.find(GetString(box)), std::string::npos) << text;
+            shown += text.ends_with(": Oui") ? 'O' : text.ends_with(": Non") ? 'N' : '?';
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_TRUE(Press(d, platform::kIdOk));
+        // Kept as it was, every bit.
+        EXPECT_EQ(StoredOrMissing(".\\GPS\\Regions"), c.stored ? c.stored : "1");
+    }
+}

@@ -702,3 +702,49 @@ TEST_F(SystemFixture, RecordConstructionAndScaleFactor) {
     s.Set("U", e, utm, false);
     EXPECT_FALSE(s.GetEchelleConvergence(3 * kDeg, 45 * kDeg, gamma, k));
 }
+
+// The Swiss system of its region, with the Suisse box ticked beside France,
+// lands where PROJ puts EPSG 2056 and comes back, over ten places of
+// Switzerland.
+TEST_F(SystemFixture, SuisseMn95OfItsRegionAgreesWithProjToTheMillimetre) {
+    if (!std::filesystem::exists(kCs2cs)) GTEST_SKIP() << "cs2cs (package proj-bin) is not installed";
+    WriteKeyString(".\\GPS\\Regions", std::to_string(kRegionFrance | kRegionSuisse));
+    CTableParametresProjection table;
+    ASSERT_TRUE(LoadCurrentTable(table));
+    WriteKeyString(".\\GPS\\Regions", "");
+    ASSERT_GE(table.FindSysteme("RGF93 - Lambert 93"), 0);
+    const int found = table.FindSysteme("Suisse MN95");
+    ASSERT_GE(found, 0);
+    CAssociationEllipseProjection mn95 = table.m_Systemes[size_t(found)];
+    EXPECT_EQ(mn95.m_strEPSG, "2056");
+    EXPECT_EQ(mn95.m_strGrilleGeoide, "chgeo04.geo");
+    EXPECT_EQ(mn95.EpsgCode(), 2056);
+
+    // Geneva, Lausanne, Bern, Basel, Zurich, St. Gallen, Chur, Lugano, Sion, the Jungfraujoch.
+    const Point places[] = {{6.1432, 46.2044}, {6.6323, 46.5197}, {7.4474, 46.9480}, {7.5886, 47.5596},
+                            {8.5417, 47.3769}, {9.3767, 47.4245}, {9.5320, 46.8499}, {8.9511, 46.0037},
+                            {7.3590, 46.2331}, {7.9853, 46.5475}};
+    std::ostringstream in;
+    in.precision(12);
+    // At 500 m above the ellipsoid, given to PROJ too: the datum shift moves
+    // a point by a centimetre between heights 0 and 500.
+    for (const Point& p : places)
+        in << p.lat << ' ' << p.lon << " 500\n";
+    const auto proj = Cs2cs("EPSG:4326", "EPSG:2056", in.str(), std::size(places));
+    ASSERT_TRUE(proj) << "cs2cs failed";
+    for (size_t i = 0; i < std::size(places); ++i) {
+        SCOPED_TRACE(i);
+        double x, y, alt;
+        XConversionInfo info;
+        ASSERT_TRUE(mn95.GeographiqueWGS84ToPlanaire(places[i].lon * kDeg, places[i].lat * kDeg, 500.0, x, y,
+                                                     alt, &info));
+        EXPECT_TRUE(info.viaEpsg);
+        EXPECT_NEAR(x, (*proj)[i].first, 1e-3);
+        EXPECT_NEAR(y, (*proj)[i].second, 1e-3);
+        double lam, phi, h;
+        ASSERT_TRUE(mn95.PlanaireToGeographiqueWGS84((*proj)[i].first, (*proj)[i].second, alt, lam, phi, h));
+        EXPECT_LT(kEarth * std::hypot((lam / kDeg - places[i].lon) * kDeg * std::cos(phi),
+                                      (phi / kDeg - places[i].lat) * kDeg),
+                  1e-3);
+    }
+}

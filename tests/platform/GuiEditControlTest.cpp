@@ -1,6 +1,7 @@
 #include "platform/gui/EditControl.h"
 #include "tests/ui/UiTestApp.h"
 
+#include <QAction>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -96,4 +97,41 @@ TEST(GuiEditControl, SelectionAsStartAndEnd) {
     edit.SetSel(9, 9); // clamped to the text
     EXPECT_EQ(edit.SelStart(), 6);
     EXPECT_EQ(edit.SelEnd(), 6);
+}
+
+// Ctrl+A selects the whole text whatever the hook makes of keys, also in a
+// window whose own Ctrl+A selects something else; what is typed next
+// replaces the text unless the hook takes the characters.
+TEST(GuiEditControl, CtrlASelectsTheWholeText) {
+    kst::test::EnsureApplication();
+    struct Case {
+        const char* name;
+        bool hooked, consume;
+        const char* after; // the text once "x" is typed
+    };
+    for (const Case& c : {Case{"plain", false, false, "x"}, Case{"hook passing", true, false, "x"},
+                          Case{"hook consuming", true, true, "12.345"}}) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        int windowSelectAll = 0;
+        auto* action = new QAction(&window);
+        action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+        action->setShortcutContext(Qt::WindowShortcut);
+        window.addAction(action);
+        QObject::connect(action, &QAction::triggered, [&] { ++windowSelectAll; });
+        auto* edit = new EditControl(&window);
+        RecordingHook hook;
+        hook.consume = c.consume;
+        if (c.hooked) edit->SetHook(&hook);
+        edit->SetTextDirect("12.345");
+        kst::test::ShowActive(window);
+        edit->setFocus();
+        edit->SetSel(2, 2);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(edit->SelStart(), 0);
+        EXPECT_EQ(edit->SelEnd(), 6);
+        EXPECT_EQ(windowSelectAll, 0);
+        QTest::keyClicks(edit, "x");
+        EXPECT_EQ(edit->text().toStdString(), c.after);
+    }
 }

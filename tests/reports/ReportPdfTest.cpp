@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <tuple>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <tuple>
 
 using namespace kst::test;
 
@@ -109,7 +109,10 @@ TEST_F(ReportPdf, TwentyFivePagesWithTheirHeadersNumbersAndLastFooter) {
     for (const char* name : {"page-02.png", "page-2.png"})
         if (image.isNull()) image.load(QString::fromStdString((dir / name).string()));
     ASSERT_FALSE(image.isNull());
+    // The file's own top margin, as the print took it.
+    PdfPrinter measured((dir / "mesure.pdf").string());
     XPrinter p("mesure");
+    EXPECT_GT(p.m_margins[1], 0) << "a page without its border";
     const int y = (p.m_margins[1] + 450) / 10;
     int dark = 0;
     for (int dy = -2; dy <= 2; ++dy)
@@ -183,8 +186,9 @@ TEST_F(ReportPdf, TheSharesTablePrintsEveryRowUnderItsTable) {
     auto table = std::make_unique<CTantieme>();
     table->m_strName = "Résidence du Parc";
     table->m_nBase = 10000;
-    for (const auto& [lot, room, area] : {std::tuple{"L12", "Séjour", 30.0}, std::tuple{"L12", "Chambre", 12.0},
-                                          std::tuple{"L14", "Studio", 18.0}}) {
+    for (const auto& [lot, room, area] :
+         {std::tuple{"L12", "Séjour", 30.0}, std::tuple{"L12", "Chambre", 12.0},
+          std::tuple{"L14", "Studio", 18.0}}) {
         auto row = std::make_unique<CElement>();
         row->m_strLot = lot;
         row->m_strDesignation = room;
@@ -199,12 +203,13 @@ TEST_F(ReportPdf, TheSharesTablePrintsEveryRowUnderItsTable) {
         PdfPrinter printer(pdf);
         XDataPrintRequest request;
         request.kind = 7;
-        ASSERT_TRUE(RunDataPrint(doc, request, KST_BUILD_ROOT "/share/kestrane/config/tantieme.tan", "Tantièmes",
-                                 1, false));
+        ASSERT_TRUE(RunDataPrint(doc, request, KST_BUILD_ROOT "/share/kestrane/config/tantieme.tan",
+                                 "Tantièmes", 1, false));
         ASSERT_TRUE(PrintNextQueued());
     }
     const std::string text = RunTool("/usr/bin/pdftotext -layout '" + pdf + "' - 2>/dev/null");
-    for (const char* shown : {"Résidence du Parc", "10000", "Séjour", "Chambre", "Studio", "L14", "7000", "3000"})
+    for (const char* shown :
+         {"Résidence du Parc", "10000", "Séjour", "Chambre", "Studio", "L14", "7000", "3000"})
         EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
     EXPECT_EQ(text.find("<TANTIEME"), std::string::npos) << text;
 }

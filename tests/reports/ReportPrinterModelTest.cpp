@@ -46,9 +46,13 @@ TEST(ReportPrinter, SquareSheetTakesLandscapeMarginsAndNoDeviceHasNoPage) {
         RecordingPrinters printers(true, false, square);
         XPrinter::SetSupplementaryMargins(500, 500, 70, 80);
         XPrinter p("carré");
-        EXPECT_EQ(p.m_margins[1], 70);
-        EXPECT_EQ(p.m_margins[3], 80);
-        EXPECT_EQ(p.m_printable[1], 10000 - 150);
+        // A sheet without an unprintable border (a file) gets a quarter
+        // inch all round, then the supplementary margins.
+        EXPECT_EQ(p.m_margins[0], 250);
+        EXPECT_EQ(p.m_margins[1], 250 + 70);
+        EXPECT_EQ(p.m_margins[3], 250 + 80);
+        EXPECT_EQ(p.m_printable[0], 10000 - 500);
+        EXPECT_EQ(p.m_printable[1], 10000 - 500 - 150);
         XPrinter::SetSupplementaryMargins(0, 0, 0, 0);
     }
     RecordingPrinters none(false);
@@ -318,12 +322,12 @@ TEST(ReportModelText, TheDefaultModelsAreBuilt) {
         int detail;
         const char* reference;
     };
-    for (const Case& c : {Case{"carnet.cnt", 50, "<VISEE.POINT>"}, Case{"station.stn", 50, "<STATION.NUMST>"},
-                          Case{"resultat.res", 50, "<RESULTAT.LIGNE>"},
-                          Case{"calcul.clc", 50, "<CALCUL.TYPE>"}, Case{"codif.cdf", 51, "<DEPORT.DEPORT>"},
-                          Case{"implan.imp", 50, "<VISEE.G>"}, Case{"cubes.cub", 50, "<MAILLE.VOLDEB>"},
-                          Case{"tantieme.tan", 50, "<TANTIEME.TANTIEME>"},
-                          Case{"dmpc.dmp", 50, "<DMPC.COMMENTAIRE>"}}) {
+    for (const Case& c :
+         {Case{"carnet.cnt", 50, "<VISEE.POINT>"}, Case{"station.stn", 50, "<STATION.NUMST>"},
+          Case{"resultat.res", 50, "<RESULTAT.LIGNE>"}, Case{"calcul.clc", 50, "<CALCUL.TYPE>"},
+          Case{"codif.cdf", 51, "<DEPORT.DEPORT>"}, Case{"implan.imp", 50, "<VISEE.G>"},
+          Case{"cubes.cub", 50, "<MAILLE.VOLDEB>"}, Case{"tantieme.tan", 50, "<TANTIEME.TANTIEME>"},
+          Case{"dmpc.dmp", 50, "<DMPC.COMMENTAIRE>"}}) {
         XReportModel m;
         std::string error;
         ASSERT_TRUE(m.Load(std::string(KST_BUILD_ROOT "/share/kestrane/config/") + c.file, error)) << error;

@@ -7,7 +7,6 @@
 #include "app/CDataDictionary.h"
 #include "building/quantities/CCritere.h"
 #include "compute/CStationVavo.h"
-#include "gis/cadastre/CContour.h"
 #include "document/CKestDoc.h"
 #include "fieldbook/CListeImplantation.h"
 #include "fieldbook/CVisee.h"
@@ -16,6 +15,7 @@
 #include "fieldbook/ui/CSelectionViseeDialog.h"
 #include "fieldbook/ui/CViseeConnaissances.h"
 #include "fieldbook/ui/ObservationDialogs.h"
+#include "gis/cadastre/CContour.h"
 #include "grids/ui/XListeViewRsc.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
@@ -593,4 +593,40 @@ TEST_F(CarnetCommandsViewTest, TheFilterBoxesAreTickedWhileTheirRowsAreShown) {
     v.ShowViseeList(&list);
     EXPECT_EQ(ticks(), (std::vector<int>{1, 1, 1}));
     v.ShowViseeList(nullptr);
+}
+
+// "Affecter une hauteur prisme..." gives the height to the marked rows, else
+// to the current one; with no row at all it says so and asks nothing.
+TEST_F(CarnetCommandsViewTest, PrismHeightGoesToTheCurrentRowOrSaysThatNoneIsSelected) {
+    for (const char* p : {"1", "2", "3"})
+        Add(p).m_dHp = 1.5;
+    int asked = 0;
+    doc.m_prismHeightDialog = [&asked](double& height) {
+        ++asked;
+        height = 1.75;
+        return true;
+    };
+    const auto heights = [this] {
+        std::string text;
+        for (std::ptrdiff_t i = 0; i < doc.m_arrVisees.GetCount(); ++i)
+            text += (i ? " " : "") + std::to_string(doc.m_arrVisees.GetAt(i)->m_dHp).substr(0, 4);
+        return text;
+    };
+    CCarnetView& v = Open();
+    v.SelectRow(0, 1);
+    v.RunCommand(6187);
+    EXPECT_EQ(heights(), "1.50 1.75 1.50");
+    v.SetSelectedRecords({0, 2});
+    v.RunCommand(6187);
+    EXPECT_EQ(heights(), "1.75 1.75 1.75");
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+
+    // A field book without a row: nothing is asked, the view says why.
+    doc.m_arrVisees.DeleteAll();
+    doc.UpdateAllViews(nullptr, 0);
+    CCarnetView& empty = Open();
+    empty.RunCommand(6187);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Sélectionnez d'abord une visée"}));
 }

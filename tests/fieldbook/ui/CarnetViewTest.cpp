@@ -4,6 +4,7 @@
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
 #include "document/XClipboardFormats.h"
+#include "document/XUndoRecording.h"
 #include "fieldbook/CCarnetColumns.h"
 #include "fieldbook/CVisee.h"
 #include "platform/archive/Archive.h"
@@ -28,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -404,3 +406,40 @@ TEST_F(CarnetViewTest, CopyPasteAndRemoval) {
 }
 
 } // namespace
+
+namespace {
+
+// A drawing history of one step undone and one to redo, until it is dropped.
+class OneStepHistory : public XUndoRecording {
+public:
+    void StartUndoRecord(CKestDoc&) override {}
+    bool CanUndo(const CKestDoc&) const override { return kept; }
+    bool CanRedo(const CKestDoc&) const override { return kept; }
+    void Forget(const CKestDoc&) override { kept = false; }
+    bool kept = true;
+};
+
+} // namespace
+
+// An edit of the field book, typed in a cell or a row inserted or removed,
+// ends the drawing's undo and redo history: its steps were made over the
+// book as it was.
+TEST_F(CarnetViewTest, AFieldBookEditEndsTheDrawingsUndoHistory) {
+    OneStepHistory history;
+    XUndoRecording* before = SetUndoRecording(&history);
+    Add("S1", "P1").m_dAz = 12;
+    Add("S1", "P2");
+    CCarnetView& v = Open();
+    EXPECT_TRUE(doc.OnUpdateRedo());
+    Edit("AZ", 0, "50");
+    EXPECT_EQ(doc.m_arrVisees[0]->m_dAz, 50);
+    EXPECT_FALSE(doc.OnUpdateUndo());
+    EXPECT_FALSE(doc.OnUpdateRedo());
+    for (const auto& edit : std::vector<std::function<bool()>>{[&] { return v.InsertRowAt(1); },
+                                                               [&] { return v.RemoveRow(1); }}) {
+        history.kept = true;
+        ASSERT_TRUE(edit());
+        EXPECT_FALSE(doc.OnUpdateRedo());
+    }
+    SetUndoRecording(before);
+}
