@@ -468,6 +468,7 @@ bool CMainFrame::OnCommand(std::uint32_t wParam, QWidget*) {
         LockPanes(o.m_bVerouiller != 0);
         WriteKeyOptions(o);
         UpdateCommandStates();
+        SetPaneText(0, Text(o.m_bVerouiller ? 79762 : 79763).toStdString());
         return true;
     }
     case 34305:
@@ -479,6 +480,7 @@ bool CMainFrame::OnCommand(std::uint32_t wParam, QWidget*) {
         return true;
     case 6803:
         SaveStateForView(nullptr);
+        SetPaneText(0, Text(79761).toStdString());
         return true;
     case 33093:
         toggle(m_pProprietes);

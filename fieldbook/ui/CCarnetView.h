@@ -122,6 +122,7 @@ public:
     static constexpr const char* kCarnetScope = "CCarnetView";
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
     std::vector<std::string> CommandScopes() const override;
+    std::string PasteFormat() const override { return m_strClipboardFormat; }
     bool IsCommandEnabled(std::uint32_t id) const override;
     int CommandCheck(std::uint32_t id) const override;
     // The text of a ribbon control the commands read (the chosen stake-out

@@ -7,6 +7,7 @@
 #include "platform/gui/Beep.h"
 #include "platform/gui/Controls.h"
 #include "settings/Texts.h"
+#include "settings/XCommandRegistry.h"
 #include "settings/XDico.h"
 #include "settings/XFormat.h"
 #include "settings/XGeneralOptions.h"
@@ -15,9 +16,12 @@
 #include "ui/XPopupMenu.h"
 #include "ui/controls/VexaButton.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGestureEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrintDialog>
@@ -321,6 +325,22 @@ const XCommandTable kPrintCommands(KestArrayView::kPrintScope, XCommandTable::kV
 
 } // namespace
 
+bool KestArrayView::IsCommandEnabled(std::uint32_t id) const {
+    switch (id) {
+    case 57634: // Copier
+    case 57635: // Couper
+    case 57642: // Tout sélectionner
+        return m_pRows && m_pRows->GetCount() > 0;
+    case 57637: { // Coller
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        const std::string format = PasteFormat();
+        return data && (format.empty() ? data->hasText() : data->hasFormat(QString::fromStdString(format)));
+    }
+    default:
+        return true;
+    }
+}
+
 bool KestArrayView::PrintGrid(bool preview) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(windowTitle());
@@ -349,6 +369,12 @@ bool KestArrayView::OnCommand(std::uint32_t wParam, QWidget*) {
             if (take == XCommandTake::kRun) PrintGrid(id == 57609);
             return true;
         }
+    // A command the view greys is not taken: a key that reaches it anyway
+    // only beeps.
+    if (kArrayCommands.Holds(id) && !IsCommandEnabled(id)) {
+        if (!XCommandRegistry::IsProbing()) platform::Beep();
+        return true;
+    }
     if (const XCommandTake take = kArrayCommands.Take(id); take != XCommandTake::kRun)
         return take == XCommandTake::kProbe;
     switch (id) {
