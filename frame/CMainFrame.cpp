@@ -41,6 +41,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -443,6 +444,10 @@ bool CMainFrame::OnCommand(std::uint32_t wParam, QWidget*) {
         return true;
     case 57603:
         if (m_onFileSave) m_onFileSave();
+        // A save that failed said so in its box and left the site modified.
+        if (const CKestDoc* doc = CurrentDocument(); doc && !doc->IsModified() && !doc->GetPathName().empty())
+            SetPaneText(0, FillText(Text(79776).toStdString(),
+                                    {std::filesystem::path(doc->GetPathName()).filename().string()}));
         return true;
     case 57604:
         if (m_onFileSaveAs) m_onFileSaveAs();

@@ -517,6 +517,24 @@ private:
     State m_state;
 };
 
+// What the user can see to click: the shown categories, the application
+// menu, the quick-access bar and the tab row.
+std::vector<Clickable> ShownCommands(CMainFrame& frame) {
+    std::vector<Clickable> commands;
+    platform::Ribbon* ribbon = frame.Ribbon();
+    for (int i = 0; i < ribbon->CategoryCount(); ++i)
+        if (ribbon->IsCategoryVisible(i)) {
+            const std::vector<Clickable> of = CategoryCommands(ribbon->Category(i));
+            commands.insert(commands.end(), of.begin(), of.end());
+        }
+    MenuCommands(ribbon->ApplicationMenu(), true, commands);
+    for (platform::RibbonButton* b : ribbon->QuickAccess())
+        Collect(b, true, commands);
+    for (platform::RibbonButton* b : ribbon->TabElements())
+        Collect(b, true, commands);
+    return commands;
+}
+
 // The "Fenêtres" entry of a view, which brings it to the front: the view in
 // front already is where the click leaves the user.
 bool BringsToFront(std::uint32_t id, const std::string& viewClass) {
@@ -590,18 +608,7 @@ TEST_P(CommandWalkTest, EveryEnabledCommandShowsWhatItDidOrWhyNot) {
             frame.MdiArea()->setActiveSubWindow(child);
             QCoreApplication::processEvents();
             frame.UpdateCommandStates();
-            std::vector<Clickable> commands;
-            platform::Ribbon* ribbon = frame.Ribbon();
-            for (int i = 0; i < ribbon->CategoryCount(); ++i)
-                if (ribbon->IsCategoryVisible(i)) {
-                    const std::vector<Clickable> of = CategoryCommands(ribbon->Category(i));
-                    commands.insert(commands.end(), of.begin(), of.end());
-                }
-            MenuCommands(ribbon->ApplicationMenu(), true, commands);
-            for (platform::RibbonButton* b : ribbon->QuickAccess())
-                Collect(b, true, commands);
-            for (platform::RibbonButton* b : ribbon->TabElements())
-                Collect(b, true, commands);
+            const std::vector<Clickable> commands = ShownCommands(frame);
             std::vector<const XCommandTable*> own;
             if (const auto* scopes = dynamic_cast<const XCommandScopes*>(child->widget()))
                 for (const std::string& scope : scopes->CommandScopes())
@@ -643,6 +650,37 @@ TEST_P(CommandWalkTest, EveryEnabledCommandShowsWhatItDidOrWhyNot) {
         ADD_FAILURE() << s << " changes nothing and says nothing";
     std::printf("%s mode: %zu clicks, %zu silent\n", mode.c_str(), clicked, silent.size());
     EXPECT_GT(clicked, 200u);
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// Without a site, what needs one is greyed and the rest answers.
+TEST_P(CommandWalkTest, WithoutASiteEveryEnabledCommandShowsWhatItDid) {
+    const bool dgn = GetParam();
+    CKestApp app;
+    m_script = {{2, ""}}; // the start dialog closed: no site, the program stays
+    ASSERT_TRUE(Start(app, dgn ? "/dgn" : "/dwg"));
+    ASSERT_EQ(app.GetCurrentDocument(), nullptr);
+    CMainFrame& frame = *app.m_pRuntime->MainFrame();
+    ResumeModalLoops();
+    frame.UpdateCommandStates();
+    // The file menu's drawing entries need a site.
+    for (std::uint32_t id : {6063u, 34762u, 11393u, 34250u, 34725u, 34827u, 34306u, 34615u, 35274u})
+        EXPECT_FALSE(frame.IsCommandAnswered(id)) << id << " is enabled without a site";
+    ClickWitness witness(frame, app, m_messages, m_dir.Path());
+    std::set<std::uint32_t> done;
+    std::size_t clicked = 0;
+    for (const Clickable& c : ShownCommands(frame)) {
+        if (!c.enabled || c.id == 0 || EndsTheSite(c.id) || !done.insert(c.id).second) continue;
+        frame.UpdateCommandStates();
+        if (!frame.IsCommandAnswered(c.id)) continue;
+        witness.Before();
+        frame.OnCommand(platform::MakeCommand(c.id, platform::kNotifyClicked), nullptr);
+        ++clicked;
+        EXPECT_NE(witness.After(), "") << (dgn ? "DGN" : "DWG") << ", no site: " << c.id << " \""
+                                       << c.label.toStdString() << "\" changes nothing and says nothing";
+        ASSERT_EQ(app.GetCurrentDocument(), nullptr) << c.id << " opened a site";
+    }
+    EXPECT_GT(clicked, 10u);
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 
