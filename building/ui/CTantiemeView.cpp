@@ -179,6 +179,7 @@ void CTantiemeView::OnInitialUpdate() {
     }
     if (GetArray() != m_pTableRows.get()) SetArray(m_pTableRows.get());
     KestArrayView::OnInitialUpdate();
+    FitColumnsToContent();
     FillTableCombo();
 }
 
@@ -187,6 +188,7 @@ void CTantiemeView::SelectTable(int index) {
     m_pTable = m_pKestDoc->m_arrTantiemes[index];
     SetArray(m_pTableRows.get());
     RefreshRows();
+    FitColumnsToContent();
 }
 
 void CTantiemeView::RefreshRows() {

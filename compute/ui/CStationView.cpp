@@ -171,6 +171,7 @@ void CStationView::AttachToDocument(QWidget* control, const CStationDocument* do
 void CStationView::OnInitialUpdate() {
     if (m_pStationRows && GetArray() != m_pStationRows.get()) SetArray(m_pStationRows.get());
     KestArrayView::OnInitialUpdate();
+    FitColumnsToContent();
 }
 
 void CStationView::RedrawAll() {

@@ -98,15 +98,6 @@ public:
     // window installs the handler.
     static void SetFilterButtonHandler(std::function<void(const std::string& caption, int image)> handler);
 
-    // The width a column needs to show its title and every value whole: the
-    // widest of its title, its observations' values and the widest value
-    // its format writes, with the cell's margins (a text's values up to
-    // kWidestTextColumn).
-    int NeededColumnWidth(int column);
-    static constexpr int kWidestTextColumn = 320;
-    // Widens the columns narrower than they need; a wider width stays.
-    void FitColumnsToContent();
-
     // The observation of a record of the displayed array, or none.
     CVisee* GetRowVisee(int record) const;
     // Tells the user that the command needs an observation chosen first.

@@ -42,6 +42,14 @@ public:
     // clipboard to hold the view's rows (or a text, for a view that names no
     // format). A view with rules of its own asks this one too.
     bool IsCommandEnabled(std::uint32_t id) const override;
+    // The width a column needs to show its title and every value whole: the
+    // widest of its title, its rows' values and the widest value its format
+    // writes, with the cell's margins (a text's values up to
+    // kWidestTextColumn).
+    int NeededColumnWidth(int column);
+    static constexpr int kWidestTextColumn = 320;
+    // Widens the columns narrower than they need; a wider width stays.
+    void FitColumnsToContent();
     // The clipboard format of the view's rows; empty for none.
     virtual std::string PasteFormat() const { return {}; }
     static constexpr const char* kCommandScope = "KestArrayView";
