@@ -205,10 +205,14 @@ void CCarnetView::BeginDrawRow(QPainter& dc, int pane, int row) {
 
 void CCarnetView::DrawSelectionMark(QPainter& dc, const QRect& rect, bool on) {
     if (!on) return;
-    // Darker than any tint of a known row, the text still readable through it.
+    // Darker than any tint of a known row, the text still readable through it;
+    // the row's frame in the full colour tells it from a known row's tint.
     QColor c = palette().color(QPalette::Highlight);
+    const QColor frame = c;
     c.setAlpha(150);
     dc.fillRect(rect, c);
+    dc.fillRect(QRect(rect.left(), rect.top(), rect.width(), 2), frame);
+    dc.fillRect(QRect(rect.left(), rect.bottom() - 1, rect.width(), 2), frame);
 }
 
 QColor CCarnetView::KnowledgeTint(const QColor& colour) {
