@@ -139,6 +139,8 @@ bool CDwgViewer::RunCommand(int id) {
         RunCommandText("zoom f ", true);
         SyncViewportFromView(true);
         StoreExtents();
+        // The corners asked, the line no longer asks for one.
+        ShowIdlePrompt();
         if (!(noted & CKestDoc::kSnapOff)) {
             doc.m_nSnapMode &= static_cast<std::uint16_t>(~CKestDoc::kSnapOff);
             doc.UpdateAllViews(nullptr, 39);
