@@ -23,6 +23,7 @@
 #include "reports/ui/ReportCommands.h"
 #include "reports/ui/XPrintDialog.h"
 #include "settings/Profile.h"
+#include "settings/ProgramFolders.h"
 #include "settings/XCommandRegistry.h"
 #include "surfaces/ui/GenericEntry.h"
 #include "ui/CCommentContainer.h"
@@ -84,6 +85,10 @@ int CKestApp::ShowMessage(const std::string& text, unsigned int type) {
     // the answer that changes nothing.
     std::fprintf(stderr, "kestrane: %s\n", text.c_str());
     return (type & kButtonMask) == kYesNo ? kIdNo : kIdOk;
+}
+
+std::string CKestApp::GetLibraryFolder() const {
+    return GetDefaultBibliothequesPath();
 }
 
 bool CKestApp::AskNumber(const std::string& prompt, double& value) {
@@ -506,8 +511,8 @@ const XCommandTable kLinearModuleCommand("CKestApp", XCommandTable::kProgram, {3
 });
 // "Calques..." (a drawing view answers it first) and "Couleur de fond..." of
 // the open site.
-const XCommandTable kDrawingFormatCommands("CKestApp", XCommandTable::kProgram, {32853, 32854, 32855, 32856, 32857}, {},
-                                           [](std::uint32_t id) {
+const XCommandTable kDrawingFormatCommands("CKestApp", XCommandTable::kProgram,
+                                           {32853, 32854, 32855, 32856, 32857}, {}, [](std::uint32_t id) {
                                                CKestApp* app = GetKestApp();
                                                CKestDoc* doc = app ? app->GetCurrentDocument() : nullptr;
                                                return doc && (id == 32856 || doc->GetDwgDatabase());
@@ -557,13 +562,22 @@ bool CKestApp::RunAppCommand(std::uint32_t id) {
         return true;
     }
     if (const XCommandTake take = kDrawingFormatCommands.Take(id); take != XCommandTake::kPass) {
-        if (take == XCommandTake::kRun)
-            switch (id) {
-            case 32853: GetCurrentDocument()->OnFormatLayers(); break;
-            case 32854: GetCurrentDocument()->OnFormatLinetypes(); break;
-            case 32855: GetCurrentDocument()->OnFormatMultilineStyles(); break;
-            case 32857: GetCurrentDocument()->OnFormatLineweights(); break;
-            default: GetCurrentDocument()->OnBackgroundColour(); break;
+        if (take == XCommandTake::kRun) switch (id) {
+            case 32853:
+                GetCurrentDocument()->OnFormatLayers();
+                break;
+            case 32854:
+                GetCurrentDocument()->OnFormatLinetypes();
+                break;
+            case 32855:
+                GetCurrentDocument()->OnFormatMultilineStyles();
+                break;
+            case 32857:
+                GetCurrentDocument()->OnFormatLineweights();
+                break;
+            default:
+                GetCurrentDocument()->OnBackgroundColour();
+                break;
             }
         return true;
     }

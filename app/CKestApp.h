@@ -39,6 +39,7 @@ public:
     XGeneralOptions& GetOptions() override { return m_options; }
     // "Chargement de la codification automatique si unique".
     bool IsSingleLibrary() const override { return m_options.m_bAutoLoadGeocodif != 0; }
+    std::string GetLibraryFolder() const override;
     int ShowMessage(const std::string& text, unsigned int type) override;
     bool AskNumber(const std::string& prompt, double& value) override;
     bool AskInteger(const std::string& prompt, int& value) override;
@@ -144,7 +145,7 @@ public:
     // Keeps and stores a new, non-empty command; the same command again
     // writes nothing.
     void SetRecentCommand(const std::string& command);
-    const std::string& GetRecentCommand() const { return m_strRecentCommand; }
+    const std::string& GetRecentCommand() const override { return m_strRecentCommand; }
 
     // Shows text verbatim as the drawing view's prompt when a command window
     // is there, else on the first pane of the status bar.

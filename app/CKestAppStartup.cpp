@@ -4,6 +4,7 @@
 #include "app/CUserLoginDialog.h"
 
 #include "app/XAppRuntime.h"
+#include "app/XCadApp.h"
 #include "app/XCheckerHooks.h"
 #include "app/XExchangeHooks.h"
 #include "app/XGlobalTexts.h"
@@ -11,6 +12,8 @@
 #include "app/XScrollBarStyle.h"
 #include "app/XStartupCommandLine.h"
 #include "app/XWindowHooks.h"
+#include "building/ui/CMetresCritereDialog.h"
+#include "building/ui/CMetresView.h"
 #include "cad/dgnview/CDgnViewer.h"
 #include "cad/dwgview/CDwgViewer.h"
 #include "checker/ui/CResultVerifView.h"
@@ -19,38 +22,34 @@
 #include "codification/ui/CCodeLabelLineDialogs.h"
 #include "codification/ui/CCodeView.h"
 #include "codification/ui/CDialogCodesAssocies.h"
-#include "codification/ui/CListeCodeDialog.h"
 #include "codification/ui/CDialogValiditeCodesAssocies.h"
+#include "codification/ui/CListeCodeDialog.h"
 #include "codification/ui/CShapeDataDialog.h"
 #include "compute/ui/CGeodesieDialog.h"
+#include "compute/ui/CStationView.h"
 #include "compute/ui/CalculatorCommands.h"
-#include "document/XCadDocCritere.h"
 #include "document/CKestDoc.h"
-#include "document/XUndoRecording.h"
 #include "document/CKestDocDataSource.h"
 #include "document/XAppServices.h"
+#include "document/XCadDocCritere.h"
 #include "document/XDrawingFormatHooks.h"
+#include "document/XNameList.h"
+#include "document/XUndoRecording.h"
+#include "document/ui/CDrawingFormatDialogs.h"
 #include "entities/XDisplaySettings.h"
 #include "entities/ui/CBlockLookup.h"
-#include "app/XCadApp.h"
-#include "building/ui/CMetresCritereDialog.h"
-#include "building/ui/CMetresView.h"
-#include "document/XNameList.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/ui/CCarnetView.h"
 #include "fielddata/ReceivedLines.h"
 #include "fielddata/ui/FieldBookCommands.h"
-#include "frame/options/GnssOptionDialogs.h"
 #include "frame/CDialogFiltreGenererObjets.h"
 #include "frame/CMainFrame.h"
-#include "platform/gui/FileDialog.h"
-#include "properties/ui/CLevelDialog.h"
-#include "document/ui/CDrawingFormatDialogs.h"
+#include "frame/options/GnssOptionDialogs.h"
 #include "frame/ribbon/CUserProfileDictionary.h"
 #include "frame/ribbon/RibbonCategoryRules.h"
 #include "geodesy/EpsgConversion.h"
-#include "gis/streets/XStreetDirectory.h"
 #include "geodesy/GeodesyServices.h"
+#include "gis/streets/XStreetDirectory.h"
 #include "grids/ui/CDataSourceDialog.h"
 #include "grids/ui/GridControls.h"
 #include "grids/ui/XTextFormatControls.h"
@@ -61,15 +60,16 @@
 #include "instruments/ui/LinkDialogs.h"
 #include "media/ui/MediaWindows.h"
 #include "platform/gui/Commands.h"
-#include "properties/ui/CEditerIniDialog.h"
-#include "properties/palette/PaletteFile.h"
+#include "platform/gui/FileDialog.h"
 #include "platform/system/Folders.h"
 #include "platform/system/Waits.h"
 #include "platform/text/Text.h"
+#include "properties/palette/PaletteFile.h"
+#include "properties/ui/CEditerIniDialog.h"
+#include "properties/ui/CLevelDialog.h"
 #include "reports/engine/XReport.h"
 #include "reports/ui/CPadView.h"
 #include "reports/ui/ReportCommands.h"
-#include "compute/ui/CStationView.h"
 #include "settings/DisplaySections.h"
 #include "settings/DocumentTypeRegistration.h"
 #include "settings/ProgramFolders.h"
@@ -85,8 +85,8 @@
 #include "ui/QtTranslations.h"
 #include "ui/XMessageBox.h"
 #include "ui/controls/BitmapRegistry.h"
-#include "ui/controls/ThemeIcons.h"
 #include "ui/controls/CustomControls.h"
+#include "ui/controls/ThemeIcons.h"
 #include "ui/controls/XBitmap.h"
 #include "ui/services/RegFileImportCommand.h"
 #include "ui/services/XDialogInfo.h"
@@ -234,6 +234,12 @@ public:
         if (CMainFrame* frame = m_runtime.MainFrame())
             frame->PostStatusText(text, popup);
         else
+            std::fprintf(stderr, "kestrane: %s\n", text.c_str());
+    }
+    void KeepStatusNotice(const std::string& text) override {
+        if (CMainFrame* frame = m_runtime.MainFrame())
+            frame->KeepStatusNotice(text);
+        else if (!text.empty())
             std::fprintf(stderr, "kestrane: %s\n", text.c_str());
     }
     int ShowMessage(unsigned int style, const std::string& text) override {
@@ -754,7 +760,8 @@ int CKestApp::ExitInstance() {
         CPadView::SaveSettings();
         rt.m_recent.WriteList();
     }
-    if (rt.m_bSettingsRead && rt.m_pMainFrame && rt.m_pMainFrame->isVisible()) rt.m_pMainFrame->SavePlacement();
+    if (rt.m_bSettingsRead && rt.m_pMainFrame && rt.m_pMainFrame->isVisible())
+        rt.m_pMainFrame->SavePlacement();
     rt.m_arrows = {};
     rt.m_bArrowsLoaded = false;
     rt.CloseDocument(*this, false);

@@ -1,7 +1,5 @@
 #include "document/XAppServices.h"
 
-#include "settings/ProgramFolders.h"
-
 #include <atomic>
 
 namespace {
@@ -15,8 +13,4 @@ XAppServices* GetAppServices() {
 
 void SetAppServices(XAppServices* services) {
     g_services.store(services);
-}
-
-std::string XAppServices::GetLibraryFolder() const {
-    return GetDefaultBibliothequesPath();
 }

@@ -32,7 +32,8 @@ struct XDrawingFormatHooks {
     std::function<void(std::uint32_t colour)> setBackgroundColour;
     // The line type dialog over the database's line types, from linetype:
     // false for Cancel, else linetype is the one chosen.
-    std::function<bool(platform::drawing::Database& db, platform::drawing::ObjectId& linetype)> chooseLinetype;
+    std::function<bool(platform::drawing::Database& db, platform::drawing::ObjectId& linetype)>
+        chooseLinetype;
     // The line-weight dialog: false for Cancel, else settings are the ones
     // confirmed.
     std::function<bool(XLineweightSettings& settings)> lineweightDialog;

@@ -107,8 +107,7 @@ public:
     }
     // Every object the predicate takes, out of the array in one pass, in
     // their order; the others keep theirs.
-    template <class Predicate>
-    std::vector<std::unique_ptr<T>> TakeIf(Predicate take) {
+    template <class Predicate> std::vector<std::unique_ptr<T>> TakeIf(Predicate take) {
         this->Touch();
         std::vector<std::unique_ptr<T>> taken;
         auto kept = this->m_items.begin();

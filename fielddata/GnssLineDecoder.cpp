@@ -269,7 +269,7 @@ bool Context::ToPlane(double longitude, double latitude, double height) {
     thread_local std::string notice;
     if (!system->GetGrilleGeoide()) {
         if (TakeSiteNotice(doc, notice.assign("ellipsoidal:").append(system->m_strNom)))
-            SlatevMsg("%s", FillMessage(GetString(26178), {system->m_strNom}).c_str());
+            SlatevNotice(FillMessage(GetString(26178), {system->m_strNom}));
         // The sighting filed says so itself, in the field book's heights
         // text, so that its height is never taken for an altitude later.
         std::string& heights = v.m_strAttrib[5];
@@ -537,10 +537,11 @@ int DecodeGPSLine(CKestDoc& doc, std::string_view line, CVisee* observation, CRe
     if (line.empty()) return 0;
     if (line.size() > kMaxGnssLine) {
         // Too long to be read at once: its sentences are lost to the flow,
-        // and counted with what a flood costs.
+        // and counted with what a flood costs. The text comes trimmed, so its
+        // last line has no end of its own.
         if (link && observation)
-            link->CountLostMessages(std::max<std::uint64_t>(
-                1, static_cast<std::uint64_t>(std::count(line.begin(), line.end(), '\n'))));
+            link->CountLostMessages(static_cast<std::uint64_t>(std::count(line.begin(), line.end(), '\n')) +
+                                    (line.back() == '\n' ? 0 : 1));
         return 0;
     }
     std::call_once(g_precisionTickOnce, [] { g_lastPrecisionTick.store(platform::TickCount()); });

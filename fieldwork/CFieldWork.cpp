@@ -254,6 +254,7 @@ void CFieldWork::OnLinkState(std::uint32_t code, std::intptr_t value, bool anten
         break;
     case 3:
     case 4:
+        SlatevNotice("");
         SlatevMsg("%s", code == 3 ? "Déconnecté" : "Liaison interrompue");
         TextToSpeech(antenna || link.IsGPS() ? "GPS Déconnecté" : "Station déconnectée");
         if (!antenna && onMesureBarLayout) onMesureBarLayout(false);
@@ -472,13 +473,10 @@ void CFieldWork::CheckDomain(double latitude, double longitude) {
         if (HasDomain(other) && IsInDomain(other, latitude, longitude)) list += " - " + other.m_strNom;
     if (IsInDomain(*system, latitude, longitude)) {
         if (Options().m_bValidationDonneesGPS) {
-            std::string said = platform::text::Format("Projection %s utilisée\nprojection(s) possible(s) %s",
-                                                      system->m_strNom.c_str(), list.c_str());
-            // Said in the banner just after the notice that the heights are
-            // ellipsoidal, which it would replace: the banner keeps both.
-            if (!system->GetGrilleGeoide())
-                said = FillMessage(GetString(26178), {system->m_strNom}) + "\n" + said;
-            SlatevMsg("%s", said.c_str());
+            // The notice that heights are ellipsoidal stays above this in the
+            // banner: it is kept there while the link runs.
+            SlatevMsg("Projection %s utilisée\nprojection(s) possible(s) %s", system->m_strNom.c_str(),
+                      list.c_str());
         }
     } else {
         LinkMessage(

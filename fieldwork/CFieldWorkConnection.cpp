@@ -107,6 +107,7 @@ void CFieldWork::ConnecterAppareil(bool quiet) {
         ReleaseSiteSystem(m_doc);
         if (sdk) {
             // The sensor SDK says its own farewell.
+            SlatevNotice("");
             SlatevMsg("%s", "Déconnecté");
             if (onMesureBarLayout) onMesureBarLayout(false);
             UpdateMesureStatus();

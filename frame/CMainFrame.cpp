@@ -381,6 +381,17 @@ void CMainFrame::PostStatusText(const std::string& text, bool popup) {
         QMetaObject::invokeMethod(this, std::move(show), Qt::QueuedConnection);
 }
 
+void CMainFrame::KeepStatusNotice(const std::string& text) {
+    auto keep = [this, text] {
+        m_strStandingNotice = text;
+        if (!text.empty()) ShowInfoMessage(0, "%s", text.c_str());
+    };
+    if (QThread::currentThread() == thread())
+        keep();
+    else
+        QMetaObject::invokeMethod(this, std::move(keep), Qt::QueuedConnection);
+}
+
 void CMainFrame::PostUpdateCodes(std::uint64_t entityIdentity) {
     QMetaObject::invokeMethod(
         this,
@@ -408,7 +419,10 @@ void CMainFrame::ShowInfoMessage(int, const char* format, ...) {
     va_end(args);
     if (!m_pInfo) return;
     m_pInfo->SetDisplayTime(Options().m_wTempsAffichageInfo);
-    m_pInfo->ShowMessage(buffer);
+    std::string text = buffer;
+    if (!m_strStandingNotice.empty() && text.find(m_strStandingNotice) == std::string::npos)
+        text = m_strStandingNotice + "\n" + text;
+    m_pInfo->ShowMessage(text);
 }
 
 void CMainFrame::LockPanes(bool lock) {

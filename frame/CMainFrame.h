@@ -131,6 +131,9 @@ public:
     // A status text (copied now) for the window's text and, with popup, the
     // information popup too.
     void PostStatusText(const std::string& text, bool popup);
+    // From any thread: the popup shows the notice and keeps it above every
+    // later text until an empty notice ends it.
+    void KeepStatusNotice(const std::string& text);
     // The coded objects of an observation rebuilt on the interface thread;
     // nothing when the observation has left the site meanwhile.
     void PostUpdateCodes(std::uint64_t entityIdentity);
@@ -337,6 +340,7 @@ private:
     void InstallGasTrackerHandler();
     void RemoveGasTrackerHandler();
     CInfoDialog* m_pInfo = nullptr;
+    std::string m_strStandingNotice;
     XDockablePane* m_pObjets = nullptr;
     XDockablePane* m_pPile = nullptr;
     XDockablePane* m_pProprietes = nullptr;

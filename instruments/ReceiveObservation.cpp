@@ -67,8 +67,9 @@ bool CAppareil::ReceiveObservation() {
         if (count > 10 && streams) link.ContinuActive = 1;
         if (IsLinkTrace()) LinkReport("<< Message ignoré\n");
         // Read whole, never decoded: part of what a flood costs.
-        link.CountLostMessages(std::max<std::uint64_t>(
-            1, static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'))));
+        // A last line without its end is a message too.
+        link.CountLostMessages(static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n')) +
+                               (text.empty() || text.back() == '\n' ? 0 : 1));
         link.ReplyErrorText.clear();
         link.ReplyErrorCode = 0;
         return false;

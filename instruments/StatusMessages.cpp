@@ -59,6 +59,13 @@ int SlatevMsg(const char* format, ...) {
     return 0;
 }
 
+void SlatevNotice(const std::string& text) {
+    if (XLinkHost* host = g_host.load())
+        host->KeepStatusNotice(text);
+    else if (!text.empty())
+        std::fprintf(stderr, "kestrane: %s\n", text.c_str());
+}
+
 int SlatevMsgText(const char* format, ...) {
     va_list args;
     va_start(args, format);
@@ -121,7 +128,8 @@ bool IsSpeechVoiceAvailable() {
     std::size_t pos = 0;
     while (pos <= folders.size()) {
         auto colon = folders.find(':', pos);
-        std::string folder = folders.substr(pos, colon == std::string::npos ? std::string::npos : colon - pos);
+        std::string folder =
+            folders.substr(pos, colon == std::string::npos ? std::string::npos : colon - pos);
         if (!folder.empty() && ::access((folder + "/espeak-ng").c_str(), X_OK) == 0) return true;
         if (colon == std::string::npos) break;
         pos = colon + 1;

@@ -7,6 +7,9 @@
 
 // Status text in the main window and its information popup.
 int SlatevMsg(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A notice the popup keeps above later texts while the link runs; an empty
+// text ends it.
+void SlatevNotice(const std::string& text);
 // Status text in the main window only.
 int SlatevMsgText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // A sound of the given message-beep type first.

@@ -37,6 +37,10 @@ public:
     virtual void PrintReport(const std::string& text) = 0;
     // The main window's status text; with popup also its information popup.
     virtual void PostStatusText(const std::string& text, bool popup) = 0;
+    // A notice the information popup shows now and keeps above every later
+    // text until it is ended by an empty one (when the link stops), so that
+    // a warning the surveyor must read is not replaced by the next status.
+    virtual void KeepStatusNotice(const std::string& text) = 0;
     // A message box with the system's style bits; the button pressed.
     virtual int ShowMessage(unsigned int style, const std::string& text) = 0;
     // The system sound of a message-beep type (0 the default sound).

@@ -260,7 +260,7 @@ namespace {
 // The site's system names a geoid grid the program folder lacks: the first
 // position says on screen that heights are ellipsoidal, beside the domain
 // check, and the point recorded carries the mark in its heights text.
-TEST_F(GnssRecordBoxesTest, DISABLED_WithoutItsGeoidGridTheHeightsAreSaidEllipsoidalOnScreenAndOnThePoint) {
+TEST_F(GnssRecordBoxesTest, WithoutItsGeoidGridTheHeightsAreSaidEllipsoidalOnScreenAndOnThePoint) {
     if (access("/usr/bin/gpsfake", X_OK) != 0 || access("/usr/sbin/gpsd", X_OK) != 0)
         GTEST_SKIP() << "gpsfake and gpsd (packages gpsd-clients, gpsd) are not installed";
     constexpr int kDay = 4;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "document/XAppServices.h"
+#include "settings/ProgramFolders.h"
 #include "settings/XGeneralOptions.h"
 
 #include <functional>
@@ -66,6 +67,33 @@ public:
     }
     void SetRecentGsModule(const std::string& name) override { recentGs = name; }
     std::string GetRecentGsModule() const override { return recentGs; }
+    // What a test does not ask about answers as an application without a
+    // window would: nothing shown, proposals kept, questions cancelled.
+    bool AskNumber(const std::string&, double&) override { return true; }
+    bool AskInteger(const std::string&, int&) override { return true; }
+    bool AskText(std::string&, const std::string&) override { return false; }
+    std::string ChooseCodification(const std::string&, const std::string&) override { return {}; }
+    bool ExecuteCommand(CKestDoc&, const std::string&, bool) override { return false; }
+    std::shared_ptr<XCommandContext> NewDgnCommandContext(CKestDoc&) override { return nullptr; }
+    const std::string& GetRecentCommand() const override { return recentCommand; }
+    void SendFrameCommand(int) override {}
+    void PostUpdateCodes(std::uint64_t) override {}
+    void BeginProgress(const std::string&) override {}
+    void EndProgress() override {}
+    void BeginCancellableProgress(const std::string& caption) override { BeginProgress(caption); }
+    std::string GetProgramFolder(XProgramFolder) const override { return {}; }
+    bool SetProgramFolder(XProgramFolder, const std::string&) override { return false; }
+    std::string GetLibraryFolder() const override { return GetDefaultBibliothequesPath(); }
+    bool IsSingleLibrary() const override { return false; }
+    bool ReadResourceEntry(const std::string&, int, std::string&) override { return false; }
+    bool WriteResourceEntry(const std::string&, int, const std::string&, const std::string&) override {
+        return false;
+    }
+    void LoadComments(const std::string&) override {}
+    void SaveComments(const std::string&) override {}
+    bool ActivateViewOfClass(const std::string&) override { return false; }
+    void UpdateRibbonCategories(CKestDoc*, int, bool, int) override {}
+    void SetThemeList(const std::vector<std::string>&) override {}
     bool GetDefaultPaperSize(int& w, int& h) const override {
         if (!hasPrinter) return false;
         w = 216;
@@ -103,4 +131,5 @@ public:
     std::set<const XDocumentView*> destroyRefused;
     std::vector<std::string> opened;
     std::string recentGs;
+    std::string recentCommand;
 };

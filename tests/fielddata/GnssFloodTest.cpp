@@ -111,12 +111,10 @@ TEST_F(GnssFloodTest, ALossSaidIsEverySentenceSentThatGaveNoPosition) {
     link.pReceptionTarget = nullptr;
 
     EXPECT_GT(taken.load(), 0u);
-    // What is said is all that was counted; and what was counted with what
-    // was taken is the flood, to a few hundred sentences that never reached
-    // the link whole on this pseudo-terminal (under 0.5 %).
+    // What is said is all that was counted, and what was counted with what
+    // was taken is the whole flood.
     EXPECT_EQ(said.load(), link.LostMessages()) << tellings << " telling(s)";
-    EXPECT_LE(link.LostMessages(), kSentences - taken);
-    EXPECT_GE(link.LostMessages(), (kSentences - taken) * 995 / 1000);
+    EXPECT_EQ(link.LostMessages(), kSentences - taken);
     EXPECT_GT(said.load(), 0u) << "the flood cost nothing: it was no flood";
 }
 

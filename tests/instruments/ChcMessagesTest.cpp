@@ -94,7 +94,7 @@ TEST_F(ChcMessagesTest, APositionSentenceReplacesTheLineAndSkipsTheNmeaList) {
     m.nmea = {{1, 1}, {4, 5}};
     EXPECT_FALSE(Receive({m}));
     ASSERT_EQ(host.Messages().size(), 1u);
-    EXPECT_EQ(host.Messages()[0], "NMEA Type: 1 NMEA Frequency: 1\nNMEA Type: 4 NMEA Frequency: 5\n");
+    EXPECT_EQ(host.Messages()[0], "Type NMEA : 1 Fréquence NMEA : 1\nType NMEA : 4 Fréquence NMEA : 5\n");
 }
 
 TEST_F(ChcMessagesTest, TheOutputPortIsNamedByItsBit) {
@@ -106,10 +106,11 @@ TEST_F(ChcMessagesTest, TheOutputPortIsNamedByItsBit) {
     odd.io.outputPort = 3;
     Receive({bt, odd});
     const std::string report = Joined(host.Reports());
-    EXPECT_NE(report.find("\nCONFIGURATION GNSS\nIO:  BT\nNone: No\nCMR: No\n"), std::string::npos) << report;
-    EXPECT_NE(report.find("GGA: Has\n"), std::string::npos);
-    EXPECT_NE(report.find("IO:  \nNone: No\n"), std::string::npos);
-    EXPECT_NE(report.find("ROT: No\n"), std::string::npos);
+    EXPECT_NE(report.find("\nCONFIGURATION GNSS\nSortie : BT\nAucun : Non\nCMR : Non\n"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("GGA : Oui\n"), std::string::npos);
+    EXPECT_NE(report.find("Sortie : \nAucun : Non\n"), std::string::npos);
+    EXPECT_NE(report.find("ROT : Non\n"), std::string::npos);
 }
 
 TEST_F(ChcMessagesTest, TheBubbleAndTheDilutionsReachTheHost) {
@@ -173,8 +174,9 @@ TEST_F(ChcMessagesTest, TheReceiverStartUpSendsWhatTheLibraryBuilt) {
     Receive({info});
     ASSERT_TRUE(receiver->WaitReceived(10, 30s));
     EXPECT_EQ(receiver->Received().substr(8), "\xAA\x07");
-    EXPECT_NE(Joined(host.Reports()).find("\nInformations sur l'antenne GNSS\nModel: 0\nSN: SN1\n"),
-              std::string::npos);
+    EXPECT_NE(
+        Joined(host.Reports()).find("\nInformations sur l'antenne GNSS\nModèle : 0\nNuméro de série : SN1\n"),
+        std::string::npos);
 }
 
 TEST_F(ChcMessagesTest, EveryPasswordPrintsMasked) {
@@ -188,12 +190,14 @@ TEST_F(ChcMessagesTest, EveryPasswordPrintsMasked) {
     radio.cors = {"corsuser", "corspw1", "MOUNT"};
     Receive({comm, radio});
     const std::string report = Joined(host.Reports());
-    EXPECT_NE(report.find("WIFI SSID: site-ap\nWIFI Password: ********\nWIFI Password Type: 2\n"),
-              std::string::npos)
+    EXPECT_NE(
+        report.find("SSID Wi-Fi : site-ap\nMot de passe Wi-Fi : ********\nType de mot de passe Wi-Fi : 2\n"),
+        std::string::npos)
         << report;
-    EXPECT_NE(report.find("APN: internet\nDial Number: *99#\nUser Name: apnuser\nPassword: *******\n"),
-              std::string::npos);
-    EXPECT_NE(report.find("CORS User: corsuser\nCORS Password: *******\nCORS Source: MOUNT\n"),
+    EXPECT_NE(
+        report.find("APN : internet\nNuméro d'appel : *99#\nUtilisateur : apnuser\nMot de passe : *******\n"),
+        std::string::npos);
+    EXPECT_NE(report.find("Utilisateur CORS : corsuser\nMot de passe CORS : *******\nSource CORS : MOUNT\n"),
               std::string::npos);
     for (const char* secret : {"wifipass", "modempw", "corspw1"})
         EXPECT_EQ(report.find(secret), std::string::npos) << secret;

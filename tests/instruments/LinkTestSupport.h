@@ -33,6 +33,9 @@ public:
     ~RecordingLinkHost() override;
     void PrintReport(const std::string& text) override;
     void PostStatusText(const std::string& text, bool popup) override;
+    void KeepStatusNotice(const std::string& text) override {
+        if (!text.empty()) PostStatusText(text, true);
+    }
     int ShowMessage(unsigned int style, const std::string& text) override;
     void Beep(unsigned int type) override { ++beeps; }
 

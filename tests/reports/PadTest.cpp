@@ -241,6 +241,7 @@ public:
     ~TraceHost() override { SetLinkHost(nullptr); }
     void PrintReport(const std::string& text) override { lines.push_back(text); }
     void PostStatusText(const std::string&, bool) override {}
+    void KeepStatusNotice(const std::string&) override {}
     int ShowMessage(unsigned int, const std::string&) override { return 1; }
     std::vector<std::string> lines;
 };

@@ -377,7 +377,7 @@ const std::set<std::string>& OnceFoundWords() {
         "côtée",       "arrêtes",      "TrimBle",     "synthaxe",     "chainage",   "Driveur",
         "Echec",       "Ecart",        "Ecarts",      "Echelle",      "echelle",    "echelleX",
         "Epaisseur",   "Etat",         "Specifiez",   "Rafraichir",   "Creation",   "numero",
-        "Numero",      "entrainera",   "Editer",      "Methode",
+        "Numero",      "entrainera",   "Editer",      "Methode",      "Cannaux",
     };
     return words;
 }
@@ -438,6 +438,11 @@ const std::vector<std::string>& EnglishTexts() {
         "Out of range: ",
         "Time out: ",
         "There is no camera",
+        "Firmware Version",
+        "Radio Enable",
+        "Elevation Mask",
+        "Modem Dial Status",
+        "Source List",
         "Preview instance",
         "invalid response",
     };
