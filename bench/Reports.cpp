@@ -1,9 +1,11 @@
 // A field book of 100,000 observations printed through the default model
-// "carnet.cnt": the feeding of the spool (time and size), the composition
+// "carnet.cnt", with the site's texts in every page header as the program
+// prints them: the feeding of the spool (time and size), the composition
 // of the last preview page, the pages per second printed to PDF, and the
-// peak memory of the process; beside the print, its peer: the same rows
+// peak memory of the process; beside the print, its peer: the same pages
 // written with QPdfWriter alone (pages per second and file size).
 #include "app/CDataDictionary.h"
+#include "document/CHeader.h"
 #include "fieldbook/CVisee.h"
 #include "platform/print/PrintDevice.h"
 #include "reports/engine/XPrinter.h"
@@ -13,6 +15,7 @@
 #include "settings/XValueType.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
@@ -23,6 +26,7 @@
 #include <sys/resource.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -71,6 +75,7 @@ std::vector<std::unique_ptr<CVisee>>& Observations() {
             o->m_dAz = (i % 100) * 3.9;
             o->m_dDz = 99.5;
             o->m_dDh = 25.0 + (i % 100) * 0.5;
+            o->m_dDsp = o->m_dDh / std::sin(o->m_dDz * M_PI / 200.0);
             o->m_dHp = 1.6;
             v->push_back(std::move(o));
         }
@@ -79,10 +84,24 @@ std::vector<std::unique_ptr<CVisee>>& Observations() {
     return *list;
 }
 
+// The site whose texts every page header shows.
+CHeader& Site() {
+    static CHeader* site = [] {
+        auto* h = new CHeader;
+        h->m_strReference = "2026-0417";
+        h->m_strInfo1 = "Lotissement des Pins, tranche 2";
+        h->m_strInfo2 = "La Garenne";
+        h->m_strInfo4 = "J. Martin";
+        return h;
+    }();
+    return *site;
+}
+
 std::unique_ptr<XReport> Feed() {
     Folder();
     auto report = std::make_unique<XReport>(KST_MODEL_DIR "/carnet.cnt", "Carnet", 0);
     if (!report->IsValid()) return nullptr;
+    report->GetDico().SetCategory("DOSSIER", &Site());
     for (auto& o : Observations()) {
         report->GetDico().SetCategory("VISEE", o.get());
         report->PrintSection(50, nullptr, nullptr);
@@ -152,28 +171,29 @@ void BM_PrintToPdf(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The peer's rows: the texts of the seven cells of each observation, the
-// numbers in the model's "Standard" format, made before the timing.
+// The peer's rows: the texts of the eight cells of each observation, the
+// numbers in the model's formats, made before the timing.
 struct PeerRow {
-    std::array<QString, 7> cells;
+    std::array<QString, 8> cells;
 };
 
 const std::vector<PeerRow>& PeerRows() {
     static const auto* rows = [] {
         auto* out = new std::vector<PeerRow>;
-        XFormat number;
-        number.Create("Standard", kVtDouble);
+        XFormat angle, distance;
+        angle.Create("0.0000", kVtDouble);
+        distance.Create("0.000", kVtDouble);
         for (const auto& o : Observations()) {
             PeerRow row;
             row.cells[0] = QString::fromStdString(o->m_strStation);
             row.cells[1] = QString::fromStdString(o->m_strPoint);
-            const double values[] = {o->m_dAz, o->m_dDz, o->m_dDh, o->m_dHp};
-            for (int k = 0; k < 4; ++k) {
+            const double values[] = {o->m_dAz, o->m_dDz, o->m_dDsp, o->m_dDh, o->m_dHp};
+            for (int k = 0; k < 5; ++k) {
                 std::string text;
-                number.FormatValue(kVtDouble, &values[k], text, false);
+                (k < 2 ? angle : distance).FormatValue(kVtDouble, &values[k], text, false);
                 row.cells[static_cast<std::size_t>(2 + k)] = QString::fromStdString(text);
             }
-            row.cells[6] = QString::fromStdString(o->m_strCode);
+            row.cells[7] = QString::fromStdString(o->m_strCode);
             out->push_back(std::move(row));
         }
         return out;
@@ -181,10 +201,13 @@ const std::vector<PeerRow>& PeerRows() {
     return *rows;
 }
 
-// The peer: the same model's pages (headers, rows of 230 thousandths of an
-// inch in the same columns and fonts, the footer with its page number)
-// written through QPdfWriter at the printer's resolution, each font and
-// pen set once per page and every cell one drawText.
+// The peer: the model's pages as the print makes them (the first page's
+// header with the site's texts, the date and the page number, the column
+// headings and the rule; the following pages' shorter header; rows of 230
+// thousandths of an inch in the same columns and fonts; the last page's
+// header and the end of the field book), on the printer's printable area,
+// written through QPdfWriter at the printer's resolution, each font and pen
+// set once per page and every text one drawText.
 void BM_PlainPdfWriter(benchmark::State& state) {
     Folder();
     const std::vector<PeerRow>& rows = PeerRows();
@@ -196,56 +219,112 @@ void BM_PlainPdfWriter(benchmark::State& state) {
         f.setHintingPreference(QFont::PreferNoHinting);
         return f;
     };
-    const QFont title = font(250, true), heading = font(140, true), cell = font(140, false),
-                small = font(120, false);
+    const QFont title = font(250, true), following = font(200, true), heading = font(140, true),
+                cell = font(140, false), small = font(120, false);
+    // The printable area and its corner on the sheet, as the print has them.
+    int width = 0, height = 0, left = 0, top = 0, dpi = 0;
+    {
+        XPrinter printer("mesure");
+        width = printer.m_printable[0];
+        height = printer.m_printable[1];
+        left = printer.m_margins[0];
+        top = printer.m_margins[1];
+        dpi = printer.m_resolution[1];
+    }
+    if (height <= 0 || dpi <= 0) {
+        state.SkipWithError("no printer");
+        return;
+    }
+    (void)width;
     // Cell columns of the model, in thousandths of an inch; numbers right-aligned.
-    const int left[] = {0, 1000, 2200, 3200, 4200, 5200, 6400};
-    const int right[] = {1000, 2200, 3200, 4200, 5200, 6200, 7800};
+    const int cellLeft[] = {0, 900, 1900, 2900, 3900, 4900, 5900, 6850};
+    const int cellRight[] = {900, 1900, 2900, 3900, 4900, 5900, 6700, 7800};
+    const auto align = [](int c) {
+        return (c >= 2 && c <= 6 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    };
+    const char* const names[] = {"Station", "Point",  "AH (gr)", "AV (gr)",
+                                 "DI (m)",  "DH (m)", "HP (m)",  "Code"};
+    const CHeader& site = Site();
+    const QString reference = QString::fromStdString(site.m_strReference);
+    const QString dossier = QString::fromStdString(site.m_strInfo1);
+    const QString place = QString::fromStdString(site.m_strInfo2);
+    const QString operatorName = QString::fromStdString(site.m_strInfo4);
+    const QString date = QDate::currentDate().toString("dd/MM/yyyy");
+    constexpr int kRow = 230, kFirstHeader = 1450, kHeader = 800, kEnd = 400;
     int pages = 0;
     for (auto _ : state) {
         QPdfWriter writer(file);
         writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setResolution(1200);
+        writer.setResolution(dpi);
         QPainter p(&writer);
-        p.scale(1.2, 1.2); // thousandths of an inch to 1200 dpi
-        const int pageHeight = static_cast<int>(writer.height() / 1.2);
+        const double scale = dpi / 1000.0; // thousandths of an inch to the device
+        p.scale(scale, scale);
+        p.translate(left, top);
         pages = 0;
         std::size_t next = 0;
-        while (next < rows.size()) {
+        bool last = false;
+        const auto text = [&](int l, int t, int r, int b, int flags, const QString& s) {
+            p.drawText(QRect(l, t, r - l, b - t), flags, s);
+        };
+        while (!last) {
             if (pages > 0) writer.newPage();
             ++pages;
-            int y = 0;
+            const std::size_t rest = rows.size() - next;
+            last =
+                (pages == 1 ? kFirstHeader : kHeader) + static_cast<long long>(rest) * kRow + kEnd <= height;
             p.setPen(Qt::black);
+            const QString page = QStringLiteral("Page %1").arg(pages);
+            int y = 0;
             if (pages == 1) {
                 p.setFont(title);
-                p.drawText(QRect(0, 0, 5000, 350), Qt::AlignLeft | Qt::AlignTop, "Carnet de terrain");
+                text(0, 0, 4000, 350, Qt::AlignLeft | Qt::AlignTop, "Carnet de terrain");
+                p.setFont(small);
+                const std::pair<const char*, const QString*> details[] = {{"Référence :", &reference},
+                                                                          {"Dossier :", &dossier},
+                                                                          {"Lieu-dit :", &place},
+                                                                          {"Opérateur :", &operatorName}};
+                for (int i = 0; i < 4; ++i) {
+                    text(4200, 250 * i, 5400, 250 * i + 220, Qt::AlignLeft | Qt::AlignTop, details[i].first);
+                    text(5400, 250 * i, 7800, 250 * i + 220, Qt::AlignLeft | Qt::AlignVCenter,
+                         *details[i].second);
+                }
+                text(0, 500, 800, 720, Qt::AlignLeft | Qt::AlignTop, "Date :");
+                text(800, 500, 3000, 720, Qt::AlignLeft | Qt::AlignVCenter, date);
+                text(0, 750, 3000, 970, Qt::AlignLeft | Qt::AlignVCenter, page);
                 p.setFont(heading);
-                const char* const names[] = {"Station", "Point", "AH", "AV", "DH", "HP", "Code"};
-                for (int c = 0; c < 7; ++c)
-                    p.drawText(QRect(left[c], 800, right[c] - left[c], 200),
-                               (c >= 2 && c <= 5 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop, names[c]);
-                p.fillRect(QRect(0, 1040, 7800, 20), Qt::black);
-                y = 1100;
+                for (int c = 0; c < 8; ++c)
+                    text(cellLeft[c], 1150, cellRight[c], 1350, (align(c) & ~Qt::AlignVCenter) | Qt::AlignTop,
+                         names[c]);
+                p.fillRect(QRect(0, 1390, 7800, 20), Qt::black);
+                y = kFirstHeader;
             } else {
-                p.setFont(heading);
-                p.drawText(QRect(0, 0, 4000, 250), Qt::AlignLeft | Qt::AlignTop, "Carnet de terrain (suite)");
-                p.fillRect(QRect(0, 440, 7800, 20), Qt::black);
-                y = 500;
+                p.setFont(following);
+                text(0, 0, 4000, 300, Qt::AlignLeft | Qt::AlignTop,
+                     last ? "Carnet de terrain (fin)" : "Carnet de terrain (suite)");
+                p.setFont(small);
+                const std::pair<const char*, const QString*> details[] = {
+                    {"Référence :", &reference}, {"Dossier :", &dossier}, {"Opérateur :", &operatorName}};
+                for (int i = 0; i < 3; ++i) {
+                    text(4200, 250 * i, 5400, 250 * i + 220, Qt::AlignLeft | Qt::AlignTop, details[i].first);
+                    text(5400, 250 * i, 7800, 250 * i + 220, Qt::AlignLeft | Qt::AlignVCenter,
+                         *details[i].second);
+                }
+                text(0, 350, 3000, 570, Qt::AlignLeft | Qt::AlignVCenter, date);
+                text(0, 550, 3000, 770, Qt::AlignLeft | Qt::AlignVCenter, page);
+                p.fillRect(QRect(0, 780, 7800, 20), Qt::black);
+                y = kHeader;
             }
             p.setFont(cell);
-            for (; next < rows.size() && y + 230 + 400 <= pageHeight; ++next, y += 230) {
+            for (; next < rows.size() && (last || y + kRow <= height); ++next, y += kRow) {
                 const PeerRow& row = rows[next];
-                for (int c = 0; c < 7; ++c)
-                    p.drawText(QRect(left[c], y, right[c] - left[c], 200),
-                               (c >= 2 && c <= 5 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop,
-                               row.cells[static_cast<std::size_t>(c)]);
+                for (int c = 0; c < 8; ++c)
+                    text(cellLeft[c], y, cellRight[c], y + 200, align(c),
+                         row.cells[static_cast<std::size_t>(c)]);
             }
-            const int footer = pageHeight - 400;
-            p.fillRect(QRect(0, footer + 45, 7800, 10), Qt::black);
-            p.setFont(small);
-            p.drawText(QRect(6000, footer + 100, 800, 250), Qt::AlignRight | Qt::AlignTop, "Page");
-            p.drawText(QRect(6900, footer + 100, 900, 250), Qt::AlignLeft | Qt::AlignTop,
-                       QString::number(pages));
+            if (last) {
+                p.fillRect(QRect(0, y + 40, 7800, 20), Qt::black);
+                text(0, y + 100, 5000, y + 350, Qt::AlignLeft | Qt::AlignTop, "Fin du carnet");
+            }
         }
         p.end();
     }

@@ -1,7 +1,8 @@
 // Saving and opening a site of 100,000 observations and 1,000 stations: the
 // whole archive written through the atomic save, then read back; beside them
 // in the same run, the raw write-and-flush and the raw read of the same
-// bytes, and the read and check of the bytes alone. And filing 100,000
+// bytes (into cold and into warm memory), and the read and check of the
+// bytes alone. And filing 100,000
 // observations one by one into 1,000 stations.
 #include "document/CKestDoc.h"
 #include "document/SiteCheckValue.h"
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -146,27 +148,52 @@ void BM_ReadCheckedSite(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadCheckedSite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The same bytes read into memory (from the page cache, as the opening is),
-// into room made and touched once before: how fast a fresh allocation of
-// the whole size comes depends on what the heap did before, which would make
-// this baseline vary by a factor of three from one run to the next.
-void BM_RawRead(benchmark::State& state) {
+// The same bytes read into memory from the page cache, as the opening reads
+// them, in the two states memory can be in: warm, into room made and
+// touched once before (the steady state of a process that read a site
+// already); cold, into room the process has never touched, mapped afresh
+// for every read and given back outside the timing (the first read, which
+// pays for every page it fills). Taken from the heap, the same read would
+// land in either state depending on what the heap did before it.
+std::size_t ReadInto(const std::string& path, char* room, std::size_t size) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, room + done, size - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return done;
+}
+
+void BM_RawRead(benchmark::State& state, bool cold) {
     const std::string& path = SitePath();
-    std::string bytes = ReadWhole(path);
+    const std::size_t size = std::filesystem::file_size(path);
+    std::string warm = cold ? std::string() : ReadWhole(path);
     for (auto _ : state) {
-        const int fd = ::open(path.c_str(), O_RDONLY);
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
+        char* room = warm.data();
+        if (cold) {
+            state.PauseTiming();
+            void* fresh = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            state.ResumeTiming();
+            if (fresh == MAP_FAILED) {
+                state.SkipWithError("no room");
+                return;
+            }
+            room = static_cast<char*>(fresh);
         }
-        ::close(fd);
-        benchmark::DoNotOptimize(bytes.data());
+        benchmark::DoNotOptimize(ReadInto(path, room, size));
         benchmark::ClobberMemory();
+        if (cold) {
+            state.PauseTiming();
+            ::munmap(room, size);
+            state.ResumeTiming();
+        }
     }
 }
-BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_RawRead, cold, true)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_RawRead, warm, false)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // 100,000 observations filed one by one, as a field-book import does, into
 // a site of 1,000 stations.

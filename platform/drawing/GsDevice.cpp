@@ -408,6 +408,9 @@ struct GsDevice::Batches {
     };
     static constexpr std::uint32_t kNotKept = ~std::uint32_t{0};
     static constexpr std::size_t kOffGrid = ~std::size_t{0};
+    // A range's entry whose chains the range filed, its texts and pictures
+    // left to the calling thread.
+    static constexpr std::uint32_t kTextsOnly = std::uint32_t{1} << 31;
     std::unordered_map<std::uint32_t, std::vector<Chain>> chains;
     // A whole picture's chains' points on the screen, each turned once
     // rather than by each band that its chain crosses, in 64ths of a pixel
@@ -775,27 +778,117 @@ void GsDevice::Batches::WalkInRanges(const GsDevice& device, const std::vector<E
             out.keptList = &drawn, out.keptEdits = edits, out.keptFrom = from, out.keptTo = to;
         }
         out.keptLive = 0;
+        // The entity's layer as the walk knows it; false for one not met
+        // yet, left to the second pass.
+        const auto knowLayer = [&](Handle of) {
+            if (layer && layer->layer == of) return true;
+            const auto at =
+                std::lower_bound(walkedLayers.begin(), walkedLayers.end(), of,
+                                 [](const WalkedLayer& known, Handle h) { return known.layer < h; });
+            if (at == walkedLayers.end() || at->layer != of) {
+                if (out.unknownLayers.empty() || out.unknownLayers.back() != of)
+                    out.unknownLayers.push_back(of);
+                layer = nullptr;
+                return false;
+            }
+            layer = &*at;
+            return true;
+        };
+        // The slot of a colour the batches have, kNoSlot for another.
+        const auto slotOf = [&](std::uint32_t color) {
+            const std::uint32_t rgb =
+                (color & kIndexed) && (color & 0x1FF) == 256 ? layer->rgb : device.Resolve(color, 0);
+            if (rgb != lastRgb) {
+                const auto slot = walkedSlots.find(rgb);
+                lastRgb = rgb;
+                lastKnown = slot != walkedSlots.end();
+                if (lastKnown) lastSlot = slot->second;
+            }
+            return lastKnown ? lastSlot : kNoSlot;
+        };
+        // The rows of a box's corners, a pixel or two about them.
+        const auto rowsOf = [&](const double box[4], double& top, double& bottom) {
+            top = std::numeric_limits<double>::infinity(), bottom = -top;
+            for (const double cx : {box[0], box[2]})
+                for (const double cy : {box[1], box[3]}) {
+                    const double row = rows[0] * cx + rows[1] * cy + rows[2];
+                    top = std::min(top, row - 2), bottom = std::max(bottom, row + 2);
+                }
+            if (!(top <= bottom)) top = 0, bottom = -1; // no number: none
+        };
+        // A chain filed in its colour's slot and the bands its rows
+        // meet; null when it joined the pairs of the chain before it.
+        const auto fileChain = [&](const Point3d* pts, const Cached::Run& run, double top, double bottom,
+                                   std::uint32_t slot) -> Chain* {
+            auto& chains = out.chains[slot];
+            const bool pair = run.kind == Cached::kPolyline && run.count == 2;
+            if (pair && !chains.empty() && chains.back().pairs &&
+                chains.back().points + chains.back().count == pts && chains.back().top == top &&
+                chains.back().bottom == bottom) {
+                chains.back().count += 2;
+                chains.back().kept = chains.back().count;
+                out.points += 2;
+                return nullptr;
+            }
+            // The bands that its rows meet, told as for the lines.
+            if (bottom >= bands.top && top <= bands.lowest) {
+                const int first = static_cast<int>((std::max(top, bands.top) - bands.top) / bands.rows);
+                const int last =
+                    std::min(bands.count - 1,
+                             static_cast<int>((std::min(bottom, bands.lowest) - bands.top) / bands.rows));
+                for (int b = first; b <= last; ++b)
+                    out.filed[static_cast<std::size_t>(b) * colourCount + slot].push_back(
+                        static_cast<std::uint32_t>(chains.size()));
+            }
+            chains.push_back({pts, run.count, run.kind == Cached::kClosed, top, bottom, out.points,
+                              run.radius, run.turn, 1, 0, pair, static_cast<std::uint16_t>(r + 1)});
+            Chain& chain = chains.back();
+            KeepChainPoints(chain, pixelsPerUnit);
+            // Its grid holds only the points its lines join.
+            out.points += chain.kept;
+            return &chain;
+        };
+        // An entity of thin chains alone (a plan's symbol) is filed here
+        // as its chains would be by the calling thread; its texts and
+        // pictures, which must keep their order among the others', are
+        // left to that thread. False: the whole entity is left to it.
+        const auto walkEntity = [&](std::size_t n, const Cached& c) {
+            if (!c.valid || c.viewDependent || !c.hasBox || c.runs.empty()) return false;
+            for (const Cached::Run& run : c.runs)
+                if (run.kind != Cached::kPolyline && run.kind != Cached::kClosed) return false;
+            if (c.box[2] < cull[0] || c.box[0] > cull[2] || c.box[3] < cull[1] || c.box[1] > cull[3])
+                return true;
+            if (!knowLayer(c.layer)) return true;
+            if (c.layer && !layer->shown) return true;
+            if (byHidden && device.m_hidden.count(c.handle)) return true;
+            const int width = c.lineWeight == DbEntity::kLineWeightByLayer
+                                  ? layer->width
+                                  : device.PenPixels(c.lineWeight, 0);
+            if (width > 1 || (byHighlight && device.m_highlighted.count(c.handle))) return false;
+            for (const Cached::Run& run : c.runs)
+                if (slotOf(run.color) == kNoSlot) return false;
+            double top = 0, bottom = 0;
+            rowsOf(c.box, top, bottom);
+            for (const Cached::Run& run : c.runs) {
+                ++out.painted;
+                fileChain(c.points.data() + run.first, run, top, bottom, slotOf(run.color));
+            }
+            if (!c.texts.empty() || !c.pictures.empty())
+                out.deferred.push_back(static_cast<std::uint32_t>(n) | kTextsOnly);
+            return true;
+        };
         for (std::size_t n = from; n < to; ++n) {
             const EntityList::Drawn& d = drawn[n];
             if (d.c) {
-                out.deferred.push_back(static_cast<std::uint32_t>(n));
-                ++out.others;
+                if (!walkEntity(n, *d.c)) {
+                    out.deferred.push_back(static_cast<std::uint32_t>(n));
+                    ++out.others;
+                }
                 continue;
             }
             if (d.box[2] < cull[0] || d.box[0] > cull[2] || d.box[3] < cull[1] || d.box[1] > cull[3])
                 continue;
-            if (!layer || layer->layer != d.layer) {
-                const auto at =
-                    std::lower_bound(walkedLayers.begin(), walkedLayers.end(), d.layer,
-                                     [](const WalkedLayer& known, Handle h) { return known.layer < h; });
-                if (at == walkedLayers.end() || at->layer != d.layer) {
-                    if (out.unknownLayers.empty() || out.unknownLayers.back() != d.layer)
-                        out.unknownLayers.push_back(d.layer);
-                    layer = nullptr;
-                    continue;
-                }
-                layer = &*at;
-            }
+            if (!knowLayer(d.layer)) continue;
             if (d.layer && !layer->shown) continue;
             if (byHidden && device.m_hidden.count(d.handle)) continue;
             // Highlighted and wide lines go to batches of their own.
@@ -806,59 +899,21 @@ void GsDevice::Batches::WalkInRanges(const GsDevice& device, const std::vector<E
                 out.deferred.push_back(static_cast<std::uint32_t>(n));
                 continue;
             }
-            const std::uint32_t color = d.chain ? d.run.color : d.color;
-            const std::uint32_t rgb =
-                (color & kIndexed) && (color & 0x1FF) == 256 ? layer->rgb : device.Resolve(color, 0);
-            if (rgb != lastRgb) {
-                const auto slot = walkedSlots.find(rgb);
-                lastRgb = rgb;
-                lastKnown = slot != walkedSlots.end();
-                if (lastKnown) lastSlot = slot->second;
-            }
-            if (!lastKnown) {
+            const std::uint32_t slot = slotOf(d.chain ? d.run.color : d.color);
+            if (slot == kNoSlot) {
                 out.deferred.push_back(static_cast<std::uint32_t>(n));
                 continue;
             }
             ++out.painted;
             if (!d.chain) {
-                out.lines[lastSlot].emplace_back(screen(d.a), screen(d.b));
+                out.lines[slot].emplace_back(screen(d.a), screen(d.b));
                 continue;
             }
-            // The rows of the box's corners, a pixel or two about them.
-            double top = std::numeric_limits<double>::infinity(), bottom = -top;
-            for (const double cx : {d.box[0], d.box[2]})
-                for (const double cy : {d.box[1], d.box[3]}) {
-                    const double row = rows[0] * cx + rows[1] * cy + rows[2];
-                    top = std::min(top, row - 2), bottom = std::max(bottom, row + 2);
-                }
-            if (!(top <= bottom)) top = 0, bottom = -1; // no number: none
-            auto& chains = out.chains[lastSlot];
-            const bool pair = d.run.kind == Cached::kPolyline && d.run.count == 2;
-            if (pair && !chains.empty() && chains.back().pairs &&
-                chains.back().points + chains.back().count == d.chain && chains.back().top == top &&
-                chains.back().bottom == bottom) {
-                chains.back().count += 2;
-                chains.back().kept = chains.back().count;
-                out.points += 2;
-                continue;
-            }
-            // The bands that its rows meet, told as for the lines.
-            if (bottom >= bands.top && top <= bands.lowest) {
-                const int first = static_cast<int>((std::max(top, bands.top) - bands.top) / bands.rows);
-                const int last =
-                    std::min(bands.count - 1,
-                             static_cast<int>((std::min(bottom, bands.lowest) - bands.top) / bands.rows));
-                for (int b = first; b <= last; ++b)
-                    out.filed[static_cast<std::size_t>(b) * colourCount + lastSlot].push_back(
-                        static_cast<std::uint32_t>(chains.size()));
-            }
-            chains.push_back({d.chain, d.run.count, d.run.kind == Cached::kClosed, top, bottom, out.points,
-                              d.run.radius, d.run.turn, 1, 0, pair, static_cast<std::uint16_t>(r + 1)});
-            Chain& chain = chains.back();
-            KeepChainPoints(chain, pixelsPerUnit);
-            // Its grid holds only the points its lines join.
-            out.points += chain.kept;
-            if (pair) continue;
+            double top = 0, bottom = 0;
+            rowsOf(d.box, top, bottom);
+            Chain* const filed = fileChain(d.chain, d.run, top, bottom, slot);
+            if (!filed || filed->pairs) continue;
+            Chain& chain = *filed;
             const std::size_t e = n - from;
             if (out.keptStride[e] != chain.stride) {
                 out.keptStride[e] = chain.stride;
@@ -1923,6 +1978,12 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         }
         if (run.kind == Cached::kClosed && run.count > 2) out.emplace_back(prev, first);
     };
+    // An entity's texts and pictures, drawn after the lines in its order.
+    auto paintTextsOf = [&](Cached& c) {
+        for (std::size_t i = 0; i < c.texts.size(); ++i)
+            texts.push_back({&c, i, rgbOf(c.textColors[i], c.layer)});
+        if (!c.pictures.empty()) pictures.push_back(&c);
+    };
     auto paintOne = [&](Cached& c) {
         if (!c.valid || (c.viewDependent && std::abs(c.scale - k) > 1e-9 * k)) Generate(c, k, view);
         if (!c.hasBox) return;
@@ -1952,9 +2013,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                 paintChain(run, pts, c.box, rgb, highlighted, width, chainTop, chainBottom);
             }
         }
-        for (std::size_t i = 0; i < c.texts.size(); ++i)
-            texts.push_back({&c, i, rgbOf(c.textColors[i], c.layer)});
-        if (!c.pictures.empty()) pictures.push_back(&c);
+        paintTextsOf(c);
     };
     auto paintDrawnChain = [&](const EntityList::Drawn& d) {
         bool highlighted = false;
@@ -2027,7 +2086,10 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             for (std::size_t r = 0; r < m_batches->walkedRanges; ++r) {
                 painted += m_batches->walked[r].painted;
                 for (const std::uint32_t n : m_batches->walked[r].deferred)
-                    walkOne(n);
+                    if (n & Batches::kTextsOnly)
+                        paintTextsOf(*list.drawn[n & ~Batches::kTextsOnly].c);
+                    else
+                        walkOne(n);
             }
         } else {
             for (std::size_t n = 0; n < count; ++n)

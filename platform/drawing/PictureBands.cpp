@@ -1,5 +1,7 @@
 #include "platform/drawing/PictureBands.h"
 
+#include "platform/system/PoolThreads.h"
+
 #include <QImage>
 
 #include <algorithm>
@@ -24,8 +26,7 @@ thread_local bool t_inBand = false;
 class BandPool {
 public:
     BandPool() {
-        const unsigned cores = std::thread::hardware_concurrency();
-        const int threads = std::clamp(static_cast<int>(cores), 1, kMostThreads);
+        const int threads = std::clamp(PoolThreads(), 1, kMostThreads);
         for (int i = 1; i < threads; ++i)
             m_workers.emplace_back([this] { Work(); });
     }

@@ -182,28 +182,44 @@ bool XPageLine::Draw(XReportDC& dc, int pass) {
     return true;
 }
 
+const std::vector<XPageText::XLaidOutLine>& XPageText::LaidOut(XReportDC& dc, const XFontRecord& font) {
+    // A page header's texts are the same on every page: measured once, in
+    // the font they are drawn in.
+    if (m_layoutValid && m_layoutFont == font && m_layoutText == m_Text) return m_layout;
+    m_layout.clear();
+    const bool lines = m_Orientation == 0 && m_Size >= 1;
+    for (std::string& line : lines ? SplitCrLf(m_Text) : std::vector<std::string>{CrLfToBlanks(m_Text)}) {
+        XLaidOutLine laid{std::move(line)};
+        dc.TextExtent(laid.text, laid.cx, laid.cy);
+        m_layout.push_back(std::move(laid));
+    }
+    m_layoutFont = font;
+    m_layoutText = m_Text;
+    m_layoutValid = true;
+    return m_layout;
+}
+
 bool XPageText::Draw(XReportDC& dc, int pass) {
     if (pass != 0) return false;
     if (m_Text.empty() || (m_bNoPrinted && dc.IsPrinting())) return true;
     const XReportRect r = m_Rect.Normalized();
     dc.SetReportTextColor(m_Color1);
-    dc.SelectReportFont(PageFont(m_Size, m_Rect, m_Face, m_Flag, m_Orientation));
+    const XFontRecord font = PageFont(m_Size, m_Rect, m_Face, m_Flag, m_Orientation);
+    dc.SelectReportFont(font);
     const XTextMetrics tm = dc.Metrics();
+    const std::vector<XLaidOutLine>& laidOut = LaidOut(dc, font);
     int x = r.left;
     int y = r.top - (m_Orientation == 0 ? tm.internalLeading : 0);
     if (m_Orientation == 0 && m_Size >= 1) {
-        for (const std::string& line : SplitCrLf(m_Text)) {
-            if (line.empty() || y >= r.bottom) break;
-            int cx = 0, cy = 0;
-            dc.TextExtent(line, cx, cy);
-            dc.TextOutClipped(AlignedX(r, cx, m_wFormat), y, line, r);
+        for (const XLaidOutLine& line : laidOut) {
+            if (line.text.empty() || y >= r.bottom) break;
+            dc.TextOutClipped(AlignedX(r, line.cx, m_wFormat), y, line.text, r);
             y += tm.height + tm.externalLeading;
         }
         return true;
     }
-    const std::string line = CrLfToBlanks(m_Text);
-    int cx = 0, cy = 0;
-    dc.TextExtent(line, cx, cy);
+    const std::string& line = laidOut.front().text;
+    const int cx = laidOut.front().cx, cy = laidOut.front().cy;
     const int w = cx + 2;
     if (m_Orientation == 0) {
         x = AlignedX(r, cx, m_wFormat);
@@ -261,7 +277,13 @@ bool XPageVar::Draw(XReportDC& dc, int pass) {
     QPainter& p = dc.Painter();
     dc.ApplyTextStyle();
     const std::string& format = m_Format.empty() ? kStandard : m_Format;
-    if (isText && m_Size > 0) {
+    // Most cells hold one line: drawn from the value itself, not a copy.
+    const bool oneLine = isText && m_pValue->m_strText.find("\r\n") == std::string::npos;
+    if (isText && m_Size > 0 && oneLine) {
+        const XFormat* f = dc.ValueFormat(format, 5);
+        if (f && !m_pValue->m_strText.empty() && r.top < r.bottom)
+            f->Draw(p, 5, &m_pValue->m_strText, QRect(r.left, r.top, r.Width(), tm.height));
+    } else if (isText && m_Size > 0) {
         const XFormat* f = dc.ValueFormat(format, 5);
         int y = 0;
         for (const std::string& line : SplitCrLf(m_pValue->m_strText)) {
@@ -270,9 +292,13 @@ bool XPageVar::Draw(XReportDC& dc, int pass) {
             y += tm.height + tm.externalLeading;
         }
     } else if (isText) {
-        const std::string line = CrLfToBlanks(m_pValue->m_strText);
-        if (const XFormat* f = dc.ValueFormat(format, 5))
+        const XFormat* f = dc.ValueFormat(format, 5);
+        if (f && oneLine) {
+            f->Draw(p, 5, &m_pValue->m_strText, QRect(r.left, r.top, r.Width(), r.Height()));
+        } else if (f) {
+            const std::string line = CrLfToBlanks(m_pValue->m_strText);
             f->Draw(p, 5, &line, QRect(r.left, r.top, r.Width(), r.Height()));
+        }
     } else if (const XFormat* f = dc.ValueFormat(format, m_pValue->m_nType)) {
         f->Draw(p, m_pValue->m_nType, m_pValue->Address(), QRect(r.left, r.top, r.Width(), r.Height()));
     }

@@ -269,6 +269,19 @@ public:
 protected:
     void DumpFields(std::ostream& out) const override;
     void TextChanged() override;
+
+private:
+    struct XLaidOutLine {
+        std::string text;
+        int cx = 0, cy = 0;
+    };
+    // The lines drawn and their extents in that font, kept while the text
+    // and the font stay.
+    const std::vector<XLaidOutLine>& LaidOut(XReportDC& dc, const XFontRecord& font);
+    bool m_layoutValid = false;
+    XFontRecord m_layoutFont;
+    std::string m_layoutText;
+    std::vector<XLaidOutLine> m_layout;
 };
 
 class XPageVar : public XPageWriting {

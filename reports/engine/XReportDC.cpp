@@ -38,9 +38,24 @@ XReportDC::~XReportDC() {
 }
 
 void XReportDC::ApplyTextStyle() {
-    if (m_painter.font() != m_font) m_painter.setFont(m_font);
-    if (const QPen pen(ReportColor(m_color)); m_painter.pen() != pen) m_painter.setPen(pen);
+    // A run of cells in one style finds the painter as the last cell left
+    // it: the painter's own font and pen, unchanged, compare by identity,
+    // where comparing fonts by their description and making a pen for
+    // every cell is most of a long report's style work.
+    const bool fontKept = m_styleSet && m_painter.font() == m_styleFont && m_font == m_appliedFont;
+    if (!fontKept) {
+        if (m_painter.font() != m_font) m_painter.setFont(m_font);
+        m_appliedFont = m_font;
+        m_styleFont = m_painter.font();
+    }
+    const bool penKept = m_styleSet && m_painter.pen() == m_stylePen && m_color == m_appliedColor;
+    if (!penKept) {
+        if (const QPen pen(ReportColor(m_color)); m_painter.pen() != pen) m_painter.setPen(pen);
+        m_appliedColor = m_color;
+        m_stylePen = m_painter.pen();
+    }
     if (m_painter.backgroundMode() != Qt::TransparentMode) m_painter.setBackgroundMode(Qt::TransparentMode);
+    m_styleSet = true;
 }
 
 const XFormat* XReportDC::ValueFormat(const std::string& definition, int typeCode) {
@@ -126,7 +141,7 @@ void XReportDC::TextOutClipped(int x, int y, const std::string& text, const XRep
     m_painter.setBackgroundMode(Qt::TransparentMode);
     m_painter.translate(x, y);
     if (m_escapement) m_painter.rotate(-m_escapement / 10.0);
-    m_painter.drawText(0, QFontMetrics(m_font).ascent(), QString::fromStdString(text));
+    m_painter.drawText(0, m_metrics.ascent, QString::fromStdString(text));
     m_painter.restore();
 }
 

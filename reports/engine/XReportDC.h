@@ -113,6 +113,11 @@ private:
     };
     std::vector<XMadeFont> m_fonts;
     std::map<std::pair<std::string, int>, std::unique_ptr<XFormat>> m_formats;
+    // What ApplyTextStyle last set, and the painter's font and pen it left.
+    bool m_styleSet = false;
+    QFont m_appliedFont, m_styleFont;
+    std::uint32_t m_appliedColor = 0;
+    QPen m_stylePen;
     QFont m_painterFont;
     QPen m_painterPen;
     Qt::BGMode m_painterBackground;

@@ -224,7 +224,8 @@ bool XReport::DrawSection(int code, XReportDC& dc, const XReportRect& band, bool
     auto& vars = m_sectionVars[static_cast<std::size_t>(index)];
     const auto& objectVars = m_objectVars[static_cast<std::size_t>(index)];
     if (!band.IsEmpty()) {
-        std::vector<XReportValue> aggregates(s.m_objects.size());
+        // An object's aggregate is bound only while the object draws.
+        XReportValue aggregate;
         for (std::size_t k = 0; k < s.m_objects.size(); ++k) {
             XPageGeneric& object = *s.m_objects[k];
             const int vi = k < objectVars.size() ? objectVars[k] : -1;
@@ -234,8 +235,8 @@ bool XReport::DrawSection(int code, XReportDC& dc, const XReportRect& band, bool
                 XSectionVariable& sv = vars[static_cast<std::size_t>(vi)];
                 const XReportValue* value = nullptr;
                 if (sv.Operateur != kOpNone) {
-                    aggregates[k].SetDouble(sv.ValSynthese);
-                    value = &aggregates[k];
+                    aggregate.SetDouble(sv.ValSynthese);
+                    value = &aggregate;
                 } else if (sv.PVarDet) {
                     if (sv.PVarDet->Name.find('.') == std::string::npos)
                         LookupReportValue(sv.PVarDet->Name, sv.PVarDet->LastValue);

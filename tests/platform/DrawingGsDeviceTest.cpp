@@ -1108,6 +1108,114 @@ TEST_F(GsDeviceTest, ManyEntitiesWalkedOnTheCoresAreWhatOneWalkDraws) {
     expectOneWalks("a circle moved");
 }
 
+// A plan of many symbols, each of lines, a circle and an attribute, walked
+// on the cores is what one walk draws: the symbols' lines and circles filed
+// by the walk's ranges, their attributes in their order among the texts;
+// symbols by layer, hidden, highlighted or wide among them, and lone lines
+// between them.
+TEST_F(GsDeviceTest, ManySymbolsWalkedOnTheCoresAreWhatOneWalkDraws) {
+    kst::test::EnsureApplication();
+    if (BandThreads() < 2) GTEST_SKIP() << "one core: nothing drawn in bands";
+    device.SetOutputRect(0, 0, 400, 360);
+    device.ActiveView().SetView({200, 180, 10}, {200, 180, 0}, {0, 1, 0}, 400, 360);
+    auto space = [&] { return db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite); };
+    ObjectId layer;
+    {
+        auto record = std::make_unique<LayerTableRecord>();
+        record->SetName("ARBRES");
+        record->SetColor(3);
+        layer = db.Open<SymbolTable>(db.LayerTableId(), OpenMode::ForWrite)->Add(std::move(record));
+    }
+    ObjectId block;
+    {
+        auto record = std::make_unique<BlockTableRecord>();
+        record->SetName("ARBRE");
+        block = db.Open<SymbolTable>(db.BlockTableId(), OpenMode::ForWrite)->Add(std::move(record));
+        auto b = block.Open<BlockTableRecord>(OpenMode::ForWrite);
+        for (int i = 0; i < 6; ++i) {
+            const double from = i * M_PI / 3, to = (i + 1) * M_PI / 3;
+            auto line = std::make_unique<DbLine>(Point3d(std::cos(from), std::sin(from), 0),
+                                                 Point3d(std::cos(to), std::sin(to), 0));
+            line->SetDatabaseDefaults(&db);
+            line->SetColorIndex(0);
+            b->AppendEntity(std::move(line));
+        }
+        b->AppendEntity(std::make_unique<DbCircle>(Point3d(0, 0, 0), 0.5));
+    }
+    DbAttributeDefinition definition;
+    definition.SetTag("NUM");
+    definition.SetTextString("7");
+    definition.SetHeight(1.2);
+    definition.SetPosition({1.2, 0.2, 0});
+    std::mt19937 random(31);
+    std::uniform_real_distribution<double> x(-20, 420), y(-20, 380), a(0, 6.3), d(-15, 15);
+    std::vector<ObjectId> ids;
+    for (int i = 0; i < 10000; ++i) {
+        const Point3d at(x(random), y(random), 0);
+        if (i % 10 == 5) {
+            auto line = std::make_unique<DbLine>(at, Point3d(at.x() + d(random), at.y() + d(random), 0));
+            line->SetDatabaseDefaults(&db);
+            line->SetColorIndex(short(1 + i % 7));
+            ids.push_back(space()->AppendEntity(std::move(line)));
+            continue;
+        }
+        auto reference = std::make_unique<DbBlockReference>(at, block);
+        reference->SetDatabaseDefaults(&db);
+        if (i % 9 == 0)
+            reference->SetLayer(layer); // by layer, colour and weight
+        else
+            reference->SetColorIndex(short(1 + i % 7));
+        reference->SetScaleFactors({3, 3, 1});
+        reference->SetRotation(a(random));
+        const Matrix3d placement = reference->BlockTransform();
+        const ObjectId id = space()->AppendEntity(std::move(reference));
+        if (i % 3 != 1) { // some without their attribute
+            auto attribute = std::make_unique<DbAttribute>();
+            attribute->SetDatabaseDefaults(&db);
+            attribute->SetAttributeFromBlock(definition, placement);
+            id.Open<DbBlockReference>(OpenMode::ForWrite)->AppendAttribute(std::move(attribute));
+        }
+        ids.push_back(id);
+    }
+    ids[100].Open<DbEntity>(OpenMode::ForWrite)->SetLineWeight(50);
+    device.SetLineWeightScale(0.05);
+    device.HighlightItem(ids[201].GetHandle(), true);
+    std::set<Handle> hidden;
+    for (std::size_t i = 302; i < ids.size(); i += 50)
+        hidden.insert(ids[i].GetHandle());
+    device.SetHiddenItems(hidden);
+    const auto paint = [&](bool bands) {
+        EXPECT_TRUE(device.SetProperty("DrawInBands", bands));
+        device.InvalidatePicture();
+        return Paint(400, 360);
+    };
+    const auto expectOneWalks = [&](const char* what) {
+        SCOPED_TRACE(what);
+        // The first picture walks the list once; those after it, as long
+        // as no entity changes, share the walk out.
+        const QImage walked = paint(false), banded = paint(true), again = paint(true);
+        int lit = 0, differ = 0, differAgain = 0;
+        for (int py = 0; py < walked.height(); ++py)
+            for (int px = 0; px < walked.width(); ++px) {
+                lit += walked.pixel(px, py) != walked.pixel(0, 0);
+                differ += banded.pixel(px, py) != walked.pixel(px, py);
+                differAgain += again.pixel(px, py) != walked.pixel(px, py);
+            }
+        EXPECT_GT(lit, 20000);
+        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(differAgain, 0);
+    };
+    expectOneWalks("first");
+    device.ActiveView().Zoom(1.3);
+    expectOneWalks("zoomed");
+    const auto trees = [&] { return layer.Open<LayerTableRecord>(OpenMode::ForWrite); };
+    trees()->SetIsOff(true);
+    expectOneWalks("the layer off");
+    trees()->SetIsOff(false);
+    trees()->SetColor(5);
+    expectOneWalks("the layer on in another colour");
+}
+
 // Arcs, circles and symbols as the drawing view shows them, drawn in bands,
 // are what one walk draws: curves of several colours over each other and
 // over lines, across the bands' edges and the picture's, one highlighted and
