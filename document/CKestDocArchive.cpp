@@ -1178,10 +1178,12 @@ bool CKestDoc::OnSaveDocument(const std::string& given) {
             }
     struct Remirror {
         std::vector<XEntity*>& list;
-        ~Remirror() {
+        void Now() {
             for (XEntity* e : list)
                 e->AddToDatabase();
+            list.clear();
         }
+        ~Remirror() { Now(); }
     } remirror{multimedia};
     // The drawing is made before anything is written: one that cannot be
     // made, or written, costs the site nothing. The site is saved alone,
@@ -1258,6 +1260,9 @@ bool CKestDoc::OnSaveDocument(const std::string& given) {
         return false;
     }
     m_linkInstrument.m_nMeasureBusy.store(busy);
+    // Back in the drawing before the site is marked saved: putting them back
+    // marks the drawing changed, which it is not.
+    remirror.Now();
     const bool drawingWritten = withDrawing && drawingFailure.empty();
     if (!drawingFailure.empty()) {
         std::fprintf(stderr, "kestrane: %s: %s\n", companion.c_str(), drawingFailure.c_str());

@@ -18,6 +18,7 @@
 #include "settings/ProgramFolders.h"
 #include "settings/Texts.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -68,6 +69,9 @@ std::unique_ptr<Database> DrawingOfModel(const platform::ifc::Model& model) {
     return db;
 }
 
+// Longer than any model of a site takes to convert.
+constexpr std::chrono::minutes kConverterLimit{5};
+
 // The shapes of the model, from the converter program; throws IfcError
 // with what went wrong.
 platform::ifc::Model ConvertModel(const std::string& converter, const std::string& path) {
@@ -84,12 +88,38 @@ platform::ifc::Model ConvertModel(const std::string& converter, const std::strin
             std::filesystem::remove(file, ignored);
         }
     } removal{shapes};
-    const int status = platform::RunProgram(converter, {path, shapes});
-    if (status == 2)
-        throw platform::ifc::IfcError("le modèle ne peut pas être lu ou ne contient aucun objet à dessiner");
-    if (status != 0)
-        throw platform::ifc::IfcError("le convertisseur IFC s'est arrêté (état " + std::to_string(status) +
-                                      ")");
+    // A model that sends the library round in circles costs the user a
+    // wait, never the program: the converter is stopped at the limit.
+    const platform::ProgramEnd end = platform::RunProgramToEnd(converter, {path, shapes}, kConverterLimit);
+    // What the converter said goes to the log; the user is told in French.
+    if (!end.errors.empty())
+        std::fprintf(stderr, "%s%s", end.errors.c_str(), end.errors.back() == '\n' ? "" : "\n");
+    using How = platform::ProgramEnd::How;
+    switch (end.how) {
+    case How::kNotStarted:
+        throw platform::ifc::IfcError("le convertisseur IFC ne peut pas être lancé");
+    case How::kStopped:
+        throw platform::ifc::IfcError("le convertisseur IFC n'a pas fini en " +
+                                      std::to_string(kConverterLimit.count()) + " minutes et a été arrêté");
+    case How::kSignalled:
+        throw platform::ifc::IfcError("le convertisseur IFC s'est arrêté sur une erreur (signal " +
+                                      std::to_string(end.status) + ")");
+    case How::kExited:
+        break;
+    }
+    switch (end.status) {
+    case 0:
+        break;
+    case 2:
+        throw platform::ifc::IfcError("le modèle ne peut pas être lu par le convertisseur IFC");
+    case 3:
+        throw platform::ifc::IfcError("le convertisseur IFC ne peut pas écrire les formes du modèle");
+    case 4:
+        throw platform::ifc::IfcError("le modèle ne contient aucun objet à dessiner");
+    default:
+        throw platform::ifc::IfcError("le convertisseur IFC s'est arrêté (état " +
+                                      std::to_string(end.status) + ")");
+    }
     const std::optional<std::string> text = platform::ReadFileBytes(shapes);
     if (!text) throw platform::ifc::IfcError("la sortie du convertisseur IFC ne peut pas être lue");
     return platform::ifc::ReadGeometryText(*text);

@@ -534,6 +534,9 @@ void CImplantation::OnChoice(int answer) {
     auto tool = [&](int kind) {
         if (selectTool) selectTool(kToolLocal, kind);
     };
+    // Each of these starts a stake-out of its own: what the last one aimed
+    // at is no target of it. Cancelling keeps it, to be resumed.
+    if (answer >= 4423 && answer <= 4429) ResetTarget();
     switch (answer) {
     case 4423:
         if (postCommand) postCommand(kCmdDesigner);
@@ -731,17 +734,23 @@ void CImplantation::Select() {
     if (!pointDialog || pointDialog(c, &m_nListCursor) != 1) {
         Set(m_cible, -1, -1, -1);
         m_nCible = -1;
+        UpdateRibbonPosition();
         return;
     }
     // The dialog's OK has set the index of the observation chosen, if any.
     m_pCibleObjet = nullptr;
     Set(m_cible, c.x, c.y, c.z);
     if (Mode() != kModeStakeOut) {
+        // The stake-out begins with the point just chosen: the choice's
+        // answer forgets it only for an object it designates at once.
         const std::ptrdiff_t index = m_nCible;
         SetPivot(kst::document::DocumentOptions().m_nTypePivot, {});
         SetMode(kModeStakeOut);
         ShowImplantationChoice();
-        m_nCible = index;
+        if (!m_pCibleObjet) {
+            m_nCible = index;
+            Set(m_cible, c.x, c.y, c.z);
+        }
     }
     if (bringIntoView) bringIntoView(m_cible, 1.0);
     UpdatePositionDisplay(true);

@@ -1,10 +1,13 @@
 #include "platform/system/Processes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -124,6 +127,79 @@ int RunProgramWithin(const std::string& program, const std::vector<std::string>&
     }
     std::thread([pid] { WaitFor(pid); }).detach();
     return kStillRunning;
+}
+
+ProgramEnd RunProgramToEnd(const std::string& program, const std::vector<std::string>& arguments,
+                           std::chrono::milliseconds limit) {
+    constexpr std::size_t kKept = 64 * 1024;
+    ProgramEnd end;
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0) return end;
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDERR_FILENO);
+    pid_t pid = 0;
+    const int failed = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe[1]);
+    if (failed != 0) {
+        ::close(pipe[0]);
+        return end;
+    }
+    // The standard error is read as it comes, so that a program writing
+    // much of it never waits on a full pipe; it closes when the program ends.
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool open = true, stopped = false;
+    while (open) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            stopped = true;
+            break;
+        }
+        pollfd watched{pipe[0], POLLIN, 0};
+        const int ready = ::poll(&watched, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+        if (ready < 0 && errno != EINTR) break;
+        if (ready <= 0) continue;
+        char buffer[4096];
+        const ssize_t got = ::read(pipe[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            open = false;
+            break;
+        }
+        end.errors.append(buffer, static_cast<std::size_t>(got));
+        if (end.errors.size() > kKept) end.errors.erase(0, end.errors.size() - kKept);
+    }
+    ::close(pipe[0]);
+    // A program that closed its standard error may still run: it gets what
+    // is left of the limit.
+    int status = 0;
+    for (;;) {
+        const pid_t done = stopped ? 0 : waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (done < 0 && errno != EINTR) return end;
+        if (stopped || std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            WaitFor(pid);
+            end.how = ProgramEnd::How::kStopped;
+            return end;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (WIFEXITED(status)) {
+        end.how = ProgramEnd::How::kExited;
+        end.status = WEXITSTATUS(status);
+    } else {
+        end.how = ProgramEnd::How::kSignalled;
+        end.status = WIFSIGNALED(status) ? WTERMSIG(status) : -1;
+    }
+    return end;
 }
 
 bool OpenWithAssociatedProgram(const std::string& pathOrUrl) {

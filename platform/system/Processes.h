@@ -39,6 +39,18 @@ int RunProgram(const std::string& program, const std::vector<std::string>& argum
 inline constexpr int kStillRunning = -2;
 int RunProgramWithin(const std::string& program, const std::vector<std::string>& arguments,
                      std::chrono::milliseconds limit);
+// How a program run by RunProgramToEnd ended.
+struct ProgramEnd {
+    enum class How { kExited, kSignalled, kStopped, kNotStarted };
+    How how = How::kNotStarted;
+    int status = -1;    // the exit status, or the signal that ended it
+    std::string errors; // what it wrote on its standard error (the last 64 KiB)
+};
+// Starts the program and waits at most limit for it, keeping what it writes
+// on its standard error. One still running at the limit is killed and
+// collected: nothing of it outlives the call (kStopped).
+ProgramEnd RunProgramToEnd(const std::string& program, const std::vector<std::string>& arguments,
+                           std::chrono::milliseconds limit);
 // Opens a file or an address with the desktop's associated program.
 bool OpenWithAssociatedProgram(const std::string& pathOrUrl);
 

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 
 #include <algorithm>
 #include <map>
@@ -93,7 +94,12 @@ protected:
         bool seen = false;
         AnswerModal<QFileDialog>(
             [&](QFileDialog& dialog) {
-                dialog.selectFile(QString::fromStdString(file.string()));
+                // Typed in its name field, as a user does: a name chosen
+                // with selectFile is not put there once the field has the
+                // focus, which it has from the second opening on.
+                auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+                ASSERT_NE(name, nullptr);
+                name->setText(QString::fromStdString(file.string()));
                 static_cast<QDialog&>(dialog).accept();
             },
             &seen);
@@ -166,7 +172,7 @@ TEST_F(IfcImportEndToEndTest, AWallAndASlabBecomeFacesOnTheLayersOfTheirClasses)
     app.ExitInstance();
 }
 
-TEST_F(IfcImportEndToEndTest, DISABLED_ADamagedModelIsToldAndTheDrawingStaysAsItWas) {
+TEST_F(IfcImportEndToEndTest, ADamagedModelIsToldAndTheDrawingStaysAsItWas) {
     const std::string whole = kWallAndSlab;
     const struct {
         const char* name;
@@ -195,6 +201,48 @@ TEST_F(IfcImportEndToEndTest, DISABLED_ADamagedModelIsToldAndTheDrawingStaysAsIt
         EXPECT_EQ(m_messages[0].rfind("Le fichier IFC " + model.string() + " ne peut pas être lu : ", 0), 0u)
             << m_messages[0];
         EXPECT_NE(m_messages[0].find(c.said), std::string::npos) << m_messages[0];
+        EXPECT_EQ(doc->GetEntityList().GetCount(), entities);
+        EXPECT_EQ(DrawnObjects(*doc), drawn);
+        EXPECT_EQ(doc->FindLayer("IfcWall"), nullptr);
+    }
+    doc->SetModifiedFlag(false);
+    doc->m_bDataModified = false;
+    app.ExitInstance();
+}
+
+// The converter's own failures, from a converter that fails each way: told
+// in French with what happened, and nothing of the model drawn.
+TEST_F(IfcImportEndToEndTest, AConverterThatFailsIsToldAndTheDrawingStaysAsItWas) {
+    const fs::path model = m_dir / "mur-dalle.ifc";
+    std::ofstream(model, std::ios::binary) << kWallAndSlab;
+    const struct {
+        const char* name;
+        const char* script;
+        const char* said;
+    } cases[] = {
+        {"crash", "kill -SEGV $$", "le convertisseur IFC s'est arrêté sur une erreur (signal 11)"},
+        {"refusal", "echo 'Entity #46: unexpected attribute' >&2; exit 2",
+         "le modèle ne peut pas être lu par le convertisseur IFC"},
+        {"half written", "printf 'KESTRANE-IFC 1\\nP\\tIfcWall\\tMur 1\\n' > \"$2\"",
+         "la sortie du convertisseur IFC est incomplète"},
+    };
+    CKestApp app;
+    CKestDoc* doc = OpenOnDrawing(app);
+    ASSERT_NE(doc, nullptr);
+    const std::size_t entities = doc->GetEntityList().GetCount(), drawn = DrawnObjects(*doc);
+    const fs::path converter = m_program / "KestIfc";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(converter);
+        std::ofstream(converter) << "#!/bin/sh\n" << c.script << "\n";
+        fs::permissions(converter, fs::perms::owner_all);
+        m_messages.clear();
+        ASSERT_TRUE(Import(app, model));
+        ASSERT_EQ(m_messages.size(), 1u) << ::testing::PrintToString(m_messages);
+        EXPECT_EQ(
+            m_messages[0].rfind("Le fichier IFC " + model.string() + " ne peut pas être lu : " + c.said, 0),
+            0u)
+            << m_messages[0];
         EXPECT_EQ(doc->GetEntityList().GetCount(), entities);
         EXPECT_EQ(DrawnObjects(*doc), drawn);
         EXPECT_EQ(doc->FindLayer("IfcWall"), nullptr);

@@ -79,7 +79,7 @@ protected:
     }
 };
 
-TEST_P(SiteSaveAsEndToEndTest, DISABLED_TheSiteGoesOnUnderTheNewNameAndTheOldOneStaysAsItWas) {
+TEST_P(SiteSaveAsEndToEndTest, TheSiteGoesOnUnderTheNewNameAndTheOldOneStaysAsItWas) {
     const fs::path office = m_dir / "bureau";
     fs::create_directory(office);
     const fs::path first = office / "Rue.kst";
@@ -104,6 +104,9 @@ TEST_P(SiteSaveAsEndToEndTest, DISABLED_TheSiteGoesOnUnderTheNewNameAndTheOldOne
         app.ExitInstance();
     }
     ASSERT_EQ(lines.size(), 2u);
+    // The backup of that save is the user's; the save under another name
+    // must make none.
+    fs::remove(office / "Rue.sav");
     fs::create_directories(office / "Rue" / "Borne1");
     std::ofstream(office / "Rue" / "Borne1" / "photo.jpg", std::ios::binary) << "JPEG bytes";
     const std::string siteBefore = Bytes(first), drawingBefore = Bytes(office / Drawing("Rue"));

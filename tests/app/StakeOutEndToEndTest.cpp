@@ -8,6 +8,9 @@
 #include "fieldwork/ui/CFieldWorkPart.h"
 #include "tests/app/StakeOutFixture.h"
 #include "tools/CViseeTool.h"
+#include "ui/XPopupMenu.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -34,7 +37,8 @@ TEST_F(StakeOutEndToEndTest, StakingOutPoint12FilesTheTargetAndTheStakedPointWit
 
 // A second stake-out begins with no target: until its point is chosen, the
 // point staked last is neither shown in the ribbon nor aimed at.
-TEST_F(StakeOutEndToEndTest, DISABLED_ASecondStakeOutStartsWithNoPreviousTarget) {
+TEST_F(StakeOutEndToEndTest, ASecondStakeOutStartsWithNoPreviousTarget) {
+    using namespace std::chrono_literals;
     CKestApp app;
     ASSERT_NO_FATAL_FAILURE(StartOnSite(app, "/dwg"));
     CKestDoc* doc = app.GetCurrentDocument();
@@ -45,50 +49,94 @@ TEST_F(StakeOutEndToEndTest, DISABLED_ASecondStakeOutStartsWithNoPreviousTarget)
     ASSERT_NO_FATAL_FAILURE(ConnectAndChoose12(frame, *doc, *work));
     CImplantation& stakeOut = CFieldWorkPart::Of(*doc->GetDwgViewer())->Implantation();
     EXPECT_EQ(stakeOut.m_nCible, doc->GetViseeIndex(stake_out_test::FindPoint(*doc, "12")));
+    // The first stake-out ends.
+    ASSERT_TRUE(Click(frame, 6257));
+    ASSERT_EQ(work->m_nMode, CFieldWork::kModeSurvey);
 
-    // The next stake-out: a point is to be chosen, the user has not yet.
-    bool offered = false;
-    GModalDialog::SetResponder([&offered](GModalDialog& dialog) {
+    // The next one: a point is to be chosen, the user has not yet. What the
+    // view aims at and the ribbon shows while the point dialog is offered.
+    struct Seen {
+        bool offered = false;
+        std::ptrdiff_t index = 0;
+        const XEntity* object = nullptr;
+        std::vector<double> target;
+        std::vector<std::string> edits;
+    } seen;
+    const char* const ids[] = {"34145", "34147", "34149"};
+    GModalDialog::SetResponder([&](GModalDialog& dialog) {
         if (dynamic_cast<CImplantationSwitchExDialog*>(&dialog)) return 4424;
         if (dynamic_cast<CDialogImplantationPoint*>(&dialog)) {
-            offered = true;
+            seen.offered = true;
+            seen.index = stakeOut.m_nCible;
+            seen.object = stakeOut.m_pCibleObjet;
+            seen.target.assign(stakeOut.m_cible, stakeOut.m_cible + 3);
+            for (const char* id : ids) {
+                const auto* edit = frame.Ribbon()->findChild<QLineEdit*>(QString::fromLatin1(id));
+                seen.edits.push_back(edit ? edit->text().toStdString() : std::string("?"));
+            }
             dialog.Press(platform::kIdCancel);
             return dialog.Result();
         }
         return static_cast<int>(platform::kIdCancel);
     });
     ASSERT_TRUE(Click(frame, 6257));
-    using namespace std::chrono_literals;
-    ASSERT_TRUE(kst::test::PumpUntil([&] { return offered; }, 30s)) << "no point was offered";
+    EXPECT_EQ(work->m_nMode, CFieldWork::kModeStakeOut);
+    ASSERT_TRUE(kst::test::PumpUntil([&] { return seen.offered; }, 30s)) << "no point was offered";
+    EXPECT_EQ(seen.index, -1);
+    EXPECT_EQ(seen.object, nullptr);
+    EXPECT_EQ(seen.target, (std::vector<double>{-1, -1, -1}));
+    EXPECT_EQ(seen.edits, (std::vector<std::string>{"-1.000", "-1.000", "-1.000"}));
+    // No point chosen: none is aimed at after the dialog either.
     EXPECT_EQ(stakeOut.m_nCible, -1);
-    EXPECT_EQ(stakeOut.m_pCibleObjet, nullptr);
-    for (double c : stakeOut.m_cible)
-        EXPECT_EQ(c, -1.0);
-    for (const char* id : {"34145", "34147", "34149"}) {
-        const auto* edit = frame.Ribbon()->findChild<QLineEdit*>(QString::fromLatin1(id));
-        ASSERT_NE(edit, nullptr) << id;
-        EXPECT_EQ(edit->text().toStdString(), "-1.000") << id;
-    }
+    for (const char* id : ids)
+        EXPECT_EQ(frame.Ribbon()->findChild<QLineEdit*>(QString::fromLatin1(id))->text().toStdString(),
+                  "-1.000")
+            << id;
     ASSERT_TRUE(Click(frame, 6183));
 }
 
 // "Remplacer" on point 11 asks the connected total station for a measure,
 // and what it measures replaces the point's own once the user agrees;
 // without an instrument it says so and marks nothing.
-TEST_F(StakeOutEndToEndTest, DISABLED_ReplacingAnObservationMeasuresItAgain) {
+TEST_F(StakeOutEndToEndTest, ReplacingAnObservationMeasuresItAgain) {
     using namespace std::chrono_literals;
     CKestApp app;
     ASSERT_NO_FATAL_FAILURE(StartOnSite(app, "/dwg"));
     CKestDoc* doc = app.GetCurrentDocument();
     ASSERT_TRUE(app.OpenViewOfClass(CDwgViewer::kClassName));
     CMainFrame& frame = *app.m_pRuntime->MainFrame();
+    // The window shown, its drawing view is the one the tools work in.
+    frame.show();
+    ASSERT_TRUE(
+        kst::test::PumpUntil([&] { return CDrawTool::GetCurrentView() == doc->GetDwgViewer(); }, 30s));
     CVisee* point = const_cast<CVisee*>(stake_out_test::FindPoint(*doc, "11"));
     ASSERT_NE(point, nullptr);
     auto* tool = dynamic_cast<CViseeTool*>(CDrawTool::FindTool(point->m_nKind));
     ASSERT_NE(tool, nullptr);
+    // The entries of the point's menu, the one named answered.
+    const auto rightClick = [&](const std::string& answer) {
+        std::vector<std::string> entries;
+        XPopupMenu::SetResponder([&](const XPopupMenu& menu) {
+            int chosen = 0;
+            for (const XPopupMenu::Item& item : menu.Items()) {
+                entries.push_back(item.text);
+                if (item.text == answer) chosen = item.command;
+            }
+            return chosen;
+        });
+        tool->SetEdited(point);
+        tool->OnRButtonDown(doc->GetDwgViewer(), 0, XDevicePoint{10, 10});
+        XPopupMenu::SetResponder({});
+        return entries;
+    };
 
+    // Without an instrument the menu has no "Remplacer"; the command, left
+    // from a link since lost, says why it does nothing.
+    const std::vector<std::string> offline = rightClick("Remplacer");
+    EXPECT_EQ(std::count(offline.begin(), offline.end(), "Remplacer"), 0)
+        << ::testing::PrintToString(offline);
     m_messages.clear();
-    tool->m_pEntity = point;
+    tool->SetEdited(point);
     tool->OnCommand(CViseeTool::kCmdRemplacer, 0);
     EXPECT_TRUE(
         Shown("Aucun instrument n'est connecté : la mesure qui devait remplacer ce point ne peut pas être "
@@ -106,9 +154,10 @@ TEST_F(StakeOutEndToEndTest, DISABLED_ReplacingAnObservationMeasuresItAgain) {
         });
     ASSERT_TRUE(Click(frame, 6183));
     ASSERT_TRUE(doc->m_pThreadInstrument);
+    ASSERT_TRUE(kst::test::PumpUntil([&] { return m_setups > 0; }, 30s)) << "no set-up was offered";
     m_answer = platform::kIdYes;
-    tool->m_pEntity = point;
-    tool->OnCommand(CViseeTool::kCmdRemplacer, 0);
+    const std::vector<std::string> online = rightClick("Remplacer");
+    EXPECT_EQ(std::count(online.begin(), online.end(), "Remplacer"), 1) << ::testing::PrintToString(online);
     EXPECT_TRUE(m_instrument->WaitReceived(6, 30s)) << "no measure was asked";
     EXPECT_NE(m_instrument->Received().find("MESURE"), std::string::npos) << m_instrument->Received();
     ASSERT_TRUE(kst::test::PumpUntil([&] { return std::fabs(point->m_dDsp - 24.25) < 1e-9; }, 30s))

@@ -13,6 +13,7 @@
 #include "fieldwork/CFieldWork.h"
 #include "fieldwork/ui/CDialogImplantationPoint.h"
 #include "fieldwork/ui/CDialogImplantationResultat.h"
+#include "fieldwork/ui/CDialogMiseEnStation.h"
 #include "fieldwork/ui/CImplantationSwitchExDialog.h"
 #include "frame/CMainFrame.h"
 #include "instruments/CRecepThreadInfo.h"
@@ -101,6 +102,12 @@ protected:
                 ++m_choices;
                 return 4424;
             }
+            // The set-up a total station's connection offers: station S1
+            // stays as it is.
+            if (dynamic_cast<CDialogMiseEnStation*>(&dialog)) {
+                ++m_setups;
+                return static_cast<int>(platform::kIdCancel);
+            }
             if (auto* point = dynamic_cast<CDialogImplantationPoint*>(&dialog)) {
                 SetDialogItemText(point, CDialogImplantationPoint::kNom, "12");
                 point->Press(CDialogImplantationPoint::kSuivant);
@@ -135,6 +142,8 @@ protected:
         using namespace std::chrono_literals;
         ASSERT_TRUE(Click(frame, 6183));
         ASSERT_TRUE(doc.m_pThreadInstrument);
+        // The set-up comes first, as the user sees it, before stake-out is chosen.
+        ASSERT_TRUE(kst::test::PumpUntil([&] { return m_setups > 0; }, 30s)) << "no set-up was offered";
         ASSERT_TRUE(Click(frame, 6257));
         ASSERT_TRUE(kst::test::PumpUntil([&] { return !m_chosen.empty(); }, 30s)) << "no point was chosen";
         EXPECT_EQ(m_chosen, "12");
@@ -201,6 +210,7 @@ protected:
     std::string m_chosen;
     std::string m_offsets[3];
     int m_choices = 0;
+    int m_setups = 0;
 };
 
 } // namespace stake_out_test

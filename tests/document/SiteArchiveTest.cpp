@@ -664,6 +664,11 @@ TEST_F(SiteArchiveTest, AMultimediaObjectComesBackWithTheSiteAndItsMirrorNeverRe
     XDbMultimedia::RegisterClass();
     {
         CKestDoc doc;
+        // The site being worked on, as in the program: its drawing's changes are its own.
+        XEntityDocument::SetCurrent(&doc);
+        struct NoLongerCurrent {
+            ~NoLongerCurrent() { XEntityDocument::SetCurrent(nullptr); }
+        } current;
         FillSite(doc, 2);
         doc.m_arrVisees[1]->m_dXpt = 10, doc.m_arrVisees[1]->m_dYpt = 20;
         doc.CreateNewSiteDrawing();
@@ -684,6 +689,9 @@ TEST_F(SiteArchiveTest, AMultimediaObjectComesBackWithTheSiteAndItsMirrorNeverRe
         // The mirror is back once the drawing is written.
         ASSERT_FALSE(m->m_idDwg.IsNull());
         EXPECT_NE(dynamic_cast<XDbMultimedia*>(doc.m_pDwgDatabase->Lookup(m->m_idDwg.GetHandle())), nullptr);
+        // Putting it back changes nothing the user has to save.
+        EXPECT_FALSE(doc.IsModified());
+        EXPECT_FALSE(doc.m_bDataModified);
 
         CKestDoc second;
         ASSERT_TRUE(second.ReadSiteFile(path));

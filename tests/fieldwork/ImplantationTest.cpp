@@ -700,6 +700,65 @@ TEST_F(ImplantationTest, TheToggleNeedsALinkAndTheChoiceDialogStartsEachWay) {
     EXPECT_EQ(posted, (std::vector<int>{6257, 34294, 1608}));
 }
 
+TEST_F(ImplantationTest, EachAnswerThatStartsAStakeOutForgetsThePreviousTargetAndCancellingKeepsIt) {
+    std::map<int, std::string> ribbon;
+    impl.setRibbonEdit = [&](int edit, const std::string& text) { ribbon[edit] = text; };
+    CVisee* twelve = AddPoint("12", 1003, 5024, 101.5);
+    auto line = Line(0, 0, 0, 10, 0, 0);
+    const struct {
+        int answer;
+        bool forgets;
+    } cases[] = {{4423, true}, {4430, true}, {4424, true}, {4431, true}, {4425, true}, {4426, true},
+                 {4427, true}, {4428, true}, {4429, true}, {4435, true}, {2, false},   {4447, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        work.m_nMode = 5;
+        impl.m_pCibleObjet = c.answer == 4425 ? line.get() : nullptr;
+        impl.m_nCible = doc.GetViseeIndex(twelve);
+        impl.m_cible[0] = 1003, impl.m_cible[1] = 5024, impl.m_cible[2] = 101.5;
+        ribbon.clear();
+        impl.OnChoice(c.answer);
+        if (c.forgets) {
+            EXPECT_EQ(impl.m_nCible, -1);
+            EXPECT_EQ(impl.m_pCibleObjet, nullptr);
+            EXPECT_EQ(std::vector<double>(impl.m_cible, impl.m_cible + 3), (std::vector<double>{-1, -1, -1}));
+            EXPECT_EQ(ribbon[CImplantation::kEditX], "-1.000");
+            EXPECT_EQ(ribbon[CImplantation::kEditZ], "-1.000");
+        } else {
+            EXPECT_EQ(impl.m_nCible, doc.GetViseeIndex(twelve));
+            EXPECT_EQ(impl.m_cible[2], 101.5);
+            EXPECT_TRUE(ribbon.empty());
+        }
+    }
+}
+
+TEST_F(ImplantationTest, APointChosenBeforeTheChoiceStaysTheTargetWhateverItsAnswer) {
+    std::map<int, std::string> ribbon;
+    impl.setRibbonEdit = [&](int edit, const std::string& text) { ribbon[edit] = text; };
+    CVisee* twelve = AddPoint("12", 1003, 5024, 101.5);
+    for (int answer : {4424, 4423, 4425, 2}) {
+        SCOPED_TRACE(answer);
+        work.m_nMode = 6;
+        impl.pointDialog = [&](XCoord& c, int*) {
+            c = XCoord(1003, 5024, 101.5);
+            impl.m_nCible = doc.GetViseeIndex(twelve);
+            return 1;
+        };
+        impl.choiceDialog = [answer] { return answer; };
+        impl.OnCommand(CImplantation::kCmdSelect);
+        EXPECT_EQ(work.m_nMode, 5);
+        EXPECT_EQ(impl.m_nCible, doc.GetViseeIndex(twelve));
+        EXPECT_EQ(std::vector<double>(impl.m_cible, impl.m_cible + 3),
+                  (std::vector<double>{1003, 5024, 101.5}));
+        EXPECT_EQ(ribbon[CImplantation::kEditY], "5024.000");
+    }
+    // Cancelled, the dialog leaves no target, in the ribbon either.
+    impl.pointDialog = [](XCoord&, int*) { return 2; };
+    impl.OnCommand(CImplantation::kCmdSelect);
+    EXPECT_EQ(impl.m_nCible, -1);
+    EXPECT_EQ(ribbon[CImplantation::kEditY], "-1.000");
+}
+
 TEST_F(ImplantationTest, TheDtmAnswerStakesTheOnlyLayersFirstMeshAtOnce) {
     doc.m_arrLineTypes.Add(std::make_unique<XLineType>("CONTINU"));
     ASSERT_TRUE(doc.AddLayer("MNT"));

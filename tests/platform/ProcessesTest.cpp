@@ -8,6 +8,7 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
@@ -60,6 +61,57 @@ TEST(ProcessesTest, ArgumentsReachTheProgramUnchanged) {
     EXPECT_FALSE(fs::exists(dir / "pwned"));
     EXPECT_EQ(platform::RunProgram("/nonexistent/program", {}), -1);
     EXPECT_EQ(platform::StartProgram("/nonexistent/program", {}), 0);
+}
+
+TEST(ProcessesTest, RunToEndTellsHowTheProgramEndedWithItsStandardError) {
+    using namespace std::chrono_literals;
+    using How = platform::ProgramEnd::How;
+    // Two hundred kilobytes of errors: read as they come, the last ones kept.
+    const std::string flood = "i=0; while [ $i -lt 4000 ]; do echo "
+                              "'..................................................'; i=$((i+1)); done; "
+                              "echo fin >&2; exit 5";
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        How how;
+        int status;
+        std::string errors;
+    } cases[] = {
+        {"exits", {"-c", "echo 'modèle illisible' >&2; exit 2"}, How::kExited, 2, "modèle illisible\n"},
+        {"succeeds", {"-c", "exit 0"}, How::kExited, 0, ""},
+        {"crashes", {"-c", "kill -SEGV $$"}, How::kSignalled, SIGSEGV, ""},
+        {"floods", {"-c", std::string("exec 3>&1 1>&2; ") + flood}, How::kExited, 5, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const platform::ProgramEnd end = platform::RunProgramToEnd("/bin/sh", c.arguments, 60s);
+        EXPECT_EQ(end.how, c.how);
+        EXPECT_EQ(end.status, c.status);
+        if (std::string(c.name) == "floods") {
+            EXPECT_EQ(end.errors.size(), 64u * 1024u);
+            EXPECT_EQ(end.errors.substr(end.errors.size() - 4), "fin\n");
+        } else {
+            EXPECT_EQ(end.errors, c.errors);
+        }
+    }
+    EXPECT_EQ(platform::RunProgramToEnd("/nonexistent/program", {}, 60s).how, How::kNotStarted);
+}
+
+TEST(ProcessesTest, RunToEndStopsAProgramStillRunningAtTheLimitAndLeavesNothingRunning) {
+    using namespace std::chrono_literals;
+    kst::test::TempDir dir;
+    const fs::path pidFile = dir / "pid";
+    // Its standard error closed early, or kept open: stopped either way.
+    for (const char* script : {"echo $$ > \"$1\"; exec sleep 600", "echo $$ > \"$1\"; exec sleep 600 2>&-"}) {
+        SCOPED_TRACE(script);
+        const platform::ProgramEnd end =
+            platform::RunProgramToEnd("/bin/sh", {"-c", script, "sh", pidFile.string()}, 300ms);
+        EXPECT_EQ(end.how, platform::ProgramEnd::How::kStopped);
+        std::ifstream in(pidFile);
+        pid_t pid = 0;
+        ASSERT_TRUE(in >> pid);
+        EXPECT_FALSE(platform::IsProcessAlive(pid)) << "killed and collected";
+    }
 }
 
 TEST(ProcessesTest, AStartedProgramRunsInItsWorkingFolder) {

@@ -3,9 +3,9 @@
 // writes them, placed where the model puts them, in the text the drawing
 // program reads (platform/ifc/IfcGeometry.h).
 //
-// Exit status: 0 written, 1 wrong arguments, 2 the model could not be read
-// or holds no product, 3 the shapes file could not be written. What went
-// wrong goes to the standard error.
+// Exit status: 0 written, 1 wrong arguments, 2 the model could not be read,
+// 3 the shapes file could not be written, 4 the model holds no product with
+// a shape. What went wrong goes to the standard error.
 #include "platform/ifc/IfcGeometry.h"
 
 #include <ifcpp/geometry/Carve/GeometryConverter.h>
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
     }
     if (model.products.empty()) {
         std::fprintf(stderr, "KestIfc: %s: aucun objet à dessiner\n", argv[1]);
-        return 2;
+        return 4;
     }
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     out << platform::ifc::WriteGeometryText(model);
