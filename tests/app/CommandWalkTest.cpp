@@ -559,6 +559,9 @@ bool StillSilent(std::uint32_t id, const std::string& viewClass) {
         {57642, "CDwgViewer"},
         {57642, "CDgnViewer"},
         {4240, "CDwgViewer"},
+        // The DGN view's "Rafraîchir" redraws the picture it had: its line
+        // is the DGN view's own, posted again after other commands.
+        {32851, "CDgnViewer"},
         // The results pad's commands on an empty pad.
         {1644, "CPadView"},
         {57634, "CPadView"},
