@@ -4,9 +4,12 @@
 #include "platform/text/Text.h"
 #include "ui/controls/VexaBitmap.h"
 
+#include <QApplication>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QToolButton>
 
 CInfoDialog::CInfoDialog(QWidget* frame) : GDialog(kTemplateId, frame), m_pFrame(frame) {
     // A tool window of the frame: it never takes the focus from the view.
@@ -26,7 +29,47 @@ bool CInfoDialog::OnInitDialog() {
     // The information picture of the message boxes: the template names none.
     if (auto* picture = dynamic_cast<VexaBitmap*>(GetDlgItem(kPictureId)))
         picture->SetPicture(kInformationPicture);
+    auto* close = new QToolButton(this);
+    close->setText(QStringLiteral("\u00D7"));
+    close->setToolTip(QStringLiteral("Fermer"));
+    close->setAutoRaise(true);
+    close->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(close, &QToolButton::clicked, this, [this] { Hide(); });
+    m_pClose = close;
+    PlaceCloseButton();
     return true;
+}
+
+void CInfoDialog::PlaceCloseButton() {
+    if (!m_pClose) return;
+    const QSize s = m_pClose->sizeHint();
+    m_pClose->setGeometry(width() - s.width() - 2, 2, s.width(), s.height());
+    m_pClose->raise();
+}
+
+void CInfoDialog::resizeEvent(QResizeEvent* event) {
+    GDialog::resizeEvent(event);
+    PlaceCloseButton();
+}
+
+void CInfoDialog::showEvent(QShowEvent* event) {
+    GDialog::showEvent(event);
+    qApp->installEventFilter(this);
+}
+
+void CInfoDialog::hideEvent(QHideEvent* event) {
+    qApp->removeEventFilter(this);
+    GDialog::hideEvent(event);
+}
+
+bool CInfoDialog::eventFilter(QObject* watched, QEvent* event) {
+    // Escape closes the popup first; the next one goes where it went before.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        isVisible()) {
+        Hide();
+        return true;
+    }
+    return GDialog::eventFilter(watched, event);
 }
 
 QString CInfoDialog::Text() const {

@@ -1,13 +1,16 @@
 // The information popup: a borderless window at the top of the screen that
 // shows one short message in large type for a few seconds (the result of a
-// measurement, a connection state, a worker thread's status text). A click
-// closes it at once; a new message replaces the text and starts the time
-// again. The last text stays for "Dernière information".
+// measurement, a connection state, a worker thread's status text). A click,
+// its close button or Escape (whichever window has the keys) closes it at
+// once; a new message replaces the text and starts the time again. The last
+// text stays for "Dernière information".
 #pragma once
 
 #include "ui/GDialog.h"
 
 #include <QTimer>
+
+class QAbstractButton;
 
 class CInfoDialog : public GDialog {
 public:
@@ -30,13 +33,24 @@ public:
     QString Text() const;
     bool IsTimerRunning() const { return m_timer.isActive(); }
     int TimerInterval() const { return m_timer.interval(); }
+    // The button in its top right corner that closes it.
+    QAbstractButton* CloseButton() const { return m_pClose; }
+    void Hide();
 
 protected:
     bool OnInitDialog() override;
     void mousePressEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // The popup never takes the focus: Escape is caught on its way to any
+    // window while it shows.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Hide();
+    void PlaceCloseButton();
+
+    QAbstractButton* m_pClose = nullptr;
 
     QWidget* m_pFrame;
     QTimer m_timer;

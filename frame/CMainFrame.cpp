@@ -41,6 +41,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -457,6 +458,10 @@ bool CMainFrame::OnCommand(std::uint32_t wParam, QWidget*) {
         return true;
     case 57603:
         if (m_onFileSave) m_onFileSave();
+        // A save that failed said so in its box and left the site modified.
+        if (const CKestDoc* doc = CurrentDocument(); doc && !doc->IsModified() && !doc->GetPathName().empty())
+            SetPaneText(0, FillText(Text(79776).toStdString(),
+                                    {std::filesystem::path(doc->GetPathName()).filename().string()}));
         return true;
     case 57604:
         if (m_onFileSaveAs) m_onFileSaveAs();
@@ -482,6 +487,7 @@ bool CMainFrame::OnCommand(std::uint32_t wParam, QWidget*) {
         LockPanes(o.m_bVerouiller != 0);
         WriteKeyOptions(o);
         UpdateCommandStates();
+        SetPaneText(0, Text(o.m_bVerouiller ? 79762 : 79763).toStdString());
         return true;
     }
     case 34305:
@@ -493,6 +499,7 @@ bool CMainFrame::OnCommand(std::uint32_t wParam, QWidget*) {
         return true;
     case 6803:
         SaveStateForView(nullptr);
+        SetPaneText(0, Text(79761).toStdString());
         return true;
     case 33093:
         toggle(m_pProprietes);

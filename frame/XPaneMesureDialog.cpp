@@ -3,6 +3,10 @@
 #include "platform/gui/Dialog.h"
 
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QScreen>
+#include <QStyle>
 
 XPaneMesureDialog::XPaneMesureDialog(QWidget* parent) : XPaneDialog(kTemplateId, parent) {
     setObjectName(QStringLiteral("pane%1").arg(kWindowId));
@@ -51,8 +55,40 @@ XPaneMesureDialog::Layout XPaneMesureDialog::ComputeLayout(int W, int H) {
     return l;
 }
 
+void XPaneMesureDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && isFloating() && (features() & QDockWidget::DockWidgetClosable)) {
+        hide();
+        event->accept();
+        return;
+    }
+    XPaneDialog::keyPressEvent(event);
+}
+
 void XPaneMesureDialog::FloatPane(const QRect& rect) {
     Float(rect);
+    m_bPlaced = !rect.isEmpty();
+}
+
+void XPaneMesureDialog::showEvent(QShowEvent* event) {
+    XPaneDialog::showEvent(event);
+    QWidget* frame = parentWidget() ? parentWidget()->window() : nullptr;
+    if (m_bPlaced || !isFloating() || !frame) return;
+    m_bPlaced = true;
+    // At the right of the main window's working area, below its ribbon: a
+    // window manager's title bar above it stays on the screen.
+    QWidget* area = nullptr;
+    if (auto* main = qobject_cast<QMainWindow*>(frame)) area = main->centralWidget();
+    const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const QRect work = area ? QRect(area->mapToGlobal(QPoint(0, 0)), area->size()) : frame->geometry();
+    QRect r(QPoint(0, 0), size());
+    r.moveTopRight(QPoint(work.right() - 16, work.top() + title + 8));
+    if (const QScreen* screen = frame->screen()) {
+        const QRect free = screen->availableGeometry().adjusted(0, title, 0, 0);
+        if (r.right() > free.right()) r.moveRight(free.right());
+        if (r.left() < free.left()) r.moveLeft(free.left());
+        if (r.top() < free.top()) r.moveTop(free.top());
+    }
+    move(r.topLeft());
 }
 
 void XPaneMesureDialog::ArrangeButtons() {

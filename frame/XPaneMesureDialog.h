@@ -28,7 +28,9 @@ public:
         std::array<QRect, 5> buttons;
     };
     static Layout ComputeLayout(int w, int h);
-    // Floats at the rectangle; an empty one gives the template's size + 6.
+    // Floats at the rectangle; an empty one gives the template's size + 6,
+    // placed at its first show inside the main window's working area, its
+    // title bar on the screen and the ribbon's application button free.
     void FloatPane(const QRect& rect);
     // Lays the buttons out for the pane's present size.
     void ArrangeButtons();
@@ -36,7 +38,11 @@ public:
 protected:
     // The buttons follow every size of the pane's content.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape closes the pane floated on its own, as its close button does.
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool m_bArranging = false;
+    bool m_bPlaced = false;
 };

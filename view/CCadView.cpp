@@ -450,7 +450,11 @@ void CCadView::UpdateCaret() {
 
 void CCadView::DeleteSelection(unsigned, unsigned, unsigned) {
     constexpr std::int16_t kSight = 13, kStation = 14;
-    if (!m_pDocument || m_pDocument->GetSelection().GetCount() == 0) return;
+    if (!m_pDocument) return;
+    if (m_pDocument->GetSelection().GetCount() == 0) {
+        if (XAppServices* app = GetAppServices()) app->SetStatusText(::GetString(79773));
+        return;
+    }
     if (!m_pWindow || !m_pWindow->AskYesNo(::GetString(54197))) return;
     // RemoveEntity erases the entity's drawing objects too.
     while (m_pDocument->GetSelection().GetCount() > 0) {
@@ -580,14 +584,14 @@ CDrawTool* RibbonCommandTool(const XCadDoc* doc) {
 }
 
 // The current tool's ribbon category, as the tool that gets it answers it.
-const XCommandTable
-    kToolCommands(CCadView::kCommandScope, XCommandTable::kView, {},
-                  {{CDrawTool::kRibbonCommandBase + 1, CDrawTool::kRibbonCommandBase + 255}},
-                  [](std::uint32_t id) {
-                      const CDrawTool* tool = RibbonCommandTool(CDrawTool::GetCurrentDocument());
-                      const int index = static_cast<int>(id) - CDrawTool::kRibbonCommandBase;
-                      return tool && tool->AnswersIndex(index) && !tool->HasDeclined(index);
-                  });
+const XCommandTable kToolCommands(CCadView::kCommandScope, XCommandTable::kView, {},
+                                  {{CDrawTool::kRibbonCommandBase + 1, CDrawTool::kRibbonCommandBase + 255}},
+                                  [](std::uint32_t id) {
+                                      const CDrawTool* tool =
+                                          RibbonCommandTool(CDrawTool::GetCurrentDocument());
+                                      const int index = static_cast<int>(id) - CDrawTool::kRibbonCommandBase;
+                                      return tool && tool->AnswersIndex(index) && !tool->HasDeclined(index);
+                                  });
 
 } // namespace
 

@@ -103,7 +103,8 @@ bool CCadView::OnBulkEditCommand(int command) {
     case kCmdTranslateAltitudes: {
         std::string layer;
         double translation = 0;
-        if (!doc || !m_optionDialogs.altitudeShift || !m_optionDialogs.altitudeShift(layer, translation)) break;
+        if (!doc || !m_optionDialogs.altitudeShift || !m_optionDialogs.altitudeShift(layer, translation))
+            break;
         TranslateAltitudes(*doc, layer, translation);
         // Repainted even when no text moved.
         Invalidate(true);
@@ -128,13 +129,15 @@ bool CCadView::OnBulkEditCommand(int command) {
         // The dialog gives the search layers, then the exclusion layer last.
         std::vector<std::string> layers;
         std::int32_t percent = 20;
-        if (!doc || !m_optionDialogs.textOverlap || !m_optionDialogs.textOverlap(layers, percent) || layers.size() < 2)
+        if (!doc || !m_optionDialogs.textOverlap || !m_optionDialogs.textOverlap(layers, percent) ||
+            layers.size() < 2)
             break;
         const std::string exclusion = layers.back();
         layers.pop_back();
         Deselect(nullptr, false);
         const CKestDoc::TextOverlapCount count = doc->SeparateOverlappingTexts(layers, exclusion, percent);
-        Message(doc, platform::text::Format(::GetString(54221).c_str(), count.moved, count.setAside), kInformation);
+        Message(doc, platform::text::Format(::GetString(54221).c_str(), count.moved, count.setAside),
+                kInformation);
         Invalidate(true);
         UpdateWindow();
         break;
@@ -158,6 +161,8 @@ bool CCadView::OnBulkEditCommand(int command) {
         on = on ? 0 : 1;
         if (on) doc->RebuildPolygonalSegments();
         doc->UpdateAllViews(nullptr, kHintDisplay);
+        // A site without legs between its stations looks the same either way.
+        app->SetStatusText(::GetString(on ? 79774 : 79775));
         break;
     }
     case kCmdLabelSetup:

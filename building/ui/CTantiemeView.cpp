@@ -56,7 +56,8 @@ public:
         }
     }
     void RemoveRow(std::size_t index) override {
-        if (index < GetCount()) m_table->m_arrElements.erase(m_table->m_arrElements.begin() + std::ptrdiff_t(index));
+        if (index < GetCount())
+            m_table->m_arrElements.erase(m_table->m_arrElements.begin() + std::ptrdiff_t(index));
     }
     void MoveRow(std::size_t, std::size_t) override {
         // A move of rows inside the window changes nothing: the regroup
@@ -138,6 +139,23 @@ CTantiemeView::~CTantiemeView() {
     SetArray(nullptr);
 }
 
+std::string CTantiemeView::PasteFormat() const {
+    return CKestSrvrItem::FormatName(CKestSrvrItem::Tantieme);
+}
+
+bool CTantiemeView::IsCommandEnabled(std::uint32_t id) const {
+    switch (id) {
+    case 6455: // the last table stays
+        return m_pTable && m_pKestDoc && m_pKestDoc->m_arrTantiemes.GetCount() > 1;
+    case 6446:
+    case 6449:
+    case 6450:
+        return m_pTable && !m_pTable->m_arrElements.empty();
+    default:
+        return KestArrayView::IsCommandEnabled(id);
+    }
+}
+
 std::vector<std::string> CTantiemeView::CommandScopes() const {
     return {kScope, KestArrayView::kCommandScope, KestArrayView::kPrintScope};
 }
@@ -161,6 +179,7 @@ void CTantiemeView::OnInitialUpdate() {
     }
     if (GetArray() != m_pTableRows.get()) SetArray(m_pTableRows.get());
     KestArrayView::OnInitialUpdate();
+    FitColumnsToContent();
     FillTableCombo();
 }
 
@@ -169,6 +188,7 @@ void CTantiemeView::SelectTable(int index) {
     m_pTable = m_pKestDoc->m_arrTantiemes[index];
     SetArray(m_pTableRows.get());
     RefreshRows();
+    FitColumnsToContent();
 }
 
 void CTantiemeView::RefreshRows() {
@@ -327,7 +347,9 @@ std::string CTantiemeView::GetDragBytes(int record) {
     // among them; what it carries is a copy.
     std::vector<int> records = GetSelectedRecords();
     if (std::find(records.begin(), records.end(), record) == records.end()) records = {record};
-    std::erase_if(records, [this](int r) { return !m_pTable || r < 0 || std::size_t(r) >= m_pTable->m_arrElements.size(); });
+    std::erase_if(records, [this](int r) {
+        return !m_pTable || r < 0 || std::size_t(r) >= m_pTable->m_arrElements.size();
+    });
     return records.empty() ? std::string() : SelectedRowsData(records);
 }
 
@@ -353,7 +375,8 @@ void CTantiemeView::FillTableCombo() {
     // that last filled it hears its choices.
     static QMetaObject::Connection chosen;
     QObject::disconnect(chosen);
-    chosen = QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this](int) { OnTableCombo(); });
+    chosen = QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), this,
+                              [this](int) { OnTableCombo(); });
     const QSignalBlocker quiet(combo);
     combo->clear();
     int current = 0;
@@ -469,6 +492,10 @@ bool CTantiemeView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
 
 bool CTantiemeView::OnCommand(std::uint32_t wParam, QWidget* sender) {
     const std::uint32_t id = platform::CommandId(wParam);
+    if (kTantiemeCommands.Holds(id) && !IsCommandEnabled(id)) {
+        if (!XCommandRegistry::IsProbing()) platform::Beep();
+        return true;
+    }
     const XCommandTake take = kTantiemeCommands.Take(id);
     if (take == XCommandTake::kProbe) return true;
     if (take != XCommandTake::kRun) return KestArrayView::OnCommand(wParam, sender);

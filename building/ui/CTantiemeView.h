@@ -70,6 +70,10 @@ public:
     std::string GetDragBytes(int record) override;
     bool DropRows(platform::Archive& archive) override;
     std::vector<std::string> CommandScopes() const override;
+    // Deleting a table needs another one; grouping, computing and deleting rows
+    // need a row.
+    bool IsCommandEnabled(std::uint32_t id) const override;
+    std::string PasteFormat() const override;
 
 private:
     void BuildColumns();

@@ -159,7 +159,8 @@ public:
     // Puts the layout's plot-style table into the print palette when the
     // layout plots with styles; a table that cannot be read is named in a
     // message and leaves the palette as it was (false).
-    bool LoadPlotStyles(const platform::drawing::PlotSettings& plot, platform::drawing::GsDevice::Palette& palette);
+    bool LoadPlotStyles(const platform::drawing::PlotSettings& plot,
+                        platform::drawing::GsDevice::Palette& palette);
     std::function<void(bool preview)> m_print;
     platform::drawing::GsDevice* GetPrintDevice() const { return m_pPrintDevice.get(); }
 
@@ -352,6 +353,8 @@ private:
     bool RunCommand(int command);
     void CompleteEntry(const std::string& entry);
     void ShowCommandLine();
+    // The command line back to its idle prompt once a command is done.
+    void ShowIdlePrompt();
     void AfterEntryChange();
     bool AcceptClickedPoint(platform::drawing::Point3d& point);
     void IdleClick(unsigned flags, XDevicePoint p, std::int64_t pressMs, std::int64_t releaseMs);

@@ -139,6 +139,8 @@ bool CDwgViewer::RunCommand(int id) {
         RunCommandText("zoom f ", true);
         SyncViewportFromView(true);
         StoreExtents();
+        // The corners asked, the line no longer asks for one.
+        ShowIdlePrompt();
         if (!(noted & CKestDoc::kSnapOff)) {
             doc.m_nSnapMode &= static_cast<std::uint16_t>(~CKestDoc::kSnapOff);
             doc.UpdateAllViews(nullptr, 39);
@@ -173,6 +175,7 @@ bool CDwgViewer::RunCommand(int id) {
         return true;
     case 32851:
         Regenerate();
+        PutString(::GetString(79770));
         return true;
     case 6197:
         m_bNumptVisee = !m_bNumptVisee;
@@ -394,16 +397,20 @@ void CDwgViewer::ZoomExtentsOrBlocks() {
 
 void CDwgViewer::SetRenderMode(int command) {
     const int mode = command - 34705;
-    if (mode < 0 || mode > 6 || mode == m_nRenderMode) return;
-    // Our screen device draws wireframes only (2D and 3D); the shaded and
-    // hidden-line modes are refused and the views keep theirs.
-    if (mode > 1) {
-        ShowMessage(::GetString(25159), kMessageInformation);
-        return;
+    if (mode < 0 || mode > 6) return;
+    if (mode != m_nRenderMode) {
+        // Our screen device draws wireframes only (2D and 3D); the shaded and
+        // hidden-line modes are refused and the views keep theirs.
+        if (mode > 1) {
+            ShowMessage(::GetString(25159), kMessageInformation);
+            return;
+        }
+        m_nRenderMode = mode;
+        if (m_pDevice) m_pDevice->SetPlanOnly(mode == 0);
+        OnCommand(32851);
     }
-    m_nRenderMode = mode;
-    if (m_pDevice) m_pDevice->SetPlanOnly(mode == 0);
-    OnCommand(32851);
+    // A flat drawing looks the same in both wireframes: the line says which.
+    if (mode <= 1) PutString(::GetString(mode == 0 ? 79771 : 79772));
 }
 
 int CDwgViewer::CommandCheck(int command) const {

@@ -198,6 +198,14 @@ void CDwgViewer::AfterEntryChange() {
     ShowCommandLine();
 }
 
+void CDwgViewer::ShowIdlePrompt() {
+    if (m_nInputMode != kModeIdle || m_nCommandDepth > 0) return;
+    m_strPrompt = "Commande : ";
+    m_strCommandLine = m_strPrompt;
+    m_commandWnd.SetPrompt(m_strPrompt);
+    m_commandWnd.SetInput(std::string());
+}
+
 void CDwgViewer::ShowCommandLine() {
     if (m_strPrompt.empty()) {
         m_strPrompt = "Commande : ";

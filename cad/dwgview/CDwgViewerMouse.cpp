@@ -406,7 +406,11 @@ void CDwgViewer::SelectEntity(XEntity* entity, bool add, const double pick[3], i
 }
 
 void CDwgViewer::DeleteSelection(unsigned, unsigned, unsigned) {
-    if (!m_pDocument || m_pDocument->GetSelection().GetCount() == 0) return;
+    if (!m_pDocument) return;
+    if (m_pDocument->GetSelection().GetCount() == 0) {
+        if (XAppServices* app = GetAppServices()) app->SetStatusText(::GetString(79773));
+        return;
+    }
     if (!m_pWindow || !m_pWindow->AskYesNo(::GetString(54197))) return;
     constexpr std::int16_t kVertex = 12, kSight = 13, kStation = 14, kProfile = 16;
     std::vector<XEntity*> work;

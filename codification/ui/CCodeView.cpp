@@ -79,7 +79,8 @@ private:
 // A picker's own list of the codification's codes, bound as the table's rows.
 class CCodeView::ListRows : public XPointerRows<CCode> {
 public:
-    ListRows(std::vector<CCode*>& codes, CCodeView& view) : XPointerRows(codes), m_codes(codes), m_view(view) {}
+    ListRows(std::vector<CCode*>& codes, CCodeView& view)
+        : XPointerRows(codes), m_codes(codes), m_view(view) {}
     bool SelectRowObject(XDico& dico, const std::string& category, std::size_t index) override {
         if (!XPointerRows::SelectRowObject(dico, category, index)) return false;
         m_view.BindRow(dico, m_codes[index]);
@@ -153,6 +154,7 @@ int CCodeView::DefineColumns() {
 void CCodeView::OnInitialUpdate() {
     SetArray(m_pListRows ? static_cast<XRowArray*>(m_pListRows.get()) : m_pDocRows.get());
     KestArrayView::OnInitialUpdate();
+    FitColumnsToContent();
 }
 
 void CCodeView::OnUpdate(const void*, int hint, const void*) {

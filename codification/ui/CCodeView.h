@@ -78,6 +78,7 @@ public:
     static constexpr const char* kCodeScope = "CCodeView";
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
     std::vector<std::string> CommandScopes() const override;
+    std::string PasteFormat() const override { return m_strClipboardFormat; }
     bool IsCommandEnabled(std::uint32_t id) const override;
     void RunCommand(std::uint32_t id);
     // The row menu, in its order; the commands of its own items are

@@ -152,8 +152,13 @@ bool CCodeView::IsCommandEnabled(std::uint32_t id) const {
         return m_pKestDoc->m_nCodificationState != 0;
     case kSaveAs:
         return m_pKestDoc->m_nCodificationState != 0 || m_pKestDoc->m_bCodificationModified;
+    // What acts on the chosen codes needs a code.
+    case kDelete:
+    case kProperties:
+    case kRenameCode:
+        return m_pRows && m_pRows->GetCount() > 0;
     default:
-        return true;
+        return KestArrayView::IsCommandEnabled(id);
     }
 }
 

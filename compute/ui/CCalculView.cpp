@@ -11,6 +11,7 @@
 #include "platform/gui/Commands.h"
 #include "reports/ui/CImpressionDonneesDialog.h"
 #include "settings/Texts.h"
+#include "settings/XCommandRegistry.h"
 #include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
 #include "ui/XMessageBox.h"
@@ -414,7 +415,26 @@ std::vector<std::string> CCalculView::CommandScopes() const {
     return {kCommandScope, KestArrayView::kCommandScope};
 }
 
+std::string CCalculView::PasteFormat() const {
+    return FormatName().toStdString();
+}
+
+bool CCalculView::IsCommandEnabled(std::uint32_t id) const {
+    switch (id) {
+    case kSupprimerFormule:
+    case kExecuterFormule:
+        return m_pKestDoc && m_pKestDoc->m_arrCalculs.GetCount() > 0;
+    default:
+        return KestArrayView::IsCommandEnabled(id);
+    }
+}
+
 bool CCalculView::OnCommand(std::uint32_t wParam, QWidget* sender) {
+    if (const std::uint32_t id = platform::CommandId(wParam);
+        kCalculCommands.Holds(id) && !IsCommandEnabled(id)) {
+        if (!XCommandRegistry::IsProbing()) platform::Beep();
+        return true;
+    }
     switch (kCalculCommands.Take(platform::CommandId(wParam))) {
     case XCommandTake::kPass:
         return KestArrayView::OnCommand(wParam, sender);
@@ -442,6 +462,7 @@ bool CCalculView::OnCommand(std::uint32_t wParam, QWidget* sender) {
     case kCalculerVisees:
         if (m_pKestDoc) m_pKestDoc->CalculVisees();
         update();
+        if (XAppServices* app = GetAppServices()) app->SetStatusText(GetString(79768));
         return true;
     case kReinitialiserCarnet:
         OnReinitialiserCarnet();

@@ -51,6 +51,9 @@ public:
 
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
     std::vector<std::string> CommandScopes() const override;
+    // Deleting and running a formula need a formula.
+    bool IsCommandEnabled(std::uint32_t id) const override;
+    std::string PasteFormat() const override;
     static constexpr const char* kCommandScope = "CCalculView";
     void OnInitialUpdate() override;
     bool InsertRowAt(int index) override;

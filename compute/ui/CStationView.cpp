@@ -16,6 +16,7 @@
 #include "reports/ui/ReportCommands.h"
 #include "settings/InstrumentSections.h"
 #include "settings/Texts.h"
+#include "settings/XCommandRegistry.h"
 #include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
 #include "ui/XMessageBox.h"
@@ -170,6 +171,7 @@ void CStationView::AttachToDocument(QWidget* control, const CStationDocument* do
 void CStationView::OnInitialUpdate() {
     if (m_pStationRows && GetArray() != m_pStationRows.get()) SetArray(m_pStationRows.get());
     KestArrayView::OnInitialUpdate();
+    FitColumnsToContent();
 }
 
 void CStationView::RedrawAll() {
@@ -604,7 +606,17 @@ std::vector<std::string> CStationView::CommandScopes() const {
     return {kCommandScope, KestArrayView::kCommandScope};
 }
 
+bool CStationView::IsCommandEnabled(std::uint32_t id) const {
+    if (id == kRechercheSuivant) return !SearchText().empty();
+    return KestArrayView::IsCommandEnabled(id);
+}
+
 bool CStationView::OnCommand(std::uint32_t wParam, QWidget* sender) {
+    if (const std::uint32_t id = platform::CommandId(wParam);
+        kStationCommands.Holds(id) && !IsCommandEnabled(id)) {
+        if (!XCommandRegistry::IsProbing()) platform::Beep();
+        return true;
+    }
     switch (kStationCommands.Take(platform::CommandId(wParam))) {
     case XCommandTake::kPass:
         return KestArrayView::OnCommand(wParam, sender);
@@ -613,7 +625,14 @@ bool CStationView::OnCommand(std::uint32_t wParam, QWidget* sender) {
     case XCommandTake::kRun:
         break;
     }
-    switch (static_cast<int>(platform::CommandId(wParam))) {
+    const int id = static_cast<int>(platform::CommandId(wParam));
+    // What acts on the chosen stations says so when none is chosen.
+    if ((id == kConnaissances || id == kCalculLatLon || id == kExporterBase) &&
+        GetSelectedStations().empty()) {
+        XMessageBox(kMbIconInformation, "%s", GetString(79769).c_str());
+        return true;
+    }
+    switch (id) {
     case kAjouterStation:
         InsertRowAfterCurrent();
         RedrawAll();

@@ -95,6 +95,9 @@ public:
     // Commands.
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
     std::vector<std::string> CommandScopes() const override;
+    std::string PasteFormat() const override { return m_strClipboardFormat; }
+    // "Suivant" needs a text to look for.
+    bool IsCommandEnabled(std::uint32_t id) const override;
     static constexpr const char* kCommandScope = "CStationView";
     void OnConnaissances();
     void OnCalculV0();

@@ -129,77 +129,6 @@ void CCarnetView::OnInitialUpdate() {
     FitColumnsToContent();
 }
 
-int CCarnetView::NeededColumnWidth(int column) {
-    const XWorkSheetColumn* c = GetColumn(column);
-    if (!c) return 0;
-    // Titles are drawn in the window's font, cells in the grid's.
-    int title =
-        std::max(QFontMetrics(font()).horizontalAdvance(QString::fromStdString(GetColumnTitle(column))),
-                 QFontMetrics(GridFont()).horizontalAdvance(QString::fromStdString(GetColumnTitle(column))));
-    if (IsColumnSearchable(column)) title += GetRowHeight(-1);
-    const QFontMetrics metrics(GridFont());
-    const std::string definition = c->format.empty() ? "Standard" : c->format;
-    int widest = 0;
-    auto measure = [&](int type, const void* value, bool stringObject, bool sample) {
-        XFormat format;
-        std::string text;
-        if (!format.Create(definition, type) && !format.Create("Standard", type)) return;
-        // An angle's sample would be no angle: its observations give its width.
-        if (sample && dynamic_cast<const FormatAngle*>(format.GetFormat())) return;
-        if (format.FormatValue(type, value, text, stringObject))
-            widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(text)));
-    };
-    XDicoVariable record;
-    if (m_pDico && m_pDico->GetVariable(c->variable, record)) {
-        // The format's widest short value: a sign, three digits before the
-        // point and every decimal the format keeps.
-        const std::int16_t s = -888;
-        const std::int32_t l = -888;
-        const float f = -888.888888f;
-        const double d = -888.888888888;
-        switch (record.m_nType) {
-        case kVtShort:
-            measure(kVtShort, &s, false, true);
-            break;
-        case kVtLong:
-            measure(kVtLong, &l, false, true);
-            break;
-        case kVtFloat:
-            measure(kVtFloat, &f, false, true);
-            break;
-        case kVtDouble:
-            measure(kVtDouble, &d, false, true);
-            break;
-        default:
-            break;
-        }
-    }
-    // The values of the observations (a long book is sampled at its start).
-    const int count = m_pRows ? static_cast<int>(std::min<std::size_t>(m_pRows->GetCount(), 2000)) : 0;
-    for (int r = 0; r < count && m_pDico; ++r) {
-        if (!SelectRowObject(r) || !m_pDico->GetVariable(c->variable, record) || !record.m_pAddress) continue;
-        measure(record.m_nType, record.m_pAddress, record.m_nDecimals == -1, false);
-    }
-    // A long remark would take the whole row: a text column stops at a
-    // width of its own, its title always whole.
-    if (m_pDico && m_pDico->GetVariable(c->variable, record) && record.m_nType == kVtString)
-        widest = std::min(widest, kWidestTextColumn);
-    // The cell draws its text 2 pixels inside each side, beside the grid line.
-    return std::max(title, widest) + 8;
-}
-
-void CCarnetView::FitColumnsToContent() {
-    bool widened = false;
-    for (int c = 0; c < ViewColumnCount(); ++c) {
-        const int need = NeededColumnWidth(c);
-        if (GetColumnWidth(c) < need) {
-            SetColumnWidth(c, need);
-            widened = true;
-        }
-    }
-    if (widened) ApplyLayout();
-}
-
 CVisee* CCarnetView::GetRowVisee(int record) const {
     if (!m_pRows || record < 0 || static_cast<std::size_t>(record) >= m_pRows->GetCount()) return nullptr;
     if (m_pRows == m_pFilteredRows.get()) return m_filtered[static_cast<std::size_t>(record)];
@@ -277,10 +206,14 @@ void CCarnetView::BeginDrawRow(QPainter& dc, int pane, int row) {
 
 void CCarnetView::DrawSelectionMark(QPainter& dc, const QRect& rect, bool on) {
     if (!on) return;
-    // Darker than any tint of a known row, the text still readable through it.
+    // Darker than any tint of a known row, the text still readable through it;
+    // the row's frame in the full colour tells it from a known row's tint.
     QColor c = palette().color(QPalette::Highlight);
+    const QColor frame = c;
     c.setAlpha(150);
     dc.fillRect(rect, c);
+    dc.fillRect(QRect(rect.left(), rect.top(), rect.width(), 2), frame);
+    dc.fillRect(QRect(rect.left(), rect.bottom() - 1, rect.width(), 2), frame);
 }
 
 QColor CCarnetView::KnowledgeTint(const QColor& colour) {

@@ -98,15 +98,6 @@ public:
     // window installs the handler.
     static void SetFilterButtonHandler(std::function<void(const std::string& caption, int image)> handler);
 
-    // The width a column needs to show its title and every value whole: the
-    // widest of its title, its observations' values and the widest value
-    // its format writes, with the cell's margins (a text's values up to
-    // kWidestTextColumn).
-    int NeededColumnWidth(int column);
-    static constexpr int kWidestTextColumn = 320;
-    // Widens the columns narrower than they need; a wider width stays.
-    void FitColumnsToContent();
-
     // The observation of a record of the displayed array, or none.
     CVisee* GetRowVisee(int record) const;
     // Tells the user that the command needs an observation chosen first.
@@ -122,6 +113,7 @@ public:
     static constexpr const char* kCarnetScope = "CCarnetView";
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
     std::vector<std::string> CommandScopes() const override;
+    std::string PasteFormat() const override { return m_strClipboardFormat; }
     bool IsCommandEnabled(std::uint32_t id) const override;
     int CommandCheck(std::uint32_t id) const override;
     // The text of a ribbon control the commands read (the chosen stake-out

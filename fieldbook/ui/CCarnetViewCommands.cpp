@@ -137,6 +137,33 @@ constexpr unsigned kMenuRfuText = 61028;
 constexpr unsigned kMenuStations = 61029;
 constexpr unsigned kMenuStationZ = 61030;
 
+// The commands that change or compute the chosen observations: without one
+// they say so rather than do nothing.
+constexpr std::uint32_t kOnVisees[] = {kCopy,
+                                       kCut,
+                                       kProperties,
+                                       kKnownXY,
+                                       kKnownZ,
+                                       kUnknownXY,
+                                       kUnknownZ,
+                                       kSetStation,
+                                       kRenumber,
+                                       kSetCode,
+                                       kSetHp,
+                                       kSetCstePrisme,
+                                       kSetCsteAntenne,
+                                       kResetAvCanne,
+                                       kCreateStations,
+                                       kShiftUp,
+                                       kShiftDown,
+                                       6189,
+                                       6190,
+                                       6191,
+                                       59402,
+                                       6945,
+                                       6846,
+                                       6352};
+
 // The row menu's RFU entry has no ribbon id of its own.
 constexpr int kMenuRfu = -2;
 
@@ -291,6 +318,8 @@ bool CCarnetView::IsCommandEnabled(std::uint32_t id) const {
         return !IsFilteredArrayShown() && GetCurrentRecord() >= 0;
     case kDelete:
         return !IsFilteredArrayShown();
+    case kSearchNext:
+        return !SearchText().empty();
     case kListImport:
         return m_pKestDoc->GetCurrentStakeOutList() != nullptr;
     case kUnlinked:
@@ -305,7 +334,7 @@ bool CCarnetView::IsCommandEnabled(std::uint32_t id) const {
         if (IsStakeOutImport(id) && !m_pKestDoc->GetCurrentStakeOutList()) return false;
         return ImportRunner() && XCommandRegistry::IsAnswered(command, nullptr);
     }
-    return true;
+    return KestArrayView::IsCommandEnabled(id);
 }
 
 std::vector<CVisee*> CCarnetView::GetSelectedVisees() const {
@@ -351,6 +380,9 @@ bool CCarnetView::OnCommand(std::uint32_t wParam, QWidget* sender) {
 void CCarnetView::RunCommand(std::uint32_t id) {
     if (!m_pKestDoc) return;
     CKestDoc& doc = *m_pKestDoc;
+    if (std::find(std::begin(kOnVisees), std::end(kOnVisees), id) != std::end(kOnVisees) &&
+        GetSelectedVisees().empty())
+        return TellNoVisee();
     switch (id) {
     case kCopy:
         CopyToClipboard(false);
@@ -425,6 +457,10 @@ void CCarnetView::RunCommand(std::uint32_t id) {
         bool& hide = id == kHideVisee ? m_hide.sights : id == kHideStation ? m_hide.stations : m_hide.known;
         hide = !hide;
         ApplyCategoryFilter();
+        // The book may hold no row of the kind: the bar says what the box did.
+        if (XAppServices* app = GetAppServices(); app && id != kHideVisee)
+            app->SetStatusText(
+                GetString(id == kHideStation ? (hide ? 79765 : 79764) : (hide ? 79767 : 79766)));
         return;
     }
     case kProperties:

@@ -320,7 +320,10 @@ bool CCarnetView::ExportToExternalTable() {
     if (selection.empty() || !Ask(kExportQuestion)) return false;
     CDataSet set;
     bool x = false, y = false, z = false;
-    if (!OpenPointTable(set, x, y, z)) return false;
+    if (!OpenPointTable(set, x, y, z)) {
+        XMessageBox(kMbIconError, "%s", GetString(kCannotOpenSource).c_str());
+        return false;
+    }
     return ExportViseesToExternalTable(selection, set) > 0;
 }
 

@@ -6,18 +6,24 @@
 #include "grids/ui/XGridDialogs.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Controls.h"
+#include "settings/FormatAngle.h"
 #include "settings/Texts.h"
+#include "settings/XCommandRegistry.h"
 #include "settings/XDico.h"
 #include "settings/XFormat.h"
 #include "settings/XGeneralOptions.h"
+#include "settings/XValueType.h"
 #include "ui/DialogScaling.h"
 #include "ui/XMessageBox.h"
 #include "ui/XPopupMenu.h"
 #include "ui/controls/VexaButton.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGestureEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrintDialog>
@@ -321,6 +327,93 @@ const XCommandTable kPrintCommands(KestArrayView::kPrintScope, XCommandTable::kV
 
 } // namespace
 
+int KestArrayView::NeededColumnWidth(int column) {
+    const XWorkSheetColumn* c = GetColumn(column);
+    if (!c) return 0;
+    // Titles are drawn in the window's font, cells in the grid's.
+    int title =
+        std::max(QFontMetrics(font()).horizontalAdvance(QString::fromStdString(GetColumnTitle(column))),
+                 QFontMetrics(GridFont()).horizontalAdvance(QString::fromStdString(GetColumnTitle(column))));
+    if (IsColumnSearchable(column)) title += GetRowHeight(-1);
+    const QFontMetrics metrics(GridFont());
+    const std::string definition = c->format.empty() ? "Standard" : c->format;
+    int widest = 0;
+    auto measure = [&](int type, const void* value, bool stringObject, bool sample) {
+        XFormat format;
+        std::string text;
+        if (!format.Create(definition, type) && !format.Create("Standard", type)) return;
+        // An angle's sample would be no angle: its observations give its width.
+        if (sample && dynamic_cast<const FormatAngle*>(format.GetFormat())) return;
+        if (format.FormatValue(type, value, text, stringObject))
+            widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(text)));
+    };
+    XDicoVariable record;
+    if (m_pDico && m_pDico->GetVariable(c->variable, record)) {
+        // The format's widest short value: a sign, three digits before the
+        // point and every decimal the format keeps.
+        const std::int16_t s = -888;
+        const std::int32_t l = -888;
+        const float f = -888.888888f;
+        const double d = -888.888888888;
+        switch (record.m_nType) {
+        case kVtShort:
+            measure(kVtShort, &s, false, true);
+            break;
+        case kVtLong:
+            measure(kVtLong, &l, false, true);
+            break;
+        case kVtFloat:
+            measure(kVtFloat, &f, false, true);
+            break;
+        case kVtDouble:
+            measure(kVtDouble, &d, false, true);
+            break;
+        default:
+            break;
+        }
+    }
+    // The values of the rows (a long table is sampled at its start).
+    const int count = m_pRows ? static_cast<int>(std::min<std::size_t>(m_pRows->GetCount(), 2000)) : 0;
+    for (int r = 0; r < count && m_pDico; ++r) {
+        if (!SelectRowObject(r) || !m_pDico->GetVariable(c->variable, record) || !record.m_pAddress) continue;
+        measure(record.m_nType, record.m_pAddress, record.m_nDecimals == -1, false);
+    }
+    // A long remark would take the whole row: a text column stops at a
+    // width of its own, its title always whole.
+    if (m_pDico && m_pDico->GetVariable(c->variable, record) && record.m_nType == kVtString)
+        widest = std::min(widest, kWidestTextColumn);
+    // The cell draws its text 2 pixels inside each side, beside the grid line.
+    return std::max(title, widest) + 8;
+}
+
+void KestArrayView::FitColumnsToContent() {
+    bool widened = false;
+    for (int c = 0; c < ViewColumnCount(); ++c) {
+        const int need = NeededColumnWidth(c);
+        if (GetColumnWidth(c) < need) {
+            SetColumnWidth(c, need);
+            widened = true;
+        }
+    }
+    if (widened) ApplyLayout();
+}
+
+bool KestArrayView::IsCommandEnabled(std::uint32_t id) const {
+    switch (id) {
+    case 57634: // Copier
+    case 57635: // Couper
+    case 57642: // Tout sélectionner
+        return m_pRows && m_pRows->GetCount() > 0;
+    case 57637: { // Coller
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        const std::string format = PasteFormat();
+        return data && (format.empty() ? data->hasText() : data->hasFormat(QString::fromStdString(format)));
+    }
+    default:
+        return true;
+    }
+}
+
 bool KestArrayView::PrintGrid(bool preview) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(windowTitle());
@@ -349,6 +442,12 @@ bool KestArrayView::OnCommand(std::uint32_t wParam, QWidget*) {
             if (take == XCommandTake::kRun) PrintGrid(id == 57609);
             return true;
         }
+    // A command the view greys is not taken: a key that reaches it anyway
+    // only beeps.
+    if (kArrayCommands.Holds(id) && !IsCommandEnabled(id)) {
+        if (!XCommandRegistry::IsProbing()) platform::Beep();
+        return true;
+    }
     if (const XCommandTake take = kArrayCommands.Take(id); take != XCommandTake::kRun)
         return take == XCommandTake::kProbe;
     switch (id) {

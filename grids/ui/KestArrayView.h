@@ -38,6 +38,20 @@ public:
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
     // XCommandScopes: the table's commands; a view that answers more adds its own.
     std::vector<std::string> CommandScopes() const override { return {kCommandScope}; }
+    // Copying, cutting and choosing every row need a row; pasting needs the
+    // clipboard to hold the view's rows (or a text, for a view that names no
+    // format). A view with rules of its own asks this one too.
+    bool IsCommandEnabled(std::uint32_t id) const override;
+    // The width a column needs to show its title and every value whole: the
+    // widest of its title, its rows' values and the widest value its format
+    // writes, with the cell's margins (a text's values up to
+    // kWidestTextColumn).
+    int NeededColumnWidth(int column);
+    static constexpr int kWidestTextColumn = 320;
+    // Widens the columns narrower than they need; a wider width stays.
+    void FitColumnsToContent();
+    // The clipboard format of the view's rows; empty for none.
+    virtual std::string PasteFormat() const { return {}; }
     static constexpr const char* kCommandScope = "KestArrayView";
     // The scope of the grid's print (57607) and print preview (57609),
     // named by the views whose grid is printed as it stands.

@@ -6,8 +6,11 @@
 // walk runs none of them.
 #include "app/CKestApp.h"
 #include "app/XAppRuntime.h"
+#include "cad/dgnview/CDgnViewer.h"
+#include "cad/dwgview/CDwgViewer.h"
 #include "document/CKestDoc.h"
 #include "fieldbook/CVisee.h"
+#include "fieldbook/ui/CCarnetView.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDocTemplate.h"
 #include "frame/ribbon/CUserProfileDictionary.h"
@@ -18,7 +21,11 @@
 #include "platform/gui/Ribbon.h"
 #include "settings/XCommandRegistry.h"
 #include "tests/app/StartupFixture.h"
+#include "ui/GModalDialog.h"
+#include "ui/XModalDialog.h"
 #include "ui/XPopupMenu.h"
+#include "ui/services/CFolderDialog.h"
+#include "ui/services/XStatusBar.h"
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
 #include "view/ui/XCadViewWidget.h"
@@ -26,11 +33,18 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QTimer>
+#include <QWhatsThis>
 
 #include <algorithm>
 #include <cstdio>
@@ -46,6 +60,7 @@ namespace {
 struct Clickable {
     std::uint32_t id;
     bool enabled;
+    QString label = {};
 };
 
 // A button sends its own command unless it only opens its menu; an entry of
@@ -54,7 +69,7 @@ void Collect(platform::RibbonButton* button, bool reachable, std::vector<Clickab
     const bool on = reachable && button->isEnabled();
     const std::vector<platform::RibbonButton*> items = button->SubItems();
     const bool menuOnly = !items.empty() && button->popupMode() == QToolButton::InstantPopup;
-    if (!menuOnly) out.push_back({button->CommandId(), on});
+    if (!menuOnly) out.push_back({button->CommandId(), on, button->text()});
     std::vector<QAction*> actions;
     if (button->SubMenu())
         for (QAction* a : button->SubMenu()->actions())
@@ -73,7 +88,7 @@ std::vector<Clickable> CategoryCommands(platform::RibbonCategory* category) {
         for (platform::RibbonButton* b : panel->Buttons())
             Collect(b, true, out);
         for (QCheckBox* box : panel->findChildren<QCheckBox*>())
-            out.push_back({box->objectName().toUInt(), box->isEnabled()});
+            out.push_back({box->objectName().toUInt(), box->isEnabled(), box->text()});
     }
     return out;
 }
@@ -88,7 +103,7 @@ void MenuCommands(QMenu* menu, bool reachable, std::vector<Clickable>& out) {
         }
         bool numeric = false;
         const std::uint32_t id = a->objectName().toUInt(&numeric);
-        if (numeric) out.push_back({id, reachable && a->isEnabled()});
+        if (numeric) out.push_back({id, reachable && a->isEnabled(), a->text()});
     }
 }
 
@@ -333,6 +348,342 @@ TEST_P(CommandWalkTest, EveryEnabledCommandReachesAHandlerAndNoGreyedOneDoes) {
     // The commands built today do show.
     EXPECT_FALSE(counts[frame.CategoryIndex(ribbon::kCatCarnet)].enabled.empty());
     EXPECT_FALSE(counts[frame.CategoryIndex(ribbon::kCatCalculs)].enabled.empty());
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// What a click leaves for the user to see: the main window's picture (its
+// views, the status bar, the command bar, the ribbon's ticks and greyed
+// buttons), the boxes, dialogs, menus and windows it opened (answered by
+// closing them), the clipboard, the files beside the site and the current
+// document and tool.
+class ClickWitness {
+public:
+    ClickWitness(CMainFrame& frame, CKestApp& app, const std::vector<std::string>& messages, fs::path folder)
+        : m_frame(frame), m_app(app), m_messages(messages), m_folder(std::move(folder)) {
+        XModalDialog::SetResponder([this](XModalDialog&) {
+            ++m_windows;
+            return 2;
+        });
+        GModalDialog::SetResponder([this](GModalDialog&) {
+            ++m_windows;
+            return 2;
+        });
+        CFolderDialog::SetResponder([this](QFileDialog&) {
+            ++m_windows;
+            return 2;
+        });
+        XPopupMenu::SetResponder([this](const XPopupMenu&) {
+            ++m_windows;
+            return 0;
+        });
+        // A window run modally by Qt itself is closed as the user would.
+        m_closer.setInterval(5);
+        QObject::connect(&m_closer, &QTimer::timeout, [this] {
+            // A prompt of a drawing view is answered by Escape.
+            for (QMdiSubWindow* child : m_frame.MdiArea()->subWindowList()) {
+                auto* window = dynamic_cast<XCadViewWidget*>(child->widget());
+                CCadView* drawing = window ? window->View() : nullptr;
+                if (auto* dwg = dynamic_cast<CDwgViewer*>(drawing);
+                    dwg && dwg->GetInputMode() != CDwgViewer::kModeIdle) {
+                    ++m_windows;
+                    dwg->OnChar(27, 1, 0);
+                    return;
+                }
+                if (auto* dgn = dynamic_cast<CDgnViewer*>(drawing);
+                    dgn && dgn->GetInputMode() != CDgnViewer::kModeIdle) {
+                    ++m_windows;
+                    dgn->OnChar(27, 1, 0);
+                    return;
+                }
+            }
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) modal = QApplication::activePopupWidget();
+            if (!modal) return;
+            if (modal != m_closing) {
+                ++m_windows;
+                m_closing = modal;
+                m_tries = 0;
+            }
+            auto* dialog = qobject_cast<QDialog*>(modal);
+            if (dialog && ++m_tries < 5)
+                dialog->reject();
+            else
+                modal->hide();
+        });
+        m_closer.start();
+        QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, &m_closer,
+                         [this] { ++m_copies; });
+    }
+    ~ClickWitness() {
+        XModalDialog::SetResponder({});
+        GModalDialog::SetResponder({});
+        CFolderDialog::SetResponder({});
+        XPopupMenu::SetResponder({});
+    }
+    ClickWitness(const ClickWitness&) = delete;
+    ClickWitness& operator=(const ClickWitness&) = delete;
+
+    // The state before a click, the message pane emptied so that a message
+    // said again shows as said.
+    void Before() {
+        if (XStatusBar* bar = m_frame.StatusBar()) bar->SetPaneText(0, QString());
+        // A dialog of the last click may be made again at the same address.
+        m_closing = nullptr;
+        Settle();
+        m_state = Take();
+    }
+
+    // What the click showed or changed; empty when nothing.
+    std::string After() {
+        Settle();
+        const State now = Take();
+        std::string seen;
+        const auto note = [&seen](bool changed, const char* what) {
+            if (changed) seen += std::string(seen.empty() ? "" : ", ") + what;
+        };
+        note(now.boxes != m_state.boxes, "a message box");
+        note(now.windows != m_state.windows, "a dialog, a menu or a prompt");
+        note(now.tops != m_state.tops, "a window");
+        note(now.picture != m_state.picture, "the main window's picture");
+        note(now.copies != m_state.copies, "the clipboard");
+        note(now.files != m_state.files, "the files beside the site");
+        note(now.document != m_state.document || now.modified != m_state.modified, "the document");
+        note(now.tool != m_state.tool, "the current tool");
+        // The help's question-mark cursor waits for the next click.
+        if (QWhatsThis::inWhatsThisMode()) {
+            note(true, "the help's cursor");
+            QWhatsThis::leaveWhatsThisMode();
+        }
+        // The windows it left open go, so that the next click starts alike.
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != &m_frame && top->isVisible() && !m_state.tops.count(top) &&
+                top->windowType() != Qt::ToolTip)
+                top->hide();
+        return seen;
+    }
+
+private:
+    struct State {
+        std::size_t boxes = 0;
+        int windows = 0;
+        std::set<QWidget*> tops;
+        QImage picture;
+        int copies = 0;
+        std::map<std::string, std::uintmax_t> files;
+        const void* document = nullptr;
+        bool modified = false;
+        int tool = 0;
+    };
+
+    void Settle() {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        m_frame.UpdateCommandStates();
+        QCoreApplication::processEvents();
+    }
+
+    State Take() const {
+        State s;
+        s.boxes = m_messages.size();
+        s.windows = m_windows;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != &m_frame && top->isVisible() && top->windowType() != Qt::ToolTip) s.tops.insert(top);
+        s.picture = m_frame.grab().toImage();
+        s.copies = m_copies;
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(m_folder, ec);
+             it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (ec) break;
+            if (it->is_regular_file(ec))
+                s.files[it->path().string()] =
+                    it->file_size(ec) ^ static_cast<std::uintmax_t>(
+                                            fs::last_write_time(it->path(), ec).time_since_epoch().count());
+        }
+        s.document = m_app.GetCurrentDocument();
+        s.modified = m_app.GetCurrentDocument() && m_app.GetCurrentDocument()->IsModified();
+        s.tool = CDrawTool::GetCurrentId();
+        return s;
+    }
+
+    CMainFrame& m_frame;
+    CKestApp& m_app;
+    const std::vector<std::string>& m_messages;
+    fs::path m_folder;
+    QTimer m_closer;
+    QWidget* m_closing = nullptr;
+    int m_tries = 0;
+    int m_windows = 0;
+    int m_copies = 0;
+    State m_state;
+};
+
+// What the user can see to click: the shown categories, the application
+// menu, the quick-access bar and the tab row.
+std::vector<Clickable> ShownCommands(CMainFrame& frame) {
+    std::vector<Clickable> commands;
+    platform::Ribbon* ribbon = frame.Ribbon();
+    for (int i = 0; i < ribbon->CategoryCount(); ++i)
+        if (ribbon->IsCategoryVisible(i)) {
+            const std::vector<Clickable> of = CategoryCommands(ribbon->Category(i));
+            commands.insert(commands.end(), of.begin(), of.end());
+        }
+    MenuCommands(ribbon->ApplicationMenu(), true, commands);
+    for (platform::RibbonButton* b : ribbon->QuickAccess())
+        Collect(b, true, commands);
+    for (platform::RibbonButton* b : ribbon->TabElements())
+        Collect(b, true, commands);
+    return commands;
+}
+
+// The "Fenêtres" entry of a view, which brings it to the front: the view in
+// front already is where the click leaves the user.
+bool BringsToFront(std::uint32_t id, const std::string& viewClass) {
+    static const std::map<std::uint32_t, std::set<std::string>> kWindows = {
+        {1348, {"CCarnetView"}},
+        {1349, {"CStationView"}},
+        {56427, {"CCalculView"}},
+        {56426, {"CPadView"}},
+        {6065, {"CCodeView"}},
+        {6452, {"CTantiemeView"}},
+        {56428, {"CDwgViewer", "CDgnViewer"}}};
+    const auto at = kWindows.find(id);
+    return at != kWindows.end() && at->second.count(viewClass);
+}
+
+// Clicks that still leave the window as it was, each with the part of the
+// program that is to answer it.
+bool StillSilent(std::uint32_t id, const std::string& viewClass) {
+    static const std::set<std::pair<std::uint32_t, std::string>> kSilent = {
+        // The drawing's "Sélectionner tout" and "Coller dwg": the drawing
+        // clipboard and selection commands of the application.
+        {57642, "CDwgViewer"},
+        {57642, "CDgnViewer"},
+        {4240, "CDwgViewer"},
+        // The DGN view's "Rafraîchir" redraws the picture it had: its line
+        // is the DGN view's own, posted again after other commands.
+        {32851, "CDgnViewer"},
+        // The results pad's commands on an empty pad.
+        {1644, "CPadView"},
+        {57634, "CPadView"},
+        {57635, "CPadView"},
+    };
+    return kSilent.count({id, viewClass}) != 0;
+}
+
+// The commands that end the session or the site, clicked apart.
+bool EndsTheSite(std::uint32_t id) {
+    switch (id) {
+    case 57600: // Nouveau
+    case 57601: // Ouvrir
+    case 57602: // Fermer
+    case 6081:  // Fermer, the field book's
+    case 57665: // Quitter
+        return true;
+    default:
+        return id >= 57616 && id <= 57631; // the recent sites
+    }
+}
+
+TEST_P(CommandWalkTest, EveryEnabledCommandShowsWhatItDidOrWhyNot) {
+    const bool dgn = GetParam();
+    const std::string mode = dgn ? "DGN" : "DWG";
+    CKestApp app;
+    SaveSite();
+    ASSERT_TRUE(Start(app, std::string(dgn ? "/dgn " : "/dwg ") + m_site));
+    ASSERT_NE(app.GetCurrentDocument(), nullptr);
+    CMainFrame& frame = *app.m_pRuntime->MainFrame();
+    for (const auto& t : app.m_pRuntime->Templates())
+        EXPECT_TRUE(app.OpenViewOfClass(t->ViewClass())) << t->ViewClass();
+    ResumeModalLoops();
+
+    const QList<QMdiSubWindow*> views = frame.MdiArea()->subWindowList();
+    std::set<std::string> done; // "view class/id" for a view's command, the id for a program one
+    std::size_t clicked = 0;
+    std::vector<std::string> silent;
+    for (QMdiSubWindow* child : views) {
+        if (!frame.MdiArea()->subWindowList().contains(child)) continue;
+        const auto* view = dynamic_cast<const platform::FrameView*>(child->widget());
+        const std::string viewClass = view ? view->ViewClassName() : "?";
+        auto* book = dynamic_cast<CCarnetView*>(child->widget());
+        // The field book's commands are clicked without a selection, then
+        // with two rows chosen.
+        for (int pass = 0; pass < (book ? 2 : 1); ++pass) {
+            frame.MdiArea()->setActiveSubWindow(child);
+            QCoreApplication::processEvents();
+            frame.UpdateCommandStates();
+            const std::vector<Clickable> commands = ShownCommands(frame);
+            std::vector<const XCommandTable*> own;
+            if (const auto* scopes = dynamic_cast<const XCommandScopes*>(child->widget()))
+                for (const std::string& scope : scopes->CommandScopes())
+                    for (const XCommandTable* t : XCommandRegistry::TablesOf(scope))
+                        own.push_back(t);
+            ClickWitness witness(frame, app, m_messages, m_dir.Path());
+            for (const Clickable& c : commands) {
+                if (!c.enabled || c.id == 0 || EndsTheSite(c.id) || BringsToFront(c.id, viewClass)) continue;
+                if (!frame.MdiArea()->subWindowList().contains(child)) break;
+                const bool held = std::any_of(own.begin(), own.end(),
+                                              [&c](const XCommandTable* t) { return t->Holds(c.id); });
+                const std::string key =
+                    held ? viewClass + "/" + std::to_string(pass) + "/" + std::to_string(c.id)
+                         : std::to_string(c.id);
+                if (!done.insert(key).second) continue;
+                frame.MdiArea()->setActiveSubWindow(child);
+                if (book) {
+                    book->SetSelectedRecords(pass == 0 ? std::vector<std::uint32_t>{}
+                                                       : std::vector<std::uint32_t>{0, 1});
+                }
+                frame.UpdateCommandStates();
+                if (!frame.IsCommandAnswered(c.id)) continue; // greyed by the last click
+                // The selection tool is current whenever no other is: choosing
+                // it again leaves the view as the user wants it.
+                const bool idle = c.id == 6048 && CDrawTool::GetCurrentId() == CDrawTool::kSelection;
+                witness.Before();
+                frame.OnCommand(platform::MakeCommand(c.id, platform::kNotifyClicked), nullptr);
+                const std::string seen = witness.After();
+                ++clicked;
+                if (seen.empty() && !idle && !StillSilent(c.id, viewClass))
+                    silent.push_back(mode + ", " + viewClass +
+                                     (book ? pass ? " (two rows)" : " (no row)" : "") + ": " +
+                                     std::to_string(c.id) + " \"" + c.label.toStdString() + "\"");
+                CDrawTool::SelectTool(CDrawTool::kSelection, 0, false, false);
+            }
+        }
+    }
+    for (const std::string& s : silent)
+        ADD_FAILURE() << s << " changes nothing and says nothing";
+    std::printf("%s mode: %zu clicks, %zu silent\n", mode.c_str(), clicked, silent.size());
+    EXPECT_GT(clicked, 200u);
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// Without a site, what needs one is greyed and the rest answers.
+TEST_P(CommandWalkTest, WithoutASiteEveryEnabledCommandShowsWhatItDid) {
+    const bool dgn = GetParam();
+    CKestApp app;
+    m_script = {{2, ""}}; // the start dialog closed: no site, the program stays
+    ASSERT_TRUE(Start(app, dgn ? "/dgn" : "/dwg"));
+    ASSERT_EQ(app.GetCurrentDocument(), nullptr);
+    CMainFrame& frame = *app.m_pRuntime->MainFrame();
+    ResumeModalLoops();
+    frame.UpdateCommandStates();
+    // The file menu's drawing entries need a site.
+    for (std::uint32_t id : {6063u, 34762u, 11393u, 34250u, 34725u, 34827u, 34306u, 34615u, 35274u})
+        EXPECT_FALSE(frame.IsCommandAnswered(id)) << id << " is enabled without a site";
+    ClickWitness witness(frame, app, m_messages, m_dir.Path());
+    std::set<std::uint32_t> done;
+    std::size_t clicked = 0;
+    for (const Clickable& c : ShownCommands(frame)) {
+        if (!c.enabled || c.id == 0 || EndsTheSite(c.id) || !done.insert(c.id).second) continue;
+        frame.UpdateCommandStates();
+        if (!frame.IsCommandAnswered(c.id)) continue;
+        witness.Before();
+        frame.OnCommand(platform::MakeCommand(c.id, platform::kNotifyClicked), nullptr);
+        ++clicked;
+        EXPECT_NE(witness.After(), "") << (dgn ? "DGN" : "DWG") << ", no site: " << c.id << " \""
+                                       << c.label.toStdString() << "\" changes nothing and says nothing";
+        ASSERT_EQ(app.GetCurrentDocument(), nullptr) << c.id << " opened a site";
+    }
+    EXPECT_GT(clicked, 10u);
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 

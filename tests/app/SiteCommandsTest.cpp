@@ -295,3 +295,20 @@ TEST_F(SiteCommandsTest, TheLargeFontLayoutOpensTheSiteOnItsDrawing) {
 }
 
 } // namespace
+
+// "Enregistrer" says in the status bar that the site and its drawing were
+// written; a save that fails leaves the bar to its box.
+TEST_F(SiteCommandsTest, SaveSaysTheSiteAndItsDrawingWereWritten) {
+    CKestApp app;
+    ASSERT_TRUE(Start(app, m_site));
+    CKestDoc* doc = app.GetCurrentDocument();
+    ASSERT_NE(doc, nullptr);
+    CMainFrame& frame = *app.m_pRuntime->MainFrame();
+    doc->MarkDataModified();
+    frame.SetPaneText(CMainFrame::kMessagePane, "");
+    ASSERT_TRUE(Answered(app, 57603));
+    EXPECT_TRUE(Send(app, 57603));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(frame.PaneText(CMainFrame::kMessagePane), "Chantier x.kst et son dessin enregistrés");
+    app.ExitInstance();
+}

@@ -107,6 +107,10 @@ TEST_F(ViewCommandsRoutingTest, SelectAllMarksEveryRowOfTheStationCalculationAnd
         auto* view = Open<KestArrayView>(viewClass);
         ASSERT_NE(view, nullptr);
         view->Rows().ClearMarkedRows();
+        if (view->Rows().GetRecordCount() == 0) {
+            EXPECT_FALSE(Answered(57642)) << "an empty table has no row to choose";
+            continue;
+        }
         ASSERT_TRUE(Answered(57642)) << "57642 is greyed";
         EXPECT_TRUE(Click(57642));
         EXPECT_EQ(view->Rows().Marks().size(), view->Rows().GetRecordCount());

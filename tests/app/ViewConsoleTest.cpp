@@ -406,3 +406,16 @@ TEST_F(WorkingSet, ATextForALispEngineRunsNothing) {
 }
 
 } // namespace
+
+// The ribbon's window zoom asks two corners, zooms on them and leaves the
+// command line at its idle prompt rather than at its last question.
+TEST_F(DrawingCommands, TheWindowZoomClearsItsPromptOnceDone) {
+    const double field = viewer->GetGsView()->FieldWidth();
+    Click(100, 100);
+    Click(200, 180);
+    viewer->OnCommand(6057);
+    EXPECT_TRUE(events.empty());
+    EXPECT_LT(viewer->GetGsView()->FieldWidth(), field);
+    EXPECT_EQ(viewer->CommandLine().GetPrompt(), "Commande : ");
+    EXPECT_EQ(viewer->CommandLine().GetInput(), "");
+}
