@@ -310,6 +310,9 @@ void CMainFrame::BuildFileMenu() {
             UpdateCommandStates();
             if (IsCommandAnswered(id))
                 OnCommand(platform::MakeCommand(id, platform::kNotifyClicked), nullptr);
+            else
+                // A key has no greyed look: the status bar says why nothing happened.
+                SetPaneText(kMessagePane, Text(id == 34159 ? 79777 : 79778).toStdString());
         });
     };
     key("ID_EDIT_UNDO", 34159, {QKeySequence(Qt::CTRL | Qt::Key_Z)});

@@ -511,6 +511,18 @@ TEST_P(UndoEndToEndTest, AnOffsetThenAMoveUndoneTwiceRestoreTheDrawing) {
     EXPECT_EQ(StateOf(*doc), moved);
     frame->UpdateCommandStates();
     EXPECT_FALSE(frame->IsCommandAnswered(34160));
+    // A key has no greyed look: with nothing left to redo or undo it says so.
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(StateOf(*doc), moved);
+    EXPECT_EQ(frame->PaneText(CMainFrame::kMessagePane), "Rien à rétablir");
+    for (int i = 0; i < 10 && (frame->UpdateCommandStates(), frame->IsCommandAnswered(34159)); ++i)
+        Key(Qt::Key_Z, Qt::ControlModifier);
+    frame->UpdateCommandStates();
+    ASSERT_FALSE(frame->IsCommandAnswered(34159));
+    const std::vector<std::string> first = StateOf(*doc);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(StateOf(*doc), first);
+    EXPECT_EQ(frame->PaneText(CMainFrame::kMessagePane), "Rien à annuler");
 }
 
 // The same with coded objects: the code tool's line, a coded offset of it,
