@@ -50,6 +50,7 @@
 #include "platform/text/Text.h"
 #include "reports/ui/CPadView.h"
 #include "settings/SettingsStore.h"
+#include "settings/Texts.h"
 #include "surfaces/ui/CGenererDessinDialog.h"
 #include "surfaces/ui/CInsertAttributsDialog.h"
 #include "surfaces/ui/CNumeroSommetDialog.h"
@@ -372,6 +373,28 @@ void AttachFieldWork(CCadView& view, CKestDoc& doc, QWidget* widget) {
         return true;
     };
 }
+// What the console puts shows in the main window's message pane: its last line.
+void EchoInMessagePane(const std::string& text) {
+    const std::size_t end = text.find_last_not_of("\r\n");
+    if (end == std::string::npos) return;
+    const std::size_t from = text.find_last_of("\r\n", end);
+    const std::size_t start = from == std::string::npos ? 0 : from + 1;
+    if (CMainFrame* frame = RunningFrame())
+        frame->SetPaneText(CMainFrame::kMessagePane, text.substr(start, end + 1 - start));
+}
+
+// The survey's commands of a drawing view, the same in both back-ends: the
+// cadastre, the rule book and the façade view.
+void AttachSurveyCommands(CCadView& view, CKestDoc& doc, QWidget* widget) {
+    view.AttachPart(std::make_unique<CCadastreCommandsPart>(doc, widget));
+    view.AttachPart(std::make_unique<XRuleBookCommandsPart>(doc, view));
+    auto facade = std::make_unique<CFacadeViewPart>(doc, view);
+    facade->m_runFacadeDialog = [widget](CKestDoc& site, XFacadePoints& points) {
+        CDialogVueFacade dialog(site, points, widget);
+        return dialog.Run() == platform::kIdOk;
+    };
+    view.AttachPart(std::move(facade));
+}
 } // namespace
 
 QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
@@ -388,15 +411,7 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
     auto* widget = new XDwgViewWidget(std::move(viewer));
     dwg->m_postRedraw = [widget] { widget->update(); };
     InstallViewerFrameHooks(*dwg);
-    // What the console puts shows in the main window's message pane.
-    dwg->m_echo = [](const std::string& text) {
-        const std::size_t end = text.find_last_not_of("\r\n");
-        if (end == std::string::npos) return;
-        const std::size_t from = text.find_last_of("\r\n", end);
-        const std::size_t start = from == std::string::npos ? 0 : from + 1;
-        if (CMainFrame* frame = RunningFrame())
-            frame->SetPaneText(CMainFrame::kMessagePane, text.substr(start, end + 1 - start));
-    };
+    dwg->m_echo = EchoInMessagePane;
     CCodeTool::InstallOperatorEntry(*dwg);
     AttachLinksPanel(*dwg, widget);
     if (doc) {
@@ -413,14 +428,7 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
             for (unsigned char c : text)
                 dwg->OnChar(c, 1, 0);
         };
-        dwg->AttachPart(std::make_unique<CCadastreCommandsPart>(*doc, widget));
-        dwg->AttachPart(std::make_unique<XRuleBookCommandsPart>(*doc, *dwg));
-        auto facade = std::make_unique<CFacadeViewPart>(*doc, *dwg);
-        facade->m_runFacadeDialog = [widget](CKestDoc& site, XFacadePoints& points) {
-            CDialogVueFacade dialog(site, points, widget);
-            return dialog.Run() == platform::kIdOk;
-        };
-        dwg->AttachPart(std::move(facade));
+        AttachSurveyCommands(*dwg, *doc, widget);
         dwg->AttachPart(std::make_unique<CProjectionSearchPart>(*dwg));
     }
     // The results of a rule-book run show under the drawing.
@@ -468,6 +476,7 @@ QWidget* XAppRuntime::CreateDgnView(CKestDoc* doc) {
     dgn->m_statusText = [](const std::string& text) {
         if (CMainFrame* frame = RunningFrame()) frame->SetPaneText(CMainFrame::kMessagePane, text);
     };
+    dgn->m_echo = EchoInMessagePane;
     dgn->m_errorBox = [](const std::string& text, const std::string& caption) {
         std::fprintf(stderr, "kestrane: %s: %s\n", caption.c_str(), text.c_str());
         XMessageBox(kMbError, "%s", text.c_str());
@@ -496,7 +505,9 @@ QWidget* XAppRuntime::CreateDgnView(CKestDoc* doc) {
         dgn->AttachPart(std::make_unique<CDrawingFilesPart>(*doc, dgn, widget));
         dgn->AttachPart(std::make_unique<CProjectionSearchPart>(*dgn));
         dgn->AttachPart(std::make_unique<CDrawingCommandsPart>(*doc, *dgn, widget));
+        AttachSurveyCommands(*dgn, *doc, widget);
     }
+    dgn->m_showVerificationResults = [widget, doc] { return ShowVerificationResultsUnder(widget, doc); };
     CCodeTool::InstallOperatorEntry(*dgn);
     AttachLinksPanel(*dgn, widget);
     InstallCaretBitmap();
@@ -783,6 +794,17 @@ CKestDoc* XAppRuntime::OpenDocumentFile(CKestApp& app, const std::string& path) 
     // Once its view shows, the drawing view finishes the opening: the coded
     // drawing by the regeneration settings, then the instrument connection.
     app.PostViewCommand(*doc, {CDwgViewer::kClassName, CDgnViewer::kClassName}, CCadView::kCmdAfterOpening);
+    // The blocks no reference of the drawing found are said once the opening
+    // is over, in the message pane, where nothing of the opening covers them.
+    if (!doc->m_missingBlocks.empty()) {
+        std::string names;
+        for (const std::string& name : doc->m_missingBlocks)
+            names += (names.empty() ? "" : ", ") + name;
+        const std::string text = FillText(GetString(54176), {names});
+        QTimer::singleShot(0, m_pMainFrame.get(), [this, text] {
+            if (m_pMainFrame) m_pMainFrame->SetPaneText(CMainFrame::kMessagePane, text);
+        });
+    }
     return doc;
 }
 

@@ -79,9 +79,13 @@ void CFondDePlanDictionary::SetOpenedPath(const std::string& sitePath, bool dwgM
     }
     std::error_code ec;
     map->m_strReadFrom.clear();
-    if (map->m_strPath != name && !map->m_strPath.empty() && !std::filesystem::exists(name, ec) &&
-        std::filesystem::is_regular_file(map->m_strPath, ec))
-        map->m_strReadFrom = map->m_strPath;
+    // Without its own companion for the mode, the site's drawing is made
+    // from its companion of the other mode, beside it too; a drawing of
+    // another folder is another site's. A DXF companion has no reader into
+    // a design file: the DGN site then starts from its observations.
+    const std::string other = CompanionName(sitePath, !dwgMode);
+    if (dwgMode && !std::filesystem::exists(name, ec) && std::filesystem::is_regular_file(other, ec))
+        map->m_strReadFrom = other;
     map->m_strPath = name;
 }
 

@@ -25,8 +25,8 @@ public:
 
     void Serialize(platform::Archive& ar) override;
 
-    // The file the map's entities are read from: its own path, or the path a
-    // moved site still names while nothing lies beside it.
+    // The file the map's entities are read from: its own path, or the
+    // site's companion of the other mode while the mode's own is missing.
     const std::string& ReadPath() const { return m_strReadFrom.empty() ? m_strPath : m_strReadFrom; }
 
     // Sets or clears one state bit (the dictionary's SetModified also
@@ -92,9 +92,9 @@ public:
     void SetDrawingPath(const std::string& sitePath, bool dwgMode, bool loadAtOpening, bool copyFile);
     // The map 0 of a site just read: the companion beside the site file,
     // whatever path the file stored (a site copied into another folder, or
-    // a damaged one, must not reach another drawing). The stored drawing is
-    // only read, and only while nothing lies beside the site. No file is
-    // copied or written.
+    // a damaged one, must not reach another drawing). In DWG mode, while
+    // only the design file lies beside the site, it is read from that one.
+    // No file is copied or written.
     void SetOpenedPath(const std::string& sitePath, bool dwgMode, bool loadAtOpening);
     // The companion drawing of a site path: ".kst" replaced by "-fdp" (or
     // "-fdp" appended), then ".dxf" (the DWG-style form this program

@@ -821,6 +821,11 @@ public:
     // What opening did to the drawing (its reading, the observations' and
     // stations' drawings made again) is no change of the site.
     void ForgetOpeningChanges();
+    // While the opening reads the drawings, the names of blocks no reference
+    // finds are gathered here and said once in the status bar at its end.
+    bool TellMissingBlock(const std::string& name) override;
+    bool m_bGatheringMissingBlocks = false;
+    std::vector<std::string> m_missingBlocks;
     // The drawing of a new site: an empty database of the mode's kind, the
     // program folder's "template.dxf" read into it in DWG mode when present,
     // and the line type "CONTINU" when no template was read.
@@ -828,11 +833,15 @@ public:
     // Where the first save keeps a companion that could not be read:
     // "<site>-fdp-illisible.dxf" (".dgn").
     static std::string IllegibleName(const std::string& companion);
-    // What the site's companion file holds: the drawing without what the
-    // site rebuilds after opening (the drawings of observations and
-    // stations) and without the entities of other maps. Throws DrawingError
-    // (a coordinate that is not finite).
+    // What the site's companion file holds: the drawing without the
+    // entities of other maps, the observations and stations as the screen
+    // shows them, marked as what the site rebuilds after opening. Throws
+    // DrawingError (a coordinate that is not finite).
     std::string CompanionBytes();
+    // The mark of the elements a design file holds of the observations and
+    // stations: the site draws them again once open, so that reading them
+    // back would draw them twice.
+    static constexpr const char* kSurveyDrawingMark = "KESTRANE_GRAPHICS";
     // The document has a drawing of the mode's kind, written with the site.
     bool HasSiteDrawing() const;
     // Writes the entities of a map numbered 1 or more into its file: a

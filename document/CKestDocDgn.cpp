@@ -56,6 +56,18 @@ void AttachV3Companions(CKestDoc& doc, const std::string& path) {
     }
 }
 
+// The observations' and stations' drawing a design file holds is made
+// again by the site once open.
+void DropSurveyDrawing(DgnDatabase& db) {
+    if (!db.DefaultModelId().IsValid()) return;
+    for (DgElementId id : db.ModelElements(db.DefaultModelId())) {
+        const auto* element = dynamic_cast<const DgGraphicsElement*>(db.Lookup(id.GetNumber()));
+        if (element && !element->IsErased() &&
+            ReadClassLinkage(element->GetLinkages()) == CKestDoc::kSurveyDrawingMark)
+            id.Open(DgOpenMode::ForWrite)->Erase();
+    }
+}
+
 } // namespace
 
 bool CKestDoc::ImportDgnDrawing(const std::string& path) {
@@ -63,6 +75,7 @@ bool CKestDoc::ImportDgnDrawing(const std::string& path) {
     try {
         if (!m_pDgnDatabase) {
             m_pDgnDatabase = std::shared_ptr<DgnDatabase>(DgnReader::Read(path).release());
+            DropSurveyDrawing(*m_pDgnDatabase);
         } else {
             InsertDgnFile(path);
         }

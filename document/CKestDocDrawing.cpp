@@ -19,10 +19,12 @@
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DbEntity.h"
+#include "platform/drawing/DgElements.h"
 #include "platform/drawing/DgnConverter.h"
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/DgnReader.h"
 #include "platform/drawing/DgnWriter.h"
+#include "platform/drawing/Drawer.h"
 #include "platform/drawing/DxfReader.h"
 #include "platform/drawing/DxfWriter.h"
 #include "platform/drawing/SymbolTable.h"
@@ -35,6 +37,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -138,6 +141,160 @@ private:
     CKestDoc& m_doc;
     bool m_visees = false, m_stations = false;
 };
+
+// The screen drawing of an observation's or a station's mirror as a design
+// file holds it, as the DXF companion does: at the plan's density, upright,
+// each primitive a plain element on the mirror's level, a symbol as its
+// strokes. The heights are the primitives' own.
+class DgnFileDrawer : public ViewportDrawer {
+public:
+    DgnFileDrawer(DgnDatabase& target, double pixelsPerUnit, DgElementId level)
+        : m_db(target), m_density(pixelsPerUnit), m_level(level) {}
+
+    void PixelDensity(const Point3d&, double& px, double& py) const override { px = py = m_density; }
+    // Paper: the labels take its complement.
+    std::uint32_t BackgroundColor() const override { return 0xFFFFFF; }
+    void SetColor(short color) override {
+        m_color = color <= 0 || color >= 256 ? kDgColorByLevel : static_cast<std::uint32_t>(color);
+    }
+    void Polyline(const std::vector<Point3d>& points, bool closed) override {
+        if (points.size() == 1) return Point(points[0]);
+        if (points.size() < 2) return;
+        if (points.size() == 2 && !closed) {
+            auto line = std::make_unique<DgLine3d>();
+            line->m_writeOpens = 1;
+            line->SetStartPoint(points[0]);
+            line->SetEndPoint(points[1]);
+            Add(std::move(line));
+            return;
+        }
+        std::vector<Point3d> vertices = points;
+        if (closed) vertices.push_back(points.front());
+        auto string = std::make_unique<DgLineString3d>();
+        string->m_writeOpens = 1;
+        string->SetVertices(std::move(vertices));
+        Add(std::move(string));
+    }
+    void Polygon(const std::vector<Point3d>& points) override {
+        if (points.size() < 3) return Polyline(points, false);
+        std::vector<Point3d> vertices = points;
+        vertices.push_back(points.front());
+        auto shape = std::make_unique<DgShape3d>();
+        shape->m_writeOpens = 1;
+        shape->SetVertices(std::move(vertices));
+        Add(std::move(shape));
+    }
+    void Text(const TextPrimitive& text) override {
+        auto made = std::make_unique<DgText3d>();
+        made->m_writeOpens = 1;
+        made->SetText(text.text);
+        DgTextProperties props;
+        props.origin = text.position;
+        props.height = text.height > 0 ? text.height : 1;
+        props.length = props.height * (text.widthFactor > 0 ? text.widthFactor : 1);
+        props.rotation = text.rotation;
+        made->SetTextProperties(props);
+        Add(std::move(made));
+    }
+    void Point(const Point3d& p) override {
+        auto line = std::make_unique<DgLine3d>();
+        line->m_writeOpens = 1;
+        line->SetStartPoint(p);
+        line->SetEndPoint(p);
+        Add(std::move(line));
+    }
+    void Circle(const Point3d& center, double radius, const Vector3d& normal) override {
+        if (normal != Vector3d::UnitZ()) return ViewportDrawer::Circle(center, radius, normal);
+        auto ellipse = std::make_unique<DgEllipse3d>();
+        ellipse->m_writeOpens = 1;
+        ellipse->SetOrigin(center);
+        ellipse->SetAxes(radius, radius);
+        Add(std::move(ellipse));
+    }
+    void Arc(const Point3d& center, double radius, const Vector3d& normal, double start,
+             double end) override {
+        if (normal != Vector3d::UnitZ()) return ViewportDrawer::Arc(center, radius, normal, start, end);
+        auto arc = std::make_unique<DgArc3d>();
+        arc->m_writeOpens = 1;
+        arc->SetOrigin(center);
+        arc->SetAxes(radius, radius);
+        double sweep = end - start;
+        while (sweep <= 0)
+            sweep += 2 * M_PI;
+        arc->SetAngles(start, sweep);
+        Add(std::move(arc));
+    }
+
+    // A symbol is a cell of its strokes, named as the DXF names its block.
+    void BeginSymbol(const std::string& name, const Point3d& insertion) override {
+        auto cell = std::make_unique<DgCellHeader3d>();
+        cell->m_writeOpens = 1;
+        cell->SetName(name);
+        cell->SetOrigin(insertion);
+        m_cell = DgElementId();
+        m_cell = Add(std::move(cell));
+    }
+    void EndSymbol() override { m_cell = DgElementId(); }
+
+private:
+    DgElementId Add(std::unique_ptr<DgGraphicsElement> element) {
+        if (!m_level.IsNull()) element->SetLevelId(m_level);
+        element->SetColor(m_color);
+        // A symbol's strokes go with their cell, which bears the mark.
+        if (m_cell.IsNull()) element->AddLinkage(MakeClassLinkage(CKestDoc::kSurveyDrawingMark));
+        element->m_writeOpens = 0;
+        element->m_changed = false;
+        if (!m_cell.IsNull()) return m_db.AddComponent(m_cell, std::move(element));
+        return m_db.AddElement(m_db.DefaultModelId(), std::move(element));
+    }
+    DgElementId m_cell;
+    DgnDatabase& m_db;
+    double m_density;
+    DgElementId m_level;
+    std::uint32_t m_color = kDgColorByLevel;
+};
+
+// The observations and stations in the design file written from the site,
+// as the DXF companion has them: each mirror, a plain mark, with what the
+// screen draws of it; those a code draws are in the file by their code.
+void AddSurveyDrawing(const CKestDoc& doc, const DgnDatabase& source, DgnDatabase& target) {
+    const double density = PlanPixelsPerUnit(doc);
+    std::vector<const XEntity*> survey;
+    for (const CVisee* v : doc.m_arrVisees.Items())
+        survey.push_back(v);
+    for (const CStationVavo* s : doc.m_arrStations.Items())
+        survey.push_back(s);
+    for (const XEntity* e : survey) {
+        if (!e || IsDrawnByItsCode(e)) continue;
+        const DgElementId id = e->DgnId();
+        if (id.IsNull() || id.GetDatabase() != &source || !id.IsValid() || id.IsErased()) continue;
+        const auto* mirror = dynamic_cast<const DgGraphicsElement*>(source.Lookup(id.GetNumber()));
+        if (!mirror || !mirror->CustomClass()) continue;
+        // A 3D site's marks keep their heights, as its other elements do;
+        // a 2D site's file stays 2D, whatever class its marks are of.
+        if (doc.Is3D() && !target.Is3d())
+            static_cast<DgModel*>(target.Lookup(target.DefaultModelId().GetNumber()))->Set3d(true);
+        const DgElementId mark = source.CloneElement(id, target, target.DefaultModelId());
+        auto* copy = dynamic_cast<DgGraphicsElement*>(target.Lookup(mark.GetNumber()));
+        if (copy) {
+            copy->m_writeOpens = 1;
+            copy->AddLinkage(MakeClassLinkage(CKestDoc::kSurveyDrawingMark));
+            copy->m_writeOpens = 0;
+            copy->m_changed = false;
+        }
+        // The mark stands at the point's height, in a 2D site too.
+        if (const auto* visee = dynamic_cast<const CVisee*>(e); visee && !visee->IsAngleOnly())
+            if (auto* line = dynamic_cast<DgLine*>(copy)) {
+                line->m_writeOpens = 1;
+                line->SetStartPoint({line->StartPoint().x(), line->StartPoint().y(), visee->m_dZpt});
+                line->SetEndPoint({line->EndPoint().x(), line->EndPoint().y(), visee->m_dZpt});
+                line->m_writeOpens = 0;
+                line->m_changed = false;
+            }
+        DgnFileDrawer drawer(target, density, copy ? copy->LevelId() : DgElementId());
+        mirror->ViewportDraw(drawer);
+    }
+}
 
 } // namespace
 
@@ -559,8 +716,22 @@ void CKestDoc::CreateNewSiteDrawing() {
     RunDrawingUpdate();
 }
 
+bool CKestDoc::TellMissingBlock(const std::string& name) {
+    if (!m_bGatheringMissingBlocks) return false;
+    if (std::find(m_missingBlocks.begin(), m_missingBlocks.end(), name) == m_missingBlocks.end())
+        m_missingBlocks.push_back(name);
+    return true;
+}
+
 bool CKestDoc::LoadDrawingAtOpening() {
     m_bDrawingUnreadable = false;
+    m_missingBlocks.clear();
+    m_bGatheringMissingBlocks = true;
+    // However the opening ends, later references show their own box again.
+    struct Gathering {
+        bool& on;
+        ~Gathering() { on = false; }
+    } gathering{m_bGatheringMissingBlocks};
     m_fondsDePlan.LoadAtOpening();
     const CFondDePlan* map0 = m_fondsDePlan.Find(0);
     const bool hadFile = map0 && Exists(map0->ReadPath());
@@ -586,6 +757,14 @@ bool CKestDoc::LoadDrawingAtOpening() {
     // The plans the site refers to are read again and placed by their fits;
     // the list is taken first, as a reference may change it.
     XRef::ReloadReferences(references);
+    m_bGatheringMissingBlocks = false;
+    if (!m_missingBlocks.empty()) {
+        std::string names;
+        for (const std::string& name : m_missingBlocks)
+            names += (names.empty() ? "" : ", ") + name;
+        // The application says it once the opening is over.
+        std::fprintf(stderr, "kestrane: %s\n", FillText(GetString(54176), {names}).c_str());
+    }
     // The site's drawing is in memory now, read or new, as it is once a
     // site is made: the map says so in the next save as in the first.
     if (CFondDePlan* own = m_fondsDePlan.Find(0))
@@ -625,7 +804,13 @@ std::string CKestDoc::CompanionBytes() {
     const CFondDePlan& map = map0 ? *map0 : none;
     // A companion that could not be read is not started from.
     const bool fromFile = !m_bDrawingUnreadable && Exists(map.m_strPath);
-    return DgnWriter::WriteToString(*BuildDgnMapDrawing(map, fromFile));
+    // The file is 3D as the site's drawing is: a site without the "3D"
+    // option draws 2D elements, and its sheet boxes, rule books and markers
+    // read 2D cells and texts back.
+    const std::unique_ptr<DgnDatabase> target = BuildDgnMapDrawing(map, fromFile);
+    const ViewLabelsForFile labels(*this);
+    AddSurveyDrawing(*this, *m_pDgnDatabase, *target);
+    return DgnWriter::WriteToString(*target);
 }
 
 bool CKestDoc::SaveBackgroundMap(CFondDePlan& map) {

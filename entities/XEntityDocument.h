@@ -142,6 +142,9 @@ public:
     // is not there). The counter numbers anonymous blocks; null when the
     // document keeps none.
     virtual XBlock* FindBlock(std::string_view name) const { return nullptr; }
+    // A reference whose block cannot be found; true when the document takes
+    // the name to tell the user itself (false: the reference shows the box).
+    virtual bool TellMissingBlock(const std::string& name) { return false; }
     virtual XBlock* TakeBlock(XBlock* block) { return nullptr; }
     // Takes a block read from the drawing into the document's list (in the
     // place of one of its name); the block kept, or null when refused (the

@@ -161,7 +161,10 @@ void XInsert::UpdateExtents() {
     XBlock* block = m_pDoc ? m_pDoc->FindBlock(m_blockName) : nullptr;
     SetOwnerBlock(block);
     if (!block) {
-        XShowMessage(kMbIconError, FillMessage(GetString(54176), {m_blockName}));
+        // While the document reads its drawing it gathers the names to say
+        // them once, rather than stopping the opening at every reference.
+        if (!m_pDoc || !m_pDoc->TellMissingBlock(m_blockName))
+            XShowMessage(kMbIconError, FillMessage(GetString(54176), {m_blockName}));
         return;
     }
     XEntityExtents e = block->m_extents;

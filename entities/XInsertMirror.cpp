@@ -409,12 +409,14 @@ void XInsert::ReadDgn(const DgElementId& id) {
     // A cell of no X scale would scale its members by 1/0.
     FixScale(m_scaleX);
     FixScale(m_scaleY);
-    m_blockName = name;
+    // The block is filed under the trimmed name, and so is the reference:
+    // a cell nested in a cell often carries its name with blanks before it.
+    const std::string trimmed = Trimmed(name);
+    m_blockName = trimmed.empty() ? name : trimmed;
     XEntityDocument* document = XEntityDocument::GetCurrent() ? XEntityDocument::GetCurrent() : m_pDoc;
     if (document && !document->FindBlock(m_blockName)) {
         auto block = std::make_unique<XBlock>();
         block->m_document = document;
-        const std::string trimmed = Trimmed(m_blockName);
         if (trimmed.empty()) {
             block->SetAnonymousName();
             // Its members are the block's own, no document entities.

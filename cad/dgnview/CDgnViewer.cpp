@@ -274,6 +274,12 @@ void CDgnViewer::OnPaint(QPainter& painter) {
                 for (int i = 0; i < m_pDevice->ViewCount(); ++i)
                     m_pDevice->SetViewBorder(i, true, 0xFFFFFF, 2);
             m_pDevice->SetHiddenItems(HiddenContourItems(*this, true));
+            // The device keeps what each element drew: only the list of the
+            // model's elements is taken again, and the new ones drawn.
+            if (const DgnDatabase* db = Database(); db && db->NextNumber() != m_nNextElementSeen) {
+                m_nNextElementSeen = db->NextNumber();
+                m_pDevice->ObjectAppended(nullptr, nullptr);
+            }
             const auto start = std::chrono::steady_clock::now();
             m_pDevice->Update(painter);
             m_nLastRedrawMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -319,10 +325,11 @@ void CDgnViewer::OnViewerHint(int hint, const void*) {
 namespace {
 
 // The view's own commands (34189, 34191 and 34193 do nothing, on no button).
-const XCommandTable kDgnCommands(CDgnViewer::kClassName, XCommandTable::kView,
-                                 {34161, 818, 34162, 820, 34168, 34169, 6050, kCmdRefresh,
-                                  kCmdAimAtExtents, 34199, 34189, 34191, 34193, 32853, 35238, 35239, 35240,
-                                  32912, kCmdReloadMaps, 6063, 34615, 35274, 11393});
+const XCommandTable
+    kDgnCommands(CDgnViewer::kClassName, XCommandTable::kView,
+                 {34161,          818,   34162, 820,   34168, 34169, 6050,  kCmdRefresh, kCmdAimAtExtents,
+                  34199,          34189, 34191, 34193, 32853, 35238, 35239, 35240,       32912,
+                  kCmdReloadMaps, 6063,  34615, 35274, 11393});
 // Those the checker gives, as it gives them.
 const XCommandTable
     kCheckerCommands(CDgnViewer::kClassName, XCommandTable::kView, {}, {{1, 0xFFFF}}, [](std::uint32_t id) {

@@ -131,6 +131,8 @@ public:
     std::function<void()> m_beep;
     std::function<void(const std::string&)> m_commandLine;
     std::function<void(const std::string&)> m_statusText;
+    // The application's command-window output: every text the console puts.
+    std::function<void(const std::string&)> m_echo;
     std::function<void(const std::string& text, const std::string& caption)> m_errorBox;
     std::function<void(std::uint32_t rgb)> m_applicationBackground;
     // The checker's entry points by command id (filled by the checker).
@@ -175,6 +177,9 @@ public:
     void PostViewCommand(int command) override;
 
     int m_nRegenerations = 0;
+    // The database's next element number at the last picture: elements
+    // added since (a coded plan generated, a drawing imported) join it.
+    std::uint64_t m_nNextElementSeen = 0;
     int m_nPaintsSkipped = 0;
 
     // --- clicks, selection and drags (CDgnViewerInput.cpp) -----------------

@@ -539,6 +539,7 @@ void CDgnViewer::EchoTyped() {
 }
 
 void CDgnViewer::PutString(const std::string& text) {
+    if (m_echo) m_echo(text);
     const size_t cut = text.rfind('\n');
     const std::string line = cut == std::string::npos ? text : text.substr(cut + 1);
     m_commandLine ? m_commandLine(line) : CommandLine().SetPrompt(line);

@@ -315,7 +315,8 @@ void BuildPrototype(Database& db) {
 
 // The DGN prototype: the same layers, as levels (a V7 file keeps neither
 // text styles nor line types of ours: the styles are made from the codes
-// when the library is loaded, the lines take the level's standard style).
+// when the library is loaded, the lines take the level's standard style,
+// the one nearest the layer's line type).
 // The level of a layer in the DGN prototype: after the design file's own
 // level 1, in the order of the layers.
 constexpr std::uint32_t kFirstLevel = 2;
@@ -329,12 +330,25 @@ std::string LevelNumberOf(const std::string& layer) {
     return layer;
 }
 
+// The standard line style of a design file nearest each line type of the
+// DWG prototype: dashes, long dash and short dash, dash and dot.
+std::int32_t DgnLineStyleOf(const char* linetype) {
+    const struct {
+        const char* name;
+        std::int32_t style;
+    } kStyles[] = {{"TIRETS", 2}, {"AXE", 7}, {"CLOTURE", 4}};
+    for (const auto& s : kStyles)
+        if (std::string(linetype) == s.name) return s.style;
+    return 0;
+}
+
 void BuildDgnPrototype(DgnDatabase& db) {
     std::uint32_t number = kFirstLevel;
     for (const Layer& layer : kLayers) {
         const DgElementId id = db.AddLevel(number++, layer.name);
         auto record = db.Open<DgLevelTableRecord>(id, DgOpenMode::ForWrite);
         record->m_color = static_cast<std::uint32_t>(layer.color);
+        record->m_style = DgnLineStyleOf(layer.linetype);
     }
 }
 

@@ -3,13 +3,16 @@
 // is the links' view, staking out point 12 with a total station on a
 // pseudo-terminal pair files the target and "12I", and the overlay shows the
 // target and the measured point over the drawing's points.
+#include "app/XRuleBookCommandsPart.h"
 #include "cad/dgnview/CDgnViewer.h"
 #include "fieldwork/CStationSetup.h"
 #include "fieldwork/ui/CFieldWorkPart.h"
 #include "tests/app/StakeOutFixture.h"
 #include "view/CDrawTool.h"
+#include "view/CFacadeViewPart.h"
 #include "view/CStationCommandsPart.h"
 #include "view/XFieldOverlay.h"
+#include "view/ui/CCadastreCommandsPart.h"
 
 #include <QCoreApplication>
 
@@ -79,6 +82,30 @@ TEST_F(DgnFieldWorkTest, StakingOutInTheDgnViewFilesTheTargetAndTheStakedPointAn
 
     ASSERT_TRUE(Click(frame, 6183));
     EXPECT_FALSE(doc->m_pThreadInstrument);
+}
+
+// The survey's commands of the DWG view answer in the DGN one too: the
+// cadastre's, the rule book's and the façade view; what the view's console
+// puts shows in the message pane.
+TEST_F(DgnFieldWorkTest, TheDgnViewAnswersTheSurveyCommandsAndEchoesInTheMessagePane) {
+    CKestApp app;
+    ASSERT_NO_FATAL_FAILURE(StartOnSite(app, "/dgn"));
+    CKestDoc* doc = app.GetCurrentDocument();
+    ASSERT_TRUE(app.OpenViewOfClass(CDgnViewer::kClassName));
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    CMainFrame& frame = *app.m_pRuntime->MainFrame();
+    CDgnViewer* dgn = doc->GetDgnViewer();
+    ASSERT_NE(dgn, nullptr);
+    frame.UpdateCommandStates();
+    for (int command : {CCadastreCommandsPart::kCmdContours, CCadastreCommandsPart::kCmdDMPC,
+                        XRuleBookCommandsPart::kCmdVerifier, XRuleBookCommandsPart::kCmdResultats,
+                        CFacadeViewPart::kCmdFacadeView})
+        EXPECT_TRUE(frame.IsCommandAnswered(static_cast<std::uint32_t>(command))) << command;
+    EXPECT_TRUE(dgn->m_showVerificationResults) << "the rule book's results have nowhere to show";
+    dgn->PutString("Commande : LIGNE\nPoint suivant : ");
+    EXPECT_EQ(frame.PaneText(CMainFrame::kMessagePane), "Point suivant : ");
+    app.ExitInstance();
 }
 
 // A data line from the instrument sets the site's flag that keeps the DGN

@@ -105,6 +105,59 @@ TEST_P(MovedSiteEndToEndTest, ASiteCopiedToAnotherFolderOpensItsOwnDrawing) {
     app.ExitInstance();
 }
 
+// The site made in one mode, copied with its drawing to another folder, the
+// first one kept, and opened in the other mode: it reads only what lies
+// beside it (a DWG site reads its own design file, converted; a DGN site
+// without one starts a new one), never the drawing of the first folder.
+TEST_P(MovedSiteEndToEndTest, ASiteOpenedInTheOtherModeReadsOnlyTheDrawingBesideIt) {
+    const fs::path office = m_dir / "bureau", field = m_dir / "terrain";
+    fs::create_directory(office);
+    fs::create_directory(field);
+    const fs::path first = office / "Rue.kst";
+    fs::copy_file(m_site, first);
+    std::vector<std::string> saved;
+    {
+        CKestApp app;
+        ASSERT_TRUE(Start(app, Mode() + first.string()));
+        CKestDoc* doc = app.GetCurrentDocument();
+        ASSERT_NE(doc, nullptr);
+        doc->AddEntityToLayer(
+            doc->GetCurrentLayer()->m_strName,
+            std::make_unique<XLine>(XEntityExtents{652000, 6862000, 652010, 6862005, 0, 0}, 0));
+        ASSERT_TRUE(doc->OnSaveDocument(first.string()));
+        saved = Lines(*doc);
+        app.ExitInstance();
+    }
+    fs::copy_file(first, field / "Rue.kst");
+    fs::copy_file(office / Drawing(), field / Drawing());
+    const auto officeFiles = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(office))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = officeFiles();
+
+    CKestApp app;
+    ASSERT_TRUE(Start(app, (GetParam() ? "/dwg " : "/dgn ") + (field / "Rue.kst").string()));
+    CKestDoc* doc = app.GetCurrentDocument();
+    ASSERT_NE(doc, nullptr);
+    app.m_pRuntime->MainFrame()->show();
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    for (const std::string& m : m_messages)
+        EXPECT_EQ(m.find("Impossible"), std::string::npos) << m;
+    const std::string read = doc->m_fondsDePlan.Find(0)->ReadPath();
+    EXPECT_EQ(fs::path(read).parent_path(), field) << read;
+    // A DWG site takes its own design file's lines.
+    if (GetParam()) EXPECT_EQ(Lines(*doc), saved);
+    ASSERT_TRUE(doc->OnSaveDocument((field / "Rue.kst").string()));
+    EXPECT_TRUE(fs::exists(field / (GetParam() ? "Rue-fdp.dxf" : "Rue-fdp.dgn")));
+    EXPECT_EQ(officeFiles(), before) << "the first folder is left alone";
+    app.ExitInstance();
+}
+
 INSTANTIATE_TEST_SUITE_P(BothModes, MovedSiteEndToEndTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "Dgn" : "Dwg";

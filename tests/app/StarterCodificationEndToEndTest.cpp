@@ -5,13 +5,19 @@
 // from it holds each point, its name, its altitude and its code on their
 // layers, the lines and the symbols on theirs, and nothing of the survey
 // elsewhere.
+#include "cad/dgnview/CDgnViewer.h"
 #include "document/CKestDoc.h"
 #include "entities/XBlock.h"
 #include "fielddata/FieldBookExchange.h"
 #include "platform/drawing/DgnDatabase.h"
+#include "platform/drawing/GsView.h"
 #include "tests/app/StartupFixture.h"
 #include "tests/platform/DrawingTestSupport.h"
 #include "view/ui/CDialogRegenerer.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
 
 #include <map>
 #include <sstream>
@@ -138,6 +144,40 @@ std::string LevelNumber(CKestDoc& doc, const std::string& name) {
     return level.IsNull() ? std::string() : std::to_string(db.LevelNumber(level));
 }
 
+// The pixels the DGN view draws around each place of the plan, the view
+// aimed at the drawing's extents.
+std::vector<int> DrawnInTheDgnView(CKestApp& app, CKestDoc& doc,
+                                   const std::vector<platform::drawing::Point3d>& places) {
+    std::vector<int> drawn(places.size(), 0);
+    if (!app.OpenViewOfClass(CDgnViewer::kClassName)) return drawn;
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    CDgnViewer* view = doc.GetDgnViewer();
+    if (!view) return drawn;
+    view->OnSize(800, 600);
+    view->OnCommand(6050);
+    QImage image(800, 600, QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        view->OnPaint(painter);
+    }
+    static int shot = 0;
+    image.save(QString::fromStdString(std::string(KST_TEST_OUTPUT) + "/dgn-coded-plan-" +
+                                      std::to_string(++shot) + ".png"));
+    const QRgb ground = image.pixel(0, 0);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const platform::drawing::Point3d at =
+            platform::drawing::GsView::Transform(view->GetGsView()->WorldToDeviceMatrix(), places[i]);
+        for (int y = static_cast<int>(at.y()) - 2; y <= static_cast<int>(at.y()) + 2; ++y)
+            for (int x = static_cast<int>(at.x()) - 2; x <= static_cast<int>(at.x()) + 2; ++x)
+                if (image.valid(x, y) && image.pixel(x, y) != ground) ++drawn[i];
+    }
+    return drawn;
+}
+
+// Places only the coded plan draws: halfway along the wall and the kerb.
+const std::vector<platform::drawing::Point3d> kPlanOnly = {{105, 200, 0}, {105, 190, 0}};
+
 class StarterCodificationEndToEndTest : public StartupTest, public ::testing::WithParamInterface<bool> {
 protected:
     StarterCodificationEndToEndTest() {
@@ -154,7 +194,9 @@ protected:
 TEST_P(StarterCodificationEndToEndTest, ANewSiteDrawsItsCodedBookAsAPlanWithTheStarterLibrary) {
     const std::string created = (m_dir / "Rue.kst").string();
     m_script = {{CFichierSwitchDlg::kIdCreate, ""}};
-    CKestApp app;
+    // One program at a time: the first goes before the site is opened again.
+    auto program = std::make_unique<CKestApp>();
+    CKestApp& app = *program;
     app.m_pRuntime = std::make_shared<XAppRuntime>();
     app.m_pRuntime->m_newFileDialog = [&] { return std::optional<std::string>(created); };
     ASSERT_TRUE(Start(app, Dwg() ? "/dwg" : "/dgn"));
@@ -174,6 +216,17 @@ TEST_P(StarterCodificationEndToEndTest, ANewSiteDrawsItsCodedBookAsAPlanWithTheS
     // A DGN site knows its layers by their level numbers; the levels keep the names.
     for (const char* layer : {"PLANPOINT", "PLANNUMERO", "PLANALTI", "PLANCOMMENTAIRE", "MUR", "VEGETATION"})
         EXPECT_NE(Dwg() ? doc->FindLayer(layer) : doc->FindLayer(LevelNumber(*doc, layer)), nullptr) << layer;
+    // The levels draw with the standard style nearest the layer's line type.
+    if (!Dwg()) {
+        const platform::drawing::DgnDatabase& db = *doc->GetDgnDatabase();
+        const std::pair<const char*, int> styles[] = {
+            {"FOSSE", 2}, {"VOIRIE", 7}, {"CLOTURE", 4}, {"MUR", 0}};
+        for (const auto& [layer, style] : styles) {
+            const platform::drawing::DgElementId level = db.LevelByName(layer);
+            ASSERT_FALSE(level.IsNull()) << layer;
+            EXPECT_EQ(level.Open<platform::drawing::DgLevelTableRecord>()->m_style, style) << layer;
+        }
+    }
     for (const char* style : {"STYLENUMERO", "STYLEALTI", "STYLECOMMENTAIRE"})
         EXPECT_NE(doc->FindStyle(style), nullptr) << style;
     EXPECT_NE(doc->FindBlock("ARBRE"), nullptr);
@@ -199,6 +252,9 @@ TEST_P(StarterCodificationEndToEndTest, ANewSiteDrawsItsCodedBookAsAPlanWithTheS
     EXPECT_FALSE(asked);
 
     if (!Dwg()) {
+        // The coded plan shows in the DGN view as soon as it is made.
+        for (int drawn : DrawnInTheDgnView(app, *doc, kPlanOnly))
+            EXPECT_GT(drawn, 0) << "the wall and the kerb are drawn";
         // The companion drawing saved with the site, as ogrinfo reads it.
         ASSERT_TRUE(app.m_pRuntime->OnFileSave(app));
         const fs::path companion = m_dir / "Rue-fdp.dgn";
@@ -235,6 +291,20 @@ TEST_P(StarterCodificationEndToEndTest, ANewSiteDrawsItsCodedBookAsAPlanWithTheS
         EXPECT_EQ(sums["TEXT PLANNUMERO 9"], 1) << out;
         EXPECT_EQ(sums["TEXT PLANALTI 52.50"], 1) << out;
         app.ExitInstance();
+        program.reset();
+
+        // Opened again, the site shows its plan, and saves it as it was.
+        CKestApp again;
+        m_script.clear();
+        ASSERT_TRUE(Start(again, "/dgn " + created));
+        CKestDoc* reopened = again.GetCurrentDocument();
+        ASSERT_NE(reopened, nullptr);
+        for (int drawn : DrawnInTheDgnView(again, *reopened, kPlanOnly))
+            EXPECT_GT(drawn, 0) << "the wall and the kerb are drawn after a reopen";
+        ASSERT_TRUE(again.m_pRuntime->OnFileSave(again));
+        const auto resummed = kst::test::RunPython(m_dir.Path(), kSumDgn, "'" + companion.string() + "'");
+        EXPECT_EQ(resummed.output, out);
+        again.ExitInstance();
         return;
     }
 

@@ -173,7 +173,7 @@ TEST_F(DgnMirrorsTest, A3DDrawingKeepsHeightsBothWays) {
     EXPECT_EQ(doc.m_arrStations[0]->m_dZst, 6);
 }
 
-TEST_F(DgnMirrorsTest, MirrorsDrawTheirSymbolsAndStayOutOfTheCompanion) {
+TEST_F(DgnMirrorsTest, MirrorsDrawTheirSymbolsInTheCompanionAndComeBackOnce) {
     kst::test::EnsureGuiApplication();
     const auto site = dir / "Pont.kst";
     {
@@ -210,8 +210,24 @@ TEST_F(DgnMirrorsTest, MirrorsDrawTheirSymbolsAndStayOutOfTheCompanion) {
         doc.SetPathName(site.string());
         ASSERT_TRUE(doc.OnSaveDocument(site.string()));
         EXPECT_TRUE(doc.SaveModified());
+        // The companion holds each mirror's mark at its height, as the DXF
+        // companion does, and the station's name.
+        if (kst::test::HasOgrinfo()) {
+            const auto listing =
+                kst::test::RunCommand("/usr/bin/ogrinfo -ro -al '" + (dir / "Pont-fdp.dgn").string() + "'");
+            EXPECT_NE(listing.output.find("LINESTRING Z (100 200 10,100 200 10)"), std::string::npos)
+                << listing.output;
+            const CVisee* v = doc.m_arrVisees[0];
+            const std::string point =
+                platform::text::Format("%.15g %.15g %.15g", v->m_dXpt, v->m_dYpt, v->m_dZpt);
+            EXPECT_NE(listing.output.find("(" + point + "," + point + ")"), std::string::npos)
+                << point << "\n"
+                << listing.output;
+            EXPECT_NE(listing.output.find("Text (String) = S1"), std::string::npos) << listing.output;
+        }
     }
-    // Reopened, the companion brought no point back for them: each has one mirror, made anew.
+    // Reopened, the companion brought no point back for them: each has one
+    // mirror, made anew.
     CKestDoc doc;
     XEntityDocument::SetCurrent(&doc);
     ASSERT_TRUE(doc.OpenSiteFile(site.string()));

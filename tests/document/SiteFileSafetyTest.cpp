@@ -119,8 +119,8 @@ TEST_F(SiteFileSafetyTest, OpeningLeavesEveryDrawingAsItWas) {
     EXPECT_EQ(doc.m_fondsDePlan.Find(0)->ReadPath(), (second / "Rue-fdp.dxf").string());
 
     // A site naming a drawing in another folder, nothing beside it: that
-    // drawing is only read, the map is written beside the site, and no file
-    // is made by the opening.
+    // drawing is another site's, left alone and not read; the map is the
+    // one beside the site, and no file is made by the opening.
     CKestDoc naming;
     FillSite(naming, 1);
     naming.SetPathName((second / "Autre.kst").string());
@@ -135,7 +135,7 @@ TEST_F(SiteFileSafetyTest, OpeningLeavesEveryDrawingAsItWas) {
     EXPECT_EQ(FolderEntries(second), before);
     const CFondDePlan* map = opened.m_fondsDePlan.Find(0);
     EXPECT_EQ(map->m_strPath, (second / "Autre-fdp.dxf").string());
-    EXPECT_EQ(map->ReadPath(), (second / ".." / "ailleurs" / "prive.dxf").string());
+    EXPECT_EQ(map->ReadPath(), (second / "Autre-fdp.dxf").string());
 }
 
 TEST_F(SiteFileSafetyTest, OpeningRemovesWhatAKilledSaveLeft) {
