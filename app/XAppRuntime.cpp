@@ -710,10 +710,9 @@ bool XAppRuntime::CreateSiteDocument(CKestApp& app, std::string& path, bool skip
     doc->m_szReportFile = ReportFileName(path);
     m_pDoc = std::move(doc);
     app.SetCurrentDocument(m_pDoc.get());
-    if (m_pMainFrame) {
-        m_pMainFrame->UpdateFrameTitle(m_pDoc.get());
-        m_pMainFrame->RebuildRibbon();
-    }
+    // The ribbon follows the site once it is there: the opening builds it at
+    // its first view, a new site right away.
+    if (m_pMainFrame) m_pMainFrame->UpdateFrameTitle(m_pDoc.get());
     return true;
 }
 
@@ -812,6 +811,7 @@ CKestDoc* XAppRuntime::OpenDocumentFile(CKestApp& app, const std::string& path) 
 void XAppRuntime::OnFileNew(CKestApp& app) {
     std::string path;
     if (!CreateSiteDocument(app, path, true)) return;
+    if (m_pMainFrame) m_pMainFrame->RebuildRibbon();
     CKestDoc* doc = m_pDoc.get();
     const bool informed = ReadKeyDouble(".\\Initialisation\\Dossier\\bConfigure") != 0 && m_siteInfoDialog &&
                           m_siteInfoDialog(*doc);

@@ -1,7 +1,9 @@
 // Filing observations and stations into the survey document.
 #include "document/CKestDoc.h"
 
+#include "compute/StationIndex.h"
 #include "compute/XDbStation.h"
+#include "fieldbook/PolygonalSegmentRebuild.h"
 #include "fieldbook/XDbVisee.h"
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
@@ -379,7 +381,12 @@ void CKestDoc::RemoveViseeFromListes(CVisee* visee) {
 }
 
 void CKestDoc::RebuildPolygonalSegments() {
-    ::RebuildPolygonalSegments(m_lstOwned, *this);
+    // Every observation asks for its two ends by name; the stations stay as
+    // they are for the whole rebuild.
+    const StationIndex stations(*this);
+    ::RebuildPolygonalSegments(m_lstOwned, *this, [&](std::string_view name) -> const CViseeStation* {
+        return stations.Find(name);
+    });
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include "fieldbook/CPolygonalSegment.h"
+#include "fieldbook/PolygonalSegmentRebuild.h"
 
 #include "fieldbook/CVisee.h"
 #include "fieldbook/CViseeDocument.h"
@@ -82,16 +83,21 @@ CPolygonalSegment* CPolygonalSegmentList::AddFront(std::unique_ptr<CPolygonalSeg
     return raw;
 }
 
-bool AddViseeToLegs(CPolygonalSegmentList& legs, const CVisee& v) {
+namespace {
+
+bool AddVisee(CPolygonalSegmentList& legs, const CVisee& v, const StationByName& find) {
     if (!v.HasMeasures()) return false;
     if (v.IsGPS() && v.IsKnownXY()) return false;
     const CViseeDocument* document = v.GetDocument();
     if (!document) return false;
-    const CViseeStation* a = document->FindViseeStation(v.m_strStation);
+    const auto station = [&](std::string_view name) -> const CViseeStation* {
+        return find ? find(name) : document->FindViseeStation(name);
+    };
+    const CViseeStation* a = station(v.m_strStation);
     if (!a) return false;
     bool reverse = false;
     CPolygonalSegment* leg = nullptr;
-    if (const CViseeStation* b = document->FindViseeStation(v.m_strPoint)) {
+    if (const CViseeStation* b = station(v.m_strPoint)) {
         leg = legs.Find(a->GetStationName(), b->GetStationName(), reverse);
         if (leg) {
             // The station's marks go on the first end whatever the direction.
@@ -138,8 +144,21 @@ bool AddViseeToLegs(CPolygonalSegmentList& legs, const CVisee& v) {
     return true;
 }
 
-void RebuildPolygonalSegments(CPolygonalSegmentList& legs, const CViseeDocument& document) {
+} // namespace
+
+bool AddViseeToLegs(CPolygonalSegmentList& legs, const CVisee& v) {
+    return AddVisee(legs, v, {});
+}
+
+void RebuildPolygonalSegments(CPolygonalSegmentList& legs, const CViseeDocument& document,
+                              const StationByName& find) {
     legs.clear();
+    static const StationByName none;
     for (std::size_t i = 0, n = document.GetViseeCount(); i < n; ++i)
-        if (const CVisee* v = document.GetViseeAt(i)) AddViseeToLegs(legs, *v);
+        if (const CVisee* v = document.GetViseeAt(i))
+            AddVisee(legs, *v, v->GetDocument() == &document ? find : none);
+}
+
+void RebuildPolygonalSegments(CPolygonalSegmentList& legs, const CViseeDocument& document) {
+    RebuildPolygonalSegments(legs, document, {});
 }

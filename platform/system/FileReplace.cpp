@@ -121,6 +121,11 @@ std::string WriteTemporary(const std::filesystem::path& target,
     bool open = true;
     try {
         std::size_t written = 0;
+        // The disk starts on each finished stretch while the rest is still
+        // being produced, so that the final flush finds little left to do.
+        // Only a hint: the flush below is what makes the file durable.
+        constexpr std::size_t kWriteBack = 4 * 1024 * 1024;
+        std::size_t handedOver = 0;
         const ByteSink write = [&](std::string_view bytes) {
             constexpr std::size_t kBlock = 64 * 1024;
             for (std::size_t done = 0; done < bytes.size();) {
@@ -131,6 +136,11 @@ std::string WriteTemporary(const std::filesystem::path& target,
                 }
                 done += static_cast<std::size_t>(n);
                 written += static_cast<std::size_t>(n);
+                if (written - handedOver >= kWriteBack) {
+                    ::sync_file_range(fd, static_cast<off_t>(handedOver),
+                                      static_cast<off_t>(written - handedOver), SYNC_FILE_RANGE_WRITE);
+                    handedOver = written;
+                }
                 if (progress) progress(written);
             }
         };

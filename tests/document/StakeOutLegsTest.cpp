@@ -137,6 +137,35 @@ TEST_F(StakeOutLegsTest, SightingAndReturnFormOneLeg) {
     EXPECT_TRUE(reverse);
 }
 
+// Two stations of one name (set up at two heights): the legs go from the
+// first, as every lookup by name finds it; a station renamed since the last
+// rebuild is found under its new name.
+TEST_F(StakeOutLegsTest, LegsTakeTheFirstStationOfANameAndItsCurrentName) {
+    Station("A", 0, 0);
+    auto again = std::make_unique<CStationVavo>(&doc);
+    again->m_strNumSt = "A";
+    again->m_dXst = 500;
+    again->m_dYst = 500;
+    again->m_dHt = 1.5;
+    again->m_nFlags = CStationVavo::kKnownXY;
+    ASSERT_NE(doc.AddStation(again, -1, false), 0);
+    ASSERT_EQ(doc.m_arrStations.GetCount(), 2);
+    CStationVavo* b = Station("B", 0, 100);
+    Add(doc, "A", "B", 0, 100);
+    Add(doc, "A", "C", 0, 100);
+    doc.RebuildPolygonalSegments();
+    ASSERT_EQ(doc.m_lstOwned.size(), 1u);
+    EXPECT_EQ(doc.m_lstOwned.at(0)->m_strName2, "B");
+    EXPECT_NEAR(doc.m_lstOwned.at(0)->m_dDistance, 100, 1e-12) << "from the first A";
+    EXPECT_EQ(doc.m_lstOwned.at(0)->m_p1[0], 0);
+
+    b->m_strNumSt = "C";
+    doc.RebuildPolygonalSegments();
+    ASSERT_EQ(doc.m_lstOwned.size(), 1u) << "B is no station now, nor a known point";
+    EXPECT_EQ(doc.m_lstOwned.at(0)->m_nKind, CPolygonalSegment::kStationToStation);
+    EXPECT_EQ(doc.m_lstOwned.at(0)->m_strName2, "C");
+}
+
 TEST_F(StakeOutLegsTest, PointsWithoutKnownCoordinatesMakeNoLegAndRebuildIsStable) {
     Station("A", 0, 0);
     Add(doc, "A", "free", 10, 20);
