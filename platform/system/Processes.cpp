@@ -39,13 +39,21 @@ template <class Visit> void ForEachNamed(std::string_view name, Visit visit) {
     }
 }
 
-pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments,
-            const std::string& workingFolder = {}) {
+// The null-ended argument list posix_spawn takes, pointing into the texts
+// given, which must outlive it.
+std::vector<char*> ArgumentVector(const std::string& program, const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 2);
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    return argv;
+}
+
+pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments,
+            const std::string& workingFolder = {}) {
+    std::vector<char*> argv = ArgumentVector(program, arguments);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // The child changes folder itself, so this process's own never moves
@@ -135,11 +143,7 @@ ProgramEnd RunProgramToEnd(const std::string& program, const std::vector<std::st
     ProgramEnd end;
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0) return end;
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ArgumentVector(program, arguments);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipe[1], STDERR_FILENO);
