@@ -1,5 +1,7 @@
 #include "platform/system/NetworkManager.h"
 
+#include "platform/system/Processes.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -54,12 +56,8 @@ int RunNmcli(const std::vector<std::string>& arguments, std::chrono::millisecond
     output.clear();
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) return kNmcliNotStarted;
-    std::vector<char*> argv;
-    static char program[] = "nmcli";
-    argv.push_back(program);
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    static const std::string program = "nmcli";
+    std::vector<char*> argv = ArgumentVector(program, arguments);
     std::vector<std::string> env = ChildEnvironment();
     std::vector<char*> envp;
     for (std::string& e : env)
@@ -72,7 +70,7 @@ int RunNmcli(const std::vector<std::string>& arguments, std::chrono::millisecond
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     pid_t pid = 0;
-    const int failed = posix_spawnp(&pid, program, &actions, nullptr, argv.data(), envp.data());
+    const int failed = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     if (failed != 0) {

@@ -17,6 +17,17 @@
 extern char** environ;
 
 namespace platform {
+
+std::vector<char*> ArgumentVector(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 2);
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -37,18 +48,6 @@ template <class Visit> void ForEachNamed(std::string_view name, Visit visit) {
         if (ProgramName(it->path()) != name) continue;
         if (!visit(static_cast<pid_t>(std::atol(entry.c_str())), it->path())) return;
     }
-}
-
-// The null-ended argument list posix_spawn takes, pointing into the texts
-// given, which must outlive it.
-std::vector<char*> ArgumentVector(const std::string& program, const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 2);
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    return argv;
 }
 
 pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments,

@@ -54,4 +54,8 @@ ProgramEnd RunProgramToEnd(const std::string& program, const std::vector<std::st
 // Opens a file or an address with the desktop's associated program.
 bool OpenWithAssociatedProgram(const std::string& pathOrUrl);
 
+// The null-ended argument list posix_spawn takes, program first, pointing
+// into the texts given, which must outlive it.
+std::vector<char*> ArgumentVector(const std::string& program, const std::vector<std::string>& arguments);
+
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/system/WatchedProgram.h"
 
+#include "platform/system/Processes.h"
+
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -83,11 +85,7 @@ WatchedRun RunWatchedProgram(const std::string& program, const std::vector<std::
         CloseBoth(out);
         return run;
     }
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ArgumentVector(program, arguments);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
