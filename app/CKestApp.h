@@ -106,6 +106,9 @@ public:
     // The document new observations belong to, as well.
     void SetCurrentDocument(CKestDoc* doc);
     int GetDefaultLineWeight() const { return m_nDefaultLineWeight; }
+    // The line-weight display scale of the drawing views.
+    double GetLineweightScale() const { return m_lineweightScale; }
+    void SetLineweightScale(double scale) { m_lineweightScale = scale; }
 
     // The settings sections of the start: angles, codification, general
     // options, detection, in that order.

@@ -51,8 +51,8 @@ void InstallChecker() {
         static CFantoirNatureHandler types;
         XAppServices* app = GetAppServices();
         int unconverted = 0;
-        const int added = streets::UpdateVoiesFromTextes(box, app ? app->GetOptions().m_nFantoir : 0, types,
-                                                         &unconverted);
+        const int added =
+            streets::UpdateVoiesFromTextes(box, app ? app->GetOptions().m_nFantoir : 0, types, &unconverted);
         if (unconverted > 0) QApplication::beep();
         return added;
     };
@@ -69,7 +69,11 @@ void InstallChecker() {
         CKestDoc* doc = view.GetDocument();
         if (!doc) return;
         CListeCasesDialog dialog(
-            *doc, [&view] { if (view.m_postRedraw) view.m_postRedraw(); }, QApplication::activeWindow());
+            *doc,
+            [&view] {
+                if (view.m_postRedraw) view.m_postRedraw();
+            },
+            QApplication::activeWindow());
         dialog.DoModal();
     };
     // "Géoréférencement": the drawing moved into the projection by a fit on
@@ -77,8 +81,9 @@ void InstallChecker() {
     commands[34184] = [](CDgnViewer& view, int) {
         CKestDoc* doc = view.GetDocument();
         if (!doc) return;
-        RunGeoreferencement(*doc, doc->GetDgnDatabase(), QApplication::activeWindow(),
-                            [&view] { if (view.m_postRedraw) view.m_postRedraw(); });
+        RunGeoreferencement(*doc, doc->GetDgnDatabase(), QApplication::activeWindow(), [&view] {
+            if (view.m_postRedraw) view.m_postRedraw();
+        });
     };
     commands[34323] = [](CDgnViewer& view, int) { view.OnNommageNiveauxBibliotheque(); };
     CDgnViewer::s_showBaseMapErrors = [](CVerificateurFondDePlan& checker, CDgnViewer& view) {

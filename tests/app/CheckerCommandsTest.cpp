@@ -1,12 +1,12 @@
 // The checker's commands reach the DGN window once the start-up installs them.
-#include "app/XCheckerHooks.h"
+#include "app/install/Install.h"
 #include "cad/dgnview/CDgnViewer.h"
 #include "settings/XCommandRegistry.h"
 
 #include <gtest/gtest.h>
 
 TEST(CheckerCommands, TheChecksAndLevelNamingAreAnsweredByTheDgnWindow) {
-    InstallCheckerCommands();
+    InstallChecker();
     const auto tables = XCommandRegistry::TablesOf(CDgnViewer::kClassName);
     const auto answered = [&](std::uint32_t id) {
         for (const XCommandTable* t : tables)

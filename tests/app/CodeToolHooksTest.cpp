@@ -1,6 +1,6 @@
 // The code tool joined to the palette panes and to the main window's ribbon,
 // as the program installs them.
-#include "app/XToolHooks.h"
+#include "app/install/Install.h"
 
 #include "codification/objects/XCode.h"
 #include "codification/ui/CDialogSelectAlignement.h"

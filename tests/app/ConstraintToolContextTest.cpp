@@ -2,7 +2,7 @@
 // installs its hooks: a dimension handed over shows its commands, the list
 // of dimension styles with its own chosen, and the ends' known marks; a
 // picture of it is written under the build folder.
-#include "app/XToolHooks.h"
+#include "app/install/Install.h"
 
 #include "building/CReseau.h"
 #include "building/sketch/XContrainte.h"

@@ -2,7 +2,7 @@
 // window's ribbon, as the program installs their hooks: their panels and
 // the texts the profiles give their buttons; pictures of them are written
 // under the build folder.
-#include "app/XToolHooks.h"
+#include "app/install/Install.h"
 
 #include "fieldbook/CVisee.h"
 #include "frame/CMainFrame.h"

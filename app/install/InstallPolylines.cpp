@@ -1,0 +1,10 @@
+#include "app/install/Install.h"
+
+#include "entities/XDisplaySettings.h"
+#include "settings/XGeneralOptions.h"
+#include "surfaces/entities/XPolyline.h"
+
+void InstallPolylines(const XGeneralOptions& options) {
+    XDisplaySettings::Current().chordDistance = options.m_dDistanceCorde;
+    InstallPolylineMaker();
+}
