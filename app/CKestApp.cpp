@@ -104,7 +104,9 @@ bool CKestApp::AskText(std::string& text, const std::string& prompt) {
 }
 
 void CKestApp::ReadSettings() {
-    ReadKeyAngles(m_options, m_options.m_dOrigineAngles, m_options.m_wFlagsAngles, g_wPrecisionDxf);
+    // The DXF precision stays with the settings, which hand it out.
+    std::uint16_t dxfPrecision = 6;
+    ReadKeyAngles(m_options, m_options.m_dOrigineAngles, m_options.m_wFlagsAngles, dxfPrecision);
     std::uint16_t repetitive = 1, indexation = 1;
     ReadKeyCodification(repetitive, indexation);
     m_options.m_bCodifRepetitive = static_cast<std::int16_t>(repetitive);

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-std::array<std::string, 5> ParityNames;
-std::array<std::string, 4> HandshakeNames;
-std::array<std::string, 3> SideNames;
-
 namespace {
+
+std::array<std::string, 5> g_parityNames;
+std::array<std::string, 4> g_handshakeNames;
+std::array<std::string, 3> g_sideNames;
 
 template <size_t N> void Fill(std::array<std::string, N>& table, std::uint32_t firstId, size_t count) {
     for (size_t i = 0; i < count; ++i)
@@ -17,10 +17,22 @@ template <size_t N> void Fill(std::array<std::string, N>& table, std::uint32_t f
 
 } // namespace
 
+const std::array<std::string, 5>& ParityNames() {
+    return g_parityNames;
+}
+
+const std::array<std::string, 4>& HandshakeNames() {
+    return g_handshakeNames;
+}
+
+const std::array<std::string, 3>& SideNames() {
+    return g_sideNames;
+}
+
 bool LoadGlobalTexts() {
-    Fill(ParityNames, 53589, ParityNames.size());
-    Fill(HandshakeNames, 54016, HandshakeNames.size());
-    Fill(CalculTypeNames, 57469, 17);
-    Fill(SideNames, 58826, SideNames.size());
+    Fill(g_parityNames, 53589, g_parityNames.size());
+    Fill(g_handshakeNames, 54016, g_handshakeNames.size());
+    LoadCalculTypeNames();
+    Fill(g_sideNames, 58826, g_sideNames.size());
     return true;
 }

@@ -11,10 +11,11 @@
 #include <array>
 #include <string>
 
-extern std::array<std::string, 5> ParityNames;
-extern std::array<std::string, 4> HandshakeNames;
-// CalculTypeNames belongs to the computations (compute/CCalculVavo.h); it is filled here.
-extern std::array<std::string, 3> SideNames;
+const std::array<std::string, 5>& ParityNames();
+const std::array<std::string, 4>& HandshakeNames();
+// CalculTypeNames belongs to the computations (compute/CCalculVavo.h), which
+// fill it when asked here.
+const std::array<std::string, 3>& SideNames();
 
 // Fills (or refills) every table from the string table. Always true.
 bool LoadGlobalTexts();

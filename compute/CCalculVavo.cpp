@@ -9,6 +9,7 @@
 #include "geodesy/XMath.h"
 #include "platform/archive/Archive.h"
 #include "platform/text/Text.h"
+#include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
 
@@ -20,11 +21,26 @@
 
 KST_IMPLEMENT_SERIAL(CCalculVavo, "CCalculVavo", 1)
 
-std::array<std::string, 18> CalculTypeNames;
+namespace {
+XCalculTypeNames g_calculTypeNames;
+} // namespace
+
+const XCalculTypeNames& CalculTypeNames() {
+    return g_calculTypeNames;
+}
+
+void LoadCalculTypeNames() {
+    for (std::uint32_t i = 0; i < 17; ++i)
+        XLoadStringMessage(57469 + i, g_calculTypeNames[i]);
+}
+
+void SetCalculTypeNames(const XCalculTypeNames& names) {
+    g_calculTypeNames = names;
+}
 
 const std::string& CalculTypeName(int type) {
     static const std::string none;
-    return type >= 0 && type < static_cast<int>(CalculTypeNames.size()) ? CalculTypeNames[type] : none;
+    return type >= 0 && type < static_cast<int>(g_calculTypeNames.size()) ? g_calculTypeNames[type] : none;
 }
 
 namespace {

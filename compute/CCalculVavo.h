@@ -25,8 +25,15 @@ class CStationDocument;
 class CStationVavo;
 class CVisee;
 
-// The type names, by type code (entry 17 empty), filled at start-up from the string table.
-extern std::array<std::string, 18> CalculTypeNames;
+// The type names, by type code (entry 17 empty), as LoadCalculTypeNames
+// last read them from the string table (all empty before).
+using XCalculTypeNames = std::array<std::string, 18>;
+const XCalculTypeNames& CalculTypeNames();
+// Reads the names from the string table: at start-up, once the table holds
+// the translations.
+void LoadCalculTypeNames();
+// Names given in place of the table's (a test's own).
+void SetCalculTypeNames(const XCalculTypeNames& names);
 // The name of a type code; the empty text for a code without an entry.
 const std::string& CalculTypeName(int type);
 

@@ -108,7 +108,7 @@ bool CKestDoc::ToggleCasterConnection() {
         address.mountPoint = gps.CasterMountPoint;
         address.user = gps.GprsLogin;
         address.password = gps.GprsPassword;
-        address.dayCodes = CMDmodecaster != 0;
+        address.dayCodes = DriverCasterMode() != 0;
     }
     auto buildRequest = [&] {
         if (!caster) return std::string();

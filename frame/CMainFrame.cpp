@@ -202,11 +202,11 @@ bool CMainFrame::CreatePanes() {
     m_paneOrder.push_back(kPaneGasTracker);
 
     // The popup keeps its template's size whatever the dialog scaling.
-    const bool scaling = DialogScalingEnabled;
-    DialogScalingEnabled = false;
+    const bool scaling = IsDialogScalingEnabled();
+    SetDialogScalingEnabled(false);
     m_pInfo = new CInfoDialog(this);
     const bool popup = m_pInfo->Create();
-    DialogScalingEnabled = scaling;
+    SetDialogScalingEnabled(scaling);
     if (!popup) return false;
     m_pInfo->hide();
     m_pInfo->SetDisplayTime(Options().m_wTempsAffichageInfo);

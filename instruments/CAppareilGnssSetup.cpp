@@ -401,7 +401,7 @@ void CAppareil::InitRTK() {
         CGPSParam param;
         ReadKeyGPS(param);
         param.StonexFormat = CorrectionFormatName(param.CorrectionFormat, true);
-        if (CMDmodecaster.load()) {
+        if (DriverCasterMode()) {
             std::string first, second;
             MakeCasterDayCodes(first, second);
             param.GprsLogin = first + param.GprsLogin;

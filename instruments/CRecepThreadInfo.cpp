@@ -25,9 +25,9 @@
 #include <iterator>
 #include <utility>
 
-std::atomic<std::int32_t> CMDmodecaster{0};
-
 namespace {
+
+std::atomic<std::int32_t> g_casterMode{0};
 
 ObservationReceiver g_receiver;
 
@@ -41,6 +41,14 @@ constexpr std::uint32_t kBeepExclamation = 0x30;
 constexpr std::uint32_t kStopWaitMs = 5000;
 
 } // namespace
+
+std::int32_t DriverCasterMode() {
+    return g_casterMode.load();
+}
+
+void SetDriverCasterMode(std::int32_t mode) {
+    g_casterMode = mode;
+}
 
 void SetObservationReceiver(ObservationReceiver receiver) {
     g_receiver = std::move(receiver);

@@ -418,8 +418,10 @@ private:
     std::array<std::unique_ptr<platform::Event>, kNtripEventCount> m_ntripEvents;
 };
 
-// The process-wide "connexion à un caster" flag of the driver files.
-extern std::atomic<std::int32_t> CMDmodecaster;
+// The process-wide "connexion à un caster" flag of the driver files, as the
+// last driver file read set it (0 before); any thread may ask.
+std::int32_t DriverCasterMode();
+void SetDriverCasterMode(std::int32_t mode);
 
 // The named link section (".\Initialisation\COMM\<name>\...") read into a link
 // and written from it: port name, line settings, end-of-message times and

@@ -394,7 +394,7 @@ void CRecepThreadInfo::ApplyLineOverrides(int n, const std::string& value, bool&
         m_keptLines[6] = value;
         return;
     case 8:
-        CMDmodecaster = static_cast<std::int32_t>(integer());
+        SetDriverCasterMode(static_cast<std::int32_t>(integer()));
         return;
     case 9:
         rawMode = static_cast<std::uint16_t>(integer());
@@ -487,7 +487,7 @@ void CRecepThreadInfo::ApplyLineOverrides(int n, const std::string& value, bool&
 }
 
 bool CRecepThreadInfo::ReadPilotText(std::string_view bytes) {
-    CMDmodecaster = 0;
+    SetDriverCasterMode(0);
     Reset();
     ClearLists();
     CMDNTRIPCOMShared = 1;
@@ -570,7 +570,7 @@ std::string CRecepThreadInfo::PilotFileText() const {
         line("");
     }
     if (auto it = m_keptLines.find(6); it != m_keptLines.end()) data(6, it->second);
-    if (CMDmodecaster != 0) {
+    if (DriverCasterMode() != 0) {
         comment("CMDmodecaster", "connexion à un caster quorvane");
         data(8, "1");
         line("");

@@ -6,8 +6,6 @@
 
 #include <string>
 
-std::uint16_t g_wPrecisionDxf = 6;
-
 namespace {
 
 namespace text = platform::text;
@@ -69,7 +67,13 @@ std::string Int(long v) {
     return text::FromInt(v);
 }
 
+std::uint16_t g_dxfPrecision = 6;
+
 } // namespace
+
+std::uint16_t DxfPrecision() {
+    return g_dxfPrecision;
+}
 
 void ReadKeyAngles(XGeneralOptions& o, double& origin, std::uint16_t& flags, std::uint16_t& dxfPrecision) {
     if (const auto s = ReadSectionText(SectionPathOr(53616, kOrigine)))
@@ -83,6 +87,7 @@ void ReadKeyAngles(XGeneralOptions& o, double& origin, std::uint16_t& flags, std
     ReadText(kCodePtImplante, o.m_strCodePtImplante, "0");
     o.m_dDistanceCorde = ReadSectionDouble(SectionPathOr(53619, kDistanceCorde), 0.03);
     ReadInt(SectionPathOr(53620, kPrecisionDxf), dxfPrecision, 6);
+    g_dxfPrecision = dxfPrecision;
     ReadInt(SectionPathOr(53621, kInvalideHP0), o.m_bInvalideHP0, 0);
     ReadInt(SectionPathOr(53622, kNumptLocal), o.m_bNumptLocal, 0);
     ReadInt(kDupliquerVisee, o.m_bDupliquerVisee, 0);
@@ -107,6 +112,7 @@ void WriteKeyAngles(const XGeneralOptions& o, double origin, std::uint16_t flags
     Write(kCodePtImplante, o.m_strCodePtImplante);
     Write(SectionPathOr(53619, kDistanceCorde), text::Format("%.8lf", o.m_dDistanceCorde));
     Write(SectionPathOr(53620, kPrecisionDxf), Int(dxfPrecision));
+    g_dxfPrecision = dxfPrecision;
     Write(SectionPathOr(53621, kInvalideHP0), Int(o.m_bInvalideHP0));
     Write(SectionPathOr(53622, kNumptLocal), Int(o.m_bNumptLocal));
     Write(kDupliquerVisee, Int(o.m_bDupliquerVisee));

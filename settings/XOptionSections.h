@@ -19,8 +19,9 @@ enum XAngleFlags : std::uint16_t {
 };
 inline constexpr std::uint16_t kDefaultAngleFlags = 10;
 
-// The decimals of coordinates in DXF output, filled by the angle section.
-extern std::uint16_t g_wPrecisionDxf;
+// The decimals of coordinates in DXF output, as the angle section was last
+// read or written (6 before either).
+std::uint16_t DxfPrecision();
 
 // Origin (any stored value but 0 reads as pi/2), flags and DXF precision go
 // to the arguments; the rest of the section to the record.

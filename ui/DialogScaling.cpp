@@ -12,11 +12,10 @@
 #include <algorithm>
 #include <cmath>
 
-bool DialogScalingEnabled = false;
-double DialogScaleFactor = 1.0;
-CompanionWindowInfo CompanionWindow;
-
 namespace {
+bool g_scalingEnabled = false;
+double g_scaleFactor = 1.0;
+CompanionWindowInfo g_companion;
 bool g_largeFont = false;
 double g_maxZoom = 10.0;
 constexpr const char* kCompanionPrefixes[] = {"Pendrake Portail", "Tessaline", "Oskerby"};
@@ -35,22 +34,38 @@ double DialogMaxZoom() {
     return g_maxZoom;
 }
 
+bool IsDialogScalingEnabled() {
+    return g_scalingEnabled;
+}
+
+void SetDialogScalingEnabled(bool on) {
+    g_scalingEnabled = on;
+}
+
+double DialogScaleFactor() {
+    return g_scaleFactor;
+}
+
+const CompanionWindowInfo& CompanionWindow() {
+    return g_companion;
+}
+
 QWidget* LocateCompanionWindow() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         const QString title = w->windowTitle();
         for (const char* prefix : kCompanionPrefixes) {
             if (!w->isVisible() || !title.startsWith(QLatin1String(prefix))) continue;
-            CompanionWindow.window = w;
-            CompanionWindow.rect = w->frameGeometry();
+            g_companion.window = w;
+            g_companion.rect = w->frameGeometry();
             const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
             const double sx = screen ? screen->logicalDotsPerInchX() / 96.0 : 1.0;
             const double sy = screen ? screen->logicalDotsPerInchY() / 96.0 : 1.0;
             const QPoint work = screen ? screen->availableGeometry().topLeft() : QPoint();
-            const QRect& r = CompanionWindow.rect;
+            const QRect& r = g_companion.rect;
             const int left = r.left() - static_cast<int>(work.x() - work.x() / sx);
             const int top = r.top() - static_cast<int>(work.y() - work.y() / sy);
-            CompanionWindow.rect96dpi = QRect(QPoint(left, top), QSize(static_cast<int>(r.width() / sx),
-                                                                       static_cast<int>(r.height() / sy)));
+            g_companion.rect96dpi = QRect(QPoint(left, top), QSize(static_cast<int>(r.width() / sx),
+                                                                   static_cast<int>(r.height() / sy)));
             return w;
         }
     }
@@ -58,7 +73,7 @@ QWidget* LocateCompanionWindow() {
 }
 
 void ForgetCompanionWindow() {
-    CompanionWindow = CompanionWindowInfo{};
+    g_companion = CompanionWindowInfo{};
 }
 
 ScaledPlacement ComputeScaledPlacement(int W, int H, int reserveX, int reserveY, QSize dialog, bool fit,
@@ -99,23 +114,23 @@ void ScaleDialogToScreen(QWidget* dialog, XExtendedDialog* part, bool fit) {
         else
             reserveY = H - avail.height();
         const double AW = W - reserveX, AH = H - reserveY;
-        DialogScaleFactor = std::max(AW, AH) / 800.0;
+        g_scaleFactor = std::max(AW, AH) / 800.0;
         if (IsLargeFontLayout()) {
             const ScaledPlacement placed =
                 ComputeScaledPlacement(W, H, reserveX, reserveY, dialog->size(), fit, DialogMaxZoom());
-            DialogScaleFactor = placed.factor;
+            g_scaleFactor = placed.factor;
             dialog->setGeometry(placed.rect);
             // The font grows with the dialog, never shrinks.
             QFont font = part && part->m_font ? *part->m_font : dialog->font();
             const int old = font.pixelSize() > 0 ? font.pixelSize() : QFontMetrics(font).height();
-            const int scaled = static_cast<int>(old * DialogScaleFactor);
+            const int scaled = static_cast<int>(old * g_scaleFactor);
             font.setPixelSize(std::max(std::abs(old), std::abs(scaled)));
             if (part) part->m_font = font;
             for (QObject* o : dialog->children()) {
                 auto* child = qobject_cast<QWidget*>(o);
                 if (!child || child->isWindow()) continue;
                 const QRect g = child->geometry();
-                auto s = [](int v) { return static_cast<int>(v * DialogScaleFactor); };
+                auto s = [](int v) { return static_cast<int>(v * g_scaleFactor); };
                 child->setGeometry(QRect(QPoint(s(g.left()), s(g.top())),
                                          QPoint(s(g.right() + 1) - 1, s(g.bottom() + 1) - 1)));
                 if (auto* combo = qobject_cast<QComboBox*>(child))
@@ -123,14 +138,14 @@ void ScaleDialogToScreen(QWidget* dialog, XExtendedDialog* part, bool fit) {
                 child->setFont(font);
             }
             dialog->update();
-            DialogScaleFactor = 1.0;
+            g_scaleFactor = 1.0;
         }
     }
-    if (CompanionWindow.window) {
+    if (g_companion.window) {
         dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
         dialog->show(); // shown first, so that its frame is known
         QRect r = dialog->frameGeometry();
-        r.moveCenter(CompanionWindow.rect.center());
+        r.moveCenter(g_companion.rect.center());
         dialog->move(r.topLeft());
     }
 }

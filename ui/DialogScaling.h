@@ -21,10 +21,12 @@ class XExtendedDialog;
 bool IsLargeFontLayout();
 void SetLargeFontLayout(bool on);
 
-// The process-wide scaling switch, on exactly in the large-font layout.
-extern bool DialogScalingEnabled;
+// The process-wide scaling switch, on exactly in the large-font layout; a
+// dialog that keeps its own size turns it off while it shows and back after.
+bool IsDialogScalingEnabled();
+void SetDialogScalingEnabled(bool on);
 // The factor of the scaling under way; 1.0 outside one in the large-font layout.
-extern double DialogScaleFactor;
+double DialogScaleFactor();
 // The largest zoom of a dialog (".\Initialisation\Affichage\MaxUpdateSize").
 void SetDialogMaxZoom(double factor);
 double DialogMaxZoom();
@@ -34,7 +36,9 @@ struct CompanionWindowInfo {
     QRect rect;      // screen pixels
     QRect rect96dpi; // the same at 96 dots per inch, relative to its screen's work area
 };
-extern CompanionWindowInfo CompanionWindow;
+// The companion's window as LocateCompanionWindow last found it (none
+// once forgotten).
+const CompanionWindowInfo& CompanionWindow();
 
 // Looks for the companion's window and remembers it; null when none is open.
 QWidget* LocateCompanionWindow();

@@ -57,7 +57,7 @@ bool GDialog::OnInitDialog() {
         std::string title;
         if (XLoadStringMessage(m_nTemplateId, title)) setWindowTitle(QString::fromStdString(title));
     }
-    if (DialogScalingEnabled) ScaleToScreen(this, false);
+    if (IsDialogScalingEnabled()) ScaleToScreen(this, false);
     return true;
 }
 

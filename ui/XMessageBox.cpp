@@ -17,9 +17,9 @@
 
 #include <cstring>
 
-bool XMessageBoxBatchMode = false;
-
 namespace {
+
+bool g_batchMode = false;
 
 XMessageBoxResponder& Responder() {
     static XMessageBoxResponder responder;
@@ -76,6 +76,14 @@ int Show(unsigned style, const std::string& text) {
 
 } // namespace
 
+bool IsXMessageBoxBatchMode() {
+    return g_batchMode;
+}
+
+void SetXMessageBoxBatchMode(bool on) {
+    g_batchMode = on;
+}
+
 void SetXMessageBoxResponder(XMessageBoxResponder responder) {
     Responder() = std::move(responder);
 }
@@ -95,7 +103,7 @@ int XMessageBoxV(unsigned style, const char* format, va_list args) {
     std::string text = WholeCharacters(platform::text::FormatV(fmt.c_str(), args));
     text = CutToChars(text, kMaxText);
     const int result = Show(style, text);
-    if (result == platform::kIdCancel && XMessageBoxBatchMode) throw XMessageBoxCancel();
+    if (result == platform::kIdCancel && g_batchMode) throw XMessageBoxCancel();
     return result;
 }
 
@@ -146,9 +154,9 @@ void InstallXMessageBox() {
 }
 
 XMessageBoxDialog::XMessageBoxDialog(const std::string& text, unsigned style, QWidget* parent)
-    : GDialog((style & kMbTopBanner) ? 8570 : 8567, parent), m_savedScaling(DialogScalingEnabled),
+    : GDialog((style & kMbTopBanner) ? 8570 : 8567, parent), m_savedScaling(IsDialogScalingEnabled()),
       m_banner(style & kMbTopBanner), m_text(text), m_style(style & ~kMbTopBanner) {
-    if (m_banner) DialogScalingEnabled = false;
+    if (m_banner) SetDialogScalingEnabled(false);
 }
 
 unsigned XMessageBoxDialog::ImageFor(unsigned style) {
@@ -194,7 +202,7 @@ bool XMessageBoxDialog::OnInitDialog() {
         }
         shown.front()->setFocus();
     }
-    DialogScalingEnabled = m_savedScaling;
+    SetDialogScalingEnabled(m_savedScaling);
     if (m_banner) {
         const QWidget* main = parentWidget() ? parentWidget()->window() : nullptr;
         const QScreen* screen = QGuiApplication::primaryScreen();

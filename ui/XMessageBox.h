@@ -4,7 +4,7 @@
 // 512 characters, the whole text at most 1022) and shows it with the
 // buttons and picture that the style word asks for (the Windows MB_ bits);
 // it returns the button's id. While a batch over many objects runs
-// (XMessageBoxBatchMode), a Cancel answer throws XMessageBoxCancel, which
+// (SetXMessageBoxBatchMode), a Cancel answer throws XMessageBoxCancel, which
 // the batch catches to stop and report what it has done so far.
 #pragma once
 
@@ -23,7 +23,8 @@ inline constexpr unsigned kMbDefButton2 = 0x100;
 inline constexpr unsigned kMbTopBanner = 0x08;
 
 // The process-wide batch flag.
-extern bool XMessageBoxBatchMode;
+bool IsXMessageBoxBatchMode();
+void SetXMessageBoxBatchMode(bool on);
 
 // Cancel answered to a message box during a batch.
 class XMessageBoxCancel : public std::runtime_error {

@@ -6,6 +6,7 @@
 #include "compute/ui/CHydrauliqueDialogs.h"
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XSiteCommands.h"
 #include "settings/XCommandRegistry.h"
 
 namespace {
@@ -63,4 +64,8 @@ bool RunCalculatorCommand(std::uint32_t id, CKestDoc* doc, QWidget* parent) {
     default:
         return false;
     }
+}
+
+void RegisterCalculatorCommands() {
+    RegisterSiteCommands("compute", &RunCalculatorCommand);
 }

@@ -312,11 +312,11 @@ template <class Dialog> void COptionDialog::RunMeasureDialog() {
 void COptionDialog::OnMeasureBox() {
     XAppServices* app = GetAppServices();
     if (!app) return;
-    const bool scaling = DialogScalingEnabled;
+    const bool scaling = IsDialogScalingEnabled();
     CCadView* view = m_pFrame ? m_pFrame->MeasuringView() : nullptr;
     bool closed = false;
     if (view) {
-        DialogScalingEnabled = false;
+        SetDialogScalingEnabled(false);
         setResult(-1);
         OnOK();
         // A refused OK keeps this dialog open: the box is then set up
@@ -339,7 +339,7 @@ void COptionDialog::OnMeasureBox() {
             button = part->Bar()->GetDlgItem(4054);
         if (part) part->SetMeasureButtonWindow(button);
     }
-    DialogScalingEnabled = scaling;
+    SetDialogScalingEnabled(scaling);
 }
 
 void COptionDialog::OnOK() {

@@ -485,7 +485,6 @@ bool StoreOptionValues(const XOptionValues& v, XAppServices* services, bool larg
         for (int i = 0; i < kOptionFolderCount; ++i)
             services->SetProgramFolder(kOptionFolders[i], v.folders[i]);
     WriteKeyAngles(v.options, v.angleOrigin, v.angleFlags, v.dxfPrecision);
-    g_wPrecisionDxf = v.dxfPrecision;
     WriteKeySlatev(v.tabletHeight, v.firstPoint);
     WriteKeyDossier(static_cast<std::uint16_t>(v.configureFolder));
     return backupValid;

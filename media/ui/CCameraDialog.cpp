@@ -244,11 +244,11 @@ bool CCameraDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
         OnRecord();
         return true;
     case kSettings: {
-        const bool scaling = DialogScalingEnabled;
-        DialogScalingEnabled = false;
+        const bool scaling = IsDialogScalingEnabled();
+        SetDialogScalingEnabled(false);
         CCameraSettingDialog settings(*m_camera, m_state, FrameSink(), this);
         settings.DoModal();
-        DialogScalingEnabled = scaling;
+        SetDialogScalingEnabled(scaling);
         ReportCameraError(m_camera->RefreshTitleOverlay(m_pObject));
         return true;
     }

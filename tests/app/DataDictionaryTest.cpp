@@ -143,6 +143,10 @@ TEST(DataDictionaryTest, GnssSecretsAreNotPublished) {
 
 TEST(GlobalTextsTest, TablesFromTheStringTable) {
     LoadGlobalTexts();
+    const XCalculTypeNames& CalculTypeNames = ::CalculTypeNames();
+    const auto& ParityNames = ::ParityNames();
+    const auto& HandshakeNames = ::HandshakeNames();
+    const auto& SideNames = ::SideNames();
     EXPECT_EQ(CalculTypeNames[1], "Polygonale");
     EXPECT_EQ(CalculTypeNames[16], "Calibration GPS");
     EXPECT_EQ(CalculTypeNames[17], "");

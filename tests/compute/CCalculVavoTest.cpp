@@ -178,10 +178,11 @@ TEST(CCalculVavoWork, SharedRoutines) {
 
 TEST(CCalculVavoDispatch, AKnownTypeThatDoesNotRunYetSaysSoByItsName) {
     Book book;
-    const std::array<std::string, 18> names = CalculTypeNames;
+    const XCalculTypeNames names = CalculTypeNames();
+    XCalculTypeNames own;
     for (int t = 0; t < 17; ++t)
-        CalculTypeNames[t] = "nom " + std::to_string(t);
-    CalculTypeNames[17].clear();
+        own[t] = "nom " + std::to_string(t);
+    SetCalculTypeNames(own);
     // Every type of the table either runs or names itself; none is unknown.
     for (int type = 0; type <= 18; ++type) {
         if (type == 17) continue;
@@ -206,7 +207,7 @@ TEST(CCalculVavoDispatch, AKnownTypeThatDoesNotRunYetSaysSoByItsName) {
         EXPECT_TRUE(IsCalculHeightAvailable(type)) << type;
     for (int type : {0, 2, 11, 16})
         EXPECT_TRUE(IsCalculHeightAvailable(type)) << type;
-    CalculTypeNames = names;
+    SetCalculTypeNames(names);
 }
 
 TEST(CCalculVavoDispatch, UnknownTypesAndProjectionFactor) {

@@ -73,8 +73,7 @@ protected:
                              1);
             registered = true;
         }
-        for (int t = 0; t < 17; ++t)
-            CalculTypeNames[t] = GetString(57469 + t);
+        LoadCalculTypeNames();
         app.currentDoc = &doc;
         GModalDialog::SetResponder([this](GModalDialog& d) {
             opened.push_back(d.TemplateId());

@@ -307,7 +307,7 @@ protected:
         SetInstrumentDialogs({});
         SetSetupClock(std::move(previousClock));
         SetChcLibrary(std::move(previousChc));
-        CMDmodecaster = 0;
+        SetDriverCasterMode(0);
     }
     void Respond(std::function<std::string(const std::string&)> r) {
         std::lock_guard lock(m_respondMutex);
@@ -729,7 +729,7 @@ TEST_F(GnssSetupTest, DriverSequencesCarryTheParameters) {
     link.Command(313) = "M=$VAR$GPSFORMATSTONEX$0xDH";
     Driver().InitMobile();
     link.Command(302) = "R=$VAR$GPSFORMATSTONEX$,L=$VAR$GPSGPRSLOGIN$0xDH";
-    CMDmodecaster = 1;
+    SetDriverCasterMode(1);
     Driver().InitRTK();
     sent = Received();
     EXPECT_NE(sent.find("M=RTCM3\r"), std::string::npos) << sent;

@@ -12,6 +12,11 @@
 
 namespace {
 
+// The driver files' caster flag, read as it stands at each look.
+struct {
+    std::int32_t load() const { return DriverCasterMode(); }
+} const CMDmodecaster;
+
 class PilotFileTest : public ::testing::Test {
 protected:
     bool Read(const std::string& text) { return link.ReadPilotText(text); }

@@ -18,7 +18,7 @@ control 1402 COMBOBOX "" 4 20 60 40
 
 struct Restore {
     ~Restore() {
-        DialogScalingEnabled = false;
+        SetDialogScalingEnabled(false);
         SetLargeFontLayout(false);
         SetDialogMaxZoom(10);
         ForgetCompanionWindow();
@@ -46,13 +46,13 @@ TEST(DialogScaling, LargeFontDialogGrowsWithItsControlsAndFont) {
     Restore restore;
     platform::RegisterDialogTemplate(9500, kTemplate);
     SetLargeFontLayout(true);
-    DialogScalingEnabled = true;
+    SetDialogScalingEnabled(true);
     GDialog plain(9500);
     // The same dialog unscaled, for comparison.
-    DialogScalingEnabled = false;
+    SetDialogScalingEnabled(false);
     GDialog reference(9500);
     ASSERT_TRUE(reference.Create());
-    DialogScalingEnabled = true;
+    SetDialogScalingEnabled(true);
     ASSERT_TRUE(plain.Create());
     const double factor = double(plain.width()) / reference.width();
     EXPECT_GT(factor, 1.0);
@@ -60,6 +60,7 @@ TEST(DialogScaling, LargeFontDialogGrowsWithItsControlsAndFont) {
     EXPECT_GE(plain.m_font->pixelSize(), 19);
     auto* combo = qobject_cast<QComboBox*>(plain.GetDlgItem(1402));
     EXPECT_GE(combo->view()->minimumWidth(), combo->width());
+    const double DialogScaleFactor = ::DialogScaleFactor();
     EXPECT_DOUBLE_EQ(DialogScaleFactor, 1.0);
 }
 
@@ -74,9 +75,10 @@ TEST(DialogScaling, UnscaledDialogIsStillCentredOverTheCompanion) {
     companion.show();
     ASSERT_EQ(LocateCompanionWindow(), &companion);
     SetDialogMaxZoom(1);
-    DialogScalingEnabled = true;
+    SetDialogScalingEnabled(true);
     GDialog d(9500);
     ASSERT_TRUE(d.Create());
+    const CompanionWindowInfo& CompanionWindow = ::CompanionWindow();
     EXPECT_EQ(d.frameGeometry().center(), CompanionWindow.rect.center());
     EXPECT_TRUE(d.windowFlags() & Qt::WindowStaysOnTopHint);
 }

@@ -92,7 +92,7 @@ protected:
         for (int id : {9101, 9102, 9300, 9301, 9302})
             platform::RegisterDialogTemplate(id, "");
         SetXMessageBoxResponder(nullptr);
-        XMessageBoxBatchMode = false;
+        SetXMessageBoxBatchMode(false);
     }
     static void Click(GDialog& d, int id) {
         QTest::mouseClick(d.GetDlgItem(id), Qt::LeftButton, {}, QPoint(4, 4));

@@ -37,7 +37,7 @@ protected:
             s.image = static_cast<unsigned>(dynamic_cast<VexaBitmap*>(box.GetDlgItem(4561))->PictureId());
             s.yes = dynamic_cast<VexaButton*>(box.GetDlgItem(962))->Text();
             s.no = dynamic_cast<VexaButton*>(box.GetDlgItem(963))->Text();
-            s.scaling = DialogScalingEnabled;
+            s.scaling = IsDialogScalingEnabled();
             s.top = box.y();
             s.width = box.width();
             s.unscaledWidth = box.MapDialogRect(QRect(0, 0, box.Template()->width, 1)).width();
@@ -51,8 +51,8 @@ protected:
     }
     void TearDown() override {
         SetXMessageBoxResponder(nullptr);
-        XMessageBoxBatchMode = false;
-        DialogScalingEnabled = false;
+        SetXMessageBoxBatchMode(false);
+        SetDialogScalingEnabled(false);
     }
     std::vector<Seen> seen;
     int answer = 1;
@@ -146,7 +146,7 @@ TEST_F(Answering, UnknownStringIdShowsItsNumber) {
 TEST_F(Answering, CancelStopsABatchOnly) {
     answer = 2;
     EXPECT_EQ(XMessageBox(kMbOkCancel, "a"), kIdCancel);
-    XMessageBoxBatchMode = true;
+    SetXMessageBoxBatchMode(true);
     EXPECT_THROW(XMessageBox(kMbOkCancel, "b"), XMessageBoxCancel);
     answer = 1;
     EXPECT_EQ(XMessageBox(kMbOkCancel, "c"), kIdOk);
@@ -156,11 +156,12 @@ TEST_F(Answering, CancelStopsABatchOnly) {
 }
 
 TEST_F(Answering, BannerIsNotScaledAndSitsAtTheTop) {
-    DialogScalingEnabled = true;
+    SetDialogScalingEnabled(true);
     SetLargeFontLayout(true);
     XMessageBox(kMbOk | kMbTopBanner, "Bandeau");
     EXPECT_EQ(seen[0].width, seen[0].unscaledWidth);
     EXPECT_EQ(seen[0].top, 0);
+    const bool DialogScalingEnabled = IsDialogScalingEnabled();
     EXPECT_TRUE(DialogScalingEnabled); // on again for the next dialog
     XMessageBox(kMbOk, "Normale");
     EXPECT_GT(seen[1].width, seen[1].unscaledWidth);

@@ -29,10 +29,10 @@ int CDialogZoom::RunPad() {
 
 bool CDialogZoom::OnInitDialog() {
     // The pad keeps the size of its pictures.
-    const bool scaling = DialogScalingEnabled;
-    DialogScalingEnabled = false;
+    const bool scaling = IsDialogScalingEnabled();
+    SetDialogScalingEnabled(false);
     const bool result = GModalDialog::OnInitDialog();
-    DialogScalingEnabled = scaling;
+    SetDialogScalingEnabled(scaling);
     setWindowFlag(Qt::FramelessWindowHint);
     if (QWidget* client = parentWidget()) {
         const QPoint corner = client->mapToGlobal(QPoint(client->width(), 0));
