@@ -3,8 +3,6 @@
 #include "app/XAppRuntime.h"
 #include "app/XUndoController.h"
 #include "app/install/Running.h"
-#include "building/ui/CDialogContrainteSymboleAssocie.h"
-#include "building/ui/CDialogContrainteValeur.h"
 #include "codification/CCode.h"
 #include "codification/objects/XCode.h"
 #include "codification/ui/CDialogSelectAlignement.h"
@@ -51,6 +49,7 @@
 #include "tools/ui/CDialogCodeSaisieOperateur.h"
 #include "tools/ui/CTexteDialog.h"
 #include "tools/ui/CViseeToolDialogs.h"
+#include "tools/ui/ConstraintToolDialogs.h"
 #include "ui/XMessageBox.h"
 #include "ui/XPopupMenu.h"
 #include "view/CCadView.h"
@@ -598,19 +597,7 @@ void InstallDrawingTools(XAppRuntime& runtime) {
     CCadView::InstallSurveySnap();
     CCodeTool::RegisterInstance();
     CContrainteTool::RegisterInstance();
-    CContrainteTool::s_askValue = [](XContrainte& constraint, int& exitCode) {
-        CKestDoc* doc = CDrawTool::GetCurrentDocument();
-        const bool degrees = doc && doc->GetContrainteLabels().degrees;
-        CDialogContrainteValeur::s_exitCode = exitCode;
-        CDialogContrainteValeur dialog(constraint, degrees, nullptr, doc);
-        if (dialog.DoModal() != platform::kIdOk) return false;
-        exitCode = CDialogContrainteValeur::s_exitCode;
-        return true;
-    };
-    CContrainteTool::s_editSymbol = [](XSymboleAssocie& symbol) {
-        CDialogContrainteSymboleAssocie dialog(symbol, CDrawTool::GetCurrentDocument());
-        return dialog.DoModal() == platform::kIdOk;
-    };
+    InstallConstraintToolDialogs();
     CSommetTool::RegisterInstance();
     CSelectTool::RegisterInstance();
     CLineTool::RegisterInstance();

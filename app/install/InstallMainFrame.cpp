@@ -8,7 +8,7 @@
 #include "checker/ui/CResultVerifView.h"
 #include "compute/ui/CalculatorCommands.h"
 #include "document/CKestDoc.h"
-#include "document/XUndoRecording.h"
+#include "document/XSiteCommands.h"
 #include "fieldbook/CVisee.h"
 #include "fielddata/ui/FieldBookCommands.h"
 #include "frame/CMainFrame.h"
@@ -36,6 +36,11 @@ const XCommandTable kArcCommand("CKestApp", XCommandTable::kProgram, {6126}, {},
 } // namespace
 
 void InstallMainFrame(CKestApp& app) {
+    // The subsystems' commands the routing below reaches, in this order.
+    RegisterReportCommands();
+    RegisterFieldBookCommands();
+    RegisterSurfaceCommands();
+    RegisterCalculatorCommands();
     CKestApp* self = &app;
     XAppRuntime& rt = *app.m_pRuntime;
     self->m_statusSink = [self](const std::string& text) {
@@ -93,15 +98,8 @@ void InstallMainFrame(CKestApp& app) {
             return true;
         }
         if (id == CKestApp::kPrintCahierDesChargesCommand) return self->OnPrintCahierDesCharges();
-        if (RunReportCommand(id, install::RunningDocument(), frame)) return true;
-        if (RunFieldBookCommand(id, install::RunningDocument(), frame)) return true;
-        if (CKestDoc* doc = install::RunningDocument()) {
-            // The mesh and the volumes add their drawing as one undo step.
-            const std::unique_ptr<XEntityEditStep> step = XEntityEditStep::WatchAdditions(*doc);
-            if (RunSurfaceCommand(id, doc, frame)) return true;
-            step->Cancel();
-        }
-        if (RunCalculatorCommand(id, install::RunningDocument(), frame)) return true;
+        // The subsystems' own commands, in the order they registered.
+        if (RunSiteCommand(id, install::RunningDocument(), frame)) return true;
         return self->RunAppCommand(id);
     };
     rt.MainFrame()->m_updateCodes = [](CVisee& visee) { visee.UpdateCodes(); };

@@ -3,25 +3,15 @@
 #include "app/install/Install.h"
 
 #include "building/ui/CBrindelDialog.h"
-#include "codification/ui/CDialogCodeSaisieParametres.h"
-#include "codification/ui/CInsererCodeDialog.h"
-#include "codification/ui/XAssistantSaisieCode.h"
+#include "codification/ui/CodificationWindows.h"
 #include "compute/ui/CCalculPointsAssistant.h"
 #include "document/CKestDoc.h"
-#include "document/ui/CCreationDialogs.h"
-#include "document/ui/CDialogCreerPointConnu.h"
-#include "document/ui/CDialogDupliquerCode.h"
-#include "document/ui/CDialogGlobalVar.h"
-#include "document/ui/CDialogScale.h"
-#include "document/ui/SelectionDialogs.h"
+#include "document/ui/DocumentDialogs.h"
 #include "entities/ui/XRasterWindows.h"
 #include "fieldbook/ui/ObservationDialogs.h"
 #include "frame/CMainFrame.h"
 #include "platform/gui/FileDialog.h"
-#include "surfaces/ui/CGenererDessinDialog.h"
-#include "surfaces/ui/CInsertAttributsDialog.h"
-#include "surfaces/ui/CNumeroSommetDialog.h"
-#include "surfaces/ui/ProfilDialogs.h"
+#include "surfaces/ui/SurfaceDialogs.h"
 
 void InstallSite(CKestDoc& doc, QWidget* parent, std::function<CMainFrame*()> frame) {
     // The codification file a site imports.
@@ -31,21 +21,11 @@ void InstallSite(CKestDoc& doc, QWidget* parent, std::function<CMainFrame*()> fr
         request.defaultSuffix = "cod";
         return platform::AskOpenFile(frame ? frame() : nullptr, request);
     };
-    InstallCreationDialogs(doc, parent);
-    InstallDuplicateCodeDialog(doc, parent);
-    InstallSelectionDialogs(doc, parent);
+    InstallDocumentDialogs(doc, parent);
     InstallObservationDialogs(doc, parent);
-    InstallInsertAttributesDialog(doc, parent);
+    InstallSurfaceDialogs(doc, parent);
     InstallReseauChoiceDialog(doc, parent);
-    InstallLabelSettingsDialog(doc, parent);
-    InstallGenererDessinDialog(doc, parent);
-    InstallGlobalVariableDialogs(doc, parent);
-    InstallKnownPointDialog(parent);
-    InstallNumeroSommetDialog(parent);
-    InstallProfilDialogs(parent);
     InstallRasterDialogs(parent);
-    InstallCodeParameterDialog(parent);
-    InstallCodeEditDialogs(parent);
-    InstallCodeEntryDialogs(parent);
+    InstallCodificationDialogs(parent);
     InstallCalculPointsAssistant(parent);
 }

@@ -6,6 +6,7 @@
 #include "fielddata/ui/FieldBookImportDialog.h"
 
 #include "document/XAppServices.h"
+#include "document/XSiteCommands.h"
 #include "settings/XCommandRegistry.h"
 
 #include <utility>
@@ -73,4 +74,8 @@ bool RunFieldBookCommand(std::uint32_t commandId, CKestDoc* doc, QWidget* parent
     else
         OnExportSdr(*doc, commandId == kCmdExportSdr33, parent);
     return true;
+}
+
+void RegisterFieldBookCommands() {
+    RegisterSiteCommands("fielddata", &RunFieldBookCommand);
 }

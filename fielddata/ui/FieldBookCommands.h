@@ -14,3 +14,5 @@ std::string FieldBookImportLabel(std::uint32_t commandId);
 // Runs the command on the document; false when the id is none of them (or
 // no site is open), so that the caller routes it on.
 bool RunFieldBookCommand(std::uint32_t commandId, CKestDoc* doc, QWidget* parent);
+// Makes these commands the site's (document/XSiteCommands.h).
+void RegisterFieldBookCommands();

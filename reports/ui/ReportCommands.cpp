@@ -7,6 +7,7 @@
 #include "reports/engine/XPrinter.h"
 
 #include "document/XAppServices.h"
+#include "document/XSiteCommands.h"
 #include "settings/ProgramFolders.h"
 #include "settings/XCommandRegistry.h"
 
@@ -86,4 +87,10 @@ void InstallReportPrinting(QWidget* mainWindow, XPreviewHost previewHost) {
     XPrinter::LoadPrintMargins();
     InstallReportPrinterDialogs(mainWindow);
     InstallReportPreview(std::move(previewHost));
+}
+
+void RegisterReportCommands() {
+    RegisterSiteCommands("reports", [](std::uint32_t id, CKestDoc* doc, QWidget* parent) {
+        return RunReportCommand(id, doc, parent);
+    });
 }

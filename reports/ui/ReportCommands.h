@@ -22,6 +22,8 @@ const std::vector<XReportCommand>& ReportCommands();
 const XReportCommand* FindReportCommand(unsigned id);
 // Runs a command of the table; false for an id it does not hold.
 bool RunReportCommand(unsigned id, CKestDoc* doc, QWidget* parent);
+// Makes the table's commands the site's (document/XSiteCommands.h).
+void RegisterReportCommands();
 // The designer's file: the configuration folder, the program's name, ".vre".
 std::string ReportDesignerFile();
 

@@ -4,7 +4,11 @@
 #include "surfaces/ui/MeshCommand.h"
 
 #include "document/XAppServices.h"
+#include "document/XSiteCommands.h"
+#include "document/XUndoRecording.h"
 #include "settings/XCommandRegistry.h"
+
+#include <memory>
 
 namespace {
 
@@ -36,4 +40,15 @@ bool RunSurfaceCommand(std::uint32_t id, CKestDoc* doc, QWidget* parent) {
     default:
         return false;
     }
+}
+
+void RegisterSurfaceCommands() {
+    RegisterSiteCommands("surfaces", [](std::uint32_t id, CKestDoc* doc, QWidget* parent) {
+        if (!doc) return false;
+        // The mesh and the volumes add their drawing as one undo step.
+        const std::unique_ptr<XEntityEditStep> step = XEntityEditStep::WatchAdditions(*doc);
+        if (RunSurfaceCommand(id, doc, parent)) return true;
+        step->Cancel();
+        return false;
+    });
 }

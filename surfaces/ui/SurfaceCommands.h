@@ -14,3 +14,6 @@ inline constexpr std::uint32_t kCommandCubature2MNT = 6194;
 
 // Runs the command; false for an id that is not one of these (or no document).
 bool RunSurfaceCommand(std::uint32_t id, CKestDoc* doc, QWidget* parent);
+// Makes these commands the site's (document/XSiteCommands.h), each adding
+// its drawing as one undo step.
+void RegisterSurfaceCommands();
