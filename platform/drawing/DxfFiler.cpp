@@ -197,12 +197,23 @@ void DxfOut::Point2(int code, double x, double y) {
 
 void DxfOut::HandleRef(int code, ObjectId id) {
     if (IsR12() || id.IsNull()) return;
-    Raw(code, HexHandle(id.GetHandle()));
+    Hex(code, id.GetHandle());
 }
 
 void DxfOut::HandleOf(int code, Handle h) {
     if (IsBeforeR11()) return;
-    Raw(code, HexHandle(h));
+    Hex(code, h);
+}
+
+// Every record has one or two handles: written in place, in capitals.
+void DxfOut::Hex(int code, Handle h) {
+    char line[48];
+    char* const digits = DxfCodeLine(line, code);
+    char* end = std::to_chars(digits, line + sizeof line - 1, h, 16).ptr;
+    for (char* c = digits; c != end; ++c)
+        if (*c >= 'a' && *c <= 'f') *c = char(*c - 'a' + 'A');
+    *end++ = '\n';
+    m_buffer.append(line, end);
 }
 
 void DxfOut::Subclass(const char* marker) {
@@ -210,8 +221,14 @@ void DxfOut::Subclass(const char* marker) {
 }
 
 std::string DxfOut::NameOf(ObjectId record) const {
+    // Entity after entity names the same layer: the database does not
+    // change while it is written.
+    if (record == m_namedRecord && m_hasNamedRecord) return m_recordName;
     auto* r = dynamic_cast<SymbolTableRecord*>(m_db.Lookup(record.GetHandle()));
-    return r ? r->Name() : std::string();
+    m_namedRecord = record;
+    m_hasNamedRecord = true;
+    m_recordName = r ? r->Name() : std::string();
+    return m_recordName;
 }
 
 void DxfOut::Seqend(const DbEntity& owner) {

@@ -638,7 +638,11 @@ private:
     const DbEntity* Holder(const DbEntity& e) const {
         const DbEntity* holder = &e;
         for (int depth = 0; depth < 4; ++depth) {
-            const auto* owner = dynamic_cast<const DbEntity*>(m_db.Lookup(holder->OwnerId().GetHandle()));
+            // The spaces own nearly every entity and are no entity themselves:
+            // known without a failed cast each.
+            const ObjectId ownerId = holder->OwnerId();
+            if (ownerId == m_db.ModelSpaceId() || ownerId == m_db.PaperSpaceId()) break;
+            const auto* owner = dynamic_cast<const DbEntity*>(m_db.Lookup(ownerId.GetHandle()));
             if (!owner) break;
             holder = owner;
         }

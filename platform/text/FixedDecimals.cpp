@@ -52,8 +52,18 @@ char* FixedDecimals(char* out, double value, int decimals) {
         const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
         if (rest > half || (rest == half && (scaled & 1))) ++scaled;
     }
-    const auto whole = static_cast<std::uint64_t>(scaled / scale);
-    const auto fraction = static_cast<std::uint64_t>(scaled % scale);
+    // The whole part is below 2^63, so the quotient fits a word: one
+    // hardware division instead of the library's long one.
+    std::uint64_t whole, fraction;
+#if defined(__x86_64__)
+    __asm__("divq %4"
+            : "=a"(whole), "=d"(fraction)
+            : "a"(static_cast<std::uint64_t>(scaled)), "d"(static_cast<std::uint64_t>(scaled >> 64)),
+              "rm"(scale));
+#else
+    whole = static_cast<std::uint64_t>(scaled / scale);
+    fraction = static_cast<std::uint64_t>(scaled % scale);
+#endif
 
     char* p = out;
     if (bits >> 63) *p++ = '-';
