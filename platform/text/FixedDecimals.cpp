@@ -26,6 +26,11 @@ constexpr std::uint64_t kPowersOfTen[17] = {1ull,
                                             1000000000000000ull,
                                             10000000000000000ull};
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 } // namespace
 
 char* FixedDecimals(char* out, double value, int decimals) {
@@ -70,11 +75,16 @@ char* FixedDecimals(char* out, double value, int decimals) {
     p = std::to_chars(p, p + 20, whole).ptr;
     if (decimals > 0) {
         *p++ = '.';
+        // Two digits a division, from the last.
         std::uint64_t rest = fraction;
-        for (int i = decimals - 1; i >= 0; --i) {
-            p[i] = char('0' + rest % 10);
-            rest /= 10;
+        int i = decimals;
+        for (; i >= 2; i -= 2) {
+            const auto pair = static_cast<unsigned>(rest % 100);
+            rest /= 100;
+            p[i - 2] = kDigitPairs[2 * pair];
+            p[i - 1] = kDigitPairs[2 * pair + 1];
         }
+        if (i == 1) p[0] = char('0' + rest % 10);
         p += decimals;
     }
     return p;
