@@ -82,6 +82,72 @@ void ScrollPicture(QImage& image, int dx, int dy) {
 // painted again.
 constexpr std::size_t kMostChanged = 64;
 
+// The box on the screen (by m) of the edges where the primitives a changed
+// entity had (was) and those it has (c) differ, any false when none do;
+// finite false when some point of them is no number there.
+template <class Changed>
+void ChangedBox(const Changed& was, const GsDevice::Cached* c, const GsView::Matrix4d& m, double box[4],
+                bool& any, bool& finite) {
+    using Cached = GsDevice::Cached;
+    auto grow = [&](const Point3d& p) {
+        const double x = m(0, 0) * p.x() + m(0, 1) * p.y() + m(0, 2) * p.z() + m(0, 3);
+        const double y = m(1, 0) * p.x() + m(1, 1) * p.y() + m(1, 2) * p.z() + m(1, 3);
+        finite = finite && std::isfinite(x) && std::isfinite(y);
+        if (!any) {
+            box[0] = box[2] = x, box[1] = box[3] = y;
+            any = true;
+        }
+        box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
+        box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
+    };
+    // The points from..to of a run, and its closing edge when asked.
+    auto growRun = [&](const std::vector<Point3d>& points, const Cached::Run& run, std::uint32_t from,
+                       std::uint32_t to, bool closing) {
+        for (std::uint32_t i = from; i < to; ++i)
+            grow(points[run.first + i]);
+        if (closing && run.kind == Cached::kClosed && run.count > 2) {
+            grow(points[run.first]);
+            grow(points[run.first + run.count - 1]);
+        }
+    };
+    auto chain = [](Cached::Kind kind) { return kind == Cached::kPolyline || kind == Cached::kClosed; };
+    const bool whole = was.layer != c->layer || was.lineWeight != c->lineWeight;
+    for (std::size_t i = 0; i < std::max(was.runs.size(), c->runs.size()); ++i) {
+        const Cached::Run* a = i < was.runs.size() ? &was.runs[i] : nullptr;
+        const Cached::Run* b = i < c->runs.size() ? &c->runs[i] : nullptr;
+        // An arc's lines join only some of its points, as its size on
+        // the screen asks: its old and new points are all repainted.
+        const bool comparable = !whole && a && b && a->color == b->color &&
+                                (a->kind == b->kind || (chain(a->kind) && chain(b->kind))) &&
+                                !(a->radius > 0) && !(b->radius > 0);
+        if (!comparable || a->kind == Cached::kPolygon) {
+            if (comparable && a->count == b->count &&
+                std::equal(was.points.begin() + a->first, was.points.begin() + a->first + a->count,
+                           c->points.begin() + b->first))
+                continue;
+            if (a) growRun(was.points, *a, 0, a->count, false);
+            if (b) growRun(c->points, *b, 0, b->count, false);
+            continue;
+        }
+        // The edges between points alike at the head and at the
+        // tail of both look the same; only those between differ.
+        const std::uint32_t n = std::min(a->count, b->count);
+        std::uint32_t head = 0, tail = 0;
+        while (head < n && was.points[a->first + head] == c->points[b->first + head])
+            ++head;
+        while (tail < n - head &&
+               was.points[a->first + a->count - 1 - tail] == c->points[b->first + b->count - 1 - tail])
+            ++tail;
+        const bool kindChanged = a->kind != b->kind;
+        if (head == a->count && head == b->count && !kindChanged) continue;
+        const std::uint32_t from = head == 0 ? 0 : head - 1;
+        // The closing edge moves with the first or the last point.
+        const bool closing = kindChanged || head == 0 || tail == 0;
+        growRun(was.points, *a, from, std::min(a->count, a->count - tail + 1), closing);
+        growRun(c->points, *b, from, std::min(b->count, b->count - tail + 1), closing);
+    }
+}
+
 // The picture copied to a painter's own picture of the same size and
 // format, neither clipped nor moved, in bands of rows on the machine's
 // cores; false, with nothing copied, for any other painter. An opaque
@@ -671,65 +737,7 @@ void GsDevice::Update(QPainter& painter) {
             if (!TrackedByPrimitives(*c)) return false;
             bool any = false, finite = true;
             double box[4] = {0, 0, 0, 0};
-            auto grow = [&](const Point3d& p) {
-                const double x = m(0, 0) * p.x() + m(0, 1) * p.y() + m(0, 2) * p.z() + m(0, 3);
-                const double y = m(1, 0) * p.x() + m(1, 1) * p.y() + m(1, 2) * p.z() + m(1, 3);
-                finite = finite && std::isfinite(x) && std::isfinite(y);
-                if (!any) {
-                    box[0] = box[2] = x, box[1] = box[3] = y;
-                    any = true;
-                }
-                box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
-                box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
-            };
-            // The points from..to of a run, and its closing edge when asked.
-            auto growRun = [&](const std::vector<Point3d>& points, const Cached::Run& run, std::uint32_t from,
-                               std::uint32_t to, bool closing) {
-                for (std::uint32_t i = from; i < to; ++i)
-                    grow(points[run.first + i]);
-                if (closing && run.kind == Cached::kClosed && run.count > 2) {
-                    grow(points[run.first]);
-                    grow(points[run.first + run.count - 1]);
-                }
-            };
-            auto chain = [](Cached::Kind kind) {
-                return kind == Cached::kPolyline || kind == Cached::kClosed;
-            };
-            const bool whole = was.layer != c->layer || was.lineWeight != c->lineWeight;
-            for (std::size_t i = 0; i < std::max(was.runs.size(), c->runs.size()); ++i) {
-                const Cached::Run* a = i < was.runs.size() ? &was.runs[i] : nullptr;
-                const Cached::Run* b = i < c->runs.size() ? &c->runs[i] : nullptr;
-                // An arc's lines join only some of its points, as its size on
-                // the screen asks: its old and new points are all repainted.
-                const bool comparable = !whole && a && b && a->color == b->color &&
-                                        (a->kind == b->kind || (chain(a->kind) && chain(b->kind))) &&
-                                        !(a->radius > 0) && !(b->radius > 0);
-                if (!comparable || a->kind == Cached::kPolygon) {
-                    if (comparable && a->count == b->count &&
-                        std::equal(was.points.begin() + a->first, was.points.begin() + a->first + a->count,
-                                   c->points.begin() + b->first))
-                        continue;
-                    if (a) growRun(was.points, *a, 0, a->count, false);
-                    if (b) growRun(c->points, *b, 0, b->count, false);
-                    continue;
-                }
-                // The edges between points alike at the head and at the
-                // tail of both look the same; only those between differ.
-                const std::uint32_t n = std::min(a->count, b->count);
-                std::uint32_t head = 0, tail = 0;
-                while (head < n && was.points[a->first + head] == c->points[b->first + head])
-                    ++head;
-                while (tail < n - head && was.points[a->first + a->count - 1 - tail] ==
-                                              c->points[b->first + b->count - 1 - tail])
-                    ++tail;
-                const bool kindChanged = a->kind != b->kind;
-                if (head == a->count && head == b->count && !kindChanged) continue;
-                const std::uint32_t from = head == 0 ? 0 : head - 1;
-                // The closing edge moves with the first or the last point.
-                const bool closing = kindChanged || head == 0 || tail == 0;
-                growRun(was.points, *a, from, std::min(a->count, a->count - tail + 1), closing);
-                growRun(c->points, *b, from, std::min(b->count, b->count - tail + 1), closing);
-            }
+            ChangedBox(was, c, m, box, any, finite);
             if (!finite) return false;
             if (!any) continue;
             const double pad =
