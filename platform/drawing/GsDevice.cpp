@@ -11,25 +11,14 @@
 #include "platform/drawing/PictureBands.h"
 #include "platform/drawing/ScreenPicture.h"
 #include "platform/drawing/SymbolTableRecord.h"
-#include "platform/drawing/TextMasks.h"
 
-#include <QFont>
-#include <QFontMetricsF>
-#include <QLineF>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QPolygonF>
-#include <QRawFont>
 #include <QRegion>
-#include <QStaticText>
-#include <QTextLayout>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
-#include <limits>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>

@@ -19,6 +19,7 @@ using namespace gs;
 // place cut to 64ths. False when it is left to the painter: a glyph
 // exactly on the picture's left edge is not moved within its pixel, and
 // the clip is not looked at, only the area.
+//
 // The masks of a text's glyphs into masks; false when the painter draws it.
 // Across the picture's edges when acrossEdges, the whole picture being
 // painted: the glyphs are then cut where the picture ends, as the
@@ -98,11 +99,7 @@ bool GsEntityPainter::QuartersOf(const Batches::PlacedText& pt, Quarters& q) {
     return true;
 }
 
-// A turned text's mask, blended at origin, as the painter draws the text
-// there at its cut angle; null when it is left to the painter. Across
-// the picture's edges when acrossEdges, as for the upright glyphs. Near
-// the picture's top or left edge, where some of its glyphs' origins may
-// lie outside, the painter places them otherwise: the painter's too.
+// The name the turned texts' masks are kept under, the font's, taken once a paint.
 void GsEntityPainter::TakeTurnedFace() {
     if (batches.turnedFace.empty()) {
         batches.turnedFace = QFont().toString().toStdString();
@@ -114,6 +111,11 @@ void GsEntityPainter::TakeTurnedFace() {
     }
 }
 
+// A turned text's mask, blended at origin, as the painter draws the text
+// there at its cut angle; null when it is left to the painter. Across
+// the picture's edges when acrossEdges, as for the upright glyphs. Near
+// the picture's top or left edge, where some of its glyphs' origins may
+// lie outside, the painter places them otherwise: the painter's too.
 const TextMask* GsEntityPainter::TurnedOf(const Batches::PlacedText& pt, bool acrossEdges, QPoint& origin) {
     Quarters q;
     if (!pt.cut || !QuartersOf(pt, q)) return nullptr;
