@@ -136,8 +136,7 @@ void GsEntityPainter::TurnChains() {
         }
     });
 }
-
-void GsEntityPainter::FileLines(const std::vector<QLineF>& batch) {
+inline void GsEntityPainter::FileLines(const std::vector<QLineF>& batch) {
     auto& ofBand = batches.bandLines;
     for (const QLineF& l : batch) {
         // A line's pixels lie within a pixel or two of its box.
@@ -186,9 +185,8 @@ void GsEntityPainter::DrawLineBand(const PictureRows& rows, int b) {
     }
     if (joinedWithLines) BlendJoinedBand(rows, b);
 }
-
-void GsEntityPainter::TakeChain(const Batches::Chain& chain, std::vector<QLineF>& chainLines,
-                                std::vector<GridChain>& onGrid) {
+inline void GsEntityPainter::TakeChain(const Batches::Chain& chain, std::vector<QLineF>& chainLines,
+                                       std::vector<GridChain>& onGrid) {
     if (chain.grid != Batches::kOffGrid) {
         onGrid.push_back({batches.GridOf(chain, grid), chain.kept, chain.closed, chain.pairs});
         return;

@@ -1,9 +1,5 @@
 #include "platform/drawing/GsEntityPainter.h"
 
-#include "platform/drawing/Database.h"
-#include "platform/drawing/DrawingError.h"
-#include "platform/drawing/SymbolTableRecord.h"
-
 #include <cmath>
 
 namespace platform::drawing {
@@ -78,25 +74,6 @@ void GsEntityPainter::Paint() {
     PaintPenBatches();
     PaintTexts();
     device.m_stats.primitivesPainted += painted;
-}
-
-bool GsEntityPainter::Shown(Handle layer) {
-    if (layer == lastLayer) return lastShown;
-    lastLayer = layer;
-    auto it = layerShown.find(layer);
-    if (it != layerShown.end()) return lastShown = it->second;
-    if (it != layerShown.end()) return it->second;
-    bool on = true;
-    if (device.m_source) {
-        on = device.m_source->LayerShown(layer);
-    } else {
-        try {
-            auto l = device.m_db->Open<LayerTableRecord>(ObjectId(device.m_db, layer));
-            on = !l->IsOff() && !l->IsFrozen();
-        } catch (const DrawingError&) {
-        }
-    }
-    return lastShown = layerShown[layer] = on;
 }
 
 bool GsEntityPainter::BandsFor(const QRect& area) const {

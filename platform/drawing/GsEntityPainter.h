@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QRawFont>
+#include <QTransform>
 
 #include <array>
 #include <unordered_map>
@@ -253,5 +254,36 @@ private:
     int chainBlocks = 0;
     std::int32_t* grid = nullptr;
 };
+
+// The painter's turn at an angle in tenths of a degree, as its rotate()
+// works it out; the first time for the angle on the calling thread. Here,
+// as the next, to be inlined for each text wherever texts are placed.
+inline const std::array<double, 4>& GsEntityPainter::RotationOf(int escapement) {
+    auto& known = batches.rotationKnown;
+    auto& rotations = batches.rotations;
+    if (known.empty()) {
+        known.assign(3600, false);
+        rotations.resize(3600);
+    }
+    if (!known[escapement]) {
+        QTransform turn;
+        turn.rotate(-escapement / 10.0);
+        rotations[escapement] = {turn.m11(), turn.m12(), turn.m21(), turn.m22()};
+        known[escapement] = true;
+    }
+    return rotations[escapement];
+}
+
+// The name the turned texts' masks are kept under, the font's, taken once a paint.
+inline void GsEntityPainter::TakeTurnedFace() {
+    if (batches.turnedFace.empty()) {
+        batches.turnedFace = QFont().toString().toStdString();
+        batches.turnedGlyphFace = "\x01" + batches.turnedFace;
+        if (batches.turnedFace != batches.lastTurnedFace) {
+            batches.lastTurnedFace = batches.turnedFace;
+            ++batches.turnedFaces;
+        }
+    }
+}
 
 } // namespace platform::drawing

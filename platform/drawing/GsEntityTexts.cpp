@@ -88,8 +88,7 @@ bool GsEntityPainter::GlyphsOf(const Batches::PlacedText& pt, bool acrossEdges) 
     }
     return true;
 }
-
-bool GsEntityPainter::QuartersOf(const Batches::PlacedText& pt, Quarters& q) {
+inline bool GsEntityPainter::QuartersOf(const Batches::PlacedText& pt, Quarters& q) {
     const double x = std::floor(pt.at.x() * 4 + 0.5), y = std::floor(pt.at.y() * 4 + 0.5);
     if (!(std::abs(x) < (1 << 28) && std::abs(y) < (1 << 28))) return false;
     const int qx = static_cast<int>(x), qy = static_cast<int>(y);
@@ -97,18 +96,6 @@ bool GsEntityPainter::QuartersOf(const Batches::PlacedText& pt, Quarters& q) {
     q.across = qx & 3;
     q.down = qy & 3;
     return true;
-}
-
-// The name the turned texts' masks are kept under, the font's, taken once a paint.
-void GsEntityPainter::TakeTurnedFace() {
-    if (batches.turnedFace.empty()) {
-        batches.turnedFace = QFont().toString().toStdString();
-        batches.turnedGlyphFace = "\x01" + batches.turnedFace;
-        if (batches.turnedFace != batches.lastTurnedFace) {
-            batches.lastTurnedFace = batches.turnedFace;
-            ++batches.turnedFaces;
-        }
-    }
 }
 
 // A turned text's mask, blended at origin, as the painter draws the text
@@ -159,24 +146,6 @@ const TextMask* GsEntityPainter::TurnedOf(const Batches::PlacedText& pt, bool ac
     return mask;
 }
 
-// The painter's turn at an angle in tenths of a degree, as its rotate()
-// works it out; the first time for the angle on the calling thread.
-const std::array<double, 4>& GsEntityPainter::RotationOf(int escapement) {
-    auto& known = batches.rotationKnown;
-    auto& rotations = batches.rotations;
-    if (known.empty()) {
-        known.assign(3600, false);
-        rotations.resize(3600);
-    }
-    if (!known[escapement]) {
-        QTransform turn;
-        turn.rotate(-escapement / 10.0);
-        rotations[escapement] = {turn.m11(), turn.m12(), turn.m21(), turn.m22()};
-        known[escapement] = true;
-    }
-    return rotations[escapement];
-}
-
 // Where the painter puts each glyph of a turned text, as its drawText
 // works it out: each glyph's place on the baseline turned and moved by
 // the painter's matrix, cut to 64ths towards zero; the glyph blended at
@@ -184,8 +153,8 @@ const std::array<double, 4>& GsEntityPainter::RotationOf(int escapement) {
 // at the quarter of a pixel across it falls in; a glyph exactly on the
 // picture's left edge, which the painter does not move within its
 // pixel, from a mask of its own (quarter 4).
-bool GsEntityPainter::TurnedPlacesOf(const Batches::PlacedText& pt, const std::array<double, 4>& turn,
-                                     QPoint* places, std::uint8_t* quarters) {
+inline bool GsEntityPainter::TurnedPlacesOf(const Batches::PlacedText& pt, const std::array<double, 4>& turn,
+                                            QPoint* places, std::uint8_t* quarters) {
     double dx = pt.at.x(), dy = pt.at.y();
     if (pt.cut) {
         Quarters q;
@@ -338,8 +307,7 @@ void GsEntityPainter::BlendFound(const Batches::PlacedText& pt, const TextMask* 
         BlendTextMask(rows, x >> 6, ((y + 32) >> 6) - top, *glyphMasks[i], colour);
     }
 }
-
-bool GsEntityPainter::BlendGlyphs(const Batches::PlacedText& pt) {
+inline bool GsEntityPainter::BlendGlyphs(const Batches::PlacedText& pt) {
     const std::vector<const TextMask*>& masks = batches.textMasks;
     if (!GlyphsOf(pt, false)) return false;
     BlendFound(pt, masks.data(), *picture, 0);

@@ -3,12 +3,36 @@
 // picture left to its bands.
 #include "platform/drawing/GsEntityPainter.h"
 
+#include "platform/drawing/Database.h"
+#include "platform/drawing/DrawingError.h"
+#include "platform/drawing/SymbolTableRecord.h"
+
 #include <cmath>
 #include <limits>
 
 namespace platform::drawing {
 
 using namespace gs;
+
+// The walk's steps are called for each entity: they are inlined into it.
+inline bool GsEntityPainter::Shown(Handle layer) {
+    if (layer == lastLayer) return lastShown;
+    lastLayer = layer;
+    auto it = layerShown.find(layer);
+    if (it != layerShown.end()) return lastShown = it->second;
+    if (it != layerShown.end()) return it->second;
+    bool on = true;
+    if (device.m_source) {
+        on = device.m_source->LayerShown(layer);
+    } else {
+        try {
+            auto l = device.m_db->Open<LayerTableRecord>(ObjectId(device.m_db, layer));
+            on = !l->IsOff() && !l->IsFrozen();
+        } catch (const DrawingError&) {
+        }
+    }
+    return lastShown = layerShown[layer] = on;
+}
 
 void GsEntityPainter::Walk() {
     // A strip of a pan looks up what meets it in the index of the boxes,
@@ -48,7 +72,7 @@ void GsEntityPainter::WalkDrawn() {
     }
 }
 
-void GsEntityPainter::WalkOne(std::size_t n) {
+inline void GsEntityPainter::WalkOne(std::size_t n) {
     constexpr std::size_t kEntityAhead = 8, kPrimitivesAhead = 4;
     const std::size_t count = list.drawn.size();
     if (n + kEntityAhead < count && list.drawn[n + kEntityAhead].c) {
@@ -111,7 +135,7 @@ void GsEntityPainter::WalkAll() {
 }
 
 // Generated now if it was not: what the next walks will draw.
-void GsEntityPainter::KeepDrawn(Cached& c) {
+inline void GsEntityPainter::KeepDrawn(Cached& c) {
     const bool lone = c.hasBox && !c.viewDependent && c.runs.size() == 1 &&
                       c.runs[0].kind == Cached::kPolyline && c.runs[0].count == 2 && c.texts.empty() &&
                       c.pictures.empty();
@@ -155,7 +179,7 @@ void GsEntityPainter::WalkInRanges() {
         screen);
 }
 
-std::vector<QLineF>& GsEntityPainter::BatchOf(std::uint32_t rgb, int width, bool highlighted) {
+inline std::vector<QLineF>& GsEntityPainter::BatchOf(std::uint32_t rgb, int width, bool highlighted) {
     if (width > 1) {
         // Wide lines keep a batch of their own: the last one seen is
         // not the thin batch any more.
@@ -175,21 +199,21 @@ std::vector<QLineF>& GsEntityPainter::BatchOf(std::uint32_t rgb, int width, bool
     return *lastLines;
 }
 
-int GsEntityPainter::WidthOf(short weight, Handle layer) {
+inline int GsEntityPainter::WidthOf(short weight, Handle layer) {
     if (knownWidth.width == 0 || knownWidth.weight != weight || knownWidth.layer != layer)
         knownWidth = {weight, layer, device.PenPixels(weight, layer)};
     return knownWidth.width;
 }
 
-std::uint32_t GsEntityPainter::RgbOf(std::uint32_t color, Handle layer) {
+inline std::uint32_t GsEntityPainter::RgbOf(std::uint32_t color, Handle layer) {
     KnownColour& known = knownColours[((color ^ static_cast<std::uint32_t>(layer)) * 0x9E3779B1u) >> 28];
     if (!known.known || known.color != color || known.layer != layer)
         known = {color, layer, device.Resolve(color, layer), true};
     return known.rgb;
 }
 
-bool GsEntityPainter::ShownAs(const double box[4], Handle layer, Handle handle, short lineWeight,
-                              bool& highlighted, int& width) {
+inline bool GsEntityPainter::ShownAs(const double box[4], Handle layer, Handle handle, short lineWeight,
+                                     bool& highlighted, int& width) {
     if (plan && (box[2] < cull[0] || box[0] > cull[2] || box[3] < cull[1] || box[1] > cull[3])) return false;
     if (layer && !Shown(layer)) return false;
     if (!device.m_hidden.empty() && device.m_hidden.count(handle)) return false;
@@ -198,9 +222,9 @@ bool GsEntityPainter::ShownAs(const double box[4], Handle layer, Handle handle, 
     return true;
 }
 
-void GsEntityPainter::PaintChain(const Cached::Run& run, const Point3d* pts, const double box[4],
-                                 std::uint32_t rgb, bool highlighted, int width, double& chainTop,
-                                 double& chainBottom) {
+inline void GsEntityPainter::PaintChain(const Cached::Run& run, const Point3d* pts, const double box[4],
+                                        std::uint32_t rgb, bool highlighted, int width, double& chainTop,
+                                        double& chainBottom) {
     auto& out = BatchOf(rgb, width, highlighted);
     if (chainsInBands && width <= 1 && !highlighted) {
         if (!(chainTop <= chainBottom)) {
@@ -244,13 +268,13 @@ void GsEntityPainter::PaintChain(const Cached::Run& run, const Point3d* pts, con
     if (run.kind == Cached::kClosed && run.count > 2) out.emplace_back(prev, first);
 }
 
-void GsEntityPainter::PaintTextsOf(Cached& c) {
+inline void GsEntityPainter::PaintTextsOf(Cached& c) {
     for (std::size_t i = 0; i < c.texts.size(); ++i)
         texts.push_back({&c, i, RgbOf(c.textColors[i], c.layer)});
     if (!c.pictures.empty()) pictures.push_back(&c);
 }
 
-void GsEntityPainter::PaintOne(Cached& c) {
+inline void GsEntityPainter::PaintOne(Cached& c) {
     if (!c.valid || (c.viewDependent && std::abs(c.scale - k) > 1e-9 * k)) device.Generate(c, k, view);
     if (!c.hasBox) return;
     bool highlighted = false;
@@ -275,7 +299,7 @@ void GsEntityPainter::PaintOne(Cached& c) {
     PaintTextsOf(c);
 }
 
-void GsEntityPainter::PaintDrawnChain(const EntityList::Drawn& d) {
+inline void GsEntityPainter::PaintDrawnChain(const EntityList::Drawn& d) {
     bool highlighted = false;
     int width = 1;
     if (!ShownAs(d.box, d.layer, d.handle, d.lineWeight, highlighted, width)) return;
@@ -284,7 +308,7 @@ void GsEntityPainter::PaintDrawnChain(const EntityList::Drawn& d) {
     PaintChain(d.run, d.chain, d.box, RgbOf(d.run.color, d.layer), highlighted, width, chainTop, chainBottom);
 }
 
-void GsEntityPainter::PaintLine(const EntityList::Drawn& line) {
+inline void GsEntityPainter::PaintLine(const EntityList::Drawn& line) {
     bool highlighted = false;
     int width = 1;
     if (!ShownAs(line.box, line.layer, line.handle, line.lineWeight, highlighted, width)) return;

@@ -107,8 +107,7 @@ void GsEntityPainter::BlendJoinedBand(const PictureRows& rows, int b) {
                        [](std::uint32_t, QImage&, int) {});
     }
 }
-
-void GsEntityPainter::PrefetchUnder(const Batches::PlacedText& pt) const {
+inline void GsEntityPainter::PrefetchUnder(const Batches::PlacedText& pt) const {
     if (!picture || !pt.laidOut) return;
     const float* ink = pt.laidOut->ink;
     // The pixels under the ink and a pixel or two around it, as near as

@@ -119,7 +119,7 @@ void GsEntityPainter::PlaceTexts() {
 
 // The texts' entities lie apart in memory, and their primitives and
 // layouts apart from them: those a few places ahead are asked for.
-void GsEntityPainter::PrefetchText(std::size_t n, std::size_t end) const {
+inline void GsEntityPainter::PrefetchText(std::size_t n, std::size_t end) const {
     constexpr std::size_t kEntityAhead = 16, kTextAhead = 8;
     if (n + kEntityAhead < end) {
         const char* entity = reinterpret_cast<const char*>(texts[n + kEntityAhead].c);
@@ -137,8 +137,7 @@ void GsEntityPainter::PrefetchText(std::size_t n, std::size_t end) const {
         }
     }
 }
-
-void GsEntityPainter::NoteSize(int size, double ascentOf, bool blended) {
+inline void GsEntityPainter::NoteSize(int size, double ascentOf, bool blended) {
     auto& seen = batches.seenTextSizes;
     if (size == lastNoted) return;
     lastNoted = size;
@@ -148,7 +147,7 @@ void GsEntityPainter::NoteSize(int size, double ascentOf, bool blended) {
 }
 
 // A text placed, laid out first where it is not yet.
-void GsEntityPainter::PlaceOne(const Batches::PendingText& pt) {
+inline void GsEntityPainter::PlaceOne(const Batches::PendingText& pt) {
     Cached& c = *pt.c;
     const TextPrimitive& t = c.texts[pt.i];
     const int size = static_cast<int>(std::lround(std::abs(t.height) * k));
@@ -340,7 +339,7 @@ void GsEntityPainter::PlaceInBands() {
 
 // A text in its slot: placed (1), left out (0), or to be laid
 // out by the calling thread (2).
-void GsEntityPainter::PlaceSlot(std::size_t n, bool joinHere, bool whole) {
+inline void GsEntityPainter::PlaceSlot(std::size_t n, bool joinHere, bool whole) {
     auto& sizes = batches.textSizes;
     auto& ofTexts = batches.textSlots;
     const auto FindJoined = [&](Batches::PlacedText& out) {
