@@ -37,8 +37,6 @@ private:
 
     // --- The paint's frame (GsEntityPainter.cpp).
     static Batches& BatchesOf(GsDevice& device);
-    // Whether a layer shows, read once per paint.
-    bool Shown(Handle layer);
     // Whether a picture of that area is drawn in bands on the machine's cores.
     bool BandsFor(const QRect& area) const;
     // The bands of rows of a picture so large.
@@ -46,6 +44,8 @@ private:
 
     // --- The walk over the entities and its bands (GsEntityWalk.cpp).
     void Walk();
+    // Whether a layer shows, read once per paint.
+    bool Shown(Handle layer);
     // The entities as the last walk left them, nothing having changed since.
     void WalkDrawn();
     void WalkOne(std::size_t n);
@@ -98,7 +98,8 @@ private:
     // highlighted lines, points.
     void PaintPenBatches();
 
-    // --- Texts: their masks and their drawing (GsEntityTexts.cpp).
+    // --- Texts: their masks and their drawing (GsEntityTexts.cpp; RotationOf
+    // and TakeTurnedFace below).
     // A turned text's place cut to a quarter of a pixel: the whole pixel its
     // mask is blended at, and the quarters across and down within it.
     struct Quarters {
