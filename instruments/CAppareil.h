@@ -6,7 +6,7 @@
 
 #include "instruments/CSendMessage.h"
 #include "instruments/HiTargetRecords.h"
-#include "instruments/XChcLibrary.h"
+#include "instruments/CHC_tagCMD.h"
 
 #include <atomic>
 #include <cstdint>

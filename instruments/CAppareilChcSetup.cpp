@@ -11,6 +11,7 @@
 #include "instruments/GPSSection.h"
 #include "instruments/GnssSetup.h"
 #include "instruments/StatusMessages.h"
+#include "instruments/XChcLibrary.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
