@@ -9,7 +9,6 @@
 #include "instruments/LinkKinds.h"
 #include "instruments/LinkTrace.h"
 #include "instruments/StatusMessages.h"
-#include "instruments/XChcLibrary.h"
 #include "instruments/XLinkHost.h"
 #include "platform/system/Waits.h"
 #include "platform/text/Text.h"

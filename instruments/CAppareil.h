@@ -6,7 +6,7 @@
 
 #include "instruments/CSendMessage.h"
 #include "instruments/HiTargetRecords.h"
-#include "instruments/CHC_tagCMD.h"
+#include "instruments/XChcLibrary.h"
 
 #include <atomic>
 #include <cstdint>

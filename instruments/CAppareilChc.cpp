@@ -5,7 +5,6 @@
 #include "instruments/CAppareil.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/StatusMessages.h"
-#include "instruments/XChcLibrary.h"
 #include "instruments/XLinkHost.h"
 #include "platform/system/Waits.h"
 #include "platform/text/Text.h"

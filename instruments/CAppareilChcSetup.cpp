@@ -11,7 +11,6 @@
 #include "instruments/GPSSection.h"
 #include "instruments/GnssSetup.h"
 #include "instruments/StatusMessages.h"
-#include "instruments/XChcLibrary.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"

@@ -12,7 +12,6 @@
 #include "instruments/GnssSetup.h"
 #include "instruments/LinkKinds.h"
 #include "instruments/StatusMessages.h"
-#include "instruments/XChcLibrary.h"
 #include "instruments/XLinkView.h"
 #include "settings/Texts.h"
 #include "settings/XDico.h"

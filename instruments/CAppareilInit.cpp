@@ -13,7 +13,6 @@
 #include "instruments/LinkStartUp.h"
 #include "instruments/StartupReplies.h"
 #include "instruments/StatusMessages.h"
-#include "instruments/XChcLibrary.h"
 #include "instruments/XLinkView.h"
 #include "platform/system/Waits.h"
 #include "platform/text/Text.h"
@@ -47,6 +46,7 @@ constexpr std::uint32_t kNoCommunication = 53024;
 
 constexpr std::uint32_t kCmdConnection = 6183;
 constexpr std::uint32_t kCmdCaster = 6952;
+
 
 constexpr std::uint8_t kHiTargetOemBoardStyle = 17;
 
