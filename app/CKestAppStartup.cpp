@@ -244,7 +244,8 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     }
 
     // 21. Data dictionary, "default.reg", the desktop's file types. The
-    // curves turn into polylines through the polyline library.
+    // curves turn into polylines through the polyline library, whose
+    // surface operations are computed by the surface models.
     InstallPolylines(m_options);
     BuildDataDictionary();
     InstallSelectionCriteria();

@@ -63,7 +63,8 @@ void InstallReports(CKestApp& app);
 // The street directory, opened at start when its option says so.
 void InstallGis(CKestApp& app);
 void UninstallGis();
-// The curves' chord and the polyline maker.
+// The curves' chord, the polyline maker and the polylines' surface
+// operations, computed by the surface models.
 void InstallPolylines(const XGeneralOptions& options);
 // Selection criteria select in the drawing of the current document.
 void InstallSelectionCriteria();
