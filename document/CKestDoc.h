@@ -933,7 +933,6 @@ public:
     bool m_bDataModified = false;
     std::int32_t m_nGenererFlags = 0;
     std::string m_strPlanExclusion;
-    std::string m_szReportFile;
     std::int32_t m_nAutoSaveCount = 0;
     bool m_bAux17 = false;
 

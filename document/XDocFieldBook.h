@@ -261,6 +261,8 @@ public:
     // (when asked), in their order, duplicates kept.
     virtual void FillNameCombo(XNameList& list, bool points, bool stations) const = 0;
     CHeader m_header;
+    // The report file that the report output writes to when no pad view takes it.
+    std::string m_szReportFile;
     XObArray<CVisee> m_arrVisees;
     XObArray<CStationVavo> m_arrStations;
     XObArray<CCalculVavo> m_arrCalculs;

@@ -1,6 +1,6 @@
 #include "surfaces/ui/PointListReception.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFieldBook.h"
 #include "platform/text/Text.h"
 
 #include <QTimer>
@@ -45,16 +45,17 @@ std::vector<XCoord> CPointListReception::Receive() {
 
 void CPointListReception::Append(std::string& text, const std::vector<XCoord>& points) const {
     for (const XCoord& p : points) {
-        const std::string item = m_format == Format::kXY ? platform::text::Format(" (%.3lf, %.3lf)", p.x, p.y)
-                                                         : platform::text::Format(" (%.3lf, %.3lf, %3lf)", p.x, p.y, p.z);
+        const std::string item = m_format == Format::kXY
+                                     ? platform::text::Format(" (%.3lf, %.3lf)", p.x, p.y)
+                                     : platform::text::Format(" (%.3lf, %.3lf, %3lf)", p.x, p.y, p.z);
         if (m_nLimit && text.size() + item.size() >= m_nLimit) continue;
         text += item;
     }
 }
 
-bool CPointListReception::CheckPointText(const CKestDoc& doc, const std::string& text) {
-    CKestDoc::XPointList scratch;
+bool CPointListReception::CheckPointText(const XDocFieldBook& doc, const std::string& text) {
+    XDocFieldBook::XPointList scratch;
     const bool ok = doc.ParsePointFormula(text, scratch) != 0;
-    CKestDoc::DeleteUnattachedEntities(scratch);
+    XDocFieldBook::DeleteUnattachedEntities(scratch);
     return ok;
 }
