@@ -1,9 +1,9 @@
 #include "document/ExternalPointTable.h"
 
 #include "compute/CStationVavo.h"
+#include "document/XDocFieldBook.h"
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
-#include "document/XDocFieldBook.h"
 #include "fieldbook/CVisee.h"
 #include "grids/data/CDataSet.h"
 #include "platform/text/Text.h"
@@ -65,8 +65,7 @@ void Fill(CDataSet& set, const CVisee& visee) {
 
 // A coordinate the table holds as the text "nan" or "inf" is no number: the
 // point keeps its own, and the report says so.
-bool Finite(XDocFieldBook& doc, const CDataSet& set, const std::string& name, bool planimetry,
-            bool altimetry) {
+bool Finite(XDocFieldBook& doc, const CDataSet& set, const std::string& name, bool planimetry, bool altimetry) {
     if ((!planimetry || (std::isfinite(set.m_dX) && std::isfinite(set.m_dY))) &&
         (!altimetry || std::isfinite(set.m_dZ)))
         return true;
@@ -133,8 +132,8 @@ int ExportViseesToExternalTable(const std::vector<CVisee*>& visees, CDataSet& se
     return written;
 }
 
-bool ExportStationsToExternalTable(XDocFieldBook& doc, const std::vector<CStationVavo*>& stations,
-                                   CDataSet& set, int& written) {
+bool ExportStationsToExternalTable(XDocFieldBook& doc, const std::vector<CStationVavo*>& stations, CDataSet& set,
+                                   int& written) {
     written = 0;
     Progress progress(stations.size());
     bool whole = true;
@@ -169,8 +168,8 @@ bool ExportStationsToExternalTable(XDocFieldBook& doc, const std::vector<CStatio
     return whole;
 }
 
-int UpdateFromExternalTable(XDocFieldBook& doc, const std::vector<CVisee*>& visees, CDataSet& set,
-                            bool planimetry, bool altimetry) {
+int UpdateFromExternalTable(XDocFieldBook& doc, const std::vector<CVisee*>& visees, CDataSet& set, bool planimetry,
+                            bool altimetry) {
     planimetry = planimetry && HasXY(set);
     altimetry = altimetry && HasZ(set);
     int changed = 0;

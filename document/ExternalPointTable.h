@@ -22,13 +22,13 @@ int ExportViseesToExternalTable(const std::vector<CVisee*>& visees, CDataSet& se
 // with a line in the document's report; the first failed query ends the
 // export (its cause shown). false when it ended so; written counts the
 // records written.
-bool ExportStationsToExternalTable(XDocFieldBook& doc, const std::vector<CStationVavo*>& stations,
-                                   CDataSet& set, int& written);
+bool ExportStationsToExternalTable(XDocFieldBook& doc, const std::vector<CStationVavo*>& stations, CDataSet& set,
+                                   int& written);
 
 // The observations given (those whose point is no station's) and then every
 // station take what the table's record of their name holds: X, Y when
 // planimetry is asked, Z when altimetry is and the table has a Z column (Z
 // known only when it is not 0). The number of observations and stations
 // changed.
-int UpdateFromExternalTable(XDocFieldBook& doc, const std::vector<CVisee*>& visees, CDataSet& set,
-                            bool planimetry, bool altimetry);
+int UpdateFromExternalTable(XDocFieldBook& doc, const std::vector<CVisee*>& visees, CDataSet& set, bool planimetry,
+                            bool altimetry);

@@ -1,11 +1,11 @@
 #include "codification/ui/CDXFPlanDialog.h"
 
-#include "document/DrawingTableRecords.h"
 #include "document/XDocDrawing.h"
+#include "document/DrawingTableRecords.h"
 #include "document/XLayer.h"
-#include "document/ui/XDialogNameList.h"
 #include "entities/XBlock.h"
 #include "entities/XEntity.h"
+#include "document/ui/XDialogNameList.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
 #include "platform/text/Text.h"
@@ -23,8 +23,7 @@ constexpr std::uint32_t kLayerCurrent = 59852;
 constexpr std::uint32_t kTablesKept = 59784;
 } // namespace
 
-CDXFPlanDialog::CDXFPlanDialog(XDocDrawing* doc, QWidget* parent)
-    : GDialog(kTemplateId, parent), m_pDoc(doc) {}
+CDXFPlanDialog::CDXFPlanDialog(XDocDrawing* doc, QWidget* parent) : GDialog(kTemplateId, parent), m_pDoc(doc) {}
 
 bool CDXFPlanDialog::OnInitDialog() {
     m_strName.clear(), m_strLineType.clear(), m_nColor = 0, m_nActive = 0;
@@ -82,9 +81,8 @@ void CDXFPlanDialog::OnDelete() {
         if (block) count(block->GetEntities());
     const bool current = layer == m_pDoc->GetCurrentLayer();
     if (standing > 0 || current) {
-        const std::string why =
-            standing > 0 ? FillMessage(GetString(kLayerInUse), {layer->m_strName, std::to_string(standing)})
-                         : FillMessage(GetString(kLayerCurrent), {layer->m_strName});
+        const std::string why = standing > 0 ? FillMessage(GetString(kLayerInUse), {layer->m_strName, std::to_string(standing)})
+                                             : FillMessage(GetString(kLayerCurrent), {layer->m_strName});
         XMessageBox(kMbIconInformation, "%s", why.c_str());
         return;
     }
@@ -94,8 +92,7 @@ void CDXFPlanDialog::OnDelete() {
     using kst::document::TableRecordRemoval;
     const TableRecordRemoval removal = kst::document::EraseTableRecords({layer->m_idDwgLayer}).front();
     if (removal == TableRecordRemoval::kInUse || removal == TableRecordRemoval::kRefused) {
-        XMessageBox(kMbIconInformation, "%s",
-                    FillMessage(GetString(kTablesKept), {layer->m_strName}).c_str());
+        XMessageBox(kMbIconInformation, "%s", FillMessage(GetString(kTablesKept), {layer->m_strName}).c_str());
         return;
     }
     m_pDoc->m_arrLayers.Remove(layer);

@@ -21,8 +21,7 @@ bool CDialogCreerVisee::OnInitDialog() {
     SetDialogItemText(this, kPoint, m_point);
     SetDialogItemText(this, kCode, m_code);
     for (const auto& [id, value] : {std::pair{kUpdate, m_update}, std::pair{kKnownZ, m_knownZ}})
-        if (auto* box = qobject_cast<QAbstractButton*>(platform::FindControl(this, id)))
-            box->setChecked(value != 0);
+        if (auto* box = qobject_cast<QAbstractButton*>(platform::FindControl(this, id))) box->setChecked(value != 0);
     return result;
 }
 

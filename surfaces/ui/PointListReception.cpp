@@ -45,9 +45,8 @@ std::vector<XCoord> CPointListReception::Receive() {
 
 void CPointListReception::Append(std::string& text, const std::vector<XCoord>& points) const {
     for (const XCoord& p : points) {
-        const std::string item = m_format == Format::kXY
-                                     ? platform::text::Format(" (%.3lf, %.3lf)", p.x, p.y)
-                                     : platform::text::Format(" (%.3lf, %.3lf, %3lf)", p.x, p.y, p.z);
+        const std::string item = m_format == Format::kXY ? platform::text::Format(" (%.3lf, %.3lf)", p.x, p.y)
+                                                         : platform::text::Format(" (%.3lf, %.3lf, %3lf)", p.x, p.y, p.z);
         if (m_nLimit && text.size() + item.size() >= m_nLimit) continue;
         text += item;
     }
