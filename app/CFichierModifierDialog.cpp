@@ -1,7 +1,7 @@
 #include "app/CFichierModifierDialog.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/CVisee.h"
 #include "geodesy/XMath.h"
 #include "platform/gui/Dialog.h"
@@ -12,7 +12,7 @@ namespace {
 constexpr int kHintHeader = 13;
 } // namespace
 
-CFichierModifierDialog::CFichierModifierDialog(QWidget* parent, CKestDoc& doc, double angle)
+CFichierModifierDialog::CFichierModifierDialog(QWidget* parent, XDocFieldBook& doc, double angle)
     : GDialog(kTemplateId, parent), m_dAngle(angle), m_doc(doc), m_edit(doc.m_header) {}
 
 bool CFichierModifierDialog::OnInitDialog() {
@@ -64,7 +64,7 @@ void CFichierModifierDialog::OnOK() {
     m_doc.UpdateAllViews(nullptr, kHintHeader);
 }
 
-bool EditSiteInformation(CKestDoc& doc, QWidget* parent) {
+bool EditSiteInformation(XDocFieldBook& doc, QWidget* parent) {
     XAppServices* app = GetAppServices();
     const double angle = app ? app->RadianToAngle(doc.m_header.m_dAngleDessin) : doc.m_header.m_dAngleDessin;
     CFichierModifierDialog dialog(parent, doc, angle);

@@ -13,7 +13,7 @@
 #include "document/CHeader.h"
 #include "ui/GDialog.h"
 
-class CKestDoc;
+class XDocFieldBook;
 
 class CFichierModifierDialog : public GDialog {
 public:
@@ -24,7 +24,7 @@ public:
                          kEchelle = 2180, kRefraction = 2775, kPrisme = 1520, kOffsetGeoide = 11113;
 
     // angle: the header's general drawing angle in the user's unit.
-    CFichierModifierDialog(QWidget* parent, CKestDoc& doc, double angle);
+    CFichierModifierDialog(QWidget* parent, XDocFieldBook& doc, double angle);
 
     double m_dAngle;
 
@@ -33,9 +33,9 @@ protected:
     void OnOK() override;
 
 private:
-    CKestDoc& m_doc;
+    XDocFieldBook& m_doc;
     CHeader m_edit;
 };
 
 // Shows the dialog over the site's header; true when it closed with OK.
-bool EditSiteInformation(CKestDoc& doc, QWidget* parent);
+bool EditSiteInformation(XDocFieldBook& doc, QWidget* parent);

@@ -389,7 +389,7 @@ void CKestDoc::GenerateTextStyleCatalogue(const std::vector<std::string>& themes
     UpdateAllViews(nullptr, 0);
 }
 
-std::string CKestDoc::FormatLineTypeDefinition(const LinetypeTableRecord& record) {
+std::string XDocCodification::FormatLineTypeDefinition(const LinetypeTableRecord& record) {
     std::string text = "\n*" + record.Name();
     if (!record.Comments().empty()) text += "," + record.Comments();
     text += "\n";

@@ -125,7 +125,7 @@ const std::function<bool(const DbEntity&)> kNoEntity = [](const DbEntity&) { ret
 
 } // namespace
 
-void CKestDoc::SetPaletteHooks(PaletteHooks hooks) {
+void XDocCodification::SetPaletteHooks(PaletteHooks hooks) {
     Hooks() = std::move(hooks);
 }
 

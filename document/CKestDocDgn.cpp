@@ -95,7 +95,7 @@ void CKestDoc::InsertDgnFile(const std::string& path) {
     MergeDgnModel(*source, *m_pDgnDatabase);
 }
 
-int CKestDoc::MergeDgnModel(const DgnDatabase& source, DgnDatabase& target) {
+int XDocDrawing::MergeDgnModel(const DgnDatabase& source, DgnDatabase& target) {
     int count = 0;
     for (DgElementId id : source.ModelElements(source.DefaultModelId())) {
         if (!dynamic_cast<const DgGraphicsElement*>(source.Lookup(id.GetNumber()))) continue;
@@ -105,7 +105,7 @@ int CKestDoc::MergeDgnModel(const DgnDatabase& source, DgnDatabase& target) {
     return count;
 }
 
-bool CKestDoc::CopyDgnLevelNames(const DgnDatabase& source, DgnDatabase& destination) {
+bool XDocDrawing::CopyDgnLevelNames(const DgnDatabase& source, DgnDatabase& destination) {
     try {
         for (DgElementId level : destination.Levels()) {
             auto target = level.Open<DgLevelTableRecord>(DgOpenMode::ForWrite);

@@ -689,7 +689,7 @@ bool CKestDoc::ImportDgn(const std::string& given) {
     return result;
 }
 
-std::string CKestDoc::IllegibleName(const std::string& companion) {
+std::string XDocDrawing::IllegibleName(const std::string& companion) {
     const std::size_t dot = companion.rfind('.');
     return companion.substr(0, dot) + "-illisible" + companion.substr(dot);
 }
@@ -949,7 +949,7 @@ std::int32_t CodeOfDxfVersion(DxfVersion version) {
 
 } // namespace
 
-std::vector<std::string> CKestDoc::DrawingSaveFormats(bool dwgMode) {
+std::vector<std::string> XDocDrawing::DrawingSaveFormats(bool dwgMode) {
     if (!dwgMode) return {"Fichier DGN V7 (*.dgn)"};
     std::vector<std::string> texts;
     for (const DrawingSaveFormat& f : kDwgSaveFormats)
@@ -971,7 +971,7 @@ int CKestDoc::PreselectedDrawingFormat(const std::string& name) const {
     return 0;
 }
 
-std::string CKestDoc::CompleteDrawingName(const std::string& name, bool dwgMode) {
+std::string XDocDrawing::CompleteDrawingName(const std::string& name, bool dwgMode) {
     const std::size_t slash = name.find_last_of('/');
     const std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
     if (file.find('.') != std::string::npos) return name;

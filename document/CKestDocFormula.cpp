@@ -226,7 +226,7 @@ int CKestDoc::ParsePointFormula(std::string_view text, XPointList& list, XPolyli
     return 1;
 }
 
-void CKestDoc::DeleteUnattachedEntities(XPointList& list) {
+void XDocFieldBook::DeleteUnattachedEntities(XPointList& list) {
     list.points.clear();
     list.temporaries.clear();
 }

@@ -127,7 +127,7 @@ platform::ifc::Model ConvertModel(const std::string& converter, const std::strin
 
 } // namespace
 
-std::string CKestDoc::IfcConverterPath() {
+std::string XDocDrawing::IfcConverterPath() {
     const std::string folder = GetModulePath();
     return folder.empty() ? std::string() : folder + "KestIfc";
 }

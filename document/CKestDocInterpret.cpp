@@ -285,7 +285,7 @@ void ClipBy(XEntity* e) {
 
 } // namespace
 
-bool CKestDoc::IsClippingPending() {
+bool XDocCodedEdits::IsClippingPending() {
     return s_bClippingPending;
 }
 

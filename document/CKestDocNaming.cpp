@@ -253,7 +253,7 @@ std::size_t CKestDoc::GetSelectedVisees(std::vector<CVisee*>& list) const {
     return list.size();
 }
 
-void CKestDoc::SortViseesByXY(std::vector<CVisee*>& list) {
+void XDocFieldBook::SortViseesByXY(std::vector<CVisee*>& list) {
     // The positions are read once into one block: sorting through the
     // observations themselves reads scattered memory at every comparison.
     struct Key {
@@ -336,7 +336,7 @@ bool CKestDoc::DeletePlaneProjection(std::string_view name) {
     return true;
 }
 
-bool CKestDoc::LoadProjectionTable(CTableParametresProjection& table) {
+bool XDocFieldBook::LoadProjectionTable(CTableParametresProjection& table) {
     const std::filesystem::path file = GetGpsConfigFile();
     // The loader builds the built-in table for a file it cannot open: a table
     // asked from "Gps.cfg" stays as it was instead.

@@ -1,10 +1,10 @@
 #include "document/CodeAssociations.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
 
 #include <algorithm>
 
-bool CollectAssociatedCodes(const CKestDoc& doc, const CCode& code, const std::string& table,
+bool CollectAssociatedCodes(const XDocCodification& doc, const CCode& code, const std::string& table,
                             std::vector<const CCode*>* visited) {
     if (code.m_strTable == table) return true;
     std::vector<const CCode*> own;

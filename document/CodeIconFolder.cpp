@@ -1,13 +1,14 @@
 #include "document/CodeIconFolder.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
 #include "settings/ProgramFolders.h"
 
 #include <filesystem>
 
 namespace {
 
-bool IconFolder(const CKestDoc& doc, std::string& path, bool programOwn, bool create, const char* leaf) {
+bool IconFolder(const XDocCodification& doc, std::string& path, bool programOwn, bool create,
+                const char* leaf) {
     path.clear();
     if (programOwn) {
         const std::string base = GetModulePath();
@@ -23,10 +24,10 @@ bool IconFolder(const CKestDoc& doc, std::string& path, bool programOwn, bool cr
 
 } // namespace
 
-bool GetCodeIconFolder(const CKestDoc& doc, std::string& path, bool programOwn, bool create) {
+bool GetCodeIconFolder(const XDocCodification& doc, std::string& path, bool programOwn, bool create) {
     return IconFolder(doc, path, programOwn, create, "icon48");
 }
 
-bool GetCodeIconFolder115x95(const CKestDoc& doc, std::string& path, bool programOwn, bool create) {
+bool GetCodeIconFolder115x95(const XDocCodification& doc, std::string& path, bool programOwn, bool create) {
     return IconFolder(doc, path, programOwn, create, "icon115x95");
 }

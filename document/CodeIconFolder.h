@@ -5,9 +5,9 @@
 
 #include <string>
 
-class CKestDoc;
+class XDocCodification;
 
 // True when a path results (a codification is loaded, or the program's own
 // is asked); with create the folder is made with its parents.
-bool GetCodeIconFolder(const CKestDoc& doc, std::string& path, bool programOwn, bool create);
-bool GetCodeIconFolder115x95(const CKestDoc& doc, std::string& path, bool programOwn, bool create);
+bool GetCodeIconFolder(const XDocCodification& doc, std::string& path, bool programOwn, bool create);
+bool GetCodeIconFolder115x95(const XDocCodification& doc, std::string& path, bool programOwn, bool create);

@@ -5,7 +5,7 @@
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCodePoint.h"
 #include "codification/objects/XSymbole.h"
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
 #include "fieldbook/CVisee.h"
 
 #include <algorithm>
@@ -71,7 +71,7 @@ int CompareDateTimes(const platform::DateTime& a, const platform::DateTime& b) {
     return 0;
 }
 
-int ApplyDateFilter(CKestDoc& doc, const std::vector<std::string>& themes, bool dateFilter,
+int ApplyDateFilter(XDocDrawing& doc, const std::vector<std::string>& themes, bool dateFilter,
                     const platform::DateTime& from, const platform::DateTime& to) {
     int shown = 0;
     const auto& entities = doc.GetEntityList();

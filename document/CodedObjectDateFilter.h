@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class CKestDoc;
+class XDocDrawing;
 class XCode;
 
 // The latest valid date among the observations of the object's nodes; its
@@ -27,5 +27,5 @@ int CompareDateTimes(const platform::DateTime& a, const platform::DateTime& b);
 // is hidden whatever its theme. An object without code is left as it is.
 // Hidden objects stay in the document; only their drawing goes. Returns the
 // number of objects shown.
-int ApplyDateFilter(CKestDoc& doc, const std::vector<std::string>& themes, bool dateFilter,
+int ApplyDateFilter(XDocDrawing& doc, const std::vector<std::string>& themes, bool dateFilter,
                     const platform::DateTime& from, const platform::DateTime& to);

@@ -2,7 +2,7 @@
 
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XCode.h"
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
 #include "entities/XLine.h"
 
 #include <memory>
@@ -15,7 +15,7 @@ constexpr int kAltitudeLabel = 2;
 
 } // namespace
 
-int DeleteAltitudes(CKestDoc& doc) {
+int DeleteAltitudes(XDocDrawing& doc) {
     int deleted = 0;
     for (XEntity* e : doc.m_lstEntities.Items()) {
         auto* object = dynamic_cast<XCode*>(e);
@@ -40,7 +40,7 @@ int DeleteAltitudes(CKestDoc& doc) {
     return deleted;
 }
 
-int ConvertLinesToPolylines(CKestDoc& doc) {
+int ConvertLinesToPolylines(XDocDrawing& doc) {
     std::vector<XLine*> lines;
     for (XEntity* e : doc.m_lstEntities.Items())
         if (auto* line = dynamic_cast<XLine*>(e); line && line->m_nKind == XLine::kKind)

@@ -3,7 +3,7 @@
 // drawing's lines turned into polylines.
 #pragma once
 
-class CKestDoc;
+class XDocDrawing;
 
 // Takes every node's altitude text (its second label) out of its coded
 // object and deletes it with its drawing-database mirror; each object that
@@ -11,11 +11,11 @@ class CKestDoc;
 // shown as block attributes and the texts of the drawing itself stay.
 // Returns the number of texts deleted (the site is marked modified when
 // any went).
-int DeleteAltitudes(CKestDoc& doc);
+int DeleteAltitudes(XDocDrawing& doc);
 
 // Replaces each line of the drawing (not those inside blocks or coded
 // objects) by a two-vertex polyline with the same ends on the same layer,
 // with its colour and line type; the line leaves the drawing database and
 // is deleted. A line no polyline can be made for stays. Returns the number
 // replaced (the site is marked modified when any was).
-int ConvertLinesToPolylines(CKestDoc& doc);
+int ConvertLinesToPolylines(XDocDrawing& doc);

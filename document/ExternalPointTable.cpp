@@ -1,7 +1,7 @@
 #include "document/ExternalPointTable.h"
 
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFieldBook.h"
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
 #include "fieldbook/CVisee.h"
@@ -65,7 +65,7 @@ void Fill(CDataSet& set, const CVisee& visee) {
 
 // A coordinate the table holds as the text "nan" or "inf" is no number: the
 // point keeps its own, and the report says so.
-bool Finite(CKestDoc& doc, const CDataSet& set, const std::string& name, bool planimetry, bool altimetry) {
+bool Finite(XDocFieldBook& doc, const CDataSet& set, const std::string& name, bool planimetry, bool altimetry) {
     if ((!planimetry || (std::isfinite(set.m_dX) && std::isfinite(set.m_dY))) &&
         (!altimetry || std::isfinite(set.m_dZ)))
         return true;
@@ -132,7 +132,7 @@ int ExportViseesToExternalTable(const std::vector<CVisee*>& visees, CDataSet& se
     return written;
 }
 
-bool ExportStationsToExternalTable(CKestDoc& doc, const std::vector<CStationVavo*>& stations, CDataSet& set,
+bool ExportStationsToExternalTable(XDocFieldBook& doc, const std::vector<CStationVavo*>& stations, CDataSet& set,
                                    int& written) {
     written = 0;
     Progress progress(stations.size());
@@ -168,7 +168,7 @@ bool ExportStationsToExternalTable(CKestDoc& doc, const std::vector<CStationVavo
     return whole;
 }
 
-int UpdateFromExternalTable(CKestDoc& doc, const std::vector<CVisee*>& visees, CDataSet& set, bool planimetry,
+int UpdateFromExternalTable(XDocFieldBook& doc, const std::vector<CVisee*>& visees, CDataSet& set, bool planimetry,
                             bool altimetry) {
     planimetry = planimetry && HasXY(set);
     altimetry = altimetry && HasZ(set);

@@ -7,7 +7,7 @@
 #include <vector>
 
 class CDataSet;
-class CKestDoc;
+class XDocFieldBook;
 class CStationVavo;
 class CVisee;
 
@@ -22,7 +22,7 @@ int ExportViseesToExternalTable(const std::vector<CVisee*>& visees, CDataSet& se
 // with a line in the document's report; the first failed query ends the
 // export (its cause shown). false when it ended so; written counts the
 // records written.
-bool ExportStationsToExternalTable(CKestDoc& doc, const std::vector<CStationVavo*>& stations, CDataSet& set,
+bool ExportStationsToExternalTable(XDocFieldBook& doc, const std::vector<CStationVavo*>& stations, CDataSet& set,
                                    int& written);
 
 // The observations given (those whose point is no station's) and then every
@@ -30,5 +30,5 @@ bool ExportStationsToExternalTable(CKestDoc& doc, const std::vector<CStationVavo
 // planimetry is asked, Z when altimetry is and the table has a Z column (Z
 // known only when it is not 0). The number of observations and stations
 // changed.
-int UpdateFromExternalTable(CKestDoc& doc, const std::vector<CVisee*>& visees, CDataSet& set, bool planimetry,
+int UpdateFromExternalTable(XDocFieldBook& doc, const std::vector<CVisee*>& visees, CDataSet& set, bool planimetry,
                             bool altimetry);

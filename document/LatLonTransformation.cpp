@@ -1,7 +1,7 @@
 #include "document/LatLonTransformation.h"
 
-#include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/CVisee.h"
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/CTableParametresProjection.h"
@@ -21,7 +21,7 @@ constexpr std::uint32_t kLoadedOtherSystem = 53001;
 
 } // namespace
 
-bool SetupLatLonTransformation(CKestDoc& doc) {
+bool SetupLatLonTransformation(XDocFieldBook& doc) {
     std::string name, shiftGrid, geoidGrid;
     ReadKeyGPSGrilles(name, shiftGrid, geoidGrid);
     if (!doc.m_pCoordinateSystem) {
@@ -49,7 +49,7 @@ bool SetupLatLonTransformation(CKestDoc& doc) {
     return true;
 }
 
-bool IsGpsTransformationChanged(CKestDoc& doc) {
+bool IsGpsTransformationChanged(XDocFieldBook& doc) {
     for (std::size_t i = doc.GetViseeCount(); i-- > 0;) {
         const CVisee* v = doc.GetViseeAt(i);
         if (!v) continue;

@@ -1,7 +1,7 @@
 #include "document/SurveyPoints.h"
 
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/CVisee.h"
 
 #include <set>
@@ -19,7 +19,7 @@ bool IsPlaced(const CStationVavo& s) {
 
 } // namespace
 
-std::vector<SSurveyPoint> CollectSurveyPoints(const CKestDoc& doc) {
+std::vector<SSurveyPoint> CollectSurveyPoints(const XDocFieldBook& doc) {
     std::vector<SSurveyPoint> points;
     std::set<std::string> named;
     for (std::size_t i = 0; i < doc.GetViseeCount(); ++i) {

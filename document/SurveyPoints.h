@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-class CKestDoc;
+class XDocFieldBook;
 
 struct SSurveyPoint {
     std::string name;
@@ -19,4 +19,4 @@ struct SSurveyPoint {
 // holding it (as the document finds a point by its name), then the stations
 // placed in plan that no sighting names. Stake-out and angle-only sightings,
 // which locate nothing, are left out.
-std::vector<SSurveyPoint> CollectSurveyPoints(const CKestDoc& doc);
+std::vector<SSurveyPoint> CollectSurveyPoints(const XDocFieldBook& doc);

@@ -1,8 +1,8 @@
 #include "fielddata/FieldBookFile.h"
 
-#include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
+#include "document/XDocFieldBook.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>
@@ -12,7 +12,7 @@
 
 using platform::text::Format;
 
-bool XFieldBookFile::Open(CKestDoc& doc, const std::string& path) {
+bool XFieldBookFile::Open(XDocFieldBook& doc, const std::string& path) {
     std::error_code ec;
     std::ifstream in;
     if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
@@ -124,7 +124,7 @@ XFieldBookOutcome* XFieldBookOutcome::Current() {
     return g_pOutcome;
 }
 
-XFieldBookImport::XFieldBookImport(CKestDoc& doc, const std::string& path)
+XFieldBookImport::XFieldBookImport(XDocFieldBook& doc, const std::string& path)
     : m_doc(doc), m_path(path), m_nVisees(doc.m_arrVisees.GetCount()),
       m_nStations(doc.m_arrStations.GetCount()) {
     m_doc.BeginFieldBookImport();
@@ -159,7 +159,7 @@ std::string ReadCount(std::ptrdiff_t visees, std::ptrdiff_t stations, std::ptrdi
 
 // The closing box: what was read, the damaged lines (the first five) and the
 // report file where all of them are.
-std::string Summary(const CKestDoc& doc, const std::string& path, const std::string& count,
+std::string Summary(const XDocFieldBook& doc, const std::string& path, const std::string& count,
                     const XDamagedLines& damaged) {
     std::string box = Format("Fichier %s:\n", path.c_str()) + count + "\n";
     if (damaged.Count() > 0) {

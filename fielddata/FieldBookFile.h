@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-class CKestDoc;
+class XDocFieldBook;
 class CVisee;
 class XDamagedLines;
 
@@ -37,7 +37,7 @@ public:
 
     // Reads the whole file; false (after "Impossible d'ouvrir le fichier
     // %s", error icon) when it cannot be opened.
-    bool Open(CKestDoc& doc, const std::string& path);
+    bool Open(XDocFieldBook& doc, const std::string& path);
     // The next line, cut at its line feed (a carriage return before it is
     // dropped) and converted to UTF-8; false at the end. A piece of a long
     // line keeps the line's number. With pieces off a line is given whole.
@@ -98,7 +98,7 @@ private:
 // of the application while it lives; Finish ends it as every reader ends.
 class XFieldBookImport {
 public:
-    XFieldBookImport(CKestDoc& doc, const std::string& path);
+    XFieldBookImport(XDocFieldBook& doc, const std::string& path);
     ~XFieldBookImport();
     XFieldBookImport(const XFieldBookImport&) = delete;
     XFieldBookImport& operator=(const XFieldBookImport&) = delete;
@@ -117,7 +117,7 @@ public:
     void SetCompleted(std::ptrdiff_t count) { m_nCompleted = count; }
 
 private:
-    CKestDoc& m_doc;
+    XDocFieldBook& m_doc;
     std::string m_path;
     std::ptrdiff_t m_nVisees = 0;
     std::ptrdiff_t m_nStations = 0;

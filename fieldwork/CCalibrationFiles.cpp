@@ -1,7 +1,7 @@
 #include "fieldwork/CCalibrationFiles.h"
 
 #include "document/CCalibrationGNSS.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/CVisee.h"
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/CHelmert.h"
@@ -172,7 +172,7 @@ namespace {
 // way out, a failed read included.
 class HeaderVersionScope {
 public:
-    HeaderVersionScope(CKestDoc* doc, std::uint16_t version)
+    HeaderVersionScope(XDocFieldBook* doc, std::uint16_t version)
         : m_doc(doc), m_saved(doc ? doc->m_header.m_nVersion : 0) {
         if (m_doc) m_doc->m_header.m_nVersion = version;
     }
@@ -183,7 +183,7 @@ public:
     HeaderVersionScope& operator=(const HeaderVersionScope&) = delete;
 
 private:
-    CKestDoc* m_doc;
+    XDocFieldBook* m_doc;
     std::uint16_t m_saved;
 };
 
@@ -219,7 +219,7 @@ void StoreInto(platform::Archive& ar, const std::vector<CVisee*>& observations) 
 
 } // namespace
 
-std::vector<std::unique_ptr<CVisee>> ReadCalibrationBinary(std::string bytes, CKestDoc* doc) {
+std::vector<std::unique_ptr<CVisee>> ReadCalibrationBinary(std::string bytes, XDocFieldBook* doc) {
     platform::Archive ar(std::move(bytes));
     const std::uint16_t version = ar.ReadU16();
     if (version > kCalibrationFileVersion)
@@ -249,7 +249,7 @@ void WriteCalibrationBinary(const std::filesystem::path& file, const std::vector
     ar.SaveTo(file);
 }
 
-bool MergeCalibrationObservations(CKestDoc& doc, std::vector<std::unique_ptr<CVisee>> read,
+bool MergeCalibrationObservations(XDocFieldBook& doc, std::vector<std::unique_ptr<CVisee>> read,
                                   const std::function<bool(const std::string& name)>& ask,
                                   std::vector<CVisee*>* loaded) {
     std::vector<std::unique_ptr<CVisee>> kept;

@@ -18,7 +18,7 @@
 
 class CAssociationEllipseProjection;
 class CCalibrationGNSS;
-class CKestDoc;
+class XDocFieldBook;
 class CVisee;
 
 // Known locally (X,Y known outside stake-out, or Z known) and by GNSS
@@ -58,7 +58,7 @@ inline constexpr std::uint16_t kCalibrationFileVersion = 57;
 // another class raises platform::ArchiveError, an observation whose
 // positions or heights are not finite numbers within their limits raises
 // CalibrationFileError, and nothing is returned.
-std::vector<std::unique_ptr<CVisee>> ReadCalibrationBinary(std::string bytes, CKestDoc* doc);
+std::vector<std::unique_ptr<CVisee>> ReadCalibrationBinary(std::string bytes, XDocFieldBook* doc);
 // The bytes of a ".clb" file holding the observations.
 std::string StoreCalibrationBinary(const std::vector<CVisee*>& observations);
 // Written through a temporary file renamed over the target; a failure
@@ -70,6 +70,6 @@ void WriteCalibrationBinary(const std::filesystem::path& file, const std::vector
 // is asked for each such name first; one No and nothing is filed (false).
 // A named observation takes the read one's measured part, the others are
 // filed as new; loaded receives the field book's observations concerned.
-bool MergeCalibrationObservations(CKestDoc& doc, std::vector<std::unique_ptr<CVisee>> read,
+bool MergeCalibrationObservations(XDocFieldBook& doc, std::vector<std::unique_ptr<CVisee>> read,
                                   const std::function<bool(const std::string& name)>& ask,
                                   std::vector<CVisee*>* loaded = nullptr);

@@ -1,7 +1,7 @@
 #include "fieldwork/CInstrumentStatus.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocLinks.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/GpsModeText.h"
 #include "instruments/CRecepThreadInfo.h"
@@ -44,7 +44,7 @@ const char* GetGnssFixName(int kind) {
     return GpsModeText(kind);
 }
 
-std::string ShowGnssQuality(const CKestDoc& doc) {
+std::string ShowGnssQuality(const XDocLinks& doc) {
     std::string text = GetGnssFixName(doc.m_nGpsMode);
     if (doc.m_fHPos > 0)
         text += Format(" HPOS=%.3lf VPOS=%.3lf", static_cast<double>(doc.m_fHPos),
@@ -163,7 +163,7 @@ void CInstrumentStatus::BuildTopcon(CRecepThreadInfo& link, const std::string& r
     link.ATRFlag = link.LOCKFlag = state == 1;
 }
 
-void CInstrumentStatus::Average(CKestDoc& doc, CVisee& visee) {
+void CInstrumentStatus::Average(XDocLinks& doc, CVisee& visee) {
     const XGeneralOptions* options = Options();
     const double ecartXY = options ? options->m_dMoyennageEcartXY : 1.0;
     const double ecartZ = options ? options->m_dMoyennageEcartZ : 3.0;
@@ -216,7 +216,7 @@ void CInstrumentStatus::Average(CKestDoc& doc, CVisee& visee) {
     (void)doc;
 }
 
-void CInstrumentStatus::BuildInstrumentStatus(CKestDoc& doc, CRecepThreadInfo& link, CVisee& visee,
+void CInstrumentStatus::BuildInstrumentStatus(XDocLinks& doc, CRecepThreadInfo& link, CVisee& visee,
                                               const std::string& received, double prismHeight) {
     const XGeneralOptions* options = Options();
     const bool beepOn = options ? options->m_bBeepOnTransition != 0 : true;

@@ -13,21 +13,21 @@
 #include <functional>
 #include <string>
 
-class CKestDoc;
+class XDocLinks;
 class CRecepThreadInfo;
 class CVisee;
 
 // The name shown for a fix kind: "INV", "AUTO", "DGPS", "FLOAT", "FIXED", "XFILL", "UNK".
 const char* GetGnssFixName(int kind);
 // The ribbon's GNSS quality line (command 34207).
-std::string ShowGnssQuality(const CKestDoc& doc);
+std::string ShowGnssQuality(const XDocLinks& doc);
 
 class CInstrumentStatus {
 public:
     // Rebuilds m_strStatus from the link's reply and its last observation;
     // prismHeight is the view's. May change the observation's heights (GNSS)
     // and the link's lock flags (TOPCON, TSM).
-    void BuildInstrumentStatus(CKestDoc& doc, CRecepThreadInfo& link, CVisee& visee,
+    void BuildInstrumentStatus(XDocLinks& doc, CRecepThreadInfo& link, CVisee& visee,
                                const std::string& received, double prismHeight);
     // The averaging starts again (averaging switched, point recorded).
     void ClearAveraging();
@@ -61,7 +61,7 @@ public:
 
 private:
     void BuildTopcon(CRecepThreadInfo& link, const std::string& received, bool beepOn);
-    void Average(CKestDoc& doc, CVisee& visee);
+    void Average(XDocLinks& doc, CVisee& visee);
 
     // The series' sums, relative to its first position: positions on both
     // sides of a round coordinate stay close, and the digits stay.

@@ -1,6 +1,6 @@
 #include "fieldwork/CMesureStatus.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocLinks.h"
 #include "fieldwork/CInstrumentStatus.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkKinds.h"
@@ -25,7 +25,7 @@ int mesurepane::StatePicture(int state, int phase) {
     return kPictureState + 2 * kPair[state] + (phase ? 1 : 0);
 }
 
-int CMesureStatus::ComputeState(const CKestDoc& doc, const CRecepThreadInfo& link, const Inputs& in) {
+int CMesureStatus::ComputeState(const XDocLinks& doc, const CRecepThreadInfo& link, const Inputs& in) {
     if (CInstrumentStatus::IsGnssLink(link)) {
         switch (doc.m_nGpsMode) {
         case 4:
@@ -72,7 +72,7 @@ std::string CMesureStatus::LockChangeWord(bool locked, int measureMode) {
     return "Prisme Trouvé";
 }
 
-int CMesureStatus::Update(const CKestDoc& doc, const CRecepThreadInfo& link, const Inputs& in, bool blink,
+int CMesureStatus::Update(const XDocLinks& doc, const CRecepThreadInfo& link, const Inputs& in, bool blink,
                           XMesurePane& pane) {
     using namespace mesurepane;
     if (!link.m_bRunning) return -1;

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-class CKestDoc;
+class XDocLinks;
 class CRecepThreadInfo;
 
 // The pane's controls and the pictures they show.
@@ -73,13 +73,13 @@ public:
     };
     // Refreshes the pane for the main link; blink toggles the phase. The
     // state of the main button comes back (-1 when the link is closed).
-    int Update(const CKestDoc& doc, const CRecepThreadInfo& link, const Inputs& in, bool blink,
+    int Update(const XDocLinks& doc, const CRecepThreadInfo& link, const Inputs& in, bool blink,
                XMesurePane& pane);
     // The main button's state: for a total station 0 both lock flags or
     // the target flag, 1 one lock flag, 2 none (0 for TSM out of tracking),
     // plus 3 or 6 with the localisation antenna; for a receiver 0 fixed,
     // 1 float, 2 any other fix.
-    static int ComputeState(const CKestDoc& doc, const CRecepThreadInfo& link, const Inputs& in);
+    static int ComputeState(const XDocLinks& doc, const CRecepThreadInfo& link, const Inputs& in);
     // What is spoken of the lock flag at this refresh: "Prisme Perdu" when a
     // tracked prism is lost, "Prisme Trouvé" when it is found again after
     // that loss, nothing otherwise (the first refresh of a link included).

@@ -1,8 +1,8 @@
 #include "fieldwork/ChaiseImplantation.h"
 
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocFieldBook.h"
 #include "entities/XChaise.h"
 #include "entities/XLine.h"
 #include "fieldbook/CVisee.h"
@@ -94,7 +94,7 @@ void ChaisePenteEdited(XChaise& board, const CChaiseSaisie& s) {
     board.m_end[2] = board.m_start[2] + board.m_slope * s.longueur;
 }
 
-bool ChaisePointFromName(XChaise& board, CChaiseSaisie& s, const CKestDoc& doc, const std::string& name,
+bool ChaisePointFromName(XChaise& board, CChaiseSaisie& s, const XDocFieldBook& doc, const std::string& name,
                          bool second) {
     double p[3];
     if (const CStationVavo* station = doc.FindStationByName(name)) {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-class CKestDoc;
+class XDocFieldBook;
 class XChaise;
 class XEntity;
 
@@ -44,7 +44,7 @@ void ChaisePenteEdited(XChaise& board, const CChaiseSaisie& s);
 // A name chosen in a combo: the station of that name, else the first
 // observation of that point, gives the point (second or first); false when
 // the name is neither.
-bool ChaisePointFromName(XChaise& board, CChaiseSaisie& s, const CKestDoc& doc, const std::string& name,
+bool ChaisePointFromName(XChaise& board, CChaiseSaisie& s, const XDocFieldBook& doc, const std::string& name,
                          bool second);
 // "<<" (delta -1) and ">>" (+1) on the offset number; false (an error beep)
 // when it would fall below 1, the number then 0.

@@ -1,13 +1,13 @@
 #include "fieldwork/SightReplay.h"
 
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/CVisee.h"
 #include "platform/text/Text.h"
 
 using platform::text::Format;
 
-std::vector<std::string> XSightReplay::NextTexts(const CKestDoc& doc) {
+std::vector<std::string> XSightReplay::NextTexts(const XDocFieldBook& doc) {
     std::vector<std::string> texts;
     if (next >= doc.GetViseeCount()) return texts;
     const CVisee* sight = doc.GetViseeAt(next);

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-class CKestDoc;
+class XDocFieldBook;
 
 struct XSightReplay {
     std::size_t next = 0;    // the next sight of the field book
     std::string lastStation; // the station last sent
     // The texts that replay the next sight (its station's first when it
     // changed and is found), the counter moved on; empty past the last one.
-    std::vector<std::string> NextTexts(const CKestDoc& doc);
+    std::vector<std::string> NextTexts(const XDocFieldBook& doc);
     // The program's one replay.
     static XSightReplay& Program();
 };

@@ -1,6 +1,6 @@
 #include "frame/CDialogFiltreGenererObjets.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
 #include "platform/gui/Commands.h"
 
 #include <QListWidget>
@@ -41,7 +41,7 @@ void CDialogFiltreGenererObjets::OnOK() {
     GDialog::OnOK();
 }
 
-bool ChooseGenerationThemes(CKestDoc& doc, std::vector<std::string>& themes, QWidget* parent) {
+bool ChooseGenerationThemes(XDocCodification& doc, std::vector<std::string>& themes, QWidget* parent) {
     CDialogFiltreGenererObjets dialog(doc.GetThemeList(), themes, parent);
     return dialog.DoModal() == platform::kIdOk;
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-class CKestDoc;
+class XDocCodification;
 
 class CDialogFiltreGenererObjets : public GDialog {
 public:
@@ -36,4 +36,4 @@ private:
 
 // The dialog over the document's themes: true on OK, the chosen themes
 // appended to themes; false on Annuler, themes untouched.
-bool ChooseGenerationThemes(CKestDoc& doc, std::vector<std::string>& themes, QWidget* parent);
+bool ChooseGenerationThemes(XDocCodification& doc, std::vector<std::string>& themes, QWidget* parent);

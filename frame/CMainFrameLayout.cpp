@@ -2,8 +2,8 @@
 // kind becomes active, saved on request or when a view is left.
 #include "frame/CMainFrame.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocDrawing.h"
 #include "frame/XDockablePane.h"
 #include "frame/XPaneMesureDialog.h"
 #include "platform/gui/FrameView.h"

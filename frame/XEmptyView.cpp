@@ -1,6 +1,6 @@
 #include "frame/XEmptyView.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFieldBook.h"
 #include "settings/Texts.h"
 
 #include <QLabel>
@@ -8,7 +8,7 @@
 
 #include <string>
 
-XEmptyView::XEmptyView(std::string viewClass, const std::string& caption, CKestDoc* doc)
+XEmptyView::XEmptyView(std::string viewClass, const std::string& caption, XDocFieldBook* doc)
     : m_strViewClass(std::move(viewClass)), m_pDoc(doc) {
     setObjectName(QString::fromStdString(m_strViewClass));
     auto* layout = new QVBoxLayout(this);

@@ -9,19 +9,19 @@
 
 #include <string>
 
-class CKestDoc;
+class XDocFieldBook;
 
 class QLabel;
 
 class XEmptyView : public QWidget, public platform::FrameView {
 public:
-    XEmptyView(std::string viewClass, const std::string& caption, CKestDoc* doc);
+    XEmptyView(std::string viewClass, const std::string& caption, XDocFieldBook* doc);
     const std::string& ViewClass() const { return m_strViewClass; }
     std::string ViewClassName() const override { return m_strViewClass; }
     // The kind the view of that class reports to the ribbon.
     int ViewKind() const override { return KindOf(m_strViewClass); }
     static int KindOf(const std::string& viewClass);
-    CKestDoc* GetDocument() const { return m_pDoc; }
+    XDocFieldBook* GetDocument() const { return m_pDoc; }
     // The counts of the site's observations and stations, as shown.
     QString SummaryText() const;
 
@@ -30,6 +30,6 @@ protected:
 
 private:
     std::string m_strViewClass;
-    CKestDoc* m_pDoc;
+    XDocFieldBook* m_pDoc;
     QLabel* m_pSummary = nullptr;
 };

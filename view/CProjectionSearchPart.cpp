@@ -1,6 +1,6 @@
 #include "view/CProjectionSearchPart.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFieldBook.h"
 #include "geodesy/CTableParametresProjection.h"
 #include "instruments/StatusMessages.h"
 #include "settings/XCommandRegistry.h"
@@ -34,7 +34,7 @@ std::string ProjectionSearchText(const std::string& found) {
 }
 
 CProjectionSearchPart::CProjectionSearchPart(CCadView& view) : m_view(view) {
-    m_loadTable = [](CTableParametresProjection& table) { return CKestDoc::LoadProjectionTable(table); };
+    m_loadTable = [](CTableParametresProjection& table) { return XDocFieldBook::LoadProjectionTable(table); };
     m_show = [](const std::string& text) { SlatevMsg("%s", text.c_str()); };
 }
 

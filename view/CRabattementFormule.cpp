@@ -1,17 +1,17 @@
 #include "view/CRabattementFormule.h"
 
 #include "compute/CCalculVavo.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFieldBook.h"
 #include "geodesy/CProjectionPlane.h"
 #include "platform/text/Text.h"
 
-void ReadRabattementFormule(CKestDoc& doc, CCalculVavo& calcul, CProjectionPlane& plane,
+void ReadRabattementFormule(XDocFieldBook& doc, CCalculVavo& calcul, CProjectionPlane& plane,
                             std::string& points) {
     if (calcul.m_strFormule.empty()) return;
     calcul.ClearWork();
     std::string field;
     if (!calcul.GetFirstParam(field, 256)) return;
-    CKestDoc::XPointList list;
+    XDocFieldBook::XPointList list;
     const bool parsed =
         doc.ParsePointFormula(field, list) && (list.points.size() == 2 || list.points.size() == 3);
     std::string dx, dy;
@@ -32,7 +32,7 @@ void ReadRabattementFormule(CKestDoc& doc, CCalculVavo& calcul, CProjectionPlane
         plane.SetPoints(p1, p2, p3);
         plane.SetOffset(platform::text::ToDouble(dx), platform::text::ToDouble(dy));
     }
-    CKestDoc::DeleteUnattachedEntities(list);
+    XDocFieldBook::DeleteUnattachedEntities(list);
     calcul.ClearWork();
 }
 

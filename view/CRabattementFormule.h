@@ -7,12 +7,13 @@
 #include <string>
 
 class CCalculVavo;
-class CKestDoc;
+class XDocFieldBook;
 class CProjectionPlane;
 
 // Reads the plane and the points to fold; nothing is read from an empty
 // formula, and the plane is set only when its three fields are there. The
 // temporary points of the coordinates never reach the document.
-void ReadRabattementFormule(CKestDoc& doc, CCalculVavo& calcul, CProjectionPlane& plane, std::string& points);
+void ReadRabattementFormule(XDocFieldBook& doc, CCalculVavo& calcul, CProjectionPlane& plane,
+                            std::string& points);
 // sep: the formula separator of the computation's document.
 std::string MakeRabattementFormule(char sep, const CProjectionPlane& plane, const std::string& points);

@@ -3,7 +3,7 @@
 #include "view/ReferencePlacement.h"
 
 #include "document/CFondDePlan.h"
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
 #include "entities/XBlock.h"
 #include "entities/XRef.h"
 #include "settings/XMessageHook.h"

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-class CKestDoc;
+class XDocDrawing;
 class XRef;
 
 class CReferenceManager {
 public:
     enum Column { kColOn = 0, kColPoints = 1, kColFile = 2 };
 
-    explicit CReferenceManager(CKestDoc& doc) : m_doc(doc) {}
+    explicit CReferenceManager(XDocDrawing& doc) : m_doc(doc) {}
 
     // The document's references, in the list's order.
     std::vector<XRef*> Rows() const;
@@ -66,7 +66,7 @@ public:
 
 private:
     void Destroy(XRef* ref);
-    CKestDoc& m_doc;
+    XDocDrawing& m_doc;
     int m_nSortColumn = -1;
     bool m_bAscending = true;
 };

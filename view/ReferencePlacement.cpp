@@ -1,6 +1,6 @@
 #include "view/ReferencePlacement.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
 #include "entities/XRef.h"
 #include "settings/Texts.h"
 
@@ -53,7 +53,7 @@ std::string ReferenceLoadCaption(const std::vector<bool>& selectedLoaded, const 
     return allLoaded ? GetString(kCaptionOff) : "&Voir";
 }
 
-std::vector<XRef*> ReferenceListOrder(const CKestDoc& doc) {
+std::vector<XRef*> ReferenceListOrder(const XDocDrawing& doc) {
     std::vector<XRef*> out;
     for (XEntity* e : doc.GetEntityList().Items())
         if (e && e->m_nKind == XRef::kKind)
@@ -61,7 +61,7 @@ std::vector<XRef*> ReferenceListOrder(const CKestDoc& doc) {
     return out;
 }
 
-XRef* AttachReferenceFile(CKestDoc& doc, const std::string& path, const XReferenceSite& site) {
+XRef* AttachReferenceFile(XDocDrawing& doc, const std::string& path, const XReferenceSite& site) {
     auto owned = std::make_unique<XRef>();
     XRef* ref = owned.get();
     doc.AddEntity(std::move(owned));

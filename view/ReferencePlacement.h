@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-class CKestDoc;
+class XDocDrawing;
 class XRef;
 
 // Where a new reference may be moved, and the question that offers it.
@@ -53,8 +53,8 @@ struct XReferenceSite {
 // layer and loads it; once loaded, offers to move it (Yes/No) where the
 // site says. A file that cannot be loaded leaves nothing in the drawing (the
 // loader has told why) and gives null.
-XRef* AttachReferenceFile(CKestDoc& doc, const std::string& path, const XReferenceSite& site);
+XRef* AttachReferenceFile(XDocDrawing& doc, const std::string& path, const XReferenceSite& site);
 
 // The document's external references as the list shows them: each one
 // inserted at the top, so the last of the drawing comes first.
-std::vector<XRef*> ReferenceListOrder(const CKestDoc& doc);
+std::vector<XRef*> ReferenceListOrder(const XDocDrawing& doc);

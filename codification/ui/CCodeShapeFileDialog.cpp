@@ -3,7 +3,7 @@
 #include "codification/CCode.h"
 #include "codification/CDeport.h"
 #include "codification/ui/CCodePointDialog.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
 #include "entities/XShape.h"
 #include "gis/ShapeTypes.h"
 #include "platform/gui/Commands.h"
@@ -35,7 +35,7 @@ CCodeShapeFileDialog::CCodeShapeFileDialog(unsigned templateId, QWidget* parent,
 CCodeShapeFileDialog::~CCodeShapeFileDialog() = default;
 
 void CCodeShapeFileDialog::MarkModified() const {
-    if (CKestDoc* doc = m_pCode ? dynamic_cast<CKestDoc*>(m_pCode->GetDocument()) : nullptr) {
+    if (XDocCodification* doc = m_pCode ? dynamic_cast<XDocCodification*>(m_pCode->GetDocument()) : nullptr) {
         doc->SetModifiedFlag(true);
         doc->m_bCodificationModified = true;
     }

@@ -1,6 +1,6 @@
 #include "codification/ui/CDXFPlanDialog.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
 #include "document/DrawingTableRecords.h"
 #include "document/XLayer.h"
 #include "entities/XBlock.h"
@@ -23,7 +23,7 @@ constexpr std::uint32_t kLayerCurrent = 59852;
 constexpr std::uint32_t kTablesKept = 59784;
 } // namespace
 
-CDXFPlanDialog::CDXFPlanDialog(CKestDoc* doc, QWidget* parent) : GDialog(kTemplateId, parent), m_pDoc(doc) {}
+CDXFPlanDialog::CDXFPlanDialog(XDocDrawing* doc, QWidget* parent) : GDialog(kTemplateId, parent), m_pDoc(doc) {}
 
 bool CDXFPlanDialog::OnInitDialog() {
     m_strName.clear(), m_strLineType.clear(), m_nColor = 0, m_nActive = 0;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-class CKestDoc;
+class XDocDrawing;
 
 class CDXFPlanDialog : public GDialog {
 public:
@@ -23,7 +23,7 @@ public:
         kCreate = 22
     };
 
-    CDXFPlanDialog(CKestDoc* doc, QWidget* parent = nullptr);
+    CDXFPlanDialog(XDocDrawing* doc, QWidget* parent = nullptr);
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
     // The selected layer into the work copy (a name not found clears it).
     void OnSelectLayer();
@@ -39,7 +39,7 @@ protected:
 private:
     void FillList(int select);
 
-    CKestDoc* m_pDoc;
+    XDocDrawing* m_pDoc;
     std::string m_strName, m_strLineType;
     std::int16_t m_nColor = 0;
     std::int16_t m_nActive = 1;

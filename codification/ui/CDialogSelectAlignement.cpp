@@ -1,7 +1,7 @@
 #include "codification/ui/CDialogSelectAlignement.h"
 
 #include "codification/CCode.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
 #include "platform/gui/Commands.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
@@ -20,7 +20,7 @@ QString Q(const std::string& s) {
 }
 } // namespace
 
-CDialogSelectAlignement::CDialogSelectAlignement(CKestDoc&, std::string& name, QWidget* parent,
+CDialogSelectAlignement::CDialogSelectAlignement(XDocCodification&, std::string& name, QWidget* parent,
                                                  std::vector<const CCode*> entries)
     : GModalDialog(kTemplate, parent), m_strName(name), m_entries(std::move(entries)) {}
 
@@ -54,7 +54,7 @@ bool CDialogSelectAlignement::OnCommand(std::uint32_t wParam, QWidget* sender) {
     return GModalDialog::OnCommand(wParam, sender);
 }
 
-std::string ChooseAlignementCode(CKestDoc& document, const std::string& link, QWidget* parent) {
+std::string ChooseAlignementCode(XDocCodification& document, const std::string& link, QWidget* parent) {
     if (link != "7*" && link != "5*") return link;
     std::vector<const CCode*> entries;
     for (std::size_t i = 0; i < document.GetOpenCodeCount(); ++i)

@@ -8,7 +8,7 @@
 #include <vector>
 
 class CCode;
-class CKestDoc;
+class XDocCodification;
 
 class CDialogSelectAlignement : public GModalDialog {
 public:
@@ -16,7 +16,7 @@ public:
     static constexpr int kList = 1169;
     // On OK the name is the chosen alignment's, empty for "Dernier"; it is
     // left as it was when no row is chosen.
-    CDialogSelectAlignement(CKestDoc& document, std::string& name, QWidget* parent,
+    CDialogSelectAlignement(XDocCodification& document, std::string& name, QWidget* parent,
                             std::vector<const CCode*> entries);
 
 protected:
@@ -31,4 +31,5 @@ private:
 // A link code "7*" or "5*" takes an open alignment chosen by the user: its
 // first character followed by the name (the character alone when cancelled).
 // Any other link code is returned as it stands, without asking.
-std::string ChooseAlignementCode(CKestDoc& document, const std::string& link, QWidget* parent = nullptr);
+std::string ChooseAlignementCode(XDocCodification& document, const std::string& link,
+                                 QWidget* parent = nullptr);

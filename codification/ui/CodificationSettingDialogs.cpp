@@ -4,7 +4,7 @@
 #include "codification/ui/CCodePointDialog.h"
 #include "codification/ui/CColorLookup.h"
 #include "codification/ui/CEntityColorDialog.h"
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
 #include "document/XLayer.h"
 #include "document/ui/XDialogNameList.h"
 #include "platform/gui/Commands.h"
@@ -28,7 +28,7 @@ bool Chosen(QWidget* list) {
 
 } // namespace
 
-CDialogCodificationModifPlan::CDialogCodificationModifPlan(CKestDoc* doc, QWidget* parent)
+CDialogCodificationModifPlan::CDialogCodificationModifPlan(XDocDrawing* doc, QWidget* parent)
     : GDialog(kTemplateId, parent), m_pDoc(doc) {
     RegisterColorLookupControl();
 }
@@ -85,7 +85,7 @@ void CDialogCodificationModifPlan::OnOK() {
     GDialog::OnOK();
 }
 
-CDialogCodificationModifStyle::CDialogCodificationModifStyle(CKestDoc* doc, QWidget* parent)
+CDialogCodificationModifStyle::CDialogCodificationModifStyle(XDocDrawing* doc, QWidget* parent)
     : GDialog(kTemplateId, parent), m_pDoc(doc) {}
 
 bool CDialogCodificationModifStyle::OnInitDialog() {
@@ -109,7 +109,7 @@ void CDialogCodificationModifStyle::OnOK() {
     GDialog::OnOK();
 }
 
-CDialogCodificationRenommerPlan::CDialogCodificationRenommerPlan(CKestDoc* doc, QWidget* parent)
+CDialogCodificationRenommerPlan::CDialogCodificationRenommerPlan(XDocDrawing* doc, QWidget* parent)
     : GDialog(kTemplateId, parent), m_pDoc(doc) {}
 
 std::function<std::string(QWidget*)>& CDialogCodificationRenommerPlan::ChooseFile() {

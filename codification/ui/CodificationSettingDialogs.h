@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-class CKestDoc;
+class XDocDrawing;
 
 class CDialogCodificationModifPlan : public GDialog {
 public:
     static constexpr unsigned kTemplateId = 359;
     enum Control : int { kLayer = 1502, kColor = 2814, kSwatch = 4527 };
-    CDialogCodificationModifPlan(CKestDoc* doc, QWidget* parent = nullptr);
+    CDialogCodificationModifPlan(XDocDrawing* doc, QWidget* parent = nullptr);
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
     void UpdateSwatch();
 
@@ -28,14 +28,14 @@ protected:
     void OnOK() override;
 
 private:
-    CKestDoc* m_pDoc;
+    XDocDrawing* m_pDoc;
 };
 
 class CDialogCodificationModifStyle : public GDialog {
 public:
     static constexpr unsigned kTemplateId = 360;
     enum Control : int { kStyle = 1503, kSize = 2813 };
-    CDialogCodificationModifStyle(CKestDoc* doc, QWidget* parent = nullptr);
+    CDialogCodificationModifStyle(XDocDrawing* doc, QWidget* parent = nullptr);
 
     std::string m_strStyle;
     double m_dTaille = 0.0;
@@ -45,14 +45,14 @@ protected:
     void OnOK() override;
 
 private:
-    CKestDoc* m_pDoc;
+    XDocDrawing* m_pDoc;
 };
 
 class CDialogCodificationRenommerPlan : public GDialog {
 public:
     static constexpr unsigned kTemplateId = 11359;
     enum Control : int { kOld = 1502, kNew = 1393, kFile = 4883 };
-    CDialogCodificationRenommerPlan(CKestDoc* doc, QWidget* parent = nullptr);
+    CDialogCodificationRenommerPlan(XDocDrawing* doc, QWidget* parent = nullptr);
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
     // The file button on a chosen path: its pairs join the list, and two
     // names or more close the dialog.
@@ -68,7 +68,7 @@ protected:
     void OnOK() override;
 
 private:
-    CKestDoc* m_pDoc;
+    XDocDrawing* m_pDoc;
     std::string m_strOld, m_strNew;
 };
 

@@ -2,7 +2,7 @@
 
 #include "codification/CCode.h"
 #include "codification/CDeport.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 
@@ -24,7 +24,7 @@ std::string CodificationIconFolder(const std::string& codificationPath) {
     return (std::filesystem::path(codificationPath.substr(0, dot)) / "icon48").string();
 }
 
-bool VerifyCodification(CKestDoc& doc, const std::string& stationCode,
+bool VerifyCodification(XDocCodification& doc, const std::string& stationCode,
                         const std::function<bool(CCode&)>& checkDefinition) {
     bool result = true;
     const CCode* zero = doc.FindCode("0");

@@ -8,12 +8,12 @@
 #include <string>
 
 class CCode;
-class CKestDoc;
+class XDocCodification;
 
 // True when nothing was found. The label codes lose the block name of their
 // main offset on the way (a label draws no block), which marks the
 // document and its codification modified without a report line.
-bool VerifyCodification(CKestDoc& doc, const std::string& stationCode,
+bool VerifyCodification(XDocCodification& doc, const std::string& stationCode,
                         const std::function<bool(CCode&)>& checkDefinition);
 
 // The icon folder of a codification: its path up to the last '.', then

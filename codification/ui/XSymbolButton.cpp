@@ -2,7 +2,7 @@
 
 #include "codification/CCode.h"
 #include "codification/CDeport.h"
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
 #include "platform/gui/Controls.h"
 
 void RegisterSymbolButtonPlaceholder() {
@@ -15,7 +15,7 @@ void RegisterSymbolButtonPlaceholder() {
     (void)once;
 }
 
-void ShowSymbolCode(XSymbolButton& button, const CKestDoc& document, const CCode* code, bool turnLeft) {
+void ShowSymbolCode(XSymbolButton& button, const XDocDrawing& document, const CCode* code, bool turnLeft) {
     button.SetCode(code);
     if (!code) {
         button.SetBlock(nullptr, false);

@@ -9,7 +9,7 @@
 #include <string>
 
 class CCode;
-class CKestDoc;
+class XDocDrawing;
 class XBlock;
 class XEntityLayer;
 
@@ -37,4 +37,4 @@ void RegisterSymbolButtonPlaceholder();
 // The code on the button: its own picture when the codification has one,
 // else the block of its first offset on that offset's layer, turned by half
 // a turn for a code surveyed on its left when turnLeft; nothing for no code.
-void ShowSymbolCode(XSymbolButton& button, const CKestDoc& document, const CCode* code, bool turnLeft);
+void ShowSymbolCode(XSymbolButton& button, const XDocDrawing& document, const CCode* code, bool turnLeft);

@@ -2,7 +2,7 @@
 
 #include "compute/CCalculVavo.h"
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/CVisee.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
@@ -16,7 +16,8 @@
 
 using platform::text::Format;
 
-CDialogDistance::CDialogDistance(CKestDoc& doc, QWidget* parent) : GDialog(kTemplateId, parent), m_doc(doc) {
+CDialogDistance::CDialogDistance(XDocFieldBook& doc, QWidget* parent)
+    : GDialog(kTemplateId, parent), m_doc(doc) {
     m_strDistance = m_strGisement = m_strPente = kNothing;
 }
 

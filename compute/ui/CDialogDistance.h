@@ -8,7 +8,7 @@
 
 #include <string>
 
-class CKestDoc;
+class XDocFieldBook;
 class QListWidget;
 
 class CDialogDistance : public GDialog {
@@ -18,7 +18,7 @@ public:
     static constexpr int kDistance = 1221, kGisement = 1222, kPente = 1223;
     static constexpr const char* kNothing = ".......";
 
-    CDialogDistance(CKestDoc& doc, QWidget* parent = nullptr);
+    CDialogDistance(XDocFieldBook& doc, QWidget* parent = nullptr);
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
 
     // 0 point to point, 1 station to point, 2 station to station.
@@ -38,6 +38,6 @@ private:
     void OnSelectionChanged();
     void ShowResults();
 
-    CKestDoc& m_doc;
+    XDocFieldBook& m_doc;
     int m_nMode = 0;
 };

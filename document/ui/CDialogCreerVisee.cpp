@@ -1,6 +1,6 @@
 #include "document/ui/CDialogCreerVisee.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFieldBook.h"
 #include "document/ui/DialogItemText.h"
 #include "platform/gui/Controls.h"
 #include "platform/text/Text.h"
@@ -10,7 +10,7 @@
 
 #include <QAbstractButton>
 
-CDialogCreerVisee::CDialogCreerVisee(const CKestDoc* doc, std::string& station, std::string& point,
+CDialogCreerVisee::CDialogCreerVisee(const XDocFieldBook* doc, std::string& station, std::string& point,
                                      std::string& code, int& update, int& knownZ, QWidget* parent)
     : GDialog(kTemplateId, parent), m_pDoc(doc), m_station(station), m_point(point), m_code(code),
       m_update(update), m_knownZ(knownZ) {}

@@ -7,7 +7,7 @@
 
 #include <string>
 
-class CKestDoc;
+class XDocFieldBook;
 
 class CDialogCreerVisee : public GDialog {
 public:
@@ -16,7 +16,7 @@ public:
 
     // The caller's variables, written on OK only; the station is looked up
     // in the document.
-    CDialogCreerVisee(const CKestDoc* doc, std::string& station, std::string& point, std::string& code,
+    CDialogCreerVisee(const XDocFieldBook* doc, std::string& station, std::string& point, std::string& code,
                       int& update, int& knownZ, QWidget* parent = nullptr);
 
 protected:
@@ -24,7 +24,7 @@ protected:
     void OnOK() override;
 
 private:
-    const CKestDoc* m_pDoc;
+    const XDocFieldBook* m_pDoc;
     std::string& m_station;
     std::string& m_point;
     std::string& m_code;

@@ -1,6 +1,6 @@
 #include "document/ui/SelectionDialogs.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocSelection.h"
 #include "document/ui/CDialogListeAttributs.h"
 #include "platform/gui/FileDialog.h"
 #include "ui/GModalDialog.h"
@@ -9,7 +9,7 @@
 
 #include <memory>
 
-void InstallSelectionDialogs(CKestDoc& doc, QWidget* parent) {
+void InstallSelectionDialogs(XDocSelection& doc, QWidget* parent) {
     doc.m_askKmlPath = [parent]() -> std::optional<std::string> {
         QFileDialog dialog(parent);
         dialog.setAcceptMode(QFileDialog::AcceptSave);

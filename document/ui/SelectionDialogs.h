@@ -3,8 +3,8 @@
 // attribute.
 #pragma once
 
-class CKestDoc;
+class XDocSelection;
 class QWidget;
 
 // Installs both on the document, over parent.
-void InstallSelectionDialogs(CKestDoc& doc, QWidget* parent);
+void InstallSelectionDialogs(XDocSelection& doc, QWidget* parent);

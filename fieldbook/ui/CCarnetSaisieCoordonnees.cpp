@@ -1,6 +1,6 @@
 #include "fieldbook/ui/CCarnetSaisieCoordonnees.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/ui/CCarnetView.h"
 #include "settings/Texts.h"
@@ -12,7 +12,7 @@ namespace {
 constexpr unsigned kMbInformation = 0x40;
 } // namespace
 
-CCarnetSaisieCoordonnees::CCarnetSaisieCoordonnees(CKestDoc& doc, QWidget* parent)
+CCarnetSaisieCoordonnees::CCarnetSaisieCoordonnees(XDocFieldBook& doc, QWidget* parent)
     : GDialog(kTemplateId, parent), m_doc(doc) {}
 
 bool CCarnetSaisieCoordonnees::OnInitDialog() {

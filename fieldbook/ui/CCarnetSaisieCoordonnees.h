@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-class CKestDoc;
+class XDocFieldBook;
 
 class CCarnetSaisieCoordonnees : public GDialog {
 public:
@@ -16,7 +16,7 @@ public:
     static constexpr unsigned kPoint = 1142, kCode = 1432, kX = 1401, kY = 1402, kZ = 1403, kAltitude = 1400;
     static constexpr int kPointSize = 20, kCodeSize = 60;
 
-    CCarnetSaisieCoordonnees(CKestDoc& doc, QWidget* parent = nullptr);
+    CCarnetSaisieCoordonnees(XDocFieldBook& doc, QWidget* parent = nullptr);
 
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
     int FiledCount() const { return m_nFiled; }
@@ -26,7 +26,7 @@ protected:
     void OnOK() override;
 
 private:
-    CKestDoc& m_doc;
+    XDocFieldBook& m_doc;
     std::string m_strPoint, m_strCode;
     double m_dX = 0, m_dY = 0, m_dZ = 0;
     std::int32_t m_bAltitude = 1;

@@ -1,12 +1,12 @@
 #include "fielddata/ui/CExportAGADialog.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFieldBook.h"
 #include "ui/DialogScaling.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 
-CExportAGADialog::CExportAGADialog(CKestDoc& doc, bool withStations, QWidget* parent)
+CExportAGADialog::CExportAGADialog(XDocFieldBook& doc, bool withStations, QWidget* parent)
     : GDialog(kTemplateId, parent), m_doc(doc), m_bStations(withStations) {}
 
 bool CExportAGADialog::OnInitDialog() {
@@ -35,9 +35,9 @@ void CExportAGADialog::SetWithStations(bool on) {
 bool CExportAGADialog::ValidateData() {
     const auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(kFormulaId));
     const std::string formula = edit ? edit->text().toStdString() : m_strFormula;
-    CKestDoc::XPointList list;
+    XDocFieldBook::XPointList list;
     const bool parsed = m_doc.ParsePointFormula(formula, list) != 0;
-    CKestDoc::DeleteUnattachedEntities(list);
+    XDocFieldBook::DeleteUnattachedEntities(list);
     if (!parsed) return false; // the parser told why; the dialog stays open
     m_strFormula = formula;
     if (const auto* box = qobject_cast<QCheckBox*>(GetDlgItem(kStationsId))) m_bStations = box->isChecked();

@@ -7,7 +7,7 @@
 
 #include <string>
 
-class CKestDoc;
+class XDocFieldBook;
 
 class CExportAGADialog : public GDialog {
 public:
@@ -16,7 +16,7 @@ public:
     static constexpr int kStationsId = 101;
     static constexpr int kFormulaLength = 255;
 
-    CExportAGADialog(CKestDoc& doc, bool withStations, QWidget* parent = nullptr);
+    CExportAGADialog(XDocFieldBook& doc, bool withStations, QWidget* parent = nullptr);
 
     const std::string& Formula() const { return m_strFormula; }
     bool WithStations() const { return m_bStations; }
@@ -29,7 +29,7 @@ protected:
     bool OnInitDialog() override;
 
 private:
-    CKestDoc& m_doc;
+    XDocFieldBook& m_doc;
     std::string m_strFormula = "-";
     bool m_bStations;
 };

@@ -2,7 +2,7 @@
 
 #include "compute/CStationVavo.h"
 #include "compute/ui/CListeStationDialog.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/ui/CListeViseeDialog.h"
 #include "fieldwork/CStationSetup.h"
@@ -11,7 +11,8 @@
 
 using namespace stationfields;
 
-CDialogCoordonneesStation::CDialogCoordonneesStation(CKestDoc& doc, CStationVavo& station, QWidget* parent)
+CDialogCoordonneesStation::CDialogCoordonneesStation(XDocFieldBook& doc, CStationVavo& station,
+                                                     QWidget* parent)
     : GModalDialog(kTemplateId, parent), m_doc(doc), m_station(station) {}
 
 bool CDialogCoordonneesStation::OnInitDialog() {

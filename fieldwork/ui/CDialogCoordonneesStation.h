@@ -4,7 +4,7 @@
 
 #include "ui/GModalDialog.h"
 
-class CKestDoc;
+class XDocFieldBook;
 class CStationVavo;
 
 class CDialogCoordonneesStation : public GModalDialog {
@@ -22,7 +22,7 @@ public:
         kDeStation = 1101,
     };
 
-    CDialogCoordonneesStation(CKestDoc& doc, CStationVavo& station, QWidget* parent = nullptr);
+    CDialogCoordonneesStation(XDocFieldBook& doc, CStationVavo& station, QWidget* parent = nullptr);
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
     // The fields read into the station, and shown from it.
     void SaveFields();
@@ -35,6 +35,6 @@ protected:
 private:
     void EnableFields();
 
-    CKestDoc& m_doc;
+    XDocFieldBook& m_doc;
     CStationVavo& m_station;
 };

@@ -2,7 +2,7 @@
 #include "fieldwork/ui/CDialogDetectionChoixAlignement.h"
 
 #include "codification/CCode.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 #include "settings/XMessageHook.h"
@@ -73,7 +73,7 @@ void CDialogDetectionChoixAlignement::Close(std::string code) {
     EndDialog(platform::kIdOk);
 }
 
-void InstallDetectionAlignmentDialog(CDetectionCommands& commands, CKestDoc& doc, QWidget* parent,
+void InstallDetectionAlignmentDialog(CDetectionCommands& commands, XDocCodification& doc, QWidget* parent,
                                      std::function<void(const double last[3])> showPoint) {
     commands.alignmentDialog =
         [&doc, parent,

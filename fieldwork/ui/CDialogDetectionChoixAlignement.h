@@ -40,9 +40,9 @@ private:
     std::optional<std::string> m_chosen;
 };
 
-class CKestDoc;
+class XDocCodification;
 class CDetectionCommands;
 // The detection commands' dialog over a parent window; selecting a name
 // calls showPoint with its last point.
-void InstallDetectionAlignmentDialog(CDetectionCommands& commands, CKestDoc& doc, QWidget* parent,
+void InstallDetectionAlignmentDialog(CDetectionCommands& commands, XDocCodification& doc, QWidget* parent,
                                      std::function<void(const double last[3])> showPoint);

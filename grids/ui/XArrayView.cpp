@@ -1,6 +1,6 @@
 #include "grids/ui/XArrayView.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFieldBook.h"
 #include "grids/XCellNavigation.h"
 #include "grids/XRowArray.h"
 #include "platform/archive/Archive.h"
@@ -77,7 +77,7 @@ void XArrayView::SetArray(XRowArray* rows) {
     update();
 }
 
-void XArrayView::AttachToControl(QWidget* control, CKestDoc* doc, XRowArray* rows) {
+void XArrayView::AttachToControl(QWidget* control, XDocFieldBook* doc, XRowArray* rows) {
     if (doc) m_pDoc = doc;
     if (rows) m_pRows = rows;
     SubclassGrid(control);

@@ -21,7 +21,7 @@
 #include <memory>
 #include <string>
 
-class CKestDoc;
+class XDocFieldBook;
 class GEntryField;
 class QLineEdit;
 class QMimeData;
@@ -43,12 +43,12 @@ public:
 
     void SetArray(XRowArray* rows);
     XRowArray* GetArray() const { return m_pRows; }
-    void SetDocument(CKestDoc* doc) { m_pDoc = doc; }
+    void SetDocument(XDocFieldBook* doc) { m_pDoc = doc; }
     void SetDictionary(XDico* dico) { m_pDico = dico; }
     void SetCategory(std::string category) { m_category = category.substr(0, 19); }
-    CKestDoc* GetDocument() const { return m_pDoc; }
+    XDocFieldBook* GetDocument() const { return m_pDoc; }
     // For a grid in a dialog: the document and the rows, then the control's place.
-    void AttachToControl(QWidget* control, CKestDoc* doc, XRowArray* rows);
+    void AttachToControl(QWidget* control, XDocFieldBook* doc, XRowArray* rows);
     const std::string& Category() const { return m_category; }
     XArrayRows& Rows() { return m_rows; }
     int EditRecord() const;
@@ -150,7 +150,7 @@ protected:
     void CloseFrame();
 
     XRowArray* m_pRows = nullptr;
-    CKestDoc* m_pDoc = nullptr;
+    XDocFieldBook* m_pDoc = nullptr;
     std::string m_category;
     XArrayRows m_rows;
     Qt::KeyboardModifiers m_clickModifiers;

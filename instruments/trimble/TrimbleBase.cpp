@@ -1,7 +1,7 @@
 #include "instruments/trimble/TrimbleBase.h"
 
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFieldBook.h"
 
 #include <memory>
 
@@ -11,7 +11,7 @@ BasePosition BaseFromLive(double liveX, double liveY, double liveZ, double anten
     return {liveX, liveY, liveZ - antennaHeight};
 }
 
-CStationVavo* FileBaseStation(CKestDoc& doc, const BaseStation& base) {
+CStationVavo* FileBaseStation(XDocFieldBook& doc, const BaseStation& base) {
     auto station = std::make_unique<CStationVavo>();
     station->m_strNumSt = base.name;
     station->m_dHt = base.antennaHeight;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-class CKestDoc;
+class XDocFieldBook;
 class CStationVavo;
 
 namespace trimble {
@@ -25,6 +25,6 @@ struct BaseStation {
 // make current: the new one, or the station of that name already standing
 // with the same height (the document keeps it and the new one is dropped),
 // so the view never holds a station the document does not own.
-CStationVavo* FileBaseStation(CKestDoc& doc, const BaseStation& base);
+CStationVavo* FileBaseStation(XDocFieldBook& doc, const BaseStation& base);
 
 } // namespace trimble

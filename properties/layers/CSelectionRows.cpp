@@ -5,7 +5,7 @@
 #include "codification/objects/XCodePoint.h"
 #include "codification/objects/XSymbole.h"
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
 #include "document/XLayer.h"
 #include "entities/XArc.h"
 #include "entities/XCircle.h"
@@ -46,7 +46,7 @@ const XCode* CodedObject(const XEntity& e) {
 
 } // namespace
 
-CSelectionRows::CSelectionRows(CKestDoc* doc) : m_pDoc(doc) {
+CSelectionRows::CSelectionRows(XDocDrawing* doc) : m_pDoc(doc) {
     if (!s_listening) {
         s_previousListener = XEntity::SetDestroyListener(&CSelectionRows::OnEntityDestroyed);
         s_listening = true;

@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
-class CKestDoc;
+class XDocDrawing;
 class XEntity;
 
 class CSelectionRows {
 public:
-    explicit CSelectionRows(CKestDoc* doc);
+    explicit CSelectionRows(XDocDrawing* doc);
     ~CSelectionRows();
     CSelectionRows(const CSelectionRows&) = delete;
     CSelectionRows& operator=(const CSelectionRows&) = delete;
 
-    void SetDocument(CKestDoc* doc) { m_pDoc = doc; }
+    void SetDocument(XDocDrawing* doc) { m_pDoc = doc; }
     // The entities in the given order, those with an owner (the pieces a
     // coded object generates) left out.
     void SetSelection(const std::vector<XEntity*>& entities);
@@ -58,6 +58,6 @@ private:
     static void OnEntityDestroyed(const XEntity* entity);
     void Forget(const XEntity* entity);
 
-    CKestDoc* m_pDoc;
+    XDocDrawing* m_pDoc;
     std::vector<XEntity*> m_entities;
 };

@@ -1,7 +1,7 @@
 #include "properties/palette/CMacroItem.h"
 
 #include "codification/CCode.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
 
 #include <algorithm>
 
@@ -43,7 +43,7 @@ std::uint32_t LeadingByte(std::string_view s) {
 
 } // namespace
 
-CMacroItem::CMacroItem(std::string_view itemText, std::string macro, const CKestDoc* document)
+CMacroItem::CMacroItem(std::string_view itemText, std::string macro, const XDocCodification* document)
     : m_strName(itemText), m_strMacro(std::move(macro)) {
     const auto bracket = m_strName.rfind('[');
     if (bracket != std::string::npos && bracket > 0) {

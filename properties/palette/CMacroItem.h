@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-class CKestDoc;
+class XDocCodification;
 
 // No background colour behind the item's icon.
 inline constexpr std::uint32_t kNoPaletteColour = 0xFFFFFFFFu;
@@ -20,7 +20,7 @@ public:
     // From an item text ("name:icon!link1!link2!link3[r,g,b]") and a macro.
     // The description comes from the document's code of that name, when a
     // document is given and holds one, else it is the name.
-    CMacroItem(std::string_view itemText, std::string macro, const CKestDoc* document = nullptr);
+    CMacroItem(std::string_view itemText, std::string macro, const XDocCodification* document = nullptr);
     // The text form of the item, as one line of the palette file.
     std::string ItemLine() const;
 

@@ -1,6 +1,6 @@
 #include "properties/palette/PaletteFile.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
 #include "platform/system/FileReplace.h"
 #include "platform/text/Text.h"
 
@@ -67,7 +67,7 @@ std::filesystem::path PaletteFilePath(const std::string& codificationPath) {
 }
 
 void ParsePalette(std::string_view bytes, PaletteFont& font, PalettePages& pages, int mode,
-                  const CKestDoc* document) {
+                  const XDocCodification* document) {
     CMacroList* receiving = nullptr;
     const auto append = [&](std::unique_ptr<CMacroItem> item) {
         if (!receiving) receiving = pages.emplace_back(std::make_unique<CMacroList>()).get();
@@ -94,7 +94,7 @@ void ParsePalette(std::string_view bytes, PaletteFont& font, PalettePages& pages
 }
 
 int ReadPaletteFile(const std::filesystem::path& path, std::string& fontFace, std::int32_t& fontHeight,
-                    std::int32_t& bold, PalettePages& pages, int mode, const CKestDoc* document) {
+                    std::int32_t& bold, PalettePages& pages, int mode, const XDocCodification* document) {
     std::string bytes;
     if (!ReadBytes(path, bytes)) return 0;
     PaletteFont font{fontFace, fontHeight, bold};
@@ -196,5 +196,6 @@ std::vector<std::string> CodificationPaletteIcons(const std::string& codificatio
 } // namespace
 
 void InstallCodificationPaletteHooks() {
-    CKestDoc::SetPaletteHooks({.merge = MergeCodificationPalettes, .ownIcons = CodificationPaletteIcons});
+    XDocCodification::SetPaletteHooks(
+        {.merge = MergeCodificationPalettes, .ownIcons = CodificationPaletteIcons});
 }

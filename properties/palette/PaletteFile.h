@@ -27,10 +27,11 @@ struct PaletteFont {
 // 1 after reading, 0 when the path is empty or the file cannot be opened
 // (outputs unchanged).
 int ReadPaletteFile(const std::filesystem::path& path, std::string& fontFace, std::int32_t& fontHeight,
-                    std::int32_t& bold, PalettePages& pages, int mode, const CKestDoc* document = nullptr);
+                    std::int32_t& bold, PalettePages& pages, int mode,
+                    const XDocCodification* document = nullptr);
 // The same reading over bytes already in memory.
 void ParsePalette(std::string_view bytes, PaletteFont& font, PalettePages& pages, int mode,
-                  const CKestDoc* document = nullptr);
+                  const XDocCodification* document = nullptr);
 // Only the font keys of a palette file (the stack of open codes takes
 // nothing else from it); false when the file cannot be opened.
 bool ReadPaletteFont(const std::filesystem::path& path, PaletteFont& font);

@@ -1,7 +1,7 @@
 #include "properties/palette/PaletteIcons.h"
 
 #include "codification/CCode.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
 #include "settings/ProgramFolders.h"
 
 #include <system_error>
@@ -26,7 +26,7 @@ std::filesystem::path TryBoth(const std::filesystem::path& folder, const std::st
 
 } // namespace
 
-PaletteIconFolders GetCodeIconFolders(const CKestDoc* document) {
+PaletteIconFolders GetCodeIconFolders(const XDocCodification* document) {
     PaletteIconFolders folders;
     if (document && document->m_nCodificationState != 0 && !document->m_strCodificationPath.empty())
         folders.codification =
@@ -53,7 +53,7 @@ std::filesystem::path FindPaletteIconFile(const std::string& icon, const Palette
     return {};
 }
 
-unsigned BuiltInPaletteIcon(const CKestDoc* document, const std::string& name) {
+unsigned BuiltInPaletteIcon(const XDocCodification* document, const std::string& name) {
     const CCode* code = document ? document->FindCode(name) : nullptr;
     if (!code && document && name.size() >= 2)
         code = document->FindCode(std::string_view(name).substr(0, name.size() - 1));

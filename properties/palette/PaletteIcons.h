@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-class CKestDoc;
+class XDocCodification;
 class CCode;
 
 // The codification's icon folder (its path without extension + "/icon48/")
@@ -15,12 +15,12 @@ struct PaletteIconFolders {
     std::filesystem::path codification;
     std::filesystem::path program;
 };
-PaletteIconFolders GetCodeIconFolders(const CKestDoc* document);
+PaletteIconFolders GetCodeIconFolders(const XDocCodification* document);
 
 // The first existing file for the icon, or an empty path.
 std::filesystem::path FindPaletteIconFile(const std::string& icon, const PaletteIconFolders& folders);
 
 // The built-in icon of an item without icon file, by its code's kind: the
 // code of its name, else of its name without its last character.
-unsigned BuiltInPaletteIcon(const CKestDoc* document, const std::string& name);
+unsigned BuiltInPaletteIcon(const XDocCodification* document, const std::string& name);
 inline constexpr unsigned kPaletteDefaultIcon = 15186;

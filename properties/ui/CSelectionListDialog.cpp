@@ -1,6 +1,6 @@
 #include "properties/ui/CSelectionListDialog.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
 #include "entities/XEntity.h"
 #include "platform/gui/Commands.h"
 #include "ui/DialogScaling.h"
@@ -88,7 +88,7 @@ private:
 
 } // namespace
 
-CSelectionListDialog::CSelectionListDialog(CKestDoc* doc, QWidget* parent)
+CSelectionListDialog::CSelectionListDialog(XDocDrawing* doc, QWidget* parent)
     : CListFrameDialog(11325, parent), m_rows(doc) {
     m_rows.m_rowRemoved = [this](std::size_t row) {
         if (m_pModel) m_pModel->RowRemoved(static_cast<int>(row));

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-class CKestDoc;
+class XDocDrawing;
 class CSelectionModel;
 class XEntity;
 
@@ -19,7 +19,7 @@ public:
     static constexpr int kList = 32861;
     static constexpr int kSetCurrentLayer = 34445, kToggleOn = 34447, kToggleFreeze = 34446;
 
-    explicit CSelectionListDialog(CKestDoc* doc, QWidget* parent = nullptr);
+    explicit CSelectionListDialog(XDocDrawing* doc, QWidget* parent = nullptr);
     ~CSelectionListDialog() override;
 
     CSelectionRows& Rows() { return m_rows; }

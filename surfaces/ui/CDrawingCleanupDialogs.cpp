@@ -1,6 +1,6 @@
 #include "surfaces/ui/CDrawingCleanupDialogs.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
 #include "document/ui/XDialogNameList.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
@@ -56,7 +56,7 @@ bool Clicked(std::uint32_t wParam, int id) {
 
 // ---- Block modification ----
 
-CModifierBlocDialog::CModifierBlocDialog(CKestDoc& doc, XBlockModification& values, QWidget* parent)
+CModifierBlocDialog::CModifierBlocDialog(XDocDrawing& doc, XBlockModification& values, QWidget* parent)
     : GDialog(kTemplateId, parent), m_doc(doc), m_values(values) {}
 
 bool CModifierBlocDialog::OnInitDialog() {
@@ -113,7 +113,7 @@ void CModifierBlocDialog::OnOK() {
 
 // ---- Text style of a layer ----
 
-CAppliquerStyleDialog::CAppliquerStyleDialog(CKestDoc& doc, XTextStyleChoice& choice, QWidget* parent)
+CAppliquerStyleDialog::CAppliquerStyleDialog(XDocDrawing& doc, XTextStyleChoice& choice, QWidget* parent)
     : GDialog(kTemplateId, parent), m_doc(doc), m_choice(choice) {}
 
 bool CAppliquerStyleDialog::OnInitDialog() {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-class CKestDoc;
+class XDocDrawing;
 class XBlock;
 
 struct XBlockModification {
@@ -29,7 +29,7 @@ public:
     static constexpr int kChangeScaleId = 1475;
     static constexpr int kBlocksId = 1169;
 
-    CModifierBlocDialog(CKestDoc& doc, XBlockModification& values, QWidget* parent = nullptr);
+    CModifierBlocDialog(XDocDrawing& doc, XBlockModification& values, QWidget* parent = nullptr);
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
 
 protected:
@@ -39,7 +39,7 @@ protected:
 private:
     void UpdateControls();
 
-    CKestDoc& m_doc;
+    XDocDrawing& m_doc;
     XBlockModification& m_values;
 };
 
@@ -54,14 +54,14 @@ public:
     static constexpr int kStyleId = 1427;
     static constexpr int kPrefixId = 3508;
 
-    CAppliquerStyleDialog(CKestDoc& doc, XTextStyleChoice& choice, QWidget* parent = nullptr);
+    CAppliquerStyleDialog(XDocDrawing& doc, XTextStyleChoice& choice, QWidget* parent = nullptr);
 
 protected:
     bool OnInitDialog() override;
     void OnOK() override;
 
 private:
-    CKestDoc& m_doc;
+    XDocDrawing& m_doc;
     XTextStyleChoice& m_choice;
 };
 

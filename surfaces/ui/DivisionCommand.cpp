@@ -1,7 +1,7 @@
 #include "surfaces/ui/DivisionCommand.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocDrawing.h"
 #include "document/XLayer.h"
 #include "document/ui/XDialogNameList.h"
 #include "entities/XEntityLayer.h"
@@ -34,7 +34,7 @@ void Place(XLayer& layer, std::unique_ptr<XPolyline> piece) {
 
 } // namespace
 
-void DividePolyligne(CKestDoc& doc, const XEntityView* view, XPolyline& polyline, const double picked[3],
+void DividePolyligne(XDocDrawing& doc, const XEntityView* view, XPolyline& polyline, const double picked[3],
                      QWidget* parent, const DivisionDialogRunner& runDialog) {
     XDivisionChoice choice;
     choice.angle = ToUserAngle(0);

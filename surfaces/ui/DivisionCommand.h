@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class CKestDoc;
+class XDocDrawing;
 class QWidget;
 class XEntityView;
 class XPolyline;
@@ -20,5 +20,5 @@ using DivisionDialogRunner = std::function<bool(XDivisionChoice& choice)>;
 // transform of the side's hit test (none: within 0.0001). Ends with no
 // message when no side lies at the picked point; with 53359 when the
 // division cannot be made.
-void DividePolyligne(CKestDoc& doc, const XEntityView* view, XPolyline& polyline, const double picked[3],
+void DividePolyligne(XDocDrawing& doc, const XEntityView* view, XPolyline& polyline, const double picked[3],
                      QWidget* parent, const DivisionDialogRunner& runDialog = {});

@@ -1,6 +1,6 @@
 #include "surfaces/ui/PointListReception.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFieldBook.h"
 #include "platform/text/Text.h"
 
 #include <QTimer>
@@ -52,9 +52,9 @@ void CPointListReception::Append(std::string& text, const std::vector<XCoord>& p
     }
 }
 
-bool CPointListReception::CheckPointText(const CKestDoc& doc, const std::string& text) {
-    CKestDoc::XPointList scratch;
+bool CPointListReception::CheckPointText(const XDocFieldBook& doc, const std::string& text) {
+    XDocFieldBook::XPointList scratch;
     const bool ok = doc.ParsePointFormula(text, scratch) != 0;
-    CKestDoc::DeleteUnattachedEntities(scratch);
+    XDocFieldBook::DeleteUnattachedEntities(scratch);
     return ok;
 }

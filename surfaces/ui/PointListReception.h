@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-class CKestDoc;
+class XDocFieldBook;
 class QWidget;
 
 class CPointListReception {
@@ -51,7 +51,7 @@ public:
     // The dialogs' check on OK: the text parses into a scratch list, emptied
     // whatever the outcome (the command parses it again once the dialog is
     // closed). False after the parser's message.
-    static bool CheckPointText(const CKestDoc& doc, const std::string& text);
+    static bool CheckPointText(const XDocFieldBook& doc, const std::string& text);
 
 private:
     Format m_format;

@@ -1,6 +1,6 @@
 #include "surfaces/ui/ProfilDialogs.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
 #include "document/ui/XDialogNameList.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
@@ -36,18 +36,18 @@ int ReadInt(const platform::Dialog& d, int id) {
     return static_cast<int>(platform::text::ToLong(Text(d, id)));
 }
 
-CKestDoc* DocOf(const XProfil& profile) {
-    return dynamic_cast<CKestDoc*>(profile.m_pDoc);
+XDocDrawing* DocOf(const XProfil& profile) {
+    return dynamic_cast<XDocDrawing*>(profile.m_pDoc);
 }
 
 void FillLayers(QWidget* dialog, int id, const XProfil& profile) {
     XDialogNameList list(dialog, id);
-    if (CKestDoc* doc = DocOf(profile)) doc->FillLayerList(list);
+    if (XDocDrawing* doc = DocOf(profile)) doc->FillLayerList(list);
 }
 
 void FillStyles(QWidget* dialog, int id, const XProfil& profile) {
     XDialogNameList list(dialog, id);
-    if (CKestDoc* doc = DocOf(profile)) doc->FillStyleList(list);
+    if (XDocDrawing* doc = DocOf(profile)) doc->FillStyleList(list);
 }
 
 void FillGeneratrices(QComboBox* combo, const XProfil& profile, int selected) {
@@ -160,7 +160,7 @@ CChoixNomDialog::CChoixNomDialog(XProfil& profile, std::string& name, std::strin
 bool CChoixNomDialog::OnInitDialog() {
     const bool result = GDialog::OnInitDialog();
     XDialogNameList list(this, kLineType);
-    if (CKestDoc* doc = DocOf(m_profile)) doc->FillLineTypeList(list);
+    if (XDocDrawing* doc = DocOf(m_profile)) doc->FillLineTypeList(list);
     SetText(GetDlgItem(kName), m_name);
     SetText(GetDlgItem(kLineType), m_lineType);
     SetText(GetDlgItem(kColor), platform::text::Format("%d", m_color));
@@ -323,7 +323,7 @@ bool CCotationGeneratriceDialog::OnInitDialog() {
     FillLayers(this, kLayer, m_profile);
     for (int id : {kLinearBlock, kNodeBlock, kDropBlock}) {
         XDialogNameList list(this, id);
-        if (CKestDoc* doc = DocOf(m_profile)) doc->FillBlockList(list);
+        if (XDocDrawing* doc = DocOf(m_profile)) doc->FillBlockList(list);
     }
     SetText(GetDlgItem(kLayer), m_values.layer);
     SetText(GetDlgItem(kLinearBlock), m_values.linearBlock);
