@@ -25,12 +25,7 @@ std::uint32_t LevelOf(DgnDatabase& db, DgElementId id) {
     return db.LevelNumber(db.Open<DgGraphicsElement>(id)->LevelId());
 }
 
-std::string Bytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+constexpr auto& Bytes = kst::test::ReadFile;
 
 } // namespace
 
@@ -122,6 +117,7 @@ TEST(LorvexLevelNaming, ACellLibraryIsWrittenBesideItselfWithV3Names) {
 }
 
 #include "checker/lorvex/CadreCase.h"
+#include "tests/common/FileHelpers.h"
 
 TEST(LorvexSheetFrame, TheFrameGoesToTheSheetOfTheViewCentre) {
     struct Case {

@@ -26,10 +26,7 @@ platform::DateTime FixedClock() {
     return platform::DateTime::FromParts(2026, 12, 16, 10, 0, 0);
 }
 
-std::string ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using kst::test::ReadFile;
 
 class SiteArchiveTest : public ::testing::Test {
 protected:
@@ -712,6 +709,7 @@ TEST_F(SiteArchiveTest, AMultimediaObjectComesBackWithTheSiteAndItsMirrorNeverRe
 } // namespace
 
 #include "entities/XChaise.h"
+#include "tests/common/FileHelpers.h"
 
 namespace {
 
