@@ -5,6 +5,7 @@
 #include "checker/lorvex/CConvertionV3V2Table.h"
 #include "checker/lorvex/ConvertionV3V2.h"
 #include "tests/common/TempDir.h"
+#include "tests/common/FakeEntityDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +149,6 @@ TEST(ConvertionV3V2, NoChangesNothingAndACleanDrawingEndsWithTheSuccessMessage) 
 #include "checker/lorvex/DecomposerMatrice2d.h"
 #include "entities/XBlock.h"
 #include "entities/XEntityDocument.h"
-#include "tests/common/FakeEntityDocument.h"
 
 #include <cmath>
 #include <numbers>

@@ -7,6 +7,7 @@
 #include "platform/drawing/DgnWriter.h"
 #include "platform/drawing/DrawingError.h"
 #include "tests/common/TempDir.h"
+#include "tests/common/FileHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,6 @@ TEST(LorvexLevelNaming, ACellLibraryIsWrittenBesideItselfWithV3Names) {
 }
 
 #include "checker/lorvex/CadreCase.h"
-#include "tests/common/FileHelpers.h"
 
 TEST(LorvexSheetFrame, TheFrameGoesToTheSheetOfTheViewCentre) {
     struct Case {

@@ -8,6 +8,7 @@
 #include "platform/archive/Archive.h"
 #include "platform/archive/ArchiveError.h"
 #include "tests/common/TempDir.h"
+#include "tests/common/FileHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -709,7 +710,6 @@ TEST_F(SiteArchiveTest, AMultimediaObjectComesBackWithTheSiteAndItsMirrorNeverRe
 } // namespace
 
 #include "entities/XChaise.h"
-#include "tests/common/FileHelpers.h"
 
 namespace {
 
