@@ -6,6 +6,7 @@
 #include "media/multimedia/XMultimedia.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
+#include "tools/XToolPoints.h"
 #include "view/XCadView.h"
 
 #include <algorithm>
@@ -59,11 +60,9 @@ void CMultimediaTool::OnActivate() {
 }
 
 void CMultimediaTool::OnTypedInput(const std::string& text, XCadView* view) {
-    double p[3] = {State().tracking[0], State().tracking[1], State().tracking[2]};
-    if (!ParseTypedPoint(text, p)) return;
-    if (view) view->CommandLine().Clear();
-    XDevicePoint q{0, 0};
-    if (view) view->Transform().WorldToScreen(p, q);
+    double p[3];
+    XDevicePoint q;
+    if (!ReadTypedPoint(*this, text, view, p, q)) return;
     OnPoint(p, q, true);
 }
 
@@ -209,14 +208,7 @@ void CMultimediaTool::OnCommand(int index, int) {
 
 void CMultimediaTool::OnCancel() {
     Suspend(false);
-    if (m_nStep == 5) {
-        // The marker waiting at the cursor was never filed.
-        delete Marker();
-    } else if (m_pEntity) {
-        if (XCadView* view = GetCurrentView()) view->InvalidateEntity(m_pEntity);
-    }
-    m_pEntity = nullptr;
-    if (XCadView* view = GetCurrentView()) view->CommandLine().Clear();
+    LetGoOfEntity(*this, Marker());
     CDrawTool::OnCancel();
 }
 
