@@ -30,9 +30,7 @@ void DgOSnapManager::BuildIndex() {
             const auto* g = dynamic_cast<const DgGraphicsElement*>(m_pDb->Lookup(id.GetNumber()));
             Extents3d box;
             if (!g || !g->GetRange(box) || !box.IsValid()) continue;
-            items.push_back(
-                {id.GetNumber(),
-                 {box.MinPoint().x(), box.MinPoint().y(), box.MaxPoint().x(), box.MaxPoint().y()}});
+            items.push_back(IndexItem(id.GetNumber(), box));
         }
     }
     m_index.Build(std::move(items));
@@ -50,10 +48,7 @@ bool DgOSnapManager::Offer(int kind, const Point3d& world) {
 }
 
 void DgOSnapManager::invalidateAround(const Point3d& point) const {
-    if (m_nKind == kNone || !m_pView || !m_invalidate) return;
-    int x = 0, y = 0;
-    ToDevicePixel(*m_pView, point, x, y);
-    m_invalidate(x - 10, y - 10, x + 10, y + 10);
+    InvalidateSquare(point, 10);
 }
 
 bool DgOSnapManager::findSnapPoint(GsView& view, Point3d& point, const Point3d* previous, bool flag) {
@@ -62,13 +57,7 @@ bool DgOSnapManager::findSnapPoint(GsView& view, Point3d& point, const Point3d* 
     const int oldKind = m_nKind;
 
     const auto invalidate = [this](const Point3d& at) { invalidateAround(at); };
-    Point3d target;
-    int kind = 0;
-    if (AskLocalTool(point, flag, target, kind)) {
-        m_nKind = kind;
-        m_dBest = 1.0;
-        m_snapPoint = target;
-        point = m_snapPoint;
+    if (TakeLocalTarget(point, flag)) {
         // The first snap after construction has no old marker to clear, and
         // the redraw requests may fail: the snap stands all the same.
         if (!SamePoint(oldPoint, Point3d(0, 0, 0))) {

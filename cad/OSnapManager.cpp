@@ -119,9 +119,7 @@ void OSnapManager::BuildIndex() {
                 Extents3d box;
                 if (!e->IsVisible() || !LayerShown(*m_pDb, *e) || !e->GetGeomExtents(box) || !box.IsValid())
                     continue;
-                items.push_back(
-                    {id.GetHandle(),
-                     {box.MinPoint().x(), box.MinPoint().y(), box.MaxPoint().x(), box.MaxPoint().y()}});
+                items.push_back(IndexItem(id.GetHandle(), box));
             } catch (const DrawingError&) {
             }
         }
@@ -131,11 +129,7 @@ void OSnapManager::BuildIndex() {
 }
 
 void OSnapManager::invalidateAround(const Point3d& point) const {
-    if (m_nKind == kNone || !m_pView || !m_invalidate) return;
-    int x = 0, y = 0;
-    ToDevicePixel(*m_pView, point, x, y);
-    const int m = m_nMarkerSize;
-    m_invalidate(x - 2 * m, y - 2 * m, x + 2 * m, y + 2 * m);
+    InvalidateSquare(point, 2 * m_nMarkerSize);
 }
 
 bool OSnapManager::FindSnapPoint(GsView& view, Point3d& point, const Point3d* previous, bool) {
@@ -149,13 +143,7 @@ bool OSnapManager::findSnapPoint(GsView& view, Point3d& point, const Point3d* pr
 
     // The program's own targets first.
     const auto invalidate = [this](const Point3d& at) { invalidateAround(at); };
-    Point3d target;
-    int kind = 0;
-    if (AskLocalTool(point, false, target, kind)) {
-        m_nKind = kind;
-        m_dBest = 1.0;
-        m_snapPoint = target;
-        point = m_snapPoint;
+    if (TakeLocalTarget(point, false)) {
         SnapMoved(m_snapPoint, oldPoint, invalidate);
         return true;
     }

@@ -1,6 +1,6 @@
 #include "cad/XSnapSearch.h"
 
-#include "platform/drawing/SpatialIndex.h"
+#include "platform/drawing/Geometry.h"
 
 using namespace kst::snap;
 
@@ -16,6 +16,29 @@ void XSnapSearch::BeginSearch(GsView& view, Point3d& point, const Point3d* previ
     m_pView = &view;
     m_pPickPoint = &point;
     m_pPrevPoint = previous;
+}
+
+bool XSnapSearch::TakeLocalTarget(Point3d& point, bool flag) {
+    Point3d target;
+    int kind = 0;
+    if (!AskLocalTool(point, flag, target, kind)) return false;
+    m_nKind = kind;
+    m_dBest = 1.0;
+    m_snapPoint = target;
+    point = m_snapPoint;
+    return true;
+}
+
+void XSnapSearch::InvalidateSquare(const Point3d& point, int half) const {
+    if (m_nKind == kNone || !m_pView || !m_invalidate) return;
+    int x = 0, y = 0;
+    ToDevicePixel(*m_pView, point, x, y);
+    m_invalidate(x - half, y - half, x + half, y + half);
+}
+
+platform::drawing::SpatialIndex::Item XSnapSearch::IndexItem(std::uint64_t key,
+                                                             const platform::drawing::Extents3d& box) {
+    return {key, {box.MinPoint().x(), box.MinPoint().y(), box.MaxPoint().x(), box.MaxPoint().y()}};
 }
 
 void XSnapSearch::HoldOrRestart() {

@@ -6,15 +6,13 @@
 #pragma once
 
 #include "cad/SnapMarkers.h"
+#include "platform/drawing/Geometry.h"
 #include "platform/drawing/SnapManager.h"
+#include "platform/drawing/SpatialIndex.h"
 
 #include <cstdint>
 #include <limits>
 #include <vector>
-
-namespace platform::drawing {
-class SpatialIndex;
-}
 
 class XSnapSearch : public platform::drawing::SnapManager {
 public:
@@ -51,6 +49,9 @@ protected:
 
     // A search begins about the point, after the previous one.
     void BeginSearch(GsView& view, Point3d& point, const Point3d* previous);
+    // The program's own target about the point (the drawing tool 102, with
+    // the flag) becomes the snap at once; false when it has none.
+    bool TakeLocalTarget(Point3d& point, bool flag);
     // The previous snap holds while the cursor is no farther from it;
     // otherwise the search starts with nothing found.
     void HoldOrRestart();
@@ -66,6 +67,12 @@ protected:
             selected(node);
         }
     }
+    // The device square of half that many pixels about a point is drawn
+    // again (nothing while no snap is shown).
+    void InvalidateSquare(const Point3d& point, int half) const;
+    // The entry of an element in the index: its key and its plan box.
+    static platform::drawing::SpatialIndex::Item IndexItem(std::uint64_t key,
+                                                           const platform::drawing::Extents3d& box);
     // The points of the buffer are offered as of the kind; a centre among
     // them is remembered (and the markers drawn again).
     void OfferBuffer(int kind, const PathNode& node);

@@ -37,6 +37,12 @@ XViewerConsole::Saved XViewerConsole::SaveRequest() const {
             m_pStringTracker, m_bTrackerDrawables, m_bHasBasePoint, m_basePoint};
 }
 
+void XViewerConsole::BeginRequest(int mode, std::uint32_t options) {
+    m_nInputMode = mode;
+    m_nResponse = kResponseNone;
+    m_nInputOptions = options;
+}
+
 void XViewerConsole::RestoreRequest(const Saved& saved, GsDevice* device) {
     AttachTracker(nullptr, device);
     if (m_pStringTracker && device) m_pStringTracker->RemoveDrawables(*device);
@@ -63,9 +69,10 @@ void XViewerConsole::AttachTracker(PointTracker* tracker, GsDevice* device) {
     }
 }
 
-void XViewerConsole::AttachStringTracker(StringTracker* tracker, GsDevice* device) {
-    m_pStringTracker = tracker;
-    if (tracker && device) m_bTrackerDrawables = tracker->AddDrawables(*device);
+void XViewerConsole::AttachTrackers(PointTracker* tracker, StringTracker* stringTracker, GsDevice* device) {
+    AttachTracker(tracker, device);
+    m_pStringTracker = stringTracker;
+    if (stringTracker && device) m_bTrackerDrawables = stringTracker->AddDrawables(*device);
 }
 
 Point3d XViewerConsole::TakePointAnswer() {

@@ -40,6 +40,20 @@ protected:
         platform::drawing::Point3d base;
     };
     Saved SaveRequest() const;
+    // A request begins in the mode, with no answer yet.
+    void BeginRequest(int mode, std::uint32_t options);
+    // What the body of a request answers, the replaced request put back
+    // whatever comes of it (restore), a failure going on once it is.
+    template <class Answer, class Body, class Restore> static Answer Restoring(Body body, Restore restore) {
+        try {
+            Answer answer = body();
+            restore();
+            return answer;
+        } catch (...) {
+            restore();
+            throw;
+        }
+    }
     // The request's trackers leave the device and the replaced request
     // comes back, with no answer.
     void RestoreRequest(const Saved& saved, platform::drawing::GsDevice* device);
@@ -47,8 +61,9 @@ protected:
     // The point tracker follows the cursor from now (none: no rubber band);
     // its base point is the base of typed points.
     void AttachTracker(platform::drawing::PointTracker* tracker, platform::drawing::GsDevice* device);
-    // The string tracker follows the entry from now.
-    void AttachStringTracker(platform::drawing::StringTracker* tracker, platform::drawing::GsDevice* device);
+    // The trackers of a request follow the cursor and the entry from now.
+    void AttachTrackers(platform::drawing::PointTracker* tracker,
+                        platform::drawing::StringTracker* stringTracker, platform::drawing::GsDevice* device);
 
     // The answers of a point and a text request once one came: a text at a
     // point request goes on as InputOther (typed points start from the

@@ -563,32 +563,26 @@ Answer CDgnViewer::Request(int mode, const std::string& prompt, std::uint32_t op
         if (ribbon && m_hideRibbon) m_hideRibbon();
         if (m_postRedraw) m_postRedraw();
     };
-    try {
-        m_strPrompt = prompt;
-        PutString(prompt);
-        if (ribbon) ShowPointEntryCategory(prompt);
-        m_nInputMode = mode;
-        m_nResponse = kResponseNone;
-        m_nInputOptions = options;
-        SetCurCursor(kCursorCross);
-        SetTracker(tracker);
-        AttachStringTracker(stringTracker, m_pDevice.get());
-        InputLoop::Wait(alive, [this] {
-            if (m_nResponse != kResponseNone) return true;
-            // Between two messages the application's idle work runs while it
-            // has any.
-            if (s_idle)
-                for (int count = 0; s_idle(count); ++count) {
-                }
-            return m_nResponse != kResponseNone;
-        });
-        Answer answer = take();
-        restore();
-        return answer;
-    } catch (...) {
-        restore();
-        throw;
-    }
+    return Restoring<Answer>(
+        [&] {
+            m_strPrompt = prompt;
+            PutString(prompt);
+            if (ribbon) ShowPointEntryCategory(prompt);
+            BeginRequest(mode, options);
+            SetCurCursor(kCursorCross);
+            AttachTrackers(tracker, stringTracker, m_pDevice.get());
+            InputLoop::Wait(alive, [this] {
+                if (m_nResponse != kResponseNone) return true;
+                // Between two messages the application's idle work runs while
+                // it has any.
+                if (s_idle)
+                    for (int count = 0; s_idle(count); ++count) {
+                    }
+                return m_nResponse != kResponseNone;
+            });
+            return take();
+        },
+        restore);
 }
 
 Point3d CDgnViewer::GetPoint(const std::string& prompt, std::uint32_t options, PointTracker* tracker) {

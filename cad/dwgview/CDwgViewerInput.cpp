@@ -263,29 +263,23 @@ Answer CDwgViewer::Request(int mode, const std::string& prompt, std::uint32_t op
     };
     m_strPrompt.clear();
     PutString(prompt);
-    m_nInputMode = mode;
-    m_nResponse = kResponseNone;
-    m_nInputOptions = options;
-    try {
-        SetTracker(tracker);
-        AttachStringTracker(stringTracker, m_pDevice.get());
-        if (mode == kModePoint && m_bToolPointInput) ShowPointInputRibbon(prompt);
-        if (mode == kModePoint) m_editor.StartSnap();
-        try {
-            InputLoop::Wait(alive, [this] { return m_nResponse != kResponseNone; });
-        } catch (...) {
-            if (*alive && mode == kModePoint && m_bToolPointInput && m_hideRibbon) m_hideRibbon();
-            throw;
-        }
-        if (mode == kModePoint && m_bToolPointInput && m_nResponse != kResponsePoint && m_hideRibbon)
-            m_hideRibbon();
-        Answer answer = take();
-        restore();
-        return answer;
-    } catch (...) {
-        restore();
-        throw;
-    }
+    BeginRequest(mode, options);
+    return Restoring<Answer>(
+        [&] {
+            AttachTrackers(tracker, stringTracker, m_pDevice.get());
+            if (mode == kModePoint && m_bToolPointInput) ShowPointInputRibbon(prompt);
+            if (mode == kModePoint) m_editor.StartSnap();
+            try {
+                InputLoop::Wait(alive, [this] { return m_nResponse != kResponseNone; });
+            } catch (...) {
+                if (*alive && mode == kModePoint && m_bToolPointInput && m_hideRibbon) m_hideRibbon();
+                throw;
+            }
+            if (mode == kModePoint && m_bToolPointInput && m_nResponse != kResponsePoint && m_hideRibbon)
+                m_hideRibbon();
+            return take();
+        },
+        restore);
 }
 
 Point3d CDwgViewer::GetPoint(const std::string& prompt, std::uint32_t options, PointTracker* tracker) {
