@@ -136,13 +136,7 @@ void CArcTool::OnPoint(const double p[3], XDevicePoint, bool) {
         } else {
             m_nClicks = 1;
             std::copy(p, p + 3, m_first);
-            m_pEntity = new XArc(XEntityExtents{p[0], p[1], p[0], p[1], p[2], p[2]});
-            m_nStep = 5;
-            m_nVertex = 1;
-            std::copy(p, p + 3, s.last);
-            std::copy(p, p + 3, s.tracking);
-            m_bActive = true;
-            SetBusy(true);
+            BeginPlacing(new XArc(XEntityExtents{p[0], p[1], p[0], p[1], p[2], p[2]}), p);
         }
     }
     if (doc) {

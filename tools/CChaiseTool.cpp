@@ -138,13 +138,7 @@ void CChaiseTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
     std::copy(p, p + 3, board->m_start);
     std::copy(p, p + 3, board->m_end);
     board->UpdateExtents();
-    m_pEntity = board;
-    m_nStep = 5;
-    m_nVertex = 1;
-    std::copy(p, p + 3, s.last);
-    std::copy(p, p + 3, s.tracking);
-    m_bActive = true;
-    SetBusy(true);
+    BeginPlacing(board, p);
     CDrawTool::OnPoint(p, q, fromClick);
 }
 

@@ -84,7 +84,6 @@ void CCircleTool::OnTypedInput(const std::string& text, XCadView* view) {
 }
 
 void CCircleTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
-    ToolState& s = State();
     CKestDoc* doc = GetCurrentDocument();
     XCadView* view = GetCurrentView();
     if (m_nStep == 6) {
@@ -120,14 +119,8 @@ void CCircleTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
         }
         // A circle about the click, 0.01 in radius until the second point.
         XEntityExtents box{p[0] - 0.01, p[1] - 0.01, p[0] + 0.01, p[1] + 0.01, p[2], p[2]};
-        m_pEntity = new XCircle(box);
-        m_nStep = 5;
-        m_nVertex = 1;
+        BeginPlacing(new XCircle(box), p);
         m_nTrackingShape = kTrackRadius;
-        std::copy(p, p + 3, s.last);
-        std::copy(p, p + 3, s.tracking);
-        m_bActive = true;
-        SetBusy(true);
         if (view) {
             view->CommandLine().Clear();
             view->CommandLine().SetPromptFormat("%s", ::GetString(kPromptSecond).c_str());

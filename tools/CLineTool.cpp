@@ -156,13 +156,7 @@ void CLineTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
         line->m_x1 = line->m_x2 = p[0];
         line->m_y1 = line->m_y2 = p[1];
         line->m_z1 = line->m_z2 = p[2];
-        m_pEntity = line;
-        m_nStep = 5;
-        m_nVertex = 1;
-        std::copy(p, p + 3, s.last);
-        std::copy(p, p + 3, s.tracking);
-        m_bActive = true;
-        SetBusy(true);
+        BeginPlacing(line, p);
         (void)q;
     }
     CDrawTool::OnPoint(p, q, fromClick);

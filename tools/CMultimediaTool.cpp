@@ -132,13 +132,7 @@ void CMultimediaTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick)
     auto* marker = new XMultimedia(XEntityExtents{p[0], p[1], p[0], p[1], p[2], p[2]});
     marker->m_z = p[2];
     marker->UpdateExtents();
-    m_pEntity = marker;
-    m_nStep = 5;
-    m_nVertex = 1;
-    std::copy(p, p + 3, s.last);
-    std::copy(p, p + 3, s.tracking);
-    m_bActive = true;
-    SetBusy(true);
+    BeginPlacing(marker, p);
     CDrawTool::OnPoint(p, q, fromClick);
 }
 
