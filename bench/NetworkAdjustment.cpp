@@ -242,7 +242,7 @@ std::map<std::string, std::array<double, 2>> PlainSameSolve(const Network& n, do
 }
 
 // The batch in plan beside the plain solves in the same run, at a grid side
-// (20: 2,000 vertices, 45: 10,125), and the largest coordinate difference
+// (20: 2,000 vertices, 45: 10,125, 100: 50,000), and the largest coordinate difference
 // between each and the batch. The batch's time is the whole record's (the
 // list, the approximate values, the report); the plain solve of its own
 // residuals (plain_same) counts the building of its problem and the solve;
@@ -291,7 +291,7 @@ void BM_LotBesidePlainCeres(benchmark::State& state) {
     state.counters["largest_mm"] = largest * 1000.0;
     state.counters["vertices"] = static_cast<double>(n->truth.size());
 }
-BENCHMARK(BM_LotBesidePlainCeres)->Arg(20)->Arg(45)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LotBesidePlainCeres)->Arg(20)->Arg(45)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The batch forced dense or sparse at a grid side (stations per row, five
 // vertices per station).

@@ -10,7 +10,6 @@
 #include <cctype>
 
 using platform::text::Format;
-using platform::text::ToDouble;
 
 namespace {
 
@@ -97,6 +96,7 @@ public:
             m_bAnglesDamaged = true;
             return false;
         }
+        // Read once: the switch below takes the number the check read.
         if (NumberLabel(label) && !ReadMeasure(value, number)) return false;
         CVisee& v = *m_visee;
         switch (label) {
@@ -106,7 +106,7 @@ public:
             m_record = Record::Station;
             break;
         case 3:
-            m_dHt = ToDouble(value);
+            m_dHt = number;
             break;
         case 4:
             v.m_strCode = std::string(value);
@@ -117,52 +117,52 @@ public:
             m_record = Record::Point;
             break;
         case 6:
-            v.m_dHp = ToDouble(value);
+            v.m_dHp = number;
             break;
         case 7:
-            v.m_dAz = ToDouble(value);
+            v.m_dAz = number;
             MarkAngleMeasured(v);
             break;
         case 8:
-            v.m_dDz = ToDouble(value);
+            v.m_dDz = number;
             m_bZenithRead = true;
             break;
         case 9:
         case 101:
-            v.m_dDsp = ToDouble(value);
+            v.m_dDsp = number;
             MarkDistanceMeasured(v);
             break;
         case 11:
-            v.m_dDh = ToDouble(value);
+            v.m_dDh = number;
             break;
         case 17:
-            SecondFaceHorizontal(ToDouble(value));
+            SecondFaceHorizontal(number);
             break;
         case 18: {
-            const double r = ToDouble(value);
+            const double r = number;
             m_doc.PrintReport(-1, "Visée: %s, Collimation verticale: %.4lf\n", m_point.c_str(),
                               400 - r - v.m_dDz);
             v.m_dDz = (400 - r + v.m_dDz) / 2;
             break;
         }
         case 37:
-            v.m_dYpt = ToDouble(value);
+            v.m_dYpt = number;
             v.m_nFlags &= ~std::uint32_t{CVisee::kKnownXY};
             break;
         case 38:
-            v.m_dXpt = ToDouble(value);
+            v.m_dXpt = number;
             v.m_nFlags &= ~std::uint32_t{CVisee::kKnownXY};
             break;
         case 39:
-            v.m_dZpt = ToDouble(value);
+            v.m_dZpt = number;
             v.m_nFlags &= ~std::uint32_t{CVisee::kKnownZ};
             break;
         case 40:
-            m_dDelta2 = ToDouble(value);
+            m_dDelta2 = number;
             m_bStakeOut = true;
             break;
         case 41:
-            m_dDelta1 = ToDouble(value);
+            m_dDelta1 = number;
             m_bStakeOut = true;
             break;
         case 51:

@@ -8,13 +8,22 @@
 namespace platform::drawing {
 
 // Group codes are right-aligned in three columns, as most writers do.
-inline void AppendDxfCodeLine(std::string& out, int code) {
-    char buf[16];
+// Writes the line at out (at most 13 characters) and returns its end.
+inline char* DxfCodeLine(char* out, int code) {
+    char buf[12];
     auto r = std::to_chars(buf, buf + sizeof buf, code);
     for (int pad = 3 - int(r.ptr - buf); pad > 0; --pad)
-        out.push_back(' ');
-    out.append(buf, r.ptr);
-    out.push_back('\n');
+        *out++ = ' ';
+    for (const char* c = buf; c != r.ptr; ++c)
+        *out++ = *c;
+    *out++ = '\n';
+    return out;
+}
+
+// The same at the end of a text, in one piece: millions of them make a file.
+inline void AppendDxfCodeLine(std::string& out, int code) {
+    char line[16];
+    out.append(line, DxfCodeLine(line, code));
 }
 
 } // namespace platform::drawing

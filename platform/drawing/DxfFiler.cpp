@@ -7,6 +7,7 @@
 #include "platform/text/FixedDecimals.h"
 #include "platform/text/Text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -85,6 +86,12 @@ void AppendFileChar(std::string& b, char32_t cp, bool utf8) {
 
 void DxfOut::Str(int code, std::string_view utf8) {
     AppendDxfCodeLine(m_buffer, code);
+    // Most names and texts are printable ASCII, which is its own file form.
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7f && c != '^'; })) {
+        m_buffer.append(utf8);
+        m_buffer.push_back('\n');
+        return;
+    }
     size_t pos = 0;
     while (pos < utf8.size())
         AppendFileChar(m_buffer, platform::text::NextCodePoint(utf8, pos), Utf8());
@@ -108,11 +115,10 @@ void DxfOut::Chunks(int pieceCode, int lastCode, std::string_view utf8, size_t c
 }
 
 void DxfOut::Int(int code, long value) {
-    AppendDxfCodeLine(m_buffer, code);
-    char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, value);
-    m_buffer.append(buf, r.ptr);
-    m_buffer.push_back('\n');
+    char buf[48];
+    char* end = std::to_chars(DxfCodeLine(buf, code), buf + sizeof buf - 1, value).ptr;
+    *end++ = '\n';
+    m_buffer.append(buf, end);
 }
 
 void DxfOut::Real(int code, double value) {
@@ -123,10 +129,12 @@ void DxfOut::Real(int code, double value) {
     // back.
     if (std::abs(value) > kDxfMaxReal && std::abs(value) <= kDxfMaxReal * (1 + 1e-12))
         value = std::copysign(kDxfMaxReal, value);
-    AppendDxfCodeLine(m_buffer, code);
-    char buf[400];
+    // The code line and the value are made apart and appended once.
+    char line[424];
+    char* const buf = DxfCodeLine(line, code);
     char* end = platform::text::FixedDecimals(buf, value, m_precision);
-    if (!end) end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, m_precision).ptr;
+    if (!end)
+        end = std::to_chars(buf, line + sizeof line - 1, value, std::chars_format::fixed, m_precision).ptr;
     char* dot = std::find(buf, end, '.');
     if (dot != end) {
         while (end > dot + 2 && end[-1] == '0')
@@ -138,11 +146,11 @@ void DxfOut::Real(int code, double value) {
     }
     // "-0.0" reads back as 0 anyway; write it plainly.
     if (end - buf == 4 && std::string_view(buf, 4) == "-0.0") {
-        m_buffer.append("0.0");
-    } else {
-        m_buffer.append(buf, end);
+        std::copy_n("0.0", 3, buf);
+        end = buf + 3;
     }
-    m_buffer.push_back('\n');
+    *end++ = '\n';
+    m_buffer.append(line, end);
 }
 
 void DxfOut::Length(int code, double value) {
@@ -189,12 +197,23 @@ void DxfOut::Point2(int code, double x, double y) {
 
 void DxfOut::HandleRef(int code, ObjectId id) {
     if (IsR12() || id.IsNull()) return;
-    Raw(code, HexHandle(id.GetHandle()));
+    Hex(code, id.GetHandle());
 }
 
 void DxfOut::HandleOf(int code, Handle h) {
     if (IsBeforeR11()) return;
-    Raw(code, HexHandle(h));
+    Hex(code, h);
+}
+
+// Every record has one or two handles: written in place, in capitals.
+void DxfOut::Hex(int code, Handle h) {
+    char line[48];
+    char* const digits = DxfCodeLine(line, code);
+    char* end = std::to_chars(digits, line + sizeof line - 1, h, 16).ptr;
+    for (char* c = digits; c != end; ++c)
+        if (*c >= 'a' && *c <= 'f') *c = char(*c - 'a' + 'A');
+    *end++ = '\n';
+    m_buffer.append(line, end);
 }
 
 void DxfOut::Subclass(const char* marker) {
@@ -202,8 +221,14 @@ void DxfOut::Subclass(const char* marker) {
 }
 
 std::string DxfOut::NameOf(ObjectId record) const {
+    // Entity after entity names the same layer: the database does not
+    // change while it is written.
+    if (record == m_namedRecord && m_hasNamedRecord) return m_recordName;
     auto* r = dynamic_cast<SymbolTableRecord*>(m_db.Lookup(record.GetHandle()));
-    return r ? r->Name() : std::string();
+    m_namedRecord = record;
+    m_hasNamedRecord = true;
+    m_recordName = r ? r->Name() : std::string();
+    return m_recordName;
 }
 
 void DxfOut::Seqend(const DbEntity& owner) {

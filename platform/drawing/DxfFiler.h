@@ -102,10 +102,15 @@ public:
     }
 
 private:
+    void Hex(int code, Handle h);
+
     Database& m_db;
     DxfVersion m_version;
     int m_precision;
     std::string m_buffer;
+    mutable ObjectId m_namedRecord;
+    mutable bool m_hasNamedRecord = false;
+    mutable std::string m_recordName;
     std::function<void(const DbEntity&)> m_writeEntity;
     std::function<Handle()> m_newHandle;
 };

@@ -20,6 +20,7 @@
 #include <numbers>
 #include <optional>
 #include <set>
+#include <system_error>
 #include <unordered_set>
 #include <vector>
 
@@ -205,7 +206,20 @@ public:
         m_out.SetHooks([this](const DbEntity& e) { Entity(e); }, [this] { return NewHandle(); });
     }
 
+    // The file's header, which tells what the body used, and its body.
+    struct Parts {
+        std::string header, body;
+    };
+
+    // One text: the body's buffer is large enough to take the small header
+    // in front without being copied to new memory.
     std::string Run() {
+        Parts parts = RunInParts();
+        parts.body.insert(0, parts.header);
+        return std::move(parts.body);
+    }
+
+    Parts RunInParts() {
         m_db.UpdateExtents();
         // The applications of our marks must be declared like any other.
         for (const ClassInfo* c : ClassRegistry::All())
@@ -220,7 +234,8 @@ public:
         // file, whatever the database numbered and dropped since.
         m_dimStyles = m_db.DimStyleTableId();
         if (!m_dimStyles.IsNull() && OnlyAFreshStandardStyle()) m_dimStyles = ObjectId();
-        m_next = LastHandleWritten() + 1;
+        std::size_t objects = 0;
+        m_next = LastHandleWritten(objects) + 1;
         m_r12 = m_out.IsR12();
         m_beforeR11 = m_out.IsBeforeR11();
         if (m_beforeR11) m_paperSpace = false;
@@ -228,6 +243,9 @@ public:
         CollectSymbols();
         std::string body;
         std::swap(body, m_out.Buffer());
+        // A line's record takes about 150 bytes: the text grows in place,
+        // not by copies of itself.
+        m_out.Buffer().reserve(objects * 160 + 65536);
         if (!m_r12) Classes();
         Tables();
         Blocks();
@@ -237,8 +255,7 @@ public:
         std::string tail;
         std::swap(tail, m_out.Buffer());
         Header();
-        m_out.Buffer() += tail;
-        return std::move(m_out.Buffer());
+        return {std::move(m_out.Buffer()), std::move(tail)};
     }
 
     Handle NewHandle() { return m_next++; }
@@ -621,16 +638,21 @@ private:
     const DbEntity* Holder(const DbEntity& e) const {
         const DbEntity* holder = &e;
         for (int depth = 0; depth < 4; ++depth) {
-            const auto* owner = dynamic_cast<const DbEntity*>(m_db.Lookup(holder->OwnerId().GetHandle()));
+            // The spaces own nearly every entity and are no entity themselves:
+            // known without a failed cast each.
+            const ObjectId ownerId = holder->OwnerId();
+            if (ownerId == m_db.ModelSpaceId() || ownerId == m_db.PaperSpaceId()) break;
+            const auto* owner = dynamic_cast<const DbEntity*>(m_db.Lookup(ownerId.GetHandle()));
             if (!owner) break;
             holder = owner;
         }
         return holder;
     }
 
-    // The largest handle of the objects this file holds.
-    Handle LastHandleWritten() const {
+    // The largest handle of the objects this file holds, and their count.
+    Handle LastHandleWritten(std::size_t& count) const {
         Handle last = 0;
+        count = 0;
         for (Handle h : m_db.Handles()) {
             const DbObject* o = m_db.Lookup(h);
             if (const auto* e = dynamic_cast<const DbEntity*>(o)) {
@@ -647,6 +669,7 @@ private:
                 continue; // written as the file's own
             }
             last = h;
+            ++count;
         }
         return last;
     }
@@ -947,8 +970,23 @@ std::string DxfWriter::WriteToString(Database& db, const DxfWriteOptions& option
 }
 
 void DxfWriter::Write(Database& db, const std::filesystem::path& path, const DxfWriteOptions& options) {
-    if (!WriteFileReplacing(path, WriteToString(db, options)))
+    if (options.binary) {
+        if (!WriteFileReplacing(path, WriteToString(db, options)))
+            throw DrawingError(ErrorCode::FileError, "impossible d'écrire " + path.string());
+        return;
+    }
+    // The header and the body go to the file as they are: joined, a large
+    // drawing would be held twice.
+    Writer w(db, options, {});
+    const Writer::Parts parts = w.RunInParts();
+    try {
+        ReplaceFileContents(path, [&](const ByteSink& sink) {
+            sink(parts.header);
+            sink(parts.body);
+        });
+    } catch (const std::system_error&) {
         throw DrawingError(ErrorCode::FileError, "impossible d'écrire " + path.string());
+    }
 }
 
 } // namespace platform::drawing

@@ -26,6 +26,11 @@ constexpr std::uint64_t kPowersOfTen[17] = {1ull,
                                             1000000000000000ull,
                                             10000000000000000ull};
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 } // namespace
 
 char* FixedDecimals(char* out, double value, int decimals) {
@@ -52,19 +57,34 @@ char* FixedDecimals(char* out, double value, int decimals) {
         const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
         if (rest > half || (rest == half && (scaled & 1))) ++scaled;
     }
-    const auto whole = static_cast<std::uint64_t>(scaled / scale);
-    const auto fraction = static_cast<std::uint64_t>(scaled % scale);
+    // The whole part is below 2^63, so the quotient fits a word: one
+    // hardware division instead of the library's long one.
+    std::uint64_t whole, fraction;
+#if defined(__x86_64__)
+    __asm__("divq %4"
+            : "=a"(whole), "=d"(fraction)
+            : "a"(static_cast<std::uint64_t>(scaled)), "d"(static_cast<std::uint64_t>(scaled >> 64)),
+              "rm"(scale));
+#else
+    whole = static_cast<std::uint64_t>(scaled / scale);
+    fraction = static_cast<std::uint64_t>(scaled % scale);
+#endif
 
     char* p = out;
     if (bits >> 63) *p++ = '-';
     p = std::to_chars(p, p + 20, whole).ptr;
     if (decimals > 0) {
         *p++ = '.';
+        // Two digits a division, from the last.
         std::uint64_t rest = fraction;
-        for (int i = decimals - 1; i >= 0; --i) {
-            p[i] = char('0' + rest % 10);
-            rest /= 10;
+        int i = decimals;
+        for (; i >= 2; i -= 2) {
+            const auto pair = static_cast<unsigned>(rest % 100);
+            rest /= 100;
+            p[i - 2] = kDigitPairs[2 * pair];
+            p[i - 1] = kDigitPairs[2 * pair + 1];
         }
+        if (i == 1) p[0] = char('0' + rest % 10);
         p += decimals;
     }
     return p;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -227,6 +228,26 @@ bool ReadWhole(std::string_view text, std::size_t maxDigits, bool& negative, std
     return true;
 }
 
+// A decimal number as files write it (blanks, a sign, digits, a point, an
+// exponent), read by the library's correctly rounded reader without the copy
+// and the locale the C one needs: the same double strtod gives. Anything
+// else (hexadecimal, infinities, overflow) is left to the C library.
+bool ReadDecimal(std::string_view text, double& value) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
+    std::size_t first = i; // the library's reader takes a '-' but no '+'
+    if (i < text.size() && text[i] == '+')
+        first = ++i;
+    else if (i < text.size() && text[i] == '-')
+        ++i;
+    if (i == text.size() || !((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) return false;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data() + first, end, value);
+    if (error != std::errc()) return false;
+    return stop == end || (*stop != 'x' && *stop != 'X');
+}
+
 } // namespace
 
 double ToDouble(std::string_view text) {
@@ -236,6 +257,7 @@ double ToDouble(std::string_view text) {
         const double value = static_cast<double>(whole);
         return negative ? -value : value;
     }
+    if (double value = 0; ReadDecimal(text, value)) return value;
     std::string s(text);
     return strtod_l(s.c_str(), nullptr, CLocale());
 }

@@ -110,6 +110,46 @@ TEST(Numbers, WholeNumbersReadAsTheCLibraryReadsThem) {
     }
 }
 
+// Decimals take the library's own reader: the same double, to the bit, as
+// the C library's for what files hold, and its answer for the rest.
+TEST(Numbers, DecimalNumbersReadAsTheCLibraryReadsThem) {
+    const char* const cases[] = {"3.75",
+                                 "-0.0",
+                                 "0.1",
+                                 " -2.5",
+                                 "+.5",
+                                 ".",
+                                 "-.",
+                                 "1.",
+                                 "1.5e",
+                                 "1e-3x",
+                                 "2.5E+12",
+                                 "1e400",
+                                 "-1e400",
+                                 "1e-400",
+                                 "4.9e-324",
+                                 "0x1p3",
+                                 "-0X1A.8",
+                                 "inf",
+                                 "-nan",
+                                 "\t\n7.25",
+                                 "+-1.5",
+                                 "1234567.1234567890123456789",
+                                 "0.30000000000000004",
+                                 "2.2250738585072011e-308",
+                                 "12,5"};
+    for (const char* text : cases) {
+        const double expected = std::strtod(text, nullptr);
+        const double read = ToDouble(text);
+        if (std::isnan(expected)) {
+            EXPECT_TRUE(std::isnan(read)) << text;
+            continue;
+        }
+        EXPECT_EQ(read, expected) << text;
+        EXPECT_EQ(std::signbit(read), std::signbit(expected)) << text;
+    }
+}
+
 TEST(Format, LongResultsAreNotCut) {
     const std::string big(1000, 'x');
     EXPECT_EQ(Format("<%s>", big.c_str()).size(), 1002u);
@@ -117,8 +157,16 @@ TEST(Format, LongResultsAreNotCut) {
 
 TEST(Trim, BlanksGoFromBothEndsAndOnlyThem) {
     const std::pair<std::string_view, std::string_view> cases[] = {
-        {"", ""},           {" \t\r\n", ""},       {"a", "a"},         {"  0\r", "0"},
-        {"\tLINE \n", "LINE"}, {"a b\t c", "a b\t c"}, {"\x0b" "x\f", "\x0b" "x\f"}, // only the four blanks
+        {"", ""},
+        {" \t\r\n", ""},
+        {"a", "a"},
+        {"  0\r", "0"},
+        {"\tLINE \n", "LINE"},
+        {"a b\t c", "a b\t c"},
+        {"\x0b"
+         "x\f",
+         "\x0b"
+         "x\f"}, // only the four blanks
         {"  \xC3\xA9 ", "\xC3\xA9"},
     };
     for (const auto& [text, trimmed] : cases)
