@@ -79,6 +79,7 @@
 #include "settings/XFormatStore.h"
 #include "settings/XGeneralOptions.h"
 #include "surfaces/entities/XPolyline.h"
+#include "surfaces/terrain/InstallSurfaceOperations.h"
 #include "surfaces/ui/CoordinateTableCommand.h"
 #include "surfaces/ui/SurfaceCommands.h"
 #include "ui/DialogScaling.h"
@@ -679,9 +680,11 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     }
 
     // 21. Data dictionary, "default.reg", the desktop's file types. The
-    // curves turn into polylines through the polyline library.
+    // curves turn into polylines through the polyline library, whose
+    // surface operations are computed by the surface models.
     XDisplaySettings::Current().chordDistance = m_options.m_dDistanceCorde;
     InstallPolylineMaker();
+    InstallSurfaceOperations();
     BuildDataDictionary();
     // Selection criteria select in the drawing of the current document.
     XCadDocCritere::InstallCurrent();

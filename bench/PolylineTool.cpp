@@ -10,6 +10,7 @@
 #include "fieldbook/CVisee.h"
 #include "platform/drawing/Database.h"
 #include "surfaces/entities/XPolyline.h"
+#include "surfaces/terrain/XSurfaceMesh.h"
 #include "surfaces/ui/MeshCommand.h"
 #include "tools/CPolyTool.h"
 #include "tools/CSelectTool.h"
@@ -169,7 +170,7 @@ void MeshAreaCommand(benchmark::State& state) {
             if (v->m_dZpt != 0 && area.IsPointInside(p) != 0) inside.push_back(v);
         }
         XPolyline* surface = GenerateMaillage(d, std::move(inside), true, nullptr);
-        if (surface) surface->ClipMeshByPolygon(area);
+        if (surface) ClipMeshByPolygon(*surface, area);
         return surface;
     };
     std::size_t faces = 0;

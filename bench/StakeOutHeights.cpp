@@ -10,6 +10,7 @@
 #include "surfaces/entities/XMaille.h"
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/XVertex.h"
+#include "surfaces/terrain/XSurfaceMesh.h"
 
 #include <benchmark/benchmark.h>
 
@@ -79,7 +80,7 @@ void BM_MeshWalkAltitude(benchmark::State& state) {
     XPolyline& mesh = Mesh();
     for (auto _ : state) {
         double z = 0;
-        mesh.GetElevationAt(z, 500.3, 250.6);
+        GetElevationAt(mesh, z, 500.3, 250.6);
         benchmark::DoNotOptimize(z);
     }
 }

@@ -2,7 +2,10 @@
 // 10,000 vertices cut off by a parallel line; two surfaces of about 100,000
 // faces each crossed with one another; and a surface of 100,000 faces in
 // 1,000 separate pieces split into them.
+#include "surfaces/editing/XAreaDivision.h"
 #include "surfaces/entities/XPolyline.h"
+#include "surfaces/terrain/XSurfaceCuts.h"
+#include "surfaces/terrain/XSurfaceMesh.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,8 +39,8 @@ template <class F> void AddGrid(XPolyline& s, int n, int m, double x0, double y0
     auto at = [&](int i, int j) { return v[j * (n + 1) + i]; };
     for (int j = 0; j < m; ++j)
         for (int i = 0; i < n; ++i) {
-            s.AddMaille(at(i, j), at(i + 1, j), at(i + 1, j + 1));
-            s.AddMaille(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+            AddMaille(s, at(i, j), at(i + 1, j), at(i + 1, j + 1));
+            AddMaille(s, at(i, j), at(i + 1, j + 1), at(i, j + 1));
         }
 }
 
@@ -47,7 +50,7 @@ void BM_DivideParcel(benchmark::State& state) {
     for (auto _ : state) {
         std::unique_ptr<XPolyline> rest;
         auto piece =
-            parcel->DivideByParallelLine(parcel->FirstVertex(), half, M_PI / 2 + 2 * M_PI / 10000, rest);
+            DivideByParallelLine(*parcel, parcel->FirstVertex(), half, M_PI / 2 + 2 * M_PI / 10000, rest);
         if (!piece) state.SkipWithError("no parcel");
         benchmark::DoNotOptimize(piece);
     }
@@ -62,7 +65,7 @@ void BM_IntersectMeshes(benchmark::State& state) {
     state.counters["faces"] = static_cast<double>(a.GetFaceList().size());
     for (auto _ : state) {
         std::vector<std::unique_ptr<XPolyline>> lines;
-        benchmark::DoNotOptimize(a.IntersectMeshes(b, lines));
+        benchmark::DoNotOptimize(IntersectMeshes(a, b, lines));
         state.counters["lines"] = static_cast<double>(lines.size());
     }
 }
@@ -77,7 +80,7 @@ void BM_SplitMeshComponents(benchmark::State& state) {
                     [](double x, double y) { return 1 + x * 0.01 + y * 0.02; });
         state.ResumeTiming();
         std::vector<std::unique_ptr<XPolyline>> pieces;
-        s->SplitMeshComponents(pieces);
+        SplitMeshComponents(*s, pieces);
         state.counters["pieces"] = static_cast<double>(pieces.size() + 1);
         state.PauseTiming();
         pieces.clear();

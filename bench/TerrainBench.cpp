@@ -6,6 +6,9 @@
 // given as a counter after each.
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/terrain/Delaunay.h"
+#include "surfaces/terrain/XContours.h"
+#include "surfaces/terrain/XMeshCubature.h"
+#include "surfaces/terrain/XSurfaceMesh.h"
 
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
@@ -108,7 +111,7 @@ void TriangulateWhole(benchmark::State& state) {
         state.PauseTiming();
         auto p = Polyline(static_cast<int>(state.range(0)));
         state.ResumeTiming();
-        p->Triangulate();
+        Triangulate(*p);
         faces = p->GetFaceList().size();
         state.PauseTiming();
         p.reset();
@@ -123,7 +126,7 @@ XPolyline& Surface(int n) {
     auto& surface = surfaces[n];
     if (!surface) {
         surface = Polyline(n);
-        surface->Triangulate();
+        Triangulate(*surface);
     }
     return *surface;
 }
@@ -133,7 +136,7 @@ void Contours(benchmark::State& state) {
     std::size_t lines = 0, vertices = 0;
     for (auto _ : state) {
         lines = vertices = 0;
-        surface.CreateContours(1.0, nullptr, 1, 15, [&](std::unique_ptr<XPolyline> p) {
+        CreateContours(surface, 1.0, nullptr, 1, 15, [&](std::unique_ptr<XPolyline> p) {
             ++lines;
             vertices += p->GetVertexList().size();
         });
@@ -146,14 +149,14 @@ void Contours(benchmark::State& state) {
 void CutAndFill(benchmark::State& state) {
     XPolyline& surface = Surface(static_cast<int>(state.range(0)));
     double e[6] = {0, 0, 0, 0, 0, 0};
-    surface.GetMeshExtents(e);
+    GetMeshExtents(surface, e);
     XPolyline level;
     const double box[4] = {e[0], e[1], e[2], e[3]};
-    level.MakeHorizontalPlane(box, 85);
+    MakeHorizontalPlane(level, box, 85);
     double cut = 0, fill = 0;
     for (auto _ : state) {
         double a, b, c, d;
-        surface.ComputeCubature(level, cut, fill, a, b, c, d);
+        ComputeCubature(surface, level, cut, fill, a, b, c, d);
     }
     state.counters["cut_m3"] = cut;
     state.counters["fill_m3"] = fill;

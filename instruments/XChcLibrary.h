@@ -5,108 +5,16 @@
 // recording fake.
 #pragma once
 
+#include "instruments/CHC_tagCMD.h"
+#include "instruments/ChcCommunicationRecords.h"
+#include "instruments/ChcGnssRecords.h"
+#include "instruments/ChcNetworkRecords.h"
+#include "instruments/ChcReceiverRecords.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-// One command the library built: up to 516 bytes.
-struct CHC_tagCMD {
-    static constexpr std::size_t kMaxBytes = 516;
-    std::string bytes;
-};
-
-// The records the item readers fill: only the fields the program reads.
-struct ChcEBubbleInfo {
-    std::int32_t status = -1;
-    std::int32_t angles[3] = {}; // arc seconds
-    std::int32_t sensorState = 0;
-};
-struct ChcIOEnable {
-    bool radio = false, network = false, serial = false;
-};
-struct ChcBaseParams {
-    std::int32_t stationMode = 0, outputIO = 0, differentialData = 0, elevationMask = 0, pdopMask = 0;
-    double latitude = 0, longitude = 0, height = 0;
-    std::int32_t baudRate = 0, frequency = 0;
-};
-struct ChcIOData {
-    static constexpr std::size_t kFlags = 43;
-    std::uint32_t outputPort = 0;
-    std::uint8_t flags[kFlags] = {};
-};
-struct ChcNmeaOutput {
-    std::int32_t type = 0, frequency = 0;
-};
-struct ChcChannelStatus {
-    std::int32_t l2c = 0, l5 = 0, l3 = 0;
-};
-struct ChcReceiverInfo {
-    std::int32_t model = 0;
-    std::string serialNumber, partNumber;
-    std::int32_t radioType = 0, gprsType = 0, btType = 0, gSensor = 0;
-    std::string firmware;
-};
-struct ChcFileRecordParams {
-    std::string fileName;
-    std::int32_t startHour = 0, startMinute = 0;
-    bool startTimeEnabled = false;
-    std::int32_t sampleFrequency = 0;
-    bool internalMemory = false;
-    std::int32_t duration = 0, timePeriod = 0;
-    bool cycleStorage = false, hcnFormat = false, rinexFormat = false;
-    std::int32_t ftpPushChannel = 0;
-    std::uint8_t elevationMask = 0;
-    std::int32_t totalMemory = 0;
-    std::string pointName;
-    std::uint8_t pointNameLength = 0;
-    std::int32_t antennaType = 0;
-    float antennaHeight = 0;
-    std::int32_t surveyMethod = 0;
-};
-struct ChcTiltInfo {
-    std::int8_t controlStatus = 0;
-    double second = 0;
-    std::int16_t week = 0;
-    std::int32_t tiltMeasure = 0;
-    double varE = 0, varN = 0, varU = 0, varTilt = 0, varDirect = 0;
-    double latitude = 0, longitude = 0, height = 0;
-    std::int32_t solveStatus = 0;
-    double hprec = 0, vprec = 0, rms = 0;
-    float heightOffset = 0;
-    double diffAge = 0, pitch = 0, roll = 0, heading = 0;
-};
-struct ChcWifiInfo {
-    std::string ssid, password; // 20 bytes each in the library
-    std::int32_t passwordType = 0;
-};
-struct ChcModemDialParams {
-    std::string dialNumber, user, password, apn;
-};
-// Times, status and error of a dial-up, a CSD call or a network login.
-struct ChcDialStatus {
-    std::int32_t times = 0, status = 0, error = 0;
-};
-struct ChcModemSignal {
-    std::int32_t snr = 0, grade = 0;
-};
-struct ChcCsdInfo {
-    std::string phoneNumber;
-    std::int32_t mode = 0;
-};
-struct ChcRadioChannel {
-    float frequency = 0;
-    std::int32_t property = 0;
-};
-struct ChcCorsInfo {
-    std::string user, password, source;
-};
-struct ChcGprsInfo {
-    std::int32_t protocol = 0;
-    std::uint16_t port = 0;
-    bool canUseDomain = false;
-    std::string address, baseId;
-};
 
 // Every call after the first seven belongs to the messages of a receiver; a
 // library that does not have one refuses it (-1, nothing filled).
@@ -196,11 +104,33 @@ public:
     // list's read).
     // Default: a library without these messages refuses them (-1, nothing filled).
     enum class Query {
-        SatelliteChannelStatus, GNSSElevMask, GNSSPDopMask, BaseParams, MainBoardDataFeatures, CORSInfo,
-        GPRSInfo, GPRSStatus, ModemSignal, ModemAutoDial, ModemAutoPowerOn, ModemDialParams,
-        ModemPowerStatus, ModemBandMode, ModemDialStatus, ModemCommunicationMode, CSDInfo, CSDDialStatus,
-        RadioInfo, RadioPowerStatus, RadioAutoPower, RadioChannelList, WIFIParams, WIFIAutoPowerOn,
-        WIFIStatus, WIFIShareHotSpot, ReadFileList
+        SatelliteChannelStatus,
+        GNSSElevMask,
+        GNSSPDopMask,
+        BaseParams,
+        MainBoardDataFeatures,
+        CORSInfo,
+        GPRSInfo,
+        GPRSStatus,
+        ModemSignal,
+        ModemAutoDial,
+        ModemAutoPowerOn,
+        ModemDialParams,
+        ModemPowerStatus,
+        ModemBandMode,
+        ModemDialStatus,
+        ModemCommunicationMode,
+        CSDInfo,
+        CSDDialStatus,
+        RadioInfo,
+        RadioPowerStatus,
+        RadioAutoPower,
+        RadioChannelList,
+        WIFIParams,
+        WIFIAutoPowerOn,
+        WIFIStatus,
+        WIFIShareHotSpot,
+        ReadFileList
     };
     virtual int CHCGetCmdQuery(std::uint64_t, Query, std::vector<CHC_tagCMD>&) { return -1; }
 

@@ -10,8 +10,11 @@
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
+#include "surfaces/editing/XMeshEdits.h"
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/profiles/XProfil.h"
+#include "surfaces/terrain/XBreaklines.h"
+#include "surfaces/terrain/XSurfaceCuts.h"
 #include "tools/CPolyTool.h"
 #include "view/CCadView.h"
 #include "view/XCadView.h"
@@ -27,8 +30,8 @@ std::function<int(CKestDoc&)> CPolyTool::s_chooseDmpc;
 
 namespace {
 constexpr std::uint32_t kAskContour = 54093, kAskThreshold = 54096, kAskProfile = 54097, kAskCut = 54095,
-                        kAskIntersect = 54094,
-                        kAskMergeLayer = 25435, kAskReference = 25019, kEmptyContourName = 54099;
+                        kAskIntersect = 54094, kAskMergeLayer = 25435, kAskReference = 25019,
+                        kEmptyContourName = 54099;
 constexpr int kHintDrawing = 8, kHintSnap = 39;
 // The shapes the offset, parallel and slide commands hand the polyline to.
 constexpr int kOptionOffset = 7, kOptionParallel = 11, kOptionSlide = 12;
@@ -143,7 +146,7 @@ bool CPolyTool::OnSurfaceCommand(int index) {
     case kCmdProject: {
         int made = 0;
         for (XPolyline* mesh : SelectedMeshes(*doc))
-            if (std::unique_ptr<XPolyline> draped = p->DrapeOnMesh(*mesh, true)) {
+            if (std::unique_ptr<XPolyline> draped = DrapeOnMesh(*p, *mesh, true)) {
                 file(std::move(draped), p->m_pLayer);
                 ++made;
             }
@@ -170,7 +173,7 @@ bool CPolyTool::OnSurfaceCommand(int index) {
         // not 3D, or a surface it misses, leaves the surface as it was.
         for (XPolyline* mesh : SelectedMeshes(*doc)) {
             if (view) view->InvalidateEntity(mesh);
-            if (mesh->ApplyBreakline(*p) == 0) continue;
+            if (ApplyBreakline(*mesh, *p) == 0) continue;
             mesh->UpdateExtents();
             if (view) view->InvalidateEntity(mesh);
             doc->SetModifiedFlag(true);
@@ -184,7 +187,7 @@ bool CPolyTool::OnSurfaceCommand(int index) {
         for (XPolyline* mesh : SelectedMeshes(*doc)) {
             if (view) view->InvalidateEntity(mesh);
             std::vector<std::unique_ptr<XPolyline>> pieces;
-            if (!mesh->CutMeshAlong(*p, pieces)) continue;
+            if (!CutMeshAlong(*mesh, *p, pieces)) continue;
             for (auto& piece : pieces)
                 file(std::move(piece), mesh->m_pLayer);
             mesh->UpdateExtents();
@@ -202,7 +205,7 @@ bool CPolyTool::OnSurfaceCommand(int index) {
         break;
     case kCmdDeleteLink:
         if (view) view->InvalidateEntity(p);
-        if (!p->DeleteMeshFacesAt(pick, tolerance, view ? &view->Transform() : nullptr)) break;
+        if (!DeleteMeshFacesAt(*p, pick, tolerance, view ? &view->Transform() : nullptr)) break;
         doc->SetModifiedFlag(true);
         if (!p->HasFaces()) {
             if (view) view->Deselect(nullptr, true);
@@ -215,7 +218,8 @@ bool CPolyTool::OnSurfaceCommand(int index) {
         break;
     case kCmdFlipLink:
         if (view) view->InvalidateEntity(p);
-        if (p->FlipMeshEdge(pick, tolerance, view ? &view->Transform() : nullptr)) doc->SetModifiedFlag(true);
+        if (FlipMeshEdge(*p, pick, tolerance, view ? &view->Transform() : nullptr))
+            doc->SetModifiedFlag(true);
         repaint(p);
         break;
     case kCmdMeshArea:
@@ -224,7 +228,7 @@ bool CPolyTool::OnSurfaceCommand(int index) {
         break;
     case kCmdMeshPolyline:
         if (!p->IsClosed()) break;
-        if (std::unique_ptr<XPolyline> surface = p->MeshInside(false)) {
+        if (std::unique_ptr<XPolyline> surface = MeshInside(*p, false)) {
             file(std::move(surface), p->m_pLayer);
             doc->SetModifiedFlag(true);
             if (view) view->UpdateWindow();
@@ -262,7 +266,7 @@ bool CPolyTool::OnSurfaceCommand(int index) {
         if (!p->HasFaces()) break;
         if (view) view->InvalidateEntity(p);
         std::vector<std::unique_ptr<XPolyline>> pieces;
-        if (!p->SplitMeshComponents(pieces)) break;
+        if (!SplitMeshComponents(*p, pieces)) break;
         for (auto& piece : pieces)
             file(std::move(piece), p->m_pLayer);
         p->UpdateExtents();
@@ -278,7 +282,7 @@ bool CPolyTool::OnSurfaceCommand(int index) {
                 view->InvalidateEntity(b);
             }
             // The second is emptied into the first: it leaves the drawing.
-            if (a->MergeMesh(*b)) {
+            if (MergeMesh(*a, *b)) {
                 a->UpdateExtents();
                 doc->RemoveEntity(b);
                 if (m_pEntity == b) m_pEntity = a;
@@ -299,7 +303,7 @@ bool CPolyTool::OnSurfaceCommand(int index) {
         }
         for (XPolyline* other : others) {
             if (view) view->InvalidateEntity(other);
-            if (!p->MergeMesh(*other)) continue;
+            if (!MergeMesh(*p, *other)) continue;
             doc->RemoveEntity(other);
             doc->SetModifiedFlag(true);
         }
@@ -323,7 +327,7 @@ bool CPolyTool::OnSurfaceCommand(int index) {
         XPolyline *a = nullptr, *b = nullptr;
         if (!FirstTwoPolylines(*doc, a, b)) break;
         std::vector<std::unique_ptr<XPolyline>> lines;
-        if (a->IntersectMeshes(*b, lines) <= 0) break;
+        if (IntersectMeshes(*a, *b, lines) <= 0) break;
         for (auto& line : lines)
             file(std::move(line), a->m_pLayer);
         doc->SetModifiedFlag(true);

@@ -1,10 +1,10 @@
 #include "fieldbook/ui/CViseeConnaissances.h"
 
-#include "gis/cadastre/CContour.h"
 #include "document/CKestDoc.h"
 #include "document/ui/CDialogListeAttributs.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/ui/CListeViseeDialog.h"
+#include "gis/cadastre/CContour.h"
 #include "platform/gui/Controls.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"

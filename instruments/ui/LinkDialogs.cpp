@@ -4,11 +4,11 @@
 #include "document/XAppServices.h"
 #include "fielddata/ui/LinkSideDialogs.h"
 #include "geodesy/GeodesyServices.h"
-#include "instruments/COMMSection.h"
 #include "instruments/CGPSParam.h"
+#include "instruments/COMMSection.h"
 #include "instruments/CRS232.h"
-#include "instruments/GPSSection.h"
 #include "instruments/CommandTemplate.h"
+#include "instruments/GPSSection.h"
 #include "instruments/LinkKinds.h"
 #include "instruments/RS232Section.h"
 #include "instruments/ui/CLookupStringArrayDialog.h"
@@ -24,16 +24,16 @@
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 #include "ui/DialogScaling.h"
-#include "ui/controls/CPictureEx.h"
 #include "ui/XMessageBox.h"
+#include "ui/controls/CPictureEx.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 
 #include <algorithm>
-#include <cerrno>
 #include <array>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -701,7 +701,8 @@ bool CAjouterPiloteDialog::ValidateData() {
     std::filesystem::create_directories(target, ec);
     std::string reason;
     if (!CopyDriverFile(catalogue / catalogueName, target / name, reason)) {
-        XMessageBox(kMbIconInformation, "Impossible de copier le pilote %s: %s", name.c_str(), reason.c_str());
+        XMessageBox(kMbIconInformation, "Impossible de copier le pilote %s: %s", name.c_str(),
+                    reason.c_str());
         return false;
     }
     m_newFileName = name;

@@ -143,6 +143,10 @@ private:
     std::unique_ptr<DgElement> Decode(const Raw& r);
     // Our own application element of a raster attachment.
     std::unique_ptr<DgElement> DecodeRaster(const Raw& r);
+    // An ellipse or an arc.
+    std::unique_ptr<DgElement> DecodeArc(const Raw& r);
+    // A dimension of ours.
+    std::unique_ptr<DgElement> DecodeDimension(const Raw& r);
     void Header(DgGraphicsElement& e, const Raw& r, std::size_t dataEnd);
 
     [[noreturn]] void Fail(std::size_t at, const std::string& what) const { throw DgnError(at, what); }
@@ -371,6 +375,92 @@ std::unique_ptr<DgElement> Reader::DecodeRaster(const Raw& r) {
     return a;
 }
 
+std::unique_ptr<DgElement> Reader::DecodeArc(const Raw& r) {
+    const bool arc = r.type == 16;
+    const std::size_t bytes = arc ? (m_3d ? 100 : 80) : (m_3d ? 92 : 72);
+    Need(r, bytes, arc ? "arc" : "ellipse");
+    std::unique_ptr<DgArcBase> a;
+    if (arc) {
+        if (m_3d)
+            a = std::make_unique<DgArc3d>();
+        else
+            a = std::make_unique<DgArc2d>();
+    } else {
+        if (m_3d)
+            a = std::make_unique<DgEllipse3d>();
+        else
+            a = std::make_unique<DgEllipse2d>();
+    }
+    a->m_writeOpens = 1;
+    std::size_t at = 36;
+    if (arc) {
+        const double start = GetInt32(At(r, 36)) / 360000.0;
+        const auto rawSweep = static_cast<std::uint32_t>(GetInt32(At(r, 40)));
+        double sweep = (rawSweep & 0x7fffffffu) / 360000.0;
+        if (rawSweep & 0x80000000u) sweep = -sweep;
+        if (sweep == 0) sweep = 360.0;
+        a->SetAngles(start * kRadians, sweep * kRadians);
+        at = 44;
+    }
+    const double primary = GetVaxDouble(At(r, at)) / m_uor, secondary = GetVaxDouble(At(r, at + 8)) / m_uor;
+    if (!std::isfinite(primary) || !std::isfinite(secondary)) Fail(r.offset + at, "axes invalides");
+    a->SetAxes(primary, secondary);
+    a->SetRotation(RotationAt(r, at + 16));
+    const Point3d origin = RealPointAt(r, at + (m_3d ? 32 : 20));
+    if (!origin.allFinite()) Fail(r.offset + at, "centre invalide");
+    a->SetOrigin(origin);
+    Header(*a, r, bytes);
+    return a;
+}
+
+std::unique_ptr<DgElement> Reader::DecodeDimension(const Raw& r) {
+    const std::size_t pnt = m_3d ? 12 : 8;
+    const std::size_t points = 64 + (m_3d ? 16 : 4);
+    Need(r, points + 2, "cote");
+    std::unique_ptr<DgDimension> d;
+    if (m_3d)
+        d = std::make_unique<DgDimension3d>();
+    else
+        d = std::make_unique<DgDimension2d>();
+    d->m_writeOpens = 1;
+    d->SetToolType(*At(r, 40));
+    d->SetPlacementAlignment(*At(r, 41));
+    d->SetFlags(static_cast<std::uint32_t>(GetInt32(At(r, 42))));
+    d->SetArrowHead(*At(r, 46));
+    d->SetAccuracy(*At(r, 47), *At(r, 48));
+    d->SetAngleMeasure(*At(r, 49) != 0);
+    const double height = TextMult(r, 50), width = TextMult(r, 54);
+    d->SetTextSize(height >= 0 ? height : 0, width >= 0 ? width : 0);
+    d->SetFont(GetWord(At(r, 58)));
+    d->SetStyleNumber(static_cast<std::uint32_t>(GetInt32(At(r, 60))));
+    d->SetRotation(RotationAt(r, 64));
+    const std::size_t count = GetWord(At(r, points));
+    std::size_t at = points + 2;
+    auto readText = [&](std::string& out) {
+        if (r.bytes - at < 2) Fail(r.offset + at, "texte de cote coupé");
+        const std::size_t n = GetWord(At(r, at));
+        if (n > 255 || r.bytes - at - 2 < n + n % 2) Fail(r.offset + at, "texte de cote coupé");
+        out = text::FromCp1252(std::string(reinterpret_cast<const char*>(At(r, at + 2)), n));
+        at += 2 + n + n % 2;
+    };
+    std::vector<DgDimension::Point> list;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (r.bytes - at < pnt + 10) Fail(r.offset + at, "point de cote coupé");
+        DgDimension::Point p;
+        p.position = PointAt(r, at);
+        p.offsetY = GetInt32(At(r, at + pnt)) / m_uor;
+        p.offsetX = GetInt32(At(r, at + pnt + 4)) / m_uor;
+        p.flags = GetWord(At(r, at + pnt + 8));
+        at += pnt + 10;
+        readText(p.primaryText);
+        readText(p.secondaryText);
+        list.push_back(std::move(p));
+    }
+    d->SetPoints(std::move(list));
+    Header(*d, r, at);
+    return d;
+}
+
 std::unique_ptr<DgElement> Reader::Decode(const Raw& r) {
     const std::size_t pnt = m_3d ? 12 : 8;
     std::unique_ptr<DgElement> made;
@@ -422,45 +512,9 @@ std::unique_ptr<DgElement> Reader::Decode(const Raw& r) {
         break;
     }
     case 15:
-    case 16: {
-        const bool arc = r.type == 16;
-        const std::size_t bytes = arc ? (m_3d ? 100 : 80) : (m_3d ? 92 : 72);
-        Need(r, bytes, arc ? "arc" : "ellipse");
-        std::unique_ptr<DgArcBase> a;
-        if (arc) {
-            if (m_3d)
-                a = std::make_unique<DgArc3d>();
-            else
-                a = std::make_unique<DgArc2d>();
-        } else {
-            if (m_3d)
-                a = std::make_unique<DgEllipse3d>();
-            else
-                a = std::make_unique<DgEllipse2d>();
-        }
-        open(*a);
-        std::size_t at = 36;
-        if (arc) {
-            const double start = GetInt32(At(r, 36)) / 360000.0;
-            const auto rawSweep = static_cast<std::uint32_t>(GetInt32(At(r, 40)));
-            double sweep = (rawSweep & 0x7fffffffu) / 360000.0;
-            if (rawSweep & 0x80000000u) sweep = -sweep;
-            if (sweep == 0) sweep = 360.0;
-            a->SetAngles(start * kRadians, sweep * kRadians);
-            at = 44;
-        }
-        const double primary = GetVaxDouble(At(r, at)) / m_uor,
-                     secondary = GetVaxDouble(At(r, at + 8)) / m_uor;
-        if (!std::isfinite(primary) || !std::isfinite(secondary)) Fail(r.offset + at, "axes invalides");
-        a->SetAxes(primary, secondary);
-        a->SetRotation(RotationAt(r, at + 16));
-        const Point3d origin = RealPointAt(r, at + (m_3d ? 32 : 20));
-        if (!origin.allFinite()) Fail(r.offset + at, "centre invalide");
-        a->SetOrigin(origin);
-        Header(*a, r, bytes);
-        made = std::move(a);
+    case 16:
+        made = DecodeArc(r);
         break;
-    }
     case 17: {
         const std::size_t off = m_3d ? 76 : 60;
         Need(r, off, "texte");
@@ -567,50 +621,7 @@ std::unique_ptr<DgElement> Reader::Decode(const Raw& r) {
             made = std::make_unique<DgOpaqueElement>(std::vector<std::uint8_t>(At(r, 0), At(r, r.bytes)));
             break;
         }
-        const std::size_t points = 64 + (m_3d ? 16 : 4);
-        Need(r, points + 2, "cote");
-        std::unique_ptr<DgDimension> d;
-        if (m_3d)
-            d = std::make_unique<DgDimension3d>();
-        else
-            d = std::make_unique<DgDimension2d>();
-        open(*d);
-        d->SetToolType(*At(r, 40));
-        d->SetPlacementAlignment(*At(r, 41));
-        d->SetFlags(static_cast<std::uint32_t>(GetInt32(At(r, 42))));
-        d->SetArrowHead(*At(r, 46));
-        d->SetAccuracy(*At(r, 47), *At(r, 48));
-        d->SetAngleMeasure(*At(r, 49) != 0);
-        const double height = TextMult(r, 50), width = TextMult(r, 54);
-        d->SetTextSize(height >= 0 ? height : 0, width >= 0 ? width : 0);
-        d->SetFont(GetWord(At(r, 58)));
-        d->SetStyleNumber(static_cast<std::uint32_t>(GetInt32(At(r, 60))));
-        d->SetRotation(RotationAt(r, 64));
-        const std::size_t count = GetWord(At(r, points));
-        std::size_t at = points + 2;
-        auto readText = [&](std::string& out) {
-            if (r.bytes - at < 2) Fail(r.offset + at, "texte de cote coupé");
-            const std::size_t n = GetWord(At(r, at));
-            if (n > 255 || r.bytes - at - 2 < n + n % 2) Fail(r.offset + at, "texte de cote coupé");
-            out = text::FromCp1252(std::string(reinterpret_cast<const char*>(At(r, at + 2)), n));
-            at += 2 + n + n % 2;
-        };
-        std::vector<DgDimension::Point> list;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (r.bytes - at < pnt + 10) Fail(r.offset + at, "point de cote coupé");
-            DgDimension::Point p;
-            p.position = PointAt(r, at);
-            p.offsetY = GetInt32(At(r, at + pnt)) / m_uor;
-            p.offsetX = GetInt32(At(r, at + pnt + 4)) / m_uor;
-            p.flags = GetWord(At(r, at + pnt + 8));
-            at += pnt + 10;
-            readText(p.primaryText);
-            readText(p.secondaryText);
-            list.push_back(std::move(p));
-        }
-        d->SetPoints(std::move(list));
-        Header(*d, r, at);
-        made = std::move(d);
+        made = DecodeDimension(r);
         break;
     }
     case 66:

@@ -34,6 +34,7 @@ class QPainter;
 namespace platform::drawing {
 
 class Database;
+class GsEntityPainter;
 
 // Graphics drawn over the database on every update (markers, the survey
 // state), never cached.
@@ -194,6 +195,8 @@ public:
     struct Cached; // one entity's primitives
 
 private:
+    // One paint of a list of entities, in steps of its own.
+    friend class GsEntityPainter;
     struct ViewEntry {
         GsView view;
         bool border = false;

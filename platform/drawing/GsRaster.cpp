@@ -246,11 +246,22 @@ void RasterGridChains(QImage& image, const QRect& clip, const GridChain* chains,
     // A plan's curves lie all over a picture larger than the core's cache:
     // the pixels under the points of the chain a few places ahead are asked
     // for while one is drawn.
-    constexpr std::size_t kAhead = 3;
+    // Those points lie apart from one chain to the next (each chain's where
+    // the walk turned it), and reading them to ask for the pixels would wait
+    // on each: the points of the chain further ahead are asked for first.
+    constexpr std::size_t kAhead = 3, kPointsAhead = 8;
     uchar* const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     const int lowest = area.bottom(), rightmost = area.right();
     for (std::size_t n = 0; n < count; ++n) {
+        if (n + kPointsAhead < count && chains[n + kPointsAhead].count) {
+            const GridChain& ahead = chains[n + kPointsAhead];
+            const char* const xy = reinterpret_cast<const char*>(ahead.xy);
+            const std::size_t bytes = std::size_t{8} * ahead.count;
+            for (std::size_t at = 0; at < bytes; at += 64)
+                __builtin_prefetch(xy + at);
+            __builtin_prefetch(xy + bytes - 1);
+        }
         if (n + kAhead < count) {
             const GridChain& ahead = chains[n + kAhead];
             for (std::uint32_t i = 0; i < ahead.count; ++i) {

@@ -13,27 +13,24 @@ double LevelSlack(double value, double step) {
     return 1e-9 * std::max({1.0, std::fabs(value / step)});
 }
 
-}  // namespace
+} // namespace
 
 std::vector<double> InterpolationLevels(double za, double zb, double base, double step) {
     std::vector<double> levels;
-    if (!(step > 0.0) || !std::isfinite(za) || !std::isfinite(zb) || za == zb)
-        return levels;
+    if (!(step > 0.0) || !std::isfinite(za) || !std::isfinite(zb) || za == zb) return levels;
     const double high = std::max(za, zb);
     const double low = std::min(za, zb);
     const double qHigh = (high - base) / step;
     const double qLow = (low - base) / step;
     const double kHigh = std::floor(qHigh + LevelSlack(high - base, step));
     const double kLow = std::ceil(qLow - LevelSlack(low - base, step));
-    if (kHigh < kLow)
-        return levels;
+    if (kHigh < kLow) return levels;
     levels.reserve(static_cast<std::size_t>(kHigh - kLow) + 1);
     for (double k = kHigh; k >= kLow; k -= 1.0) {
         double h = k * step + base;
         // The slack may admit a level a rounding away from an end: it is that end.
         h = std::clamp(h, low, high);
-        if (h == 0.0)
-            h = 0.0;  // never "-0.00" on a label
+        if (h == 0.0) h = 0.0; // never "-0.00" on a label
         levels.push_back(h);
     }
     return levels;
@@ -67,8 +64,7 @@ std::vector<XInterpolatedPoint> InterpolateAltitudes(const std::vector<XAltitude
             p.label = text;
             out.push_back(std::move(p));
         }
-        if (options.nombre == 1)
-            break;
+        if (options.nombre == 1) break;
     }
     return out;
 }

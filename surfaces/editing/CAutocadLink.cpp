@@ -14,8 +14,9 @@ namespace {
 std::atomic<bool> g_bReceiving{false};
 
 int CopyHistoryCommand() {
-    return settings::ReadSectionLong(".\\Initialisation\\DAO\\Autocad2000", 0) != 0 ? CAutocadLink::kCopyHistory2000
-                                                                          : CAutocadLink::kCopyHistory;
+    return settings::ReadSectionLong(".\\Initialisation\\DAO\\Autocad2000", 0) != 0
+               ? CAutocadLink::kCopyHistory2000
+               : CAutocadLink::kCopyHistory;
 }
 
 // What follows the first line break (CR LF, or a lone CR or LF).
@@ -85,7 +86,8 @@ void ReadHistoryPoints(std::string_view part, std::vector<XCoord>& points) {
         const std::size_t y = line.find("Y =");
         if (x == std::string_view::npos || y == std::string_view::npos) continue;
         const std::size_t z = line.find("Z =");
-        points.emplace_back(platform::text::ToDouble(line.substr(x + 3)), platform::text::ToDouble(line.substr(y + 3)),
+        points.emplace_back(platform::text::ToDouble(line.substr(x + 3)),
+                            platform::text::ToDouble(line.substr(y + 3)),
                             z == std::string_view::npos ? 0.0 : platform::text::ToDouble(line.substr(z + 3)));
     }
 }

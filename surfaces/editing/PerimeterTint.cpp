@@ -15,20 +15,17 @@ bool IsTintColourValid(int colour) {
 
 std::unique_ptr<XPolyline> BuildTintPolyline(XPolyline& outline, double width) {
     std::unique_ptr<XPolyline> band = outline.OffsetPolyline(width / 2.0);
-    if (band)
-        band->SetWidth(width);
+    if (band) band->SetWidth(width);
     return band;
 }
 
 bool BuildTintSolids(XPolyline& outline, double width, double altitude, std::vector<XTintSolid>& solids) {
     solids.clear();
     std::unique_ptr<XPolyline> parallel = outline.OffsetPolyline(width);
-    if (!parallel)
-        return false;
+    if (!parallel) return false;
     const auto& inner = outline.GetVertexList();
     const auto& outer = parallel->GetVertexList();
-    if (inner.size() < 2)
-        return true;
+    if (inner.size() < 2) return true;
     // Walk both lists together; the closing side pairs the last vertices
     // with the first ones again.
     auto a = inner.begin(), a2 = outer.begin();
@@ -36,8 +33,7 @@ bool BuildTintSolids(XPolyline& outline, double width, double altitude, std::vec
     while (a != inner.end() && a2 != outer.end()) {
         auto b = std::next(a), b2 = std::next(a2);
         if (b == inner.end() || b2 == outer.end()) {
-            if (!closed || b != inner.end() || b2 != outer.end())
-                break;
+            if (!closed || b != inner.end() || b2 != outer.end()) break;
             b = inner.begin();
             b2 = outer.begin();
         }

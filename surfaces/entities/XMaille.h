@@ -62,8 +62,9 @@ public:
     // point, no common part); 1 otherwise, also when the faces do not cross.
     int IntersectFace(const XMaille& other, std::vector<std::unique_ptr<CSegment>>& segments);
     // Adds this face's cut and fill against every face of the surface, in
-    // its face order (defined in surfaces/terrain, library kst_surfaces).
-    // Nothing from a face that makes no plane or stands vertical.
+    // its face order, through the XSurfaceOperations installed (computed in
+    // surfaces/terrain/XMeshCubature.h). Nothing from a face that makes no
+    // plane or stands vertical.
     void ComputeCubature(const XPolyline& surfaceB, double& cut, double& fill, double& terrainCut,
                          double& terrainFill, double& planCut, double& planFill) const;
 

@@ -282,124 +282,53 @@ public:
     int SplitByHeightTrend(std::vector<std::unique_ptr<XPolyline>>& rising,
                            std::vector<std::unique_ptr<XPolyline>>& falling) const;
 
-    // --- terrain model --------------------------------------------------------
-    // Defined in surfaces/terrain (library kst_surfaces), above the
-    // codification: only the surface commands call them.
-    //
-    // Rebuilds the faces from the vertices by a plan Delaunay triangulation,
-    // after dropping each vertex within 0.0001 in plan of an earlier one
-    // (message 54328 with the count). 0 with fewer than three vertices
-    // (nothing changed) and, after "impossible de trianguler", when the points
-    // span no area (no face kept); 1 otherwise.
+    // --- surface models ---------------------------------------------------------
+    // The surface models, their cuts and edits, the area division and the
+    // side annotations are computed above the codification, in surfaces/
+    // (library kst_surfaces), by free functions of the same names that take
+    // the polyline first (surfaces/terrain/XSurfaceMesh.h, XBreaklines.h,
+    // XContours.h, XMeshCubature.h, XSurfaceCuts.h; surfaces/editing/
+    // XMeshEdits.h, XAreaDivision.h, XSideDimensions.h), where each is
+    // described; the program calls those. These members reach the same
+    // functions through the XSurfaceOperations installed at start-up.
     int Triangulate(const TerrainProgress& progress = {});
-    // Appends the face of three vertices of this polyline, all edges visible.
     XMaille* AddMaille(XVertex* p1, XVertex* p2, XVertex* p3);
-    // x min, y min, x max, y max, z max, z min of the faces; untouched without faces.
     void GetMeshExtents(double extents[6]) const;
-    // The boundary of the faces as one ring of vertices, pieces and holes one
-    // after the other.
     static void GetMeshBoundary(const std::vector<XMaille*>& faces, std::vector<XVertex*>& ring);
-    // Two level faces over the rectangle (x min, y min, x max, y max); 0 when
-    // the polyline already has faces.
     int MakeHorizontalPlane(const double extents[4], double z);
-    // The height of the first face holding the plan point.
     bool GetElevationAt(double& z, double x, double y) const;
-    // The corners of a 3D face as one or two faces, sharing matching vertices.
     bool AddSolidFace(const XSolid& face);
-    // Deletes the faces whose centroid lies outside the closed polygon.
     bool ClipMeshByPolygon(const XPolyline& polygon);
-    // Contours at every multiple of the step, cut on edges shorter in plan
-    // than the threshold and chained into polylines on the layer (through the
-    // surface's document, or handed to place when given). 0 when the user
-    // stopped it with Escape, or when the step would give over
-    // kMaxContourLevels levels (refused with message 54336 before any cut).
     int CreateContours(double step, XEntityLayer* layer, int threeDimensional, double threshold,
                        const std::function<void(std::unique_ptr<XPolyline>)>& place = {},
                        const TerrainProgress& progress = {});
+    // The most levels CreateContours cuts in one run.
     static constexpr int kMaxContourLevels = 10000;
-    // Cut and fill of this surface against surfaceB, face by face; each
-    // face's record goes to the report callback when given.
     void ComputeCubature(const XPolyline& surfaceB, double& cut, double& fill, double& terrainCut,
                          double& terrainFill, double& planCut, double& planFill,
                          const std::function<void(const XMailleRecord&)>& report = {},
                          const TerrainProgress& progress = {}) const;
-    // The vertices sorted by x, then y; equal points keep their order.
     void SortVerticesByXY(std::vector<XVertex*>& sorted) const;
-    // Forces a 3D line into the surface: its vertices and its crossings of
-    // the face edges become surface vertices. 0 without faces or for a 2D line.
     int ApplyBreakline(const XPolyline& line);
-    // The runs of vertices with a height (not 0) as new polylines of more
-    // than one vertex, appended; the size of pieces.
     int SplitAtUnknownHeights(std::vector<std::unique_ptr<XPolyline>>& pieces) const;
-    // The line laid over the surface: its points on the surface and its
-    // crossings of the face edges, in order; null when nothing lies on it.
     std::unique_ptr<XPolyline> DrapeOnMesh(const XPolyline& surface, bool heightsFromSurface) const;
-
-    // Edits of a surface (surfaces/editing, library kst_surfaces).
-    //
-    // A new surface of this closed polyline's vertices, without the faces
-    // whose centroid lies outside it; null without vertices or when the
-    // vertices make no surface.
     std::unique_ptr<XPolyline> MeshInside(bool batch);
-    // Deletes every face hit at the point and the vertices no face uses any
-    // more; false without faces.
     bool DeleteMeshFacesAt(const double point[3], double tolerance, const XEntityView* view);
-    // Swaps the diagonal picked at the point when the two faces beside it
-    // make a convex quadrilateral.
     bool FlipMeshEdge(const double point[3], double tolerance, const XEntityView* view);
-    // Takes the other surface's faces and vertices, one vertex per shared
-    // point; the other is emptied (the caller removes it from the document).
     bool MergeMesh(XPolyline& other);
-
-    // Area division (surfaces/editing, library kst_surfaces).
-    //
-    // The two closed pieces of this closed polyline on either side of the
-    // line through the plan point at the bearing, the walk starting at start
-    // in the first piece (startInFirst) or the second; a piece crossed by
-    // nothing stays empty. Null, after message 57462, when start is not one
-    // of the vertices. The pieces are on no layer.
     std::unique_ptr<XPolyline> SplitByLine(const XVertex* start, const double linePoint[2], double bearing,
                                            bool startInFirst, std::unique_ptr<XPolyline>& second) const;
-    // The parcel of the area holding the vertex, cut off by a line of the
-    // bearing, within 0.0005; the rest in remainder. Null when the area is
-    // not below the polyline's or, after message 54332 (missed set), when
-    // no line on the vertex's side meets it.
     std::unique_ptr<XPolyline> DivideByParallelLine(const XVertex* vertex, double area, double bearing,
                                                     std::unique_ptr<XPolyline>& remainder,
                                                     bool* missed = nullptr) const;
-    // The same with a line through the vertex, the parcel holding the side
-    // from the vertex to otherEnd (one of its neighbours).
     std::unique_ptr<XPolyline> DivideByPivotLine(const XVertex* vertex, const XVertex* otherEnd, double area,
                                                  std::unique_ptr<XPolyline>& remainder,
                                                  bool* missed = nullptr) const;
-
-    // The annotations of the sides (surfaces/editing, library kst_surfaces):
-    // coincident vertices removed first; on each side A to B, with
-    // drawArrows, a reference of startBlock at A along the side and one of
-    // endBlock at B facing back, both scaled by the drawing scale over the
-    // reference scale; with writeLengths, the plane length ("%.2lf", and
-    // " R=%.2lf" with the radius of an arc) centred at offset on its left,
-    // turned over (and one style height further out) when it would read
-    // upside down against textAngle. Everything goes through the polyline's
-    // document onto the two layers.
     void DrawDimensions(XEntityLayer* textLayer, XEntityLayer* arrowLayer, XEntityStyle* style,
                         double textHeight, const std::string& endBlock, const std::string& startBlock,
                         double offset, bool writeLengths, bool drawArrows, double textAngle);
-
-    // Cuts of surfaces (surfaces/terrain, library kst_surfaces).
-    //
-    // Moves every connected piece of the faces (faces touching at one
-    // corner hang together) but the last into new surfaces appended to
-    // pieces, on no layer; whether one was made.
     bool SplitMeshComponents(std::vector<std::unique_ptr<XPolyline>>& pieces);
-    // Forces the line in as a breakline and doubles the surface vertices
-    // along it so that the faces on either side part; the pieces that fall
-    // off go to pieces, on no layer. False without faces or when the line
-    // does not lie on the surface.
     bool CutMeshAlong(const XPolyline& line, std::vector<std::unique_ptr<XPolyline>>& pieces);
-    // The lines along which the faces of the two surfaces cross, chained
-    // into polylines appended to lines; the size of lines (0 at once when
-    // either has no face).
     int IntersectMeshes(const XPolyline& other, std::vector<std::unique_ptr<XPolyline>>& lines) const;
 
     // --- archive, dictionary -------------------------------------------------
@@ -490,6 +419,9 @@ protected:
     virtual void VertexLeaving(const XVertex& vertex) {}
 
 private:
+    // The surface operations rebuild the vertex and face lists in place.
+    friend class XSurfaceLists;
+
     void Adopt(XVertex& vertex, bool full) const;
     // An exploded piece: the polyline's style, put on its layer and in its document.
     void PlaceExploded(XEntity* entity, const XVertex& from);

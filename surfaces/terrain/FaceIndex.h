@@ -10,6 +10,7 @@
 
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/terrain/PlanGrid.h"
+#include "surfaces/terrain/XSurfaceMesh.h"
 
 #include <algorithm>
 #include <vector>
@@ -20,7 +21,7 @@ public:
         : m_grid(
               [&] {
                   double e[6] = {0, 0, 0, 0, 0, 0};
-                  surface.GetMeshExtents(e); // also brings every face's box up to date
+                  GetMeshExtents(surface, e); // also brings every face's box up to date
                   return PlanGrid::CellFor(e[2] - e[0], e[3] - e[1], surface.GetFaceList().size());
               }(),
               surface.GetFaceList().size()) {

@@ -2,7 +2,10 @@
 
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
+#include "surfaces/editing/XMeshEdits.h"
 #include "surfaces/entities/XPolyline.h"
+#include "surfaces/terrain/XMeshCubature.h"
+#include "surfaces/terrain/XSurfaceMesh.h"
 
 namespace {
 
@@ -13,7 +16,7 @@ struct Box {
 // The surface's plan box; false when it has no width and no height.
 bool PlanBox(const XPolyline& surface, Box& box) {
     double e[6] = {0, 0, 0, 0, 0, 0};
-    surface.GetMeshExtents(e);
+    GetMeshExtents(surface, e);
     box = {e[0], e[1], e[2], e[3]};
     return surface.HasFaces() && (box.xmax > box.xmin || box.ymax > box.ymin);
 }
@@ -28,7 +31,7 @@ bool HasPlanExtent(const XPolyline& surface) {
 void AddCubature(XCubatureTotals& totals, const XPolyline& a, const XPolyline& b,
                  const XMailleReport& report) {
     XCubatureTotals r;
-    a.ComputeCubature(b, r.cut, r.fill, r.terrainCut, r.terrainFill, r.planCut, r.planFill, report);
+    ComputeCubature(a, b, r.cut, r.fill, r.terrainCut, r.terrainFill, r.planCut, r.planFill, report);
     totals.cut += r.cut, totals.fill += r.fill, totals.terrainCut += r.terrainCut;
     totals.terrainFill += r.terrainFill, totals.planCut += r.planCut, totals.planFill += r.planFill;
 }
@@ -59,7 +62,7 @@ std::unique_ptr<XPolyline> MakeLevelPlane(const XPolyline& surface, double level
     if (!PlanBox(surface, box)) return nullptr;
     auto plane = std::make_unique<XPolyline>();
     const double extents[4] = {box.xmin, box.ymin, box.xmax, box.ymax};
-    plane->MakeHorizontalPlane(extents, level);
+    MakeHorizontalPlane(*plane, extents, level);
     for (const auto& face : plane->GetFaceList())
         face->UpdateExtents();
     return plane;
@@ -79,7 +82,7 @@ std::unique_ptr<XPolyline> MakeStockpileBase(const XPolyline& surface) {
     for (const auto& face : surface.GetFaceList())
         faces.push_back(face.get());
     std::vector<XVertex*> ring;
-    XPolyline::GetMeshBoundary(faces, ring);
+    GetMeshBoundary(faces, ring);
     if (ring.size() < 3) return nullptr;
     XPolyline outline;
     outline.m_pDoc = surface.m_pDoc;
@@ -88,7 +91,7 @@ std::unique_ptr<XPolyline> MakeStockpileBase(const XPolyline& surface) {
     outline.SetClosed(true);
     outline.RemoveDuplicateVertices();
     outline.UpdateExtents();
-    return outline.MeshInside(true);
+    return MeshInside(outline, true);
 }
 
 XCubatureTotals ComputeCubatureOfStockpiles(const std::vector<XPolyline*>& surfaces,

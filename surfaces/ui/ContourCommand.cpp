@@ -6,6 +6,7 @@
 #include "settings/SurfaceSections.h"
 #include "settings/Texts.h"
 #include "surfaces/entities/XPolyline.h"
+#include "surfaces/terrain/XContours.h"
 #include "surfaces/ui/CCourbesDialog.h"
 #include "ui/services/XStatusBarProgress.h"
 
@@ -23,8 +24,8 @@ int GenerateCourbes(XPolyline& surface, QWidget* parent, const std::vector<std::
     if (dialog.DoModal() != platform::kIdOk) return -1;
     WriteKeyMaillage(meshLayer, choice.layer, breaklines, choice.poly3d, choice.threshold);
     XStatusBarProgress progress(QString::fromStdString(GetString(54331)));
-    return surface.CreateContours(choice.step, findLayer(choice.layer), choice.poly3d, choice.threshold,
-                                  place, [&](int percent) { progress.SetPercent(percent); });
+    return CreateContours(surface, choice.step, findLayer(choice.layer), choice.poly3d, choice.threshold,
+                          place, [&](int percent) { progress.SetPercent(percent); });
 }
 
 namespace {

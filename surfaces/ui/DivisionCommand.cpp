@@ -8,6 +8,7 @@
 #include "entities/XEntityView.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
+#include "surfaces/editing/XAreaDivision.h"
 #include "surfaces/entities/XPolyline.h"
 
 #include <cmath>
@@ -82,8 +83,8 @@ void DividePolyligne(CKestDoc& doc, const XEntityView* view, XPolyline& polyline
     bool missed = false;
     std::unique_ptr<XPolyline> parcel =
         choice.direction == XDivisionChoice::kPivot
-            ? polyline.DivideByPivotLine(v, w, area, rest, &missed)
-            : polyline.DivideByParallelLine(v, area, sideBearing, rest, &missed);
+            ? DivideByPivotLine(polyline, v, w, area, rest, &missed)
+            : DivideByParallelLine(polyline, v, area, sideBearing, rest, &missed);
     if (!parcel) {
         // A missed search has said so already.
         if (!missed) XShowMessage(kMbIconInformation, GetString(53359));

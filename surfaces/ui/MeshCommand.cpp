@@ -9,6 +9,9 @@
 #include "settings/XMessageHook.h"
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/terrain/PlanGrid.h"
+#include "surfaces/terrain/XBreaklines.h"
+#include "surfaces/terrain/XContours.h"
+#include "surfaces/terrain/XSurfaceMesh.h"
 #include "surfaces/ui/CMaillageDialog.h"
 #include "ui/services/XStatusBarProgress.h"
 
@@ -78,13 +81,13 @@ void ApplyBreaklines(CKestDoc& doc, XPolyline& surface, const std::string& choic
         if (!entity || entity == &surface) continue;
         if (entity->m_nKind == kPolylineKind) {
             if (auto* line = dynamic_cast<XPolyline*>(entity); line && OnBreaklineLayer(*line, choice, layer))
-                surface.ApplyBreakline(*line);
+                ApplyBreakline(surface, *line);
         } else if (entity->m_nKind == kCodedObjectKind) {
             if (std::vector<XEntity*>* generated = entity->GetChildList())
                 for (XEntity* child : *generated)
                     if (auto* line = dynamic_cast<XPolyline*>(child);
                         line && child->m_nKind == kPolylineKind && OnBreaklineLayer(*line, choice, layer))
-                        surface.ApplyBreakline(*line);
+                        ApplyBreakline(surface, *line);
         }
     }
 }
@@ -140,15 +143,15 @@ XPolyline* GenerateMaillage(CKestDoc& doc, std::vector<CVisee*> observations, bo
         return nullptr;
     }
     // No face is a failure (Triangulate has said why): no empty surface is kept.
-    if (surface->Triangulate() == 0 || !surface->HasFaces()) {
+    if (Triangulate(*surface) == 0 || !surface->HasFaces()) {
         doc.UpdateAllViews(nullptr, kHintDrawing);
         return nullptr;
     }
     if (choice.breaklines != "AUCUN") ApplyBreaklines(doc, *surface, choice.breaklines);
     if (choice.makeContours) {
         XStatusBarProgress progress(QString::fromStdString(GetString(54331)));
-        surface->CreateContours(choice.step, contourLayer, choice.poly3d, choice.threshold, {},
-                                [&](int percent) { progress.SetPercent(percent); });
+        CreateContours(*surface, choice.step, contourLayer, choice.poly3d, choice.threshold, {},
+                       [&](int percent) { progress.SetPercent(percent); });
     }
     XPolyline* result = nullptr;
     if (choice.makeSurface) {
@@ -174,7 +177,7 @@ XPolyline* GenerateMaillageInside(CKestDoc& doc, const XPolyline& zone, QWidget*
     }
     XPolyline* surface = GenerateMaillage(doc, std::move(inside), false, parent);
     if (surface) {
-        surface->ClipMeshByPolygon(zone);
+        ClipMeshByPolygon(*surface, zone);
         surface->UpdateExtents();
         doc.UpdateAllViews(nullptr, kHintDrawing);
     }

@@ -9,6 +9,7 @@
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 #include "surfaces/editing/DimensionSides.h"
+#include "surfaces/editing/XSideDimensions.h"
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/ui/CPolyligneCoteeDialog.h"
 
@@ -72,8 +73,8 @@ bool DrawPolyligneCotee(CKestDoc& doc, const std::vector<std::string>& texts, co
     double height = scale * c.taille / 1000;
     if (!(height > 0)) height = style ? style->GetScaledHeight() : 0;
     for (std::unique_ptr<XPolyline>& side : sides.Sides())
-        side->DrawDimensions(textLayer, arrowLayer, style, height, c.flecheGauche, c.flecheDroite,
-                             scale * c.deport / 1000, c.distance, c.arrows, doc.m_header.m_dAngleDessin);
+        DrawDimensions(*side, textLayer, arrowLayer, style, height, c.flecheGauche, c.flecheDroite,
+                       scale * c.deport / 1000, c.distance, c.arrows, doc.m_header.m_dAngleDessin);
     return true;
 }
 

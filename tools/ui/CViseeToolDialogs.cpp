@@ -1,5 +1,5 @@
-#include "tools/ui/CPolyToolHooks.h"
 #include "tools/ui/CViseeToolDialogs.h"
+#include "tools/ui/CPolyToolHooks.h"
 
 #include "tools/CCircleTool.h"
 #include "tools/CCmdTool.h"
@@ -18,8 +18,8 @@
 #include "document/ui/CDialogCreerPointConnu.h"
 #include "entities/XRef.h"
 #include "fieldbook/CVisee.h"
+#include "fieldbook/ui/CHpDialog.h"
 #include "fieldbook/ui/CViseeConnaissances.h"
-#include "fieldbook/ui/ObservationDialogs.h"
 #include "instruments/CDistoNotify.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/EditControl.h"

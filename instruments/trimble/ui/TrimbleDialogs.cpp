@@ -8,13 +8,13 @@
 #include "instruments/trimble/ui/CDialogPlageDeRecherche.h"
 #include "instruments/trimble/ui/CGPSTrimbleBaseDialog.h"
 #include "instruments/trimble/ui/CGPSTrimbleEnregistrerPosDialog.h"
-#include "instruments/trimble/ui/CJoystickTrimbleDialog.h"
 #include "instruments/trimble/ui/CGPSTrimbleFileSystemDialog.h"
 #include "instruments/trimble/ui/CGPSTrimbleRTKDialog.h"
+#include "instruments/trimble/ui/CJoystickTrimbleDialog.h"
 #include "instruments/trimble/ui/CNivelleTrimbleDialog.h"
 #include "instruments/trimble/ui/CSearchTrimbleDialog.h"
 #include "instruments/trimble/ui/CTrimbleVisionDialog.h"
-#include "instruments/ui/InstrumentFieldDialogs.h"
+#include "instruments/ui/CDialogSetAz.h"
 #include "platform/gui/Commands.h"
 #include "platform/text/Text.h"
 #include "settings/FieldTabletSections.h"
@@ -480,13 +480,15 @@ void InstallTrimbleDialogs() {
         const CRecepThreadInfo* link = sensor.GetRecepInfo();
         int result = platform::kIdCancel;
         if (link && trimble::IsJoystick5600(link->CMDassembly)) {
-            CJoystickTrimble5600Dialog dialog(&sensor, sensor.getSensorInterface(), QApplication::activeWindow());
+            CJoystickTrimble5600Dialog dialog(&sensor, sensor.getSensorInterface(),
+                                              QApplication::activeWindow());
             result = dialog.Run();
         } else {
             CJoystickTrimbleDialog dialog(&sensor, sensor.getSensorInterface(), QApplication::activeWindow());
             result = dialog.Run();
         }
-        if (result == CJoystickTrimbleBase::kIdSearch && TrimbleDialogs().search) TrimbleDialogs().search(sensor);
+        if (result == CJoystickTrimbleBase::kIdSearch && TrimbleDialogs().search)
+            TrimbleDialogs().search(sensor);
     };
     dialogs.dataLogging = [](CTrimbleSensor& sensor) {
         CGPSTrimbleEnregistrerPosDialog dialog(sensor.getSensorInterface(), QApplication::activeWindow());

@@ -1,7 +1,7 @@
 // The surface model as a whole: triangulating a polyline's own vertices,
 // appending faces, extents, boundary, the level plane, the height at a point,
 // 3D faces read from a drawing and clipping to a polygon.
-#include "surfaces/entities/XPolyline.h"
+#include "surfaces/terrain/XSurfaceMesh.h"
 
 #include "entities/XSolid.h"
 #include "geodesy/XMath.h"
@@ -11,6 +11,7 @@
 #include "surfaces/terrain/Delaunay.h"
 #include "surfaces/terrain/PlanGrid.h"
 #include "surfaces/terrain/TerrainSupport.h"
+#include "surfaces/terrain/XSurfaceLists.h"
 
 #include <cmath>
 #include <memory>
@@ -29,33 +30,35 @@ bool IsFinite(const XVertex& v) {
 
 } // namespace
 
-int XPolyline::Triangulate(const TerrainProgress& progress) {
-    if (m_vertices.size() < 3) return 0;
+int Triangulate(XPolyline& surface, const TerrainProgress& progress) {
+    auto& vertexList = XSurfaceLists::Vertices(surface);
+    auto& faceList = XSurfaceLists::Faces(surface);
+    if (vertexList.size() < 3) return 0;
     if (progress) progress(0);
-    m_flags = 192;
-    m_faces.clear();
+    surface.m_flags = 192;
+    faceList.clear();
 
     // A vertex goes when an earlier vertex that stays lies within the
     // tolerance in x and in y: that is what removing, for each vertex in turn,
     // every later one near it leaves.
     std::vector<std::array<double, 2>> kept;
     std::vector<XVertex*> corners;
-    kept.reserve(m_vertices.size());
-    corners.reserve(m_vertices.size());
-    PlanGrid grid(0.01, m_vertices.size());
+    kept.reserve(vertexList.size());
+    corners.reserve(vertexList.size());
+    PlanGrid grid(0.01, vertexList.size());
     int removed = 0;
     std::size_t done = 0;
     constexpr int kAhead = 8;
-    auto ahead = m_vertices.begin();
-    for (int i = 0; i < kAhead && ahead != m_vertices.end(); ++i)
+    auto ahead = vertexList.begin();
+    for (int i = 0; i < kAhead && ahead != vertexList.end(); ++i)
         ++ahead;
-    for (auto it = m_vertices.begin(); it != m_vertices.end(); ++done) {
+    for (auto it = vertexList.begin(); it != vertexList.end(); ++done) {
         XVertex& v = **it;
-        if (ahead != m_vertices.end()) {
+        if (ahead != vertexList.end()) {
             grid.Prefetch((*ahead)->m_x, (*ahead)->m_y);
             ++ahead;
         }
-        if (progress && done % kProgressStep == 0) progress(static_cast<int>(done * 50 / m_vertices.size()));
+        if (progress && done % kProgressStep == 0) progress(static_cast<int>(done * 50 / vertexList.size()));
         if (!IsFinite(v)) {
             ++it; // a point without position takes no part in the surface
             continue;
@@ -66,7 +69,7 @@ int XPolyline::Triangulate(const TerrainProgress& progress) {
                 duplicate = true;
         });
         if (duplicate) {
-            it = m_vertices.erase(it);
+            it = vertexList.erase(it);
             ++removed;
             continue;
         }
@@ -83,7 +86,7 @@ int XPolyline::Triangulate(const TerrainProgress& progress) {
     if (progress) progress(75);
     if (triangles.empty()) {
         XShowMessage(kMbIconInformation, "impossible de trianguler");
-        UpdateExtents();
+        surface.UpdateExtents();
         if (progress) progress(100);
         return 0;
     }
@@ -97,28 +100,30 @@ int XPolyline::Triangulate(const TerrainProgress& progress) {
                 __builtin_prefetch(&corners[k]);
         auto face = std::make_unique<XMaille>(corners[t[0]], corners[t[1]], corners[t[2]]);
         face->m_edgeFlags |= 7;
-        face->m_pDoc = m_pDoc;
-        face->m_pLayer = m_pLayer;
-        m_faces.push_back(std::move(face));
+        face->m_pDoc = surface.m_pDoc;
+        face->m_pLayer = surface.m_pLayer;
+        faceList.push_back(std::move(face));
     }
-    UpdateExtents();
+    surface.UpdateExtents();
     if (progress) progress(100);
     return 1;
 }
 
-XMaille* XPolyline::AddMaille(XVertex* p1, XVertex* p2, XVertex* p3) {
+XMaille* AddMaille(XPolyline& surface, XVertex* p1, XVertex* p2, XVertex* p3) {
+    auto& faceList = XSurfaceLists::Faces(surface);
     auto face = std::make_unique<XMaille>(p1, p2, p3);
     face->m_edgeFlags |= 7;
-    face->m_pDoc = m_pDoc;
-    face->m_pLayer = m_pLayer;
+    face->m_pDoc = surface.m_pDoc;
+    face->m_pLayer = surface.m_pLayer;
     face->UpdateExtents();
-    m_faces.push_back(std::move(face));
-    return m_faces.back().get();
+    faceList.push_back(std::move(face));
+    return faceList.back().get();
 }
 
-void XPolyline::GetMeshExtents(double extents[6]) const {
+void GetMeshExtents(const XPolyline& surface, double extents[6]) {
+    const auto& faceList = surface.GetFaceList();
     bool first = true;
-    for (const auto& face : m_faces) {
+    for (const auto& face : faceList) {
         face->UpdateExtents();
         const XEntityExtents& e = face->GetExtents();
         if (first) {
@@ -133,7 +138,7 @@ void XPolyline::GetMeshExtents(double extents[6]) const {
     }
 }
 
-void XPolyline::GetMeshBoundary(const std::vector<XMaille*>& faces, std::vector<XVertex*>& ring) {
+void GetMeshBoundary(const std::vector<XMaille*>& faces, std::vector<XVertex*>& ring) {
     // An edge is on the boundary when fewer than two faces of the set hold
     // both its ends: count the faces per unordered pair once.
     auto key = [](const XVertex* a, const XVertex* b) {
@@ -209,8 +214,9 @@ void XPolyline::GetMeshBoundary(const std::vector<XMaille*>& faces, std::vector<
     }
 }
 
-int XPolyline::MakeHorizontalPlane(const double extents[4], double z) {
-    if (!m_faces.empty()) return 0;
+int MakeHorizontalPlane(XPolyline& surface, const double extents[4], double z) {
+    const auto& faceList = surface.GetFaceList();
+    if (!faceList.empty()) return 0;
     const double corners[4][2] = {{extents[0], extents[1]},
                                   {extents[0], extents[3]},
                                   {extents[2], extents[3]},
@@ -220,16 +226,17 @@ int XPolyline::MakeHorizontalPlane(const double extents[4], double z) {
         auto vertex = std::make_unique<XVertex>(corners[i][0], corners[i][1], z);
         vertex->m_flags = 192;
         v[i] = vertex.get();
-        AddVertex(std::move(vertex));
+        surface.AddVertex(std::move(vertex));
     }
-    AddFace(std::make_unique<XMaille>(v[0], v[1], v[2]))->m_edgeFlags |= 7;
-    AddFace(std::make_unique<XMaille>(v[0], v[2], v[3]))->m_edgeFlags |= 7;
-    m_flags |= 32;
+    surface.AddFace(std::make_unique<XMaille>(v[0], v[1], v[2]))->m_edgeFlags |= 7;
+    surface.AddFace(std::make_unique<XMaille>(v[0], v[2], v[3]))->m_edgeFlags |= 7;
+    surface.m_flags |= 32;
     return 1;
 }
 
-bool XPolyline::GetElevationAt(double& z, double x, double y) const {
-    for (const auto& face : m_faces) {
+bool GetElevationAt(const XPolyline& surface, double& z, double x, double y) {
+    const auto& faceList = surface.GetFaceList();
+    for (const auto& face : faceList) {
         if (!face->HasCorners() || face->LocatePoint(x, y) == 0) continue;
         double a, b, c, d;
         if (!PlaneFrom3Points(terrain::At(face->m_p[0]), terrain::At(face->m_p[1]), terrain::At(face->m_p[2]),
@@ -242,17 +249,19 @@ bool XPolyline::GetElevationAt(double& z, double x, double y) const {
     return false;
 }
 
-bool XPolyline::AddSolidFace(const XSolid& face) {
-    const std::size_t before = m_faces.size();
-    AddFace(face.m_corners);
-    for (auto it = std::next(m_faces.begin(), static_cast<long>(before)); it != m_faces.end(); ++it)
+bool AddSolidFace(XPolyline& surface, const XSolid& face) {
+    const auto& faceList = surface.GetFaceList();
+    const std::size_t before = faceList.size();
+    surface.AddFace(face.m_corners);
+    for (auto it = std::next(faceList.begin(), static_cast<long>(before)); it != faceList.end(); ++it)
         (*it)->UpdateExtents();
     return true;
 }
 
-bool XPolyline::ClipMeshByPolygon(const XPolyline& polygon) {
-    if (m_faces.empty() || polygon.HasFaces()) return false;
-    m_faces.remove_if([&](const std::unique_ptr<XMaille>& f) {
+bool ClipMeshByPolygon(XPolyline& surface, const XPolyline& polygon) {
+    auto& faceList = XSurfaceLists::Faces(surface);
+    if (faceList.empty() || polygon.HasFaces()) return false;
+    faceList.remove_if([&](const std::unique_ptr<XMaille>& f) {
         if (!f->HasCorners()) return false;
         const double centroid[3] = {(f->m_p[0]->m_x + f->m_p[1]->m_x + f->m_p[2]->m_x) / 3,
                                     (f->m_p[0]->m_y + f->m_p[1]->m_y + f->m_p[2]->m_y) / 3, 0};
@@ -261,9 +270,10 @@ bool XPolyline::ClipMeshByPolygon(const XPolyline& polygon) {
     return false;
 }
 
-void XPolyline::SortVerticesByXY(std::vector<XVertex*>& sorted) const {
+void SortVerticesByXY(const XPolyline& polyline, std::vector<XVertex*>& sorted) {
+    const auto& vertexList = polyline.GetVertexList();
     sorted.clear();
-    for (const auto& v : m_vertices)
+    for (const auto& v : vertexList)
         sorted.push_back(v.get());
     std::stable_sort(sorted.begin(), sorted.end(), [](const XVertex* a, const XVertex* b) {
         return a->m_x < b->m_x || (a->m_x == b->m_x && a->m_y < b->m_y);

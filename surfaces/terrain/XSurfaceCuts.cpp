@@ -6,10 +6,12 @@
 // The faces of a vertex come from an adjacency built once, and the crossing
 // segments are chained through a grid of their ends, so that large surfaces
 // are handled in time close to their size.
-#include "surfaces/entities/XPolyline.h"
+#include "surfaces/terrain/XSurfaceCuts.h"
 
 #include "surfaces/terrain/FaceIndex.h"
 #include "surfaces/terrain/PlanGrid.h"
+#include "surfaces/terrain/XBreaklines.h"
+#include "surfaces/terrain/XSurfaceLists.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,19 +34,21 @@ bool Holds(const XMaille& face, const XVertex* v) {
 
 } // namespace
 
-bool XPolyline::SplitMeshComponents(std::vector<std::unique_ptr<XPolyline>>& pieces) {
-    if (m_faces.empty() || m_vertices.size() < 3) return false;
+bool SplitMeshComponents(XPolyline& surface, std::vector<std::unique_ptr<XPolyline>>& pieces) {
+    auto& vertexList = XSurfaceLists::Vertices(surface);
+    auto& faceList = XSurfaceLists::Faces(surface);
+    if (faceList.empty() || vertexList.size() < 3) return false;
     std::unordered_map<const XVertex*, std::uint32_t> number;
-    number.reserve(m_vertices.size());
+    number.reserve(vertexList.size());
     std::vector<XVertex*> vertices;
-    vertices.reserve(m_vertices.size());
-    for (const auto& v : m_vertices) {
+    vertices.reserve(vertexList.size());
+    for (const auto& v : vertexList) {
         number.emplace(v.get(), static_cast<std::uint32_t>(vertices.size()));
         vertices.push_back(v.get());
     }
     std::vector<XMaille*> faces;
-    faces.reserve(m_faces.size());
-    for (const auto& f : m_faces)
+    faces.reserve(faceList.size());
+    for (const auto& f : faceList)
         faces.push_back(f.get());
     // The faces of each vertex, in list order.
     std::vector<std::vector<std::uint32_t>> facesOf(vertices.size());
@@ -86,54 +90,57 @@ bool XPolyline::SplitMeshComponents(std::vector<std::unique_ptr<XPolyline>>& pie
     if (pieceVertices.size() < 2) return false;
     const auto kept = static_cast<std::uint32_t>(pieceVertices.size() - 1);
     for (std::uint32_t id = 0; id < kept; ++id) {
-        auto surface = std::make_unique<XPolyline>();
-        surface->m_pDoc = m_pDoc;
+        auto part = std::make_unique<XPolyline>();
+        part->m_pDoc = surface.m_pDoc;
         std::unordered_map<const XVertex*, XVertex*> copyOf;
         copyOf.reserve(pieceVertices[id].size());
         for (std::uint32_t k : pieceVertices[id]) {
             std::unique_ptr<XVertex> copy(static_cast<XVertex*>(vertices[k]->Clone()));
-            copy->m_pDoc = m_pDoc;
+            copy->m_pDoc = surface.m_pDoc;
             copyOf.emplace(vertices[k], copy.get());
-            surface->AddVertex(std::move(copy));
+            part->AddVertex(std::move(copy));
         }
         for (std::uint32_t k : pieceFaces[id]) {
             std::unique_ptr<XMaille> face(static_cast<XMaille*>(faces[k]->Clone()));
             for (XVertex*& corner : face->m_p)
                 if (corner) corner = copyOf.at(corner);
-            surface->AddFace(std::move(face));
+            part->AddFace(std::move(face));
         }
-        surface->UpdateExtents();
-        pieces.push_back(std::move(surface));
+        part->UpdateExtents();
+        pieces.push_back(std::move(part));
     }
     // The pieces moved out leave the surface with their vertices and faces.
-    m_faces.remove_if([&](const std::unique_ptr<XMaille>& f) {
+    faceList.remove_if([&](const std::unique_ptr<XMaille>& f) {
         const XVertex* corner = f->m_p[0];
         auto it = corner ? number.find(corner) : number.end();
         return it != number.end() && vertexPiece[it->second] != kNone && vertexPiece[it->second] < kept;
     });
-    for (auto it = m_vertices.begin(); it != m_vertices.end();) {
+    for (auto it = vertexList.begin(); it != vertexList.end();) {
         const std::uint32_t piece = vertexPiece[number.at(it->get())];
         if (piece != kNone && piece < kept) {
-            VertexLeaving(**it);
-            it = m_vertices.erase(it);
+            XSurfaceLists::VertexLeaving(surface, **it);
+            it = vertexList.erase(it);
         } else {
             ++it;
         }
     }
-    UpdateExtents();
+    surface.UpdateExtents();
     return true;
 }
 
-bool XPolyline::CutMeshAlong(const XPolyline& line, std::vector<std::unique_ptr<XPolyline>>& pieces) {
-    if (m_faces.empty()) return false;
-    std::unique_ptr<XPolyline> draped = line.DrapeOnMesh(*this, true);
+bool CutMeshAlong(XPolyline& surface, const XPolyline& line,
+                  std::vector<std::unique_ptr<XPolyline>>& pieces) {
+    const auto& vertexList = surface.GetVertexList();
+    const auto& faceList = surface.GetFaceList();
+    if (faceList.empty()) return false;
+    std::unique_ptr<XPolyline> draped = DrapeOnMesh(line, surface, true);
     if (!draped) return false;
-    if (ApplyBreakline(*draped) == 0) return true;
+    if (ApplyBreakline(surface, *draped) == 0) return true;
     // The chain: the surface vertex under each vertex of the draped line.
-    PlanGrid grid(0.01, m_vertices.size());
+    PlanGrid grid(0.01, vertexList.size());
     std::vector<XVertex*> surfaceVertices;
-    surfaceVertices.reserve(m_vertices.size());
-    for (const auto& v : m_vertices) {
+    surfaceVertices.reserve(vertexList.size());
+    for (const auto& v : vertexList) {
         grid.Insert(static_cast<std::uint32_t>(surfaceVertices.size()), v->m_x, v->m_y);
         surfaceVertices.push_back(v.get());
     }
@@ -154,14 +161,14 @@ bool XPolyline::CutMeshAlong(const XPolyline& line, std::vector<std::unique_ptr<
     // The faces that ever held each vertex, in list order; filtered by what
     // they hold now when used.
     std::unordered_map<const XVertex*, std::vector<XMaille*>> facesOf;
-    for (const auto& f : m_faces)
+    for (const auto& f : faceList)
         for (const XVertex* corner : f->m_p)
             if (corner) facesOf[corner].push_back(f.get());
     auto doubled = [&](const XVertex& v) {
         std::unique_ptr<XVertex> copy(static_cast<XVertex*>(v.Clone()));
-        copy->m_pDoc = m_pDoc;
+        copy->m_pDoc = surface.m_pDoc;
         XVertex* made = copy.get();
-        AddVertex(std::move(copy));
+        surface.AddVertex(std::move(copy));
         return made;
     };
     auto repoint = [&](XMaille& face, XVertex* from, XVertex* to) {
@@ -226,19 +233,21 @@ bool XPolyline::CutMeshAlong(const XPolyline& line, std::vector<std::unique_ptr<
             }
         }
     }
-    for (const auto& f : m_faces)
+    for (const auto& f : faceList)
         f->UpdateExtents();
-    UpdateExtents();
-    SplitMeshComponents(pieces);
+    surface.UpdateExtents();
+    SplitMeshComponents(surface, pieces);
     return true;
 }
 
-int XPolyline::IntersectMeshes(const XPolyline& other, std::vector<std::unique_ptr<XPolyline>>& lines) const {
-    if (m_faces.empty() || other.m_faces.empty()) return 0;
+int IntersectMeshes(const XPolyline& surface, const XPolyline& other,
+                    std::vector<std::unique_ptr<XPolyline>>& lines) {
+    const auto& faceList = surface.GetFaceList();
+    if (faceList.empty() || other.GetFaceList().empty()) return 0;
     const FaceIndex index(other);
     std::vector<std::unique_ptr<CSegment>> segments;
     std::vector<std::uint32_t> near;
-    for (const auto& face : m_faces) {
+    for (const auto& face : faceList) {
         face->UpdateExtents();
         const XEntityExtents& e = face->GetExtents();
         index.Near(e.xmin, e.ymin, e.xmax, e.ymax, near);
@@ -285,7 +294,7 @@ int XPolyline::IntersectMeshes(const XPolyline& other, std::vector<std::unique_p
             ++next;
         if (next == n) break;
         auto polyline = std::make_unique<XPolyline>();
-        polyline->m_pDoc = m_pDoc;
+        polyline->m_pDoc = surface.m_pDoc;
         used[next] = true;
         const CSegment& s = *segments[next];
         polyline->AddVertex(std::make_unique<XVertex>(s.m_start[0], s.m_start[1], s.m_start[2]));

@@ -1,5 +1,7 @@
 // The length texts and arrow blocks along the sides of a polyline, and the
 // collection of the sides a perimeter dimensions once each.
+#include "surfaces/editing/XSideDimensions.h"
+
 #include "entities/XEntityDocument.h"
 #include "entities/XEntityLayer.h"
 #include "entities/XEntityStyle.h"
@@ -77,14 +79,16 @@ void PlaceLength(XEntityDocument* doc, XEntityLayer* layer, XEntityStyle* style,
 
 } // namespace
 
-void XPolyline::DrawDimensions(XEntityLayer* textLayer, XEntityLayer* arrowLayer, XEntityStyle* style,
-                               double textHeight, const std::string& endBlock, const std::string& startBlock,
-                               double offset, bool writeLengths, bool drawArrows, double textAngle) {
-    RemoveCoincidentVertices();
-    XEntityDocument* doc = m_pDoc;
+void DrawDimensions(XPolyline& polyline, XEntityLayer* textLayer, XEntityLayer* arrowLayer,
+                    XEntityStyle* style, double textHeight, const std::string& endBlock,
+                    const std::string& startBlock, double offset, bool writeLengths, bool drawArrows,
+                    double textAngle) {
+    const auto& vertexList = polyline.GetVertexList();
+    polyline.RemoveCoincidentVertices();
+    XEntityDocument* doc = polyline.m_pDoc;
     const double scale = ScaleFactor(doc);
     const double styleHeight = style ? style->GetScaledHeight() : 0;
-    ForEachSegment(m_vertices, IsClosed(), [&](const XVertex& a, const XVertex& b) {
+    ForEachSegment(vertexList, polyline.IsClosed(), [&](const XVertex& a, const XVertex& b) {
         const double bearing = Bearing(a, b);
         if (drawArrows) {
             PlaceArrow(doc, arrowLayer, startBlock, a, bearing, scale);

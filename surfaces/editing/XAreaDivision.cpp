@@ -7,7 +7,8 @@
 // (parallel search), and, on a convex corner, as the line turns away from
 // the picked side (pivot search), so any area within the bracket is met. A
 // search that cannot meet the area creates nothing.
-#include "surfaces/entities/XPolyline.h"
+
+#include "surfaces/editing/XAreaDivision.h"
 
 #include "geodesy/XMath.h"
 #include "settings/Texts.h"
@@ -55,14 +56,15 @@ void Finish(XPolyline& piece) {
 
 } // namespace
 
-std::unique_ptr<XPolyline> XPolyline::SplitByLine(const XVertex* start, const double linePoint[2],
-                                                  double bearing, bool startInFirst,
-                                                  std::unique_ptr<XPolyline>& second) const {
+std::unique_ptr<XPolyline> SplitByLine(const XPolyline& polyline, const XVertex* start,
+                                       const double linePoint[2], double bearing, bool startInFirst,
+                                       std::unique_ptr<XPolyline>& second) {
+    const auto& vertexList = polyline.GetVertexList();
     second.reset();
     std::vector<const XVertex*> v;
-    v.reserve(m_vertices.size());
-    std::size_t s = m_vertices.size();
-    for (const auto& vertex : m_vertices) {
+    v.reserve(vertexList.size());
+    std::size_t s = vertexList.size();
+    for (const auto& vertex : vertexList) {
         if (vertex.get() == start) s = v.size();
         v.push_back(vertex.get());
     }
@@ -73,7 +75,7 @@ std::unique_ptr<XPolyline> XPolyline::SplitByLine(const XVertex* start, const do
     auto first = std::make_unique<XPolyline>();
     auto other = std::make_unique<XPolyline>();
     for (XPolyline* piece : {first.get(), other.get()}) {
-        CopyProperties(*piece);
+        polyline.CopyProperties(*piece);
         piece->m_pLayer = nullptr;
     }
     const std::size_t n = v.size();
@@ -227,19 +229,20 @@ bool CanDivide(const XPolyline& outline, const XVertex* vertex, double area, dou
 
 } // namespace
 
-std::unique_ptr<XPolyline> XPolyline::DivideByParallelLine(const XVertex* vertex, double area, double bearing,
-                                                           std::unique_ptr<XPolyline>& remainder,
-                                                           bool* missed) const {
+std::unique_ptr<XPolyline> DivideByParallelLine(const XPolyline& polyline, const XVertex* vertex, double area,
+                                                double bearing, std::unique_ptr<XPolyline>& remainder,
+                                                bool* missed) {
+    const auto& vertexList = polyline.GetVertexList();
     remainder.reset();
     if (missed) *missed = false;
-    const double whole = ComputeSurface();
-    if (!CanDivide(*this, vertex, area, whole)) return nullptr;
+    const double whole = polyline.ComputeSurface();
+    if (!CanDivide(polyline, vertex, area, whole)) return nullptr;
     // Offsets along the line's left normal.
     const double nx = -std::sin(bearing), ny = std::cos(bearing);
     auto offset = [&](double x, double y) { return x * nx + y * ny; };
     double lowest = offset(vertex->m_x, vertex->m_y), highest = lowest;
     double gx = 0, gy = 0;
-    for (const auto& v : m_vertices) {
+    for (const auto& v : vertexList) {
         const double t = offset(v->m_x, v->m_y);
         lowest = std::min(lowest, t), highest = std::max(highest, t);
         if (v->IsArc()) {
@@ -248,28 +251,28 @@ std::unique_ptr<XPolyline> XPolyline::DivideByParallelLine(const XVertex* vertex
         }
         gx += v->m_x, gy += v->m_y;
     }
-    gx /= static_cast<double>(m_vertices.size());
-    gy /= static_cast<double>(m_vertices.size());
+    gx /= static_cast<double>(vertexList.size());
+    gy /= static_cast<double>(vertexList.size());
     const double tv = offset(vertex->m_x, vertex->m_y);
     // The line moves from the vertex towards the vertices' mean point.
     const double towards = offset(gx, gy) - tv;
     const bool up = std::fabs(towards) > 1e-9 ? towards > 0 : highest - tv >= tv - lowest;
     auto trial = [&](double t, std::unique_ptr<XPolyline>& second) {
         const double point[2] = {vertex->m_x + (t - tv) * nx, vertex->m_y + (t - tv) * ny};
-        return SplitByLine(vertex, point, bearing, true, second);
+        return SplitByLine(polyline, vertex, point, bearing, true, second);
     };
     return BisectArea(tv, up ? highest : lowest, area, whole, trial, remainder, missed);
 }
 
-std::unique_ptr<XPolyline> XPolyline::DivideByPivotLine(const XVertex* vertex, const XVertex* otherEnd,
-                                                        double area, std::unique_ptr<XPolyline>& remainder,
-                                                        bool* missed) const {
+std::unique_ptr<XPolyline> DivideByPivotLine(const XPolyline& polyline, const XVertex* vertex,
+                                             const XVertex* otherEnd, double area,
+                                             std::unique_ptr<XPolyline>& remainder, bool* missed) {
     remainder.reset();
     if (missed) *missed = false;
-    const double whole = ComputeSurface();
-    if (!CanDivide(*this, vertex, area, whole)) return nullptr;
-    const XVertex* previous = GetPreviousVertex(vertex);
-    const XVertex* following = GetFollowingVertex(vertex, true);
+    const double whole = polyline.ComputeSurface();
+    if (!CanDivide(polyline, vertex, area, whole)) return nullptr;
+    const XVertex* previous = polyline.GetPreviousVertex(vertex);
+    const XVertex* following = polyline.GetFollowingVertex(vertex, true);
     if (!previous || !following) return nullptr;
     const bool startInFirst = otherEnd == following;
     double aNext = std::atan2(following->m_y - vertex->m_y, following->m_x - vertex->m_x);
@@ -281,7 +284,7 @@ std::unique_ptr<XPolyline> XPolyline::DivideByPivotLine(const XVertex* vertex, c
     // side to the incoming one on a counter-clockwise outline, the other way
     // on a clockwise one.
     double lo = XMath::CadrerRadian(aNext), hi = XMath::CadrerRadian(aPrev);
-    const bool ccw = IsCounterClockwise();
+    const bool ccw = polyline.IsCounterClockwise();
     if (!ccw) std::swap(lo, hi);
     while (lo > hi)
         hi += 2 * M_PI;
@@ -289,7 +292,7 @@ std::unique_ptr<XPolyline> XPolyline::DivideByPivotLine(const XVertex* vertex, c
     const bool sideAtLo = startInFirst == ccw;
     auto trial = [&](double angle, std::unique_ptr<XPolyline>& second) {
         const double point[2] = {vertex->m_x, vertex->m_y};
-        return SplitByLine(vertex, point, angle, startInFirst, second);
+        return SplitByLine(polyline, vertex, point, angle, startInFirst, second);
     };
     return sideAtLo ? BisectArea(lo, hi, area, whole, trial, remainder, missed)
                     : BisectArea(hi, lo, area, whole, trial, remainder, missed);

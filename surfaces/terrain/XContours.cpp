@@ -1,7 +1,8 @@
 // Contour lines of a surface model: each face edge cut at the multiples of
 // the step, the cut points of one level inside one face joined into
 // segments, the segments chained into polylines.
-#include "surfaces/entities/XPolyline.h"
+
+#include "surfaces/terrain/XContours.h"
 
 #include "entities/XEntityDocument.h"
 #include "geodesy/XMath.h"
@@ -11,6 +12,7 @@
 #include "settings/XMessageHook.h"
 #include "surfaces/terrain/PlanGrid.h"
 #include "surfaces/terrain/TerrainSupport.h"
+#include "surfaces/terrain/XSurfaceMesh.h"
 
 #include <cmath>
 #include <deque>
@@ -30,7 +32,7 @@ bool Near(const XCoord& a, const XCoord& b) {
 // How many levels the step gives between the surface's lowest and highest points.
 double LevelCount(const XPolyline& surface, double step) {
     double extents[6] = {0, 0, 0, 0, 0, 0};
-    surface.GetMeshExtents(extents);
+    GetMeshExtents(surface, extents);
     const double zmax = extents[4], zmin = extents[5];
     if (!(step >= 0.00001) || !std::isfinite(zmax) || !std::isfinite(zmin)) return 0;
     return std::floor(zmax / step) - std::ceil(zmin / step) + 1;
@@ -38,14 +40,15 @@ double LevelCount(const XPolyline& surface, double step) {
 
 } // namespace
 
-int XPolyline::CreateContours(double step, XEntityLayer* layer, int threeDimensional, double threshold,
-                              const std::function<void(std::unique_ptr<XPolyline>)>& place,
-                              const TerrainProgress& progress) {
-    if (m_faces.empty()) return 1;
+int CreateContours(XPolyline& surface, double step, XEntityLayer* layer, int threeDimensional,
+                   double threshold, const std::function<void(std::unique_ptr<XPolyline>)>& place,
+                   const TerrainProgress& progress) {
+    const auto& faceList = surface.GetFaceList();
+    if (faceList.empty()) return 1;
     // Every level an edge spans is cut, so a step far too small for the
     // surface is refused before anything is made.
-    const double levels = LevelCount(*this, step);
-    if (levels > kMaxContourLevels) {
+    const double levels = LevelCount(surface, step);
+    if (levels > XPolyline::kMaxContourLevels) {
         XShowMessage(kMbIconError, platform::text::Format(GetFormatString(54336).c_str(), step, levels));
         return 0;
     }
@@ -53,9 +56,9 @@ int XPolyline::CreateContours(double step, XEntityLayer* layer, int threeDimensi
 
     std::vector<ContourSegment> segments;
     std::vector<XCoord> points;
-    const std::size_t faceCount = m_faces.size();
+    const std::size_t faceCount = faceList.size();
     std::size_t index = 0;
-    for (const auto& face : m_faces) {
+    for (const auto& face : faceList) {
         if (++index % terrain::kPollEvery == 0) {
             if (progress) progress(static_cast<int>(index * 50 / faceCount));
             if (CheckUserAbort()) return 0;
@@ -81,7 +84,7 @@ int XPolyline::CreateContours(double step, XEntityLayer* layer, int threeDimensi
         grid.Insert(i, segments[i].end.x, segments[i].end.y);
     }
     std::vector<bool> used(segments.size(), false);
-    XEntityDocument* document = m_faces.back()->m_pDoc;
+    XEntityDocument* document = faceList.back()->m_pDoc;
     std::size_t next = 0, chains = 0, joined = 0;
     while (true) {
         while (next < segments.size() && used[next])

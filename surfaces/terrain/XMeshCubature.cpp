@@ -1,7 +1,8 @@
 // Cut and fill between two surfaces, face against face: the common plan
 // polygon of two faces is split where their planes cross and each part is
 // measured as prisms between the two planes.
-#include "surfaces/entities/XPolyline.h"
+
+#include "surfaces/terrain/XMeshCubature.h"
 
 #include "geodesy/XMath.h"
 #include "settings/UserAbort.h"
@@ -173,23 +174,24 @@ void AddFaceCubature(const XMaille& f, const FaceIndex* index, const XPolyline& 
 
 } // namespace
 
-void XMaille::ComputeCubature(const XPolyline& surfaceB, double& cut, double& fill, double& terrainCut,
-                              double& terrainFill, double& planCut, double& planFill) const {
+void ComputeCubature(const XMaille& face, const XPolyline& surfaceB, double& cut, double& fill,
+                     double& terrainCut, double& terrainFill, double& planCut, double& planFill) {
     double sums[6] = {cut, fill, terrainCut, terrainFill, planCut, planFill};
-    AddFaceCubature(*this, nullptr, surfaceB, sums);
+    AddFaceCubature(face, nullptr, surfaceB, sums);
     cut = sums[0], fill = sums[1], terrainCut = sums[2], terrainFill = sums[3], planCut = sums[4],
     planFill = sums[5];
 }
 
-void XPolyline::ComputeCubature(const XPolyline& surfaceB, double& cut, double& fill, double& terrainCut,
-                                double& terrainFill, double& planCut, double& planFill,
-                                const std::function<void(const XMailleRecord&)>& report,
-                                const TerrainProgress& progress) const {
+void ComputeCubature(const XPolyline& surfaceA, const XPolyline& surfaceB, double& cut, double& fill,
+                     double& terrainCut, double& terrainFill, double& planCut, double& planFill,
+                     const std::function<void(const XMailleRecord&)>& report,
+                     const TerrainProgress& progress) {
+    const auto& faceList = surfaceA.GetFaceList();
     double sums[6] = {0, 0, 0, 0, 0, 0};
     const FaceIndex index(surfaceB);
-    const std::size_t count = m_faces.size();
+    const std::size_t count = faceList.size();
     std::size_t done = 0;
-    for (const auto& face : m_faces) {
+    for (const auto& face : faceList) {
         if (progress && ++done % terrain::kPollEvery == 0) progress(static_cast<int>(done * 100 / count));
         double before[6];
         std::copy(sums, sums + 6, before);

@@ -1,6 +1,7 @@
 // Breaklines and draping: a polyline laid over a surface model, and a 3D
 // line forced into it so that the surface follows the line's own heights.
-#include "surfaces/entities/XPolyline.h"
+
+#include "surfaces/terrain/XBreaklines.h"
 
 #include "geodesy/XMath.h"
 #include "surfaces/terrain/FaceIndex.h"
@@ -132,19 +133,20 @@ std::unique_ptr<XPolyline> Drape(const XPolyline& line, const FaceIndex& index, 
 
 } // namespace
 
-int XPolyline::SplitAtUnknownHeights(std::vector<std::unique_ptr<XPolyline>>& pieces) const {
+int SplitAtUnknownHeights(const XPolyline& line, std::vector<std::unique_ptr<XPolyline>>& pieces) {
+    const auto& vertexList = line.GetVertexList();
     // The runs of vertices with a height, each copied with the polyline's properties.
-    auto it = m_vertices.begin();
-    while (it != m_vertices.end()) {
-        while (it != m_vertices.end() && (*it)->m_z == 0)
+    auto it = vertexList.begin();
+    while (it != vertexList.end()) {
+        while (it != vertexList.end() && (*it)->m_z == 0)
             ++it;
-        if (it == m_vertices.end()) break;
-        auto piece = std::unique_ptr<XPolyline>(static_cast<XPolyline*>(Clone()));
+        if (it == vertexList.end()) break;
+        auto piece = std::unique_ptr<XPolyline>(static_cast<XPolyline*>(line.Clone()));
         if (!piece) break; // fewer than two vertices: no run to keep
         piece->DeleteFaces();
         piece->DeleteVertices();
         piece->SetClosed(false);
-        for (; it != m_vertices.end() && (*it)->m_z != 0; ++it)
+        for (; it != vertexList.end() && (*it)->m_z != 0; ++it)
             piece->AddVertex(CopyVertex(**it));
         if (piece->GetVertexList().size() > 1) {
             piece->LastVertex()->m_bulge = 0;
@@ -155,26 +157,29 @@ int XPolyline::SplitAtUnknownHeights(std::vector<std::unique_ptr<XPolyline>>& pi
     return static_cast<int>(pieces.size());
 }
 
-std::unique_ptr<XPolyline> XPolyline::DrapeOnMesh(const XPolyline& surface, bool heightsFromSurface) const {
-    if (!surface.HasFaces() || m_vertices.size() < 2) return nullptr;
+std::unique_ptr<XPolyline> DrapeOnMesh(const XPolyline& line, const XPolyline& surface,
+                                       bool heightsFromSurface) {
+    const auto& vertexList = line.GetVertexList();
+    if (!surface.HasFaces() || vertexList.size() < 2) return nullptr;
     const FaceIndex index(surface);
-    return Drape(*this, index, heightsFromSurface);
+    return Drape(line, index, heightsFromSurface);
 }
 
-int XPolyline::ApplyBreakline(const XPolyline& line) {
-    if (m_faces.empty() || !line.Is3DPolyline()) return 0;
+int ApplyBreakline(XPolyline& surface, const XPolyline& line) {
+    const auto& faceList = surface.GetFaceList();
+    if (faceList.empty() || !line.Is3DPolyline()) return 0;
     std::vector<std::unique_ptr<XPolyline>> pieces;
-    line.SplitAtUnknownHeights(pieces);
-    FaceIndex index(*this);
+    SplitAtUnknownHeights(line, pieces);
+    FaceIndex index(surface);
     auto newVertex = [&](const XVertex& v) {
         auto n = CopyVertex(v);
         n->m_flags = 192;
         n->m_bulge = 0;
         XVertex* made = n.get();
-        AddVertex(std::move(n));
+        surface.AddVertex(std::move(n));
         return made;
     };
-    auto append = [&](XVertex* a, XVertex* b, XVertex* c) { index.Add(AddMaille(a, b, c)); };
+    auto append = [&](XVertex* a, XVertex* b, XVertex* c) { index.Add(AddMaille(surface, a, b, c)); };
     for (auto& piece : pieces) {
         bool truncated = false;
         auto chords = piece->CloneWithArcsAsSegments(0.05, &truncated);
