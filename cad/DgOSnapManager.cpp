@@ -30,18 +30,10 @@ void DgOSnapManager::BuildIndex() {
             const auto* g = dynamic_cast<const DgGraphicsElement*>(m_pDb->Lookup(id.GetNumber()));
             Extents3d box;
             if (!g || !g->GetRange(box) || !box.IsValid()) continue;
-            items.push_back(
-                {id.GetNumber(),
-                 {box.MinPoint().x(), box.MinPoint().y(), box.MaxPoint().x(), box.MaxPoint().y()}});
+            items.push_back(IndexItem(id.GetNumber(), box));
         }
     }
     m_index.Build(std::move(items));
-}
-
-bool DgOSnapManager::ShownSnap(Point3d& point) const {
-    if (m_nKind < 1 || m_nKind > 99) return false;
-    point = m_snapPoint;
-    return true;
 }
 
 bool DgOSnapManager::Offer(int kind, const Point3d& world) {
@@ -56,29 +48,16 @@ bool DgOSnapManager::Offer(int kind, const Point3d& world) {
 }
 
 void DgOSnapManager::invalidateAround(const Point3d& point) const {
-    if (m_nKind == kNone || !m_pView || !m_invalidate) return;
-    int x = 0, y = 0;
-    ToDevicePixel(*m_pView, point, x, y);
-    m_invalidate(x - 10, y - 10, x + 10, y + 10);
+    InvalidateSquare(point, 10);
 }
 
 bool DgOSnapManager::findSnapPoint(GsView& view, Point3d& point, const Point3d* previous, bool flag) {
-    m_bRedraw = false;
-    m_buffer.clear();
-    m_pView = &view;
-    m_pPickPoint = &point;
-    m_pPrevPoint = previous;
+    BeginSearch(view, point, previous);
     const Point3d oldPoint = m_snapPoint;
     const int oldKind = m_nKind;
 
     const auto invalidate = [this](const Point3d& at) { invalidateAround(at); };
-    Point3d target;
-    int kind = 0;
-    if (AskLocalTool(point, flag, target, kind)) {
-        m_nKind = kind;
-        m_dBest = 1.0;
-        m_snapPoint = target;
-        point = m_snapPoint;
+    if (TakeLocalTarget(point, flag)) {
         // The first snap after construction has no old marker to clear, and
         // the redraw requests may fail: the snap stands all the same.
         if (!SamePoint(oldPoint, Point3d(0, 0, 0))) {
@@ -90,44 +69,19 @@ bool DgOSnapManager::findSnapPoint(GsView& view, Point3d& point, const Point3d* 
         return true;
     }
 
-    if (m_nKind == kNone || !Offer(m_nKind, m_snapPoint)) {
-        m_dBest = std::numeric_limits<double>::max();
-        m_snapPoint = Point3d(kNoPoint, kNoPoint, kNoPoint);
-        m_nKind = kSearching;
-    }
+    HoldOrRestart();
 
     int x = 0, y = 0;
     ToDevicePixel(view, point, x, y);
     const int x0 = x - 15, y0 = y - 5, x1 = x + 15, y1 = y + 25;
     if (m_pDb) {
         if (!m_index.IsBuilt() || m_nIndexedCount != m_pDb->ElementCount()) BuildIndex();
-        double box[4] = {0, 0, 0, 0};
-        WorldBoxOfDeviceRect(view, x0, y0, x1, y1, box);
-        std::vector<std::uint64_t> found;
-        m_index.Query(box[0], box[1], box[2], box[3], [&](std::uint64_t key) { found.push_back(key); });
-        for (std::uint64_t number : found) {
-            PathNode node;
-            node.path = {number};
-            selected(node);
-        }
+        ExamineIndex(m_index, x0, y0, x1, y1);
     }
-    for (std::size_t i = 0; i < m_centres.size(); ++i) {
-        const Point3d d = ToDevice(view, m_centres[i].centre);
-        if (d.x() < x0 || d.x() > x1 || d.y() < y0 || d.y() > y1) continue;
-        PathNode node;
-        node.drawable = this;
-        node.marker = static_cast<std::int64_t>(i) + 1;
-        selected(node);
-    }
+    ExamineCentres(1,
+                   [&](const Point3d& d) { return !(d.x() < x0 || d.x() > x1 || d.y() < y0 || d.y() > y1); });
 
-    if (m_nKind >= 1 && m_nKind <= 99) {
-        point = m_snapPoint;
-    } else {
-        if (oldKind >= 1 && oldKind <= 99) invalidateAround(oldPoint);
-        m_nKind = kNone;
-    }
-
-    return SnapMoved(m_snapPoint, oldPoint, invalidate) || m_bRedraw;
+    return EndSearch(m_nKind >= 1 && m_nKind <= 99, point, oldPoint, oldKind);
 }
 
 int DgOSnapManager::selected(const PathNode& node) {
@@ -155,13 +109,7 @@ void DgOSnapManager::Collect(const DgElement& element, const PathNode& node) {
         } catch (const DrawingError&) {
             continue;
         }
-        for (const Point3d& p : m_buffer) {
-            Offer(kind, p);
-            if (kind == kCentre) {
-                RememberCentre(m_centres, CentreEntry{node.path, node.marker, p});
-                m_bRedraw = true;
-            }
-        }
+        OfferBuffer(kind, node);
     }
     m_buffer.clear();
 }

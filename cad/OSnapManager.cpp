@@ -27,12 +27,6 @@ using platform::drawing::OsnapKind;
 using platform::drawing::Point3d;
 using namespace kst::snap;
 
-bool OdBaseSnapManager::ShownSnap(Point3d& point) const {
-    if (m_nKind < 1 || m_nKind > 99) return false;
-    point = m_snapPoint;
-    return true;
-}
-
 bool OdBaseSnapManager::Offer(int kind, const Point3d& world) {
     const double d = ScreenDistance(*m_pView, *m_pPickPoint, world);
     bool replaced = false;
@@ -125,9 +119,7 @@ void OSnapManager::BuildIndex() {
                 Extents3d box;
                 if (!e->IsVisible() || !LayerShown(*m_pDb, *e) || !e->GetGeomExtents(box) || !box.IsValid())
                     continue;
-                items.push_back(
-                    {id.GetHandle(),
-                     {box.MinPoint().x(), box.MinPoint().y(), box.MaxPoint().x(), box.MaxPoint().y()}});
+                items.push_back(IndexItem(id.GetHandle(), box));
             } catch (const DrawingError&) {
             }
         }
@@ -137,11 +129,7 @@ void OSnapManager::BuildIndex() {
 }
 
 void OSnapManager::invalidateAround(const Point3d& point) const {
-    if (m_nKind == kNone || !m_pView || !m_invalidate) return;
-    int x = 0, y = 0;
-    ToDevicePixel(*m_pView, point, x, y);
-    const int m = m_nMarkerSize;
-    m_invalidate(x - 2 * m, y - 2 * m, x + 2 * m, y + 2 * m);
+    InvalidateSquare(point, 2 * m_nMarkerSize);
 }
 
 bool OSnapManager::FindSnapPoint(GsView& view, Point3d& point, const Point3d* previous, bool) {
@@ -149,33 +137,18 @@ bool OSnapManager::FindSnapPoint(GsView& view, Point3d& point, const Point3d* pr
 }
 
 bool OSnapManager::findSnapPoint(GsView& view, Point3d& point, const Point3d* previous) {
-    m_bRedraw = false;
-    m_buffer.clear();
-    m_pView = &view;
-    m_pPickPoint = &point;
-    m_pPrevPoint = previous;
+    BeginSearch(view, point, previous);
     const Point3d oldPoint = m_snapPoint;
     const int oldKind = m_nKind;
 
     // The program's own targets first.
     const auto invalidate = [this](const Point3d& at) { invalidateAround(at); };
-    Point3d target;
-    int kind = 0;
-    if (AskLocalTool(point, false, target, kind)) {
-        m_nKind = kind;
-        m_dBest = 1.0;
-        m_snapPoint = target;
-        point = m_snapPoint;
+    if (TakeLocalTarget(point, false)) {
         SnapMoved(m_snapPoint, oldPoint, invalidate);
         return true;
     }
 
-    // The previous snap holds while the cursor is no farther from it.
-    if (m_nKind == kNone || !Offer(m_nKind, m_snapPoint)) {
-        m_dBest = std::numeric_limits<double>::max();
-        m_snapPoint = Point3d(kNoPoint, kNoPoint, kNoPoint);
-        m_nKind = kSearching;
-    }
+    HoldOrRestart();
 
     int x = 0, y = 0;
     ToDevicePixel(view, point, x, y);
@@ -185,24 +158,10 @@ bool OSnapManager::findSnapPoint(GsView& view, Point3d& point, const Point3d* pr
     // The entities whose box meets the aperture square, then the crosses.
     if (m_pDb) {
         if (!m_index.IsBuilt()) BuildIndex();
-        double box[4] = {0, 0, 0, 0};
-        WorldBoxOfDeviceRect(view, x - a, y - a, x + a, y + a, box);
-        std::vector<std::uint64_t> found;
-        m_index.Query(box[0], box[1], box[2], box[3], [&](std::uint64_t key) { found.push_back(key); });
-        for (std::uint64_t handle : found) {
-            PathNode node;
-            node.path = {handle};
-            selected(node);
-        }
+        ExamineIndex(m_index, x - a, y - a, x + a, y + a);
     }
-    for (std::size_t i = 0; i < m_centres.size(); ++i) {
-        const Point3d d = ToDevice(view, m_centres[i].centre);
-        if (std::abs(d.x() - x) > a || std::abs(d.y() - y) > a) continue;
-        PathNode node;
-        node.drawable = this;
-        node.marker = static_cast<std::int64_t>(i);
-        selected(node);
-    }
+    ExamineCentres(0,
+                   [&](const Point3d& d) { return !(std::abs(d.x() - x) > a || std::abs(d.y() - y) > a); });
 
     bool accepted = false;
     if (m_nKind >= 1 && m_nKind <= 99) {
@@ -210,14 +169,7 @@ bool OSnapManager::findSnapPoint(GsView& view, Point3d& point, const Point3d* pr
         const std::uint16_t word = m_activeSnapWord ? m_activeSnapWord() : 0xFFFF;
         accepted = bit != 0 && (word & bit) != 0;
     }
-    if (accepted) {
-        point = m_snapPoint;
-    } else {
-        if (oldKind >= 1 && oldKind <= 99) invalidateAround(oldPoint);
-        m_nKind = kNone;
-    }
-
-    return SnapMoved(m_snapPoint, oldPoint, invalidate) || m_bRedraw;
+    return EndSearch(accepted, point, oldPoint, oldKind);
 }
 
 int OSnapManager::selected(const PathNode& node) {
@@ -260,13 +212,7 @@ void OSnapManager::Collect(const DbEntity& entity, const PathNode& node) {
         } catch (const DrawingError&) {
             continue;
         }
-        for (const Point3d& p : m_buffer) {
-            Offer(kind, p);
-            if (kind == kCentre) {
-                RememberCentre(m_centres, CentreEntry{node.path, node.marker, p});
-                m_bRedraw = true;
-            }
-        }
+        OfferBuffer(kind, node);
     }
     m_buffer.clear();
 }

@@ -10,9 +10,8 @@
 // farther than before.
 #pragma once
 
-#include "cad/SnapMarkers.h"
+#include "cad/XSnapSearch.h"
 #include "platform/drawing/ObjectReactor.h"
-#include "platform/drawing/SnapManager.h"
 #include "platform/drawing/SpatialIndex.h"
 
 #include <cstdint>
@@ -25,57 +24,22 @@ class Database;
 class DbEntity;
 } // namespace platform::drawing
 
-class OdBaseSnapManager : public platform::drawing::SnapManager {
+class OdBaseSnapManager : public XSnapSearch {
 public:
-    using Point3d = platform::drawing::Point3d;
-    using GsView = platform::drawing::GsView;
-
-    // What one drawable found by the search is: an entity of the drawing
-    // (its path from the entity outwards) or one of the manager's crosses.
-    struct PathNode {
-        const platform::drawing::GsDrawable* drawable = nullptr;
-        std::vector<std::uint64_t> path;
-        std::int64_t marker = 0;
-    };
-
     virtual std::uint32_t enabledModes() const = 0;
     virtual std::uint32_t modeBit(int kind) const = 0;
     virtual bool seedCentres(platform::drawing::Database* db) = 0;
-    // The examination of one drawable found: 0 for the manager's own, 2
-    // for any other.
-    virtual int selected(const PathNode& node) = 0;
 
-    int SnapKind() const { return m_nKind; }
-    const Point3d& SnapPointValue() const { return m_snapPoint; }
-    double BestDistance() const { return m_dBest; }
     double HitRadius() const { return m_dHitRadius; }
-    const std::vector<kst::snap::CentreEntry>& Centres() const { return m_centres; }
-    bool ShownSnap(Point3d& point) const override;
-
-    // The snap marker size in pixels (".\Initialisation\Dessin\Accrochage").
-    void SetMarkerSize(int pixels) { m_nMarkerSize = pixels; }
-    int MarkerSize() const { return m_nMarkerSize; }
-    // The view's redraw of a device rectangle; none by default.
-    kst::snap::InvalidateRect m_invalidate;
 
     // The markers (subViewportDraw).
     void Draw(platform::drawing::ViewportDrawer& drawer) const override;
 
 protected:
     // Offers a candidate; true when it replaced the best or ties with it.
-    bool Offer(int kind, const Point3d& world);
+    bool Offer(int kind, const Point3d& world) override;
 
-    GsView* m_pView = nullptr;
-    Point3d* m_pPickPoint = nullptr;
-    const Point3d* m_pPrevPoint = nullptr;
-    std::vector<Point3d> m_buffer;
-    double m_dBest = std::numeric_limits<double>::max();
-    Point3d m_snapPoint{0, 0, 0};
-    int m_nKind = kst::snap::kNone;
-    bool m_bRedraw = false;
     double m_dHitRadius = 15.0;
-    std::vector<kst::snap::CentreEntry> m_centres;
-    int m_nMarkerSize = 6;
 };
 
 class OSnapManager : public OdBaseSnapManager, public platform::drawing::DatabaseReactor {
@@ -102,7 +66,7 @@ public:
     std::uint32_t EnabledModes() const override { return m_nMask; }
 
     bool findSnapPoint(GsView& view, Point3d& point, const Point3d* previous);
-    void invalidateAround(const Point3d& point) const;
+    void invalidateAround(const Point3d& point) const override;
 
     // The document's active snap word (the one-shot word when not 0, else
     // the running one); without it every kind is allowed.

@@ -5,6 +5,7 @@
 #include "settings/ProgramFolders.h"
 #include "settings/Texts.h"
 #include "tools/XRubberLine.h"
+#include "tools/XToolPoints.h"
 #include "view/XCadView.h"
 
 #include <algorithm>
@@ -52,11 +53,9 @@ void CArcTool::OnLButtonDown(XCadView* view, unsigned flags, XDevicePoint p) {
 void CArcTool::OnTypedInput(const std::string& text, XCadView* view) {
     // A typed point is a click: no more outside developer mode.
     if (!IsDeveloperMode()) return;
-    double p[3] = {State().tracking[0], State().tracking[1], State().tracking[2]};
-    if (!ParseTypedPoint(text, p)) return;
-    if (view) view->CommandLine().Clear();
-    XDevicePoint q{0, 0};
-    if (view) view->Transform().WorldToScreen(p, q);
+    double p[3];
+    XDevicePoint q;
+    if (!ReadTypedPoint(*this, text, view, p, q)) return;
     OnPoint(p, q, true);
 }
 
@@ -137,13 +136,7 @@ void CArcTool::OnPoint(const double p[3], XDevicePoint, bool) {
         } else {
             m_nClicks = 1;
             std::copy(p, p + 3, m_first);
-            m_pEntity = new XArc(XEntityExtents{p[0], p[1], p[0], p[1], p[2], p[2]});
-            m_nStep = 5;
-            m_nVertex = 1;
-            std::copy(p, p + 3, s.last);
-            std::copy(p, p + 3, s.tracking);
-            m_bActive = true;
-            SetBusy(true);
+            BeginPlacing(new XArc(XEntityExtents{p[0], p[1], p[0], p[1], p[2], p[2]}), p);
         }
     }
     if (doc) {
@@ -159,10 +152,7 @@ void CArcTool::OnMouseMove(XCadView* view, unsigned, XDevicePoint p) {
     // The view moves the band of a current tool; a grip's comes from here.
     const std::array<double, 3> grip = Arc()->GetVertex(m_nVertex);
     State().last[0] = grip[0], State().last[1] = grip[1], State().last[2] = 0;
-    double w[3] = {0, 0, 0};
-    const bool snapped = SnapPoint(w, p, false);
-    if (!snapped) view->Transform().ScreenToWorld(w, p);
-    SetTrackingPoint(w, snapped);
+    TrackCursor(*this, *view, p);
 }
 
 void CArcTool::SetTrackingPoint(const double world[3], bool) {
@@ -175,14 +165,8 @@ void CArcTool::SetTrackingPoint(const double world[3], bool) {
 void CArcTool::OnCancel() {
     Suspend(false);
     InvalidateRubber();
-    if (m_nStep == 5) {
-        delete Arc();
-    } else if (m_pEntity) {
-        if (XCadView* view = GetCurrentView()) view->InvalidateEntity(m_pEntity);
-    }
-    m_pEntity = nullptr;
+    LetGoOfEntity(*this, Arc());
     m_nClicks = 0;
-    if (XCadView* view = GetCurrentView()) view->CommandLine().Clear();
     CDrawTool::OnCancel();
 }
 

@@ -5,6 +5,7 @@
 #include "settings/Texts.h"
 #include "tools/XRubberLine.h"
 #include "tools/XToolMenus.h"
+#include "tools/XToolPoints.h"
 #include "ui/XPopupMenu.h"
 #include "view/XCadView.h"
 
@@ -70,11 +71,9 @@ void CChaiseTool::OnCommand(int index, int) {
 }
 
 void CChaiseTool::OnTypedInput(const std::string& text, XCadView* view) {
-    double p[3] = {State().tracking[0], State().tracking[1], State().tracking[2]};
-    if (!ParseTypedPoint(text, p)) return;
-    if (view) view->CommandLine().Clear();
-    XDevicePoint q{0, 0};
-    if (view) view->Transform().WorldToScreen(p, q);
+    double p[3];
+    XDevicePoint q;
+    if (!ReadTypedPoint(*this, text, view, p, q)) return;
     OnPoint(p, q, true);
     if (view) view->CommandLine().SetPromptFormat("%s", ::GetString(kPromptPoint).c_str());
 }
@@ -139,13 +138,7 @@ void CChaiseTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
     std::copy(p, p + 3, board->m_start);
     std::copy(p, p + 3, board->m_end);
     board->UpdateExtents();
-    m_pEntity = board;
-    m_nStep = 5;
-    m_nVertex = 1;
-    std::copy(p, p + 3, s.last);
-    std::copy(p, p + 3, s.tracking);
-    m_bActive = true;
-    SetBusy(true);
+    BeginPlacing(board, p);
     CDrawTool::OnPoint(p, q, fromClick);
 }
 
@@ -159,24 +152,14 @@ void CChaiseTool::Close() {
 void CChaiseTool::OnCancel() {
     Suspend(false);
     InvalidateRubber();
-    if (m_nStep == 5) {
-        // The board following the cursor was never filed.
-        delete Board();
-    } else if (m_pEntity) {
-        if (XCadView* view = GetCurrentView()) view->InvalidateEntity(m_pEntity);
-    }
-    m_pEntity = nullptr;
-    if (XCadView* view = GetCurrentView()) view->CommandLine().Clear();
+    LetGoOfEntity(*this, Board());
     CDrawTool::OnCancel();
 }
 
 void CChaiseTool::OnMouseMove(XCadView* view, unsigned, XDevicePoint p) {
     // A grip handed by the selection tool follows the cursor.
     if (m_nStep != 6 || !view || !Board()) return;
-    double w[3] = {0, 0, 0};
-    const bool snapped = SnapPoint(w, p, false);
-    if (!snapped) view->Transform().ScreenToWorld(w, p);
-    SetTrackingPoint(w, snapped);
+    TrackCursor(*this, *view, p);
 }
 
 void CChaiseTool::SetTrackingPoint(const double world[3], bool) {

@@ -4,6 +4,7 @@
 #include "entities/XCircle.h"
 #include "settings/Texts.h"
 #include "tools/XToolMenus.h"
+#include "tools/XToolPoints.h"
 #include "ui/XPopupMenu.h"
 #include "view/XCadView.h"
 
@@ -74,18 +75,15 @@ void CCircleTool::OnMenuChoice(int id) {
 }
 
 void CCircleTool::OnTypedInput(const std::string& text, XCadView* view) {
-    double p[3] = {State().tracking[0], State().tracking[1], State().tracking[2]};
-    if (!ParseTypedPoint(text, p)) return;
-    if (view) view->CommandLine().Clear();
-    XDevicePoint q{0, 0};
-    if (view) view->Transform().WorldToScreen(p, q);
+    double p[3];
+    XDevicePoint q;
+    if (!ReadTypedPoint(*this, text, view, p, q)) return;
     // The rubber band goes to the typed point as the cursor would take it.
     SetTrackingPoint(p, false);
     OnPoint(p, q, true);
 }
 
 void CCircleTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
-    ToolState& s = State();
     CKestDoc* doc = GetCurrentDocument();
     XCadView* view = GetCurrentView();
     if (m_nStep == 6) {
@@ -121,14 +119,8 @@ void CCircleTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
         }
         // A circle about the click, 0.01 in radius until the second point.
         XEntityExtents box{p[0] - 0.01, p[1] - 0.01, p[0] + 0.01, p[1] + 0.01, p[2], p[2]};
-        m_pEntity = new XCircle(box);
-        m_nStep = 5;
-        m_nVertex = 1;
+        BeginPlacing(new XCircle(box), p);
         m_nTrackingShape = kTrackRadius;
-        std::copy(p, p + 3, s.last);
-        std::copy(p, p + 3, s.tracking);
-        m_bActive = true;
-        SetBusy(true);
         if (view) {
             view->CommandLine().Clear();
             view->CommandLine().SetPromptFormat("%s", ::GetString(kPromptSecond).c_str());
@@ -214,14 +206,7 @@ void CCircleTool::TypedRadius() {
 void CCircleTool::OnCancel() {
     Suspend(false);
     InvalidateRubber();
-    if (m_nStep == 5) {
-        // The circle following the cursor was never filed.
-        delete Circle();
-    } else if (m_pEntity) {
-        if (XCadView* view = GetCurrentView()) view->InvalidateEntity(m_pEntity);
-    }
-    m_pEntity = nullptr;
-    if (XCadView* view = GetCurrentView()) view->CommandLine().Clear();
+    LetGoOfEntity(*this, Circle());
     CDrawTool::OnCancel();
 }
 
@@ -256,10 +241,7 @@ bool CCircleTool::BuildRibbonContext(XRibbonContext& out) const {
 void CCircleTool::OnMouseMove(XCadView* view, unsigned, XDevicePoint p) {
     // A grip handed by the selection tool follows the cursor.
     if (m_nStep != 6 || !view || !Circle()) return;
-    double w[3] = {0, 0, 0};
-    const bool snapped = SnapPoint(w, p, false);
-    if (!snapped) view->Transform().ScreenToWorld(w, p);
-    SetTrackingPoint(w, snapped);
+    TrackCursor(*this, *view, p);
 }
 
 void CCircleTool::SetTrackingPoint(const double world[3], bool) {

@@ -4,13 +4,14 @@
 #include "entities/XLine.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
+#include "tools/XRubberLine.h"
 #include "tools/XToolMenus.h"
+#include "tools/XToolPoints.h"
 #include "ui/XPopupMenu.h"
 #include "view/CCadView.h"
 #include "view/XCadView.h"
 
 #include <QPainter>
-#include <QPen>
 
 #include <algorithm>
 
@@ -80,14 +81,12 @@ void CLineTool::OnMenuChoice(int id) {
 }
 
 void CLineTool::OnTypedInput(const std::string& text, XCadView* view) {
-    double p[3] = {State().tracking[0], State().tracking[1], State().tracking[2]};
-    if (!ParseTypedPoint(text, p)) {
+    double p[3];
+    XDevicePoint q;
+    if (!ReadTypedPoint(*this, text, view, p, q)) {
         RefuseTypedPoint(text, view);
         return;
     }
-    if (view) view->CommandLine().Clear();
-    XDevicePoint q{0, 0};
-    if (view) view->Transform().WorldToScreen(p, q);
     OnPoint(p, q, false);
     if (view) view->CommandLine().SetPromptFormat("%s", ::GetString(kPromptPoint).c_str());
 }
@@ -157,13 +156,7 @@ void CLineTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
         line->m_x1 = line->m_x2 = p[0];
         line->m_y1 = line->m_y2 = p[1];
         line->m_z1 = line->m_z2 = p[2];
-        m_pEntity = line;
-        m_nStep = 5;
-        m_nVertex = 1;
-        std::copy(p, p + 3, s.last);
-        std::copy(p, p + 3, s.tracking);
-        m_bActive = true;
-        SetBusy(true);
+        BeginPlacing(line, p);
         (void)q;
     }
     CDrawTool::OnPoint(p, q, fromClick);
@@ -179,14 +172,7 @@ void CLineTool::Close() {
 void CLineTool::OnCancel() {
     Suspend(false);
     InvalidateRubber();
-    if (m_nStep == 5) {
-        // The line following the cursor was never filed.
-        delete Line();
-    } else if (m_pEntity) {
-        if (XCadView* view = GetCurrentView()) view->InvalidateEntity(m_pEntity);
-    }
-    m_pEntity = nullptr;
-    if (XCadView* view = GetCurrentView()) view->CommandLine().Clear();
+    LetGoOfEntity(*this, Line());
     CDrawTool::OnCancel();
 }
 
@@ -243,10 +229,7 @@ bool CLineTool::BuildRibbonContext(XRibbonContext& out) const {
 void CLineTool::OnMouseMove(XCadView* view, unsigned, XDevicePoint p) {
     // A grip handed by the selection tool follows the cursor.
     if (m_nStep != 6 || !view || !Line()) return;
-    double w[3] = {0, 0, 0};
-    const bool snapped = SnapPoint(w, p, false);
-    if (!snapped) view->Transform().ScreenToWorld(w, p);
-    SetTrackingPoint(w, snapped);
+    TrackCursor(*this, *view, p);
 }
 
 void CLineTool::SetTrackingPoint(const double world[3], bool) {
@@ -275,23 +258,10 @@ bool CLineTool::RubberEnds(double a[3], double b[3]) const {
 void CLineTool::InvalidateRubber() const {
     XCadView* view = GetCurrentView();
     double a[3], b[3];
-    if (!view || !view->GetWindow() || !RubberEnds(a, b)) return;
-    XDevicePoint pa{0, 0}, pb{0, 0};
-    view->Transform().WorldToScreen(a, pa);
-    view->Transform().WorldToScreen(b, pb);
-    const XDeviceRect r{std::min(pa.x, pb.x) - 2, std::min(pa.y, pb.y) - 2, std::max(pa.x, pb.x) + 3,
-                        std::max(pa.y, pb.y) + 3};
-    view->GetWindow()->InvalidateRect(&r, false);
+    if (view && RubberEnds(a, b)) InvalidateRubberLine(*view, a, b);
 }
 
 void CLineTool::PaintTracking(QPainter& painter, XCadView& view) {
     double a[3], b[3];
-    if (&view != GetCurrentView() || !RubberEnds(a, b)) return;
-    XDevicePoint pa{0, 0}, pb{0, 0};
-    view.Transform().WorldToScreen(a, pa);
-    view.Transform().WorldToScreen(b, pb);
-    painter.save();
-    painter.setPen(QPen(Qt::black, 1));
-    painter.drawLine(pa.x, pa.y, pb.x, pb.y);
-    painter.restore();
+    if (&view == GetCurrentView() && RubberEnds(a, b)) PaintRubberLine(painter, view, a, b, RubberInk::Black);
 }

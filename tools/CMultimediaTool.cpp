@@ -6,6 +6,7 @@
 #include "media/multimedia/XMultimedia.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
+#include "tools/XToolPoints.h"
 #include "view/XCadView.h"
 
 #include <algorithm>
@@ -59,11 +60,9 @@ void CMultimediaTool::OnActivate() {
 }
 
 void CMultimediaTool::OnTypedInput(const std::string& text, XCadView* view) {
-    double p[3] = {State().tracking[0], State().tracking[1], State().tracking[2]};
-    if (!ParseTypedPoint(text, p)) return;
-    if (view) view->CommandLine().Clear();
-    XDevicePoint q{0, 0};
-    if (view) view->Transform().WorldToScreen(p, q);
+    double p[3];
+    XDevicePoint q;
+    if (!ReadTypedPoint(*this, text, view, p, q)) return;
     OnPoint(p, q, true);
 }
 
@@ -133,13 +132,7 @@ void CMultimediaTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick)
     auto* marker = new XMultimedia(XEntityExtents{p[0], p[1], p[0], p[1], p[2], p[2]});
     marker->m_z = p[2];
     marker->UpdateExtents();
-    m_pEntity = marker;
-    m_nStep = 5;
-    m_nVertex = 1;
-    std::copy(p, p + 3, s.last);
-    std::copy(p, p + 3, s.tracking);
-    m_bActive = true;
-    SetBusy(true);
+    BeginPlacing(marker, p);
     CDrawTool::OnPoint(p, q, fromClick);
 }
 
@@ -209,14 +202,7 @@ void CMultimediaTool::OnCommand(int index, int) {
 
 void CMultimediaTool::OnCancel() {
     Suspend(false);
-    if (m_nStep == 5) {
-        // The marker waiting at the cursor was never filed.
-        delete Marker();
-    } else if (m_pEntity) {
-        if (XCadView* view = GetCurrentView()) view->InvalidateEntity(m_pEntity);
-    }
-    m_pEntity = nullptr;
-    if (XCadView* view = GetCurrentView()) view->CommandLine().Clear();
+    LetGoOfEntity(*this, Marker());
     CDrawTool::OnCancel();
 }
 

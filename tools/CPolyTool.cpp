@@ -12,6 +12,7 @@
 #include "settings/XMessageHook.h"
 #include "surfaces/entities/XPolyline.h"
 #include "tools/XToolMenus.h"
+#include "tools/XToolPoints.h"
 #include "ui/XPopupMenu.h"
 #include "view/XCadView.h"
 
@@ -517,10 +518,7 @@ void CPolyTool::OnCancel() {
 
 void CPolyTool::OnMouseMove(XCadView* view, unsigned, XDevicePoint p) {
     if (!view || (m_nStep != 5 && m_nStep != 6) || !Polyline()) return;
-    double w[3] = {0, 0, 0};
-    const bool snapped = SnapPoint(w, p, false);
-    if (!snapped) view->Transform().ScreenToWorld(w, p);
-    SetTrackingPoint(w, snapped);
+    TrackCursor(*this, *view, p);
 }
 
 void CPolyTool::SetTrackingPoint(const double world[3], bool) {

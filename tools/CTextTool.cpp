@@ -6,12 +6,13 @@
 #include "gis/cadastre/XDMPC.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
+#include "tools/XRubberLine.h"
 #include "tools/XToolMenus.h"
+#include "tools/XToolPoints.h"
 #include "ui/XPopupMenu.h"
 #include "view/XCadView.h"
 
 #include <QPainter>
-#include <QPen>
 
 #include <algorithm>
 #include <cmath>
@@ -341,10 +342,7 @@ bool CTextTool::BuildRibbonContext(XRibbonContext& out) const {
 void CTextTool::OnMouseMove(XCadView* view, unsigned, XDevicePoint p) {
     // The rubber line shows the orientation of a text that waits for it.
     if (!view || !Text() || (m_nStep != 5 && !(m_nStep == 6 && m_nVertex == kRotationGrip))) return;
-    double w[3] = {0, 0, 0};
-    const bool snapped = SnapPoint(w, p, false);
-    if (!snapped) view->Transform().ScreenToWorld(w, p);
-    SetTrackingPoint(w, snapped);
+    TrackCursor(*this, *view, p);
 }
 
 void CTextTool::SetTrackingPoint(const double world[3], bool) {
@@ -365,23 +363,10 @@ bool CTextTool::RubberEnds(double a[3], double b[3]) const {
 void CTextTool::InvalidateRubber() const {
     XCadView* view = GetCurrentView();
     double a[3], b[3];
-    if (!view || !view->GetWindow() || !RubberEnds(a, b)) return;
-    XDevicePoint pa{0, 0}, pb{0, 0};
-    view->Transform().WorldToScreen(a, pa);
-    view->Transform().WorldToScreen(b, pb);
-    const XDeviceRect r{std::min(pa.x, pb.x) - 2, std::min(pa.y, pb.y) - 2, std::max(pa.x, pb.x) + 3,
-                        std::max(pa.y, pb.y) + 3};
-    view->GetWindow()->InvalidateRect(&r, false);
+    if (view && RubberEnds(a, b)) InvalidateRubberLine(*view, a, b);
 }
 
 void CTextTool::PaintTracking(QPainter& painter, XCadView& view) {
     double a[3], b[3];
-    if (&view != GetCurrentView() || !RubberEnds(a, b)) return;
-    XDevicePoint pa{0, 0}, pb{0, 0};
-    view.Transform().WorldToScreen(a, pa);
-    view.Transform().WorldToScreen(b, pb);
-    painter.save();
-    painter.setPen(QPen(Qt::black, 1));
-    painter.drawLine(pa.x, pa.y, pb.x, pb.y);
-    painter.restore();
+    if (&view == GetCurrentView() && RubberEnds(a, b)) PaintRubberLine(painter, view, a, b, RubberInk::Black);
 }

@@ -17,14 +17,17 @@ void InvalidateRubberLine(XCadView& view, const double a[3], const double b[3]) 
     view.GetWindow()->InvalidateRect(&r, false);
 }
 
-void PaintRubberLine(QPainter& painter, XCadView& view, const double a[3], const double b[3]) {
+void PaintRubberLine(QPainter& painter, XCadView& view, const double a[3], const double b[3], RubberInk ink) {
     XDevicePoint pa{0, 0}, pb{0, 0};
     view.Transform().WorldToScreen(a, pa);
     view.Transform().WorldToScreen(b, pb);
     painter.save();
-    // White inverting what lies under it: seen on any background.
-    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    painter.setPen(QPen(Qt::white, 1));
+    if (ink == RubberInk::Inverting) {
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter.setPen(QPen(Qt::white, 1));
+    } else {
+        painter.setPen(QPen(Qt::black, 1));
+    }
     painter.drawLine(pa.x, pa.y, pb.x, pb.y);
     painter.restore();
 }

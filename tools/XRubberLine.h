@@ -6,5 +6,9 @@
 class QPainter;
 class XCadView;
 
+// Inverting: white inverting what lies under it, seen on any background.
+enum class RubberInk { Inverting, Black };
+
 void InvalidateRubberLine(XCadView& view, const double a[3], const double b[3]);
-void PaintRubberLine(QPainter& painter, XCadView& view, const double a[3], const double b[3]);
+void PaintRubberLine(QPainter& painter, XCadView& view, const double a[3], const double b[3],
+                     RubberInk ink = RubberInk::Inverting);

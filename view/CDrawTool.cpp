@@ -154,6 +154,17 @@ void CDrawTool::OnActivate() {
     }
 }
 
+void CDrawTool::BeginPlacing(XEntity* entity, const double p[3]) {
+    m_pEntity = entity;
+    m_nStep = 5;
+    m_nVertex = 1;
+    ToolState& s = State();
+    std::copy(p, p + 3, s.last);
+    std::copy(p, p + 3, s.tracking);
+    m_bActive = true;
+    SetBusy(true);
+}
+
 void CDrawTool::OnCancel() {
     m_nStep = 0;
     State().option = 0;

@@ -225,6 +225,10 @@ public:
     static std::function<void()> s_clearCodeEntry;
 
 protected:
+    // The entity the tool places (its own, not filed yet) follows the
+    // cursor from the point, by its first vertex; the tool is busy with it.
+    void BeginPlacing(XEntity* entity, const double p[3]);
+
     bool m_bActive = false;
     bool m_bBusy = false;
     int m_nStep = 0;

@@ -303,18 +303,11 @@ void CMetresView::SetDocumentModified(bool modified) {
 }
 
 int CMetresView::GetCurrentRecord() const {
-    if (m_editRow >= 0) return EditRecord();
-    return m_rows.GetRecordIndex(-1, -1);
+    return EditOrCurrentRecord();
 }
 
 std::vector<int> CMetresView::GetSelectedRecords() const {
-    std::vector<int> out;
-    if (m_rows.IsMultipleSelection() && !m_rows.Marks().empty()) {
-        for (std::uint32_t m : m_rows.Marks())
-            out.push_back(static_cast<int>(m));
-    } else if (const int current = GetCurrentRecord(); current >= 0) {
-        out.push_back(current);
-    }
+    std::vector<int> out = MarkedOrCurrentRecords();
     out.erase(std::remove_if(
                   out.begin(), out.end(),
                   [this](int r) { return r < 0 || static_cast<std::size_t>(r) >= m_piece.m_lignes.size(); }),

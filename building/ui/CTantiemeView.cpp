@@ -212,18 +212,11 @@ void CTantiemeView::BeginDrawRow(QPainter& dc, int pane, int row) {
 }
 
 int CTantiemeView::GetCurrentRecord() const {
-    if (m_editRow >= 0) return EditRecord();
-    return m_rows.GetRecordIndex(-1, -1);
+    return EditOrCurrentRecord();
 }
 
 std::vector<int> CTantiemeView::GetSelectedRecords() const {
-    std::vector<int> out;
-    if (m_rows.IsMultipleSelection() && !m_rows.Marks().empty()) {
-        for (std::uint32_t m : m_rows.Marks())
-            out.push_back(static_cast<int>(m));
-    } else if (const int current = GetCurrentRecord(); current >= 0) {
-        out.push_back(current);
-    }
+    std::vector<int> out = MarkedOrCurrentRecords();
     const std::size_t count = m_pTable ? m_pTable->m_arrElements.size() : 0;
     std::erase_if(out, [count](int r) { return r < 0 || std::size_t(r) >= count; });
     return out;

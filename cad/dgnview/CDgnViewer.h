@@ -17,6 +17,7 @@
 
 #include "cad/DgOSnapManager.h"
 #include "cad/XLayerDialogHooks.h"
+#include "cad/XViewerConsole.h"
 #include "cad/dgnview/OdDgExGripManager.h"
 #include "cad/dwgview/CDwgViewer.h"
 #include "checker/lorvex/XFondDePlanHost.h"
@@ -55,7 +56,10 @@ struct XDgnDisplaySettings {
     std::string gsModule = "WinGDI.txv";
 };
 
-class CDgnViewer : public CCadView, public platform::drawing::UserIO, public XFondDePlanView {
+class CDgnViewer : public CCadView,
+                   public platform::drawing::UserIO,
+                   public XFondDePlanView,
+                   public XViewerConsole {
 public:
     static constexpr const char* kClassName = "CDgnViewer";
     // Zoom steps: 1.11 to the power of the step is the factor.
@@ -183,8 +187,6 @@ public:
     int m_nPaintsSkipped = 0;
 
     // --- clicks, selection and drags (CDgnViewerInput.cpp) -----------------
-    enum { kModeIdle = 0, kModePoint = 1, kModeString = 2, kModeDrag = 3 };
-    enum { kResponseNone = 0, kResponsePoint = 1, kResponseString = 2, kResponseCancel = 3 };
     static constexpr unsigned kLButton = 0x1, kShift = 0x4, kControl = 0x8, kAlt = 0x20;
     static constexpr std::int64_t kLongPressMs = 1500;
     // The cursors besides the border ones: the view's own, the frame's two
@@ -308,23 +310,10 @@ private:
                    const std::function<Answer()>& take);
 
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-    std::string m_strPrompt;
+    // The entry as typed (the request's state is the XViewerConsole's).
     std::string m_strTyped;
     int m_nDepth = 0;
     bool m_bInQuotes = false;
-    int m_nInputMode = kModeIdle;
-    int m_nResponse = kResponseNone;
-    platform::drawing::Point3d m_responsePoint{0, 0, 0};
-    std::string m_strResponse;
-    std::uint32_t m_nInputOptions = 0;
-    platform::drawing::PointTracker* m_pTracker = nullptr;
-    platform::drawing::StringTracker* m_pStringTracker = nullptr;
-    bool m_bTrackerDrawables = false;
-    bool m_bHasBasePoint = false;
-    platform::drawing::Point3d m_basePoint{0, 0, 0};
-    platform::drawing::Point3d m_lastPoint{0, 0, 0};
-    platform::drawing::Point3d m_typedBase{0, 0, 0}; // of the request that got text
-    bool m_bCaptured = false;
     std::int64_t m_nPressMs = 0;
     bool m_bSelectionPress = false; // the press went to the selection tool
     int m_nCursor = kCursorView;

@@ -424,12 +424,7 @@ void CDgnViewer::SelectEntity(XEntity* entity, bool add, const double pick[3], i
 // The console.
 
 std::string CDgnViewer::TypedAnswer() const {
-    if (m_strTyped.size() >= 2 && m_strTyped[0] == '^') {
-        const char c = m_strTyped[1];
-        if (c == 'C' || c == 'c') throw InputCancel();
-        if (c == 'J' || c == 'j' || c == 'M' || c == 'm') return {};
-    }
-    return m_strTyped;
+    return AnswerOf(m_strTyped);
 }
 
 void CDgnViewer::EndTyped(bool answer) {
@@ -456,16 +451,7 @@ void CDgnViewer::OnChar(unsigned ch, unsigned repeat, unsigned) {
         return;
     }
     if (ch == 8) {
-        for (unsigned i = 0; i < repeat && !m_strTyped.empty(); ++i) {
-            const char last = m_strTyped.back();
-            m_strTyped.pop_back();
-            if (last == '"')
-                m_bInQuotes = !m_bInQuotes;
-            else if (last == '(' && !m_bInQuotes)
-                --m_nDepth;
-            else if (last == ')' && !m_bInQuotes)
-                ++m_nDepth;
-        }
+        EraseTyped(m_strTyped, repeat, m_bInQuotes, m_nDepth);
     } else if (ch == 27) {
         m_nResponse = kResponseCancel;
         EndTyped(false);
@@ -546,15 +532,7 @@ void CDgnViewer::PutString(const std::string& text) {
 }
 
 void CDgnViewer::SetTracker(PointTracker* tracker) {
-    if (m_pTracker && m_bTrackerDrawables && m_pDevice) m_pTracker->RemoveDrawables(*m_pDevice);
-    m_pTracker = tracker;
-    m_bHasBasePoint = false;
-    m_bTrackerDrawables = tracker && m_pDevice && tracker->AddDrawables(*m_pDevice);
-    Point3d base;
-    if (tracker && tracker->BasePoint(base)) {
-        m_basePoint = base;
-        m_bHasBasePoint = true;
-    }
+    AttachTracker(tracker, m_pDevice.get());
 }
 
 XRibbonContextDesc CDgnViewer::PointEntryRibbon() {
@@ -574,83 +552,47 @@ template <class Answer>
 Answer CDgnViewer::Request(int mode, const std::string& prompt, std::uint32_t options, PointTracker* tracker,
                            StringTracker* stringTracker, const std::function<Answer()>& take) {
     // Requests nest: each keeps what it replaces and puts it back, in order.
-    struct Saved {
-        std::string prompt;
-        int mode;
-        std::uint32_t options;
-        PointTracker* tracker;
-        StringTracker* stringTracker;
-        bool drawables, hasBase;
-        Point3d base;
-        int cursor;
-    } saved{m_strPrompt,         m_nInputMode,    m_nInputOptions, m_pTracker,   m_pStringTracker,
-            m_bTrackerDrawables, m_bHasBasePoint, m_basePoint,     m_nViewCursor};
+    const Saved saved = SaveRequest();
+    const int savedCursor = m_nViewCursor;
     const std::shared_ptr<bool> alive = m_alive;
     const bool ribbon = mode == kModePoint && s_bPointEntryRibbon;
     auto restore = [&] {
         if (!*alive) return;
-        SetTracker(nullptr);
-        if (m_pStringTracker && m_pDevice) m_pStringTracker->RemoveDrawables(*m_pDevice);
-        m_pTracker = saved.tracker;
-        m_pStringTracker = saved.stringTracker;
-        m_bTrackerDrawables = saved.drawables;
-        m_bHasBasePoint = saved.hasBase;
-        m_basePoint = saved.base;
-        SetCurCursor(saved.cursor);
-        m_nInputMode = saved.mode;
-        m_nInputOptions = saved.options;
-        m_strPrompt = saved.prompt;
-        m_nResponse = kResponseNone;
+        RestoreRequest(saved, m_pDevice.get());
+        SetCurCursor(savedCursor);
         if (ribbon && m_hideRibbon) m_hideRibbon();
         if (m_postRedraw) m_postRedraw();
     };
-    try {
-        m_strPrompt = prompt;
-        PutString(prompt);
-        if (ribbon) ShowPointEntryCategory(prompt);
-        m_nInputMode = mode;
-        m_nResponse = kResponseNone;
-        m_nInputOptions = options;
-        SetCurCursor(kCursorCross);
-        SetTracker(tracker);
-        m_pStringTracker = stringTracker;
-        if (stringTracker && m_pDevice) m_bTrackerDrawables = stringTracker->AddDrawables(*m_pDevice);
-        InputLoop::Wait(alive, [this] {
-            if (m_nResponse != kResponseNone) return true;
-            // Between two messages the application's idle work runs while it
-            // has any.
-            if (s_idle)
-                for (int count = 0; s_idle(count); ++count) {
-                }
-            return m_nResponse != kResponseNone;
-        });
-        Answer answer = take();
-        restore();
-        return answer;
-    } catch (...) {
-        restore();
-        throw;
-    }
+    return Restoring<Answer>(
+        [&] {
+            m_strPrompt = prompt;
+            PutString(prompt);
+            if (ribbon) ShowPointEntryCategory(prompt);
+            BeginRequest(mode, options);
+            SetCurCursor(kCursorCross);
+            AttachTrackers(tracker, stringTracker, m_pDevice.get());
+            InputLoop::Wait(alive, [this] {
+                if (m_nResponse != kResponseNone) return true;
+                // Between two messages the application's idle work runs while
+                // it has any.
+                if (s_idle)
+                    for (int count = 0; s_idle(count); ++count) {
+                    }
+                return m_nResponse != kResponseNone;
+            });
+            return take();
+        },
+        restore);
 }
 
 Point3d CDgnViewer::GetPoint(const std::string& prompt, std::uint32_t options, PointTracker* tracker) {
-    return Request<Point3d>(kModePoint, prompt, options, tracker, nullptr, [this]() -> Point3d {
-        if (m_nResponse == kResponseString) {
-            m_typedBase = m_bHasBasePoint ? m_basePoint : m_lastPoint;
-            throw InputOther(m_strResponse);
-        }
-        if (m_nResponse != kResponsePoint) throw InputCancel();
-        m_lastPoint = m_responsePoint;
-        if (m_nInputOptions & platform::drawing::kInputBeginDrag) m_bCaptured = true;
-        return m_responsePoint;
-    });
+    return Request<Point3d>(kModePoint, prompt, options, tracker, nullptr,
+                            [this] { return TakePointAnswer(); });
 }
 
 std::string CDgnViewer::GetString(const std::string& prompt, std::uint32_t options, StringTracker* tracker) {
-    return Request<std::string>(kModeString, prompt, options, nullptr, tracker, [this]() -> std::string {
-        if (m_nResponse == kResponseString) return m_strResponse;
-        throw InputCancel();
-    });
+    return Request<std::string>(kModeString, prompt, options, nullptr, tracker,
+                                [this] { return TakeStringAnswer(); });
 }
 
 bool CDgnViewer::PickScreenPoint(double out[3]) {

@@ -1,7 +1,7 @@
 #include "cad/dgnview/OdDgExGripManager.h"
 
+#include "cad/XGripSet.h"
 #include "cad/dwgview/OdExGripManager.h"
-#include "document/XGripEditStep.h"
 #include "document/XUndoRecording.h"
 #include "entities/XEntity.h"
 #include "platform/drawing/DgDraw.h"
@@ -63,26 +63,13 @@ void OdDgExGripManager::SelectionSetChanged() {
     m_grips.clear();
     if (!m_pEditor || !m_pEditor->GetDatabase()) return;
     DgnDatabase& db = *m_pEditor->GetDatabase();
-    std::vector<Point3d> points;
     for (const DgElementId& id : m_pEditor->Selection()) {
         if (!id.IsValid() || id.IsErased()) continue;
         try {
             auto e = db.Open<DgElement>(id);
-            // Only the element's own grips can repeat one of its points: a
-            // large selection is not searched whole for each point.
-            const std::size_t first = m_grips.size();
-            // No grip in the middle of a line: a click there picks again.
-            for (OsnapKind kind :
-                 {OsnapKind::kEnd, OsnapKind::kCenter, OsnapKind::kNode, OsnapKind::kInsertion}) {
-                points.clear();
+            kst::grips::AppendSnapGrips(m_grips, id, [&](OsnapKind kind, std::vector<Point3d>& points) {
                 GetDgOsnapPoints(*e, kind, Point3d(0, 0, 0), nullptr, points);
-                for (const Point3d& p : points) {
-                    const bool known =
-                        std::any_of(m_grips.begin() + static_cast<std::ptrdiff_t>(first), m_grips.end(),
-                                    [&](const Grip& g) { return (g.point - p).norm() < 1e-9; });
-                    if (!known) m_grips.push_back({id, p, static_cast<int>(kind)});
-                }
-            }
+            });
         } catch (const DrawingError&) {
             // An element that cannot be opened has no grip.
         }
@@ -92,9 +79,7 @@ void OdDgExGripManager::SelectionSetChanged() {
 int OdDgExGripManager::GripAt(int x, int y) const {
     GsView* view = m_pEditor ? m_pEditor->ActiveView() : nullptr;
     if (!view || m_grips.empty()) return -1;
-    std::vector<Point3d> points;
-    for (const Grip& g : m_grips)
-        points.push_back(g.point);
+    const std::vector<Point3d> points = kst::grips::PointsOfGrips(m_grips);
     const auto toDevice = view->WorldToDeviceMatrix();
     return OdExGripManager::IndexAt(points, x, y, m_nGripSize, [&](const Point3d& p, int& gx, int& gy) {
         const Point3d d = GsView::Transform(toDevice, p);
@@ -110,26 +95,17 @@ bool OdDgExGripManager::OnMouseDown(int x, int y) {
     if (at < 0) return false;
     if (m_pIO) {
         const Grip taken = m_grips[static_cast<std::size_t>(at)];
-        const Point3d to = RequestPoint(*m_pIO, "Spécifiez le point d'étirement:", kInputBeginDrag, "");
-        // As in the DWG view: one step for an element of the site, for a
-        // network of its sketch, or for an element of the drawing alone.
-        XEntity* owner = nullptr;
-        if (m_pDoc) try {
-                owner = XEntity::FromDgElement(
+        // An element of the drawing alone is kept as its points.
+        kst::grips::DragGrip(
+            *m_pIO, m_pDoc,
+            [&] {
+                return XEntity::FromDgElement(
                     m_pEditor->GetDatabase()->Open<DgElement>(taken.element, DgOpenMode::ForRead).get());
-            } catch (const DrawingError&) {
-            }
-        XGripEditStep siteStep(m_pDoc, owner);
-        std::optional<std::vector<Point3d>> pointsBefore;
-        if (!siteStep.OfTheSite() && m_pDoc) try {
-                pointsBefore = PointsOf(taken.element);
-            } catch (const DrawingError&) {
-            }
-        Move(taken, to);
-        if (siteStep.OfTheSite())
-            siteStep.Commit();
-        else if (m_pDoc)
-            RecordDrawingElement(taken, to, pointsBefore);
+            },
+            [&] { return PointsOf(taken.element); }, [&](const Point3d& to) { Move(taken, to); },
+            [&](const Point3d& to, const std::optional<std::vector<Point3d>>& before) {
+                RecordDrawingElement(taken, to, before);
+            });
         ++m_nDrags;
         SelectionSetChanged();
     }
@@ -197,8 +173,5 @@ void OdDgExGripManager::Move(const Grip& grip, const Point3d& to) {
 }
 
 void OdDgExGripManager::Draw(ViewportDrawer& drawer) const {
-    std::vector<Point3d> points;
-    for (const Grip& g : m_grips)
-        points.push_back(g.point);
-    OdExGripManager::DrawSquares(drawer, points, m_nGripSize);
+    OdExGripManager::DrawSquares(drawer, kst::grips::PointsOfGrips(m_grips), m_nGripSize);
 }

@@ -16,6 +16,7 @@
 
 #include "cad/OSnapManager.h"
 #include "cad/XLayerDialogHooks.h"
+#include "cad/XViewerConsole.h"
 #include "cad/dwgview/OdExClickSelection.h"
 #include "cad/dwgview/OdExGripManager.h"
 
@@ -80,11 +81,8 @@ struct XDwgDisplaySettings {
     bool printViaBitmap = true;
 };
 
-class CDwgViewer : public CCadView, public platform::drawing::UserIO {
+class CDwgViewer : public CCadView, public platform::drawing::UserIO, public XViewerConsole {
 public:
-    // Input modes and response types of the console.
-    enum { kModeIdle = 0, kModePoint = 1, kModeString = 2, kModeDrag = 3 };
-    enum { kResponseNone = 0, kResponsePoint = 1, kResponseString = 2, kResponseCancel = 3 };
     // Mouse flags of the window messages.
     static constexpr unsigned kLButton = 0x1, kShift = 0x4, kControl = 0x8, kAlt = 0x20;
     static constexpr std::int64_t kLongPressMs = 1500;
@@ -370,25 +368,12 @@ private:
     OdExGripManager m_grips;
     OdExClickSelection m_click;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-    // The console's state.
-    std::string m_strPrompt;
+    // The console's entry as typed (the request's state is the
+    // XViewerConsole's).
     std::string m_strBuffer;
     int m_nBracketDepth = 0;
     bool m_bInQuotes = false;
-    int m_nInputMode = kModeIdle;
-    int m_nResponse = kResponseNone;
-    platform::drawing::Point3d m_responsePoint{0, 0, 0};
-    std::string m_strResponse;
-    std::uint32_t m_nInputOptions = 0;
-    platform::drawing::PointTracker* m_pTracker = nullptr;
-    platform::drawing::StringTracker* m_pStringTracker = nullptr;
-    bool m_bTrackerDrawables = false;
-    bool m_bHasBasePoint = false;
-    platform::drawing::Point3d m_basePoint{0, 0, 0};
-    platform::drawing::Point3d m_lastPoint{0, 0, 0};
-    platform::drawing::Point3d m_typedBase{0, 0, 0}; // of the request that got text
     std::string m_strLastEntry;
-    bool m_bCaptured = false;
     std::int64_t m_nPressMs = 0;
     int m_nRenderMode = 0;
     int m_nFingerDistance = 0, m_nPrevFingerDistance = 0;

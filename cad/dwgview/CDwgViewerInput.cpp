@@ -54,12 +54,7 @@ void CDwgViewer::Guarded(const char* what, const std::function<void()>& body) {
 // Entries.
 
 std::string CDwgViewer::EntryText() const {
-    if (m_strBuffer.size() >= 2 && m_strBuffer[0] == '^') {
-        const char c = m_strBuffer[1];
-        if (c == 'C' || c == 'c') throw InputCancel();
-        if (c == 'J' || c == 'j' || c == 'M' || c == 'm') return {};
-    }
-    return m_strBuffer;
+    return AnswerOf(m_strBuffer);
 }
 
 void CDwgViewer::OnChar(unsigned ch, unsigned repeat, unsigned flags) {
@@ -69,16 +64,7 @@ void CDwgViewer::OnChar(unsigned ch, unsigned repeat, unsigned flags) {
     } catch (const InputCancel&) {
     }
     if (ch == 8) {
-        for (unsigned i = 0; i < repeat && !m_strBuffer.empty(); ++i) {
-            const char last = m_strBuffer.back();
-            m_strBuffer.pop_back();
-            if (last == '"')
-                m_bInQuotes = !m_bInQuotes;
-            else if (last == '(' && !m_bInQuotes)
-                --m_nBracketDepth;
-            else if (last == ')' && !m_bInQuotes)
-                ++m_nBracketDepth;
-        }
+        EraseTyped(m_strBuffer, repeat, m_bInQuotes, m_nBracketDepth);
         AfterEntryChange();
         return;
     }
@@ -246,15 +232,7 @@ bool CDwgViewer::CancelPendingInput() {
 }
 
 void CDwgViewer::SetTracker(PointTracker* tracker) {
-    if (m_pTracker && m_bTrackerDrawables && m_pDevice) m_pTracker->RemoveDrawables(*m_pDevice);
-    m_pTracker = tracker;
-    m_bHasBasePoint = false;
-    m_bTrackerDrawables = tracker && m_pDevice && tracker->AddDrawables(*m_pDevice);
-    Point3d base;
-    if (tracker && tracker->BasePoint(base)) {
-        m_basePoint = base;
-        m_bHasBasePoint = true;
-    }
+    AttachTracker(tracker, m_pDevice.get());
 }
 
 XRibbonContextDesc CDwgViewer::PointInputRibbon() {
@@ -276,79 +254,42 @@ template <class Answer>
 Answer CDwgViewer::Request(int mode, const std::string& prompt, std::uint32_t options, PointTracker* tracker,
                            StringTracker* stringTracker, const std::function<Answer()>& take) {
     // Requests nest: each one keeps what it replaces and puts it back.
-    struct Saved {
-        std::string prompt;
-        int mode;
-        std::uint32_t options;
-        PointTracker* tracker;
-        StringTracker* stringTracker;
-        bool drawables, hasBase;
-        Point3d base;
-    } saved{m_strPrompt,      m_nInputMode,        m_nInputOptions, m_pTracker,
-            m_pStringTracker, m_bTrackerDrawables, m_bHasBasePoint, m_basePoint};
+    const Saved saved = SaveRequest();
     const std::shared_ptr<bool> alive = m_alive;
     auto restore = [&] {
         if (!*alive) return;
-        SetTracker(nullptr);
-        if (m_pStringTracker && m_pDevice) m_pStringTracker->RemoveDrawables(*m_pDevice);
-        m_pTracker = saved.tracker;
-        m_pStringTracker = saved.stringTracker;
-        m_bTrackerDrawables = saved.drawables;
-        m_bHasBasePoint = saved.hasBase;
-        m_basePoint = saved.base;
+        RestoreRequest(saved, m_pDevice.get());
         m_editor.StopSnap();
-        m_nInputMode = saved.mode;
-        m_nInputOptions = saved.options;
-        m_strPrompt = saved.prompt;
-        m_nResponse = kResponseNone;
     };
     m_strPrompt.clear();
     PutString(prompt);
-    m_nInputMode = mode;
-    m_nResponse = kResponseNone;
-    m_nInputOptions = options;
-    try {
-        SetTracker(tracker);
-        m_pStringTracker = stringTracker;
-        if (stringTracker && m_pDevice) m_bTrackerDrawables = stringTracker->AddDrawables(*m_pDevice);
-        if (mode == kModePoint && m_bToolPointInput) ShowPointInputRibbon(prompt);
-        if (mode == kModePoint) m_editor.StartSnap();
-        try {
-            InputLoop::Wait(alive, [this] { return m_nResponse != kResponseNone; });
-        } catch (...) {
-            if (*alive && mode == kModePoint && m_bToolPointInput && m_hideRibbon) m_hideRibbon();
-            throw;
-        }
-        if (mode == kModePoint && m_bToolPointInput && m_nResponse != kResponsePoint && m_hideRibbon)
-            m_hideRibbon();
-        Answer answer = take();
-        restore();
-        return answer;
-    } catch (...) {
-        restore();
-        throw;
-    }
+    BeginRequest(mode, options);
+    return Restoring<Answer>(
+        [&] {
+            AttachTrackers(tracker, stringTracker, m_pDevice.get());
+            if (mode == kModePoint && m_bToolPointInput) ShowPointInputRibbon(prompt);
+            if (mode == kModePoint) m_editor.StartSnap();
+            try {
+                InputLoop::Wait(alive, [this] { return m_nResponse != kResponseNone; });
+            } catch (...) {
+                if (*alive && mode == kModePoint && m_bToolPointInput && m_hideRibbon) m_hideRibbon();
+                throw;
+            }
+            if (mode == kModePoint && m_bToolPointInput && m_nResponse != kResponsePoint && m_hideRibbon)
+                m_hideRibbon();
+            return take();
+        },
+        restore);
 }
 
 Point3d CDwgViewer::GetPoint(const std::string& prompt, std::uint32_t options, PointTracker* tracker) {
-    return Request<Point3d>(kModePoint, prompt, options, tracker, nullptr, [this]() -> Point3d {
-        if (m_nResponse == kResponseString) {
-            m_typedBase = m_bHasBasePoint ? m_basePoint : m_lastPoint;
-            throw InputOther(m_strResponse);
-        }
-        if (m_nResponse != kResponsePoint) throw InputCancel();
-        m_lastPoint = m_responsePoint;
-        // A drag begins at the point: the next release ends it.
-        if (m_nInputOptions & platform::drawing::kInputBeginDrag) m_bCaptured = true;
-        return m_responsePoint;
-    });
+    return Request<Point3d>(kModePoint, prompt, options, tracker, nullptr,
+                            [this] { return TakePointAnswer(); });
 }
 
 std::string CDwgViewer::GetString(const std::string& prompt, std::uint32_t options, StringTracker* tracker) {
-    return Request<std::string>(kModeString, prompt, options, nullptr, tracker, [this]() -> std::string {
-        if (m_nResponse == kResponseString) return m_strResponse;
-        throw InputCancel();
-    });
+    return Request<std::string>(kModeString, prompt, options, nullptr, tracker,
+                                [this] { return TakeStringAnswer(); });
 }
 
 bool CDwgViewer::GetTypedPointContext(platform::drawing::TypedPointContext& context) {

@@ -1,6 +1,6 @@
 #include "cad/dwgview/OdExGripManager.h"
 
-#include "document/XGripEditStep.h"
+#include "cad/XGripSet.h"
 #include "document/XUndoRecording.h"
 #include "entities/XEntity.h"
 #include "platform/drawing/Database.h"
@@ -114,7 +114,6 @@ void OdExGripManager::SelectionSetChanged() {
     m_grips.clear();
     if (!m_pEditor || !m_pEditor->GetDatabase()) return;
     Database& db = *m_pEditor->GetDatabase();
-    std::vector<Point3d> points;
     for (const SelectedObject& o : m_pEditor->WorkingSet().Objects()) {
         try {
             auto e = db.Open<DbEntity>(o.id);
@@ -125,20 +124,9 @@ void OdExGripManager::SelectionSetChanged() {
                         m_grips.push_back({o.id, d.point, 0, true, d});
                 continue;
             }
-            // No grip in the middle of a line: a click there picks again.
-            // Only the entity's own grips can repeat one of its points.
-            const std::size_t first = m_grips.size();
-            for (OsnapKind kind :
-                 {OsnapKind::kEnd, OsnapKind::kCenter, OsnapKind::kNode, OsnapKind::kInsertion}) {
-                points.clear();
+            kst::grips::AppendSnapGrips(m_grips, o.id, [&](OsnapKind kind, std::vector<Point3d>& points) {
                 GetOsnapPoints(*e, kind, Point3d(0, 0, 0), nullptr, points);
-                for (const Point3d& p : points) {
-                    const bool known =
-                        std::any_of(m_grips.begin() + static_cast<std::ptrdiff_t>(first), m_grips.end(),
-                                    [&](const Grip& g) { return (g.point - p).norm() < 1e-9; });
-                    if (!known) m_grips.push_back({o.id, p, static_cast<int>(kind), false, {}});
-                }
-            }
+            });
         } catch (const DrawingError&) {
         }
     }
@@ -146,36 +134,24 @@ void OdExGripManager::SelectionSetChanged() {
 
 bool OdExGripManager::OnMouseDown(int x, int y, bool) {
     if (!m_pEditor || m_grips.empty()) return false;
-    std::vector<Point3d> points;
-    for (const Grip& g : m_grips)
-        points.push_back(g.point);
-    const int at = IndexAt(points, x, y, m_nGripSize, [this](const Point3d& p, int& gx, int& gy) {
-        return m_pEditor->WorldToDevice(p, gx, gy);
-    });
+    const int at =
+        IndexAt(kst::grips::PointsOfGrips(m_grips), x, y, m_nGripSize,
+                [this](const Point3d& p, int& gx, int& gy) { return m_pEditor->WorldToDevice(p, gx, gy); });
     if (at < 0) return false;
     if (m_pIO) {
         const Grip taken = m_grips[static_cast<std::size_t>(at)];
-        const Point3d to = RequestPoint(*m_pIO, "Spécifiez le point d'étirement:", kInputBeginDrag, "");
         // The site's entity reads its mirror back as it moves: the step keeps
-        // it as it was. An object of the drawing alone has nothing to put it
-        // back from, so the history ends before an undo could pass over it.
-        XEntity* owner = nullptr;
-        if (m_pDoc) try {
-                owner = XEntity::FromDbObject(m_pEditor->GetDatabase()->Open<DbEntity>(taken.entity).get());
-            } catch (const DrawingError&) {
-            }
-        // An object of the drawing alone is kept as its fields.
-        XGripEditStep siteStep(m_pDoc, owner);
-        std::optional<std::string> fieldsBefore;
-        if (!siteStep.OfTheSite() && m_pDoc) try {
-                fieldsBefore = FieldsOf(*m_pEditor->GetDatabase()->Open<DbEntity>(taken.entity));
-            } catch (const DrawingError&) {
-            }
-        Move(taken, to);
-        if (siteStep.OfTheSite())
-            siteStep.Commit();
-        else if (m_pDoc)
-            RecordDrawingObject(taken, to, fieldsBefore);
+        // it as it was. An object of the drawing alone is kept as its fields.
+        kst::grips::DragGrip(
+            *m_pIO, m_pDoc,
+            [&] {
+                return XEntity::FromDbObject(m_pEditor->GetDatabase()->Open<DbEntity>(taken.entity).get());
+            },
+            [&] { return FieldsOf(*m_pEditor->GetDatabase()->Open<DbEntity>(taken.entity)); },
+            [&](const Point3d& to) { Move(taken, to); },
+            [&](const Point3d& to, const std::optional<std::string>& before) {
+                RecordDrawingObject(taken, to, before);
+            });
         ++m_nDrags;
         SelectionSetChanged();
     }
@@ -256,10 +232,7 @@ void OdExGripManager::Move(const Grip& grip, const Point3d& to) {
 }
 
 void OdExGripManager::Draw(ViewportDrawer& drawer) const {
-    std::vector<Point3d> points;
-    for (const Grip& g : m_grips)
-        points.push_back(g.point);
-    DrawSquares(drawer, points, m_nGripSize);
+    DrawSquares(drawer, kst::grips::PointsOfGrips(m_grips), m_nGripSize);
 }
 
 void OdExGripManager::DrawSquares(ViewportDrawer& drawer, const std::vector<Point3d>& points, int size) {

@@ -29,7 +29,7 @@ public:
         int kind = 0; // the snap kind it comes from
         // A grip of the extension of the entity's class, moved through it.
         bool extension = false;
-        platform::drawing::GripData data;
+        platform::drawing::GripData data{};
     };
 
     void Initialize(platform::drawing::Editor* editor) { m_pEditor = editor; }

@@ -1,6 +1,7 @@
 #include "cad/ui/XDgnViewWidget.h"
 
 #include "cad/dgnview/CDgnViewer.h"
+#include "cad/ui/XViewerWidgetInput.h"
 #include "platform/gui/FrameView.h"
 #include "ui/controls/BitmapRegistry.h"
 
@@ -12,20 +13,6 @@
 #include <QWheelEvent>
 
 #include <map>
-
-namespace {
-XDevicePoint At(const QPointF& p) {
-    return {static_cast<int>(p.x()), static_cast<int>(p.y())};
-}
-unsigned Flags(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
-    unsigned f = 0;
-    if (b & Qt::LeftButton) f |= CDgnViewer::kLButton;
-    if (m & Qt::ShiftModifier) f |= CDgnViewer::kShift;
-    if (m & Qt::ControlModifier) f |= CDgnViewer::kControl;
-    if (m & Qt::AltModifier) f |= CDgnViewer::kAlt;
-    return f;
-}
-} // namespace
 
 XDgnViewWidget::XDgnViewWidget(std::unique_ptr<CDgnViewer> view, QWidget* parent)
     : XCadViewWidget(std::move(view), parent) {
@@ -68,9 +55,11 @@ void XDgnViewWidget::ShowViewCursor() {
 void XDgnViewWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         Viewer()->m_bRightClickMode = platform::TakeRightClick();
-        Viewer()->OnLButtonDown(Flags(event->modifiers(), event->buttons()), At(event->localPos()));
+        Viewer()->OnLButtonDown(MouseFlagsOf(event->modifiers(), event->buttons()),
+                                DevicePointOf(event->localPos()));
     } else if (event->button() == Qt::MiddleButton) {
-        Viewer()->OnMButtonDown(Flags(event->modifiers(), event->buttons()), At(event->localPos()));
+        Viewer()->OnMButtonDown(MouseFlagsOf(event->modifiers(), event->buttons()),
+                                DevicePointOf(event->localPos()));
     } else {
         XCadViewWidget::mousePressEvent(event);
     }
@@ -78,12 +67,14 @@ void XDgnViewWidget::mousePressEvent(QMouseEvent* event) {
 
 void XDgnViewWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
-        Viewer()->OnLButtonUp(Flags(event->modifiers(), event->buttons()), At(event->localPos()));
+        Viewer()->OnLButtonUp(MouseFlagsOf(event->modifiers(), event->buttons()),
+                              DevicePointOf(event->localPos()));
     ShowViewCursor();
 }
 
 void XDgnViewWidget::mouseMoveEvent(QMouseEvent* event) {
-    Viewer()->OnMouseMove(Flags(event->modifiers(), event->buttons()), At(event->localPos()));
+    Viewer()->OnMouseMove(MouseFlagsOf(event->modifiers(), event->buttons()),
+                          DevicePointOf(event->localPos()));
     ShowViewCursor();
 }
 
@@ -97,16 +88,6 @@ void XDgnViewWidget::wheelEvent(QWheelEvent* event) {
 void XDgnViewWidget::keyPressEvent(QKeyEvent* event) {
     const unsigned key = VirtualKeyOf(event->key());
     if (key) Viewer()->OnKeyDown(key, static_cast<unsigned>(event->count()), 0);
-    unsigned ch = 0;
-    if (event->key() == Qt::Key_Escape)
-        ch = 27;
-    else if (event->key() == Qt::Key_Backspace)
-        ch = 8;
-    else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        ch = 13;
-    else if (event->key() == Qt::Key_Tab)
-        ch = '\t';
-    else if (!event->text().isEmpty() && event->text()[0].unicode() >= 32)
-        ch = event->text()[0].unicode();
+    const unsigned ch = ConsoleCharOf(*event);
     if (ch && key != 46) Viewer()->OnChar(ch, static_cast<unsigned>(event->count()), 0);
 }

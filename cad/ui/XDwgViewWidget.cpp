@@ -3,6 +3,7 @@
 #include "cad/dwgview/CDwgViewer.h"
 #include "cad/ui/CNamedViewsDlg.h"
 #include "cad/ui/CPageSetupDlg.h"
+#include "cad/ui/XViewerWidgetInput.h"
 #include "platform/gui/FrameView.h"
 #include "platform/print/PrintDevice.h"
 
@@ -18,20 +19,6 @@
 #include <QWheelEvent>
 
 #include <cmath>
-
-namespace {
-XDevicePoint At(const QPointF& p) {
-    return {static_cast<int>(p.x()), static_cast<int>(p.y())};
-}
-unsigned Flags(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
-    unsigned f = 0;
-    if (b & Qt::LeftButton) f |= CDwgViewer::kLButton;
-    if (m & Qt::ShiftModifier) f |= CDwgViewer::kShift;
-    if (m & Qt::ControlModifier) f |= CDwgViewer::kControl;
-    if (m & Qt::AltModifier) f |= CDwgViewer::kAlt;
-    return f;
-}
-} // namespace
 
 XDwgViewWidget::XDwgViewWidget(std::unique_ptr<CDwgViewer> view, QWidget* parent)
     : XCadViewWidget(std::move(view), parent) {
@@ -81,13 +68,13 @@ bool XDwgViewWidget::event(QEvent* e) {
 bool XDwgViewWidget::OnGesture(QGestureEvent* e) {
     if (auto* pan = static_cast<QPanGesture*>(e->gesture(Qt::PanGesture))) {
         const QPointF to = mapFromGlobal(pan->hotSpot().toPoint());
-        Viewer()->OnGesturePan(At(to - pan->delta()), At(to));
+        Viewer()->OnGesturePan(DevicePointOf(to - pan->delta()), DevicePointOf(to));
     }
     if (auto* pinch = static_cast<QPinchGesture*>(e->gesture(Qt::PinchGesture))) {
         if (pinch->changeFlags() & QPinchGesture::ScaleFactorChanged) {
             // The change of the fingers' distance, in pixels of a 100-pixel span.
             const int change = static_cast<int>(std::lround((pinch->scaleFactor() - 1.0) * 100));
-            Viewer()->OnPinchZoom(At(mapFromGlobal(pinch->centerPoint().toPoint())), change);
+            Viewer()->OnPinchZoom(DevicePointOf(mapFromGlobal(pinch->centerPoint().toPoint())), change);
         }
     }
     e->accept();
@@ -100,36 +87,27 @@ void XDwgViewWidget::mousePressEvent(QMouseEvent* e) {
         return;
     }
     Viewer()->m_bRightClickMode = platform::TakeRightClick();
-    Viewer()->OnLButtonDown(Flags(e->modifiers(), e->buttons()), At(e->localPos()));
+    Viewer()->OnLButtonDown(MouseFlagsOf(e->modifiers(), e->buttons()), DevicePointOf(e->localPos()));
 }
 
 void XDwgViewWidget::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton)
-        Viewer()->OnLButtonUp(Flags(e->modifiers(), e->buttons()), At(e->localPos()));
+        Viewer()->OnLButtonUp(MouseFlagsOf(e->modifiers(), e->buttons()), DevicePointOf(e->localPos()));
 }
 
 void XDwgViewWidget::mouseMoveEvent(QMouseEvent* e) {
-    Viewer()->OnMouseMove(Flags(e->modifiers(), e->buttons()), At(e->localPos()));
+    Viewer()->OnMouseMove(MouseFlagsOf(e->modifiers(), e->buttons()), DevicePointOf(e->localPos()));
 }
 
 void XDwgViewWidget::wheelEvent(QWheelEvent* e) {
-    Viewer()->OnMouseWheel(Flags(e->modifiers(), e->buttons()), e->angleDelta().y(), At(e->position()));
+    Viewer()->OnMouseWheel(MouseFlagsOf(e->modifiers(), e->buttons()), e->angleDelta().y(),
+                           DevicePointOf(e->position()));
     e->accept();
 }
 
 void XDwgViewWidget::keyPressEvent(QKeyEvent* e) {
     const unsigned key = VirtualKeyOf(e->key());
     if (key) Viewer()->OnKeyDown(key, static_cast<unsigned>(e->count()), 0);
-    unsigned ch = 0;
-    if (e->key() == Qt::Key_Escape)
-        ch = 27;
-    else if (e->key() == Qt::Key_Backspace)
-        ch = 8;
-    else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-        ch = 13;
-    else if (e->key() == Qt::Key_Tab)
-        ch = '\t';
-    else if (!e->text().isEmpty() && e->text()[0].unicode() >= 32)
-        ch = e->text()[0].unicode();
+    const unsigned ch = ConsoleCharOf(*e);
     if (ch && key != 46) Viewer()->OnChar(ch, static_cast<unsigned>(e->count()), 0);
 }

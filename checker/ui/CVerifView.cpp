@@ -159,18 +159,11 @@ void CVerifView::SetDocumentModified(bool modified) {
 }
 
 int CVerifView::GetCurrentRecord() const {
-    if (m_editRow >= 0) return EditRecord();
-    return m_rows.GetRecordIndex(-1, -1);
+    return EditOrCurrentRecord();
 }
 
 std::vector<int> CVerifView::GetSelectedRecords() const {
-    std::vector<int> out;
-    if (m_rows.IsMultipleSelection() && !m_rows.Marks().empty()) {
-        for (std::uint32_t m : m_rows.Marks())
-            out.push_back(static_cast<int>(m));
-    } else if (const int current = GetCurrentRecord(); current >= 0) {
-        out.push_back(current);
-    }
+    std::vector<int> out = MarkedOrCurrentRecords();
     const int count = static_cast<int>(m_pKestDoc ? m_pKestDoc->m_cahierDesCharges.m_regles.size() : 0);
     out.erase(std::remove_if(out.begin(), out.end(), [count](int r) { return r < 0 || r >= count; }),
               out.end());

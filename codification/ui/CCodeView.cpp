@@ -185,8 +185,7 @@ CCode* CCodeView::GetRowCode(int record) const {
 }
 
 int CCodeView::GetCurrentRecord() const {
-    if (m_editRow >= 0) return EditRecord();
-    return m_rows.GetRecordIndex(-1, -1);
+    return EditOrCurrentRecord();
 }
 
 CCode* CCodeView::GetCurrentCode() const {
@@ -202,12 +201,8 @@ std::vector<CCode*> CCodeView::GetSelectedCodes() const {
 
 std::vector<std::uint32_t> CCodeView::SelectedRecords() const {
     std::vector<std::uint32_t> records;
-    if (m_rows.IsMultipleSelection() && !m_rows.Marks().empty()) {
-        for (std::uint32_t m : m_rows.Marks())
-            if (GetRowCode(static_cast<int>(m))) records.push_back(m);
-    } else if (const int current = GetCurrentRecord(); GetRowCode(current)) {
-        records.push_back(static_cast<std::uint32_t>(current));
-    }
+    for (int record : MarkedOrCurrentRecords([this](int r) { return GetRowCode(r) != nullptr; }))
+        records.push_back(static_cast<std::uint32_t>(record));
     return records;
 }
 

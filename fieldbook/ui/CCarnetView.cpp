@@ -156,19 +156,11 @@ void CCarnetView::ShowViseeList(std::vector<CVisee*>* list) {
 }
 
 int CCarnetView::GetCurrentRecord() const {
-    if (m_editRow >= 0) return EditRecord();
-    return m_rows.GetRecordIndex(-1, -1);
+    return EditOrCurrentRecord();
 }
 
 std::vector<int> CCarnetView::GetSelectedRecords() const {
-    std::vector<int> records;
-    if (m_rows.IsMultipleSelection() && !m_rows.Marks().empty()) {
-        for (std::uint32_t m : m_rows.Marks())
-            records.push_back(static_cast<int>(m));
-    } else if (const int current = GetCurrentRecord(); current >= 0) {
-        records.push_back(current);
-    }
-    return records;
+    return MarkedOrCurrentRecords();
 }
 
 bool CCarnetView::GetPropertiesRow(XEntity*& row) const {

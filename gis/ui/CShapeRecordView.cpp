@@ -192,19 +192,11 @@ CShapeAttributeDesc* CShapeRecordView::GetRowField(int record) const {
 }
 
 int CShapeRecordView::GetCurrentRecord() const {
-    if (m_editRow >= 0) return EditRecord();
-    return m_rows.GetRecordIndex(-1, -1);
+    return EditOrCurrentRecord();
 }
 
 std::vector<int> CShapeRecordView::SelectedRecords() const {
-    std::vector<int> records;
-    if (m_rows.IsMultipleSelection() && !m_rows.Marks().empty()) {
-        for (std::uint32_t m : m_rows.Marks())
-            if (GetRowField(static_cast<int>(m))) records.push_back(static_cast<int>(m));
-    } else if (const int current = GetCurrentRecord(); GetRowField(current)) {
-        records.push_back(current);
-    }
-    return records;
+    return MarkedOrCurrentRecords([this](int record) { return GetRowField(record) != nullptr; });
 }
 
 std::string CShapeRecordView::TypeText(const CShapeAttributeDesc& field) {

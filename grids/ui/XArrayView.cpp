@@ -87,6 +87,22 @@ int XArrayView::EditRecord() const {
     return m_editRow < 0 ? -1 : m_rows.GetFirstRecord(BandOf(m_editPane)) + m_editRow;
 }
 
+int XArrayView::EditOrCurrentRecord() const {
+    if (m_editRow >= 0) return EditRecord();
+    return m_rows.GetRecordIndex(-1, -1);
+}
+
+std::vector<int> XArrayView::MarkedOrCurrentRecords(const std::function<bool(int)>& keep) const {
+    std::vector<int> records;
+    if (m_rows.IsMultipleSelection() && !m_rows.Marks().empty()) {
+        for (std::uint32_t m : m_rows.Marks())
+            if (!keep || keep(static_cast<int>(m))) records.push_back(static_cast<int>(m));
+    } else if (const int current = EditOrCurrentRecord(); keep ? keep(current) : current >= 0) {
+        records.push_back(current);
+    }
+    return records;
+}
+
 bool XArrayView::SelectRowObject(int index) {
     return m_pRows && m_pDico && index >= 0 &&
            m_pRows->SelectRowObject(*m_pDico, m_category, static_cast<std::size_t>(index));

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class XDocFieldBook;
 class GEntryField;
@@ -52,6 +53,12 @@ public:
     const std::string& Category() const { return m_category; }
     XArrayRows& Rows() { return m_rows; }
     int EditRecord() const;
+    // The record being edited, else the current one (-1 for none).
+    int EditOrCurrentRecord() const;
+    // The marked records of a multiple selection, else the current record;
+    // keep (when given) tells which of them count, else every mark and a
+    // current record that exists.
+    std::vector<int> MarkedOrCurrentRecords(const std::function<bool(int)>& keep = nullptr) const;
     // Sticky modifiers of the touch layout.
     bool m_bStickyCtrl = false;
     bool m_bStickyShift = false;

@@ -14,6 +14,7 @@
 #include "frame/CMainFrame.h"
 #include "platform/drawing/GsView.h"
 #include "tests/app/StartupFixture.h"
+#include "tests/common/FileHelpers.h"
 #include "ui/DialogScaling.h"
 #include "view/ui/XCadViewWidget.h"
 
@@ -30,12 +31,7 @@
 
 namespace {
 
-std::string Bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+constexpr auto& Bytes = kst::test::ReadFile;
 
 int Mirrored(const CKestDoc& doc) {
     int n = 0;

@@ -17,6 +17,7 @@
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 #include "platform/text/Text.h"
+#include "tests/common/FileHelpers.h"
 #include "ui/GModalDialog.h"
 #include "ui/services/CFileNewDialog.h"
 
@@ -29,10 +30,7 @@
 
 namespace {
 
-std::string Bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+constexpr auto& Bytes = kst::test::ReadFile;
 
 class SiteSaveAsEndToEndTest : public StartupTest, public ::testing::WithParamInterface<bool> {
 protected:

@@ -1,17 +1,18 @@
 // What the start-up connects the services of the lower folders to: the
 // document's opening and saving of a site, the main window's status bar, the
 // progress dialogs' cancel event and the geodesy engine's messages.
-#include "document/CKestDoc.h"
+#include "app/XCadApp.h"
 #include "building/ui/CMetresCritereDialog.h"
 #include "building/ui/CMetresView.h"
+#include "document/CKestDoc.h"
 #include "fieldbook/ui/CCarnetView.h"
 #include "frame/CMainFrame.h"
 #include "geodesy/GeodesyServices.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/Text.h"
 #include "settings/XGeneralOptions.h"
-#include "app/XCadApp.h"
 #include "tests/app/StartupFixture.h"
+#include "tests/common/FileHelpers.h"
 #include "ui/services/XDialogInfo.h"
 #include "ui/services/XStatusBar.h"
 #include "ui/services/XStatusBarProgress.h"
@@ -28,12 +29,7 @@
 
 namespace {
 
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+constexpr auto& ReadAll = kst::test::ReadFile;
 
 struct SiteCase {
     const char* name;

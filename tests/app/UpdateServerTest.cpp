@@ -9,9 +9,10 @@
 #include "platform/system/Processes.h"
 #include "platform/text/Text.h"
 #include "settings/SettingsStore.h"
-#include "settings/XCommandRegistry.h"
 #include "settings/Texts.h"
+#include "settings/XCommandRegistry.h"
 #include "tests/app/StartupFixture.h"
+#include "tests/common/FileHelpers.h"
 #include "tests/common/PeerCommand.h"
 #include "ui/services/XDialogInfo.h"
 #include "ui/services/XGauge.h"
@@ -37,10 +38,7 @@ constexpr int kIdCancel = 2, kIdYes = 6, kIdNo = 7;
 const std::string kPlainMessage =
     "Le serveur de mise à jour n'accepte pas de connexion chiffrée : le mot de passe n'est pas envoyé";
 
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+constexpr auto& ReadAll = kst::test::ReadFile;
 
 bool WaitFor(const std::function<bool()>& done) {
     for (auto end = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < end;) {

@@ -7,6 +7,7 @@
 #include "frame/CMainFrame.h"
 #include "frame/ribbon/CUserProfileDictionary.h"
 #include "tests/app/StartupFixture.h"
+#include "tests/common/FileHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,7 @@ namespace {
 
 class WindowPlacementTest : public StartupTest {};
 
-std::string Bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+constexpr auto& Bytes = kst::test::ReadFile;
 
 TEST_F(WindowPlacementTest, FirstStartIsMaximizedLaterStartsKeepTheSizeLeft) {
     SaveSmallSite(m_site);

@@ -2,6 +2,7 @@
 // files byte for byte, the lookup and the files that hold no table.
 #include "checker/lorvex/CConvertionV3V2Table.h"
 #include "platform/archive/ArchiveError.h"
+#include "tests/common/FileHelpers.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,7 @@
 
 namespace {
 
-std::string Bytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+constexpr auto& Bytes = kst::test::ReadFile;
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "checker/lorvex/CConvertionV3V2Table.h"
 #include "checker/lorvex/ConvertionV3V2.h"
 #include "tests/common/TempDir.h"
+#include "tests/common/FakeEntityDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -155,7 +156,7 @@ TEST(ConvertionV3V2, NoChangesNothingAndACleanDrawingEndsWithTheSuccessMessage) 
 namespace {
 
 // A site whose cell library holds POTLAM: one line from (0, 0) to (1, 0).
-struct LibrarySite : XEntityDocument {
+struct LibrarySite : kst::test::DroppingEntityDocument {
     explicit LibrarySite(DgnDatabase* drawing) : drawing(drawing) {
         const DgElementId model = library.AddModel("POTLAM", false);
         auto line = std::make_unique<DgLine2d>();
@@ -165,7 +166,6 @@ struct LibrarySite : XEntityDocument {
         block.m_name = "POTLAM";
         block.m_dgnCellId = model.GetNumber();
     }
-    void AppendEntity(XEntity*, bool) override {}
     DgnDatabase* GetDgnDatabase() const override { return drawing; }
     DgnDatabase* GetCellLibrary() const override { return const_cast<DgnDatabase*>(&library); }
     bool IsDwgMode() const override { return false; }

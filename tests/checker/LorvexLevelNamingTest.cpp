@@ -7,6 +7,7 @@
 #include "platform/drawing/DgnWriter.h"
 #include "platform/drawing/DrawingError.h"
 #include "tests/common/TempDir.h"
+#include "tests/common/FileHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +26,7 @@ std::uint32_t LevelOf(DgnDatabase& db, DgElementId id) {
     return db.LevelNumber(db.Open<DgGraphicsElement>(id)->LevelId());
 }
 
-std::string Bytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+constexpr auto& Bytes = kst::test::ReadFile;
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/DxfReader.h"
 #include "tests/codification/CodeFixture.h"
+#include "tests/common/FileHelpers.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/platform/DrawingTestSupport.h"
@@ -27,10 +28,7 @@ namespace fs = std::filesystem;
 const fs::path kStarter = fs::path(KST_STARTER_FOLDER) / "Topographie.cod";
 const fs::path kPrototype = fs::path(KST_STARTER_FOLDER) / "Topographie.dxf";
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+constexpr auto& Slurp = kst::test::ReadFile;
 
 const CCode* Find(const CCodificationContents& contents, const std::string& name) {
     for (const auto& code : contents.m_arrCodes)

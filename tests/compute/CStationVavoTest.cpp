@@ -2,6 +2,7 @@
 #include "compute/CStationDocument.h"
 #include "entities/XEntityDocument.h"
 #include "fieldbook/CVisee.h"
+#include "tests/common/FakeEntityDocument.h"
 #include "tests/compute/OldStationWriter.h"
 #include "tests/fieldbook/MirrorPoint.h"
 
@@ -97,10 +98,7 @@ TEST(CStationVavo, NewStationHasItsDefaults) {
 
 namespace {
 // The survey document answers for the stations and for the entities alike.
-class SurveySite : public Site, public XEntityDocument {
-public:
-    void AppendEntity(XEntity*, bool) override {}
-};
+class SurveySite : public Site, public kst::test::DroppingEntityDocument {};
 } // namespace
 
 TEST(CStationVavo, AStationIsADrawingEntityOfKind14) {

@@ -20,6 +20,7 @@
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/MultiLineEdit.h"
+#include "tests/common/FileHelpers.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/geodesy/GeodesyTestSupport.h"
@@ -50,10 +51,7 @@ namespace fs = std::filesystem;
 using D = CProjectionDialog;
 constexpr double kDeg = std::numbers::pi / 180.0;
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+constexpr auto& ReadAll = kst::test::ReadFile;
 
 QComboBox* Combo(const platform::Dialog& d, int id) {
     return qobject_cast<QComboBox*>(d.GetDlgItem(id));

@@ -11,6 +11,7 @@
 #include "platform/drawing/SymbolTable.h"
 #include "settings/Texts.h"
 #include "tests/codification/CodificationFileFixture.h"
+#include "tests/common/FileHelpers.h"
 #include "tests/common/TempDir.h"
 #include "tests/platform/DrawingTestSupport.h"
 
@@ -23,10 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+constexpr auto& Slurp = kst::test::ReadFile;
 
 void Spit(const fs::path& p, const std::string& bytes) {
     fs::create_directories(p.parent_path());

@@ -7,6 +7,7 @@
 #include "FakeAppServices.h"
 #include "entities/XBlock.h"
 #include "tests/codification/CodificationFileFixture.h"
+#include "tests/common/FileHelpers.h"
 #include "tests/common/TempDir.h"
 #include "tests/platform/DrawingTestSupport.h"
 
@@ -52,14 +53,9 @@ arb.add_attdef("DIAM", (0, -1), dxfattribs={"height": 0.5, "layer": "Arbres"})
 doc.saveas(sys.argv[1])
 )PY";
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+constexpr auto& Slurp = kst::test::ReadFile;
 
-void Spit(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+constexpr auto& Spit = kst::test::WriteFile;
 
 class CodificationLoadTest : public ::testing::Test {
 protected:

@@ -5,6 +5,7 @@
 
 #include "FakeAppServices.h"
 #include "tests/codification/CodificationFileFixture.h"
+#include "tests/common/FileHelpers.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+constexpr auto& Slurp = kst::test::ReadFile;
 
-void Spit(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+constexpr auto& Spit = kst::test::WriteFile;
 
 class CodificationSaveTest : public ::testing::Test {
 protected:

@@ -18,6 +18,7 @@
 #include "platform/drawing/DgnWriter.h"
 #include "platform/drawing/DxfWriter.h"
 #include "settings/XMessageHook.h"
+#include "tests/common/FileHelpers.h"
 #include "tests/common/TempDir.h"
 #include "tests/platform/DgnTestSupport.h"
 #include "tests/platform/DrawingTestSupport.h"
@@ -35,10 +36,7 @@ using namespace platform::drawing;
 
 namespace {
 
-std::string Bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+constexpr auto& Bytes = kst::test::ReadFile;
 
 // A plan of the program's own writing: two lines.
 void WritePlan(const fs::path& path) {

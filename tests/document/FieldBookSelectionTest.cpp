@@ -4,12 +4,14 @@
 // instrument on a pseudo-terminal pair, and the KML read back by GDAL.
 #include "building/sketch/XSommetReseau.h"
 #include "compute/CStationVavo.h"
-#include "gis/cadastre/CContour.h"
 #include "document/CKestDoc.h"
 #include "geodesy/CHelmert.h"
 #include "geodesy/CTableParametresProjection.h"
+#include "gis/cadastre/CContour.h"
 #include "instruments/XLinkHost.h"
 #include "instruments/XLinkView.h"
+#include "tests/common/FakeLinkView.h"
+#include "tests/common/FileHelpers.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/instruments/LinkTestSupport.h"
@@ -27,12 +29,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using kst::test::ReadFile;
 
 // The command's standard output, or nothing when it could not run.
 std::string RunPeer(const std::string& command, int* status = nullptr) {
@@ -618,11 +615,8 @@ TEST_F(CalibrationTest, TheZShiftIsTheMeanDeviationAndItsLargestDeparture) {
     EXPECT_FALSE(calibration.Compute(doc.m_pCoordinateSystem.get(), doc, false));
 }
 
-struct CurrentStationView : XLinkView {
-    bool IsProcessingMeasure() const override { return false; }
-    void SetCurStation(CStationVavo* s) override { current = s; }
+struct CurrentStationView : kst::test::QuietLinkView {
     const CStationVavo* GetCurStation() const override { return current; }
-    CStationVavo* current = nullptr;
 };
 
 TEST_F(CalibrationTest, TheDialogsOkGivesTheSiteItsCalibrationAndYesAppliesItToTheCurrentStation) {

@@ -8,6 +8,7 @@
 #include "platform/archive/Archive.h"
 #include "platform/archive/ArchiveError.h"
 #include "tests/common/TempDir.h"
+#include "tests/common/FileHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +27,7 @@ platform::DateTime FixedClock() {
     return platform::DateTime::FromParts(2026, 12, 16, 10, 0, 0);
 }
 
-std::string ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using kst::test::ReadFile;
 
 class SiteArchiveTest : public ::testing::Test {
 protected:

@@ -5,6 +5,7 @@
 
 #include "FakeAppServices.h"
 #include "compute/CCalculVavo.h"
+#include "tests/common/FileHelpers.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,7 @@
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using kst::test::ReadFile;
 
 class SiteCalculsTest : public ::testing::Test {
 protected:

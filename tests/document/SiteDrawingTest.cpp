@@ -26,6 +26,7 @@
 #include "settings/Texts.h"
 #include "surfaces/entities/XPolyline.h"
 #include "tests/common/BlankPng.h"
+#include "tests/common/FileHelpers.h"
 #include "tests/common/TempDir.h"
 #include "tests/platform/DrawingTestSupport.h"
 
@@ -50,10 +51,7 @@ using namespace platform::drawing;
 
 namespace {
 
-std::string Bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+constexpr auto& Bytes = kst::test::ReadFile;
 
 // A program started in the DWG or the DGN mode.
 class SiteDrawingTest : public ::testing::TestWithParam<bool> {

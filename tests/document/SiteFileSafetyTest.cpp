@@ -6,6 +6,7 @@
 #include "FakeAppServices.h"
 #include "entities/XLine.h"
 #include "platform/archive/Archive.h"
+#include "tests/common/FileHelpers.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -25,14 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using kst::test::ReadFile;
 
-void WriteFile(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+using kst::test::WriteFile;
 
 mode_t ModeOf(const fs::path& p) {
     struct stat st {};

@@ -6,6 +6,7 @@
 #include "FakeAppServices.h"
 #include "document/DocumentMessages.h"
 #include "platform/system/FileLock.h"
+#include "tests/common/FileHelpers.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -24,10 +25,7 @@ namespace fs = std::filesystem;
 constexpr const char* kSetpriv = "/usr/bin/setpriv";
 constexpr uid_t kSecondUser = 65534; // nobody
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using kst::test::ReadFile;
 
 // What the second user's program did, as it wrote it down.
 struct SecondRun {

@@ -1,6 +1,7 @@
 #include "entities/XEntityDocument.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/CViseeDocument.h"
+#include "tests/common/FakeEntityDocument.h"
 #include "tests/fieldbook/MirrorPoint.h"
 
 #include <gtest/gtest.h>
@@ -192,10 +193,9 @@ TEST(CViseeGeometry, VertexHitAndRectangle) {
 
 namespace {
 // The survey document answers for the observations and for the entities alike.
-class SurveyDocument : public ExchangeDocument, public XEntityDocument {
+class SurveyDocument : public ExchangeDocument, public kst::test::DroppingEntityDocument {
 public:
     bool IsJsonExchangeOn() const override { return ExchangeDocument::IsJsonExchangeOn(); }
-    void AppendEntity(XEntity*, bool) override {}
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "fieldbook/CVisee.h"
 #include "entities/XEntityDocument.h"
 #include "fieldbook/CViseeDocument.h"
+#include "tests/common/FakeEntityDocument.h"
 #include "tests/fieldbook/OldViseeWriter.h"
 
 #include <gtest/gtest.h>
@@ -494,10 +495,7 @@ TEST(CVisee, SparseAttributesAndDetectionReadBackToTheByte) {
 
 // A document that is both an entity document and a document of
 // observations, so that the archive may name it through either base.
-class BothDocument : public XEntityDocument, public FakeDocument {
-public:
-    void AppendEntity(XEntity*, bool) override {}
-};
+class BothDocument : public kst::test::DroppingEntityDocument, public FakeDocument {};
 
 TEST(CVisee, ReadObservationsTakeTheArchivesDocumentWhicheverBaseNamesIt) {
     CVisee o;

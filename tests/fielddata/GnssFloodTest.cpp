@@ -6,6 +6,7 @@
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/XLinkView.h"
+#include "tests/common/FakeLinkView.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/fielddata/GnssPeerSupport.h"
@@ -23,11 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // The view a link hands its positions to, always ready to take one.
-class TakingView : public XLinkView {
-public:
-    bool IsProcessingMeasure() const override { return false; }
-    void SetCurStation(CStationVavo*) override {}
-};
+using TakingView = kst::test::QuietLinkView;
 
 class GnssFloodTest : public ::testing::Test {
 protected:

@@ -10,6 +10,7 @@
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkHooks.h"
 #include "instruments/XLinkView.h"
+#include "tests/common/FakeLinkView.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/instruments/LinkTestSupport.h"
@@ -26,12 +27,9 @@ using namespace std::chrono_literals;
 
 constexpr std::uint32_t kBatteryMessage = 0x400 + 0x19;
 
-struct FakeView : XLinkView, XFieldDataView {
-    bool IsProcessingMeasure() const override { return false; }
-    void SetCurStation(CStationVavo* s) override { current = s; }
+struct FakeView : kst::test::QuietLinkView, XFieldDataView {
     void SetInstrumentBattery(double value) override { battery = value; }
     void UpdateMesureStatus() override { ++refreshes; }
-    CStationVavo* current = nullptr;
     double battery = -1;
     int refreshes = 0;
 };

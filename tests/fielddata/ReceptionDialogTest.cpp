@@ -8,6 +8,7 @@
 #include "instruments/CRecepThreadInfo.h"
 #include "settings/ProgramFolders.h"
 #include "settings/SettingsStore.h"
+#include "tests/common/FileHelpers.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/instruments/LinkTestSupport.h"
@@ -29,12 +30,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+constexpr auto& ReadAll = kst::test::ReadFile;
 
 using kst::test::PumpUntil;
 

@@ -19,6 +19,7 @@
 #include "gis/attribexport/CExportAttributsFormat.h"
 #include "media/multimedia/XMultimedia.h"
 #include "platform/archive/Archive.h"
+#include "tests/common/FileHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -29,16 +30,9 @@
 
 namespace {
 
-std::string ReadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+constexpr auto& ReadBytes = kst::test::ReadFile;
 
-void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
+constexpr auto& WriteBytes = kst::test::WriteFile;
 
 std::unique_ptr<CLigneDef> Line(std::vector<std::string> texts) {
     auto line = std::make_unique<CLigneDef>();

@@ -10,6 +10,7 @@
 #include "settings/InstrumentSections.h"
 #include "settings/ProgramFolders.h"
 #include "settings/SettingsStore.h"
+#include "tests/common/FakeLinkView.h"
 #include "tests/common/TempDir.h"
 #include "tests/instruments/LinkTestSupport.h"
 
@@ -29,24 +30,9 @@ using kst::test::InstrumentEmulator;
 
 constexpr std::uint32_t kAllEvents = 0x7FFF;
 
-class FakeView : public XLinkView {
-public:
-    bool IsProcessingMeasure() const override { return false; }
-    void SetCurStation(CStationVavo*) override {}
-    const CStationVavo* GetCurStation() const override { return station; }
-    bool IsRotationRunning() const override { return rotation; }
-    void SetRotationRunning(bool running) override { rotation = running; }
-    CStationVavo* station = nullptr;
-    std::atomic<bool> rotation{false};
-};
+using FakeView = kst::test::StationLinkView;
 
-class NoTarget : public XReceptionTarget {
-public:
-    int DispatchReceivedLine(const std::string&, CStationVavo&, CVisee&, CRecepThreadInfo&) override {
-        return kNothing;
-    }
-    CStationVavo* FileReceivedStation(std::unique_ptr<CStationVavo>&) override { return nullptr; }
-};
+using NoTarget = kst::test::NoReceptionTarget;
 
 class FieldDialogOrdersTest : public ::testing::Test {
 protected:

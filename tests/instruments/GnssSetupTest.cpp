@@ -15,6 +15,7 @@
 #include "instruments/XLinkView.h"
 #include "settings/SettingsStore.h"
 #include "settings/XMessageHook.h"
+#include "tests/common/FakeLinkView.h"
 #include "tests/common/TempDir.h"
 #include "tests/instruments/LinkTestSupport.h"
 
@@ -244,24 +245,8 @@ public:
     std::vector<int> percents;
 };
 
-class FakeView : public XLinkView {
-public:
-    bool IsProcessingMeasure() const override { return false; }
-    void SetCurStation(CStationVavo* station) override { current = station; }
-    CStationVavo* current = nullptr;
-};
-
-class FilingTarget : public XReceptionTarget {
-public:
-    int DispatchReceivedLine(const std::string&, CStationVavo&, CVisee&, CRecepThreadInfo&) override {
-        return kNothing;
-    }
-    CStationVavo* FileReceivedStation(std::unique_ptr<CStationVavo>& station) override {
-        filed.push_back(std::move(station));
-        return filed.back().get();
-    }
-    std::vector<std::unique_ptr<CStationVavo>> filed;
-};
+using FakeView = kst::test::QuietLinkView;
+using FilingTarget = kst::test::FilingReceptionTarget;
 
 class GnssSetupTest : public ::testing::Test {
 protected:

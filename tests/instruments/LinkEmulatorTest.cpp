@@ -7,6 +7,7 @@
 #include "instruments/XChcLibrary.h"
 #include "instruments/XLinkView.h"
 #include "settings/SettingsStore.h"
+#include "tests/common/FakeLinkView.h"
 #include "tests/common/TempDir.h"
 #include "tests/instruments/LinkTestSupport.h"
 
@@ -374,9 +375,7 @@ TEST_F(LinkEmulatorTest, ChcCommandsGoOutInTheLibrarysOrder) {
 
 namespace {
 
-struct Register32View : XLinkView {
-    bool IsProcessingMeasure() const override { return false; }
-    void SetCurStation(CStationVavo*) override {}
+struct Register32View : kst::test::QuietLinkView {
     void DecodeRegister32(const std::string& text, std::string& status) override {
         decoded = text;
         status = "suivi";

@@ -12,6 +12,7 @@
 #include "instruments/XLinkView.h"
 #include "settings/ProgramFolders.h"
 #include "settings/SettingsStore.h"
+#include "tests/common/FakeLinkView.h"
 #include "tests/common/TempDir.h"
 #include "tests/instruments/LinkTestSupport.h"
 
@@ -148,10 +149,8 @@ TEST(StartupReplies, LeicaOwiModelsAndDeviceNames) {
 
 using kst::test::Answers;
 
-class StartUpView : public XLinkView {
+class StartUpView : public kst::test::QuietLinkView {
 public:
-    bool IsProcessingMeasure() const override { return false; }
-    void SetCurStation(CStationVavo*) override {}
     void UpdateMesureStatus() override { ++refreshes; }
     int GetMeasureMode() const override { return mode; }
     void SetMeasureMode(int m) override { mode = m; }

@@ -8,6 +8,7 @@
 #include "instruments/XLinkView.h"
 #include "settings/SettingsStore.h"
 #include "settings/XMessageHook.h"
+#include "tests/common/FakeLinkView.h"
 #include "tests/common/TempDir.h"
 #include "tests/instruments/LinkTestSupport.h"
 
@@ -27,10 +28,8 @@ constexpr std::uint32_t kMsgInformation = 0x401;
 
 using kst::test::Answers;
 
-class FakeView : public XLinkView {
+class FakeView : public kst::test::QuietLinkView {
 public:
-    bool IsProcessingMeasure() const override { return false; }
-    void SetCurStation(CStationVavo*) override {}
     void UpdateMesureStatus() override { ++refreshes; }
     void ChangeMeasureButton(std::uint32_t from, std::uint32_t to) override {
         std::lock_guard lock(mutex);
@@ -49,7 +48,7 @@ public:
 };
 
 // Every received line is an observation of that text.
-class FakeTarget : public XReceptionTarget {
+class FakeTarget : public kst::test::NoReceptionTarget {
 public:
     int DispatchReceivedLine(const std::string& text, CStationVavo&, CVisee& observation,
                              CRecepThreadInfo&) override {
@@ -58,7 +57,6 @@ public:
         observation.m_strPoint = text;
         return kObservation;
     }
-    CStationVavo* FileReceivedStation(std::unique_ptr<CStationVavo>&) override { return nullptr; }
     std::vector<std::string> Lines() {
         std::lock_guard lock(mutex);
         return lines;

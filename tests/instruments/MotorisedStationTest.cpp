@@ -9,6 +9,7 @@
 #include "instruments/XLinkView.h"
 #include "settings/SettingsStore.h"
 #include "settings/XMessageHook.h"
+#include "tests/common/FakeLinkView.h"
 #include "tests/common/TempDir.h"
 #include "tests/instruments/LinkTestSupport.h"
 
@@ -85,10 +86,8 @@ public:
     std::vector<int> percents;
 };
 
-class FakeView : public XLinkView {
+class FakeView : public kst::test::QuietLinkView {
 public:
-    bool IsProcessingMeasure() const override { return false; }
-    void SetCurStation(CStationVavo*) override {}
     const CStationVavo* GetCurStation() const override { return station; }
     CStationVavo* GetCurStationToUpdate() override { return station; }
     void UpdateStationDrawing(CStationVavo& s) override { drawnFlags.push_back(s.m_nFlags); }
@@ -109,7 +108,7 @@ public:
 };
 
 // A SOKKIA angle reply is an observation of that horizontal angle.
-class SokkiaTarget : public XReceptionTarget {
+class SokkiaTarget : public kst::test::NoReceptionTarget {
 public:
     int DispatchReceivedLine(const std::string& text, CStationVavo&, CVisee& observation,
                              CRecepThreadInfo&) override {
@@ -117,7 +116,6 @@ public:
         observation.m_dAz = std::atof(text.c_str() + 5);
         return kObservation;
     }
-    CStationVavo* FileReceivedStation(std::unique_ptr<CStationVavo>&) override { return nullptr; }
 };
 
 class MotorisedStationTest : public ::testing::Test {

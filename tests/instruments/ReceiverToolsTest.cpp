@@ -12,6 +12,7 @@
 #include "settings/ProgramFolders.h"
 #include "settings/SettingsStore.h"
 #include "settings/XMessageHook.h"
+#include "tests/common/FakeLinkView.h"
 #include "tests/common/FakePrograms.h"
 #include "tests/common/TempDir.h"
 #include "tests/instruments/LinkTestSupport.h"
@@ -36,14 +37,7 @@ std::string Joined(const std::vector<std::string>& texts) {
     return all;
 }
 
-class CursorView : public XLinkView {
-public:
-    bool IsProcessingMeasure() const override { return false; }
-    void SetCurStation(CStationVavo*) override {}
-    void BeginWaitCursor() override { ++shown; }
-    void EndWaitCursor() override { ++removed; }
-    std::atomic<int> shown{0}, removed{0};
-};
+using CursorView = kst::test::CursorLinkView;
 
 class ReceiverLinkTest : public ::testing::Test {
 protected:

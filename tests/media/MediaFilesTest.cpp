@@ -7,6 +7,7 @@
 #include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
 #include "tests/common/DesktopTree.h"
+#include "tests/common/FileHelpers.h"
 #include "tests/common/TempDir.h"
 #include "tests/entities/EntityFixture.h"
 #include "tests/settings/FormulaTestSupport.h"
@@ -250,12 +251,7 @@ TEST_F(MediaFiles, TheExplorerOpensOnlyOverAnExistingRoot) {
     EXPECT_EQ(Texts(messages), std::vector<std::string>{"Aucune donnée Multimédia"});
 }
 
-std::string Contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+constexpr auto& Contents = kst::test::ReadFile;
 
 TEST_F(MediaFiles, TheNoteIsMadeOnceAndOpenedInTheProgramOfRtf) {
     kst::test::DesktopTree desktop;

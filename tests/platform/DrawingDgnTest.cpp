@@ -1,6 +1,7 @@
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/DgnReader.h"
 #include "platform/drawing/DgnWriter.h"
+#include "tests/common/FileHelpers.h"
 #include "tests/common/TempDir.h"
 #include "tests/platform/DgnTestSupport.h"
 #include "tests/platform/DrawingTestSupport.h"
@@ -76,10 +77,7 @@ bool ShownBox(DgnDatabase& db, std::uint64_t number, double box[4]) {
     return true;
 }
 
-std::string Bytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+constexpr auto& Bytes = kst::test::ReadFile;
 
 DgElementId FirstOfType(DgnDatabase& db, int type) {
     for (DgElementId id : db.ModelElements(db.DefaultModelId()))

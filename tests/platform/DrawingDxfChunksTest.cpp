@@ -6,6 +6,7 @@
 #include "platform/drawing/DrawingError.h"
 #include "platform/drawing/DxfReader.h"
 #include "platform/drawing/DxfWriter.h"
+#include "tests/common/FileHelpers.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -50,10 +51,7 @@ std::string Difference(const std::string& got, const std::string& expected) {
            "\n  expected " + expected.substr(from, 160);
 }
 
-std::string Bytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+constexpr auto& Bytes = kst::test::ReadFile;
 
 // A drawing of every shape of record the reader keeps views of: a text
 // longer than a chunk, a polyline with its vertices, a block with an

@@ -2,6 +2,7 @@
 // as the maintainer makes them.
 #include "platform/secret/Signature.h"
 
+#include "tests/common/FileHelpers.h"
 #include "tests/common/PeerCommand.h"
 #include "tests/common/TempDir.h"
 
@@ -16,10 +17,7 @@ namespace secret = platform::secret;
 
 namespace {
 
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+constexpr auto& ReadAll = kst::test::ReadFile;
 
 class SignatureTest : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include "codification/CCode.h"
 #include "codification/CCodificationFile.h"
 #include "document/CKestDoc.h"
+#include "tests/common/FileHelpers.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,14 +13,9 @@
 
 namespace {
 
-std::string Slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+constexpr auto& Slurp = kst::test::ReadFile;
 
-void Put(const std::filesystem::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+constexpr auto& Put = kst::test::WriteFile;
 
 PalettePages Parse(const std::string& text, PaletteFont* fontOut = nullptr, int mode = 0) {
     PaletteFont font;

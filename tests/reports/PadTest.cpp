@@ -5,6 +5,7 @@
 #include "instruments/LinkTrace.h"
 #include "instruments/XLinkHost.h"
 #include "settings/Profile.h"
+#include "tests/common/FileHelpers.h"
 #include "tests/common/TempDir.h"
 #include "ui/XMessageBox.h"
 #include "ui/XModalDialog.h"
@@ -26,12 +27,7 @@
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using kst::test::ReadFile;
 
 // The pad's timers fire from the event loop: it turns until done holds, for
 // as long as a loaded machine may need.

@@ -1,6 +1,7 @@
 #include "settings/XmlDocument.h"
 
 #include "tests/common/CommandOutput.h"
+#include "tests/common/FileHelpers.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -46,12 +47,7 @@ XmlNode* Element(const XmlDocument& doc) {
     return nullptr;
 }
 
-std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using kst::test::ReadFile;
 
 TEST(XmlDocument, ListsNewestFirstWithTheDeclarationAfterTheElement) {
     XmlDocument doc;

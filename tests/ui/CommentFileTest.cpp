@@ -2,6 +2,7 @@
 // both versions read, and what is written reads back the same.
 #include "ui/CCommentContainer.h"
 
+#include "tests/common/FileHelpers.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +11,7 @@
 
 namespace {
 
-void Spit(const std::filesystem::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+constexpr auto& Spit = kst::test::WriteFile;
 
 TEST(CommentFile, NamedAfterTheCodification) {
     EXPECT_EQ(CCommentContainer::FileOf("/biblio/Voirie.cod"), "/biblio/Voirie.cmt");

@@ -6,6 +6,7 @@
 // for the misspellings and the English texts once found in it.
 #include <gtest/gtest.h>
 
+#include "tests/common/FileHelpers.h"
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -30,12 +31,7 @@ const fs::path& SourceRoot() {
     return root;
 }
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+constexpr auto& Read = kst::test::ReadFile;
 
 std::string Where(const fs::path& path, int line) {
     return fs::relative(path, SourceRoot()).string() + ":" + std::to_string(line);

@@ -1,4 +1,5 @@
 #include "ui/controls/XDib.h"
+#include "tests/common/FileHelpers.h"
 #include "tests/common/PeerCommand.h"
 #include "tests/common/TempDir.h"
 #include "tests/ui/UiTestApp.h"
@@ -19,14 +20,9 @@ namespace {
 using kst::test::RunCommand;
 using namespace std::string_literals;
 
-std::string ReadAll(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+constexpr auto& ReadAll = kst::test::ReadFile;
 
-void WriteAll(const std::filesystem::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
+constexpr auto& WriteAll = kst::test::WriteFile;
 
 bool ReadBytes(XDib& dib, const std::string& bytes, qint64 from = 0) {
     QByteArray data(bytes.data(), int(bytes.size()));

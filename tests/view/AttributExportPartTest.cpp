@@ -9,6 +9,7 @@
 #include "gis/attribexport/CExportAttributsFormat.h"
 #include "settings/ExportSections.h"
 #include "settings/XCommandRegistry.h"
+#include "tests/common/FileHelpers.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 
@@ -19,12 +20,7 @@
 
 namespace {
 
-std::string ReadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+constexpr auto& ReadBytes = kst::test::ReadFile;
 
 class AttributExportPartTest : public ::testing::Test {
 protected:

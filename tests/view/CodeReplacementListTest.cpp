@@ -2,6 +2,7 @@
 // loaded and saved in the configuration folder.
 #include "view/CodeReplacementList.h"
 
+#include "tests/common/FileHelpers.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +14,7 @@ namespace {
 
 using namespace kst::view;
 
-std::string Bytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+constexpr auto& Bytes = kst::test::ReadFile;
 
 TEST(CodeReplacementList, EmptySidesAndListedPairsAreRefused) {
     std::vector<std::string> pairs;

@@ -1,6 +1,7 @@
 #include "view/RasterCalibrationFiles.h"
 
 #include "geodesy/CHelmert.h"
+#include "tests/common/FileHelpers.h"
 #include "tests/common/TempDir.h"
 
 #include <QImage>
@@ -17,10 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void WriteText(const fs::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary);
-    out << text;
-}
+constexpr auto& WriteText = kst::test::WriteFile;
 
 std::string RunCommand(const std::string& command) {
     std::string output;

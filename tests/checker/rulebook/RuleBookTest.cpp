@@ -1,5 +1,6 @@
 #include "checker/rulebook/CCahierDesCharges.h"
 #include "tests/building/quantities/QuantitiesFixture.h"
+#include "tests/common/FileHelpers.h"
 #include "tests/common/TempDir.h"
 #include "tests/ui/UiTestApp.h"
 
@@ -25,15 +26,9 @@ std::unique_ptr<CRegle> Rule(const std::string& code, const std::string& selecti
     return r;
 }
 
-std::string ReadAll(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+constexpr auto& ReadAll = kst::test::ReadFile;
 
-void WriteAll(const std::filesystem::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary);
-    out << bytes;
-}
+constexpr auto& WriteAll = kst::test::WriteFile;
 
 // Records what a run shows and stops after a given number of rules.
 struct RunRecorder {

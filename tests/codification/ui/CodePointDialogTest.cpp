@@ -18,6 +18,7 @@
 #include "entities/XBlock.h"
 #include "entities/XLine.h"
 #include "platform/gui/Controls.h"
+#include "tests/common/FileHelpers.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/ui/UiTestApp.h"
@@ -39,14 +40,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using kst::test::WriteFile;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using kst::test::ReadFile;
 
 class CodePointDialogTest : public ::testing::Test {
 protected:

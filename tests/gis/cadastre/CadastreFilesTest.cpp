@@ -8,6 +8,7 @@
 #include "settings/XDate.h"
 #include "settings/XMessageHook.h"
 #include "surfaces/entities/XVertex.h"
+#include "tests/common/FileHelpers.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -82,12 +83,7 @@ private:
     XMessageHandler m_previous;
 };
 
-std::string Read(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
+constexpr auto& Read = kst::test::ReadFile;
 
 struct Fixture {
     Fixture() {

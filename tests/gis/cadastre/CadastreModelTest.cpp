@@ -10,6 +10,7 @@
 #include "gis/cadastre/XDMPC.h"
 #include "settings/XMessageHook.h"
 #include "surfaces/entities/XVertex.h"
+#include "tests/common/FakeEntityDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,8 @@
 namespace {
 
 // A site holding only what the cadastral model asks of it.
-class Site : public XEntityDocument, public XCadastreDocument {
+class Site : public kst::test::DroppingEntityDocument, public XCadastreDocument {
 public:
-    void AppendEntity(XEntity*, bool) override {}
     void AddContour(std::unique_ptr<CContour> contour) override {
         contour->m_pDoc = this;
         contours.push_back(contour.get());

@@ -4,6 +4,7 @@
 
 #include "entities/XEntityDocument.h"
 #include "gis/sheets/XCaseDocument.h"
+#include "tests/common/FakeEntityDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,10 @@
 namespace {
 
 // A document of no drawing that knows its coordinate system.
-class CaseDoc : public XEntityDocument, public XCaseDocument {
+class CaseDoc : public kst::test::OwningEntityDocument, public XCaseDocument {
 public:
-    void AppendEntity(XEntity* entity, bool) override { owned.emplace_back(entity); }
     std::string GetCaseCoordinateSystemName() const override { return system; }
     std::string system;
-    std::vector<std::unique_ptr<XEntity>> owned;
 };
 
 std::string Number(std::int32_t projection, std::int32_t scale, double x, double y) {

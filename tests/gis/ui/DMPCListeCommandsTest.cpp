@@ -17,6 +17,7 @@
 #include "settings/SettingsStore.h"
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/XVertex.h"
+#include "tests/common/FileHelpers.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/surfaces/DialogTestSupport.h"
@@ -53,12 +54,7 @@ std::string RunTool(const std::string& command) {
     return out;
 }
 
-std::string ReadAll(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+constexpr auto& ReadAll = kst::test::ReadFile;
 
 class DMPCListeCommandsTest : public ::testing::Test {
 protected:

@@ -14,6 +14,7 @@
 #include "settings/InstrumentSections.h"
 #include "settings/SettingsStore.h"
 #include "settings/XMessageHook.h"
+#include "tests/common/FakeLinkView.h"
 #include "tests/common/TempDir.h"
 #include "tests/instruments/LinkTestSupport.h"
 #include "ui/XMessageBox.h"
@@ -38,24 +39,9 @@ using kst::test::InstrumentEmulator;
 
 constexpr std::uint32_t kAllEvents = 0x7FFF;
 
-class FakeView : public XLinkView {
-public:
-    bool IsProcessingMeasure() const override { return false; }
-    void SetCurStation(CStationVavo*) override {}
-    const CStationVavo* GetCurStation() const override { return station; }
-    bool IsRotationRunning() const override { return rotation; }
-    void SetRotationRunning(bool running) override { rotation = running; }
-    CStationVavo* station = nullptr;
-    std::atomic<bool> rotation{false};
-};
+using FakeView = kst::test::StationLinkView;
 
-class NoTarget : public XReceptionTarget {
-public:
-    int DispatchReceivedLine(const std::string&, CStationVavo&, CVisee&, CRecepThreadInfo&) override {
-        return kNothing;
-    }
-    CStationVavo* FileReceivedStation(std::unique_ptr<CStationVavo>&) override { return nullptr; }
-};
+using NoTarget = kst::test::NoReceptionTarget;
 
 // Stations and sights, in document order.
 class Book : public CStationDocument {

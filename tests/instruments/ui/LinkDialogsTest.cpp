@@ -10,6 +10,7 @@
 #include "platform/gui/Controls.h"
 #include "settings/ProgramFolders.h"
 #include "settings/SettingsStore.h"
+#include "tests/common/FileHelpers.h"
 #include "tests/common/TempDir.h"
 #include "tests/instruments/CasterPeers.h"
 #include "ui/XMessageBox.h"
@@ -30,12 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+constexpr auto& ReadAll = kst::test::ReadFile;
 
 QComboBox* Combo(GModalDialog& d, int id) {
     return qobject_cast<QComboBox*>(d.GetDlgItem(id));

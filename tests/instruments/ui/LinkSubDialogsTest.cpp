@@ -15,6 +15,7 @@
 #include "platform/gui/Commands.h"
 #include "settings/ProgramFolders.h"
 #include "settings/SettingsStore.h"
+#include "tests/common/FileHelpers.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/instruments/LinkTestSupport.h"
@@ -40,12 +41,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::io::BluetoothDevice;
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+constexpr auto& ReadAll = kst::test::ReadFile;
 
 QComboBox* Combo(GModalDialog& d, int id) {
     return qobject_cast<QComboBox*>(d.GetDlgItem(id));

@@ -14,6 +14,7 @@
 #include "platform/system/WindowPost.h"
 #include "settings/SettingsStore.h"
 #include "settings/XMessageHook.h"
+#include "tests/common/FakeLinkView.h"
 #include "tests/common/FakePrograms.h"
 #include "tests/common/TempDir.h"
 #include "tests/instruments/LinkTestSupport.h"
@@ -40,14 +41,7 @@ std::string Joined(const std::vector<std::string>& texts) {
     return all;
 }
 
-class CursorView : public XLinkView {
-public:
-    bool IsProcessingMeasure() const override { return false; }
-    void SetCurStation(CStationVavo*) override {}
-    void BeginWaitCursor() override { ++shown; }
-    void EndWaitCursor() override { ++removed; }
-    std::atomic<int> shown{0}, removed{0};
-};
+using CursorView = kst::test::CursorLinkView;
 
 template <class T> T* Item(GModalDialog& d, int id) {
     return qobject_cast<T*>(d.GetDlgItem(id));
