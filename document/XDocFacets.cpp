@@ -1,0 +1,21 @@
+#include "document/XDocFacets.h"
+
+#include "document/CKestDoc.h"
+#include "document/XAppServices.h"
+
+XDocDrawing* DrawingOf(CKestDoc* doc) { return doc; }
+XDocFieldBook* FieldBookOf(CKestDoc* doc) { return doc; }
+XDocCodification* CodificationOf(CKestDoc* doc) { return doc; }
+XDocLinks* LinksOf(CKestDoc* doc) { return doc; }
+XDocCadastre* CadastreOf(CKestDoc* doc) { return doc; }
+XDocSelection* SelectionOf(CKestDoc* doc) { return doc; }
+XDocCodedEdits* CodedEditsOf(CKestDoc* doc) { return doc; }
+CReseauDocument* NetworksOf(CKestDoc* doc) { return doc; }
+CMultimediaDocument* MediaOf(CKestDoc* doc) { return doc; }
+CShapeAttributeLists* ShapeAttributesOf(CKestDoc* doc) { return doc; }
+XCaseDocument* SheetsOf(CKestDoc* doc) { return doc; }
+
+CKestDoc* CurrentKestDoc() {
+    XAppServices* services = GetAppServices();
+    return services != nullptr ? services->GetCurrentDocument() : nullptr;
+}
