@@ -1,9 +1,9 @@
 #include "tools/CSelectTool.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "document/XCadDoc.h"
 #include "document/XCodedEditStep.h"
+#include "document/XDocFacets.h"
 #include "document/XUndoRecording.h"
 #include "entities/XEntity.h"
 #include "settings/XGeneralOptions.h"
