@@ -120,7 +120,7 @@ void CCodeAlignementDialog::FillDeportList() {
 }
 
 void CCodeAlignementDialog::UpdateColorButton() {
-    ShowCodeColorIndex(this, Document(), kCouleur, kColorButton, kPlan);
+    ShowCodeColorIndex(this, DrawingOf(Document()), kCouleur, kColorButton, kPlan);
 }
 
 void CCodeAlignementDialog::OnParameters() {

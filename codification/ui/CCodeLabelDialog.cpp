@@ -256,7 +256,7 @@ bool CCodeLabelDialog::OnInitDialog() {
 }
 
 void CCodeLabelDialog::UpdateColorButton() {
-    ShowCodeColorIndex(this, Document(), kCouleur, kColorButton, kPlan);
+    ShowCodeColorIndex(this, DrawingOf(Document()), kCouleur, kColorButton, kPlan);
 }
 
 void CCodeLabelDialog::OnChooseColor() {
