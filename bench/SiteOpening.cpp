@@ -198,8 +198,11 @@ void StartUntilShown(benchmark::State& state, const char* program, const char* w
     state.counters["libraries"] = static_cast<double>(libraries);
 }
 
+// KST_BENCH_PROGRAM names another build of the program to time beside this
+// one's peer (an older one, say).
 void BM_StartWithoutSite(benchmark::State& state) {
-    StartUntilShown(state, KST_PROGRAM, "QDialog");
+    const char* other = std::getenv("KST_BENCH_PROGRAM");
+    StartUntilShown(state, other && *other ? other : KST_PROGRAM, "QDialog");
 }
 BENCHMARK(BM_StartWithoutSite)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
 

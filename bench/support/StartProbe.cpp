@@ -14,9 +14,20 @@
 #include <set>
 #include <string>
 
+#include <time.h>
+
 #include <unistd.h>
 
 namespace {
+
+// When the program's stages were reached, for KST_PROBE_TRACE.
+double Now() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+const double g_loaded = Now(); // the libraries loaded and relocated
+double g_application = 0;      // the application object made
 
 long ResidentKb() {
     std::ifstream status("/proc/self/status");
@@ -54,6 +65,15 @@ public:
                         std::ofstream file(out);
                         file << ResidentKb() << ' ' << Libraries() << '\n';
                     }
+                    // The whole memory map, to see where the resident memory is.
+                    if (const char* smaps = std::getenv("KST_PROBE_SMAPS")) {
+                        std::ifstream in("/proc/self/smaps");
+                        std::ofstream(smaps) << in.rdbuf();
+                    }
+                    if (std::getenv("KST_PROBE_TRACE"))
+                        std::fprintf(stderr,
+                                     "probe: application %.1f ms, window shown %.1f ms after loading\n",
+                                     g_application - g_loaded, Now() - g_loaded);
                     std::fflush(nullptr);
                     _exit(0);
                 });
@@ -67,6 +87,7 @@ private:
 };
 
 void InstallProbe() {
+    g_application = Now();
     qApp->installEventFilter(new Probe);
 }
 
