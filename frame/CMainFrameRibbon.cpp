@@ -465,8 +465,9 @@ int CMainFrame::BuildCarnetCategory() {
         for (std::uint32_t item : {59423u, 59424u, 59411u})
             combo->addItem(Text(item));
         combo->setCurrentIndex(1);
-        connect(combo, QOverload<int>::of(&QComboBox::activated), this,
-                [this](int) { OnCommand(platform::MakeCommand(34051, platform::kNotifySelChange), nullptr); });
+        connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
+            OnCommand(platform::MakeCommand(34051, platform::kNotifySelChange), nullptr);
+        });
     }
     AddSearchGroup(profile, panel, 0, 32937, 14);
     if (auto* edit = panel->findChild<QLineEdit*>(QStringLiteral("32937")))
@@ -604,8 +605,9 @@ int CMainFrame::BuildStationCategory() {
             AddSearchGroup(profile, panel, 58799, 32939, 6);
             // The station list searches as the name is typed.
             if (auto* edit = panel->findChild<QLineEdit*>(QStringLiteral("32939")))
-                connect(edit, &QLineEdit::textEdited, this,
-                        [this] { OnCommand(platform::MakeCommand(32939, platform::kNotifyChange), nullptr); });
+                connect(edit, &QLineEdit::textEdited, this, [this] {
+                    OnCommand(platform::MakeCommand(32939, platform::kNotifyChange), nullptr);
+                });
         });
 }
 
@@ -950,28 +952,44 @@ void CMainFrame::RebuildRibbon() {
     // first places; which of them shows follows the site.
     built[ribbon::kCatMenu] = BuildMenuCategory();
     built[ribbon::kCatFichier] = BuildFichierCategory();
+    // The other categories take their place now and get their panels when
+    // they are first shown (or their buttons first looked for), from what
+    // the site and the options then are: most of a session shows few of them.
+    const auto later = [this](std::int32_t id, std::function<int()> build) {
+        if (!CurrentProfile().FindCategory(id)) return -1;
+        const int index = GetOrAddCategory(id);
+        m_pRibbon->Category(index)->SetPanelBuilder([this, build = std::move(build)] {
+            build();
+            UpdateCommandStates();
+        });
+        return index;
+    };
     for (std::int32_t id : kViewCategories)
-        built[id] = id == ribbon::kCatCalculs              ? BuildCalculsCategory()
-                    : id == ribbon::kCatCarnet             ? BuildCarnetCategory()
-                    : id == ribbon::kCatImplantationCarnet ? BuildStakeoutListCategory()
-                    : id == ribbon::kCatStation            ? BuildStationCategory()
-                    : id == ribbon::kCatTantieme           ? BuildTantiemeCategory()
-                    : id == ribbon::kCatResultats          ? BuildResultatsCategory()
-                    : id == ribbon::kCatCodification       ? BuildCodificationCategory()
-                    : id == ribbon::kCatDessin             ? BuildDessinCategory(dgn)
-                    : id == ribbon::kCatObjets             ? BuildObjetsCategory(dgn)
-                    : id == ribbon::kCatOutils             ? BuildOutilsCategory(dgn)
-                                                           : BuildEmptyCategory(id);
-    if (dgn) built[ribbon::kCatLorvex] = BuildLorvex200Category();
+        built[id] =
+            id == ribbon::kCatCalculs              ? later(id, [this] { return BuildCalculsCategory(); })
+            : id == ribbon::kCatCarnet             ? later(id, [this] { return BuildCarnetCategory(); })
+            : id == ribbon::kCatImplantationCarnet ? later(id, [this] { return BuildStakeoutListCategory(); })
+            : id == ribbon::kCatStation            ? later(id, [this] { return BuildStationCategory(); })
+            : id == ribbon::kCatTantieme           ? later(id, [this] { return BuildTantiemeCategory(); })
+            : id == ribbon::kCatResultats          ? later(id, [this] { return BuildResultatsCategory(); })
+            : id == ribbon::kCatCodification       ? later(id, [this] { return BuildCodificationCategory(); })
+            : id == ribbon::kCatDessin ? later(id, [this, dgn] { return BuildDessinCategory(dgn); })
+            : id == ribbon::kCatObjets ? later(id, [this, dgn] { return BuildObjetsCategory(dgn); })
+            : id == ribbon::kCatOutils ? later(id, [this, dgn] { return BuildOutilsCategory(dgn); })
+                                       : BuildEmptyCategory(id);
+    if (dgn)
+        built[ribbon::kCatLorvex] = later(ribbon::kCatLorvex, [this] { return BuildLorvex200Category(); });
     for (std::int32_t id : kDrawingCategories)
-        built[id] = id == ribbon::kCatBrindel              ? BuildBrindelCategory()
-                    : id == ribbon::kCatAppareil           ? BuildAppareilCategory()
-                    : id == ribbon::kCatImplantationDessin ? BuildImplantationCategory()
-                    : id == ribbon::kCatOrientation        ? BuildPanelsCategory(id, OrientationPanels())
-                    : id == ribbon::kCatLocalisation       ? BuildLocalisationCategory()
-                    : id == ribbon::kCatSondeur            ? BuildSondeurCategory()
-                    : id == ribbon::kCatDetection          ? BuildDetectionCategory()
-                                                           : BuildEmptyCategory(id);
+        built[id] =
+            id == ribbon::kCatBrindel              ? later(id, [this] { return BuildBrindelCategory(); })
+            : id == ribbon::kCatAppareil           ? later(id, [this] { return BuildAppareilCategory(); })
+            : id == ribbon::kCatImplantationDessin ? later(id, [this] { return BuildImplantationCategory(); })
+            : id == ribbon::kCatOrientation
+                ? later(id, [this, id] { return BuildPanelsCategory(id, OrientationPanels()); })
+            : id == ribbon::kCatLocalisation ? later(id, [this] { return BuildLocalisationCategory(); })
+            : id == ribbon::kCatSondeur      ? later(id, [this] { return BuildSondeurCategory(); })
+            : id == ribbon::kCatDetection    ? later(id, [this] { return BuildDetectionCategory(); })
+                                             : BuildEmptyCategory(id);
     m_nLastPermanentCategory = -1;
     for (std::int32_t id :
          {ribbon::kCatOutils, ribbon::kCatLorvex, ribbon::kCatBrindel, ribbon::kCatDetection})
@@ -1185,8 +1203,9 @@ void CMainFrame::UpdateCommandStates() {
         return IsCommandAnswered(id);
     };
     const auto* view = dynamic_cast<const XCommandScopes*>(ActiveView());
+    // A category still to be built gets its states when it is.
     for (int i = 0; i < m_pRibbon->CategoryCount(); ++i)
-        for (platform::RibbonPanel* panel : m_pRibbon->Category(i)->Panels()) {
+        for (platform::RibbonPanel* panel : m_pRibbon->Category(i)->BuiltPanels()) {
             for (platform::RibbonButton* b : panel->Buttons())
                 GreyUnanswered(b, answered);
             for (QCheckBox* box : panel->findChildren<QCheckBox*>()) {
@@ -1206,8 +1225,10 @@ void CMainFrame::UpdateCommandStates() {
     for (platform::RibbonButton* b : m_pRibbon->TabElements())
         GreyUnanswered(b, answered);
     if (QMenu* menu = m_pRibbon->ApplicationMenu()) GreyUnanswered(menu, answered);
-    if (platform::RibbonButton* b = m_pRibbon->FindByCommand(1376))
-        b->setText(Text(platform::IsRightClickArmed() ? 57751 : 57749));
+    // The right-click button is one of the tab row's, when the option puts it
+    // there: looking for it in the categories would build them all.
+    for (platform::RibbonButton* b : m_pRibbon->TabElements())
+        if (b->CommandId() == 1376) b->setText(Text(platform::IsRightClickArmed() ? 57751 : 57749));
     TickViewCommands(*m_pRibbon, view);
 }
 
