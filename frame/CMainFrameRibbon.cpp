@@ -85,6 +85,14 @@ constexpr std::int32_t kDrawingCategories[] = {
     ribbon::kCatBrindel,      ribbon::kCatAppareil, ribbon::kCatImplantationDessin, ribbon::kCatOrientation,
     ribbon::kCatLocalisation, ribbon::kCatSondeur,  ribbon::kCatDetection};
 
+// A button and the items of its menu.
+std::vector<platform::RibbonButton*> ButtonAndItems(platform::RibbonButton* button) {
+    std::vector<platform::RibbonButton*> all{button};
+    for (platform::RibbonButton* item : button->SubItems())
+        all.push_back(item);
+    return all;
+}
+
 } // namespace
 
 bool CMainFrame::CreateRibbonBar() {
@@ -942,6 +950,26 @@ int CMainFrame::BuildEmptyCategory(std::int32_t categoryId) {
     return GetOrAddCategory(categoryId);
 }
 
+void CMainFrame::SetRibbonButtonText(std::uint32_t command, const QString& text) {
+    m_buttonTexts[command] = text;
+    if (!m_pRibbon) return;
+    // The categories built so far and the tab row's and quick access bar's
+    // buttons: one still to be built takes the text when it is.
+    std::vector<platform::RibbonButton*> buttons = m_pRibbon->TabElements();
+    for (platform::RibbonButton* b : m_pRibbon->QuickAccess())
+        buttons.push_back(b);
+    for (int i = 0; i < m_pRibbon->CategoryCount(); ++i)
+        for (platform::RibbonPanel* panel : m_pRibbon->Category(i)->BuiltPanels())
+            for (platform::RibbonButton* b : panel->Buttons())
+                buttons.push_back(b);
+    for (platform::RibbonButton* b : buttons)
+        for (platform::RibbonButton* item : ButtonAndItems(b))
+            if (item->CommandId() == command) {
+                item->setText(text);
+                return;
+            }
+}
+
 void CMainFrame::RebuildRibbon() {
     if (!m_pRibbon) return;
     CKestDoc* doc = CurrentDocument();
@@ -958,8 +986,14 @@ void CMainFrame::RebuildRibbon() {
     const auto later = [this](std::int32_t id, std::function<int()> build) {
         if (!CurrentProfile().FindCategory(id)) return -1;
         const int index = GetOrAddCategory(id);
-        m_pRibbon->Category(index)->SetPanelBuilder([this, build = std::move(build)] {
+        platform::RibbonCategory* category = m_pRibbon->Category(index);
+        category->SetPanelBuilder([this, category, build = std::move(build)] {
             build();
+            for (platform::RibbonPanel* panel : category->BuiltPanels())
+                for (platform::RibbonButton* b : panel->Buttons())
+                    for (platform::RibbonButton* item : ButtonAndItems(b))
+                        if (auto it = m_buttonTexts.find(item->CommandId()); it != m_buttonTexts.end())
+                            item->setText(it->second);
             UpdateCommandStates();
         });
         return index;
