@@ -263,8 +263,9 @@ void CKestApp::SetRibbonButtonText(std::uint32_t button, const std::string& text
     m_ribbonButtonTexts[button] = text;
     CMainFrame* frame = m_pRuntime ? m_pRuntime->MainFrame() : nullptr;
     if (!frame || !frame->Ribbon()) return;
-    // A category still to be built names its button when it is.
-    frame->SetRibbonButtonText(button, QString::fromStdString(text));
+    // Until the category holding the button is built there is none to name.
+    if (platform::RibbonButton* b = frame->Ribbon()->FindByCommand(button))
+        b->setText(QString::fromStdString(text));
     // The links' buttons of the main panel are entries of the application menu.
     if (QMenu* menu = frame->Ribbon()->ApplicationMenu())
         for (QAction* entry : menu->actions())

@@ -218,9 +218,6 @@ public:
     bool IsCommandAnswered(std::uint32_t id) const;
     // Greys the ribbon's and the menus' commands that no handler answers now.
     void UpdateCommandStates();
-    // The text of a command's ribbon button, given now to the button if its
-    // category is built, and to the button each time its category is built.
-    void SetRibbonButtonText(std::uint32_t command, const QString& text);
 
     std::function<bool()> m_onClose;
     // The File menu's commands, given by the application; Quit closes the
@@ -357,7 +354,6 @@ private:
     friend class ModifierCursorFilter;
     bool m_bRedraw = true;
     std::map<std::int32_t, int> m_categoryIndex;
-    std::map<std::uint32_t, QString> m_buttonTexts; // SetRibbonButtonText
     int m_nLastPermanentCategory = -1;
     std::vector<ViewContext> m_arViewContexts;
     CDialogBarImplantationDeportPane* m_pDeport = nullptr;

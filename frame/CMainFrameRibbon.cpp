@@ -85,14 +85,6 @@ constexpr std::int32_t kDrawingCategories[] = {
     ribbon::kCatBrindel,      ribbon::kCatAppareil, ribbon::kCatImplantationDessin, ribbon::kCatOrientation,
     ribbon::kCatLocalisation, ribbon::kCatSondeur,  ribbon::kCatDetection};
 
-// A button and the items of its menu.
-std::vector<platform::RibbonButton*> ButtonAndItems(platform::RibbonButton* button) {
-    std::vector<platform::RibbonButton*> all{button};
-    for (platform::RibbonButton* item : button->SubItems())
-        all.push_back(item);
-    return all;
-}
-
 } // namespace
 
 bool CMainFrame::CreateRibbonBar() {
@@ -473,9 +465,8 @@ int CMainFrame::BuildCarnetCategory() {
         for (std::uint32_t item : {59423u, 59424u, 59411u})
             combo->addItem(Text(item));
         combo->setCurrentIndex(1);
-        connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
-            OnCommand(platform::MakeCommand(34051, platform::kNotifySelChange), nullptr);
-        });
+        connect(combo, QOverload<int>::of(&QComboBox::activated), this,
+                [this](int) { OnCommand(platform::MakeCommand(34051, platform::kNotifySelChange), nullptr); });
     }
     AddSearchGroup(profile, panel, 0, 32937, 14);
     if (auto* edit = panel->findChild<QLineEdit*>(QStringLiteral("32937")))
@@ -613,9 +604,8 @@ int CMainFrame::BuildStationCategory() {
             AddSearchGroup(profile, panel, 58799, 32939, 6);
             // The station list searches as the name is typed.
             if (auto* edit = panel->findChild<QLineEdit*>(QStringLiteral("32939")))
-                connect(edit, &QLineEdit::textEdited, this, [this] {
-                    OnCommand(platform::MakeCommand(32939, platform::kNotifyChange), nullptr);
-                });
+                connect(edit, &QLineEdit::textEdited, this,
+                        [this] { OnCommand(platform::MakeCommand(32939, platform::kNotifyChange), nullptr); });
         });
 }
 
@@ -950,26 +940,6 @@ int CMainFrame::BuildEmptyCategory(std::int32_t categoryId) {
     return GetOrAddCategory(categoryId);
 }
 
-void CMainFrame::SetRibbonButtonText(std::uint32_t command, const QString& text) {
-    m_buttonTexts[command] = text;
-    if (!m_pRibbon) return;
-    // The categories built so far and the tab row's and quick access bar's
-    // buttons: one still to be built takes the text when it is.
-    std::vector<platform::RibbonButton*> buttons = m_pRibbon->TabElements();
-    for (platform::RibbonButton* b : m_pRibbon->QuickAccess())
-        buttons.push_back(b);
-    for (int i = 0; i < m_pRibbon->CategoryCount(); ++i)
-        for (platform::RibbonPanel* panel : m_pRibbon->Category(i)->BuiltPanels())
-            for (platform::RibbonButton* b : panel->Buttons())
-                buttons.push_back(b);
-    for (platform::RibbonButton* b : buttons)
-        for (platform::RibbonButton* item : ButtonAndItems(b))
-            if (item->CommandId() == command) {
-                item->setText(text);
-                return;
-            }
-}
-
 void CMainFrame::RebuildRibbon() {
     if (!m_pRibbon) return;
     CKestDoc* doc = CurrentDocument();
@@ -980,50 +950,28 @@ void CMainFrame::RebuildRibbon() {
     // first places; which of them shows follows the site.
     built[ribbon::kCatMenu] = BuildMenuCategory();
     built[ribbon::kCatFichier] = BuildFichierCategory();
-    // The other categories take their place now and get their panels when
-    // they are first shown (or their buttons first looked for), from what
-    // the site and the options then are: most of a session shows few of them.
-    const auto later = [this](std::int32_t id, std::function<int()> build) {
-        if (!CurrentProfile().FindCategory(id)) return -1;
-        const int index = GetOrAddCategory(id);
-        platform::RibbonCategory* category = m_pRibbon->Category(index);
-        category->SetPanelBuilder([this, category, build = std::move(build)] {
-            build();
-            for (platform::RibbonPanel* panel : category->BuiltPanels())
-                for (platform::RibbonButton* b : panel->Buttons())
-                    for (platform::RibbonButton* item : ButtonAndItems(b))
-                        if (auto it = m_buttonTexts.find(item->CommandId()); it != m_buttonTexts.end())
-                            item->setText(it->second);
-            UpdateCommandStates();
-        });
-        return index;
-    };
     for (std::int32_t id : kViewCategories)
-        built[id] =
-            id == ribbon::kCatCalculs              ? later(id, [this] { return BuildCalculsCategory(); })
-            : id == ribbon::kCatCarnet             ? later(id, [this] { return BuildCarnetCategory(); })
-            : id == ribbon::kCatImplantationCarnet ? later(id, [this] { return BuildStakeoutListCategory(); })
-            : id == ribbon::kCatStation            ? later(id, [this] { return BuildStationCategory(); })
-            : id == ribbon::kCatTantieme           ? later(id, [this] { return BuildTantiemeCategory(); })
-            : id == ribbon::kCatResultats          ? later(id, [this] { return BuildResultatsCategory(); })
-            : id == ribbon::kCatCodification       ? later(id, [this] { return BuildCodificationCategory(); })
-            : id == ribbon::kCatDessin ? later(id, [this, dgn] { return BuildDessinCategory(dgn); })
-            : id == ribbon::kCatObjets ? later(id, [this, dgn] { return BuildObjetsCategory(dgn); })
-            : id == ribbon::kCatOutils ? later(id, [this, dgn] { return BuildOutilsCategory(dgn); })
-                                       : BuildEmptyCategory(id);
-    if (dgn)
-        built[ribbon::kCatLorvex] = later(ribbon::kCatLorvex, [this] { return BuildLorvex200Category(); });
+        built[id] = id == ribbon::kCatCalculs              ? BuildCalculsCategory()
+                    : id == ribbon::kCatCarnet             ? BuildCarnetCategory()
+                    : id == ribbon::kCatImplantationCarnet ? BuildStakeoutListCategory()
+                    : id == ribbon::kCatStation            ? BuildStationCategory()
+                    : id == ribbon::kCatTantieme           ? BuildTantiemeCategory()
+                    : id == ribbon::kCatResultats          ? BuildResultatsCategory()
+                    : id == ribbon::kCatCodification       ? BuildCodificationCategory()
+                    : id == ribbon::kCatDessin             ? BuildDessinCategory(dgn)
+                    : id == ribbon::kCatObjets             ? BuildObjetsCategory(dgn)
+                    : id == ribbon::kCatOutils             ? BuildOutilsCategory(dgn)
+                                                           : BuildEmptyCategory(id);
+    if (dgn) built[ribbon::kCatLorvex] = BuildLorvex200Category();
     for (std::int32_t id : kDrawingCategories)
-        built[id] =
-            id == ribbon::kCatBrindel              ? later(id, [this] { return BuildBrindelCategory(); })
-            : id == ribbon::kCatAppareil           ? later(id, [this] { return BuildAppareilCategory(); })
-            : id == ribbon::kCatImplantationDessin ? later(id, [this] { return BuildImplantationCategory(); })
-            : id == ribbon::kCatOrientation
-                ? later(id, [this, id] { return BuildPanelsCategory(id, OrientationPanels()); })
-            : id == ribbon::kCatLocalisation ? later(id, [this] { return BuildLocalisationCategory(); })
-            : id == ribbon::kCatSondeur      ? later(id, [this] { return BuildSondeurCategory(); })
-            : id == ribbon::kCatDetection    ? later(id, [this] { return BuildDetectionCategory(); })
-                                             : BuildEmptyCategory(id);
+        built[id] = id == ribbon::kCatBrindel              ? BuildBrindelCategory()
+                    : id == ribbon::kCatAppareil           ? BuildAppareilCategory()
+                    : id == ribbon::kCatImplantationDessin ? BuildImplantationCategory()
+                    : id == ribbon::kCatOrientation        ? BuildPanelsCategory(id, OrientationPanels())
+                    : id == ribbon::kCatLocalisation       ? BuildLocalisationCategory()
+                    : id == ribbon::kCatSondeur            ? BuildSondeurCategory()
+                    : id == ribbon::kCatDetection          ? BuildDetectionCategory()
+                                                           : BuildEmptyCategory(id);
     m_nLastPermanentCategory = -1;
     for (std::int32_t id :
          {ribbon::kCatOutils, ribbon::kCatLorvex, ribbon::kCatBrindel, ribbon::kCatDetection})
@@ -1237,9 +1185,8 @@ void CMainFrame::UpdateCommandStates() {
         return IsCommandAnswered(id);
     };
     const auto* view = dynamic_cast<const XCommandScopes*>(ActiveView());
-    // A category still to be built gets its states when it is.
     for (int i = 0; i < m_pRibbon->CategoryCount(); ++i)
-        for (platform::RibbonPanel* panel : m_pRibbon->Category(i)->BuiltPanels()) {
+        for (platform::RibbonPanel* panel : m_pRibbon->Category(i)->Panels()) {
             for (platform::RibbonButton* b : panel->Buttons())
                 GreyUnanswered(b, answered);
             for (QCheckBox* box : panel->findChildren<QCheckBox*>()) {
@@ -1259,10 +1206,8 @@ void CMainFrame::UpdateCommandStates() {
     for (platform::RibbonButton* b : m_pRibbon->TabElements())
         GreyUnanswered(b, answered);
     if (QMenu* menu = m_pRibbon->ApplicationMenu()) GreyUnanswered(menu, answered);
-    // The right-click button is one of the tab row's, when the option puts it
-    // there: looking for it in the categories would build them all.
-    for (platform::RibbonButton* b : m_pRibbon->TabElements())
-        if (b->CommandId() == 1376) b->setText(Text(platform::IsRightClickArmed() ? 57751 : 57749));
+    if (platform::RibbonButton* b = m_pRibbon->FindByCommand(1376))
+        b->setText(Text(platform::IsRightClickArmed() ? 57751 : 57749));
     TickViewCommands(*m_pRibbon, view);
 }
 

@@ -113,9 +113,8 @@ private:
 } // namespace
 
 void TickViewCommands(platform::Ribbon& ribbon, const XCommandScopes* view) {
-    // A category still to be built is ticked when it is.
     for (int i = 0; i < ribbon.CategoryCount(); ++i)
-        for (platform::RibbonPanel* panel : ribbon.Category(i)->BuiltPanels())
+        for (platform::RibbonPanel* panel : ribbon.Category(i)->Panels())
             for (platform::RibbonButton* b : panel->Buttons())
                 TickButton(b, view);
     for (platform::RibbonButton* b : ribbon.QuickAccess())

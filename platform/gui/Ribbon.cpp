@@ -9,13 +9,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
-#include <QResizeEvent>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+#include <QResizeEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +47,8 @@ RibbonButton::RibbonButton(std::uint32_t commandId, const QString& text, int sma
 
 namespace {
 
-template <class T> T* Ancestor(const QWidget* widget) {
+template <class T>
+T* Ancestor(const QWidget* widget) {
     for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget())
         if (auto* found = dynamic_cast<T*>(w)) return found;
     return nullptr;
@@ -163,8 +164,7 @@ RibbonPanel::RibbonPanel(const QString& name, int collapsedIcon, QWidget* parent
         m_popup->show(); // its size is final once shown
         if (const QScreen* screen = m_fold->screen()) {
             const QRect room = screen->availableGeometry();
-            at.setX(
-                std::max(room.left(), std::min(at.x(), room.right() + 1 - m_popup->frameGeometry().width())));
+            at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - m_popup->frameGeometry().width())));
             m_popup->move(at);
         }
     });
@@ -322,8 +322,7 @@ QWidget* RibbonPanel::AddCheck(std::uint32_t id, const QString& text) {
 std::vector<RibbonButton*> RibbonPanel::Buttons() const {
     std::vector<RibbonButton*> out;
     for (const Element& e : m_items)
-        if (auto* b = dynamic_cast<RibbonButton*>(e.widget.data()); b && e.kind == Kind::Button)
-            out.push_back(b);
+        if (auto* b = dynamic_cast<RibbonButton*>(e.widget.data()); b && e.kind == Kind::Button) out.push_back(b);
     return out;
 }
 
@@ -348,25 +347,7 @@ QPixmap RibbonCategory::Picture(int index, bool large) const {
     return Cell(large ? m_large : m_small, index);
 }
 
-std::vector<RibbonPanel*> RibbonCategory::Panels() const {
-    BuildPendingPanels();
-    return m_panels;
-}
-
-void RibbonCategory::SetPanelBuilder(std::function<void()> build) {
-    m_builder = std::move(build);
-    if (isVisible()) BuildPendingPanels();
-}
-
-void RibbonCategory::BuildPendingPanels() const {
-    if (!m_builder) return;
-    const std::function<void()> build = std::move(m_builder);
-    m_builder = nullptr;
-    build();
-}
-
 RibbonPanel* RibbonCategory::AddPanel(const QString& name, int collapsedIcon) {
-    BuildPendingPanels();
     auto* panel = new RibbonPanel(name, collapsedIcon, this);
     m_row->insertWidget(m_row->count() - 1, panel);
     m_panels.push_back(panel);
@@ -383,7 +364,6 @@ void RibbonCategory::RemovePanel(RibbonPanel* panel) {
 }
 
 void RibbonCategory::RemoveAllPanels() {
-    m_builder = nullptr;
     // From the last to the first, each button's menu going with it.
     while (!m_panels.empty()) {
         RibbonPanel* panel = m_panels.back();
@@ -410,8 +390,7 @@ void RibbonCategory::FitPanels(int width) {
         // What the folded panels that follow would take at least.
         int rest = 0;
         for (std::size_t j = i + 1; j < m_panels.size(); ++j)
-            rest += m_row->spacing() + m_panels[j]->FoldButton()->sizeHint().width() +
-                    2 * m_panels[j]->frameWidth();
+            rest += m_row->spacing() + m_panels[j]->FoldButton()->sizeHint().width() + 2 * m_panels[j]->frameWidth();
         folding = folding || used + spacing + panel->UnfoldedWidth() + rest > room;
         panel->SetFolded(folding);
         used += spacing + (folding ? panel->FoldButton()->sizeHint().width() + 2 * panel->frameWidth()
@@ -434,17 +413,11 @@ void RibbonCategory::resizeEvent(QResizeEvent* event) {
 }
 
 void RibbonCategory::showEvent(QShowEvent* event) {
-    BuildPendingPanels();
     QWidget::showEvent(event);
     FitPanels(width());
 }
 
 RibbonButton* RibbonCategory::FindByCommand(std::uint32_t commandId) const {
-    BuildPendingPanels();
-    return FindBuilt(commandId);
-}
-
-RibbonButton* RibbonCategory::FindBuilt(std::uint32_t commandId) const {
     for (RibbonPanel* panel : m_panels)
         for (RibbonButton* b : panel->Buttons()) {
             if (b->CommandId() == commandId) return b;
@@ -640,10 +613,8 @@ void Ribbon::AddTabElement(RibbonButton* button) {
 }
 
 RibbonButton* Ribbon::FindByCommand(std::uint32_t commandId) const {
-    // What is built first, so that a look-up of the tab row's or the quick
-    // access bar's buttons builds no category.
     for (RibbonCategory* c : m_categories)
-        if (RibbonButton* b = c->FindBuilt(commandId)) return b;
+        if (RibbonButton* b = c->FindByCommand(commandId)) return b;
     for (RibbonButton* b : m_tabElements) {
         if (b->CommandId() == commandId) return b;
         for (RibbonButton* s : b->SubItems())
@@ -651,9 +622,6 @@ RibbonButton* Ribbon::FindByCommand(std::uint32_t commandId) const {
     }
     for (RibbonButton* b : m_quick)
         if (b->CommandId() == commandId) return b;
-    for (RibbonCategory* c : m_categories)
-        if (c->HasPendingPanels())
-            if (RibbonButton* b = c->FindByCommand(commandId)) return b;
     return nullptr;
 }
 

@@ -20,7 +20,6 @@
 #include <QToolButton>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -119,8 +118,8 @@ private:
     };
     void Append(Kind kind, QWidget* widget, QWidget* label = nullptr);
 
-    QWidget* m_body;     // the elements and the title
-    QToolButton* m_fold; // shown folded
+    QWidget* m_body;      // the elements and the title
+    QToolButton* m_fold;  // shown folded
     QFrame* m_popup = nullptr;
     bool m_folded = false;
     QHBoxLayout* m_row;
@@ -146,20 +145,9 @@ public:
 
     RibbonPanel* AddPanel(const QString& name, int collapsedIcon);
     void RemovePanel(RibbonPanel* panel);
-    // Removes the panels, and those still to be built.
     void RemoveAllPanels();
-    // The panels, built first if they are still to be.
-    std::vector<RibbonPanel*> Panels() const;
-    // The panels built so far: none while they are still to be built.
-    const std::vector<RibbonPanel*>& BuiltPanels() const { return m_panels; }
-    // The panels are built by build when the category is first shown, or
-    // when its panels or buttons are first asked for, whichever comes first;
-    // a panel added before then comes after them.
-    void SetPanelBuilder(std::function<void()> build);
-    bool HasPendingPanels() const { return static_cast<bool>(m_builder); }
-    void BuildPendingPanels() const;
-    // The first button of the command in the category's panels and sub-items
-    // (built first if they are still to be).
+    std::vector<RibbonPanel*> Panels() const { return m_panels; }
+    // The first button of the command in the category's panels and sub-items.
     RibbonButton* FindByCommand(std::uint32_t commandId) const;
     // The category that holds a widget of its panels (null for none).
     static RibbonCategory* Owning(const QWidget* widget);
@@ -182,8 +170,6 @@ protected:
 
 private:
     friend class Ribbon;
-    RibbonButton* FindBuilt(std::uint32_t commandId) const;
-    mutable std::function<void()> m_builder;
     bool m_fitPending = false;
     QHBoxLayout* m_row;
     QString m_name;

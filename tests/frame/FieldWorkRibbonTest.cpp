@@ -329,8 +329,6 @@ TEST_F(FieldWorkRibbonTest, ChoosingANetworkSendsTheListsCommand) {
     doc.m_arrReseaux.Add(std::make_unique<CReseau>("Brindel"));
     doc.m_arrReseaux.Add(std::make_unique<CReseau>("Lot B"));
     frame.RebuildRibbon();
-    // The category's controls are made when it is first shown.
-    Category(kCatBrindel)->BuildPendingPanels();
     auto* networks = Category(kCatBrindel)->findChild<QComboBox*>("34195");
     ASSERT_NE(networks, nullptr);
     routed.clear();
@@ -389,9 +387,6 @@ TEST(RibbonPanelLayouts, NetworkConnectionNeedsTheNetworkMethodAndRtkOutsideTheS
 }
 
 TEST_F(FieldWorkRibbonTest, ACheckBoxTakesTheTickTheActiveViewGivesIt) {
-    // Every category shown once, as the box's is before the user ticks it.
-    for (int i = 0; i < frame.Ribbon()->CategoryCount(); ++i)
-        frame.Ribbon()->Category(i)->BuildPendingPanels();
     auto* box = frame.Ribbon()->findChild<QCheckBox*>(QStringLiteral("32934"));
     ASSERT_NE(box, nullptr);
     int sent = 0;
