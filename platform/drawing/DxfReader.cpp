@@ -20,6 +20,7 @@
 #include "platform/drawing/Layout.h"
 #include "platform/drawing/SymbolTable.h"
 #include "platform/drawing/SymbolTableRecord.h"
+#include "platform/system/HeapRoom.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>
@@ -212,10 +213,17 @@ private:
         m_current = std::move(next);
         m_text = std::string_view(m_current.bytes.get(), carried.size() + got);
         m_pos = 0;
+        // A large drawing takes about its file's size again in objects: their
+        // pages are made on other threads a chunk ahead of the reading.
+        if (m_roomAhead && !m_ended) platform::PrepareHeapRoom(kRoomPerChunk * next.capacity);
         return true;
     }
 
 public:
+    void MakeRoomAhead() {
+        m_roomAhead = true;
+    }
+
     // The tags read before the current one are no longer looked at: the
     // chunks only they lay in are let go (one kept to be filled again).
     void Release() {
@@ -232,6 +240,8 @@ private:
     size_t m_chunkBytes = 0;
     std::string_view m_start;
     bool m_ended = false;
+    bool m_roomAhead = false;
+    static constexpr std::size_t kRoomPerChunk = 3;
     Chunk m_current, m_spare;
     std::vector<Chunk> m_old;
 };
@@ -310,6 +320,9 @@ struct Record {
 };
 
 class Reader : public DxfContext, public DxfResolver {
+    // Below it the reading is over before pages made ahead would matter.
+    static constexpr std::size_t kBytesForRoomAhead = std::size_t(32) << 20;
+
 public:
     explicit Reader(std::string_view text)
         : m_tok(text), m_owned(std::make_unique<Database>(false)), m_db(m_owned.get()) {
@@ -320,6 +333,7 @@ public:
     Reader(std::istream& in, std::size_t bytes, std::size_t chunkBytes, std::string_view start)
         : m_tok(in, chunkBytes, start), m_owned(std::make_unique<Database>(false)), m_db(m_owned.get()) {
         Reserve(bytes);
+        if (bytes >= kBytesForRoomAhead) m_tok.MakeRoomAhead();
     }
     // Reading into a database that has its drawing already: its records of
     // a name win, its header stays, the file's objects are not taken.
