@@ -214,14 +214,21 @@ private:
         m_text = std::string_view(m_current.bytes.get(), carried.size() + got);
         m_pos = 0;
         // A large drawing takes about its file's size again in objects: their
-        // pages are made on other threads a chunk ahead of the reading.
-        if (m_roomAhead && !m_ended) platform::PrepareHeapRoom(kRoomPerChunk * next.capacity);
+        // pages are made on other threads chunks ahead of the reading.
+        // What is made and not used stays the process's: no more than the
+        // rest of the file asks.
+        m_bytesRead += got;
+        if (m_roomAhead && !m_ended && m_chunksRead++ % kChunksAhead == 0 && m_bytesRead < m_roomAhead) {
+            const std::size_t ahead = std::min(kChunksAhead * next.capacity, m_roomAhead - m_bytesRead);
+            platform::PrepareHeapRoom(ahead + ahead / 4);
+        }
         return true;
     }
 
 public:
-    void MakeRoomAhead() {
-        m_roomAhead = true;
+    // The file is of about the given size.
+    void MakeRoomAhead(std::size_t bytes) {
+        m_roomAhead = bytes;
     }
 
     // The tags read before the current one are no longer looked at: the
@@ -240,8 +247,9 @@ private:
     size_t m_chunkBytes = 0;
     std::string_view m_start;
     bool m_ended = false;
-    bool m_roomAhead = false;
-    static constexpr std::size_t kRoomPerChunk = 3;
+    std::size_t m_roomAhead = 0, m_bytesRead = 0, m_chunksRead = 0;
+    // Room for a few chunks at a time: each making looks the heap up anew.
+    static constexpr std::size_t kChunksAhead = 8;
     Chunk m_current, m_spare;
     std::vector<Chunk> m_old;
 };
@@ -333,7 +341,7 @@ public:
     Reader(std::istream& in, std::size_t bytes, std::size_t chunkBytes, std::string_view start)
         : m_tok(in, chunkBytes, start), m_owned(std::make_unique<Database>(false)), m_db(m_owned.get()) {
         Reserve(bytes);
-        if (bytes >= kBytesForRoomAhead) m_tok.MakeRoomAhead();
+        if (bytes >= kBytesForRoomAhead) m_tok.MakeRoomAhead(bytes);
     }
     // Reading into a database that has its drawing already: its records of
     // a name win, its header stays, the file's objects are not taken.
