@@ -161,7 +161,8 @@ BENCHMARK(BM_ReadTheSiteFile)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // One start of a program, until its first window of the class given is
 // shown (bench/support/StartProbe.cpp ends it there).
-void StartUntilShown(benchmark::State& state, const char* program, const char* window) {
+void StartUntilShown(benchmark::State& state, const char* program, const char* window,
+                     const char* extraEnv = nullptr) {
     Folder();
     const std::string out = (Folder() / "probe.txt").string();
     std::vector<std::string> env;
@@ -170,6 +171,7 @@ void StartUntilShown(benchmark::State& state, const char* program, const char* w
     env.push_back(std::string("LD_PRELOAD=") + KST_START_PROBE);
     env.push_back(std::string("KST_PROBE_WINDOW=") + window);
     env.push_back("KST_PROBE_OUT=" + out);
+    if (extraEnv) env.emplace_back(extraEnv);
     std::vector<char*> envp;
     for (std::string& e : env)
         envp.push_back(e.data());
@@ -210,5 +212,16 @@ void BM_PlainQtWindow(benchmark::State& state) {
     StartUntilShown(state, KST_PLAIN_WINDOW, "QMainWindow");
 }
 BENCHMARK(BM_PlainQtWindow)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
+
+// The same window without the system's OpenGL stack under X11, as the
+// program starts.
+void BM_PlainQtWindowWithoutGl(benchmark::State& state) {
+    StartUntilShown(state, KST_PLAIN_WINDOW, "QMainWindow", "QT_XCB_GL_INTEGRATION=none");
+}
+BENCHMARK(BM_PlainQtWindowWithoutGl)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseRealTime();
 
 } // namespace

@@ -46,7 +46,9 @@ void* OpenGdalModule(const std::string& file, std::string& error) {
         const fs::path path = folder / file;
         std::error_code ec;
         if (!fs::exists(path, ec)) continue;
-        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        // Lazily bound, as the loader binds a program's own libraries: GDAL brings a
+        // hundred, most of whose functions the program never calls.
+        void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
         if (!handle) {
             const char* text = dlerror();
             why = text ? text : path.string();
