@@ -49,8 +49,7 @@ bool EndsWith(const std::string& name, const char* suffix) {
 bool IsRasterGrid(const std::string& name, const std::string& bytes) {
     if (EndsWith(name, ".gtx") || EndsWith(name, ".tif") || EndsWith(name, ".tiff")) return true;
     // A GeoTIFF under another name is known by its byte-order mark.
-    return bytes.size() >= 4 &&
-           (bytes.compare(0, 4, "II*\0", 4) == 0 || bytes.compare(0, 4, "MM\0*", 4) == 0);
+    return bytes.size() >= 4 && (bytes.compare(0, 4, "II*\0", 4) == 0 || bytes.compare(0, 4, "MM\0*", 4) == 0);
 }
 
 // A global grid at a 2.5' step has 37 million nodes: a header claiming more

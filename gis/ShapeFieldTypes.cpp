@@ -64,8 +64,7 @@ std::string CheckShapeFieldEntry(std::string_view name, std::string_view width) 
     if (trimmed.isEmpty() || trimmed.contains(QLatin1Char(' ')) || trimmed.contains(QLatin1Char('\t')))
         return "Le nom du champ doit être renseigné et ne doit pas comporter d'espace";
     bool ok = false;
-    const long long size =
-        QString::fromUtf8(width.data(), static_cast<int>(width.size())).trimmed().toLongLong(&ok);
+    const long long size = QString::fromUtf8(width.data(), static_cast<int>(width.size())).trimmed().toLongLong(&ok);
     if (!ok || size <= 0) return "La taille du champ ne doit pas être nulle";
     return {};
 }

@@ -41,8 +41,8 @@ struct FieldColumn {
     int width;
 };
 
-constexpr FieldColumn kColumns[] = {{"Nom", "SHP_NOM", 101},          {"Type", "SHP_TYPE", 71},
-                                    {"Taille", "SHP_TAILLE", 51},     {"Décimales", "SHP_DECIMAL", 51},
+constexpr FieldColumn kColumns[] = {{"Nom", "SHP_NOM", 101},      {"Type", "SHP_TYPE", 71},
+                                    {"Taille", "SHP_TAILLE", 51}, {"Décimales", "SHP_DECIMAL", 51},
                                     {"Editable", "SHP_EDITABLE", 21}, {"Défaut", "SHP_DEFAUT", 251}};
 
 CShapeRecordView::FieldEditor& FieldEditorSlot() {
@@ -84,8 +84,7 @@ public:
         if (m_pDoc)
             RemoveShapeField(*m_pDoc, *m_pTable, index);
         else
-            m_pTable->m_arrAttributes.erase(m_pTable->m_arrAttributes.begin() +
-                                            static_cast<std::ptrdiff_t>(index));
+            m_pTable->m_arrAttributes.erase(m_pTable->m_arrAttributes.begin() + static_cast<std::ptrdiff_t>(index));
     }
     void MoveRow(std::size_t from, std::size_t to) override {
         if (from >= GetCount()) return;
@@ -96,8 +95,7 @@ public:
         auto& fields = m_pTable->m_arrAttributes;
         auto field = std::move(fields[from]);
         fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(from));
-        fields.insert(fields.begin() + static_cast<std::ptrdiff_t>(std::min(to, fields.size())),
-                      std::move(field));
+        fields.insert(fields.begin() + static_cast<std::ptrdiff_t>(std::min(to, fields.size())), std::move(field));
     }
 
 private:
@@ -128,8 +126,7 @@ CShapeRecordView::~CShapeRecordView() {
 int CShapeRecordView::CreateDefaultColumns() {
     int added = 0;
     for (const FieldColumn& c : kColumns)
-        if (FindColumn(c.variable) < -1 &&
-            AddColumn(c.title, c.variable, "", "", c.width, kColShown | kColNotEditable))
+        if (FindColumn(c.variable) < -1 && AddColumn(c.title, c.variable, "", "", c.width, kColShown | kColNotEditable))
             ++added;
     if (added > 0) ApplyLayout();
     return added;
@@ -250,8 +247,7 @@ bool CShapeRecordView::Paste() {
     // Each field goes after the one pasted before it, so the clipboard's
     // order is kept; without a current row they are appended.
     const int current = GetCurrentRecord();
-    std::ptrdiff_t at =
-        current >= 0 ? current : static_cast<std::ptrdiff_t>(m_pTable->m_arrAttributes.size());
+    std::ptrdiff_t at = current >= 0 ? current : static_cast<std::ptrdiff_t>(m_pTable->m_arrAttributes.size());
     for (std::unique_ptr<CShapeAttributeDesc>& field : fields) {
         // The document widens the records of its GIS and coded objects too.
         const std::size_t placed = m_pKestDoc ? m_pKestDoc->InsertShapeField(*m_pTable, at, std::move(field))
@@ -340,8 +336,7 @@ void CShapeRecordView::DrawCell(QPainter& dc, int pane, int column, int row, con
             dc.fillRect(rect, dc.background());
             dc.setPen(Qt::black);
             const std::string text = type ? TypeText(*field) : (field->m_nEditable & 1) ? "O" : "N";
-            dc.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                        QString::fromStdString(text));
+            dc.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, QString::fromStdString(text));
             return;
         }
     }
