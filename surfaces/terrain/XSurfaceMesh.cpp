@@ -9,11 +9,12 @@
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 #include "surfaces/terrain/Delaunay.h"
-#include "surfaces/terrain/PlanGrid.h"
 #include "surfaces/terrain/TerrainSupport.h"
 #include "surfaces/terrain/XSurfaceLists.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -28,6 +29,116 @@ bool IsFinite(const XVertex& v) {
     return std::isfinite(v.m_x) && std::isfinite(v.m_y) && std::isfinite(v.m_z);
 }
 
+// A vertex's position beside it, one cache line each.
+struct alignas(32) Corner {
+    double x, y, z;
+    XVertex* vertex;
+};
+
+// The cell of a plan position, and the key of a cell: far positions share
+// the edge cells, the exact test sorts them out.
+constexpr double kDuplicateCell = 0.01;
+std::int64_t CellIndex(double v) {
+    const double cell = std::floor(v / kDuplicateCell);
+    if (!(cell > -1e15)) return -1000000000000000LL;
+    if (!(cell < 1e15)) return 1000000000000000LL;
+    return static_cast<std::int64_t>(cell);
+}
+std::uint64_t CellKey(std::int64_t ix, std::int64_t iy) {
+    const std::uint64_t k =
+        static_cast<std::uint64_t>(ix) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(iy);
+    return k * 0xD6E8FEB86659FD93ull;
+}
+
+bool Near(const Corner& a, const Corner& b) {
+    return std::fabs(a.x - b.x) < kDuplicate && std::fabs(a.y - b.y) < kDuplicate;
+}
+
+// The points that go, marked in gone, and their number: a point goes when
+// an earlier one that stays lies within kDuplicate of it in x and in y.
+//
+// Each point is entered under every cell its tolerance box meets, so two
+// points near each other share at least the cell of the second. The entries
+// are first spread by key over parts small enough to stay in cache, then
+// each part is hashed on its own: a table over the whole set would cost a
+// cache miss per point at a million points. Near pairs are rare; only their
+// points are then taken in list order.
+int FindDuplicates(const std::vector<Corner>& points, std::vector<char>& gone) {
+    struct Entry {
+        std::uint64_t key;
+        std::uint32_t point;
+    };
+    const std::size_t n = points.size();
+    gone.assign(n, 0);
+    auto forEachCell = [&](const Corner& c, auto&& f) {
+        const std::int64_t ix0 = CellIndex(c.x - kDuplicate), ix1 = CellIndex(c.x + kDuplicate);
+        const std::int64_t iy0 = CellIndex(c.y - kDuplicate), iy1 = CellIndex(c.y + kDuplicate);
+        for (std::int64_t ix = ix0; ix <= ix1; ++ix)
+            for (std::int64_t iy = iy0; iy <= iy1; ++iy)
+                f(CellKey(ix, iy));
+    };
+    int partBits = 0;
+    while (partBits < 16 && (n >> partBits) > 2048)
+        ++partBits;
+    const std::size_t parts = std::size_t{1} << partBits;
+    auto partOf = [&](std::uint64_t key) {
+        return partBits == 0 ? 0 : static_cast<std::size_t>(key >> (64 - partBits));
+    };
+    std::vector<std::uint32_t> start(parts + 1, 0);
+    for (const Corner& c : points)
+        forEachCell(c, [&](std::uint64_t key) { ++start[partOf(key) + 1]; });
+    for (std::size_t p = 0; p < parts; ++p)
+        start[p + 1] += start[p];
+    std::vector<Entry> entries(start[parts]);
+    {
+        std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+        for (std::uint32_t i = 0; i < n; ++i)
+            forEachCell(points[i], [&](std::uint64_t key) { entries[fill[partOf(key)]++] = Entry{key, i}; });
+    }
+
+    // Within a part, the entries in point order; each meets those before it
+    // under the same key.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs; // (later, earlier)
+    std::vector<std::uint32_t> table, next;
+    for (std::size_t p = 0; p < parts; ++p) {
+        const std::uint32_t first = start[p], count = start[p + 1] - first;
+        if (count < 2) continue;
+        std::size_t slots = 16;
+        while (slots < 2 * static_cast<std::size_t>(count))
+            slots *= 2;
+        constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+        table.assign(slots, kNone);
+        next.assign(count, kNone);
+        for (std::uint32_t e = 0; e < count; ++e) {
+            const Entry& entry = entries[first + e];
+            std::size_t s = static_cast<std::size_t>(entry.key) & (slots - 1);
+            while (table[s] != kNone && entries[first + table[s]].key != entry.key)
+                s = (s + 1) & (slots - 1);
+            for (std::uint32_t o = table[s]; o != kNone; o = next[o]) {
+                const std::uint32_t other = entries[first + o].point;
+                if (other != entry.point && Near(points[other], points[entry.point]))
+                    pairs.emplace_back(std::max(other, entry.point), std::min(other, entry.point));
+            }
+            next[e] = table[s];
+            table[s] = e;
+        }
+    }
+    if (pairs.empty()) return 0;
+    std::sort(pairs.begin(), pairs.end());
+    int removed = 0;
+    for (std::size_t i = 0; i < pairs.size();) {
+        const std::uint32_t later = pairs[i].first;
+        bool goes = false;
+        for (; i < pairs.size() && pairs[i].first == later; ++i)
+            if (!gone[pairs[i].second]) goes = true;
+        if (goes) {
+            gone[later] = 1;
+            ++removed;
+        }
+    }
+    return removed;
+}
+
 } // namespace
 
 int Triangulate(XPolyline& surface, const TerrainProgress& progress) {
@@ -38,51 +149,50 @@ int Triangulate(XPolyline& surface, const TerrainProgress& progress) {
     surface.m_flags = 192;
     faceList.clear();
 
+    // One walk of the list gathers the positions; everything after works on
+    // them in arrays. A point without position takes no part in the surface.
+    std::vector<Corner> points;
+    points.reserve(vertexList.size());
+    std::size_t done = 0;
+    for (auto& vertex : vertexList) {
+        if (progress && done % kProgressStep == 0) progress(static_cast<int>(done * 50 / vertexList.size()));
+        ++done;
+        XVertex& v = *vertex;
+        if (!IsFinite(v)) continue;
+        v.m_flags = 192; // those that go are deleted below
+        points.push_back({v.m_x, v.m_y, v.m_z, &v});
+    }
+
     // A vertex goes when an earlier vertex that stays lies within the
     // tolerance in x and in y: that is what removing, for each vertex in turn,
     // every later one near it leaves.
-    std::vector<std::array<double, 2>> kept;
-    std::vector<XVertex*> corners;
-    kept.reserve(vertexList.size());
-    corners.reserve(vertexList.size());
-    PlanGrid grid(0.01, vertexList.size());
-    int removed = 0;
-    std::size_t done = 0;
-    constexpr int kAhead = 8;
-    auto ahead = vertexList.begin();
-    for (int i = 0; i < kAhead && ahead != vertexList.end(); ++i)
-        ++ahead;
-    for (auto it = vertexList.begin(); it != vertexList.end(); ++done) {
-        XVertex& v = **it;
-        if (ahead != vertexList.end()) {
-            grid.Prefetch((*ahead)->m_x, (*ahead)->m_y);
-            ++ahead;
+    std::vector<char> gone;
+    const int removed = FindDuplicates(points, gone);
+    if (removed > 0) {
+        std::size_t at = 0, finite = 0;
+        for (auto it = vertexList.begin(); it != vertexList.end();) {
+            if (!IsFinite(**it)) {
+                ++it;
+                continue;
+            }
+            const bool goes = gone[finite++] != 0;
+            if (goes) {
+                it = vertexList.erase(it);
+                continue;
+            }
+            points[at++] = points[finite - 1];
+            ++it;
         }
-        if (progress && done % kProgressStep == 0) progress(static_cast<int>(done * 50 / vertexList.size()));
-        if (!IsFinite(v)) {
-            ++it; // a point without position takes no part in the surface
-            continue;
-        }
-        bool duplicate = false;
-        grid.ForEachNear(v.m_x, v.m_y, kDuplicate, [&](std::uint32_t k) {
-            if (std::fabs(kept[k][0] - v.m_x) < kDuplicate && std::fabs(kept[k][1] - v.m_y) < kDuplicate)
-                duplicate = true;
-        });
-        if (duplicate) {
-            it = vertexList.erase(it);
-            ++removed;
-            continue;
-        }
-        grid.Insert(static_cast<std::uint32_t>(kept.size()), v.m_x, v.m_y);
-        kept.push_back({v.m_x, v.m_y});
-        corners.push_back(&v);
-        v.m_flags = 192;
-        ++it;
-    }
-    if (removed > 0)
+        points.resize(at);
         XShowMessage(kMbIconInformation, platform::text::Format(GetFormatString(54328).c_str(), removed));
+    }
 
+    std::vector<std::array<double, 2>> kept;
+    kept.reserve(points.size());
+    for (const Corner& c : points)
+        kept.push_back({c.x, c.y});
     const auto triangles = DelaunayTriangles(kept);
+    std::vector<std::array<double, 2>>().swap(kept);
     if (progress) progress(75);
     if (triangles.empty()) {
         XShowMessage(kMbIconInformation, "impossible de trianguler");
@@ -90,21 +200,33 @@ int Triangulate(XPolyline& surface, const TerrainProgress& progress) {
         if (progress) progress(100);
         return 0;
     }
-    // As AddMaille makes them, but each face's box and circle are worked out
-    // once, by the surface's own extents below: at a million points the
-    // corners are cache misses, and a second pass over them doubled that.
+    // As AddMaille makes them, with each face's box and circle, and the
+    // surface's extents, worked out here from the positions gathered: at a
+    // million points the corners themselves are cache misses, which a pass
+    // over the faces would take again.
+    XEntityExtents box;
     for (std::size_t i = 0; i < triangles.size(); ++i) {
         const auto& t = triangles[i];
         if (i + 16 < triangles.size())
             for (std::uint32_t k : triangles[i + 16])
-                __builtin_prefetch(&corners[k]);
-        auto face = std::make_unique<XMaille>(corners[t[0]], corners[t[1]], corners[t[2]]);
+                __builtin_prefetch(&points[k]);
+        const Corner &a = points[t[0]], &b = points[t[1]], &c = points[t[2]];
+        auto face = std::make_unique<XMaille>(a.vertex, b.vertex, c.vertex);
         face->m_edgeFlags |= 7;
         face->m_pDoc = surface.m_pDoc;
         face->m_pLayer = surface.m_pLayer;
+        face->UpdateTriangleExtents(&a.x, &b.x, &c.x);
+        const XEntityExtents& e = face->GetExtents();
+        if (i == 0) {
+            box = e;
+        } else {
+            box.xmin = std::min(box.xmin, e.xmin), box.xmax = std::max(box.xmax, e.xmax);
+            box.ymin = std::min(box.ymin, e.ymin), box.ymax = std::max(box.ymax, e.ymax);
+            box.zmin = std::min(box.zmin, e.zmin), box.zmax = std::max(box.zmax, e.zmax);
+        }
         faceList.push_back(std::move(face));
     }
-    surface.UpdateExtents();
+    surface.UpdateExtentsFromFaces(box);
     if (progress) progress(100);
     return 1;
 }
