@@ -191,8 +191,19 @@ int Triangulate(XPolyline& surface, const TerrainProgress& progress) {
     kept.reserve(points.size());
     for (const Corner& c : points)
         kept.push_back({c.x, c.y});
-    const auto triangles = DelaunayTriangles(kept);
+    // The corners come numbered along the insertion order: the faces, made
+    // in that order too, then read the positions mostly in order.
+    std::vector<std::uint32_t> order;
+    const auto triangles = DelaunayTriangles(kept, order);
     std::vector<std::array<double, 2>>().swap(kept);
+    {
+        std::vector<Corner> along(order.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (i + 16 < order.size()) __builtin_prefetch(&points[order[i + 16]]);
+            along[i] = points[order[i]];
+        }
+        points.swap(along);
+    }
     if (progress) progress(75);
     if (triangles.empty()) {
         XShowMessage(kMbIconInformation, "impossible de trianguler");
