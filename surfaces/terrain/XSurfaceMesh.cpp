@@ -5,6 +5,7 @@
 
 #include "entities/XSolid.h"
 #include "geodesy/XMath.h"
+#include "platform/system/HeapRoom.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
@@ -24,6 +25,16 @@ namespace {
 constexpr double kDuplicate = 0.0001;
 // Vertices fewer than this are triangulated without reporting progress.
 constexpr std::size_t kProgressStep = 65536;
+
+// A page the process touches for the first time costs the system a fault
+// and zeroes (on a virtual machine, its host's work too): at a million
+// points the faces alone take some 600 MB, the half of the whole time where
+// the heap had to grow. Above this many bytes of faces, room is made ready
+// ahead, on threads of their own, while this one works.
+constexpr std::size_t kRoomAhead = 64u << 20;
+constexpr std::size_t kRoom = 128u << 20;
+// What a face takes on the heap with its node in the list.
+constexpr std::size_t kFaceBytes = sizeof(XMaille) + 16 + 32;
 
 bool IsFinite(const XVertex& v) {
     return std::isfinite(v.m_x) && std::isfinite(v.m_y) && std::isfinite(v.m_z);
@@ -149,6 +160,9 @@ int Triangulate(XPolyline& surface, const TerrainProgress& progress) {
     surface.m_flags = 192;
     faceList.clear();
 
+    // The Delaunay step's own memory, about as much as half the faces'.
+    const bool large = 2 * vertexList.size() * kFaceBytes > kRoomAhead;
+    if (large) platform::PrepareHeapRoom(kRoom);
     // One walk of the list gathers the positions; everything after works on
     // them in arrays. A point without position takes no part in the surface.
     std::vector<Corner> points;
@@ -216,7 +230,11 @@ int Triangulate(XPolyline& surface, const TerrainProgress& progress) {
     // million points the corners themselves are cache misses, which a pass
     // over the faces would take again.
     XEntityExtents box;
+    constexpr std::size_t kFacesAhead = kRoomAhead / kFaceBytes;
     for (std::size_t i = 0; i < triangles.size(); ++i) {
+        // The next room while the last one fills.
+        if (large && i % kFacesAhead == 0 && triangles.size() - i > kFacesAhead / 4)
+            platform::PrepareHeapRoom(kRoom);
         const auto& t = triangles[i];
         if (i + 16 < triangles.size())
             for (std::uint32_t k : triangles[i + 16])
