@@ -160,7 +160,8 @@ int Triangulate(XPolyline& surface, const TerrainProgress& progress) {
     surface.m_flags = 192;
     faceList.clear();
 
-    // The Delaunay step's own memory, about as much as half the faces'.
+    // Room for the arrays below and the Delaunay step's own memory, made
+    // while the list is walked.
     const bool large = 2 * vertexList.size() * kFaceBytes > kRoomAhead;
     if (large) platform::PrepareHeapRoom(kRoom);
     // One walk of the list gathers the positions; everything after works on
