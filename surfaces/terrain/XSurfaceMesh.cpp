@@ -10,6 +10,7 @@
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 #include "surfaces/terrain/Delaunay.h"
+#include "surfaces/terrain/PlanGrid.h"
 #include "surfaces/terrain/TerrainSupport.h"
 #include "surfaces/terrain/XSurfaceLists.h"
 
@@ -72,8 +73,9 @@ bool Near(const Corner& a, const Corner& b) {
 // points near each other share at least the cell of the second. The entries
 // are first spread by key over parts small enough to stay in cache, then
 // each part is hashed on its own: a table over the whole set would cost a
-// cache miss per point at a million points. Near pairs are rare; only their
-// points are then taken in list order.
+// cache miss per point at a million points. That finds the points with a
+// neighbour near, rare as a rule; only they are then taken in list order,
+// each against those kept before it.
 int FindDuplicates(const std::vector<Corner>& points, std::vector<char>& gone) {
     struct Entry {
         std::uint64_t key;
@@ -107,45 +109,66 @@ int FindDuplicates(const std::vector<Corner>& points, std::vector<char>& gone) {
             forEachCell(points[i], [&](std::uint64_t key) { entries[fill[partOf(key)]++] = Entry{key, i}; });
     }
 
-    // Within a part, the entries in point order; each meets those before it
-    // under the same key.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs; // (later, earlier)
-    std::vector<std::uint32_t> table, next;
+    // Within a part, each entry meets those before it under the same key.
+    // A cell holding many points (a pile of one point repeated) has them all
+    // taken in order below rather than met pair by pair.
+    constexpr std::uint32_t kNone = 0xFFFFFFFFu, kCrowded = 32;
+    std::vector<char> near(n, 0);
+    std::vector<std::uint32_t> table, next, count;
     for (std::size_t p = 0; p < parts; ++p) {
-        const std::uint32_t first = start[p], count = start[p + 1] - first;
-        if (count < 2) continue;
+        const std::uint32_t first = start[p], size = start[p + 1] - first;
+        if (size < 2) continue;
         std::size_t slots = 16;
-        while (slots < 2 * static_cast<std::size_t>(count))
+        while (slots < 2 * static_cast<std::size_t>(size))
             slots *= 2;
-        constexpr std::uint32_t kNone = 0xFFFFFFFFu;
         table.assign(slots, kNone);
-        next.assign(count, kNone);
-        for (std::uint32_t e = 0; e < count; ++e) {
+        count.assign(slots, 0);
+        next.assign(size, kNone);
+        for (std::uint32_t e = 0; e < size; ++e) {
             const Entry& entry = entries[first + e];
             std::size_t s = static_cast<std::size_t>(entry.key) & (slots - 1);
             while (table[s] != kNone && entries[first + table[s]].key != entry.key)
                 s = (s + 1) & (slots - 1);
-            for (std::uint32_t o = table[s]; o != kNone; o = next[o]) {
-                const std::uint32_t other = entries[first + o].point;
-                if (other != entry.point && Near(points[other], points[entry.point]))
-                    pairs.emplace_back(std::max(other, entry.point), std::min(other, entry.point));
-            }
             next[e] = table[s];
             table[s] = e;
+            if (++count[s] > kCrowded) {
+                near[entry.point] = 1;
+                continue;
+            }
+            if (count[s] == kCrowded) {
+                for (std::uint32_t o = e; o != kNone; o = next[o])
+                    near[entries[first + o].point] = 1;
+                continue;
+            }
+            for (std::uint32_t o = next[e]; o != kNone; o = next[o]) {
+                const std::uint32_t other = entries[first + o].point;
+                if (other != entry.point && Near(points[other], points[entry.point]))
+                    near[other] = near[entry.point] = 1;
+            }
         }
     }
-    if (pairs.empty()) return 0;
-    std::sort(pairs.begin(), pairs.end());
+    // A point without a neighbour near stays and decides nothing for the
+    // others: those with one, in list order, as the rule says.
+    std::vector<std::uint32_t> candidates;
+    for (std::uint32_t i = 0; i < n; ++i)
+        if (near[i]) candidates.push_back(i);
+    if (candidates.empty()) return 0;
+    PlanGrid grid(kDuplicateCell, candidates.size());
+    std::vector<std::uint32_t> kept;
     int removed = 0;
-    for (std::size_t i = 0; i < pairs.size();) {
-        const std::uint32_t later = pairs[i].first;
-        bool goes = false;
-        for (; i < pairs.size() && pairs[i].first == later; ++i)
-            if (!gone[pairs[i].second]) goes = true;
-        if (goes) {
-            gone[later] = 1;
+    for (const std::uint32_t i : candidates) {
+        const Corner& c = points[i];
+        bool duplicate = false;
+        grid.ForEachNear(c.x, c.y, kDuplicate, [&](std::uint32_t k) {
+            if (!duplicate && Near(points[kept[k]], c)) duplicate = true;
+        });
+        if (duplicate) {
+            gone[i] = 1;
             ++removed;
+            continue;
         }
+        grid.Insert(static_cast<std::uint32_t>(kept.size()), c.x, c.y);
+        kept.push_back(i);
     }
     return removed;
 }

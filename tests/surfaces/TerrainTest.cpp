@@ -641,6 +641,13 @@ TEST(Triangulation, RemovesNearPointsInListOrderAsEachPairDecides) {
         for (int i = 0; i < size; ++i)
             points.push_back({cx + spread(random), cy + spread(random), 100.0 + points.size()});
     }
+    // A crowded cell: copies of one point among others a few hundredths
+    // of the tolerance to forty times it apart.
+    for (int i = 0; i < 120; ++i) {
+        const bool copy = i % 3 == 0;
+        points.push_back({652500.0051 + (copy ? 0 : 0.004 * unit(random)),
+                          6862500.0052 + (copy ? 0 : 0.004 * unit(random)), 100.0 + points.size()});
+    }
     std::shuffle(points.begin(), points.end(), random);
     // A chain: the second goes for the first, the third stays since the
     // second is gone and the first is too far.
@@ -676,4 +683,20 @@ TEST(Triangulation, RemovesNearPointsInListOrderAsEachPairDecides) {
             EXPECT_EQ(std::count_if(surface->GetVertexList().begin(), surface->GetVertexList().end(),
                                     [&](const auto& v) { return v.get() == f->m_p[k]; }),
                       1);
+}
+
+// Twenty thousand copies of one point: the first stays, one by one against
+// it, not each against every other.
+TEST(Triangulation, RemovesAPileOfCopiesOfOnePoint) {
+    std::vector<std::array<double, 3>> points(20000, {652000.5, 6862000.5, 80});
+    points.push_back({652010, 6862000, 81});
+    points.push_back({652000, 6862010, 82});
+    points.push_back({652010, 6862010, 83});
+    Messages messages;
+    auto surface = Points(points);
+    ASSERT_EQ(surface->Triangulate(), 1);
+    EXPECT_EQ(surface->GetVertexList().size(), 4u);
+    EXPECT_EQ(surface->GetFaceList().size(), 2u);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0], "19999 points supprimés pour doublon");
 }
