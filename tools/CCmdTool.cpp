@@ -9,7 +9,6 @@
 #include "document/XCodedEditStep.h"
 #include "document/XDocDrawing.h"
 #include "document/XDocFacets.h"
-#include "document/XDocFieldBook.h"
 #include "document/XDocLinks.h"
 #include "document/XDocSketch.h"
 #include "document/XUndoRecording.h"

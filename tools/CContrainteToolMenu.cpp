@@ -11,7 +11,6 @@
 #include "building/sketch/XSymboleAssocie.h"
 #include "document/XDocDrawing.h"
 #include "document/XDocFacets.h"
-#include "document/XDocFieldBook.h"
 #include "document/XDocSketch.h"
 #include "platform/text/Text.h"
 #include "settings/FloorPlanSections.h"

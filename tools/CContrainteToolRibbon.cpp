@@ -9,7 +9,6 @@
 #include "building/sketch/XSketchPlacement.h"
 #include "document/XDocDrawing.h"
 #include "document/XDocFacets.h"
-#include "document/XDocFieldBook.h"
 #include "document/XDocSketch.h"
 #include "settings/FloorPlanSections.h"
 #include "settings/Texts.h"

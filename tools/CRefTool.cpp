@@ -3,7 +3,6 @@
 #include "compute/CStationVavo.h"
 #include "document/XDocDrawing.h"
 #include "document/XDocFacets.h"
-#include "document/XDocFieldBook.h"
 #include "document/XDocLinks.h"
 #include "entities/XRef.h"
 #include "fieldbook/CVisee.h"

@@ -3,7 +3,6 @@
 #include "document/XAppServices.h"
 #include "document/XCadDoc.h"
 #include "document/XCodedEditStep.h"
-#include "document/XDocFacets.h"
 #include "document/XUndoRecording.h"
 #include "entities/XEntity.h"
 #include "settings/XGeneralOptions.h"

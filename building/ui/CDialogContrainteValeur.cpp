@@ -3,7 +3,6 @@
 #include "building/sketch/XContrainte.h"
 #include "building/sketch/XContrainteValeur.h"
 #include "building/sketch/XSketchPlacement.h"
-#include "document/XDocDrawing.h"
 #include "document/XDocFacets.h"
 #include "document/XDocLinks.h"
 #include "platform/gui/Controls.h"

@@ -7,7 +7,6 @@
 #include "document/XDocCodification.h"
 #include "document/XDocDrawing.h"
 #include "document/XDocFacets.h"
-#include "document/XDocFieldBook.h"
 #include "entities/XEntityLayer.h"
 #include "entities/XInsert.h"
 #include "entities/XLine.h"

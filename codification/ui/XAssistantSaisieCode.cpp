@@ -8,7 +8,6 @@
 #include "codification/ui/CViseeToolboxDialog.h"
 #include "document/RemoteValues.h"
 #include "document/XCodeEntryView.h"
-#include "document/XDocDrawing.h"
 #include "document/XDocFacets.h"
 #include "document/XDocFieldBook.h"
 #include "document/XDocLinks.h"

@@ -4,7 +4,6 @@
 #include "document/XDocCodification.h"
 #include "document/XDocDrawing.h"
 #include "document/XDocFacets.h"
-#include "document/XDocFieldBook.h"
 #include "document/XLayer.h"
 #include "document/XUndoRecording.h"
 #include "entities/XInsert.h"

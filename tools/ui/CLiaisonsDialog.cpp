@@ -5,7 +5,6 @@
 #include "codification/objects/XCode.h"
 #include "codification/objects/XSymbole.h"
 #include "document/XAppServices.h"
-#include "document/XDocFacets.h"
 #include "fieldbook/CVisee.h"
 #include "platform/gui/Commands.h"
 #include "settings/XGeneralOptions.h"
