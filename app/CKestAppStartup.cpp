@@ -109,6 +109,10 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
             rt.m_argv.push_back(a.data());
         rt.m_argv.push_back(nullptr);
         rt.m_argc = static_cast<int>(rt.m_args.size());
+        // Nothing here draws with OpenGL, yet the X11 platform would load the
+        // system's GL stack for every window (with a software renderer, some
+        // 50 MB resident and the loader's time); a user's own choice stands.
+        if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
         rt.m_pQtApp = std::make_unique<QApplication>(rt.m_argc, rt.m_argv.data());
     }
     // Qt's own buttons and dialogs in French before the first of them shows.
