@@ -17,7 +17,6 @@
 #include "frame/CMainFrame.h"
 #include "frame/ribbon/CUserProfileDictionary.h"
 #include "frame/ribbon/RibbonCategoryRules.h"
-#include "geodesy/EpsgConversion.h"
 #include "grids/ui/GridControls.h"
 #include "instruments/StatusMessages.h"
 #include "platform/system/Folders.h"
@@ -188,8 +187,8 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     // 9. Numbers in the C form, dates and times as the user has them.
     std::setlocale(LC_NUMERIC, "C");
     std::setlocale(LC_TIME, "");
-    // GDAL and PROJ read their data from the program folder when it ships it.
-    InitGeodesyGdal();
+    // GDAL is loaded, and given the program folder's GDAL and PROJ data, by
+    // the first command that needs it, not here.
 
     // 10. The drawing back-end.
     rt.m_pCad = std::make_unique<XCadRuntime>(m_bDwgMode);
