@@ -114,7 +114,10 @@ function(kst_gdal_module target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${target} PRIVATE ${KST_WARNINGS})
   target_link_libraries(${target} PRIVATE GDAL::GDAL)
-  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  # A sanitized build's runtime is the program's, found only once loaded.
+  if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
   set_target_properties(${target} PROPERTIES
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
     LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib/kestrane)
