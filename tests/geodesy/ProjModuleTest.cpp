@@ -2,6 +2,7 @@
 // conversions through GDAL's spatial references, which they replace: same
 // values over systems with and without a datum shift, heights included,
 // both directions; and cs2cs as a peer on the plane coordinates.
+#include "geodesy/EpsgConversion.h"
 #include "geodesy/GdalModules.h"
 #include "geodesy/XGeodesyGdal.h"
 #include "geodesy/XGeodesyProj.h"
@@ -9,9 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -176,4 +180,28 @@ TEST(ProjModule, AgreesWithCs2csOnThePlane) {
         }
     }
     std::filesystem::remove(input);
+}
+
+// The point of the module: converting through an EPSG code loads PROJ, not
+// GDAL. Run in a fresh copy of the test program, which nothing before has
+// made load GDAL.
+namespace {
+[[noreturn]] void ConvertAndSayWhatIsLoaded() {
+    constexpr double kRadPerDeg = 3.14159265358979323846 / 180.0;
+    double x = 2.35 * kRadPerDeg;
+    double y = 48.85 * kRadPerDeg;
+    std::uint8_t ok = 0;
+    const bool converted = EpsgGeographicToPlane(2154, 1, &x, &y, &ok) && ok;
+    std::ifstream maps("/proc/self/maps");
+    const std::string text((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    const bool proj = text.find("libproj.so") != std::string::npos;
+    const bool gdal = text.find("libgdal.so") != std::string::npos;
+    std::fprintf(stderr, "converted %d proj %d gdal %d\n", converted, proj, gdal);
+    std::exit(converted && proj && !gdal ? 0 : 1);
+}
+} // namespace
+
+TEST(ProjModuleDeathTest, EpsgConversionsLoadNoGdal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ConvertAndSayWhatIsLoaded(), ::testing::ExitedWithCode(0), "converted 1 proj 1 gdal 0");
 }
