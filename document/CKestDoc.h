@@ -42,8 +42,10 @@
 #include "document/XDocDrawing.h"
 #include "document/XDocFieldBook.h"
 #include "document/XDocLinks.h"
+#include "document/XDocRuleBook.h"
 #include "document/XDocSelection.h"
 #include "document/XDocSite.h"
+#include "document/XDocSketch.h"
 #include "document/XNameList.h"
 #include "document/XTolerance.h"
 #include "entities/XSolid.h"
@@ -111,7 +113,9 @@ class CKestDoc : public XDocDrawing,
                  public XDocSelection,
                  public XDocCodedEdits,
                  public XDocDisplay,
-                 public XDocSite {
+                 public XDocSite,
+                 public XDocRuleBook,
+                 public XDocSketch {
 public:
     CKestDoc();
     ~CKestDoc() override;
@@ -232,6 +236,7 @@ public:
     std::vector<std::string> GetThemeList() const override;
     void UpdateThemeList() const override;
     void SynchroniseAttributeDefaults() override;
+    int ResolveDuplicateCode(std::unique_ptr<CCode> code, std::ptrdiff_t index) override;
 
     // XDocFieldBook
     int InsertCalcul(std::unique_ptr<CCalculVavo> calcul, std::ptrdiff_t index) override;
@@ -490,11 +495,6 @@ public:
     // changes data; an index outside a collection raises XInvalidArgument.
     void AddAttributDefault(const std::string& name, const std::vector<std::string>& values);
     void AddGisAttributDefault(const std::string& name, const std::vector<std::string>& values) override;
-    // A code whose name exists already is inserted only when the duplicate
-    // question ends with Yes (6) or OK (1); otherwise its answer is returned
-    // and the code dropped. Inserted after the index when 0 <= index < count
-    // - 1, else appended.
-    int ResolveDuplicateCode(std::unique_ptr<CCode> code, std::ptrdiff_t index);
 
     // The drawing's entities under a click, then the observations and the
     // stations that answer the hit test, in document order.
@@ -550,17 +550,10 @@ public:
     std::uint32_t GetContrainteColor(std::uint32_t kind) const override;
     std::uint32_t GetContrainteErrorColor() const override;
     bool GetContrainteFont(int group, XFontRecord& font) const override;
-    // The position of a network in the document's array; -1 when it is not there.
-    std::ptrdiff_t FindReseauIndex(const CReseau* network) const { return m_arrReseaux.IndexOf(network); }
-    // Splits every network into its connected parts (appended to parts) and
-    // gives, once each, the parts that hold a selected sketch entity.
+    // XDocSketch
     void GatherSelectedNetworks(std::vector<std::unique_ptr<CReseau>>& parts,
-                                std::vector<CReseau*>& result) const;
-    // Moves the connected part that holds the entity into the target network
-    // (asked of m_chooseReseau, from the entity's own network, without one);
-    // the entity becomes the only one selected. False when nothing moved.
-    bool MoveSelectionToReseau(XEntity* entity, CReseau* target);
-    std::function<CReseau*(CReseau* initial)> m_chooseReseau;
+                                std::vector<CReseau*>& result) const override;
+    bool MoveSelectionToReseau(XEntity* entity, CReseau* target) override;
 
     // What the multimedia objects ask of the document: the path their media
     // root comes from, and their photos made rasters.
@@ -905,11 +898,6 @@ public:
     CCalibrationGNSS m_calibrationGnss;
     // The co-ownership shares tables, in creation order.
     XObArray<CTantieme> m_arrTantiemes;
-    // The rule book and the failures of its last run; it lives in a file of
-    // its own, never in the site.
-    CCahierDesCharges m_cahierDesCharges;
-    XObArray<CReseau> m_arrReseaux;
-    CReseau* m_pCurReseau = nullptr;
     bool m_bAux10 = false;
     std::int32_t m_nAux11 = 0;
     std::int64_t m_nAux12 = 0;

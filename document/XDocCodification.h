@@ -153,6 +153,12 @@ public:
     // The document takes the attribute style, after those it has.
     virtual bool AddAttributeStyle(std::unique_ptr<CStyleAttribut> style) = 0;
 
+    // A code whose name exists already is inserted only when the duplicate
+    // question ends with Yes (6) or OK (1); otherwise its answer is returned
+    // and the code dropped. Inserted after the index when 0 <= index < count
+    // - 1, else appended.
+    virtual int ResolveDuplicateCode(std::unique_ptr<CCode> code, std::ptrdiff_t index) = 0;
+
     // The symbol codes that are oriented, or punctual, as asked, in
     // codification order; FALSE after the message when the drawing has no
     // block and "QUORVANE" is set.

@@ -4,6 +4,7 @@
 #include "codification/CDeport.h"
 #include "compute/CCalculVavo.h"
 #include "compute/CStationVavo.h"
+#include "document/CKestDoc.h"
 #include "document/SurveyPoints.h"
 #include "platform/text/Text.h"
 #include "settings/ProgramFolders.h"

@@ -6,7 +6,7 @@
 // choice and order of records can be checked on their own.
 #pragma once
 
-#include "document/CKestDoc.h"
+#include "document/CHeader.h"
 #include "fieldbook/CVisee.h"
 #include "reports/engine/XReport.h"
 
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class CKestDoc;
 class CStationVavo;
 
 struct XPrintKindInfo {

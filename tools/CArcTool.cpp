@@ -1,6 +1,8 @@
 #include "tools/CArcTool.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XLayer.h"
 #include "entities/XArc.h"
 #include "settings/ProgramFolders.h"
 #include "settings/Texts.h"
@@ -81,7 +83,7 @@ bool CArcTool::FileArc(const double end[3]) {
     m_nClicks = 0;
     const double a[2] = {m_first[0], m_first[1]}, b[2] = {m_second[0], m_second[1]}, c[2] = {end[0], end[1]};
     const XArc made(a, b, c);
-    CKestDoc* doc = GetCurrentDocument();
+    XDocDrawing* doc = DrawingOf(GetCurrentDocument());
     XLayer* layer = doc ? doc->m_pCurLayer : nullptr;
     if (!pending || !(made.m_radius > 0) || !layer) {
         delete pending;
@@ -104,7 +106,7 @@ bool CArcTool::FileArc(const double end[3]) {
 
 void CArcTool::OnPoint(const double p[3], XDevicePoint, bool) {
     ToolState& s = State();
-    CKestDoc* doc = GetCurrentDocument();
+    XDocDrawing* doc = DrawingOf(GetCurrentDocument());
     XCadView* view = GetCurrentView();
     InvalidateRubber();
     if (m_nStep == 6) {

@@ -1,7 +1,9 @@
 #include "tools/CCaseTool.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "gis/sheets/XCase.h"
+#include "gis/sheets/XCaseDocument.h"
 #include "settings/Texts.h"
 #include "ui/XPopupMenu.h"
 #include "view/XCadView.h"
@@ -38,7 +40,7 @@ void CCaseTool::CellCorner(double x, double y, double& cornerX, double& cornerY)
 }
 
 XCase* CCaseTool::SelectedCase() {
-    CKestDoc* doc = GetCurrentDocument();
+    XDocDrawing* doc = DrawingOf(GetCurrentDocument());
     if (!doc || doc->GetSelection().GetCount() != 1) return nullptr;
     return dynamic_cast<XCase*>(doc->GetSelection().Items().front());
 }
@@ -83,7 +85,9 @@ void CCaseTool::OnTypedInput(const std::string& text, XCadView* view) {
 }
 
 void CCaseTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
-    CKestDoc* doc = GetCurrentDocument();
+    CKestDoc* site = GetCurrentDocument();
+    XDocDrawing* doc = DrawingOf(site);
+    XCaseDocument* sheets = SheetsOf(site);
     XCadView* view = GetCurrentView();
     if (m_pEntity || !doc) {
         CDrawTool::OnPoint(p, q, fromClick);
@@ -92,7 +96,7 @@ void CCaseTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
     std::copy(p, p + 3, State().start);
     double x = 0, y = 0;
     CellCorner(p[0], p[1], x, y);
-    XCase* box = doc->FindCase(x, y);
+    XCase* box = sheets->FindCase(x, y);
     if (box) {
         // A cell missing from the box is placed again (a refusal has told
         // why); the texts edited in the drawing are kept, to be read back.
@@ -104,7 +108,7 @@ void CCaseTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
         bool built = made->PlaceIdentificationCells();
         if (built) {
             made->UpdateIdentificationCells();
-            built = doc->AddCase(made.get());
+            built = sheets->AddCase(made.get());
         }
         if (!built) {
             made.reset();
@@ -145,7 +149,7 @@ void CCaseTool::OnCommand(int index, int) {
     case kCmdExtract:
         if (XCase* box = SelectedCase(); box && s_updateVoiesFromTextes) {
             if (s_updateVoiesFromTextes(*box) > 0) {
-                if (CKestDoc* doc = GetCurrentDocument()) doc->SetModifiedFlag(true);
+                if (XDocDrawing* doc = DrawingOf(GetCurrentDocument())) doc->SetModifiedFlag(true);
             }
         }
         return;
@@ -154,7 +158,7 @@ void CCaseTool::OnCommand(int index, int) {
         XCase* box = SelectedCase();
         const auto& edit = index == kCmdEdit ? s_editCase : s_editVoies;
         if (box && edit && edit(*box)) {
-            if (CKestDoc* doc = GetCurrentDocument()) doc->SetModifiedFlag(true);
+            if (XDocDrawing* doc = DrawingOf(GetCurrentDocument())) doc->SetModifiedFlag(true);
         }
         return;
     }

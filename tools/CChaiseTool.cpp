@@ -1,6 +1,8 @@
 #include "tools/CChaiseTool.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XLayer.h"
 #include "entities/XChaise.h"
 #include "settings/Texts.h"
 #include "tools/XRubberLine.h"
@@ -84,7 +86,7 @@ bool CChaiseTool::FileBoard(const double p[3]) {
     InvalidateRubber();
     std::copy(p, p + 3, board->m_end);
     board->UpdateExtents();
-    CKestDoc* doc = GetCurrentDocument();
+    XDocDrawing* doc = DrawingOf(GetCurrentDocument());
     XLayer* layer = doc ? doc->m_pCurLayer : nullptr;
     m_pEntity = nullptr;
     m_bActive = false;
@@ -112,7 +114,7 @@ void CChaiseTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
             board->UpdateExtents();
             CDrawTool::InvalidateSnapIndex();
             if (XCadView* view = GetCurrentView()) view->InvalidateEntity(board);
-            if (CKestDoc* doc = GetCurrentDocument()) doc->SetModifiedFlag(true);
+            if (XDocDrawing* doc = DrawingOf(GetCurrentDocument())) doc->SetModifiedFlag(true);
         }
         m_pEntity = nullptr;
         m_bActive = false;
@@ -120,7 +122,7 @@ void CChaiseTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
         CDrawTool::OnPoint(p, q, fromClick);
         return;
     }
-    CKestDoc* doc = GetCurrentDocument();
+    XDocDrawing* doc = DrawingOf(GetCurrentDocument());
     const bool inProgress = m_nStep == 5 && Board();
     if (!inProgress) {
         m_pEntity = nullptr;

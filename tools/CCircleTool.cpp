@@ -1,6 +1,7 @@
 #include "tools/CCircleTool.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "entities/XCircle.h"
 #include "settings/Texts.h"
 #include "tools/XToolMenus.h"
@@ -99,7 +100,7 @@ void CCircleTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
             circle->UpdateExtents();
             CDrawTool::InvalidateSnapIndex();
             if (view) view->InvalidateEntity(circle);
-            if (doc) doc->SetModifiedFlag(true);
+            if (doc) DrawingOf(doc)->SetModifiedFlag(true);
         }
         m_pEntity = nullptr;
         m_bActive = false;
@@ -112,8 +113,8 @@ void CCircleTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
     XCircle* pending = m_nStep == 5 ? Circle() : nullptr;
     if (!pending) {
         m_pEntity = nullptr;
-        if (!doc || !doc->m_pCurLayer) {
-            if (doc) doc->ShowMessage(::GetString(kNoCurrentLayer), kMessageWarning);
+        if (!doc || !DrawingOf(doc)->m_pCurLayer) {
+            if (doc) DrawingOf(doc)->ShowMessage(::GetString(kNoCurrentLayer), kMessageWarning);
             CDrawTool::OnPoint(p, q, fromClick);
             return;
         }
@@ -134,11 +135,11 @@ void CCircleTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
     m_pEntity = nullptr;
     m_bActive = false;
     m_nStep = 0;
-    XLayer* layer = doc ? doc->m_pCurLayer : nullptr;
+    XLayer* layer = doc ? DrawingOf(doc)->m_pCurLayer : nullptr;
     if (layer) {
         layer->AddEntity(pending, false, true);
-        doc->m_fondsDePlan.SetModified(0);
-        doc->SetModifiedFlag(true);
+        DrawingOf(doc)->m_fondsDePlan.SetModified(0);
+        DrawingOf(doc)->SetModifiedFlag(true);
         CDrawTool::InvalidateSnapIndex();
         if (view) {
             view->Select(nullptr, false, nullptr, true);
@@ -150,8 +151,8 @@ void CCircleTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
     }
     SelectTool(kSelection);
     if (doc) {
-        doc->SnapOverride = 0;
-        doc->UpdateAllViews(nullptr, kHintSnapModes);
+        DrawingOf(doc)->SnapOverride = 0;
+        DrawingOf(doc)->UpdateAllViews(nullptr, kHintSnapModes);
     }
 }
 
@@ -184,15 +185,15 @@ void CCircleTool::TypedRadius() {
         if (view) view->Transform().WorldToScreen(p, q);
         SetTrackingPoint(p, false);
         OnPoint(p, q, true);
-    } else if (doc && doc->GetSelection().GetCount() == 1) {
-        auto* selected = dynamic_cast<XCircle*>(doc->GetSelection().Items().front());
+    } else if (doc && DrawingOf(doc)->GetSelection().GetCount() == 1) {
+        auto* selected = dynamic_cast<XCircle*>(DrawingOf(doc)->GetSelection().Items().front());
         if (!selected) return;
         if (view) view->Select(nullptr, false, nullptr, true);
         if (view) view->InvalidateEntity(selected);
         selected->m_radius = value;
         selected->UpdateExtents();
         CDrawTool::InvalidateSnapIndex();
-        doc->SetModifiedFlag(true);
+        DrawingOf(doc)->SetModifiedFlag(true);
         if (view) {
             view->InvalidateEntity(selected);
             view->UpdateWindow();
@@ -217,7 +218,7 @@ bool CCircleTool::BuildRibbonContext(XRibbonContext& out) const {
     out.profileId = kCategory, out.categoryId = kCategory, out.captionId = kCaption;
     out.activate = true;
     const XRibbonContext::Panel snap{kSnapPanel, {{kCmdSnapSettings}, {kSnapToolbar}}, {}};
-    const auto& selection = doc->GetSelection();
+    const auto& selection = DrawingOf(doc)->GetSelection();
     const bool oneCircle =
         selection.GetCount() == 1 && dynamic_cast<const XCircle*>(selection.Items().front()) != nullptr;
     if (m_nStep == 0 && oneCircle && GetCurrentId() != kShape) {

@@ -5,9 +5,12 @@
 #include "building/sketch/XSommetReseau.h"
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCode.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "document/XCodedEditStep.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocLinks.h"
+#include "document/XDocSketch.h"
 #include "document/XUndoRecording.h"
 #include "entities/XInsert.h"
 #include "entities/XPoint.h"
@@ -83,12 +86,13 @@ void Beep() {
     if (XAppServices* app = GetAppServices()) app->Beep();
 }
 
-std::vector<XEntity*> Selected(const CKestDoc& doc) {
-    return doc.GetSelection().Items();
+std::vector<XEntity*> Selected(CKestDoc& doc) {
+    return DrawingOf(&doc)->GetSelection().Items();
 }
 
-XEntity* FirstSelected(const CKestDoc& doc) {
-    return doc.GetSelection().GetCount() > 0 ? doc.GetSelection().GetAt(0) : nullptr;
+XEntity* FirstSelected(CKestDoc& doc) {
+    return DrawingOf(&doc)->GetSelection().GetCount() > 0 ? DrawingOf(&doc)->GetSelection().GetAt(0)
+                                                          : nullptr;
 }
 
 bool IsNetworkMember(const XEntity* e) {
@@ -213,8 +217,8 @@ void CCmdTool::OnCancel() {
 }
 
 void CCmdTool::SetSnapOnce(CKestDoc& doc, std::uint16_t mode) {
-    doc.SnapOverride = mode;
-    doc.UpdateAllViews(nullptr, kHintSnap);
+    DrawingOf(&doc)->SnapOverride = mode;
+    DrawingOf(&doc)->UpdateAllViews(nullptr, kHintSnap);
 }
 
 void CCmdTool::OnLButtonDown(XCadView*, unsigned, XDevicePoint p) {
@@ -313,7 +317,7 @@ void CCmdTool::OnBasePoint(const double p[3]) {
     if (view) view->CommandLine().SetPromptFormat("%s", ::GetString(prompt).c_str());
     if (option == kOptOffset) {
         CKestDoc* doc = GetCurrentDocument();
-        if (doc && doc->GetSelection().GetCount() == 1) {
+        if (doc && DrawingOf(doc)->GetSelection().GetCount() == 1) {
             XEntity* entity = FirstSelected(*doc);
             XEntityEditStep step(*doc);
             // A coded object's offset made a coded object files observations.
@@ -489,7 +493,7 @@ void CCmdTool::OnSecondPoint(const double p[3]) {
         // selected member, gathered in temporary objects that go after.
         std::vector<std::unique_ptr<CReseau>> parts;
         std::vector<CReseau*> gathered;
-        doc->GatherSelectedNetworks(parts, gathered);
+        SketchOf(doc)->GatherSelectedNetworks(parts, gathered);
         const double from[2] = {base[0], base[1]}, to[2] = {p[0], p[1]};
         // What a move or a turn carried, each vertex and constraint, goes
         // back by the opposite one.
@@ -524,7 +528,7 @@ void CCmdTool::OnSecondPoint(const double p[3]) {
         // A coded object is moved through its nodes: its graphics are made
         // again now, so that the drawing shows where it went.
         for (XEntity* e : selection)
-            if (auto* object = dynamic_cast<XCode*>(e); object && doc->IsInEntityList(object)) {
+            if (auto* object = dynamic_cast<XCode*>(e); object && DrawingOf(doc)->IsInEntityList(object)) {
                 object->Regenerate(1);
                 object->RegenerateLinkedObjects();
                 if (view) view->InvalidateEntity(object);
@@ -554,7 +558,7 @@ void CCmdTool::OnPickPoint(const double p[3]) {
     std::vector<XEntity*> hits;
     double hit[3] = {0, 0, 0};
     const double tolerance = view ? view->Transform().GetPickTolerance() : 0;
-    doc->FindEntitiesAt(p, hit, tolerance, &hits, nullptr, false);
+    DrawingOf(doc)->FindEntitiesAt(p, hit, tolerance, &hits, nullptr, false);
     switch (option) {
     case kOptTrim:
         Trim(*doc, p, hits);
@@ -585,7 +589,7 @@ void CCmdTool::Refuse(CKestDoc& doc, bool newPick) {
         SelectTool(kSelection, 0, false, true);
         return;
     }
-    if (newPick) SetSnapOnce(doc, CKestDoc::kSnapNone);
+    if (newPick) SetSnapOnce(doc, XDocDrawing::kSnapNone);
 }
 
 void CCmdTool::Trim(CKestDoc& doc, const double p[3], const std::vector<XEntity*>& hits) {
@@ -627,7 +631,7 @@ void CCmdTool::Cut(CKestDoc& doc, const double p[3], const std::vector<XEntity*>
     }
     XEntity* entity = hits.back();
     for (XEntity* e : hits)
-        if (doc.IsSelected(e)) {
+        if (DrawingOf(&doc)->IsSelected(e)) {
             entity = e;
             break;
         }
@@ -673,7 +677,7 @@ void CCmdTool::Merge(CKestDoc& doc, const double p[3], const std::vector<XEntity
     }
     const std::string question = FillMessage(::GetString(kAskMerge), {source->m_strCodeName});
     if (XShowMessage(kMbIconQuestion | kMbYesNo, question) == kIdYes) {
-        SetSnapOnce(doc, CKestDoc::kSnapNone);
+        SetSnapOnce(doc, XDocDrawing::kSnapNone);
         return;
     }
     OnCancel();
@@ -722,7 +726,7 @@ void CCmdTool::Parallel(CKestDoc& doc, const double p[3], const std::vector<XEnt
     StartUndoRecord(doc);
     if (d >= 0) {
         double v = d;
-        if (!doc.SaisieGenerique(::GetString(kPromptDistance), v)) {
+        if (!DrawingOf(&doc)->SaisieGenerique(::GetString(kPromptDistance), v)) {
             OnCancel();
             SelectTool(kSelection, 0, false, true);
             return;
@@ -779,7 +783,7 @@ void CCmdTool::Slide(CKestDoc& doc, const double p[3], const std::vector<XEntity
         }
     }
     double setback = 0;
-    if (!doc.SaisieGenerique(::GetString(kPromptSetback), setback)) {
+    if (!DrawingOf(&doc)->SaisieGenerique(::GetString(kPromptSetback), setback)) {
         OnCancel();
         SelectTool(kSelection, 0, false, true);
         return;
@@ -947,9 +951,9 @@ bool CCmdTool::BuildRibbonContext(XRibbonContext& out) const {
     }
     out.profileId = out.categoryId = out.captionId = 33155;
     out.contextId = kContextSelection;
-    const CKestDoc* doc = GetCurrentDocument();
+    CKestDoc* doc = GetCurrentDocument();
     const std::vector<XEntity*> selection = doc ? Selected(*doc) : std::vector<XEntity*>();
-    const bool connected = doc && doc->m_linkInstrument.m_bRunning.load();
+    const bool connected = doc && LinksOf(doc)->m_linkInstrument.m_bRunning.load();
     const std::size_t count = selection.size();
     if (connected && count == 1 &&
         (dynamic_cast<const XPoint*>(selection[0]) || dynamic_cast<const XInsert*>(selection[0])))

@@ -1,15 +1,20 @@
 #include "tools/CCodeTool.h"
 
 #include "building/CReseau.h"
+#include "building/sketch/CReseauDocument.h"
 #include "building/sketch/XSommetReseau.h"
 #include "codification/CCode.h"
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCode.h"
 #include "codification/objects/XSymbole.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "document/XCodedEditStep.h"
+#include "document/XDocCodedEdits.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/CVisee.h"
 #include "instruments/InstrumentDialogs.h"
 #include "platform/text/Text.h"
@@ -40,9 +45,10 @@ void Beep() {
     if (XAppServices* app = GetAppServices()) app->Beep();
 }
 
-CCode* FindOpenCode(const CKestDoc& doc, const std::string& name) {
-    for (std::size_t i = 0; i < doc.GetOpenCodeCount(); ++i)
-        if (CCode* open = doc.GetOpenCodeAt(i); open && open->m_strCode == name) return open;
+CCode* FindOpenCode(CKestDoc& doc, const std::string& name) {
+    for (std::size_t i = 0; i < CodificationOf(&doc)->GetOpenCodeCount(); ++i)
+        if (CCode* open = CodificationOf(&doc)->GetOpenCodeAt(i); open && open->m_strCode == name)
+            return open;
     return nullptr;
 }
 
@@ -76,10 +82,10 @@ void CCodeTool::RegisterInstance() {
 const CVisee* CCodeTool::SightOfDrawnObject() {
     if (GetCurrentId() != kCode) return nullptr;
     const auto* tool = dynamic_cast<const CCodeTool*>(FindTool(kCode));
-    const CKestDoc* doc = GetCurrentDocument();
+    CKestDoc* doc = GetCurrentDocument();
     if (!tool || !doc) return nullptr;
     const std::string name = tool->m_strCode + tool->m_strCodeSuffix;
-    for (const XEntity* e : doc->GetEntityList().Items()) {
+    for (const XEntity* e : DrawingOf(doc)->GetEntityList().Items()) {
         const auto* code = dynamic_cast<const XCode*>(e);
         if (!code || (!name.empty() && code->m_strCodeName + code->m_strObjectName != name)) continue;
         const auto nodes = code->GetCodeNodes();
@@ -90,11 +96,11 @@ const CVisee* CCodeTool::SightOfDrawnObject() {
 
 XCode* CCodeTool::GetCodeObject() const {
     if (auto* edited = dynamic_cast<XCode*>(m_pEntity)) return edited;
-    const CKestDoc* doc = GetCurrentDocument();
+    CKestDoc* doc = GetCurrentDocument();
     if (!doc) return nullptr;
     const std::string name = m_strCode + m_strCodeSuffix;
-    for (std::size_t i = 0; i < doc->GetOpenCodeCount(); ++i) {
-        const CCode* open = doc->GetOpenCodeAt(i);
+    for (std::size_t i = 0; i < CodificationOf(doc)->GetOpenCodeCount(); ++i) {
+        const CCode* open = CodificationOf(doc)->GetOpenCodeAt(i);
         if (open && open->m_strCode == name && open->m_pCode) return open->m_pCode;
     }
     return nullptr;
@@ -106,8 +112,8 @@ void CCodeTool::OnActivate() {
     m_nTrackingShape = 1;
     m_strCode.clear();
     // The rubber band starts where the last open object ends.
-    if (const CKestDoc* doc = GetCurrentDocument(); doc && doc->GetOpenCodeCount() > 0) {
-        const CCode* open = doc->GetOpenCodeAt(doc->GetOpenCodeCount() - 1);
+    if (CKestDoc* doc = GetCurrentDocument(); doc && CodificationOf(doc)->GetOpenCodeCount() > 0) {
+        const CCode* open = CodificationOf(doc)->GetOpenCodeAt(CodificationOf(doc)->GetOpenCodeCount() - 1);
         if (const CCodeVertex* last = open ? LastNode(open->m_pCode) : nullptr) {
             State().last[0] = last->m_dX;
             State().last[1] = last->m_dY;
@@ -182,9 +188,9 @@ void CCodeTool::Repaint() {
 void CCodeTool::OnPoint(const double pIn[3], XDevicePoint q, bool fromClick) {
     CKestDoc* doc = GetCurrentDocument();
     if (!doc) return;
-    if (doc->GetCodeCount() == 0) {
-        if (!doc->m_loadCodification || !doc->m_loadCodification()) return;
-        doc->SetupCodificationLabels(false);
+    if (CodificationOf(doc)->GetCodeCount() == 0) {
+        if (!CodificationOf(doc)->m_loadCodification || !CodificationOf(doc)->m_loadCodification()) return;
+        CodificationOf(doc)->SetupCodificationLabels(false);
     }
     const int option = State().option;
     if (option == 19) {
@@ -213,8 +219,8 @@ void CCodeTool::OnPoint(const double pIn[3], XDevicePoint q, bool fromClick) {
 }
 
 void CCodeTool::DropCreatedVisee(CKestDoc& doc, CVisee& visee) {
-    const std::ptrdiff_t index = doc.GetViseeIndex(&visee);
-    if (index >= 0) doc.RemoveViseeAt(index); // the returned owner destroys it
+    const std::ptrdiff_t index = FieldBookOf(&doc)->GetViseeIndex(&visee);
+    if (index >= 0) FieldBookOf(&doc)->RemoveViseeAt(index); // the returned owner destroys it
 }
 
 void CCodeTool::UndoSince(std::size_t createdCount) {
@@ -230,9 +236,9 @@ void CCodeTool::CodePoint(CKestDoc& doc, double p[3], XDevicePoint q) {
     // Node snap: a node of a coded object at the point, height included.
     CCodeVertex* snapped = nullptr;
     CVisee* visee = nullptr;
-    if (doc.EffectiveSnapMode() & kSnapNode) {
-        for (std::ptrdiff_t i = 0; i < doc.m_lstEntities.GetCount() && !snapped; ++i) {
-            auto* object = dynamic_cast<XCode*>(doc.m_lstEntities.GetAt(i));
+    if (DrawingOf(&doc)->EffectiveSnapMode() & kSnapNode) {
+        for (std::ptrdiff_t i = 0; i < DrawingOf(&doc)->m_lstEntities.GetCount() && !snapped; ++i) {
+            auto* object = dynamic_cast<XCode*>(DrawingOf(&doc)->m_lstEntities.GetAt(i));
             if (!object) continue;
             const int n = object->FindVertexAt(p, kSamePoint);
             CCodeVertex* node = n > 0 ? object->GetVertexAt(n) : nullptr;
@@ -242,7 +248,7 @@ void CCodeTool::CodePoint(CKestDoc& doc, double p[3], XDevicePoint q) {
 
     // A vertex of the sketch network at the point anchors a new observation.
     auto fromNetwork = [&]() -> CVisee* {
-        CReseau* network = doc.GetCurReseau();
+        CReseau* network = NetworksOf(&doc)->GetCurReseau();
         double xy[2] = {p[0], p[1]};
         XSommetReseau* vertex = network ? network->FindSommet(xy, kSamePoint) : nullptr;
         if (!vertex) return nullptr;
@@ -253,7 +259,7 @@ void CCodeTool::CodePoint(CKestDoc& doc, double p[3], XDevicePoint q) {
     };
 
     if (m_pEntity) {
-        if (!visee) visee = doc.FindViseeXY(p[0], p[1], false, kSamePoint);
+        if (!visee) visee = FieldBookOf(&doc)->FindViseeXY(p[0], p[1], false, kSamePoint);
         if (!visee) visee = fromNetwork();
         if (!visee) visee = MakeSightFromPoint(p);
         if (visee) ContinueEditedObject(doc, *visee, snapped);
@@ -261,7 +267,7 @@ void CCodeTool::CodePoint(CKestDoc& doc, double p[3], XDevicePoint q) {
         return;
     }
 
-    if (!visee) visee = doc.FindViseeXY(p[0], p[1], false, kSamePoint);
+    if (!visee) visee = FieldBookOf(&doc)->FindViseeXY(p[0], p[1], false, kSamePoint);
     const XGeneralOptions* options = Options();
     if (visee && !snapped && options && options->m_bDupliquerVisee) {
         // A new observation at exactly the old one's place.
@@ -286,7 +292,7 @@ void CCodeTool::CodePoint(CKestDoc& doc, double p[3], XDevicePoint q) {
         code->m_nToolValue = m_nOpenCodeValue;
         m_pCodeObject = code->m_pCode;
     } else {
-        code = doc.FindCode(m_strCode);
+        code = CodificationOf(&doc)->FindCode(m_strCode);
         if (!code) {
             AskCode(doc, *visee, created, snapped);
             EndCodingClick(p, q);
@@ -306,7 +312,7 @@ void CCodeTool::CodePoint(CKestDoc& doc, double p[3], XDevicePoint q) {
     case CCode::kPoint:
     case -1:
         visee->m_strCode = m_strCode + ".0";
-        if (!doc.ApplyObservationCodes(visee, snapped, false))
+        if (!CodedEditsOf(&doc)->ApplyObservationCodes(visee, snapped, false))
             UndoSince(mark);
         else
             Repaint();
@@ -320,7 +326,7 @@ void CCodeTool::CodePoint(CKestDoc& doc, double p[3], XDevicePoint q) {
 bool CCodeTool::CodeAlignmentPoint(CKestDoc& doc, CVisee& visee, CCode& code, bool created,
                                    CCodeVertex* snapped) {
     std::string link = ".1", parameters;
-    CCode* base = doc.FindCodeOrBase(m_strCode);
+    CCode* base = CodificationOf(&doc)->FindCodeOrBase(m_strCode);
     visee.m_strCode = m_strCode + m_strCodeSuffix;
     if (const CCodeVertex* last = LastNode(m_pCodeObject)) {
         if (last->m_nLiaison == 2 || last->m_nLiaison == 6) link = ".2";
@@ -358,7 +364,7 @@ bool CCodeTool::CodeAlignmentPoint(CKestDoc& doc, CVisee& visee, CCode& code, bo
         }
     }
     const std::size_t mark = CCodeVertex::GetCreatedVertices().size();
-    if (!doc.ApplyObservationCodes(&visee, snapped, false)) {
+    if (!CodedEditsOf(&doc)->ApplyObservationCodes(&visee, snapped, false)) {
         UndoSince(mark);
         return true;
     }
@@ -408,7 +414,7 @@ bool CCodeTool::CodeSymbolPoint(CKestDoc& doc, CVisee& visee, CCode& code, bool 
         AppendParameters(visee.m_strCode, code.m_nParam, code.m_nNbParam);
     }
     const std::size_t mark = CCodeVertex::GetCreatedVertices().size();
-    if (!doc.ApplyObservationCodes(&visee, snapped, false)) {
+    if (!CodedEditsOf(&doc)->ApplyObservationCodes(&visee, snapped, false)) {
         UndoSince(mark);
         return true;
     }
@@ -421,7 +427,7 @@ void CCodeTool::AskCode(CKestDoc& doc, CVisee& visee, bool created, CCodeVertex*
     bool confirmed = false;
     // Asked again until the code applies or the user cancels.
     while (s_enterViseeCode && s_enterViseeCode(doc, visee, GetCurrentView())) {
-        if (doc.ApplyObservationCodes(&visee, snapped, false)) {
+        if (CodedEditsOf(&doc)->ApplyObservationCodes(&visee, snapped, false)) {
             confirmed = true;
             break;
         }
@@ -439,11 +445,12 @@ void CCodeTool::ContinueEditedObject(CKestDoc& doc, CVisee& visee, CCodeVertex* 
     const std::string saved = visee.m_strCode;
     visee.m_strCode.clear();
     CCode* open = nullptr;
-    for (std::size_t i = 0; i < doc.GetOpenCodeCount() && !open; ++i)
-        if (CCode* c = doc.GetOpenCodeAt(i); c && c->m_pCode && c->m_pCode == m_pEntity) open = c;
+    for (std::size_t i = 0; i < CodificationOf(&doc)->GetOpenCodeCount() && !open; ++i)
+        if (CCode* c = CodificationOf(&doc)->GetOpenCodeAt(i); c && c->m_pCode && c->m_pCode == m_pEntity)
+            open = c;
     if (open) {
         visee.m_strCode = open->m_strCode;
-        doc.ApplyObservationCodes(&visee, snapped, false);
+        CodedEditsOf(&doc)->ApplyObservationCodes(&visee, snapped, false);
         Repaint();
     } else {
         Beep();
@@ -457,7 +464,7 @@ void CCodeTool::ContinueEditedObject(CKestDoc& doc, CVisee& visee, CCodeVertex* 
 }
 
 bool CCodeTool::AfterCoding(CKestDoc& doc, CVisee& visee) {
-    const CCode* current = doc.GetCurrentOpenCode();
+    const CCode* current = CodificationOf(&doc)->GetCurrentOpenCode();
     if (current && current->m_strCode == m_strCode + m_strCodeSuffix) {
         m_pCodeObject = current->m_pCode;
         ShowPrompt(kPromptAtPoint);
@@ -499,8 +506,8 @@ bool CCodeTool::ApplyLiaisonCommand(int kind) {
         m_pCodeObject = object;
         return ApplyLiaison(object->GetNodeCount(), kind);
     }
-    if (doc->GetSelection().GetCount() != 1) return false;
-    auto* object = dynamic_cast<XCode*>(doc->GetSelection().GetAt(0));
+    if (DrawingOf(doc)->GetSelection().GetCount() != 1) return false;
+    auto* object = dynamic_cast<XCode*>(DrawingOf(doc)->GetSelection().GetAt(0));
     if (!object) return false;
     m_pEntity = object;
     XCadView* view = GetCurrentView();

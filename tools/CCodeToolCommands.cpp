@@ -8,10 +8,14 @@
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCode.h"
 #include "codification/objects/XSymbole.h"
-#include "document/CKestDoc.h"
 #include "document/LatLonTransformation.h"
 #include "document/XAppServices.h"
 #include "document/XCodedEditStep.h"
+#include "document/XDocCodedEdits.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/CVisee.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
@@ -40,7 +44,7 @@ void Beep() {
 }
 
 bool Ask(CKestDoc* doc, const std::string& text) {
-    return doc && doc->ShowMessage(text, kMessageQuestion) == kAnswerYes;
+    return doc && DrawingOf(doc)->ShowMessage(text, kMessageQuestion) == kAnswerYes;
 }
 
 CCodeVertex* LastNode(const XCode* object) {
@@ -180,7 +184,7 @@ bool CCodeTool::ApplyLiaison(int index, int kind) {
         if (alignment) object->RegenerateLinkedObjects();
     }
     // A kind that ties or unties objects changes which open codes lead.
-    if (CKestDoc* doc = GetCurrentDocument()) doc->ReorderOpenCodes();
+    if (CKestDoc* doc = GetCurrentDocument()) CodedEditsOf(doc)->ReorderOpenCodes();
     if (view) {
         view->Invalidate(false);
         view->UpdateWindow();
@@ -224,7 +228,7 @@ bool CCodeTool::OrientationKind(int command, int kind) {
         } else if (command == 124 || command == 125) {
             OnCommand(128, 0);
         } else if (CKestDoc* doc = GetCurrentDocument()) {
-            doc->ShowMessage(::GetString(25388), kMessageInformation);
+            DrawingOf(doc)->ShowMessage(::GetString(25388), kMessageInformation);
         }
         return false;
     }
@@ -262,7 +266,7 @@ bool CCodeTool::EditOperatorValue(int command) {
     const Entry& e = kEntries[command - 142];
     double& field = node->m_distances.*e.field;
     double value = e.negated ? -field : field;
-    if (!doc->SaisieGenerique(e.prompt, value)) return false;
+    if (!DrawingOf(doc)->SaisieGenerique(e.prompt, value)) return false;
     field = e.negated ? -value : value;
     StandardEnding(node->m_pObject);
     return true;
@@ -326,8 +330,8 @@ void CCodeTool::AddCodeToNode() {
     const std::size_t mark = CCodeVertex::GetCreatedVertices().size();
     auto* cad = dynamic_cast<CCadView*>(view);
     if (cad) cad->m_bCoding = true;
-    const bool applied =
-        doc->ApplyObservationCodes(visee, joinOperator == 1 ? nullptr : node, joinOperator == 3);
+    const bool applied = CodedEditsOf(doc)->ApplyObservationCodes(visee, joinOperator == 1 ? nullptr : node,
+                                                                  joinOperator == 3);
     if (cad) cad->m_bCoding = false;
     if (!applied) {
         UndoSince(mark);
@@ -337,9 +341,9 @@ void CCodeTool::AddCodeToNode() {
     }
     // The observation keeps the codes it had: a regeneration rebuilds both.
     visee->m_strCode = JoinedCode(before, added, joinOperator);
-    doc->SetModifiedFlag(true);
-    const std::size_t open = doc->GetOpenCodeCount();
-    const CCode* last = open ? doc->GetOpenCodeAt(open - 1) : nullptr;
+    DrawingOf(doc)->SetModifiedFlag(true);
+    const std::size_t open = CodificationOf(doc)->GetOpenCodeCount();
+    const CCode* last = open ? CodificationOf(doc)->GetOpenCodeAt(open - 1) : nullptr;
     if (XCode* object = last ? last->m_pCode : nullptr; object && object->GetNodeCount() > 0 && view) {
         const CCodeVertex* first = object->GetVertexAt(1);
         const double pick[3] = {first->m_dX, first->m_dY, first->m_dZ};
@@ -449,7 +453,7 @@ bool CCodeTool::HandleCommand(int id, int extra) {
     }
     switch (id) {
     case 100:
-        if (doc && doc->IsDwgMode()) {
+        if (doc && DrawingOf(doc)->IsDwgMode()) {
             if (m_pEntity) DrawTracking();
             m_pEntity = nullptr;
             SelectTool(kSelection);
@@ -576,7 +580,7 @@ bool CCodeTool::HandleCommand(int id, int extra) {
     case 152:
         if (XCode* o = object()) {
             double value = 0;
-            if (doc && doc->SaisieGenerique("Delta Z (m)", value)) {
+            if (doc && DrawingOf(doc)->SaisieGenerique("Delta Z (m)", value)) {
                 for (int i = 1; i <= o->GetNodeCount(); ++i)
                     o->GetVertexAt(i)->m_distances.deltaZ += value;
                 StandardEnding(o);
@@ -616,7 +620,7 @@ bool CCodeTool::HandleCommand(int id, int extra) {
             State().tracking[0] = node->m_dX;
             State().tracking[1] = node->m_dY;
             State().tracking[2] = 0;
-            if (doc) doc->UpdateAllViews(nullptr, kHintSelection);
+            if (doc) DrawingOf(doc)->UpdateAllViews(nullptr, kHintSelection);
             if (view) {
                 XDevicePoint p{0, 0};
                 view->Transform().WorldToScreen(State().tracking, p);
@@ -755,7 +759,7 @@ XCode* CCodeTool::CodedObjectAt(CKestDoc& doc, const double p[3], int* node) {
     const double tolerance =
         view && view->Transform().GetPickTolerance() > 0 ? view->Transform().GetPickTolerance() : kSamePoint;
     if (node) *node = -1;
-    const auto& list = doc.GetEntityList();
+    const auto& list = DrawingOf(&doc)->GetEntityList();
     for (std::ptrdiff_t i = 0; i < list.GetCount(); ++i) {
         auto* object = dynamic_cast<XCode*>(list.GetAt(i));
         if (!dynamic_cast<XAlignement*>(object) && !dynamic_cast<XSymbole*>(object)) continue;
@@ -766,7 +770,7 @@ XCode* CCodeTool::CodedObjectAt(CKestDoc& doc, const double p[3], int* node) {
         return object;
     }
     // An observation counts by its first node on such an object.
-    if (CVisee* visee = doc.FindViseeXY(p[0], p[1], false, tolerance)) {
+    if (CVisee* visee = FieldBookOf(&doc)->FindViseeXY(p[0], p[1], false, tolerance)) {
         for (XViseeCodeNode* n : visee->GetCodeVertices()) {
             auto* vertex = dynamic_cast<CCodeVertex*>(n);
             XCode* owner = vertex ? vertex->m_pObject : nullptr;
@@ -796,7 +800,7 @@ bool CCodeTool::EditObjectClick(CKestDoc& doc, const double p[3]) {
         int n = -1;
         XCode* target = CodedObjectAt(doc, p, &n);
         if (!target) {
-            doc.ShowMessage(::GetString(54078), kMessageInformation);
+            DrawingOf(&doc)->ShowMessage(::GetString(54078), kMessageInformation);
             endEdit();
             return true;
         }
@@ -816,7 +820,7 @@ bool CCodeTool::EditObjectClick(CKestDoc& doc, const double p[3]) {
         XCode* target = CodedObjectAt(doc, p, nullptr);
         if (!target) {
             // The user may click again.
-            doc.ShowMessage(::GetString(54078), kMessageInformation);
+            DrawingOf(&doc)->ShowMessage(::GetString(54078), kMessageInformation);
             return true;
         }
         if (!dynamic_cast<XAlignement*>(target)) return true;
@@ -846,7 +850,7 @@ bool CCodeTool::ReferenceClick(CKestDoc& doc, const double p[3]) {
     XCode* target = CodedObjectAt(doc, p, nullptr);
     if (!target) {
         // The user may click again.
-        doc.ShowMessage(::GetString(54078), kMessageInformation);
+        DrawingOf(&doc)->ShowMessage(::GetString(54078), kMessageInformation);
         return true;
     }
     CCodeVertex* reference = nullptr;
@@ -891,7 +895,7 @@ bool CCodeTool::CopyClick(CKestDoc& doc, const double p[3]) {
     const CVisee* visee = node ? node->GetVisee() : nullptr;
     if (!visee) return false;
     const double base[3] = {visee->m_dXpt, visee->m_dYpt, visee->m_dZpt};
-    if (IsGpsTransformationChanged(doc)) SetupLatLonTransformation(doc);
+    if (IsGpsTransformationChanged(*FieldBookOf(&doc))) SetupLatLonTransformation(*FieldBookOf(&doc));
     XCadView* view = GetCurrentView();
     if (XEntity* copy = object->Copy(base, p)) {
         if (view) {
@@ -955,7 +959,7 @@ bool CCodeTool::EditNodeClick(CKestDoc& doc, const double pIn[3], bool fromClick
         SelectTool(kSelection);
     };
 
-    CVisee* visee = doc.FindViseeXY(p[0], p[1], false, fromClick ? kSamePoint : kSamePlace);
+    CVisee* visee = FieldBookOf(&doc)->FindViseeXY(p[0], p[1], false, fromClick ? kSamePoint : kSamePlace);
     if (!visee) {
         if (option == 24 && p[2] == 0 && current) p[2] = current->m_dZ;
         visee = MakeSightFromPoint(p);
@@ -973,7 +977,7 @@ bool CCodeTool::EditNodeClick(CKestDoc& doc, const double pIn[3], bool fromClick
                 return true;
             }
             if (ownsVisee(visee)) {
-                doc.ShowMessage(::GetString(25455), kMessageInformation);
+                DrawingOf(&doc)->ShowMessage(::GetString(25455), kMessageInformation);
                 endEdit();
                 return true;
             }

@@ -8,7 +8,9 @@
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCode.h"
 #include "codification/objects/XSymbole.h"
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/CVisee.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
@@ -71,7 +73,7 @@ bool ApplySnapMenuChoice(int id) {
         return true;
     }
     if ((id < 1 || id > 12) && id != 14) return false;
-    if (CKestDoc* doc = CDrawTool::GetCurrentDocument()) {
+    if (XDocDrawing* doc = DrawingOf(CDrawTool::GetCurrentDocument())) {
         doc->SnapOverride = static_cast<std::uint16_t>(1u << id);
         doc->UpdateAllViews(nullptr, kHintSnapModes);
     }
@@ -96,7 +98,7 @@ void CCodeTool::BuildContextMenu(XPopupMenu& menu, XDevicePoint q) {
         return;
     }
     XCadView* view = GetCurrentView();
-    CKestDoc* doc = GetCurrentDocument();
+    XDocFieldBook* doc = FieldBookOf(GetCurrentDocument());
     double p[3] = {0, 0, 0};
     double tolerance = 0;
     if (view) {

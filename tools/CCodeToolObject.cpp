@@ -10,8 +10,10 @@
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCode.h"
 #include "codification/objects/XSymbole.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "fieldbook/CVisee.h"
 #include "platform/gui/Commands.h"
 #include "platform/text/Text.h"
@@ -39,7 +41,7 @@ void Beep() {
 }
 
 bool Ask(CKestDoc* doc, const std::string& text) {
-    return doc && doc->ShowMessage(text, kMessageQuestion) == kAnswerYes;
+    return doc && DrawingOf(doc)->ShowMessage(text, kMessageQuestion) == kAnswerYes;
 }
 
 std::string Trimmed(const std::string& text) {
@@ -257,8 +259,8 @@ void CCodeTool::WriteReferencePoints(XSymbole& symbol) {
         for (int j = 0; j < 3; ++j)
             main->m_ptRef[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] =
                 symbol.m_ref[kFrom[i]][j];
-    doc->SetModifiedFlag(true);
-    doc->m_bCodificationModified = true;
+    DrawingOf(doc)->SetModifiedFlag(true);
+    CodificationOf(doc)->m_bCodificationModified = true;
 }
 
 void CCodeTool::AskAlignmentToJoin() {
@@ -269,10 +271,11 @@ void CCodeTool::AskAlignmentToJoin() {
         view->CommandLine().SetPrompt("Désigner l'alignement à unir:");
     }
     const CCode* open = nullptr;
-    for (std::size_t i = doc->GetOpenCodeCount(); i-- > 0 && !open;)
-        if (const CCode* c = doc->GetOpenCodeAt(i); c && c->m_nType == CCode::kAlignment) open = c;
+    for (std::size_t i = CodificationOf(doc)->GetOpenCodeCount(); i-- > 0 && !open;)
+        if (const CCode* c = CodificationOf(doc)->GetOpenCodeAt(i); c && c->m_nType == CCode::kAlignment)
+            open = c;
     if (open && open->m_pCode) {
-        doc->ShowMessage("demande du code à unir", kMessageInformation);
+        DrawingOf(doc)->ShowMessage("demande du code à unir", kMessageInformation);
         SelectTool(kCode, kOptionJoinPick, false, true);
         if (XCadView* view = GetCurrentView())
             view->CommandLine().SetPrompt("Spécifiez le premier point de l'union:");
@@ -281,7 +284,7 @@ void CCodeTool::AskAlignmentToJoin() {
     auto* cad = dynamic_cast<CCadView*>(GetCurrentView());
     std::string name;
     if (cad && cad->m_runCodePicker && cad->m_runCodePicker(false, kCodeKindAlignment, name))
-        doc->ShowMessage(name, kMessageInformation);
+        DrawingOf(doc)->ShowMessage(name, kMessageInformation);
 }
 
 bool CCodeTool::JoinPickClick(CKestDoc& doc, const double p[3]) {
@@ -292,7 +295,7 @@ bool CCodeTool::JoinPickClick(CKestDoc& doc, const double p[3]) {
         view && view->Transform().GetPickTolerance() > 0 ? view->Transform().GetPickTolerance() : 0.0001;
     std::vector<XEntity*> hits;
     double hit[3] = {0, 0, 0};
-    doc.FindEntitiesAt(p, hit, tolerance, &hits, view ? &view->Transform() : nullptr, false);
+    DrawingOf(&doc)->FindEntitiesAt(p, hit, tolerance, &hits, view ? &view->Transform() : nullptr, false);
     for (XEntity* e : hits)
         if (dynamic_cast<XAlignement*>(e)) found = true;
     // Nothing found: the user may pick again.

@@ -9,7 +9,9 @@
 #include "codification/objects/XCode.h"
 #include "codification/objects/XCodePoint.h"
 #include "codification/objects/XSymbole.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "fieldbook/CVisee.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
@@ -66,8 +68,8 @@ bool CCodeTool::BuildRibbonContext(XRibbonContext& out) {
         out.panels = {{33157, {{32957}}, {}}, {33158, {}, ::GetString(33159)}};
         return true;
     }
-    if (current == kSelection && m_nStep == 0 && doc && doc->GetSelection().GetCount() == 1) {
-        auto* object = dynamic_cast<XCode*>(doc->GetSelection().GetAt(0));
+    if (current == kSelection && m_nStep == 0 && doc && DrawingOf(doc)->GetSelection().GetCount() == 1) {
+        auto* object = dynamic_cast<XCode*>(DrawingOf(doc)->GetSelection().GetAt(0));
         auto* alignment = dynamic_cast<XAlignement*>(object);
         auto* symbol = dynamic_cast<XSymbole*>(object);
         if (!alignment && !symbol && !dynamic_cast<XCodePoint*>(object)) return false;
@@ -164,7 +166,7 @@ bool CCodeTool::BuildRibbonContext(XRibbonContext& out) {
         out.categoryId = 26036, out.captionId = 33161, out.contextId = 32953;
         out.panels = {Vertex(option), Snaps()};
         XCode* object = GetCodeObject();
-        if (!m_strCode.empty() && doc && doc->GetOpenCodeCount() > 0 && object &&
+        if (!m_strCode.empty() && doc && CodificationOf(doc)->GetOpenCodeCount() > 0 && object &&
             object->GetNodeCount() > 0) {
             const CCodeVertex* last = object->GetVertexAt(object->GetNodeCount());
             Panel edition{

@@ -4,8 +4,12 @@
 #include "tools/CCodeTool.h"
 
 #include "codification/CCode.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocCodedEdits.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/CVisee.h"
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/XMath.h"
@@ -71,7 +75,7 @@ bool CCodeTool::ToWgs84(CKestDoc& doc, const double p[3], double& latitude, doub
     std::string name, shiftGrid, geoidGrid;
     ReadKeyGPSGrilles(name, shiftGrid, geoidGrid);
     CAssociationEllipseProjection system;
-    if (!system.Load(name)) doc.ShowMessage(Fill(53001, {name}), kMessageInformation);
+    if (!system.Load(name)) DrawingOf(&doc)->ShowMessage(Fill(53001, {name}), kMessageInformation);
     if (!shiftGrid.empty()) system.LoadGrilleTransformation(shiftGrid);
     if (!geoidGrid.empty()) system.LoadGrilleGeoide(geoidGrid);
     if (!system.PlanaireToGeographiqueWGS84(p[0], p[1], p[2], longitude, latitude, height)) {
@@ -84,7 +88,7 @@ bool CCodeTool::ToWgs84(CKestDoc& doc, const double p[3], double& latitude, doub
 void CCodeTool::LookupStreet(CKestDoc& doc, const double p[3]) {
     const std::string host = street::AddressHost();
     if (host.empty()) {
-        doc.ShowMessage(::GetString(47002), kMessageInformation);
+        DrawingOf(&doc)->ShowMessage(::GetString(47002), kMessageInformation);
         return;
     }
     double latitude = 0, longitude = 0, height = 0;
@@ -101,9 +105,9 @@ void CCodeTool::LookupStreet(CKestDoc& doc, const double p[3]) {
     const street::Reply reply = street::ParseReply(*body);
     if (!reply.Complete()) {
         if (!body->empty())
-            doc.ShowMessage(Fill(58948, {platform::text::Format("%.7lf", latitude * kDegrees),
-                                         platform::text::Format("%.7lf", longitude * kDegrees)}),
-                            kMessageError);
+            DrawingOf(&doc)->ShowMessage(Fill(58948, {platform::text::Format("%.7lf", latitude * kDegrees),
+                                                      platform::text::Format("%.7lf", longitude * kDegrees)}),
+                                         kMessageError);
         return;
     }
     std::string confirmed = *reply.street;
@@ -120,10 +124,10 @@ void CCodeTool::LookupStreet(CKestDoc& doc, const double p[3]) {
     const std::string name = street::CodeText(confirmed);
     const std::string code = app ? app->GetOptions().m_szCodeNomRue : std::string("99");
     if (!name.empty()) {
-        if (doc.FindCode(code)) {
+        if (CodificationOf(&doc)->FindCode(code)) {
             auto visee = std::make_unique<CVisee>();
             std::string point;
-            doc.GetNextFreePointName(point, true);
+            FieldBookOf(&doc)->GetNextFreePointName(point, true);
             visee->m_strPoint = point;
             visee->m_dLatitude = latitude, visee->m_nLatitudeTag = 0;
             visee->m_dLongitude = longitude, visee->m_nLongitudeTag = 0;
@@ -131,11 +135,11 @@ void CCodeTool::LookupStreet(CKestDoc& doc, const double p[3]) {
             visee->m_dXpt = p[0], visee->m_dYpt = p[1], visee->m_dZpt = p[2];
             visee->m_strCode = code + ".5!" + name + "!";
             CVisee* kept = nullptr;
-            doc.AddVisee(visee, -1, 0, &kept);
-            if (kept) doc.ApplyObservationCodes(kept, nullptr, false);
+            FieldBookOf(&doc)->AddVisee(visee, -1, 0, &kept);
+            if (kept) CodedEditsOf(&doc)->ApplyObservationCodes(kept, nullptr, false);
             if (XCadView* view = GetCurrentView(); view && view->GetWindow()) view->GetWindow()->PostPaint();
         } else {
-            doc.ShowMessage(Fill(58956, {code}), kMessageInformation);
+            DrawingOf(&doc)->ShowMessage(Fill(58956, {code}), kMessageInformation);
         }
     }
     SelectTool(kSelection, 0, false, true);
@@ -144,7 +148,7 @@ void CCodeTool::LookupStreet(CKestDoc& doc, const double p[3]) {
 void CCodeTool::OpenStreetView(CKestDoc& doc, const double p[3]) {
     const std::string host = street::StreetViewHost();
     if (host.empty()) {
-        doc.ShowMessage(::GetString(47003), kMessageInformation);
+        DrawingOf(&doc)->ShowMessage(::GetString(47003), kMessageInformation);
         return;
     }
     double latitude = 0, longitude = 0, height = 0;

@@ -1,10 +1,14 @@
 #include "tools/CContrainteTool.h"
 
 #include "building/CReseau.h"
+#include "building/sketch/CReseauDocument.h"
 #include "building/sketch/XContrainte.h"
 #include "building/sketch/XSketchPlacement.h"
 #include "building/sketch/XSymboleAssocie.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocLinks.h"
 #include "platform/text/Text.h"
 #include "tools/XNoMouseConfirm.h"
 #include "view/CCadViewCommandUpdate.h"
@@ -68,7 +72,7 @@ void CContrainteTool::SetOption(int option) {
     m_kind = option;
     if (m_clicker) m_clicker->SetKind(static_cast<std::uint32_t>(option));
     if (XCadView* view = GetCurrentView()) view->CommandLine().Clear();
-    if (CKestDoc* doc = GetCurrentDocument()) ClickerFor(doc->GetCurReseau());
+    if (CKestDoc* doc = GetCurrentDocument()) ClickerFor(NetworksOf(doc)->GetCurReseau());
 }
 
 void CContrainteTool::SetAttachment(bool on) {
@@ -85,23 +89,24 @@ void CContrainteTool::Added(XContrainte& constraint) {
 }
 
 double CContrainteTool::PeekReading() const {
-    const CKestDoc* doc = GetCurrentDocument();
-    return doc ? doc->m_distoReading.Distance : 0;
+    CKestDoc* doc = GetCurrentDocument();
+    return doc ? LinksOf(doc)->m_distoReading.Distance : 0;
 }
 
 void CContrainteTool::ClearReading() {
     if (CKestDoc* doc = GetCurrentDocument()) {
-        doc->m_distoReading.Distance = 0;
-        doc->m_distoReading.KeyCode = 0;
+        LinksOf(doc)->m_distoReading.Distance = 0;
+        LinksOf(doc)->m_distoReading.KeyCode = 0;
     }
 }
 
 void CContrainteTool::OfferSymbol(XContrainte& constraint) {
     CKestDoc* doc = GetCurrentDocument();
     if (!doc || !s_editSymbol) return;
-    if (doc->m_nCodificationState == 0) doc->LoadCodification(nullptr);
+    if (CodificationOf(doc)->m_nCodificationState == 0) CodificationOf(doc)->LoadCodification(nullptr);
     // Cancelled, the offered symbol goes; the intermediate point stays.
-    if (doc->m_nCodificationState != 0 && doc->GetCurrentLayer()) AttachNewSymbol(constraint);
+    if (CodificationOf(doc)->m_nCodificationState != 0 && DrawingOf(doc)->GetCurrentLayer())
+        AttachNewSymbol(constraint);
 }
 
 void CContrainteTool::OnTypedInput(const std::string& text, XCadView* view) {
@@ -153,9 +158,9 @@ void CContrainteTool::OnMouseMove(XCadView* view, unsigned, XDevicePoint p) {
     if (doc &&
         (m_kind == XContrainte::kAngle || m_kind == XContrainte::kParallele ||
          m_kind == XContrainte::kPointIntermediaire) &&
-        doc->m_nSnapMode != CKestDoc::kSnapNone) {
-        doc->m_nSnapMode = CKestDoc::kSnapNone;
-        doc->UpdateAllViews(nullptr, kHintSnapModes);
+        DrawingOf(doc)->m_nSnapMode != XDocDrawing::kSnapNone) {
+        DrawingOf(doc)->m_nSnapMode = XDocDrawing::kSnapNone;
+        DrawingOf(doc)->UpdateAllViews(nullptr, kHintSnapModes);
     }
     if (m_nStep == 6) {
         TrackGrip(p);
@@ -217,7 +222,7 @@ void CContrainteTool::DropGrip(const double p[3]) {
     else
         sketch::DropParallelGrip(*dragged, m_nVertex, plane);
     if (view) view->InvalidateEntity(dragged);
-    if (CKestDoc* doc = GetCurrentDocument()) doc->SetModifiedFlag(true);
+    if (CKestDoc* doc = GetCurrentDocument()) DrawingOf(doc)->SetModifiedFlag(true);
     m_bActive = false;
     m_pEntity = nullptr;
     if (kind == XContrainte::kParallele) SelectTool(kSelection, 0, false, true);
@@ -232,7 +237,7 @@ void CContrainteTool::OnPoint(const double p[3], XDevicePoint, bool fromClick) {
     if (XCadView* view = GetCurrentView()) view->CommandLine().Clear();
     if (m_nStep != 5) return;
     CKestDoc* doc = GetCurrentDocument();
-    sketch::XSketchClicker* clicker = doc ? ClickerFor(doc->GetCurReseau()) : nullptr;
+    sketch::XSketchClicker* clicker = doc ? ClickerFor(NetworksOf(doc)->GetCurReseau()) : nullptr;
     if (!clicker) return;
     const double plane[2] = {p[0], p[1]};
     InvalidateTracking();
@@ -241,7 +246,7 @@ void CContrainteTool::OnPoint(const double p[3], XDevicePoint, bool fromClick) {
 
 void CContrainteTool::OnDistoKey(int key, double distance) {
     CKestDoc* doc = GetCurrentDocument();
-    sketch::XSketchClicker* clicker = doc ? ClickerFor(doc->GetCurReseau()) : nullptr;
+    sketch::XSketchClicker* clicker = doc ? ClickerFor(NetworksOf(doc)->GetCurReseau()) : nullptr;
     if (!clicker) return;
     InvalidateTracking();
     Finish(clicker->OnReading(key, distance));
@@ -268,8 +273,9 @@ void CContrainteTool::OnCommand(int index, int) {
         if (m_clicker && (m_nStep == 5 || m_nStep == 6)) Finish(m_clicker->FinishAlignment());
         break;
     case kCmdRectangle:
-        if (doc && doc->GetCurReseau() && m_clicker &&
-            sketch::CompleteRectangle(*doc->GetCurReseau(), m_clicker->Pending(), m_clicker->m_last)) {
+        if (doc && NetworksOf(doc)->GetCurReseau() && m_clicker &&
+            sketch::CompleteRectangle(*NetworksOf(doc)->GetCurReseau(), m_clicker->Pending(),
+                                      m_clicker->m_last)) {
             if (XCadView* view = GetCurrentView()) view->Invalidate(false);
             SelectTool(kSelection, 0, false, true);
         }

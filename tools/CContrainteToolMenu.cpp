@@ -4,11 +4,14 @@
 #include "tools/CContrainteTool.h"
 
 #include "building/CReseau.h"
+#include "building/sketch/CReseauDocument.h"
 #include "building/sketch/XContrainte.h"
 #include "building/sketch/XSketchPlacement.h"
 #include "building/sketch/XSommetReseau.h"
 #include "building/sketch/XSymboleAssocie.h"
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocSketch.h"
 #include "platform/text/Text.h"
 #include "settings/FloorPlanSections.h"
 #include "settings/Texts.h"
@@ -37,7 +40,7 @@ constexpr int kCmdOptions = 107, kViewOptions = 6275;
 CReseau* NetworkOf(const XContrainte& c) {
     if (c.m_pReseau) return c.m_pReseau;
     CKestDoc* doc = CDrawTool::GetCurrentDocument();
-    return doc ? doc->GetCurReseau() : nullptr;
+    return doc ? NetworksOf(doc)->GetCurReseau() : nullptr;
 }
 } // namespace
 
@@ -54,7 +57,7 @@ void CContrainteTool::ApplyStyleToAllDimensions() {
     ReadKeyContrainte(style);
     const std::string question = platform::text::Format(::GetString(kMsgStyleToAll).c_str(), style.c_str());
     if (XShowMessage(kMbYesNo | kMbIconQuestion, question) != kIdYes) return;
-    for (XEntity* entity : doc->GetEntityList().Items()) {
+    for (XEntity* entity : DrawingOf(doc)->GetEntityList().Items()) {
         auto* dimension =
             entity && entity->m_nKind == XContrainte::kKind ? dynamic_cast<XContrainte*>(entity) : nullptr;
         if (!dimension || dimension->m_nType != XContrainte::kCotation) continue;
@@ -80,8 +83,8 @@ XContrainte* CContrainteTool::Target() const {
     if (auto* handed = dynamic_cast<XContrainte*>(m_pEntity)) return handed;
     if (m_nStep != 0) return nullptr;
     CKestDoc* doc = GetCurrentDocument();
-    if (!doc || doc->GetSelection().GetCount() != 1) return nullptr;
-    return dynamic_cast<XContrainte*>(doc->GetSelection()[0]);
+    if (!doc || DrawingOf(doc)->GetSelection().GetCount() != 1) return nullptr;
+    return dynamic_cast<XContrainte*>(DrawingOf(doc)->GetSelection()[0]);
 }
 
 bool CContrainteTool::IsPending(const XContrainte* c) const {
@@ -91,9 +94,10 @@ bool CContrainteTool::IsPending(const XContrainte* c) const {
 void CContrainteTool::BuildContextMenu(XPopupMenu& menu, XContrainte& target) {
     CKestDoc* doc = GetCurrentDocument();
     if (m_nStep == 5 || m_nStep == 6) {
-        if (target.m_nType == XContrainte::kLiaison && doc && doc->GetCurReseau()) {
+        if (target.m_nType == XContrainte::kLiaison && doc && NetworksOf(doc)->GetCurReseau()) {
             XContrainte *earlier = nullptr, *last = nullptr;
-            if (sketch::FindRectangleChain(*doc->GetCurReseau(), &target, State().last, earlier, last))
+            if (sketch::FindRectangleChain(*NetworksOf(doc)->GetCurReseau(), &target, State().last, earlier,
+                                           last))
                 menu.AppendItem(kCmdRectangle, "&Rectangle");
         }
         menu.AppendItem(kCmdQuit, "&Quitter");
@@ -134,7 +138,8 @@ void CContrainteTool::BuildContextMenu(XPopupMenu& menu, XContrainte& target) {
         menu.AppendItem(kCmdOptions, "&Options...");
         menu.AppendItem(kCmdDelete, "&Supprimer...");
         menu.AppendSeparator();
-        if (doc && doc->m_arrReseaux.GetCount() > 1) menu.AppendItem(kCmdMove, "&Changer d'ensemble...");
+        if (doc && SketchOf(doc)->m_arrReseaux.GetCount() > 1)
+            menu.AppendItem(kCmdMove, "&Changer d'ensemble...");
         // The kinds the view selects the tool with ("&Contraintes").
         for (const auto& k : kKindCommands)
             menu.AppendItem(k.command, k.text);
@@ -161,8 +166,8 @@ void CContrainteTool::OnRButtonDown(XCadView* view, unsigned, XDevicePoint p) {
         if (view) view->OnCommand(kCmdSnapSettings);
     } else if (id < 13) {
         if (CKestDoc* doc = GetCurrentDocument()) {
-            doc->m_nSnapMode = static_cast<std::uint16_t>(1u << id);
-            doc->UpdateAllViews(nullptr, kHintSnapModes);
+            DrawingOf(doc)->m_nSnapMode = static_cast<std::uint16_t>(1u << id);
+            DrawingOf(doc)->UpdateAllViews(nullptr, kHintSnapModes);
         }
     } else {
         OnCommand(id, 0);
@@ -174,10 +179,10 @@ bool CContrainteTool::AttachNewSymbol(XContrainte& target) {
     if (!doc || !s_editSymbol) return false;
     auto symbol = std::make_unique<XSymboleAssocie>();
     symbol->m_pOwner = &target;
-    symbol->m_pDoc = doc;
+    symbol->m_pDoc = DrawingOf(doc);
     if (!s_editSymbol(*symbol)) return false;
     // The constraint owns its symbols: the layer only takes it in.
-    if (XLayer* layer = doc->GetCurrentLayer()) layer->AddEntity(symbol.get(), false, false);
+    if (XLayer* layer = DrawingOf(doc)->GetCurrentLayer()) layer->AddEntity(symbol.get(), false, false);
     target.m_lstSymboles.push_back(std::move(symbol));
     target.UpdateExtents();
     return true;
@@ -214,7 +219,7 @@ bool CContrainteTool::RunTargetCommand(int index) {
         if (IsPending(target) || !network || !network->HoldsContrainte(target)) return true;
         if (XShowMessage(kMbYesNo | kMbIconQuestion, ::GetString(kMsgDelete)) != kIdYes) return true;
         m_pEntity = nullptr;
-        if (doc) doc->ClearSelection();
+        if (doc) DrawingOf(doc)->ClearSelection();
         network->DeleteContrainte(target);
         if (view) view->Invalidate(false);
         SelectTool(kSelection, 0, false, true);
@@ -246,7 +251,7 @@ bool CContrainteTool::RunTargetCommand(int index) {
         return true;
     }
     case kCmdMove:
-        if (doc && !IsPending(target)) doc->MoveSelectionToReseau(target, nullptr);
+        if (doc && !IsPending(target)) SketchOf(doc)->MoveSelectionToReseau(target, nullptr);
         ShowRibbonContext();
         return true;
     case kCmdEditSymbol:

@@ -4,9 +4,12 @@
 #include "tools/CContrainteTool.h"
 
 #include "building/CReseau.h"
+#include "building/sketch/CReseauDocument.h"
 #include "building/sketch/XContrainte.h"
 #include "building/sketch/XSketchPlacement.h"
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocSketch.h"
 #include "settings/FloorPlanSections.h"
 #include "settings/Texts.h"
 
@@ -31,9 +34,9 @@ Button EndMark(std::uint32_t command, std::uint32_t text) {
 }
 
 // The styles of the document and "Aucun", the chosen one as the label.
-Button StyleCombo(const CKestDoc* doc, const std::string& chosen) {
+Button StyleCombo(CKestDoc* doc, const std::string& chosen) {
     std::vector<std::string> names;
-    if (doc) doc->ListDimensionStyles(names);
+    if (doc) DrawingOf(doc)->ListDimensionStyles(names);
     std::vector<Button> items;
     for (const std::string& name : names)
         items.emplace_back(kStyleCombo, name);
@@ -62,7 +65,7 @@ bool CContrainteTool::BuildRibbonContext(XRibbonContext& out) {
     const int kind = target ? static_cast<int>(target->m_nType) : m_kind;
     Panel title(kind >= 0 && kind <= 8 ? kShortNames + kind : 0);
     const CReseau* network = target && target->m_pReseau ? target->m_pReseau
-                             : doc                       ? doc->GetCurReseau()
+                             : doc                       ? NetworksOf(doc)->GetCurReseau()
                                                          : nullptr;
     if (network) title.text = network->m_strName;
 
@@ -100,7 +103,7 @@ bool CContrainteTool::BuildRibbonContext(XRibbonContext& out) {
         b.emplace_back(kBase + kCmdCompute);
         if (network && network->m_bSolved) b.emplace_back(kBase + kCmdUndoCompute);
         b.emplace_back(kBase + kCmdDelete);
-        if (doc && doc->m_arrReseaux.GetCount() > 1) b.emplace_back(kBase + kCmdMove);
+        if (doc && SketchOf(doc)->m_arrReseaux.GetCount() > 1) b.emplace_back(kBase + kCmdMove);
         out.panels.push_back(std::move(title));
         if (target->m_nType == XContrainte::kDistance || target->m_nType == XContrainte::kLiaison ||
             target->m_nType == XContrainte::kCotation)
@@ -118,8 +121,9 @@ bool CContrainteTool::BuildRibbonContext(XRibbonContext& out) {
             if (target->m_nType == XContrainte::kAlignement && target->m_lstSommets.size() > 2)
                 b.emplace_back(kBase + kCmdEndAlignment);
             XContrainte *earlier = nullptr, *last = nullptr;
-            if (doc && doc->GetCurReseau() &&
-                sketch::FindRectangleChain(*doc->GetCurReseau(), target, State().last, earlier, last))
+            if (doc && NetworksOf(doc)->GetCurReseau() &&
+                sketch::FindRectangleChain(*NetworksOf(doc)->GetCurReseau(), target, State().last, earlier,
+                                           last))
                 b.emplace_back(kBase + kCmdRectangle);
         }
         out.panels.push_back(std::move(title));

@@ -1,7 +1,8 @@
 #include "tools/CInsertTool.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "entities/XInsert.h"
 #include "entities/XPainterDevice.h"
 #include "settings/Texts.h"
@@ -70,7 +71,7 @@ void CInsertTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
                 insert->UpdateExtents();
                 if (view) view->InvalidateEntity(insert);
                 CDrawTool::InvalidateSnapIndex();
-                if (CKestDoc* doc = GetCurrentDocument()) doc->SetModifiedFlag(true);
+                if (XDocDrawing* doc = DrawingOf(GetCurrentDocument())) doc->SetModifiedFlag(true);
             }
         }
         m_pEntity = nullptr;

@@ -1,6 +1,9 @@
 #include "tools/CLineTool.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "entities/XLine.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
@@ -97,7 +100,7 @@ bool CLineTool::FileLine(const double p[3]) {
     InvalidateRubber();
     line->m_x2 = p[0], line->m_y2 = p[1], line->m_z2 = p[2];
     CKestDoc* doc = GetCurrentDocument();
-    XLayer* layer = doc ? doc->m_pCurLayer : nullptr;
+    XLayer* layer = doc ? DrawingOf(doc)->m_pCurLayer : nullptr;
     m_pEntity = nullptr;
     m_bActive = false;
     if (!layer) {
@@ -113,7 +116,7 @@ bool CLineTool::FileLine(const double p[3]) {
         view->UpdateWindow();
     }
     CDrawTool::InvalidateSnapIndex();
-    if (doc) doc->SetModifiedFlag(true);
+    if (doc) DrawingOf(doc)->SetModifiedFlag(true);
     return true;
 }
 
@@ -130,7 +133,7 @@ void CLineTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
             line->UpdateExtents();
             CDrawTool::InvalidateSnapIndex();
             if (XCadView* view = GetCurrentView()) view->InvalidateEntity(line);
-            if (CKestDoc* doc = GetCurrentDocument()) doc->SetModifiedFlag(true);
+            if (CKestDoc* doc = GetCurrentDocument()) DrawingOf(doc)->SetModifiedFlag(true);
         }
         m_pEntity = nullptr;
         m_bActive = false;
@@ -141,9 +144,9 @@ void CLineTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
         // another step is the document's (a line whose context is shown).
         const bool inProgress = m_nStep == 5 && Line();
         if (!inProgress) m_pEntity = nullptr;
-        if (!inProgress && (!doc || !doc->m_pCurLayer)) {
+        if (!inProgress && (!doc || !DrawingOf(doc)->m_pCurLayer)) {
             // Nothing drawn could be kept: say so before the first point.
-            if (doc) doc->ShowMessage(::GetString(kNoCurrentLayer), kMessageWarning);
+            if (doc) DrawingOf(doc)->ShowMessage(::GetString(kNoCurrentLayer), kMessageWarning);
             CDrawTool::OnPoint(p, q, fromClick);
             return;
         }
@@ -183,10 +186,12 @@ void CLineTool::OnCommand(int index, int) {
     }
     if (index == kCmdExtract) {
         CKestDoc* doc = GetCurrentDocument();
-        if (!doc || doc->ShowMessage(::GetString(kAskExtract), kMbYesNo | kMbIconQuestion) != kIdYes) return;
+        if (!doc ||
+            DrawingOf(doc)->ShowMessage(::GetString(kAskExtract), kMbYesNo | kMbIconQuestion) != kIdYes)
+            return;
         // The line following the cursor is not filed: the selection's then.
         XEntity* entity = m_nStep == 5 ? nullptr : m_pEntity;
-        if (!doc->ExtractSommets(entity)) return;
+        if (!FieldBookOf(doc)->ExtractSommets(entity)) return;
         if (XCadView* view = GetCurrentView()) view->UpdateWindow();
         m_pEntity = nullptr;
         SelectTool(kSelection);
@@ -214,7 +219,7 @@ bool CLineTool::BuildRibbonContext(XRibbonContext& out) const {
     out.profileId = kCategory, out.categoryId = kCategory, out.captionId = kCaption, out.contextId = kContext;
     out.activate = true;
     XRibbonContext::Panel line{kCategory, {}, {}};
-    if (doc->m_linkInstrument.m_bRunning.load()) line.buttons.push_back({kBtnStakeOut});
+    if (LinksOf(doc)->m_linkInstrument.m_bRunning.load()) line.buttons.push_back({kBtnStakeOut});
     line.buttons.push_back({kBtnBatterBoard});
     line.buttons.push_back({kBtnExtract});
     out.panels.push_back(line);

@@ -1,7 +1,9 @@
 #include "tools/CMultimediaTool.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/CVisee.h"
 #include "media/multimedia/XMultimedia.h"
 #include "settings/Texts.h"
@@ -77,7 +79,7 @@ void CMultimediaTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick)
             marker->UpdateExtents();
             CDrawTool::InvalidateSnapIndex();
             if (view) view->InvalidateEntity(marker);
-            if (doc) doc->SetModifiedFlag(true);
+            if (doc) DrawingOf(doc)->SetModifiedFlag(true);
         }
         m_pEntity = nullptr;
         m_bActive = false;
@@ -90,24 +92,24 @@ void CMultimediaTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick)
         marker->m_dDirection = std::atan2(p[1] - marker->m_y, p[0] - marker->m_x);
         marker->UpdateExtents();
         if (view) view->InvalidateEntity(marker);
-        if (doc) doc->SetModifiedFlag(true);
+        if (doc) DrawingOf(doc)->SetModifiedFlag(true);
         m_pEntity = nullptr;
         m_nStep = 0;
         SelectTool(kSelection);
         if (view) view->Select(nullptr, false, nullptr, true);
         // The selection tool shows its own context.
         if (doc) {
-            doc->SnapOverride = 0;
-            doc->UpdateAllViews(nullptr, kHintSnapModes);
+            DrawingOf(doc)->SnapOverride = 0;
+            DrawingOf(doc)->UpdateAllViews(nullptr, kHintSnapModes);
         }
         return;
     }
     XMultimedia* pending = m_nStep == 5 ? Marker() : nullptr;
     if (!pending) {
         m_pEntity = nullptr;
-        if (!doc || !doc->m_pCurLayer) {
+        if (!doc || !DrawingOf(doc)->m_pCurLayer) {
             // Nothing placed could be kept: say so before the first marker.
-            if (doc) doc->ShowMessage(::GetString(kNoCurrentLayer), kMessageWarning);
+            if (doc) DrawingOf(doc)->ShowMessage(::GetString(kNoCurrentLayer), kMessageWarning);
             CDrawTool::OnPoint(p, q, fromClick);
             return;
         }
@@ -117,10 +119,10 @@ void CMultimediaTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick)
         pending->UpdateExtents();
         m_pEntity = nullptr;
         m_bActive = false;
-        if (XLayer* layer = doc ? doc->m_pCurLayer : nullptr) {
+        if (XLayer* layer = doc ? DrawingOf(doc)->m_pCurLayer : nullptr) {
             layer->AddEntity(pending, false, true);
             CDrawTool::InvalidateSnapIndex();
-            doc->SetModifiedFlag(true);
+            DrawingOf(doc)->SetModifiedFlag(true);
             if (view) {
                 view->InvalidateEntity(pending);
                 view->UpdateWindow();
@@ -150,10 +152,10 @@ void CMultimediaTool::OnCommand(int index, int) {
         marker->RunSelector();
         return;
     case kCmdExplore:
-        ShowMultimediaExplorer(doc, marker->m_strName);
+        ShowMultimediaExplorer(DrawingOf(doc), marker->m_strName);
         return;
     case kCmdDelete:
-        if (doc && doc->ShowMessage(::GetString(kAskDelete), kMbYesNo | kMbIconQuestion) == kIdYes)
+        if (doc && DrawingOf(doc)->ShowMessage(::GetString(kAskDelete), kMbYesNo | kMbIconQuestion) == kIdYes)
             marker->DeleteFiles();
         return;
     case kCmdPhotos:
@@ -190,10 +192,10 @@ void CMultimediaTool::OnCommand(int index, int) {
     } else if (index == kCmdLink) {
         double point[3] = {placed->m_x, placed->m_y, placed->m_z};
         if (!doc || !s_choosePoint || !s_choosePoint(point)) return;
-        CVisee* visee = doc->FindViseeXY(point[0], point[1], false, kSameXY);
+        CVisee* visee = FieldBookOf(doc)->FindViseeXY(point[0], point[1], false, kSameXY);
         if (!visee) return;
         placed->LinkToVisee(visee);
-        doc->SetModifiedFlag(true);
+        DrawingOf(doc)->SetModifiedFlag(true);
         if (view) view->Select(nullptr, false, nullptr, true);
         m_pEntity = nullptr;
         SelectTool(kSelection);
@@ -213,7 +215,7 @@ bool CMultimediaTool::BuildRibbonContext(XRibbonContext& out) const {
     out.profileId = kCategory, out.categoryId = kCategory, out.captionId = kCaption, out.contextId = kContext;
     out.activate = true;
     XRibbonContext::Panel media{kCategory, {{kBtnAdd}, {kBtnExplore}, {kBtnDelete}}, {}};
-    if (doc->IsDwgMode()) media.buttons.push_back({kBtnPhotos});
+    if (DrawingOf(doc)->IsDwgMode()) media.buttons.push_back({kBtnPhotos});
     out.panels.push_back(media);
     out.panels.push_back({kEditPanel, {{kBtnMove}, {kBtnRotate}}, {}});
     std::string linked = ::GetString(kTextNone);

@@ -1,6 +1,8 @@
 #include "tools/CPointTool.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocLinks.h"
 #include "document/XUndoRecording.h"
 #include "entities/XPoint.h"
 #include "settings/Texts.h"
@@ -58,7 +60,8 @@ void CPointTool::StakeOutAt(const double p[3]) {
 }
 
 void CPointTool::OnCommand(int index, int) {
-    CKestDoc* doc = GetCurrentDocument();
+    CKestDoc* site = GetCurrentDocument();
+    XDocDrawing* doc = DrawingOf(site);
     auto* point = dynamic_cast<XPoint*>(m_pEntity);
     if (index == 13) {
         if (XCadView* view = GetCurrentView()) view->OnCommand(kCmdSnapSettings);
@@ -69,7 +72,7 @@ void CPointTool::OnCommand(int index, int) {
         StakeOutAt(p);
     } else if (index == kCmdSupprimer) {
         if (!point || !doc) return;
-        XEntityEditStep step(*doc, {point});
+        XEntityEditStep step(*site, {point});
         if (XCadView* view = GetCurrentView()) view->InvalidateEntity(point);
         m_pEntity = nullptr;
         doc->ClearSelection();
@@ -85,14 +88,14 @@ void CPointTool::OnCommand(int index, int) {
 }
 
 void CPointTool::BuildContextMenu(XPopupMenu& menu) const {
-    const CKestDoc* doc = GetCurrentDocument();
+    const XDocLinks* doc = LinksOf(GetCurrentDocument());
     if (doc && doc->m_linkInstrument.m_bRunning.load()) menu.AppendItem(kCmdImplanter, ::GetString(57440));
     menu.AppendItem(kCmdSupprimer, ::GetString(33540));
 }
 
 bool CPointTool::BuildRibbonContext(XRibbonContext& out) const {
     out = XRibbonContext();
-    const CKestDoc* doc = GetCurrentDocument();
+    const XDocLinks* doc = LinksOf(GetCurrentDocument());
     if (!doc) return false;
     out.profileId = kCategory, out.categoryId = kCategory, out.captionId = kCaption, out.contextId = kContext;
     out.activate = true;

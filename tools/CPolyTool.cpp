@@ -2,8 +2,10 @@
 
 #include "tools/CContextTool.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "document/XLayer.h"
 #include "fieldbook/CVisee.h"
 #include "gis/cadastre/CContour.h"
@@ -95,10 +97,10 @@ void CPolyTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
     CKestDoc* doc = GetCurrentDocument();
     if (!Polyline() || m_nStep != 5) {
         m_pEntity = nullptr;
-        if (!doc || !doc->m_pCurLayer) {
+        if (!doc || !DrawingOf(doc)->m_pCurLayer) {
             // Nothing drawn could be kept: said before the first point, as
             // the other drawing tools say it.
-            if (doc) doc->ShowMessage(::GetString(kNoCurrentLayer), kMessageWarning);
+            if (doc) DrawingOf(doc)->ShowMessage(::GetString(kNoCurrentLayer), kMessageWarning);
             if (XCadView* view = GetCurrentView()) view->Select(nullptr, false, nullptr, true);
             m_bActive = false;
             SelectTool(kSelection);
@@ -108,11 +110,11 @@ void CPolyTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
         auto* polyline = new XPolyline(at);
         polyline->AddVertex(std::make_unique<XVertex>(p[0], p[1], p[2]));
         polyline->UpdateExtents();
-        doc->m_pCurLayer->AddEntity(polyline, false, true);
+        DrawingOf(doc)->m_pCurLayer->AddEntity(polyline, false, true);
         m_pEntity = polyline;
         std::copy(p, p + 3, State().start);
-        doc->m_fondsDePlan.SetModified(0);
-        doc->SetModifiedFlag(true);
+        DrawingOf(doc)->m_fondsDePlan.SetModified(0);
+        DrawingOf(doc)->SetModifiedFlag(true);
         if (XCadView* view = GetCurrentView()) view->InvalidateEntity(polyline);
     } else {
         PlaceVertex(p, q);
@@ -171,7 +173,7 @@ void CPolyTool::PlaceVertex(const double p[3], XDevicePoint) {
     polyline->AddVertex(std::move(vertex));
     if (m_nTrackingShape == kTrackArcMiddle) m_nTrackingShape = kTrackArcEnd;
     RepaintLastEdge();
-    if (CKestDoc* doc = GetCurrentDocument()) doc->SetModifiedFlag(true);
+    if (CKestDoc* doc = GetCurrentDocument()) DrawingOf(doc)->SetModifiedFlag(true);
     if (XCadView* view = GetCurrentView()) {
         view->CommandLine().Clear();
         view->CommandLine().SetPromptFormat("%s", ::GetString(kPromptTo).c_str());
@@ -229,15 +231,16 @@ bool CPolyTool::MoveGrip(const double p[3]) {
                 Beep();
                 return false;
             }
-            const int answer = doc ? doc->ShowMessage(FillMessage(::GetString(kAskMoveLinkedPoint),
-                                                                  {link->m_pVisee->m_strPoint}),
-                                                      kMbYesNo | kMbIconQuestion)
+            const int answer = doc ? DrawingOf(doc)->ShowMessage(FillMessage(::GetString(kAskMoveLinkedPoint),
+                                                                             {link->m_pVisee->m_strPoint}),
+                                                                 kMbYesNo | kMbIconQuestion)
                                    : kIdYes;
             if (answer == kIdNo) {
                 std::string name, code;
-                if (doc) doc->GetNextFreePointName(name, true);
+                if (doc) FieldBookOf(doc)->GetNextFreePointName(name, true);
                 if (!s_askKnownPoint || !s_askKnownPoint(name, code) || !doc) return false;
-                CVisee* made = doc->AddViseeFromCoord(p[0], p[1], p[2], "", name, code, false, true);
+                CVisee* made =
+                    FieldBookOf(doc)->AddViseeFromCoord(p[0], p[1], p[2], "", name, code, false, true);
                 if (!made) return false;
                 made->m_nFlags |= 1;
                 link->m_pVisee = made;
@@ -254,7 +257,7 @@ bool CPolyTool::MoveGrip(const double p[3]) {
                 point.SetCoord(p[0], p[1], p[2]);
             // Every boundary standing on the point follows it.
             if (doc) {
-                const auto& entities = doc->GetEntityList();
+                const auto& entities = DrawingOf(doc)->GetEntityList();
                 for (std::ptrdiff_t i = 0, n = entities.GetCount(); i < n; ++i) {
                     auto* other = dynamic_cast<CContour*>(entities.GetAt(i));
                     if (!other || other == contour) continue;
@@ -280,8 +283,8 @@ bool CPolyTool::MoveGrip(const double p[3]) {
         view->UpdateWindow();
     }
     if (doc) {
-        doc->m_fondsDePlan.SetModified(0);
-        doc->SetModifiedFlag(true);
+        DrawingOf(doc)->m_fondsDePlan.SetModified(0);
+        DrawingOf(doc)->SetModifiedFlag(true);
     }
     return true;
 }
@@ -336,7 +339,7 @@ void CPolyTool::ScaleLastEdge(bool extend) {
     double v = 0;
     const std::string title =
         platform::text::Format(::GetString(extend ? kTitleExtend : kTitleFit).c_str(), l0);
-    if (!doc || !doc->SaisieGenerique(title, v)) return;
+    if (!doc || !DrawingOf(doc)->SaisieGenerique(title, v)) return;
     if (l0 <= kTiny || (!extend && v <= kTiny)) return;
     const double f = extend ? (v + l0) / l0 : v / l0;
     InvalidateRubber();
@@ -351,7 +354,7 @@ void CPolyTool::ScaleLastEdge(bool extend) {
         view->InvalidateEntity(Polyline());
         view->UpdateWindow();
     }
-    doc->SetModifiedFlag(true);
+    DrawingOf(doc)->SetModifiedFlag(true);
 }
 
 void CPolyTool::Quit() {
@@ -362,7 +365,7 @@ void CPolyTool::Quit() {
             InvalidateRubber();
             if (m_nStep == 5 && polyline->GetVertexList().size() == 1) {
                 if (XCadView* view = GetCurrentView()) view->InvalidateEntity(polyline);
-                if (CKestDoc* doc = GetCurrentDocument()) doc->RemoveEntity(polyline);
+                if (CKestDoc* doc = GetCurrentDocument()) DrawingOf(doc)->RemoveEntity(polyline);
             }
             m_pEntity = nullptr;
         }
@@ -400,7 +403,7 @@ void CPolyTool::Close() {
     m_pEntity = nullptr;
     m_nStep = 0;
     if (view) view->UpdateWindow();
-    if (CKestDoc* doc = GetCurrentDocument()) doc->SetModifiedFlag(true);
+    if (CKestDoc* doc = GetCurrentDocument()) DrawingOf(doc)->SetModifiedFlag(true);
     SelectTool(kSelection);
 }
 
@@ -500,7 +503,7 @@ void CPolyTool::OnCancel() {
         const std::size_t count = polyline->GetVertexList().size();
         if (m_nStep == 5 && count < 2) {
             if (XCadView* view = GetCurrentView()) view->InvalidateEntity(polyline);
-            if (CKestDoc* doc = GetCurrentDocument()) doc->RemoveEntity(polyline);
+            if (CKestDoc* doc = GetCurrentDocument()) DrawingOf(doc)->RemoveEntity(polyline);
             m_pEntity = nullptr;
         } else if (m_nStep == 5) {
             m_pEntity = nullptr;

@@ -2,9 +2,13 @@
 // and the edits that only ask, then hand the work to the polyline, the
 // document or the constraint network.
 #include "building/CReseau.h"
+#include "building/sketch/CReseauDocument.h"
 #include "building/sketch/XContrainte.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
@@ -23,7 +27,7 @@ constexpr std::uint32_t kAskAddVertex = 54089, kAskDeleteVertex = 54090, kAskSmo
 
 bool Confirm(std::uint32_t id) {
     CKestDoc* doc = CDrawTool::GetCurrentDocument();
-    return doc && doc->ShowMessage(::GetString(id), kMbYesNo | kMbIconQuestion) == kIdYes;
+    return doc && DrawingOf(doc)->ShowMessage(::GetString(id), kMbYesNo | kMbIconQuestion) == kIdYes;
 }
 
 void Beep() {
@@ -62,11 +66,12 @@ void CPolyTool::BuildSelectedMenu(XPopupMenu& menu) const {
     auto add = [&](int id, const char* text) { menu.AppendItem(id, text, IsSelectedCommandBuilt(id)); };
     const bool mesh = p->HasFaces();
     const auto selectedMesh = [&](std::ptrdiff_t i) {
-        const auto* e = doc ? dynamic_cast<const XPolyline*>(doc->GetSelection().GetAt(i)) : nullptr;
+        const auto* e =
+            doc ? dynamic_cast<const XPolyline*>(DrawingOf(doc)->GetSelection().GetAt(i)) : nullptr;
         return e && e->HasFaces();
     };
-    const std::ptrdiff_t selected = doc ? doc->GetSelection().GetCount() : 0;
-    const bool linkOpen = doc && doc->m_linkInstrument.m_bRunning.load();
+    const std::ptrdiff_t selected = doc ? DrawingOf(doc)->GetSelection().GetCount() : 0;
+    const bool linkOpen = doc && LinksOf(doc)->m_linkInstrument.m_bRunning.load();
     const bool stakeOutMode = cad && cad->GetMode() == kModeStakeOut;
     if (!mesh) {
         add(108, "&Ajouter vertex...");
@@ -131,7 +136,7 @@ void CPolyTool::OnSelectedCommand(int index) {
         if (changed) {
             p->UpdateExtents();
             CDrawTool::InvalidateSnapIndex();
-            doc->SetModifiedFlag(true);
+            DrawingOf(doc)->SetModifiedFlag(true);
         }
         if (view) {
             view->InvalidateEntity(p);
@@ -162,7 +167,7 @@ void CPolyTool::OnSelectedCommand(int index) {
         });
         break;
     case kCmdExtract:
-        if (!Confirm(kAskExtract) || !doc->ExtractSommets(p)) return;
+        if (!Confirm(kAskExtract) || !FieldBookOf(doc)->ExtractSommets(p)) return;
         if (view) view->UpdateWindow();
         m_pEntity = nullptr;
         SelectTool(kSelection);
@@ -175,7 +180,7 @@ void CPolyTool::OnSelectedCommand(int index) {
             return;
         double v = std::hypot(b->m_x - a->m_x, b->m_y - a->m_y);
         const double l = v;
-        if (!doc->SaisieGenerique(::GetString(kTitleLength), v) || v == 0 || l == 0) {
+        if (!DrawingOf(doc)->SaisieGenerique(::GetString(kTitleLength), v) || v == 0 || l == 0) {
             Beep();
             return;
         }
@@ -210,7 +215,7 @@ void CPolyTool::OnSelectedCommand(int index) {
                 view->InvalidateEntity(p);
                 view->Select(nullptr, false, nullptr, true);
             }
-            doc->RemoveEntity(p);
+            DrawingOf(doc)->RemoveEntity(p);
             m_pEntity = nullptr;
             if (view) view->UpdateWindow();
             SelectTool(kSelection);
@@ -224,7 +229,7 @@ void CPolyTool::OnSelectedCommand(int index) {
 
 bool CPolyTool::BuildConstraints(const XPolyline& polyline) {
     CKestDoc* doc = GetCurrentDocument();
-    CReseau* network = doc ? doc->GetCurReseau() : nullptr;
+    CReseau* network = doc ? NetworksOf(doc)->GetCurReseau() : nullptr;
     const auto& list = polyline.GetVertexList();
     if (!network || list.size() < 2) return false;
     auto sommet = [&](const XVertex& v) {
@@ -263,6 +268,6 @@ bool CPolyTool::BuildConstraints(const XPolyline& polyline) {
         network->AddContrainte(angle);
         if (view) view->InvalidateEntity(angle);
     }
-    doc->SetModifiedFlag(true);
+    DrawingOf(doc)->SetModifiedFlag(true);
     return true;
 }

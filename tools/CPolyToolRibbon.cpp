@@ -2,7 +2,10 @@
 // selected (one polyline, one contour, two polylines or surfaces) and what
 // the tool is doing (drawing, moving a grip, idle), with the commands that
 // apply there.
-#include "document/CKestDoc.h"
+#include "document/XDocCadastre.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocLinks.h"
 #include "gis/cadastre/CContour.h"
 #include "gis/cadastre/XDMPC.h"
 #include "settings/Texts.h"
@@ -29,8 +32,8 @@ Panel Snaps() {
     return {kSnaps, {{6266}, {kSnapToolbar}}, {}};
 }
 
-bool LinkOpen(const CKestDoc* doc) {
-    return doc && doc->m_linkInstrument.m_bRunning.load();
+bool LinkOpen(CKestDoc* doc) {
+    return doc && LinksOf(doc)->m_linkInstrument.m_bRunning.load();
 }
 } // namespace
 
@@ -61,8 +64,8 @@ void CPolyTool::PolylineContext(XRibbonContext& out, const XPolyline& p) const {
         if (link) out.panels.push_back({kStakeOut, {{32982}}, {}});
         Panel mesh{kMeshCategory, {{32976}, {32978}, {32979}, {32988}, {32990}, {32992}}, {}};
         bool another = false;
-        for (std::ptrdiff_t i = 0; doc && !another && i < doc->GetEntityList().GetCount(); ++i) {
-            const auto* other = dynamic_cast<const XPolyline*>(doc->GetEntityList().GetAt(i));
+        for (std::ptrdiff_t i = 0; doc && !another && i < DrawingOf(doc)->GetEntityList().GetCount(); ++i) {
+            const auto* other = dynamic_cast<const XPolyline*>(DrawingOf(doc)->GetEntityList().GetAt(i));
             another = other && other != &p && other->HasFaces() && other->m_pLayer == p.m_pLayer;
         }
         if (another) mesh.buttons.push_back({32989});
@@ -82,7 +85,7 @@ void CPolyTool::PolylineContext(XRibbonContext& out, const XPolyline& p) const {
     commande.buttons.push_back({32971});
     if (p.IsClosed()) commande.buttons.push_back({32981});
     commande.buttons.insert(commande.buttons.end(), {{32970}, {32969}});
-    if (doc && !doc->GetDMPCs().empty()) {
+    if (doc && !CadastreOf(doc)->GetDMPCs().empty()) {
         commande.buttons.push_back({32998});
         if (dynamic_cast<const XDMPC*>(p.m_pParent)) commande.buttons.push_back({32999});
     }
@@ -130,18 +133,19 @@ bool CPolyTool::BuildRibbonContext(XRibbonContext& out) {
     out = XRibbonContext();
     out.profileId = kProfile;
     CKestDoc* doc = GetCurrentDocument();
-    const std::ptrdiff_t count = doc ? doc->GetSelection().GetCount() : 0;
-    XEntity* first = count > 0 ? doc->GetSelection().GetAt(0) : nullptr;
+    const std::ptrdiff_t count = doc ? DrawingOf(doc)->GetSelection().GetCount() : 0;
+    XEntity* first = count > 0 ? DrawingOf(doc)->GetSelection().GetAt(0) : nullptr;
     auto* onePolyline = count == 1 ? dynamic_cast<XPolyline*>(first) : nullptr;
     auto* oneContour = count == 1 ? dynamic_cast<CContour*>(first) : nullptr;
-    XPolyline* second = count == 2 ? dynamic_cast<XPolyline*>(doc->GetSelection().GetAt(1)) : nullptr;
+    XPolyline* second =
+        count == 2 ? dynamic_cast<XPolyline*>(DrawingOf(doc)->GetSelection().GetAt(1)) : nullptr;
     const bool twoPolylines = second && dynamic_cast<XPolyline*>(first);
     const bool toolCurrent = GetCurrentId() == kShape;
     if (oneContour) return ContourContext(out, *oneContour);
 
     bool single = onePolyline && m_nStep == 0;
     if (single && toolCurrent) {
-        if (doc->ShowMessage(::GetString(kAskContinue), kMbYesNo | kMbIconQuestion) == kIdYes) {
+        if (DrawingOf(doc)->ShowMessage(::GetString(kAskContinue), kMbYesNo | kMbIconQuestion) == kIdYes) {
             if (!Polyline() && onePolyline->LastVertex()) {
                 // Drawing goes on from the end of the selected polyline.
                 m_pEntity = onePolyline;
@@ -179,9 +183,9 @@ bool CPolyTool::BuildRibbonContext(XRibbonContext& out) {
         m_pEntity = second;
         if (second->HasFaces()) {
             // The surface leads: the other one is what is projected, cut or merged.
-            doc->ClearSelection();
-            doc->Select(second);
-            doc->Select(a);
+            DrawingOf(doc)->ClearSelection();
+            DrawingOf(doc)->Select(second);
+            DrawingOf(doc)->Select(a);
             m_pEntity = a;
         }
         out.categoryId = kProfile, out.captionId = kModification, out.activate = true;

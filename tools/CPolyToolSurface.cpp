@@ -2,8 +2,12 @@
 // surface, profile, cadastre and stake-out operations: they ask, pass the
 // polyline and what the selection holds, and file or repaint what comes
 // back.
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocCadastre.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "entities/XEntityLayer.h"
 #include "gis/cadastre/CContour.h"
 #include "gis/cadastre/XDMPC.h"
@@ -38,7 +42,7 @@ constexpr int kOptionOffset = 7, kOptionParallel = 11, kOptionSlide = 12;
 
 bool Confirm(std::uint32_t id) {
     CKestDoc* doc = CDrawTool::GetCurrentDocument();
-    return doc && doc->ShowMessage(::GetString(id), kMbYesNo | kMbIconQuestion) == kIdYes;
+    return doc && DrawingOf(doc)->ShowMessage(::GetString(id), kMbYesNo | kMbIconQuestion) == kIdYes;
 }
 
 bool IsMesh(const XEntity* e) {
@@ -49,15 +53,15 @@ bool IsMesh(const XEntity* e) {
 // The selected meshes in selection order.
 std::vector<XPolyline*> SelectedMeshes(CKestDoc& doc) {
     std::vector<XPolyline*> meshes;
-    for (std::ptrdiff_t i = 0; i < doc.GetSelection().GetCount(); ++i)
-        if (IsMesh(doc.GetSelection().GetAt(i)))
-            meshes.push_back(static_cast<XPolyline*>(doc.GetSelection().GetAt(i)));
+    for (std::ptrdiff_t i = 0; i < DrawingOf(&doc)->GetSelection().GetCount(); ++i)
+        if (IsMesh(DrawingOf(&doc)->GetSelection().GetAt(i)))
+            meshes.push_back(static_cast<XPolyline*>(DrawingOf(&doc)->GetSelection().GetAt(i)));
     return meshes;
 }
 
 // The first two selected entities when both are polylines.
 bool FirstTwoPolylines(CKestDoc& doc, XPolyline*& a, XPolyline*& b) {
-    const auto& s = doc.GetSelection();
+    const auto& s = DrawingOf(&doc)->GetSelection();
     if (s.GetCount() < 2) return false;
     a = dynamic_cast<XPolyline*>(s.GetAt(0));
     b = dynamic_cast<XPolyline*>(s.GetAt(1));
@@ -121,7 +125,7 @@ bool CPolyTool::OnSurfaceCommand(int index) {
         if (!made) return;
         made->UpdateExtents();
         XPolyline* kept = made.release();
-        doc->XEntityDocument::AddEntityToLayer(layer ? layer : p->m_pLayer, kept, false, true);
+        DrawingOf(doc)->XEntityDocument::AddEntityToLayer(layer ? layer : p->m_pLayer, kept, false, true);
         if (view) view->InvalidateEntity(kept);
     };
     auto end = [&] {
@@ -155,9 +159,9 @@ bool CPolyTool::OnSurfaceCommand(int index) {
             view->Deselect(nullptr, true);
             view->InvalidateEntity(p);
         }
-        doc->RemoveEntity(p);
+        DrawingOf(doc)->RemoveEntity(p);
         m_pEntity = nullptr;
-        doc->SetModifiedFlag(true);
+        DrawingOf(doc)->SetModifiedFlag(true);
         if (view) view->UpdateWindow();
         break;
     }
@@ -176,7 +180,7 @@ bool CPolyTool::OnSurfaceCommand(int index) {
             if (ApplyBreakline(*mesh, *p) == 0) continue;
             mesh->UpdateExtents();
             if (view) view->InvalidateEntity(mesh);
-            doc->SetModifiedFlag(true);
+            DrawingOf(doc)->SetModifiedFlag(true);
         }
         CDrawTool::InvalidateSnapIndex();
         repaint(p);
@@ -192,7 +196,7 @@ bool CPolyTool::OnSurfaceCommand(int index) {
                 file(std::move(piece), mesh->m_pLayer);
             mesh->UpdateExtents();
             if (view) view->InvalidateEntity(mesh);
-            doc->SetModifiedFlag(true);
+            DrawingOf(doc)->SetModifiedFlag(true);
         }
         repaint(p);
         break;
@@ -206,20 +210,20 @@ bool CPolyTool::OnSurfaceCommand(int index) {
     case kCmdDeleteLink:
         if (view) view->InvalidateEntity(p);
         if (!DeleteMeshFacesAt(*p, pick, tolerance, view ? &view->Transform() : nullptr)) break;
-        doc->SetModifiedFlag(true);
+        DrawingOf(doc)->SetModifiedFlag(true);
         if (!p->HasFaces()) {
             if (view) view->Deselect(nullptr, true);
-            doc->RemoveEntity(p);
+            DrawingOf(doc)->RemoveEntity(p);
             m_pEntity = nullptr;
         } else {
             p->UpdateExtents();
         }
-        doc->UpdateAllViews(nullptr, kHintDrawing);
+        DrawingOf(doc)->UpdateAllViews(nullptr, kHintDrawing);
         break;
     case kCmdFlipLink:
         if (view) view->InvalidateEntity(p);
         if (FlipMeshEdge(*p, pick, tolerance, view ? &view->Transform() : nullptr))
-            doc->SetModifiedFlag(true);
+            DrawingOf(doc)->SetModifiedFlag(true);
         repaint(p);
         break;
     case kCmdMeshArea:
@@ -230,7 +234,7 @@ bool CPolyTool::OnSurfaceCommand(int index) {
         if (!p->IsClosed()) break;
         if (std::unique_ptr<XPolyline> surface = MeshInside(*p, false)) {
             file(std::move(surface), p->m_pLayer);
-            doc->SetModifiedFlag(true);
+            DrawingOf(doc)->SetModifiedFlag(true);
             if (view) view->UpdateWindow();
         }
         break;
@@ -249,13 +253,13 @@ bool CPolyTool::OnSurfaceCommand(int index) {
     case kCmdSlide:
         selectAlone();
         m_pEntity = nullptr;
-        doc->SnapOverride = static_cast<std::uint16_t>(1u << 12);
-        doc->UpdateAllViews(nullptr, kHintSnap);
+        DrawingOf(doc)->SnapOverride = static_cast<std::uint16_t>(1u << 12);
+        DrawingOf(doc)->UpdateAllViews(nullptr, kHintSnap);
         SelectTool(kCommand, index == kCmdParallel ? kOptionParallel : kOptionSlide);
         break;
     case kCmdCodedObject: {
         std::string code;
-        doc->ConvertToCodedObject(p, code);
+        CodificationOf(doc)->ConvertToCodedObject(p, code);
         if (view) {
             view->Invalidate(false);
             view->UpdateWindow();
@@ -270,7 +274,7 @@ bool CPolyTool::OnSurfaceCommand(int index) {
         for (auto& piece : pieces)
             file(std::move(piece), p->m_pLayer);
         p->UpdateExtents();
-        doc->SetModifiedFlag(true);
+        DrawingOf(doc)->SetModifiedFlag(true);
         repaint(p);
         break;
     }
@@ -284,28 +288,28 @@ bool CPolyTool::OnSurfaceCommand(int index) {
             // The second is emptied into the first: it leaves the drawing.
             if (MergeMesh(*a, *b)) {
                 a->UpdateExtents();
-                doc->RemoveEntity(b);
+                DrawingOf(doc)->RemoveEntity(b);
                 if (m_pEntity == b) m_pEntity = a;
-                doc->SetModifiedFlag(true);
+                DrawingOf(doc)->SetModifiedFlag(true);
             }
             repaint(a);
             break;
         }
-        if (doc->GetSelection().GetCount() != 1 || !p->HasFaces()) break;
+        if (DrawingOf(doc)->GetSelection().GetCount() != 1 || !p->HasFaces()) break;
         const std::string text =
             platform::text::Format(::GetString(kAskMergeLayer).c_str(), LayerName(*p).c_str());
-        if (doc->ShowMessage(text, kMbYesNo | kMbIconQuestion) != kIdYes) break;
+        if (DrawingOf(doc)->ShowMessage(text, kMbYesNo | kMbIconQuestion) != kIdYes) break;
         std::vector<XPolyline*> others;
-        for (std::ptrdiff_t i = 0; i < doc->GetEntityList().GetCount(); ++i) {
-            auto* other = dynamic_cast<XPolyline*>(doc->GetEntityList().GetAt(i));
+        for (std::ptrdiff_t i = 0; i < DrawingOf(doc)->GetEntityList().GetCount(); ++i) {
+            auto* other = dynamic_cast<XPolyline*>(DrawingOf(doc)->GetEntityList().GetAt(i));
             if (other && other != p && other->HasFaces() && other->m_pLayer == p->m_pLayer)
                 others.push_back(other);
         }
         for (XPolyline* other : others) {
             if (view) view->InvalidateEntity(other);
             if (!MergeMesh(*p, *other)) continue;
-            doc->RemoveEntity(other);
-            doc->SetModifiedFlag(true);
+            DrawingOf(doc)->RemoveEntity(other);
+            DrawingOf(doc)->SetModifiedFlag(true);
         }
         p->UpdateExtents();
         repaint(p);
@@ -330,31 +334,32 @@ bool CPolyTool::OnSurfaceCommand(int index) {
         if (IntersectMeshes(*a, *b, lines) <= 0) break;
         for (auto& line : lines)
             file(std::move(line), a->m_pLayer);
-        doc->SetModifiedFlag(true);
+        DrawingOf(doc)->SetModifiedFlag(true);
         if (view) view->UpdateWindow();
         break;
     }
     case kCmdGreyLevels:
         if (view) view->InvalidateEntity(p);
         p->m_bShaded = p->m_bShaded ? 0 : 1;
-        doc->SetModifiedFlag(true);
+        DrawingOf(doc)->SetModifiedFlag(true);
         repaint(p);
         break;
     case kCmdAltimetricReference: {
         if (!p->HasFaces() || !s_setAltimetricReference) break;
         const std::string text =
             platform::text::Format(::GetString(kAskReference).c_str(), LayerName(*p).c_str());
-        if (doc->ShowMessage(text, kMbYesNo | kMbIconQuestion) == kIdYes) s_setAltimetricReference(*p);
+        if (DrawingOf(doc)->ShowMessage(text, kMbYesNo | kMbIconQuestion) == kIdYes)
+            s_setAltimetricReference(*p);
         break;
     }
     case kCmdAddToDmpc: {
         const int chosen = s_chooseDmpc ? s_chooseDmpc(*doc) : -1;
-        const auto& documents = doc->GetDMPCs();
+        const auto& documents = CadastreOf(doc)->GetDMPCs();
         if (chosen >= 0 && chosen < static_cast<int>(documents.size())) {
             if (view) view->InvalidateEntity(p);
             // A refusal shows its own message and leaves the polyline as it was.
             if (documents[static_cast<std::size_t>(chosen)]->AddPolyline("0", *p, true)) {
-                doc->SetModifiedFlag(true);
+                DrawingOf(doc)->SetModifiedFlag(true);
                 repaint(p);
             }
         }
@@ -364,7 +369,7 @@ bool CPolyTool::OnSurfaceCommand(int index) {
     }
     case kCmdRemoveFromDmpc:
         if (auto* dmpc = dynamic_cast<XDMPC*>(p->m_pParent); dmpc && dmpc->RemoveEntity(p)) {
-            doc->SetModifiedFlag(true);
+            DrawingOf(doc)->SetModifiedFlag(true);
             repaint(p);
         }
         break;
@@ -376,7 +381,7 @@ bool CPolyTool::OnSurfaceCommand(int index) {
 
 bool CPolyTool::CreateContour(XPolyline& polyline) {
     CKestDoc* doc = GetCurrentDocument();
-    if (!doc || !doc->ExtractSommets(&polyline)) return false;
+    if (!doc || !FieldBookOf(doc)->ExtractSommets(&polyline)) return false;
     std::string name;
     std::int16_t colour = 7;
     if (!s_surface.askContour || !s_surface.askContour(name, colour)) return false;
@@ -391,13 +396,13 @@ bool CPolyTool::CreateContour(XPolyline& polyline) {
     contour->m_nColor = colour;
     if (!polyline.GetPointsDescription(contour->m_strPointsDescription)) return false;
     CContour* kept = contour.get();
-    doc->AddContour(std::move(contour));
+    CadastreOf(doc)->AddContour(std::move(contour));
     if (!kept->RebuildFromPoints()) {
         kept->RemoveFromDatabase();
-        doc->RemoveEntity(kept);
+        DrawingOf(doc)->RemoveEntity(kept);
         return false;
     }
-    doc->SetModifiedFlag(true);
+    DrawingOf(doc)->SetModifiedFlag(true);
     return true;
 }
 
@@ -410,17 +415,17 @@ void CPolyTool::CreateProfile(XPolyline& polyline) {
     auto profile = std::make_unique<XProfil>(&polyline, "TN", 200, 100, 0, insertion);
     if (profile->m_generatrices.empty()) return;
     profile->m_strName = "TN";
-    XEntityLayer* layer = doc->FindLayerByName("0");
+    XEntityLayer* layer = DrawingOf(doc)->FindLayerByName("0");
     double x = 0, y = 0, z = 0;
-    if (doc->GetPointCoord(x, y, z, doc->FormatPositionBesideDrawing())) {
+    if (FieldBookOf(doc)->GetPointCoord(x, y, z, DrawingOf(doc)->FormatPositionBesideDrawing())) {
         profile->m_dX = x, profile->m_dY = y, profile->m_dZ = z;
     }
     profile->ReadSettings();
     if (profile->EditSettings()) {
         profile->GenerateDessin();
         XProfil* kept = profile.release();
-        doc->XEntityDocument::AddEntityToLayer(layer ? layer : home, kept, false, true);
-        doc->SetModifiedFlag(true);
+        DrawingOf(doc)->XEntityDocument::AddEntityToLayer(layer ? layer : home, kept, false, true);
+        DrawingOf(doc)->SetModifiedFlag(true);
         if (view) {
             view->InvalidateEntity(kept);
             view->UpdateWindow();
@@ -436,7 +441,7 @@ void CPolyTool::CreateProfile(XPolyline& polyline) {
     polyline.m_pParent = nullptr;
     profile.reset();
     polyline.RemoveFromDatabase();
-    doc->XEntityDocument::AddEntityToLayer(home, &polyline, false, true);
+    DrawingOf(doc)->XEntityDocument::AddEntityToLayer(home, &polyline, false, true);
     polyline.AddToDatabase();
     if (s_surface.longProfile && s_surface.longProfile(*doc, polyline) > 0) {
         if (view) view->Invalidate(false);

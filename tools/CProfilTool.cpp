@@ -1,7 +1,10 @@
 #include "tools/CProfilTool.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/CVisee.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
@@ -28,7 +31,7 @@ constexpr std::uint32_t kTextQuit = 55003, kTextAdjust = 55122, kTextCubatures =
 constexpr unsigned kYesNoCancel = 0x23, kYesNo = 0x24, kYesNoInformation = 0x44;
 
 int Ask(CKestDoc& doc, std::uint32_t id, unsigned style) {
-    return doc.ShowMessage(::GetString(id), style);
+    return DrawingOf(&doc)->ShowMessage(::GetString(id), style);
 }
 
 // The chainage of a vertex along its generatrix, in plan.
@@ -41,7 +44,7 @@ std::unique_ptr<XPolyline> CleanCopy(const XPolyline& g, CKestDoc& doc) {
     if (g.GetVertexList().size() < 2) return nullptr;
     std::unique_ptr<XPolyline> copy(dynamic_cast<XPolyline*>(g.Clone()));
     if (!copy) return nullptr;
-    copy->m_pDoc = &doc;
+    copy->m_pDoc = DrawingOf(&doc);
     copy->m_pParent = nullptr;
     copy->RemoveDuplicateVertices();
     return copy;
@@ -58,8 +61,8 @@ void CProfilTool::RegisterInstance() {
 
 XProfil* CProfilTool::SelectedProfil() const {
     CKestDoc* doc = GetCurrentDocument();
-    if (!doc || doc->GetSelection().GetCount() < 1) return nullptr;
-    return dynamic_cast<XProfil*>(doc->GetSelection().GetAt(0));
+    if (!doc || DrawingOf(doc)->GetSelection().GetCount() < 1) return nullptr;
+    return dynamic_cast<XProfil*>(DrawingOf(doc)->GetSelection().GetAt(0));
 }
 
 CCellProfil* CProfilTool::FindCurrentCell() {
@@ -231,7 +234,7 @@ void CProfilTool::OnCellCommand(int index, XProfil& profile, CCellProfil& cell) 
         std::unique_ptr<XPolyline> copy = CleanCopy(*g, doc);
         if (!copy) return;
         std::string code;
-        doc.ConvertToCodedObject(copy.get(), code);
+        CodificationOf(&doc)->ConvertToCodedObject(copy.get(), code);
         if (view) view->UpdateWindow();
         break;
     }
@@ -241,7 +244,8 @@ void CProfilTool::OnCellCommand(int index, XProfil& profile, CCellProfil& cell) 
         if (answer == kIdYes) {
             invalidate();
             if (!g) return;
-            if (std::unique_ptr<XPolyline> copy = CleanCopy(*g, doc)) doc.ExtractSommets(copy.get());
+            if (std::unique_ptr<XPolyline> copy = CleanCopy(*g, doc))
+                FieldBookOf(&doc)->ExtractSommets(copy.get());
             if (view) view->UpdateWindow();
         } else {
             ExtractByCells(profile, *row);
@@ -268,7 +272,7 @@ void CProfilTool::ExtractByCells(XProfil& profile, CLigneProfil& row) {
     CKestDoc& doc = *GetCurrentDocument();
     std::string name = row.m_strTitre;
     // A name some other point holds already is not taken over.
-    doc.GetNextFreePointName(name, false);
+    FieldBookOf(&doc)->GetNextFreePointName(name, false);
     bool made = false;
     auto create = [&](const XVertex& v) {
         auto visee = std::make_unique<CVisee>();
@@ -278,25 +282,25 @@ void CProfilTool::ExtractByCells(XProfil& profile, CLigneProfil& row) {
         visee->UpdateMirror();
         visee->m_nFlags |= CVisee::kKnownZ;
         visee->UpdateMirror();
-        doc.AddVisee(visee, -1);
-        doc.GetNextFreePointName(name, false);
+        FieldBookOf(&doc)->AddVisee(visee, -1);
+        FieldBookOf(&doc)->GetNextFreePointName(name, false);
         made = true;
     };
     for (std::size_t i = 0; i < row.m_cells.size(); ++i) {
         const CCellProfil& cell = *row.m_cells[i];
         if (const XVertex* s = cell.m_pPremier) {
-            const CVisee* there = doc.FindViseeXYZ(s->m_x, s->m_y, s->m_z);
+            const CVisee* there = CodificationOf(&doc)->FindViseeXYZ(s->m_x, s->m_y, s->m_z);
             if (!there) create(*s);
         }
         if (i + 1 != row.m_cells.size() || !cell.m_pFin) continue;
         const XVertex& e = *cell.m_pFin;
-        CVisee* found = doc.FindViseeXY(e.m_x, e.m_y, true, 0.0005);
+        CVisee* found = FieldBookOf(&doc)->FindViseeXY(e.m_x, e.m_y, true, 0.0005);
         if (!found) {
             create(e);
         } else if (std::fabs(found->m_dZpt - e.m_z) > 1e-5) {
             const std::string text =
                 platform::text::Format(::GetString(kAskUpdateZ).c_str(), found->m_strPoint.c_str());
-            if (doc.ShowMessage(text, kYesNo) == kIdYes) {
+            if (DrawingOf(&doc)->ShowMessage(text, kYesNo) == kIdYes) {
                 found->m_dZpt = e.m_z;
                 found->UpdateMirror();
                 made = true;
@@ -306,8 +310,8 @@ void CProfilTool::ExtractByCells(XProfil& profile, CLigneProfil& row) {
         }
     }
     if (made) {
-        doc.SetModifiedFlag(true);
-        doc.MarkDataModified();
+        DrawingOf(&doc)->SetModifiedFlag(true);
+        DrawingOf(&doc)->MarkDataModified();
     }
     if (XCadView* view = GetCurrentView()) {
         view->InvalidateEntity(&profile);

@@ -1,6 +1,7 @@
 #include "tools/CRasterTool.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "entities/XRaster.h"
 #include "settings/Texts.h"
 #include "tools/XToolMenus.h"
@@ -55,9 +56,9 @@ XRaster* CRasterTool::Raster() const {
 
 XRaster* CRasterTool::Target() const {
     if (XRaster* raster = Raster()) return raster;
-    const CKestDoc* doc = GetCurrentDocument();
-    if (!doc || doc->GetSelection().GetCount() != 1) return nullptr;
-    return dynamic_cast<XRaster*>(doc->GetSelection().GetAt(0));
+    CKestDoc* doc = GetCurrentDocument();
+    if (!doc || DrawingOf(doc)->GetSelection().GetCount() != 1) return nullptr;
+    return dynamic_cast<XRaster*>(DrawingOf(doc)->GetSelection().GetAt(0));
 }
 
 void CRasterTool::OnActivate() {
@@ -123,7 +124,7 @@ void CRasterTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
         if (e.zmin > e.zmax) std::swap(e.zmin, e.zmax);
         Redraw(raster);
         CDrawTool::InvalidateSnapIndex();
-        if (CKestDoc* doc = GetCurrentDocument()) doc->SetModifiedFlag(true);
+        if (CKestDoc* doc = GetCurrentDocument()) DrawingOf(doc)->SetModifiedFlag(true);
         m_pEntity = nullptr;
         m_bActive = false;
         m_nStep = 0;
@@ -136,10 +137,10 @@ void CRasterTool::Place(const double p[3], XDevicePoint q, bool fromClick) {
     CKestDoc* doc = GetCurrentDocument();
     m_pEntity = nullptr;
     if (!doc) return;
-    XLayer* layer = doc->m_pCurLayer;
+    XLayer* layer = DrawingOf(doc)->m_pCurLayer;
     if (!layer) {
         // An image chosen for nowhere would be lost: say so before the choice.
-        doc->ShowMessage(::GetString(kNoCurrentLayer), kMessageWarning);
+        DrawingOf(doc)->ShowMessage(::GetString(kNoCurrentLayer), kMessageWarning);
         CDrawTool::OnPoint(p, q, fromClick);
         return;
     }
@@ -151,7 +152,7 @@ void CRasterTool::Place(const double p[3], XDevicePoint q, bool fromClick) {
         delete raster;
     } else {
         layer->AddEntity(raster, false, true);
-        doc->SetModifiedFlag(true);
+        DrawingOf(doc)->SetModifiedFlag(true);
         CDrawTool::InvalidateSnapIndex();
         Redraw(raster);
     }
@@ -214,12 +215,12 @@ void CRasterTool::OnCommand(int index, int) {
         if (view)
             view->Select(nullptr, false, nullptr, true);
         else
-            doc->ClearSelection();
+            DrawingOf(doc)->ClearSelection();
         if (index == kCmdFront)
-            doc->MoveEntityToTop(raster);
+            DrawingOf(doc)->MoveEntityToTop(raster);
         else
-            doc->MoveEntityInDrawOrder(raster);
-        doc->SetModifiedFlag(true);
+            DrawingOf(doc)->MoveEntityInDrawOrder(raster);
+        DrawingOf(doc)->SetModifiedFlag(true);
         CDrawTool::InvalidateSnapIndex();
         Redraw(raster);
         break;
@@ -227,19 +228,19 @@ void CRasterTool::OnCommand(int index, int) {
         if (!raster->GetImage()) return;
         if (view) view->InvalidateEntity(raster);
         raster->FitImageAspect();
-        doc->SetModifiedFlag(true);
+        DrawingOf(doc)->SetModifiedFlag(true);
         CDrawTool::InvalidateSnapIndex();
         Redraw(raster);
         break;
     case kCmdHomologous:
-        doc->ClearSelection();
-        doc->AddToSelection(raster, nullptr, true, 0);
+        DrawingOf(doc)->ClearSelection();
+        DrawingOf(doc)->AddToSelection(raster, nullptr, true, 0);
         m_pEntity = nullptr;
         SelectTool(kCommand, 10);
         break;
     case kCmdImage:
         if (view) view->InvalidateEntity(raster);
-        if (raster->LoadImage(nullptr, nullptr)) doc->SetModifiedFlag(true);
+        if (raster->LoadImage(nullptr, nullptr)) DrawingOf(doc)->SetModifiedFlag(true);
         CDrawTool::InvalidateSnapIndex();
         Redraw(raster);
         break;
@@ -253,8 +254,8 @@ void CRasterTool::OnCommand(int index, int) {
 
 bool CRasterTool::BuildRibbonContext(XRibbonContext& out) const {
     out = XRibbonContext();
-    const CKestDoc* doc = GetCurrentDocument();
-    if (!doc || doc->GetSelection().GetCount() != 1) return false;
+    CKestDoc* doc = GetCurrentDocument();
+    if (!doc || DrawingOf(doc)->GetSelection().GetCount() != 1) return false;
     out.profileId = kCategory, out.categoryId = kCategory, out.captionId = kCaption, out.contextId = kContext;
     out.activate = true;
     out.panels.push_back({kCategory, {{32960}, {32961}, {32963}, {32962}, {32958}, {32959}}, {}});

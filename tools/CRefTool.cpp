@@ -1,7 +1,9 @@
 #include "tools/CRefTool.h"
 
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocLinks.h"
 #include "entities/XRef.h"
 #include "fieldbook/CVisee.h"
 #include "settings/Texts.h"
@@ -36,19 +38,19 @@ void CRefTool::RegisterInstance() {
 }
 
 XRef* CRefTool::SelectedReference() const {
-    const CKestDoc* doc = GetCurrentDocument();
-    if (!doc || doc->GetSelection().GetCount() != 1) return nullptr;
-    return dynamic_cast<XRef*>(doc->GetSelection().GetAt(0));
+    CKestDoc* doc = GetCurrentDocument();
+    if (!doc || DrawingOf(doc)->GetSelection().GetCount() != 1) return nullptr;
+    return dynamic_cast<XRef*>(DrawingOf(doc)->GetSelection().GetAt(0));
 }
 
-bool CRefTool::CompanionConnected(const CKestDoc* doc) {
-    return doc && doc->m_linkInstrument.m_bRunning.load() &&
-           doc->m_linkInstrument.FormatFichier == kCompanionFamily;
+bool CRefTool::CompanionConnected(CKestDoc* doc) {
+    return doc && LinksOf(doc)->m_linkInstrument.m_bRunning.load() &&
+           LinksOf(doc)->m_linkInstrument.FormatFichier == kCompanionFamily;
 }
 
 void CRefTool::SendToCompanion(CKestDoc& doc, XEntity& entity) {
     if (!entity.WriteJsonGeometry()) return;
-    doc.m_linkInstrument.SendCommandText(entity.GetJson());
+    LinksOf(&doc)->m_linkInstrument.SendCommandText(entity.GetJson());
 }
 
 void CRefTool::OnActivate() {
@@ -83,8 +85,8 @@ void CRefTool::Pair(XRef& reference, const double field[3]) {
     if (!s_editFieldPoint || !s_editFieldPoint(*doc, point)) return; // Cancel ends the pairing
     const double surveyed[3] = {point.m_dXpt, point.m_dYpt, point.m_dZpt};
     reference.AddHomologousPoint(std::make_unique<CPointHomologue>(raw, surveyed, false));
-    doc->SetModifiedFlag(true);
-    if (doc->ShowMessage(::GetString(kAskRefit), kMbYesNo | kMbIconQuestion) != kIdYes) return;
+    DrawingOf(doc)->SetModifiedFlag(true);
+    if (DrawingOf(doc)->ShowMessage(::GetString(kAskRefit), kMbYesNo | kMbIconQuestion) != kIdYes) return;
     reference.ComputeHelmert();
     reference.ApplyHelmert(true);
     if (CompanionConnected(doc)) SendToCompanion(*doc, reference);
@@ -96,14 +98,14 @@ void CRefTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
     CKestDoc* doc = GetCurrentDocument();
     ToolState& s = State();
     if (!doc) return;
-    const std::size_t selected = doc->GetSelection().GetCount();
+    const std::size_t selected = DrawingOf(doc)->GetSelection().GetCount();
     if (s.option == 1) {
         if (selected == 1) {
             s.option = 2;
             std::copy(p, p + 3, s_planPoint);
             CDrawTool::OnPoint(p, q, fromClick);
             if (CompanionConnected(doc))
-                doc->m_linkInstrument.SendJsonSync(CRecepThreadInfo::kJsonMesure, nullptr);
+                LinksOf(doc)->m_linkInstrument.SendJsonSync(CRecepThreadInfo::kJsonMesure, nullptr);
             return;
         }
         CDrawTool::OnPoint(p, q, fromClick);
@@ -150,8 +152,8 @@ void CRefTool::OnCommand(int index, int) {
         return;
     }
     if (index == kCmdPendrake) {
-        if (!doc || doc->GetSelection().GetCount() != 1 || !CompanionConnected(doc)) return;
-        if (XEntity* entity = doc->GetSelection().GetAt(0)) SendToCompanion(*doc, *entity);
+        if (!doc || DrawingOf(doc)->GetSelection().GetCount() != 1 || !CompanionConnected(doc)) return;
+        if (XEntity* entity = DrawingOf(doc)->GetSelection().GetAt(0)) SendToCompanion(*doc, *entity);
         return;
     }
     XRef* reference = SelectedReference();
@@ -168,12 +170,12 @@ void CRefTool::OnCommand(int index, int) {
         Regenerate();
         return;
     case kCmdAnnuler:
-        if (doc->ShowMessage(::GetString(kAskReset), kMbYesNo | kMbIconQuestion) != kIdYes) return;
+        if (DrawingOf(doc)->ShowMessage(::GetString(kAskReset), kMbYesNo | kMbIconQuestion) != kIdYes) return;
         reference->m_helmert.Reset();
         reference->m_homologousPoints.clear();
         reference->ResetPlacement();
         reference->UpdateMirrorPlacement(true);
-        doc->SetModifiedFlag(true);
+        DrawingOf(doc)->SetModifiedFlag(true);
         Regenerate();
         return;
     default:
@@ -201,7 +203,7 @@ void CRefTool::OnMenuChoice(int id) {
 
 bool CRefTool::BuildRibbonContext(XRibbonContext& out) const {
     out = XRibbonContext();
-    const CKestDoc* doc = GetCurrentDocument();
+    CKestDoc* doc = GetCurrentDocument();
     if (!doc || m_nStep != 0) return false;
     out.profileId = kCategory, out.categoryId = kCategory, out.captionId = kCaption, out.activate = true;
     const int phase = State().option;
@@ -212,13 +214,13 @@ bool CRefTool::BuildRibbonContext(XRibbonContext& out) const {
                       {33158, {}, ::GetString(phase == 1 ? 24517 : 24518)}};
         return true;
     }
-    if (doc->GetSelection().GetCount() != 1 || GetCurrentId() == kShape) return false;
+    if (DrawingOf(doc)->GetSelection().GetCount() != 1 || GetCurrentId() == kShape) return false;
     out.contextId = 34289;
     out.panels.push_back({33501, {{6790}, {6791}, {6797}, {32961}, {32960}}, {}});
     out.panels.push_back({25248, {{32958}, {32959}}, {}});
     if (CompanionConnected(doc)) out.panels.push_back({24480, {{32962}}, {}});
     out.panels.push_back({33154, {{6266}, {11206}}, {}});
-    const auto* reference = dynamic_cast<const XRef*>(doc->GetSelection().GetAt(0));
+    const auto* reference = dynamic_cast<const XRef*>(DrawingOf(doc)->GetSelection().GetAt(0));
     out.panels.push_back({57834, {}, reference ? reference->m_fileName : std::string()});
     return true;
 }

@@ -63,7 +63,7 @@ protected:
 
 private:
     XRef* SelectedReference() const;
-    static bool CompanionConnected(const CKestDoc* doc);
+    static bool CompanionConnected(CKestDoc* doc);
     static void SendToCompanion(CKestDoc& doc, XEntity& entity);
     void Pair(XRef& reference, const double field[3]);
 };

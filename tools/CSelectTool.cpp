@@ -1,6 +1,5 @@
 #include "tools/CSelectTool.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "document/XCadDoc.h"
 #include "document/XCodedEditStep.h"

@@ -3,7 +3,8 @@
 #include "building/CReseau.h"
 #include "building/sketch/XSketchVertex.h"
 #include "building/sketch/XSommetReseau.h"
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 #include "tools/XNoMouseConfirm.h"
@@ -36,7 +37,7 @@ XSommetReseau* CSommetTool::GetCurrentSommet() const {
 
 XSommetReseau* CSommetTool::Target() const {
     if (XSommetReseau* current = GetCurrentSommet()) return current;
-    CKestDoc* doc = GetCurrentDocument();
+    XDocDrawing* doc = DrawingOf(GetCurrentDocument());
     if (!doc || doc->GetSelection().GetCount() != 1) return nullptr;
     return dynamic_cast<XSommetReseau*>(doc->GetSelection()[0]);
 }
@@ -118,7 +119,7 @@ void CSommetTool::OnRButtonDown(XCadView*, unsigned, XDevicePoint p) {
     const int id = menu.TrackCommand(nullptr, QPoint(p.x, p.y), false);
     if (id > kLastSnapItem) {
         OnCommand(id, 0);
-    } else if (CKestDoc* doc = GetCurrentDocument()) {
+    } else if (XDocDrawing* doc = DrawingOf(GetCurrentDocument())) {
         doc->m_nSnapMode = static_cast<std::uint16_t>(1u << id);
         doc->UpdateAllViews(nullptr, kHintSnapModes);
     }

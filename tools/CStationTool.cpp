@@ -1,7 +1,11 @@
 #include "tools/CStationTool.h"
 
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodedEdits.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "fieldbook/CVisee.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
@@ -75,12 +79,12 @@ void CStationTool::OnCommand(int index, int) {
         if (!s_askInstrumentHeight || !s_askInstrumentHeight(height)) return;
         station->SetHT(height);
         station->UpdateFromVisees();
-        doc->SetModifiedFlag(true);
+        DrawingOf(doc)->SetModifiedFlag(true);
         return;
     }
     case kCmdConnaissances: {
         if (!s_editKnowledge) return;
-        CStationVavo working(doc);
+        CStationVavo working(FieldBookOf(doc));
         working.m_strNumSt = station->m_strNumSt;
         working.m_nFlags = station->m_nFlags;
         working.m_dXst = station->m_dXst, working.m_dYst = station->m_dYst, working.m_dZst = station->m_dZst;
@@ -93,15 +97,17 @@ void CStationTool::OnCommand(int index, int) {
         station->m_dZ0st = working.m_dZ0st;
         if (station->m_nFlags & 0x1) station->m_dXst = station->m_dX0st, station->m_dYst = station->m_dY0st;
         if (station->m_nFlags & 0x2) station->m_dZst = station->m_dZ0st;
-        doc->SetModifiedFlag(true);
+        DrawingOf(doc)->SetModifiedFlag(true);
         return;
     }
     case kCmdSupprimer: {
         int count = 0;
-        for (std::size_t i = 0, n = doc->GetViseeCount(); i < n; ++i)
-            if (const CVisee* v = doc->GetViseeAt(i); v && v->m_strStation == station->m_strNumSt) ++count;
+        for (std::size_t i = 0, n = FieldBookOf(doc)->GetViseeCount(); i < n; ++i)
+            if (const CVisee* v = FieldBookOf(doc)->GetViseeAt(i);
+                v && v->m_strStation == station->m_strNumSt)
+                ++count;
         if (count > 0) {
-            doc->ShowMessage(
+            DrawingOf(doc)->ShowMessage(
                 platform::text::Format(::GetString(kReferenced).c_str(), station->m_strNumSt.c_str(), count),
                 kStyleInformation);
             return;
@@ -109,12 +115,12 @@ void CStationTool::OnCommand(int index, int) {
         if (!station->CanDelete()) return;
         const std::string question =
             platform::text::Format(::GetString(kAskDelete).c_str(), station->m_strNumSt.c_str());
-        if (doc->ShowMessage(question, kMbYesNo | kMbIconQuestion) != kIdYes) return;
+        if (DrawingOf(doc)->ShowMessage(question, kMbYesNo | kMbIconQuestion) != kIdYes) return;
         if (XCadView* view = GetCurrentView()) view->InvalidateEntity(station);
         m_pEntity = nullptr;
-        doc->ClearSelection();
-        doc->DeleteStation(station, true);
-        doc->SetModifiedFlag(true);
+        DrawingOf(doc)->ClearSelection();
+        FieldBookOf(doc)->DeleteStation(station, true);
+        DrawingOf(doc)->SetModifiedFlag(true);
         CDrawTool::InvalidateSnapIndex();
         SelectTool(kSelection);
         return;
@@ -123,8 +129,8 @@ void CStationTool::OnCommand(int index, int) {
         std::string code = station->m_strCode;
         if (!s_chooseCode || !s_chooseCode(*doc, code)) return;
         station->m_strCode = code;
-        doc->InterpretGeocodification(true);
-        doc->SetModifiedFlag(true);
+        CodedEditsOf(doc)->InterpretGeocodification(true);
+        DrawingOf(doc)->SetModifiedFlag(true);
         return;
     }
     default:
@@ -133,8 +139,9 @@ void CStationTool::OnCommand(int index, int) {
 }
 
 void CStationTool::BuildContextMenu(XPopupMenu& menu) const {
-    const CKestDoc* doc = GetCurrentDocument();
-    if (doc && doc->m_linkInstrument.m_bRunning.load()) menu.AppendItem(kCmdImplanter, ::GetString(57440));
+    CKestDoc* doc = GetCurrentDocument();
+    if (doc && LinksOf(doc)->m_linkInstrument.m_bRunning.load())
+        menu.AppendItem(kCmdImplanter, ::GetString(57440));
     menu.AppendItem(kCmdHauteur, ::GetString(33678));
     menu.AppendItem(kCmdConnaissances, ::GetString(33339));
     menu.AppendItem(kCmdCode, ::GetString(33514));
@@ -143,11 +150,11 @@ void CStationTool::BuildContextMenu(XPopupMenu& menu) const {
 
 bool CStationTool::BuildRibbonContext(XRibbonContext& out) const {
     out = XRibbonContext();
-    const CKestDoc* doc = GetCurrentDocument();
+    CKestDoc* doc = GetCurrentDocument();
     if (!doc) return false;
     out.profileId = kCategory, out.categoryId = kCategory, out.captionId = kCaption, out.contextId = kContext;
     out.activate = true;
-    if (doc->m_linkInstrument.m_bRunning.load()) out.panels.push_back({33562, {{32957}}, {}});
+    if (LinksOf(doc)->m_linkInstrument.m_bRunning.load()) out.panels.push_back({33562, {{32957}}, {}});
     out.panels.push_back({kCategory, {{32958}, {32959}, {32962}, {32960}}, {}});
     return true;
 }

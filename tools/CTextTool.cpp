@@ -1,7 +1,10 @@
 #include "tools/CTextTool.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocCadastre.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "entities/XText.h"
 #include "gis/cadastre/XDMPC.h"
 #include "platform/text/Text.h"
@@ -34,8 +37,8 @@ constexpr std::uint32_t kBtnQuit = 32957, kBtnRotate = 32958, kBtnDmpc = 32959, 
 // How far the point of a typed angle lies from the base point.
 constexpr double kAngleReach = 100.0;
 
-bool HasDmpc(const CKestDoc* doc) {
-    return doc && !doc->GetDMPCs().empty();
+bool HasDmpc(CKestDoc* doc) {
+    return doc && !CadastreOf(doc)->GetDMPCs().empty();
 }
 } // namespace
 
@@ -52,9 +55,9 @@ XText* CTextTool::Text() const {
 }
 
 XText* CTextTool::SelectedText() const {
-    const CKestDoc* doc = GetCurrentDocument();
-    if (!doc || doc->GetSelection().GetCount() != 1) return nullptr;
-    return dynamic_cast<XText*>(doc->GetSelection().GetAt(0));
+    CKestDoc* doc = GetCurrentDocument();
+    if (!doc || DrawingOf(doc)->GetSelection().GetCount() != 1) return nullptr;
+    return dynamic_cast<XText*>(DrawingOf(doc)->GetSelection().GetAt(0));
 }
 
 void CTextTool::OnActivate() {
@@ -106,7 +109,7 @@ void CTextTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
             m_nStep = 0;
             Redraw(text);
             CDrawTool::InvalidateSnapIndex();
-            if (doc) doc->SetModifiedFlag(true);
+            if (doc) DrawingOf(doc)->SetModifiedFlag(true);
             SelectTool(kSelection);
         }
         CDrawTool::OnPoint(p, q, fromClick);
@@ -123,30 +126,30 @@ void CTextTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
 }
 
 void CTextTool::PlaceText(CKestDoc& doc, const double p[3], XDevicePoint q, bool fromClick) {
-    XLayer* layer = doc.m_pCurLayer;
+    XLayer* layer = DrawingOf(&doc)->m_pCurLayer;
     if (!layer) {
         // A text typed for nowhere would be lost: say so before the dialog.
-        doc.ShowMessage(::GetString(kNoCurrentLayer), kMessageWarning);
+        DrawingOf(&doc)->ShowMessage(::GetString(kNoCurrentLayer), kMessageWarning);
         return;
     }
     std::string value;
     std::int32_t angleFlag = 1;
     if (!s_enterText || !s_enterText(doc, value, angleFlag) || value.empty()) return;
-    XStyle* style = doc.FindStyle(s_strStyle);
+    XStyle* style = DrawingOf(&doc)->FindStyle(s_strStyle);
     if (!style) return;
     const XEntityExtents box{p[0], p[1], p[0], p[1], p[2], p[2]};
     auto* text = new XText(box);
     text->m_position[2] = p[2];
     text->SetTextWithStyle(value, style, 0, 0, 0);
     // The paper size, when given, wins over the style's own height.
-    if (s_dSize > 0) text->SetTextAndHeight(PaperHeight(doc.m_nEchelle, s_dSize), value);
+    if (s_dSize > 0) text->SetTextAndHeight(PaperHeight(DrawingOf(&doc)->m_nEchelle, s_dSize), value);
     layer->AddEntity(text, false, true);
-    doc.m_fondsDePlan.SetModified(0);
-    doc.SetModifiedFlag(true);
+    DrawingOf(&doc)->m_fondsDePlan.SetModified(0);
+    DrawingOf(&doc)->SetModifiedFlag(true);
     CDrawTool::InvalidateSnapIndex();
     XCadView* view = GetCurrentView();
     if (angleFlag & 1) {
-        text->SetRotation(doc.m_header.m_dAngleDessin);
+        text->SetRotation(FieldBookOf(&doc)->m_header.m_dAngleDessin);
         Redraw(text);
         if (view) view->CommandLine().Clear();
         m_pEntity = nullptr;
@@ -182,7 +185,7 @@ void CTextTool::FinishOrientation(const double p[3], XDevicePoint q, bool fromCl
     m_pEntity = nullptr;
     m_bActive = false;
     m_nStep = 0;
-    if (CKestDoc* doc = GetCurrentDocument()) doc->SetModifiedFlag(true);
+    if (CKestDoc* doc = GetCurrentDocument()) DrawingOf(doc)->SetModifiedFlag(true);
     SelectTool(kSelection);
     CDrawTool::OnPoint(p, q, fromClick);
 }
@@ -242,7 +245,7 @@ void CTextTool::OnCommand(int index, int) {
     }
     // "&Général..." (13) and "&Noeud" (14) mean nothing here.
     CKestDoc* doc = GetCurrentDocument();
-    if (!doc || doc->GetSelection().GetCount() != 1) return;
+    if (!doc || DrawingOf(doc)->GetSelection().GetCount() != 1) return;
     switch (index) {
     case kCmdRotate:
         StartRotation();
@@ -280,24 +283,24 @@ void CTextTool::AddToDmpc() {
     XText* text = SelectedText();
     if (!doc || !text || !s_chooseDmpc) return;
     const int index = s_chooseDmpc(*doc);
-    const auto& documents = doc->GetDMPCs();
+    const auto& documents = CadastreOf(doc)->GetDMPCs();
     if (index < 0 || index >= static_cast<int>(documents.size())) return;
     // The document takes the text on its layer "0" first: without that
     // layer the text is refused and stays as it is in the drawing.
-    XEntityLayer* zero = doc->FindLayerByName("0");
+    XEntityLayer* zero = DrawingOf(doc)->FindLayerByName("0");
     if (!zero) return;
     if (XCadView* view = GetCurrentView()) view->InvalidateEntity(text);
     text->SetLayer(zero);
     if (!documents[static_cast<std::size_t>(index)]->AddMember(text)) return;
-    doc->SetModifiedFlag(true);
+    DrawingOf(doc)->SetModifiedFlag(true);
     Redraw(text);
 }
 
 void CTextTool::ApplyRememberedStyle(XText& text, const std::string& value) const {
     CKestDoc* doc = GetCurrentDocument();
-    XStyle* style = doc ? doc->FindStyle(s_strStyle) : nullptr;
+    XStyle* style = doc ? DrawingOf(doc)->FindStyle(s_strStyle) : nullptr;
     text.SetTextWithStyle(value, style, 0, 0, text.m_rotation);
-    if (s_dSize > 0 && doc) text.SetTextAndHeight(PaperHeight(doc->m_nEchelle, s_dSize), value);
+    if (s_dSize > 0 && doc) text.SetTextAndHeight(PaperHeight(DrawingOf(doc)->m_nEchelle, s_dSize), value);
 }
 
 void CTextTool::EditText() {
@@ -310,7 +313,7 @@ void CTextTool::EditText() {
     if (XCadView* view = GetCurrentView()) view->InvalidateEntity(text);
     ApplyRememberedStyle(*text, value);
     text->UpdateDwgEntity();
-    doc->SetModifiedFlag(true);
+    DrawingOf(doc)->SetModifiedFlag(true);
     CDrawTool::InvalidateSnapIndex();
     if (XCadView* view = GetCurrentView()) {
         view->InvalidateEntity(text);
@@ -320,7 +323,7 @@ void CTextTool::EditText() {
 
 bool CTextTool::BuildRibbonContext(XRibbonContext& out) const {
     out = XRibbonContext();
-    const CKestDoc* doc = GetCurrentDocument();
+    CKestDoc* doc = GetCurrentDocument();
     if (!doc) return false;
     out.profileId = kCategory, out.categoryId = kCategory, out.captionId = kCaption, out.contextId = kContext;
     out.activate = true;

@@ -4,7 +4,10 @@
 #include "building/sketch/XContrainte.h"
 #include "building/sketch/XSommetReseau.h"
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/XConstructionRecord.h"
 #include "geodesy/XMath.h"
@@ -57,8 +60,8 @@ void Place(CVisee& visee, double x, double y, double z) {
     visee.UpdateExtents();
 }
 
-bool LinkConnected(const CKestDoc* doc) {
-    return doc && doc->m_linkInstrument.m_bRunning.load();
+bool LinkConnected(CKestDoc* doc) {
+    return doc && LinksOf(doc)->m_linkInstrument.m_bRunning.load();
 }
 } // namespace
 
@@ -81,7 +84,7 @@ void CViseeTool::SetEdited(CVisee* visee) {
 }
 
 void CViseeTool::Message(std::uint32_t id, unsigned style) const {
-    if (CKestDoc* doc = GetCurrentDocument()) doc->ShowMessage(::GetString(id), style);
+    if (CKestDoc* doc = GetCurrentDocument()) DrawingOf(doc)->ShowMessage(::GetString(id), style);
 }
 
 void CViseeTool::OnActivate() {
@@ -141,9 +144,9 @@ void CViseeTool::AddPointIntersection(double distance) {
 void CViseeTool::MakeUniquePointName(std::string& name, int start) const {
     const std::string prefix = name + "-";
     std::unordered_set<std::string> taken;
-    if (const CKestDoc* doc = GetCurrentDocument())
-        for (std::size_t i = 0, n = doc->GetViseeCount(); i < n; ++i)
-            if (const CVisee* v = doc->GetViseeAt(i); v && v->m_strPoint.starts_with(prefix))
+    if (CKestDoc* doc = GetCurrentDocument())
+        for (std::size_t i = 0, n = FieldBookOf(doc)->GetViseeCount(); i < n; ++i)
+            if (const CVisee* v = FieldBookOf(doc)->GetViseeAt(i); v && v->m_strPoint.starts_with(prefix))
                 taken.insert(v->m_strPoint);
     for (int k = std::max(start, 0);; ++k) {
         std::string candidate = prefix + std::to_string(k);
@@ -166,7 +169,7 @@ void CViseeTool::OnTypedInput(const std::string& text, XCadView* view) {
 CVisee* CViseeTool::FindReference(const double p[3], bool fromClick, bool create) {
     CKestDoc* doc = GetCurrentDocument();
     if (!doc) return nullptr;
-    if (CVisee* v = doc->FindViseeXY(p[0], p[1], false, fromClick ? 1e-4 : 1e-5)) return v;
+    if (CVisee* v = FieldBookOf(doc)->FindViseeXY(p[0], p[1], false, fromClick ? 1e-4 : 1e-5)) return v;
     return create ? MakeSightFromPoint(p) : nullptr;
 }
 
@@ -186,7 +189,7 @@ void CViseeTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
     } else if (mode == kBulle) {
         CVisee* reference = FindReference(p, fromClick, false);
         if (!IsTiltCandidate(*edited) || !reference || !IsTiltCandidate(*reference)) {
-            if (CKestDoc* doc = GetCurrentDocument()) doc->WarningBeep();
+            if (CKestDoc* doc = GetCurrentDocument()) DrawingOf(doc)->WarningBeep();
             return;
         }
         OnIntersection(reference);
@@ -215,9 +218,9 @@ CVisee* CViseeTool::FileCopy(bool nameAtOnce) {
     copy->m_strCode.clear();
     CVisee* raw = copy.get();
     // Neither a detector merge nor a pending replacement may take the copy.
-    CVisee* pending = std::exchange(doc->m_pAux20, nullptr);
-    const int filed = doc->AddVisee(copy, doc->GetViseeIndex(edited), 0);
-    doc->m_pAux20 = pending;
+    CVisee* pending = std::exchange(FieldBookOf(doc)->m_pAux20, nullptr);
+    const int filed = FieldBookOf(doc)->AddVisee(copy, FieldBookOf(doc)->GetViseeIndex(edited), 0);
+    FieldBookOf(doc)->m_pAux20 = pending;
     if (filed != 1) return nullptr;
     m_arrReferences.insert(m_arrReferences.begin(), raw);
     return raw;
@@ -254,7 +257,7 @@ void CViseeTool::WriteRecord(int kind) {
 void CViseeTool::Finish() {
     m_arrReferences.clear();
     m_arrDistances.clear();
-    if (CKestDoc* doc = GetCurrentDocument()) doc->SetModifiedFlag(true);
+    if (CKestDoc* doc = GetCurrentDocument()) DrawingOf(doc)->SetModifiedFlag(true);
     CDrawTool::InvalidateSnapIndex();
     SelectTool(kSelection);
     if (XCadView* view = GetCurrentView())
@@ -282,7 +285,7 @@ void CViseeTool::OnMilieu(CVisee* reference) {
           edited->m_dZpt);
     RenameReferences(0, m_arrReferences.size());
     WriteRecord(XConstructionRecord::kMilieu);
-    if (CKestDoc* doc = GetCurrentDocument()) UpdateFromConstruction(*edited, *doc);
+    if (CKestDoc* doc = GetCurrentDocument()) UpdateFromConstruction(*edited, *FieldBookOf(doc));
     edited->UpdateCodes();
     Finish();
 }
@@ -320,7 +323,7 @@ void CViseeTool::OnCentre(CVisee* reference) {
     Place(*edited, cx, cy, edited->m_dZpt);
     RenameReferences(0, m_arrReferences.size());
     WriteRecord(XConstructionRecord::kCentre);
-    if (CKestDoc* doc = GetCurrentDocument()) UpdateFromConstruction(*edited, *doc);
+    if (CKestDoc* doc = GetCurrentDocument()) UpdateFromConstruction(*edited, *FieldBookOf(doc));
     edited->UpdateCodes();
     Finish();
 }
@@ -345,7 +348,7 @@ bool CViseeTool::SolveNetwork(const std::vector<const CVisee*>& centres, double 
     if (!doc || !edited) return false;
     // A network of its own, taken down with its members whatever the outcome.
     CReseau network("COGO");
-    network.m_pDoc = static_cast<XEntityDocument*>(doc);
+    network.m_pDoc = DrawingOf(doc);
     double at[2] = {edited->m_dXpt, edited->m_dYpt};
     XSommetReseau* free = network.GetOrCreateSommet(at, false, true);
     free->m_bFixed = 0;
@@ -430,8 +433,8 @@ void CViseeTool::OnIntersection(CVisee* reference) {
 
 int CViseeTool::LoadConstructionRecord() {
     CKestDoc* doc = GetCurrentDocument();
-    if (!Edited() && doc && doc->GetSelection().GetCount() == 1)
-        if (auto* v = dynamic_cast<CVisee*>(doc->GetSelection().GetAt(0))) m_pEntity = v;
+    if (!Edited() && doc && DrawingOf(doc)->GetSelection().GetCount() == 1)
+        if (auto* v = dynamic_cast<CVisee*>(DrawingOf(doc)->GetSelection().GetAt(0))) m_pEntity = v;
     CVisee* edited = Edited();
     if (!edited || !doc) return 0;
     m_arrReferences.clear();
@@ -441,7 +444,7 @@ int CViseeTool::LoadConstructionRecord() {
     if (record.kind != XConstructionRecord::kIntersection && record.kind != XConstructionRecord::kBulle)
         return record.kind;
     for (const XConstructionItem& item : record.items) {
-        CVisee* reference = doc->FindVisees(item.station, item.point, false);
+        CVisee* reference = FieldBookOf(doc)->FindVisees(item.station, item.point, false);
         if (!reference) continue;
         m_arrReferences.push_back(reference);
         auto entry = std::make_unique<CPointIntersection>(item.distance);
@@ -473,7 +476,7 @@ void CViseeTool::Inverser() {
     Place(*edited, x, y, z);
     edited->UpdateCodes();
     if (XCadView* view = GetCurrentView()) view->Select(edited, false, nullptr, true);
-    if (CKestDoc* doc = GetCurrentDocument()) doc->SetModifiedFlag(true);
+    if (CKestDoc* doc = GetCurrentDocument()) DrawingOf(doc)->SetModifiedFlag(true);
     OnCancel();
     SelectTool(kSelection);
 }
@@ -528,7 +531,7 @@ bool CViseeTool::RecomputeAfterCorrection() {
     Place(*edited, x, y, z);
     edited->UpdateCodes();
     WriteRecord(XConstructionRecord::kIntersection);
-    if (CKestDoc* doc = GetCurrentDocument()) doc->SetModifiedFlag(true);
+    if (CKestDoc* doc = GetCurrentDocument()) DrawingOf(doc)->SetModifiedFlag(true);
     if (XCadView* view = GetCurrentView())
         if (view->GetWindow()) view->GetWindow()->PostPaint();
     return true;
@@ -541,13 +544,15 @@ void CViseeTool::Supprimer() {
     if (XCadView* view = GetCurrentView()) view->InvalidateEntity(edited);
     const std::string question = platform::text::Format(
         ::GetString(kAskDelete).c_str(), edited->m_strStation.c_str(), edited->m_strPoint.c_str());
-    if (doc->ShowMessage(question, kMbYesNo | kMbIconQuestion) != kIdYes || !edited->ConfirmDelete()) return;
-    doc->RemoveViseeFromListes(edited);
+    if (DrawingOf(doc)->ShowMessage(question, kMbYesNo | kMbIconQuestion) != kIdYes ||
+        !edited->ConfirmDelete())
+        return;
+    FieldBookOf(doc)->RemoveViseeFromListes(edited);
     m_pEntity = nullptr;
-    doc->ClearSelection();
-    const std::ptrdiff_t index = doc->GetViseeIndex(edited);
-    if (index >= 0) doc->RemoveViseeAt(index).reset();
-    doc->SetModifiedFlag(true);
+    DrawingOf(doc)->ClearSelection();
+    const std::ptrdiff_t index = FieldBookOf(doc)->GetViseeIndex(edited);
+    if (index >= 0) FieldBookOf(doc)->RemoveViseeAt(index).reset();
+    DrawingOf(doc)->SetModifiedFlag(true);
     CDrawTool::InvalidateSnapIndex();
     SelectTool(kSelection);
     if (XCadView* view = GetCurrentView())
@@ -555,7 +560,7 @@ void CViseeTool::Supprimer() {
 }
 
 void CViseeTool::AfterKnowledgeDialog(CKestDoc& doc, CVisee& visee) {
-    doc.SetModifiedFlag(true);
+    DrawingOf(&doc)->SetModifiedFlag(true);
     if (XSommetReseau* vertex = visee.m_pSommetReseau) {
         const bool known = (visee.m_nFlags & 0x0001) && !(visee.m_nFlags & 0x8000);
         const bool measured = !visee.m_strStation.empty() || visee.m_dDsp != 0 || visee.m_dAz != 0;
@@ -568,8 +573,8 @@ void CViseeTool::OnCommand(int index, int) {
     XCadView* view = GetCurrentView();
     CVisee* edited = Edited();
     auto selectOne = [this, doc] {
-        if (doc && doc->GetSelection().GetCount() == 1)
-            if (auto* v = dynamic_cast<CVisee*>(doc->GetSelection().GetAt(0))) m_pEntity = v;
+        if (doc && DrawingOf(doc)->GetSelection().GetCount() == 1)
+            if (auto* v = dynamic_cast<CVisee*>(DrawingOf(doc)->GetSelection().GetAt(0))) m_pEntity = v;
     };
     switch (index) {
     case 13:
@@ -595,7 +600,7 @@ void CViseeTool::OnCommand(int index, int) {
         if (!edited || !doc) return;
         m_pEntity = nullptr;
         SelectTool(kSelection);
-        doc->m_pAux20 = edited;
+        FieldBookOf(doc)->m_pAux20 = edited;
         if (s_replaceByNextMeasure) s_replaceByNextMeasure(*doc, *edited);
         return;
     case kCmdHauteurPrisme: {
@@ -603,7 +608,7 @@ void CViseeTool::OnCommand(int index, int) {
         double height = edited->m_dHp;
         if (s_askPrismHeight && s_askPrismHeight(height)) {
             edited->SetHauteurPrisme(height);
-            if (doc) doc->SetModifiedFlag(true);
+            if (doc) DrawingOf(doc)->SetModifiedFlag(true);
         }
         return;
     }
@@ -620,11 +625,11 @@ void CViseeTool::OnCommand(int index, int) {
         return;
     case kCmdCode: {
         if (!edited || !doc || !s_enterCode) return;
-        CStationVavo* station = doc->FindStation(edited->m_strStation);
-        const std::ptrdiff_t at = doc->GetViseeIndex(edited);
-        const std::size_t count = doc->GetViseeCount();
-        CVisee* previous = at > 0      ? doc->GetViseeAt(static_cast<std::size_t>(at - 1))
-                           : count > 1 ? doc->GetViseeAt(count - 1)
+        CStationVavo* station = FieldBookOf(doc)->FindStation(edited->m_strStation);
+        const std::ptrdiff_t at = FieldBookOf(doc)->GetViseeIndex(edited);
+        const std::size_t count = FieldBookOf(doc)->GetViseeCount();
+        CVisee* previous = at > 0      ? FieldBookOf(doc)->GetViseeAt(static_cast<std::size_t>(at - 1))
+                           : count > 1 ? FieldBookOf(doc)->GetViseeAt(count - 1)
                                        : nullptr;
         if (s_enterCode(*doc, *edited, station, previous)) AfterKnowledgeDialog(*doc, *edited);
         return;
@@ -716,7 +721,7 @@ bool CViseeTool::BuildRibbonContext(XRibbonContext& out) {
         out.panels.push_back(intersection);
     }
     if (link && IsLargeFontLayout()) out.panels.push_back({33988, {{32959}}, {}});
-    if (doc->m_linkDetecteur.m_bRunning.load()) out.panels.push_back({59012, {{34663}}, {}});
+    if (LinksOf(doc)->m_linkDetecteur.m_bRunning.load()) out.panels.push_back({59012, {{34663}}, {}});
     return true;
 }
 

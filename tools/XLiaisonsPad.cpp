@@ -5,8 +5,10 @@
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCode.h"
 #include "codification/objects/XSymbole.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "settings/XGeneralOptions.h"
 #include "tools/CCodeTool.h"
 
@@ -28,20 +30,21 @@ const std::vector<int>& XLiaisonsPad::AllButtons() {
     return all;
 }
 
-std::vector<int> XLiaisonsPad::AvailableButtons(CCodeTool& tool, const CKestDoc& doc, CCodeVertex** nodeOut) {
+std::vector<int> XLiaisonsPad::AvailableButtons(CCodeTool& tool, CKestDoc& doc, CCodeVertex** nodeOut) {
+    const XDocCodification& codes = *CodificationOf(&doc);
     if (nodeOut) *nodeOut = nullptr;
     const XGeneralOptions* options = Options();
     if (!options || options->m_wAfficherLiaisonCode == 0) return {};
     const int current = CDrawTool::GetCurrentId();
-    const auto& selection = doc.GetSelection();
+    const auto& selection = DrawingOf(&doc)->GetSelection();
     if (current != CDrawTool::kCode && !(current == CDrawTool::kSelection && selection.GetCount() == 1))
         return {};
 
     auto* object = dynamic_cast<XCode*>(tool.m_pEntity);
     if (object && selection.GetCount() == 1 && selection.GetAt(0) != object) object = nullptr;
     if (!object && tool.GetStep() == 5) {
-        for (std::size_t i = 0; i < doc.GetOpenCodeCount() && !object; ++i) {
-            const CCode* open = doc.GetOpenCodeAt(i);
+        for (std::size_t i = 0; i < codes.GetOpenCodeCount() && !object; ++i) {
+            const CCode* open = codes.GetOpenCodeAt(i);
             if (open && open->m_pCode && open->m_pCode->m_strCodeName == tool.m_strCode &&
                 open->m_pCode->m_strObjectName == tool.m_strCodeSuffix)
                 object = open->m_pCode;

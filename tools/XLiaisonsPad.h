@@ -22,7 +22,7 @@ public:
     // The keys offered for the tool's node, 35165 last; empty when the pad
     // is to be hidden (the setting says never, no coded node is edited, or
     // nothing applies). node receives the node concerned.
-    static std::vector<int> AvailableButtons(CCodeTool& tool, const CKestDoc& doc, CCodeVertex** node);
+    static std::vector<int> AvailableButtons(CCodeTool& tool, CKestDoc& doc, CCodeVertex** node);
     // The key marked for a link kind; 0 for none. square9 tells whether the
     // first "Clore carré" key is among those shown.
     static int MarkedButton(bool alignment, int kind, bool square9);

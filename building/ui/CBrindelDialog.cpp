@@ -1,6 +1,6 @@
 #include "building/ui/CBrindelDialog.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocSketch.h"
 
 #include <QListWidget>
 
@@ -32,10 +32,10 @@ void CBrindelDialog::OnOK() {
 
 void InstallReseauChoiceDialog(CKestDoc& doc, QWidget* parent) {
     CKestDoc* site = &doc;
-    doc.m_chooseReseau = [site, parent](CReseau* initial) -> CReseau* {
+    SketchOf(&doc)->m_chooseReseau = [site, parent](CReseau* initial) -> CReseau* {
         CReseau* chosen = initial;
         CBrindelDialog dialog(parent);
-        dialog.m_pDoc = site;
+        dialog.m_pDoc = SketchOf(site);
         dialog.m_ppReseau = &chosen;
         return dialog.DoModal() == platform::kIdOk ? chosen : nullptr;
     };

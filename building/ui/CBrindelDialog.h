@@ -5,6 +5,7 @@
 
 class CKestDoc;
 class CReseau;
+class XDocSketch;
 
 class CBrindelDialog : public GDialog {
 public:
@@ -16,7 +17,7 @@ public:
     // In: the network shown selected, or none; out: the one chosen. Set
     // with the document before DoModal.
     CReseau** m_ppReseau = nullptr;
-    CKestDoc* m_pDoc = nullptr;
+    XDocSketch* m_pDoc = nullptr;
 
 protected:
     bool OnInitDialog() override;

@@ -3,7 +3,8 @@
 #include "building/sketch/XContrainte.h"
 #include "building/sketch/XContrainteValeur.h"
 #include "building/sketch/XSketchPlacement.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocLinks.h"
 #include "platform/gui/Controls.h"
 #include "platform/system/WindowPost.h"
 #include "platform/text/Text.h"
@@ -68,7 +69,8 @@ bool CDialogContrainteValeur::OnInitDialog() {
                     this, [this, message, wParam, lParam] { OnPosted(message, wParam, lParam); },
                     Qt::QueuedConnection);
             });
-        m_pDisto = std::make_unique<CDistoNotify>(m_pDoc->m_linkDisto, m_pDoc->m_pDistoLibrary.get());
+        m_pDisto = std::make_unique<CDistoNotify>(LinksOf(m_pDoc)->m_linkDisto,
+                                                  LinksOf(m_pDoc)->m_pDistoLibrary.get());
         m_pDisto->Redirect(m_hWindow);
     }
     return result;
@@ -76,8 +78,8 @@ bool CDialogContrainteValeur::OnInitDialog() {
 
 void CDialogContrainteValeur::OnPosted(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     if (message != kDistoReadingMessage || !m_pDisto || !m_pDoc) return;
-    if (m_pDisto->ReadDistoMeasure(m_pDoc->m_distoReading, wParam, lParam))
-        TakeReading(m_pDoc->m_distoReading);
+    if (m_pDisto->ReadDistoMeasure(LinksOf(m_pDoc)->m_distoReading, wParam, lParam))
+        TakeReading(LinksOf(m_pDoc)->m_distoReading);
 }
 
 void CDialogContrainteValeur::TakeReading(const XDistoReading& reading) {

@@ -1,7 +1,11 @@
 #include "building/ui/CTantiemeDialogs.h"
 
 #include "building/shares/CTantieme.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCadastre.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocSelection.h"
 #include "document/ui/XDialogNameList.h"
 #include "gis/cadastre/CContour.h"
 #include "platform/gui/Controls.h"
@@ -80,7 +84,7 @@ bool CAjouterContourDialog::OnInitDialog() {
     const bool result = GDialog::OnInitDialog();
     if (auto* list = qobject_cast<QListWidget*>(GetDlgItem(kListe))) {
         list->setSelectionMode(QAbstractItemView::MultiSelection);
-        for (const CContour* contour : m_doc.m_arrContours)
+        for (const CContour* contour : CadastreOf(&m_doc)->m_arrContours)
             if (contour) list->addItem(QString::fromStdString(contour->GetRow()));
     }
     SetText(*this, kLot, "");
@@ -92,7 +96,7 @@ void CAjouterContourDialog::OnOK() {
     const std::string lot = Text(*this, kLot);
     const int colour = std::atoi(Text(*this, kCouleur).c_str());
     auto* list = qobject_cast<QListWidget*>(GetDlgItem(kListe));
-    for (const CContour* contour : m_doc.m_arrContours) {
+    for (const CContour* contour : CadastreOf(&m_doc)->m_arrContours) {
         if (!contour || !list) continue;
         const QString row = QString::fromStdString(contour->GetRow());
         const QList<QListWidgetItem*> found = list->findItems(row, Qt::MatchExactly);
@@ -101,7 +105,8 @@ void CAjouterContourDialog::OnOK() {
         element->m_strLot = lot;
         element->m_strDesignation = contour->m_strName;
         element->m_nCouleur = colour;
-        element->m_dSurfBrute = m_doc.ReportSurface(contour->m_strPointsDescription, nullptr, false);
+        element->m_dSurfBrute =
+            SelectionOf(&m_doc)->ReportSurface(contour->m_strPointsDescription, nullptr, false);
         element->m_dCoeff = 1.0;
         m_table.m_arrElements.push_back(std::move(element));
     }
@@ -184,7 +189,7 @@ bool CTantiemeGenererDessinDialog::OnInitDialog() {
     for (const Layout& l : kLayouts) {
         const CColumnTantieme& c = m_settings.*l.member;
         XDialogNameList styles(this, l.ids.style);
-        m_doc.FillStyleList(styles);
+        DrawingOf(&m_doc)->FillStyleList(styles);
         SelectName(qobject_cast<QComboBox*>(GetDlgItem(l.ids.style)), c.m_strStyle);
         SetText(*this, l.ids.taille, Decimal(c.m_dTaille));
         SetText(*this, l.ids.format, c.m_strFormat);
@@ -206,11 +211,11 @@ bool CTantiemeGenererDessinDialog::OnInitDialog() {
     SetText(*this, kEpContour, Decimal(m_settings.epContour));
     for (int id : {int(kPlan), int(kPlanTeinte)}) {
         XDialogNameList layers(this, id);
-        m_doc.FillLayerList(layers);
+        DrawingOf(&m_doc)->FillLayerList(layers);
     }
     SelectName(qobject_cast<QComboBox*>(GetDlgItem(kPlan)), m_settings.plan);
     SelectName(qobject_cast<QComboBox*>(GetDlgItem(kPlanTeinte)), m_settings.planTeinte);
-    SetText(*this, kInsertion, m_doc.FormatPositionBesideDrawing());
+    SetText(*this, kInsertion, DrawingOf(&m_doc)->FormatPositionBesideDrawing());
     return result;
 }
 
@@ -239,12 +244,12 @@ void CTantiemeGenererDessinDialog::OnOK() {
 
     // The lines and tints would go on no layer: the user picks one first.
     for (const std::string* layer : {&read.plan, read.bTeinte ? &read.planTeinte : nullptr})
-        if (layer && !m_doc.FindLayer(*layer)) {
+        if (layer && !DrawingOf(&m_doc)->FindLayer(*layer)) {
             XShowMessage(kMbOk | kMbIconInformation, FillMessage(GetString(33910), {*layer}));
             return;
         }
     double x = 0, y = 0;
-    if (!m_doc.GetPointCoordXY(x, y, read.insertion)) {
+    if (!FieldBookOf(&m_doc)->GetPointCoordXY(x, y, read.insertion)) {
         XShowMessage(kMbOk | kMbIconInformation, GetString(53313));
         return;
     }

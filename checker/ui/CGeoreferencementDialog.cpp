@@ -1,7 +1,9 @@
 #include "checker/ui/CGeoreferencementDialog.h"
 
 #include "checker/lorvex/Georeferencement.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodedEdits.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/ui/CCarnetView.h"
 #include "geodesy/CAssociationEllipseProjection.h"
@@ -61,11 +63,11 @@ bool CGeoreferencementDialog::OnInitDialog() {
     const bool result = GDialog::OnInitDialog();
     platform::EnableItem(*this, platform::kIdOk, false);
 
-    for (std::ptrdiff_t i = 0, n = m_doc.m_arrVisees.GetCount(); i < n; ++i)
-        if (CVisee* v = m_doc.m_arrVisees.GetAt(i); v && EstViseeGeoreferencable(*v))
+    for (std::ptrdiff_t i = 0, n = FieldBookOf(&m_doc)->m_arrVisees.GetCount(); i < n; ++i)
+        if (CVisee* v = FieldBookOf(&m_doc)->m_arrVisees.GetAt(i); v && EstViseeGeoreferencable(*v))
             m_candidates.push_back(v);
     m_pGrid = new CCarnetView(&m_doc, this, "CALIBRATION");
-    m_pGrid->AttachToControl(GetDlgItem(kListe), &m_doc, nullptr);
+    m_pGrid->AttachToControl(GetDlgItem(kListe), FieldBookOf(&m_doc), nullptr);
     m_pGrid->ShowViseeList(&m_candidates);
 
     ReadKeyGPSGrilles(m_strProjection, m_strGrille, m_strGeoide);
@@ -98,7 +100,7 @@ void CGeoreferencementDialog::OnCalculer() {
     const std::string geoid = GridOf(qobject_cast<QComboBox*>(GetDlgItem(kGeoide)));
     auto system = std::make_unique<CAssociationEllipseProjection>();
     if (!system->Load(name)) {
-        const CAssociationEllipseProjection* current = m_doc.GetCoordinateSystem();
+        const CAssociationEllipseProjection* current = FieldBookOf(&m_doc)->GetCoordinateSystem();
         XMessageBoxId(kMbIconInformation, 53001, current ? current->m_strNom.c_str() : "");
     }
     if (!grid.empty()) system->LoadGrilleTransformation(grid);
@@ -147,8 +149,8 @@ bool RunGeoreferencement(CKestDoc& doc, platform::drawing::DgnDatabase* drawing,
     }
     for (std::unique_ptr<CVisee>& point : CreerPointsHomologues(helmert, codeCalage, codeTransforme)) {
         CVisee* kept = nullptr;
-        doc.AddVisee(point, -1, 0, &kept);
-        if (kept) doc.ApplyObservationCodes(kept, nullptr, false);
+        FieldBookOf(&doc)->AddVisee(point, -1, 0, &kept);
+        if (kept) CodedEditsOf(&doc)->ApplyObservationCodes(kept, nullptr, false);
     }
     if (repaint) repaint();
     return true;

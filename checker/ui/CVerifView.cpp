@@ -4,8 +4,11 @@
 #include "building/ui/CMetresCritereDialog.h"
 #include "checker/rulebook/CCahierDesCharges.h"
 #include "checker/ui/CNomCahierDesChargesDialog.h"
-#include "document/CKestDoc.h"
 #include "document/CKestSrvrItem.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocRuleBook.h"
 #include "fieldbook/ui/CCarnetView.h"
 #include "grids/XRowArray.h"
 #include "grids/ui/ArrayClipboard.h"
@@ -106,24 +109,24 @@ CVerifView::CVerifView(CKestDoc* doc, QWidget* parent)
     : KestArrayView(kViewKind, "REGLE", &m_dico, parent), m_pKestDoc(doc) {
     SetViewClassName(kClassName);
     SetCategory("REGLE");
-    SetDocument(doc);
+    SetDocument(FieldBookOf(doc));
     CRegle prototype;
     CRegle::RegisterRecord(m_dico, &prototype);
     BuildColumns();
     SetClipboardFormat(CKestSrvrItem::FormatName(CKestSrvrItem::Regle));
     m_pRuleRows = std::make_unique<RuleRows>(Book());
-    if (doc) doc->AddView(this);
+    if (doc) DrawingOf(doc)->AddView(this);
     OnInitialUpdate();
 }
 
 CVerifView::~CVerifView() {
     if (EditorModified()) CVerifView::EndCellEdit();
-    if (m_pKestDoc) m_pKestDoc->RemoveView(this);
+    if (m_pKestDoc) DrawingOf(m_pKestDoc)->RemoveView(this);
     SetArray(nullptr);
 }
 
 CCahierDesCharges& CVerifView::Book() {
-    return m_pKestDoc ? m_pKestDoc->m_cahierDesCharges : NoBook();
+    return m_pKestDoc ? RuleBookOf(m_pKestDoc)->m_cahierDesCharges : NoBook();
 }
 
 void CVerifView::BuildColumns() {
@@ -164,7 +167,8 @@ int CVerifView::GetCurrentRecord() const {
 
 std::vector<int> CVerifView::GetSelectedRecords() const {
     std::vector<int> out = MarkedOrCurrentRecords();
-    const int count = static_cast<int>(m_pKestDoc ? m_pKestDoc->m_cahierDesCharges.m_regles.size() : 0);
+    const int count =
+        static_cast<int>(m_pKestDoc ? RuleBookOf(m_pKestDoc)->m_cahierDesCharges.m_regles.size() : 0);
     out.erase(std::remove_if(out.begin(), out.end(), [count](int r) { return r < 0 || r >= count; }),
               out.end());
     return out;
@@ -196,7 +200,7 @@ bool CVerifView::InsertRowAt(int index) {
 
 bool CVerifView::DeleteSelection(bool confirm) {
     // The results point to rules: the views forget them before any goes.
-    if (m_pKestDoc) m_pKestDoc->UpdateAllViews(this, kHintRuleBook);
+    if (m_pKestDoc) DrawingOf(m_pKestDoc)->UpdateAllViews(this, kHintRuleBook);
     return KestArrayView::DeleteSelection(confirm);
 }
 
@@ -270,7 +274,7 @@ void CVerifView::NewNamedBook() {
     if (!book.Close()) return;
     book.Clear();
     book.m_strNom = name;
-    if (m_pKestDoc) m_pKestDoc->UpdateAllViews(this, kHintRuleBook);
+    if (m_pKestDoc) DrawingOf(m_pKestDoc)->UpdateAllViews(this, kHintRuleBook);
     RefreshRows();
 }
 
@@ -287,13 +291,13 @@ void CVerifView::OpenBook() {
         RefreshRows();
         return;
     }
-    if (m_pKestDoc) m_pKestDoc->UpdateAllViews(this, kHintRuleBook);
+    if (m_pKestDoc) DrawingOf(m_pKestDoc)->UpdateAllViews(this, kHintRuleBook);
     RefreshRows();
 }
 
 void CVerifView::NewBook() {
     if (!Book().Close()) return;
-    if (m_pKestDoc) m_pKestDoc->UpdateAllViews(this, kHintRuleBook);
+    if (m_pKestDoc) DrawingOf(m_pKestDoc)->UpdateAllViews(this, kHintRuleBook);
     RefreshRows();
 }
 

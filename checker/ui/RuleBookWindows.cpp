@@ -2,8 +2,8 @@
 
 #include "checker/rulebook/CCahierDesCharges.h"
 #include "checker/ui/CResultVerifView.h"
-#include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
+#include "document/XDocRuleBook.h"
 #include "settings/Texts.h"
 #include "settings/UserAbort.h"
 #include "ui/services/XStatusBarProgress.h"
@@ -97,7 +97,7 @@ bool ShowVerificationResultsUnder(QWidget* drawing, CKestDoc* doc) {
 }
 
 bool VerifyRuleBookFromDrawing(CKestDoc& doc) {
-    CCahierDesCharges& book = doc.m_cahierDesCharges;
+    CCahierDesCharges& book = RuleBookOf(&doc)->m_cahierDesCharges;
     if (book.m_regles.empty() && !book.Load({}, true)) return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     book.DeleteResults();

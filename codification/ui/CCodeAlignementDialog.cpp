@@ -1,4 +1,5 @@
 #include "codification/ui/CCodeAlignementDialog.h"
+#include "codification/XCodeDocument.h"
 
 #include "codification/CCode.h"
 #include "codification/CDeport.h"
@@ -6,7 +7,8 @@
 #include "codification/ui/CCodeParametreDialog.h"
 #include "codification/ui/CColorLookup.h"
 #include "codification/ui/CEntityColorDialog.h"
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "document/ui/XDialogNameList.h"
 #include "entities/XEntity.h"
 #include "entities/XEntityLayer.h"
@@ -34,7 +36,7 @@ CCodeAlignementDialog::CCodeAlignementDialog(CCode* code, QWidget* parent, std::
     if (!entity || !main) return;
     if (entity->m_pLineType) main->m_strTypeDeLigne = entity->m_pLineType->GetLineTypeName();
     if (entity->m_pLayer) main->m_strPlan = entity->m_pLayer->GetLayerName();
-    const auto* doc = dynamic_cast<const CKestDoc*>(code->GetDocument());
+    const auto* doc = dynamic_cast<const XDocDrawing*>(code->GetDocument());
     const int scale = doc ? static_cast<int>(doc->GetScaleDenominator()) : 0;
     if (const auto* polyline = dynamic_cast<const XPolyline*>(entity))
         if (const XVertex* first = polyline->FirstVertex(); first && first->m_startWidth != 0.0) {
@@ -74,7 +76,7 @@ bool CCodeAlignementDialog::OnInitDialog() {
     if (auto* list = qobject_cast<QListWidget*>(GetDlgItem(kDeports)))
         connect(list, &QListWidget::itemDoubleClicked, this, [this] { OnViewDeport(); });
     FillDeportList();
-    if (CKestDoc* doc = Document()) {
+    if (XDocDrawing* doc = DrawingOf(Document())) {
         XDialogNameList layers(this, kPlan);
         doc->FillLayerList(layers);
         XDialogNameList lineTypes(this, kTypeLigne);
@@ -118,7 +120,7 @@ void CCodeAlignementDialog::FillDeportList() {
 }
 
 void CCodeAlignementDialog::UpdateColorButton() {
-    ShowCodeColorIndex(this, Document(), kCouleur, kColorButton, kPlan);
+    ShowCodeColorIndex(this, DrawingOf(Document()), kCouleur, kColorButton, kPlan);
 }
 
 void CCodeAlignementDialog::OnParameters() {

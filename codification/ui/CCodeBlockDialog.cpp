@@ -1,4 +1,5 @@
 #include "codification/ui/CCodeBlockDialog.h"
+#include "codification/XCodeDocument.h"
 
 #include "codification/CCode.h"
 #include "codification/CDeport.h"
@@ -7,8 +8,11 @@
 #include "codification/ui/CCodeParametreDialog.h"
 #include "codification/ui/CColorLookup.h"
 #include "codification/ui/CEntityColorDialog.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "document/ui/XDialogNameList.h"
 #include "entities/XBlock.h"
 #include "entities/XEntityLayer.h"
@@ -70,7 +74,7 @@ CCodeBlockDialog::CCodeBlockDialog(CCode* code, QWidget* parent, std::uint32_t e
         code->m_strNomParam[0] = "largeur";
         code->m_strNomParam[1] = "profondeur";
     } else {
-        const auto* doc = dynamic_cast<const CKestDoc*>(code->GetDocument());
+        const auto* doc = dynamic_cast<const XDocDrawing*>(code->GetDocument());
         const int scale = doc ? static_cast<int>(doc->GetScaleDenominator()) : 0;
         main->m_strEchelleX = Format("SI($*>0;$1/%d;%.2lf*ECHELLE/%d)", w, sx, scale);
         main->m_strEchelleY = Format("SI($*>0;$1/%d;%.2lf*ECHELLE/%d)", h, sy, scale);
@@ -129,9 +133,9 @@ bool CCodeBlockDialog::OnInitDialog() {
 
     if (CKestDoc* doc = Document()) {
         XDialogNameList layers(this, kPlan);
-        doc->FillLayerList(layers);
+        DrawingOf(doc)->FillLayerList(layers);
         XDialogNameList blocks(this, kBlock);
-        doc->FillBlockList(blocks);
+        DrawingOf(doc)->FillBlockList(blocks);
     }
     if (QWidget* first = GetDlgItem(kPremierPoint)) first->show();
     for (int id : {kEchelleXFormula, kEchelleYFormula, kEchelleZFormula})
@@ -139,7 +143,7 @@ bool CCodeBlockDialog::OnInitDialog() {
     if (auto* styles = qobject_cast<QComboBox*>(GetDlgItem(kStyleAttribut))) {
         styles->clear();
         styles->addItem(QString::fromStdString(none));
-        if (const CKestDoc* doc = Document())
+        if (const XDocCodification* doc = CodificationOf(Document()))
             for (const CStyleAttribut* style : doc->m_arrStylesAttribut.Items())
                 if (style) styles->addItem(QString::fromStdString(style->m_strName));
     }
@@ -152,7 +156,7 @@ bool CCodeBlockDialog::OnInitDialog() {
 }
 
 void CCodeBlockDialog::UpdateColorButton() {
-    ShowCodeColorIndex(this, Document(), kCouleur, kColorButton, kPlan);
+    ShowCodeColorIndex(this, DrawingOf(Document()), kCouleur, kColorButton, kPlan);
 }
 
 void CCodeBlockDialog::OnChooseColor() {
@@ -194,7 +198,7 @@ void CCodeBlockDialog::OnComputeFromSymbol() {
     CKestDoc* doc = Document();
     if (!doc || !m_pMain) return;
     CheckField(kBlock);
-    XBlock* block = doc->FindBlock(m_pMain->m_strBlock);
+    XBlock* block = DrawingOf(doc)->FindBlock(m_pMain->m_strBlock);
     if (!block) return;
     const XEntityExtents& box = block->GetExtents();
     // The corner farthest from the base point, the maximum winning near ties.
@@ -216,7 +220,7 @@ void CCodeBlockDialog::OnDefaultScaleFormulas() {
             "la profondeur du symbole?") != platform::kIdYes)
         return;
     GetFirstInvalidField();
-    XBlock* block = doc->FindBlock(m_pMain->m_strBlock);
+    XBlock* block = DrawingOf(doc)->FindBlock(m_pMain->m_strBlock);
     if (!block) return;
     const XEntityExtents& box = block->GetExtents();
     // Halves away from zero.
@@ -327,7 +331,7 @@ void CCodeBlockDialog::OnOK() {
 
 CCodeEchelleSousBlocsDialog::CCodeEchelleSousBlocsDialog(CDeport* main, CKestDoc* doc, QWidget* parent)
     : GDialog(kTemplateId, parent), m_pMain(main) {
-    XDico* dico = doc ? doc->GetDictionary() : nullptr;
+    XDico* dico = doc ? CodificationOf(doc)->GetDictionary() : nullptr;
     if (!dico) return;
     m_bindings.emplace(dico);
     dico->SetCategory(nullptr);
@@ -335,7 +339,7 @@ CCodeEchelleSousBlocsDialog::CCodeEchelleSousBlocsDialog(CDeport* main, CKestDoc
     dico->SetCategory("STATION", &m_station);
     dico->SetCategory("CVERTEX", &m_vertex);
     if (m_pMain) dico->SetCategory("DEPORT", m_pMain);
-    dico->SetCategory("DOSSIER", &doc->m_header);
+    dico->SetCategory("DOSSIER", &FieldBookOf(doc)->m_header);
     dico->SetCategory("OBJET", &m_objet);
 }
 

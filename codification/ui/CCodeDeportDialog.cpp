@@ -4,8 +4,11 @@
 #include "codification/CDeport.h"
 #include "codification/ui/CColorLookup.h"
 #include "codification/ui/CEntityColorDialog.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "document/ui/XDialogNameList.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
@@ -56,7 +59,7 @@ bool HasSelection(const QWidget* dialog, int id) {
 // point into the dialog, so the scope gives the dictionary back on its end.
 void BindSampleRecords(std::optional<XDicoBindingScope>& scope, CKestDoc* doc, CCode* code, CDeport* deport,
                        CVisee& visee, CStationVavo& station, CCodeVertex& vertex, XCode& objet) {
-    XDico* dico = doc ? doc->GetDictionary() : nullptr;
+    XDico* dico = doc ? CodificationOf(doc)->GetDictionary() : nullptr;
     if (!dico) return;
     scope.emplace(dico);
     dico->SetCategory(nullptr);
@@ -65,7 +68,7 @@ void BindSampleRecords(std::optional<XDicoBindingScope>& scope, CKestDoc* doc, C
     dico->SetCategory("CVERTEX", &vertex);
     if (code) dico->SetCategory("CODE", code);
     if (deport) dico->SetCategory("DEPORT", deport);
-    dico->SetCategory("DOSSIER", &doc->m_header);
+    dico->SetCategory("DOSSIER", &FieldBookOf(doc)->m_header);
     dico->SetCategory("OBJET", &objet);
 }
 
@@ -101,11 +104,11 @@ double UserAngleToRadian(double angle) {
 
 void MarkCodificationModified(CKestDoc* doc) {
     if (!doc) return;
-    doc->SetModifiedFlag(true);
-    doc->m_bCodificationModified = true;
+    DrawingOf(doc)->SetModifiedFlag(true);
+    CodificationOf(doc)->m_bCodificationModified = true;
 }
 
-void ShowCodeColorIndex(QWidget* dialog, const CKestDoc* doc, int editId, int buttonId, int layerId) {
+void ShowCodeColorIndex(QWidget* dialog, const XDocDrawing* doc, int editId, int buttonId, int layerId) {
     auto* button = dynamic_cast<CColorLookup*>(platform::FindControl(dialog, buttonId));
     if (!button) return;
     int index = static_cast<int>(platform::text::ToLong(
@@ -256,13 +259,13 @@ bool CCodeDeportDialog::OnInitDialog() {
 
     if (m_pDoc) {
         XDialogNameList layers(this, kPlan);
-        m_pDoc->FillLayerList(layers);
+        DrawingOf(m_pDoc)->FillLayerList(layers);
         XDialogNameList blocks(this, kBlock);
-        m_pDoc->FillBlockList(blocks);
+        DrawingOf(m_pDoc)->FillBlockList(blocks);
         XDialogNameList lineTypes(this, kTypeLigne);
-        m_pDoc->FillLineTypeList(lineTypes);
+        DrawingOf(m_pDoc)->FillLineTypeList(lineTypes);
         XDialogNameList patterns(this, kMotif);
-        m_pDoc->FillHatchPatternList(patterns);
+        DrawingOf(m_pDoc)->FillHatchPatternList(patterns);
     }
     // A list starts without a choice: only the offset's own value gives it one.
     for (int id : {kPlan, kBlock, kTypeLigne, kMotif})
@@ -309,7 +312,7 @@ void CCodeDeportDialog::OnTypeChanged() {
 }
 
 void CCodeDeportDialog::UpdateColorButton() {
-    ShowCodeColorIndex(this, m_pDoc, kCouleur, kColorButton, kPlan);
+    ShowCodeColorIndex(this, DrawingOf(m_pDoc), kCouleur, kColorButton, kPlan);
 }
 
 void CCodeDeportDialog::OnChooseColor() {
@@ -584,11 +587,11 @@ bool CCodeDeportContourHachureDialog::OnInitDialog() {
     AddField(kMotif, d.m_strMotif, 0)->UseControlList();
     if (m_pDoc) {
         XDialogNameList layers(this, kPlan);
-        m_pDoc->FillLayerList(layers);
+        DrawingOf(m_pDoc)->FillLayerList(layers);
         XDialogNameList lineTypes(this, kTypeLigne);
-        m_pDoc->FillLineTypeList(lineTypes);
+        DrawingOf(m_pDoc)->FillLineTypeList(lineTypes);
         XDialogNameList patterns(this, kMotif);
-        m_pDoc->FillHatchPatternList(patterns);
+        DrawingOf(m_pDoc)->FillHatchPatternList(patterns);
     }
     for (int id : {kPlan, kTypeLigne, kMotif})
         if (QComboBox* combo = Combo(this, id)) combo->setCurrentIndex(-1);

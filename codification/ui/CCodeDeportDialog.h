@@ -34,6 +34,7 @@ inline constexpr unsigned kCodeFormulaField = 1;
 // Makes the field a formula field and gives the small button beside it the
 // formula picture; the button then sends the edit the double-click.
 class GEntryField;
+class XDocDrawing;
 void MakeFormulaField(GEntryField* field);
 void SetFormulaButtonPicture(QWidget* button);
 // What the formula button beside an edit does: the edit's double-click.
@@ -46,7 +47,7 @@ std::function<bool(CKestDoc& doc, std::string& name, QWidget* parent)>& CodeBloc
 // The colour button of a code dialog shows the index typed in its edit, or
 // with -1 the colour of the layer chosen beside it; black when there is
 // none to show. The chooser writes the chosen index into the edit.
-void ShowCodeColorIndex(QWidget* dialog, const CKestDoc* doc, int editId, int buttonId, int layerId);
+void ShowCodeColorIndex(QWidget* dialog, const XDocDrawing* doc, int editId, int buttonId, int layerId);
 void ChooseCodeColor(QWidget* dialog, int editId);
 // Angles in the user's unit and back, with the application's origin.
 double RadianToUserAngle(double radian);

@@ -8,8 +8,9 @@
 #include "codification/ui/CCodeParametreDialog.h"
 #include "codification/ui/CColorLookup.h"
 #include "codification/ui/CEntityColorDialog.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "document/ui/XDialogNameList.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
@@ -230,7 +231,7 @@ bool CCodeLabelDialog::OnInitDialog() {
 
     const bool result = CCodePointDialog::OnInitDialog();
 
-    if (CKestDoc* doc = Document()) {
+    if (XDocDrawing* doc = DrawingOf(Document())) {
         XDialogNameList layers(this, kPlan);
         doc->FillLayerList(layers);
         XDialogNameList styles(this, kStyle);
@@ -255,7 +256,7 @@ bool CCodeLabelDialog::OnInitDialog() {
 }
 
 void CCodeLabelDialog::UpdateColorButton() {
-    ShowCodeColorIndex(this, Document(), kCouleur, kColorButton, kPlan);
+    ShowCodeColorIndex(this, DrawingOf(Document()), kCouleur, kColorButton, kPlan);
 }
 
 void CCodeLabelDialog::OnChooseColor() {

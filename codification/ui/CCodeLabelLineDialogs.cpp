@@ -7,8 +7,10 @@
 #include "codification/ui/CCodeDeportDialog.h"
 #include "codification/ui/CColorLookup.h"
 #include "codification/ui/CEntityColorDialog.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "document/ui/XDialogNameList.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
@@ -23,7 +25,7 @@ namespace {
 
 // "Aucun", then the document's attribute style names in its order; the
 // item equal to the name is selected, else "Aucun".
-void FillAttributeStyles(QComboBox* list, const CKestDoc* doc, const std::string& select) {
+void FillAttributeStyles(QComboBox* list, const XDocCodification* doc, const std::string& select) {
     if (!list) return;
     list->clear();
     list->addItem(QString::fromStdString(GetString(33270)));
@@ -52,10 +54,10 @@ std::function<bool(std::string&, const std::string&, QWidget*)>& StyleNamePrompt
 CCodeLabelLineEditerDialog::CCodeLabelLineEditerDialog(QWidget* parent, CAttributDefaultValue* line,
                                                        CKestDoc* doc)
     : GDialog(kTemplateId, parent), m_pLine(line), m_pDoc(doc) {
-    XDico* dico = doc ? doc->GetDictionary() : nullptr;
+    XDico* dico = doc ? CodificationOf(doc)->GetDictionary() : nullptr;
     if (!dico) return;
     // The formula editor lists and tries these records while the line is edited.
-    m_pSampleCode = std::make_unique<CCode>(doc);
+    m_pSampleCode = std::make_unique<CCode>(CodificationOf(doc));
     m_pSampleDeport = std::make_unique<CDeport>();
     m_bindings.emplace(dico);
     dico->SetCategory(nullptr);
@@ -83,14 +85,14 @@ bool CCodeLabelLineEditerDialog::OnInitDialog() {
 }
 
 void CCodeLabelLineEditerDialog::FillStyleList() {
-    FillAttributeStyles(qobject_cast<QComboBox*>(GetDlgItem(kStyle)), m_pDoc,
+    FillAttributeStyles(qobject_cast<QComboBox*>(GetDlgItem(kStyle)), CodificationOf(m_pDoc),
                         m_pLine ? m_pLine->m_strStyle : std::string());
 }
 
 void CCodeLabelLineEditerDialog::OnStyleChanged() {
     if (!m_pLine) return;
     const std::string text = platform::ControlText(GetDlgItem(kStyle)).toStdString();
-    if (text != GetString(33270) && m_pDoc && m_pDoc->FindCodeStyle(text))
+    if (text != GetString(33270) && m_pDoc && CodificationOf(m_pDoc)->FindCodeStyle(text))
         m_pLine->m_strStyle = text;
     else
         m_pLine->m_strStyle.clear();
@@ -152,7 +154,7 @@ bool CCodeLabelLineSelectStyleDialog::OnInitDialog() {
 }
 
 void CCodeLabelLineSelectStyleDialog::FillStyleList() {
-    FillAttributeStyles(qobject_cast<QComboBox*>(GetDlgItem(kStyle)), m_pDoc,
+    FillAttributeStyles(qobject_cast<QComboBox*>(GetDlgItem(kStyle)), CodificationOf(m_pDoc),
                         m_pResult ? *m_pResult : std::string());
 }
 
@@ -198,12 +200,12 @@ bool CStyleAttributBlockDialog::OnInitDialog() {
     AddField(kLargeur, &m_work.m_dLargeur);
     if (m_pDoc) {
         XDialogNameList layers(this, kCalque);
-        m_pDoc->FillLayerList(layers);
+        DrawingOf(m_pDoc)->FillLayerList(layers);
         XDialogNameList styles(this, kStyleTexte);
-        m_pDoc->FillStyleList(styles);
+        DrawingOf(m_pDoc)->FillStyleList(styles);
     }
     const bool result = GDialog::OnInitDialog();
-    if (m_pDoc && m_pDoc->IsDwgMode())
+    if (m_pDoc && DrawingOf(m_pDoc)->IsDwgMode())
         for (int id : {kLargeur, kLargeurLabel})
             if (QWidget* w = GetDlgItem(id)) w->hide();
     FillList(nullptr);
@@ -216,7 +218,7 @@ void CStyleAttributBlockDialog::FillList(const CStyleAttribut* select) {
     int row = -1, n = 0;
     m_bFilling = true;
     list->clear();
-    for (const CStyleAttribut* style : m_pDoc->m_arrStylesAttribut.Items()) {
+    for (const CStyleAttribut* style : CodificationOf(m_pDoc)->m_arrStylesAttribut.Items()) {
         if (!style) continue;
         if (style == select) row = n;
         list->addItem(QString::fromStdString(style->m_strName));
@@ -225,7 +227,7 @@ void CStyleAttributBlockDialog::FillList(const CStyleAttribut* select) {
     if (row < 0 && n > 0) row = 0;
     list->setCurrentRow(row);
     m_bFilling = false;
-    Show(row >= 0 ? m_pDoc->FindCodeStyle(list->item(row)->text().toStdString()) : nullptr);
+    Show(row >= 0 ? CodificationOf(m_pDoc)->FindCodeStyle(list->item(row)->text().toStdString()) : nullptr);
 }
 
 void CStyleAttributBlockDialog::StoreShown() {
@@ -259,7 +261,7 @@ void CStyleAttributBlockDialog::OnSelectStyle() {
     StoreShown();
     auto* list = qobject_cast<QListWidget*>(GetDlgItem(kStyles));
     const QListWidgetItem* item = list ? list->currentItem() : nullptr;
-    Show(item ? m_pDoc->FindCodeStyle(item->text().toStdString()) : nullptr);
+    Show(item ? CodificationOf(m_pDoc)->FindCodeStyle(item->text().toStdString()) : nullptr);
 }
 
 void CStyleAttributBlockDialog::OnNewStyle() {
@@ -267,7 +269,7 @@ void CStyleAttributBlockDialog::OnNewStyle() {
     std::string name;
     if (!StyleNamePrompt() || !StyleNamePrompt()(name, "Nom du style", this)) return;
     name = std::string(platform::text::Trim(std::string(name)));
-    if (name.empty() || m_pDoc->FindCodeStyle(name)) return;
+    if (name.empty() || CodificationOf(m_pDoc)->FindCodeStyle(name)) return;
     StoreShown();
     auto style = std::make_unique<CStyleAttribut>();
     style->m_strName = name;
@@ -279,7 +281,7 @@ void CStyleAttributBlockDialog::OnNewStyle() {
         style->m_dLargeur = m_work.m_dLargeur;
     }
     const CStyleAttribut* added = style.get();
-    m_pDoc->AddAttributeStyle(std::move(style));
+    CodificationOf(m_pDoc)->AddAttributeStyle(std::move(style));
     MarkCodificationModified(m_pDoc);
     FillList(added);
 }
@@ -291,7 +293,7 @@ void CStyleAttributBlockDialog::OnRenameStyle() {
     name = std::string(platform::text::Trim(std::string(name)));
     StoreShown();
     CStyleAttribut* style = m_pShown;
-    if (m_pDoc->RenameCodeStyle(*style, name)) MarkCodificationModified(m_pDoc);
+    if (CodificationOf(m_pDoc)->RenameCodeStyle(*style, name)) MarkCodificationModified(m_pDoc);
     FillList(style);
 }
 
@@ -304,17 +306,17 @@ void CStyleAttributBlockDialog::OnDeleteStyle() {
     const int row = list ? list->currentRow() : 0;
     CStyleAttribut* gone = m_pShown;
     m_pShown = nullptr;
-    m_pDoc->RemoveCodeStyle(gone);
+    CodificationOf(m_pDoc)->RemoveCodeStyle(gone);
     MarkCodificationModified(m_pDoc);
     // The next remaining entry, or the one before when the last went.
-    const auto& styles = m_pDoc->m_arrStylesAttribut;
+    const auto& styles = CodificationOf(m_pDoc)->m_arrStylesAttribut;
     const std::ptrdiff_t count = styles.GetCount();
     const CStyleAttribut* next = count == 0 ? nullptr : styles[std::min<std::ptrdiff_t>(row, count - 1)];
     FillList(next);
 }
 
 void CStyleAttributBlockDialog::UpdateColorButton() {
-    ShowCodeColorIndex(this, m_pDoc, kCouleur, kColorButton, kCalque);
+    ShowCodeColorIndex(this, DrawingOf(m_pDoc), kCouleur, kColorButton, kCalque);
 }
 
 void CStyleAttributBlockDialog::OnChooseColor() {
@@ -379,7 +381,7 @@ CCodeMLeaderDialog::~CCodeMLeaderDialog() = default;
 template <class Holder> void CCodeMLeaderDialog::Bind(Holder& h) {
     AddField(kStyle, h.m_strStyleRepere, 0)->UseControlList();
     // The attachment line is a DWG leader's only.
-    const int kinds = m_pDoc && m_pDoc->IsDwgMode() ? 2 : 1;
+    const int kinds = m_pDoc && DrawingOf(m_pDoc)->IsDwgMode() ? 2 : 1;
     AddField(kTypeRepere, reinterpret_cast<std::int16_t*>(&h.m_nTypeRepere), kinds, kLeaderKinds);
     AddField(kTypeAssociation, reinterpret_cast<std::int16_t*>(&h.m_nTypeAssociation), 3, kAssociationKinds);
     AddField(kAssociation, reinterpret_cast<std::int16_t*>(&h.m_nAssociation), 3, kAssociations);
@@ -399,9 +401,9 @@ bool CCodeMLeaderDialog::OnInitDialog() {
         Bind(*m_pCode);
     if (m_pDoc) {
         XDialogNameList layers(this, kPlan);
-        m_pDoc->FillLayerList(layers);
+        DrawingOf(m_pDoc)->FillLayerList(layers);
         XDialogNameList lineTypes(this, kTypeLigne);
-        m_pDoc->FillLineTypeList(lineTypes);
+        DrawingOf(m_pDoc)->FillLineTypeList(lineTypes);
     }
     if (auto* style = qobject_cast<QComboBox*>(GetDlgItem(kStyle))) {
         style->clear();
@@ -416,7 +418,7 @@ bool CCodeMLeaderDialog::OnInitDialog() {
 }
 
 void CCodeMLeaderDialog::UpdateColorButton() {
-    ShowCodeColorIndex(this, m_pDoc, kCouleur, kColorButton, kPlan);
+    ShowCodeColorIndex(this, DrawingOf(m_pDoc), kCouleur, kColorButton, kPlan);
 }
 
 void CCodeMLeaderDialog::OnChooseColor() {

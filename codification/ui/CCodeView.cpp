@@ -3,9 +3,12 @@
 #include "codification/CCode.h"
 #include "codification/CDeport.h"
 #include "codification/CodeNames.h"
-#include "document/CKestDoc.h"
 #include "document/CKestSrvrItem.h"
 #include "document/XAppServices.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "grids/ui/ArrayClipboard.h"
 #include "platform/gui/Beep.h"
 #include "platform/text/Text.h"
@@ -115,19 +118,19 @@ CCodeView::CCodeView(CKestDoc* doc, QWidget* parent)
     SetCategory("CODE");
     SetViewClassName(kClassName);
     setObjectName(kClassName);
-    SetDocument(doc);
-    if (doc) m_pDocRows = std::make_unique<DocRows>(doc->m_arrCodes, *this);
+    SetDocument(FieldBookOf(doc));
+    if (doc) m_pDocRows = std::make_unique<DocRows>(CodificationOf(doc)->m_arrCodes, *this);
     SetArray(m_pDocRows.get());
     m_strClipboardFormat = CKestSrvrItem::FormatName(CKestSrvrItem::Code);
     SetClipboardFormat(m_strClipboardFormat);
     setAcceptDrops(true);
     DefineColumns();
-    if (doc) doc->AddView(this);
+    if (doc) DrawingOf(doc)->AddView(this);
 }
 
 CCodeView::~CCodeView() {
     if (EditorModified()) CCodeView::EndCellEdit();
-    if (m_pKestDoc) m_pKestDoc->RemoveView(this);
+    if (m_pKestDoc) DrawingOf(m_pKestDoc)->RemoveView(this);
 }
 
 int CCodeView::DefineColumns() {
@@ -160,7 +163,7 @@ void CCodeView::OnInitialUpdate() {
 void CCodeView::OnUpdate(const void*, int hint, const void*) {
     if (hint == kHintSorted) {
         if (XAppServices* app = GetAppServices())
-            if (CKestDoc* current = app->GetCurrentDocument()) current->SortCodesByOrder();
+            if (CKestDoc* current = app->GetCurrentDocument()) CodificationOf(current)->SortCodesByOrder();
         m_strSort.clear();
         ApplyLayout();
         RedrawAll();
@@ -180,8 +183,9 @@ CCode* CCodeView::GetRowCode(int record) const {
         return record >= 0 && record < static_cast<int>(m_pCodeList->size())
                    ? (*m_pCodeList)[static_cast<std::size_t>(record)]
                    : nullptr;
-    if (!m_pKestDoc || !m_pRows || record < 0 || record >= m_pKestDoc->m_arrCodes.GetCount()) return nullptr;
-    return m_pKestDoc->m_arrCodes.GetAt(record);
+    if (!m_pKestDoc || !m_pRows || record < 0 || record >= CodificationOf(m_pKestDoc)->m_arrCodes.GetCount())
+        return nullptr;
+    return CodificationOf(m_pKestDoc)->m_arrCodes.GetAt(record);
 }
 
 int CCodeView::GetCurrentRecord() const {
@@ -243,26 +247,28 @@ bool CCodeView::EndCellEdit() {
     }
     if (code->m_strTheme != theme)
         if (XAppServices* app = GetAppServices())
-            if (CKestDoc* current = app->GetCurrentDocument()) app->SetThemeList(current->GetThemeList());
+            if (CKestDoc* current = app->GetCurrentDocument())
+                app->SetThemeList(CodificationOf(current)->GetThemeList());
     return true;
 }
 
 void CCodeView::SetDocumentModified(bool modified) {
     if (!m_pKestDoc) return;
-    if (modified) m_pKestDoc->SetModifiedFlag(true);
-    m_pKestDoc->m_bCodificationModified = modified;
+    if (modified) DrawingOf(m_pKestDoc)->SetModifiedFlag(true);
+    CodificationOf(m_pKestDoc)->m_bCodificationModified = modified;
 }
 
 bool CCodeView::InsertRowAt(int index) {
     // A picker's list holds a share of the codification: its row numbers
     // are no places in the codification.
     if (!m_pRows || !m_pKestDoc || m_pCodeList) return false;
-    auto code = std::make_unique<CCode>(static_cast<XCodeDocument*>(m_pKestDoc));
+    auto code = std::make_unique<CCode>(CodificationOf(m_pKestDoc));
     if (!code->EditNew()) return false;
-    const std::ptrdiff_t count = m_pKestDoc->m_arrCodes.GetCount();
-    m_pKestDoc->m_arrCodes.InsertAt(std::clamp<std::ptrdiff_t>(index, 0, count), std::move(code));
-    m_pKestDoc->SetModifiedFlag(true);
-    m_pKestDoc->m_bCodificationModified = true;
+    const std::ptrdiff_t count = CodificationOf(m_pKestDoc)->m_arrCodes.GetCount();
+    CodificationOf(m_pKestDoc)
+        ->m_arrCodes.InsertAt(std::clamp<std::ptrdiff_t>(index, 0, count), std::move(code));
+    DrawingOf(m_pKestDoc)->SetModifiedFlag(true);
+    CodificationOf(m_pKestDoc)->m_bCodificationModified = true;
     RedrawAll();
     return true;
 }
@@ -302,9 +308,9 @@ bool CCodeView::PasteFromClipboard() {
     // order is kept.
     std::ptrdiff_t row = GetCurrentRecord();
     for (std::unique_ptr<CCode>& code : codes) {
-        const std::ptrdiff_t count = m_pKestDoc->m_arrCodes.GetCount();
+        const std::ptrdiff_t count = CodificationOf(m_pKestDoc)->m_arrCodes.GetCount();
         const std::ptrdiff_t at = row >= 0 && row < count - 1 ? row + 1 : count;
-        const int answer = m_pKestDoc->ResolveDuplicateCode(std::move(code), row);
+        const int answer = CodificationOf(m_pKestDoc)->ResolveDuplicateCode(std::move(code), row);
         if (answer == 2) break;
         if (answer == 7) continue;
         row = at;

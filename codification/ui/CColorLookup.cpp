@@ -1,7 +1,8 @@
 #include "codification/ui/CColorLookup.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/GsDevice.h"
 #include "platform/gui/Commands.h"
@@ -20,7 +21,7 @@ QColor ToQColor(std::uint32_t bgr) {
 bool DrawingPaletteColor(int index, std::uint32_t& color) {
     if (index < 1 || index > 255) return false;
     XAppServices* app = GetAppServices();
-    const CKestDoc* doc = app ? app->GetCurrentDocument() : nullptr;
+    const XDocDrawing* doc = app ? DrawingOf(app->GetCurrentDocument()) : nullptr;
     const platform::drawing::DgnDatabase* dgn = doc ? doc->GetDgnDatabase() : nullptr;
     if ((!app || app->IsDwgMode()) || !dgn) {
         color = platform::drawing::GsDevice::StandardPalette(0)[static_cast<std::size_t>(index)];

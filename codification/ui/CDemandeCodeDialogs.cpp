@@ -2,7 +2,8 @@
 
 #include "codification/CCode.h"
 #include "codification/ui/CDialogSelectCode.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
+#include "document/XDocFacets.h"
 #include "platform/gui/Commands.h"
 #include "settings/Texts.h"
 #include "ui/XMessageBox.h"
@@ -10,7 +11,7 @@
 namespace {
 
 // The code of exactly that name (case counts).
-const CCode* FindExact(const CKestDoc* doc, const std::string& name) {
+const CCode* FindExact(const XDocCodification* doc, const std::string& name) {
     if (!doc) return nullptr;
     for (const CCode* code : doc->m_arrCodes.Items())
         if (code && code->m_strCode == name) return code;
@@ -22,10 +23,10 @@ const CCode* FindExact(const CKestDoc* doc, const std::string& name) {
 bool CheckNameToGenerate(CKestDoc* doc, const std::string& name, std::int16_t kind, unsigned wrongKind) {
     if (name.empty()) {
         XMessageBox(64, "%s", GetString(25215).c_str());
-        if (doc) doc->UpdateThemeList();
+        if (doc) CodificationOf(doc)->UpdateThemeList();
         return false;
     }
-    if (const CCode* code = FindExact(doc, name); code && code->m_nType != kind) {
+    if (const CCode* code = FindExact(CodificationOf(doc), name); code && code->m_nType != kind) {
         XMessageBox(64, GetString(wrongKind).c_str(), code->m_strCode.c_str());
         return false;
     }
@@ -64,7 +65,7 @@ void CDemandeCodeAlignementDialog::OnOK() {
     GetFirstInvalidField();
     if (!CheckNameToGenerate(m_pDoc, *m_pName, CCode::kAlignment, 25214)) return;
     GDialog::OnOK();
-    if (m_pDoc) m_pDoc->UpdateThemeList();
+    if (m_pDoc) CodificationOf(m_pDoc)->UpdateThemeList();
 }
 
 CDemandeCodeSymboleDialog::CDemandeCodeSymboleDialog(CKestDoc* doc, std::string* name,

@@ -1,9 +1,11 @@
 #include "codification/ui/CDialogConnaissancesVisee.h"
 
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
 #include "document/ToleranceChecks.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/GpsModeText.h"
 #include "geodesy/CAssociationEllipseProjection.h"
@@ -64,12 +66,12 @@ bool CDialogConnaissancesVisee::OnInitDialog() {
         const QString text = QString::fromStdString(name);
         if (!text.isEmpty() && box->findText(text, Qt::MatchExactly) < 0) box->addItem(text);
     };
-    for (std::size_t i = 0; i < m_pDoc->GetViseeCount(); ++i) {
-        const CVisee* v = m_pDoc->GetViseeAt(i);
-        if (v && v != m_pVisee && !m_pDoc->FindStation(v->m_strPoint)) add(v->m_strPoint);
+    for (std::size_t i = 0; i < FieldBookOf(m_pDoc)->GetViseeCount(); ++i) {
+        const CVisee* v = FieldBookOf(m_pDoc)->GetViseeAt(i);
+        if (v && v != m_pVisee && !FieldBookOf(m_pDoc)->FindStation(v->m_strPoint)) add(v->m_strPoint);
     }
-    for (std::size_t i = 0; i < m_pDoc->GetStationCount(); ++i) {
-        const CStationVavo* s = m_pDoc->GetStationAt(i);
+    for (std::size_t i = 0; i < FieldBookOf(m_pDoc)->GetStationCount(); ++i) {
+        const CStationVavo* s = FieldBookOf(m_pDoc)->GetStationAt(i);
         if (s && s != m_pStation && !(m_pStation && s->m_strNumSt == m_pStation->m_strNumSt))
             add(s->m_strNumSt);
     }
@@ -138,7 +140,7 @@ void CDialogConnaissancesVisee::SelectPoint(const std::string& name) {
         v.m_dLongitude = 0.0, v.m_nLongitudeTag = 0;
         v.m_dHauteur = 0.0;
     };
-    if (const CStationVavo* s = m_pDoc->FindStation(name)) {
+    if (const CStationVavo* s = FieldBookOf(m_pDoc)->FindStation(name)) {
         v.m_dXpt = s->m_dXst, v.m_dYpt = s->m_dYst, v.m_dZpt = s->m_dZst;
         if (s->HasPreciseGnssPosition()) {
             v.m_dLatitude = s->m_dLatitudeSt, v.m_nLatitudeTag = static_cast<std::int32_t>(s->m_nLatitudeTag);
@@ -154,8 +156,8 @@ void CDialogConnaissancesVisee::SelectPoint(const std::string& name) {
         } else if (!m_bGnss) {
             clearGeographic();
         }
-    } else if (const std::ptrdiff_t at = m_pDoc->FindViseeIndex(name); at >= 0) {
-        const CVisee* other = m_pDoc->GetViseeAt(static_cast<std::size_t>(at));
+    } else if (const std::ptrdiff_t at = FieldBookOf(m_pDoc)->FindViseeIndex(name); at >= 0) {
+        const CVisee* other = FieldBookOf(m_pDoc)->GetViseeAt(static_cast<std::size_t>(at));
         if (other && other != &v) {
             v.m_dXpt = other->m_dXpt, v.m_dYpt = other->m_dYpt, v.m_dZpt = other->m_dZpt;
             v.m_nFlags = other->m_nFlags;
@@ -180,12 +182,12 @@ void CDialogConnaissancesVisee::SelectPoint(const std::string& name) {
 
 void CDialogConnaissancesVisee::CheckDistance() {
     const CVisee& v = *m_pVisee;
-    const CStationVavo* s = m_pDoc->FindStation(v.m_strStation);
+    const CStationVavo* s = FieldBookOf(m_pDoc)->FindStation(v.m_strStation);
     if (!s) return;
     if (!((s->m_nFlags & CStationVavo::kComputedXY) || s->HasPreciseGnssPosition())) return;
     if (v.m_dAz == 0.0 && v.m_dDsp == 0.0 && v.m_dDz == 0.0) return;
     const double d = std::hypot(v.m_dXpt - s->m_dXst, v.m_dYpt - s->m_dYst);
-    if (CheckCoord(m_pDoc->m_tolerance, d - v.m_dDh, false)) return;
+    if (CheckCoord(FieldBookOf(m_pDoc)->m_tolerance, d - v.m_dDh, false)) return;
     XMessageBox(kInformation,
                 "La distance mesurée ne correspond pas au point choisi:\nDistance mesurée %.3lf m\nDistance "
                 "calculée %.3lf m\nÉcart: %.3lf m",
@@ -293,7 +295,7 @@ bool CDialogConnaissancesVisee::OnCommand(std::uint32_t wParam, QWidget* sender)
 
 void CDialogConnaissancesVisee::ValidateGps() {
     if (!m_pDoc || !m_pVisee) return;
-    CAssociationEllipseProjection* system = m_pDoc->GetCoordinateSystem();
+    CAssociationEllipseProjection* system = FieldBookOf(m_pDoc)->GetCoordinateSystem();
     if (!system) {
         XMessageBox(kInformation, "%s", GetString(53133).c_str());
         return;
@@ -307,7 +309,7 @@ void CDialogConnaissancesVisee::ValidateGps() {
         platform::Beep();
         return;
     }
-    v.m_dXpt = x, v.m_dYpt = y, v.m_dZpt = alt - (m_pDoc->m_dCsteAntenne + v.m_dHp);
+    v.m_dXpt = x, v.m_dYpt = y, v.m_dZpt = alt - (LinksOf(m_pDoc)->m_dCsteAntenne + v.m_dHp);
     v.ApplyCanneCorrection();
     v.m_nFlags |= CVisee::kKnownXY | CVisee::kKnownZ;
     Display();
@@ -356,7 +358,7 @@ void CDialogConnaissancesVisee::OnOK() {
     if (v.m_dLatitude != 0.0 && v.m_dLongitude != 0.0 && knownXY) {
         auto taken = [this, &v](const std::string& name) {
             std::vector<CVisee*> found;
-            m_pDoc->FindVisees({}, name, false, &found);
+            FieldBookOf(m_pDoc)->FindVisees({}, name, false, &found);
             for (const CVisee* other : found)
                 if (other != &v) return true;
             return false;
@@ -372,8 +374,8 @@ void CDialogConnaissancesVisee::OnOK() {
             }
         }
     }
-    for (std::size_t i = 0; i < m_pDoc->GetViseeCount(); ++i) {
-        CVisee* other = m_pDoc->GetViseeAt(i);
+    for (std::size_t i = 0; i < FieldBookOf(m_pDoc)->GetViseeCount(); ++i) {
+        CVisee* other = FieldBookOf(m_pDoc)->GetViseeAt(i);
         if (!other || other == &v || other->m_strPoint != v.m_strPoint) continue;
         if (knownXY) {
             other->m_dXpt = v.m_dXpt, other->m_dYpt = v.m_dYpt;

@@ -1,6 +1,7 @@
 #include "codification/ui/CDialogGeneraliserAttribut.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
+#include "document/XDocFacets.h"
 #include "platform/gui/Commands.h"
 
 #include <QListWidget>
@@ -16,7 +17,7 @@ bool CDialogGeneraliserAttribut::OnInitDialog() {
     if (auto* list = qobject_cast<QListWidget*>(GetDlgItem(kThemes))) {
         list->setSelectionMode(QAbstractItemView::MultiSelection);
         if (m_pDoc)
-            for (const std::string& theme : m_pDoc->GetThemeList())
+            for (const std::string& theme : CodificationOf(m_pDoc)->GetThemeList())
                 list->addItem(QString::fromStdString(theme));
     }
     SelectAll(true);

@@ -1,9 +1,10 @@
 #include "codification/ui/CDialogMacroSaisieParametres.h"
+#include "codification/XCodeDocument.h"
 
 #include "codification/CMacro.h"
 #include "codification/ui/CColorLookup.h"
 #include "codification/ui/CDialogCodeSaisieParametres.h"
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 #include "platform/text/Text.h"
@@ -15,7 +16,7 @@
 #include <cstdio>
 #include <vector>
 
-CDialogMacroSaisieParametres::CDialogMacroSaisieParametres(CKestDoc* doc, CMacro& macro, QWidget* parent)
+CDialogMacroSaisieParametres::CDialogMacroSaisieParametres(XDocDrawing* doc, CMacro& macro, QWidget* parent)
     : CParameterKeypadDialog(parent), m_pDoc(doc), m_macro(macro) {}
 
 bool CDialogMacroSaisieParametres::OnInitDialog() {
@@ -104,7 +105,7 @@ void CDialogMacroSaisieParametres::OnOK() {
 
 void InstallMacroParameterDialog(QWidget* parent) {
     CMacro::SetParameterDialog([parent](CMacro& macro, XCodeDocument* document) {
-        CDialogMacroSaisieParametres dialog(dynamic_cast<CKestDoc*>(document), macro, parent);
+        CDialogMacroSaisieParametres dialog(dynamic_cast<XDocDrawing*>(document), macro, parent);
         return dialog.DoModal() == platform::kIdOk;
     });
 }

@@ -8,13 +8,12 @@
 #include <array>
 #include <string>
 
-class CKestDoc;
+class XDocDrawing;
 class CMacro;
 
 class CDialogMacroSaisieParametres : public CParameterKeypadDialog {
 public:
-
-    CDialogMacroSaisieParametres(CKestDoc* doc, CMacro& macro, QWidget* parent = nullptr);
+    CDialogMacroSaisieParametres(XDocDrawing* doc, CMacro& macro, QWidget* parent = nullptr);
 
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
     void ShowParameters();
@@ -30,7 +29,7 @@ protected:
 private:
     void StoreValues();
 
-    CKestDoc* m_pDoc;
+    XDocDrawing* m_pDoc;
     CMacro& m_macro;
     std::array<std::string, 6> m_strValues;
     int m_nFirst = 0; // first parameter shown

@@ -2,8 +2,10 @@
 
 #include "codification/PenKeys.h"
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/ui/CListeViseeDialog.h"
 #include "platform/gui/Commands.h"
@@ -70,13 +72,13 @@ bool ReadNumber(const QWidget* field, const QString& shown, double& value) {
 CDialogModifierVisee::CDialogModifierVisee(CKestDoc* doc, CVisee* visee, unsigned templateId, QWidget* parent)
     : GDialog(templateId, parent), m_pDoc(doc), m_pVisee(visee) {
     if (!doc || !visee) return;
-    m_pStation = doc->FindStation(visee->m_strStation);
-    const std::ptrdiff_t at = doc->GetViseeIndex(visee);
-    const std::size_t count = doc->GetViseeCount();
+    m_pStation = FieldBookOf(doc)->FindStation(visee->m_strStation);
+    const std::ptrdiff_t at = FieldBookOf(doc)->GetViseeIndex(visee);
+    const std::size_t count = FieldBookOf(doc)->GetViseeCount();
     if (at > 0)
-        m_pReference = doc->GetViseeAt(static_cast<std::size_t>(at - 1));
+        m_pReference = FieldBookOf(doc)->GetViseeAt(static_cast<std::size_t>(at - 1));
     else if (count >= 2)
-        m_pReference = doc->GetViseeAt(count - 1);
+        m_pReference = FieldBookOf(doc)->GetViseeAt(count - 1);
     if (m_pReference == visee) m_pReference = nullptr;
 }
 
@@ -129,7 +131,7 @@ bool CDialogModifierVisee::OnInitDialog() {
             b->setEnabled(k.op <= kA ? m_pStation != nullptr : m_pReference != nullptr);
     if (QWidget* x = GetDlgItem(3876)) x->setEnabled(m_pReference != nullptr);
     if (QWidget* coordinates = GetDlgItem(3718))
-        coordinates->setVisible(m_pDoc && m_pDoc->m_linkInstrument.m_bRunning);
+        coordinates->setVisible(m_pDoc && LinksOf(m_pDoc)->m_linkInstrument.m_bRunning);
     if (QLineEdit* d = OperatorField(kD)) d->setFocus();
     return result;
 }
@@ -183,13 +185,13 @@ bool CDialogModifierVisee::OnCommand(std::uint32_t wParam, QWidget* sender) {
             }
         if (id == 3876 || id == 3866) return true;
         if (id == 1173 && m_pDoc) {
-            int index =
-                static_cast<int>(m_pReference ? m_pDoc->GetViseeIndex(m_pReference)
-                                              : static_cast<std::ptrdiff_t>(m_pDoc->GetViseeCount()) - 1);
-            CListeViseeDialog list(&index, this, m_pDoc);
+            int index = static_cast<int>(
+                m_pReference ? FieldBookOf(m_pDoc)->GetViseeIndex(m_pReference)
+                             : static_cast<std::ptrdiff_t>(FieldBookOf(m_pDoc)->GetViseeCount()) - 1);
+            CListeViseeDialog list(&index, this, FieldBookOf(m_pDoc));
             if (list.DoModal() == platform::kIdOk && index >= 0 &&
-                static_cast<std::size_t>(index) < m_pDoc->GetViseeCount()) {
-                CVisee* chosen = m_pDoc->GetViseeAt(static_cast<std::size_t>(index));
+                static_cast<std::size_t>(index) < FieldBookOf(m_pDoc)->GetViseeCount()) {
+                CVisee* chosen = FieldBookOf(m_pDoc)->GetViseeAt(static_cast<std::size_t>(index));
                 if (chosen && chosen != m_pVisee) {
                     m_pReference = chosen;
                     if (QWidget* w = GetDlgItem(kReference))

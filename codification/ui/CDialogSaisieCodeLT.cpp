@@ -5,7 +5,9 @@
 #include "codification/ui/CDialogModifierVisee.h"
 #include "codification/ui/CViseeToolboxDialog.h"
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "fieldbook/CVisee.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
@@ -51,18 +53,18 @@ bool CDialogSaisieCodeLT::OnInitDialog() {
     if (!m_pVisee) return result;
     if (m_pVisee->m_strCode.empty() && m_pDoc) {
         // The code of the latest earlier observation that is not a station.
-        std::ptrdiff_t at = m_pDoc->GetViseeIndex(m_pVisee);
-        if (at < 0) at = static_cast<std::ptrdiff_t>(m_pDoc->GetViseeCount());
+        std::ptrdiff_t at = FieldBookOf(m_pDoc)->GetViseeIndex(m_pVisee);
+        if (at < 0) at = static_cast<std::ptrdiff_t>(FieldBookOf(m_pDoc)->GetViseeCount());
         for (std::ptrdiff_t i = at - 1; i >= 0; --i) {
-            const CVisee* v = m_pDoc->GetViseeAt(static_cast<std::size_t>(i));
-            if (v && !m_pDoc->FindStation(v->m_strPoint)) {
+            const CVisee* v = FieldBookOf(m_pDoc)->GetViseeAt(static_cast<std::size_t>(i));
+            if (v && !FieldBookOf(m_pDoc)->FindStation(v->m_strPoint)) {
                 m_pVisee->m_strCode = v->m_strCode;
                 break;
             }
         }
     }
-    const bool running = m_pDoc && m_pDoc->m_linkInstrument.m_bRunning;
-    const bool gnss = running && m_pDoc->m_linkInstrument.IsGPS();
+    const bool running = m_pDoc && LinksOf(m_pDoc)->m_linkInstrument.m_bRunning;
+    const bool gnss = running && LinksOf(m_pDoc)->m_linkInstrument.IsGPS();
     if (QWidget* w = GetDlgItem(2694)) w->setVisible(running && !gnss);
     if (QWidget* w = GetDlgItem(3718)) w->setVisible(running && !gnss);
     if (QWidget* w = GetDlgItem(2695)) w->setVisible(gnss);

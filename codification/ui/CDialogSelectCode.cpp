@@ -5,8 +5,10 @@
 #include "codification/ui/CLookupCodeDialog.h"
 #include "codification/ui/CSelectThemesDialog.h"
 #include "codification/ui/XSymbolButton.h"
-#include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 #include "settings/CodeGenerationSections.h"
@@ -34,7 +36,8 @@ CDialogSelectCode::CDialogSelectCode(CKestDoc& document, int kind, std::string& 
 CDialogSelectCode::CDialogSelectCode(CKestDoc& document, int kind, std::string& name, QWidget* parent,
                                      unsigned templateId, bool symbols)
     : GDialog(templateId, parent), m_doc(document), m_strName(name),
-      m_pPicker(std::make_unique<XCodePicker>(document, symbols ? CCode::kSymbol : kind, symbols)) {
+      m_pPicker(std::make_unique<XCodePicker>(*CodificationOf(&document), symbols ? CCode::kSymbol : kind,
+                                              symbols)) {
     const XGeneralOptions& o = kst::document::DocumentOptions();
     m_pPicker->m_bTriParCategorie = o.m_bCodeTriParCategorie != 0;
     m_pPicker->m_bAlignementADroite = o.m_bCodeAlignementADroite != 0;
@@ -43,13 +46,13 @@ CDialogSelectCode::CDialogSelectCode(CKestDoc& document, int kind, std::string& 
     const XCodePickerPresets& presets = CodePickerPresets();
     if (!presets.theme.empty()) m_pPicker->m_strTheme = presets.theme;
     m_pPicker->m_strCategory = presets.classe;
-    const std::vector<std::string> themes = document.GetThemeList();
+    const std::vector<std::string> themes = CodificationOf(&document)->GetThemeList();
     if (m_pPicker->m_strTheme != GetString(33395) &&
         std::find(themes.begin(), themes.end(), m_pPicker->m_strTheme) == themes.end())
         m_pPicker->m_strTheme = GetString(33395);
     m_pPicker->m_nSide = m_pPicker->m_bAlignementADroite ? 1 : side;
-    document.SortCodesByOrder();
-    document.UpdateAllViews(nullptr, 48);
+    CodificationOf(&document)->SortCodesByOrder();
+    DrawingOf(&document)->UpdateAllViews(nullptr, 48);
 }
 
 CDialogSelectCode::~CDialogSelectCode() = default;
@@ -106,18 +109,18 @@ void CDialogSelectCode::ClickButton(int n, bool ctrl) {
     } else if (command == kMenuDelete) {
         if (XMessageBox(36, "%s", FillText(GetString(25419), {code->m_strCode}).c_str()) != platform::kIdYes)
             return;
-        const std::ptrdiff_t index = m_doc.FindCodeIndex(code->m_strCode);
-        for (std::ptrdiff_t i = 0; i < m_doc.m_arrCodes.GetCount(); ++i)
-            if (m_doc.m_arrCodes.GetAt(i) == code) {
-                m_doc.m_arrCodes.RemoveAt(i);
+        const std::ptrdiff_t index = CodificationOf(&m_doc)->FindCodeIndex(code->m_strCode);
+        for (std::ptrdiff_t i = 0; i < CodificationOf(&m_doc)->m_arrCodes.GetCount(); ++i)
+            if (CodificationOf(&m_doc)->m_arrCodes.GetAt(i) == code) {
+                CodificationOf(&m_doc)->m_arrCodes.RemoveAt(i);
                 break;
             }
         (void)index;
-        m_doc.SetModifiedFlag(true);
-        m_doc.m_bCodificationModified = true;
+        DrawingOf(&m_doc)->SetModifiedFlag(true);
+        CodificationOf(&m_doc)->m_bCodificationModified = true;
         m_pPicker->Refill();
         ShowButtons();
-        m_doc.UpdateAllViews(nullptr, 49);
+        DrawingOf(&m_doc)->UpdateAllViews(nullptr, 49);
     }
 }
 
@@ -144,7 +147,7 @@ bool CDialogSelectCode::OnCommand(std::uint32_t wParam, QWidget* sender) {
             bool multi = kst::document::DocumentOptions().m_bThemesMultiples != 0;
             std::string theme = m_pPicker->m_strTheme;
             const QRect place(button->mapToGlobal(QPoint(0, 0)), QSize(std::max(button->width(), 160), 240));
-            CSelectThemesDialog chooser(theme, m_doc.GetThemeList(), place, multi, this);
+            CSelectThemesDialog chooser(theme, CodificationOf(&m_doc)->GetThemeList(), place, multi, this);
             const bool chosen = chooser.DoModal() == platform::kIdOk;
             kst::document::DocumentOptions().m_bThemesMultiples = multi ? 1 : 0;
             if (chosen) {
@@ -225,12 +228,12 @@ void CDialogSelectCodeBloc::MoveCode(int source, int target) {
                                                                       : nullptr;
     };
     std::vector<CCode*> codes;
-    for (std::ptrdiff_t i = 0; i < m_doc.m_arrCodes.GetCount(); ++i)
-        codes.push_back(m_doc.m_arrCodes.GetAt(i));
+    for (std::ptrdiff_t i = 0; i < CodificationOf(&m_doc)->m_arrCodes.GetCount(); ++i)
+        codes.push_back(CodificationOf(&m_doc)->m_arrCodes.GetAt(i));
     if (!MoveCodeOrder(codes, codeOf(source), codeOf(target))) return;
-    m_doc.SortCodesByOrder();
-    m_doc.SetModifiedFlag(true);
-    m_doc.m_bCodificationModified = true;
+    CodificationOf(&m_doc)->SortCodesByOrder();
+    DrawingOf(&m_doc)->SetModifiedFlag(true);
+    CodificationOf(&m_doc)->m_bCodificationModified = true;
     m_pPicker->Refill();
     ShowButtons();
 }
@@ -242,7 +245,7 @@ void CDialogSelectCodeBloc::ShowButtons() {
     const auto& buttons = m_pPicker->Buttons();
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         if (auto* button = dynamic_cast<XSymbolButton*>(GetDlgItem(kFirstButton + static_cast<int>(i))))
-            ShowSymbolCode(*button, m_doc, buttons[i], options.m_bCodeSensLeve != 0);
+            ShowSymbolCode(*button, *DrawingOf(&m_doc), buttons[i], options.m_bCodeSensLeve != 0);
         if (QWidget* label = GetDlgItem(kFirstName + static_cast<int>(i))) {
             const CCode* c = buttons[i];
             const std::string text = !c                ? std::string()

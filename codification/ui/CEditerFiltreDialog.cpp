@@ -1,7 +1,8 @@
 #include "codification/ui/CEditerFiltreDialog.h"
 
 #include "codification/CCode.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
+#include "document/XDocFacets.h"
 #include "platform/gui/Commands.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
@@ -81,7 +82,7 @@ bool CEditerFiltreDialog::OnInitDialog() {
         themes->setSelectionMode(QAbstractItemView::MultiSelection);
         const std::vector<std::string> chosen = SplitThemes(m_strThemes);
         const bool all = m_strThemes == GetString(33395);
-        for (const std::string& theme : m_doc.GetThemeList()) {
+        for (const std::string& theme : CodificationOf(&m_doc)->GetThemeList()) {
             auto* item = new QListWidgetItem(QString::fromStdString(theme), themes);
             item->setSelected(all || std::find(chosen.begin(), chosen.end(), theme) != chosen.end());
         }
@@ -95,7 +96,7 @@ void CEditerFiltreDialog::FillClasses() {
     if (!classes) return;
     classes->clear();
     std::vector<std::string> names;
-    const std::vector<CCode*> codes = m_doc.m_arrCodes.Items();
+    const std::vector<CCode*> codes = CodificationOf(&m_doc)->m_arrCodes.Items();
     if (codes.empty()) names.push_back(GetString(33395));
     const bool all = m_strThemes == GetString(33395);
     const std::vector<std::string> themes = SplitThemes(m_strThemes);

@@ -4,7 +4,7 @@
 #include "codification/CDeport.h"
 #include "codification/ui/CCodePointDialog.h"
 #include "codification/ui/CodeKindDialogs.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
 #include "platform/gui/Commands.h"
 #include "settings/Texts.h"
 
@@ -15,7 +15,7 @@ CInsererCodeDialog::KindDialogs& CInsererCodeDialog::Dialogs() {
     return dialogs;
 }
 
-CInsererCodeDialog::CInsererCodeDialog(CKestDoc* doc, CCode* code, QWidget* parent)
+CInsererCodeDialog::CInsererCodeDialog(XDocCodification* doc, CCode* code, QWidget* parent)
     : GDialog(kTemplateId, parent), m_pDoc(doc), m_pCode(code) {}
 
 bool CInsererCodeDialog::OnInitDialog() {
@@ -99,7 +99,7 @@ void InstallCodeEditDialogs(QWidget* parent) {
     CCode::Dialogs dialogs = CCode::SetDialogs({});
     dialogs.edit = [parent](CCode& code) { return CInsererCodeDialog::EditExisting(code, parent); };
     dialogs.editNew = [parent](CCode& code) {
-        CInsererCodeDialog dialog(dynamic_cast<CKestDoc*>(code.GetDocument()), &code, parent);
+        CInsererCodeDialog dialog(dynamic_cast<XDocCodification*>(code.GetDocument()), &code, parent);
         return dialog.DoModal() == platform::kIdOk;
     };
     CCode::SetDialogs(std::move(dialogs));

@@ -9,7 +9,7 @@
 #include <functional>
 
 class CCode;
-class CKestDoc;
+class XDocCodification;
 
 class CInsererCodeDialog : public GDialog {
 public:
@@ -25,7 +25,7 @@ public:
     };
     static KindDialogs& Dialogs();
 
-    CInsererCodeDialog(CKestDoc* doc, CCode* code, QWidget* parent = nullptr);
+    CInsererCodeDialog(XDocCodification* doc, CCode* code, QWidget* parent = nullptr);
 
     // The dialog of the code's kind on a code of the codification; false
     // when that kind has none yet.
@@ -36,7 +36,7 @@ protected:
     void OnOK() override;
 
 private:
-    CKestDoc* m_pDoc;
+    XDocCodification* m_pDoc;
     CCode* m_pCode;
 };
 

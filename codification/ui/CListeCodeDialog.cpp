@@ -1,7 +1,8 @@
 #include "codification/ui/CListeCodeDialog.h"
 
 #include "codification/ui/CCodeView.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "platform/gui/Beep.h"
 
 CListeCodeDialog::CListeCodeDialog(CKestDoc* doc, std::vector<std::uint32_t>& result, QWidget* parent)
@@ -12,7 +13,7 @@ CListeCodeDialog::~CListeCodeDialog() = default;
 bool CListeCodeDialog::OnInitDialog() {
     const bool result = GDialog::OnInitDialog();
     m_pView = new CCodeView(m_pDoc, this);
-    m_pView->AttachToControl(GetDlgItem(kTable), m_pDoc, nullptr);
+    m_pView->AttachToControl(GetDlgItem(kTable), FieldBookOf(m_pDoc), nullptr);
     return result;
 }
 

@@ -1,7 +1,9 @@
 #include "codification/ui/CListeShapeImportationRulesDialog.h"
 
 #include "codification/CShapeToObjectRule.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
 #include "settings/XMessageHook.h"
@@ -50,7 +52,7 @@ void CListeShapeImportationRulesDialog::Refill(int select) {
     auto* list = qobject_cast<QListWidget*>(GetDlgItem(kList));
     if (!list) return;
     list->clear();
-    for (const CShapeToObjectRule* rule : m_doc.m_arrShapeRules.Items())
+    for (const CShapeToObjectRule* rule : CodificationOf(&m_doc)->m_arrShapeRules.Items())
         list->addItem(
             QString::fromStdString(rule->m_strLayer + "\t" + rule->m_strCode + "\t" + rule->m_strCondition));
     const int count = list->count();
@@ -70,44 +72,46 @@ void CListeShapeImportationRulesDialog::Add() {
     auto rule = std::make_unique<CShapeToObjectRule>();
     if (!EditRule(*rule, this)) return;
     const int selected = Selected();
-    const int at = selected < 0 ? static_cast<int>(m_doc.m_arrShapeRules.GetCount()) : selected + 1;
-    m_doc.m_arrShapeRules.InsertAt(at, std::move(rule));
-    m_doc.m_bCodificationModified = true;
-    m_doc.SetModifiedFlag(true);
+    const int at =
+        selected < 0 ? static_cast<int>(CodificationOf(&m_doc)->m_arrShapeRules.GetCount()) : selected + 1;
+    CodificationOf(&m_doc)->m_arrShapeRules.InsertAt(at, std::move(rule));
+    CodificationOf(&m_doc)->m_bCodificationModified = true;
+    DrawingOf(&m_doc)->SetModifiedFlag(true);
     Refill(at);
 }
 
 void CListeShapeImportationRulesDialog::Modify() {
     const int selected = Selected();
     if (selected < 0) return platform::Beep();
-    if (!EditRule(*m_doc.m_arrShapeRules.GetAt(selected), this)) return;
-    m_doc.m_bCodificationModified = true;
-    m_doc.SetModifiedFlag(true);
+    if (!EditRule(*CodificationOf(&m_doc)->m_arrShapeRules.GetAt(selected), this)) return;
+    CodificationOf(&m_doc)->m_bCodificationModified = true;
+    DrawingOf(&m_doc)->SetModifiedFlag(true);
     Refill(selected);
 }
 
 void CListeShapeImportationRulesDialog::Delete() {
     const int selected = Selected();
     if (selected < 0) return platform::Beep();
-    const CShapeToObjectRule& rule = *m_doc.m_arrShapeRules.GetAt(selected);
+    const CShapeToObjectRule& rule = *CodificationOf(&m_doc)->m_arrShapeRules.GetAt(selected);
     const std::string question = FillMessage("Voulez-vous supprimer la règle\n%s %s %s?",
                                              {rule.m_strLayer, rule.m_strCode, rule.m_strCondition});
     if (XMessageBox(kMbYesNo | kMbIconQuestion, "%s", question.c_str()) != platform::kIdYes) return;
-    m_doc.m_arrShapeRules.RemoveAt(selected);
-    m_doc.m_bCodificationModified = true;
-    m_doc.SetModifiedFlag(true);
+    CodificationOf(&m_doc)->m_arrShapeRules.RemoveAt(selected);
+    CodificationOf(&m_doc)->m_bCodificationModified = true;
+    DrawingOf(&m_doc)->SetModifiedFlag(true);
     Refill(selected);
 }
 
 void CListeShapeImportationRulesDialog::Move(bool up) {
     const int selected = Selected();
     const int other = up ? selected - 1 : selected + 1;
-    if (selected < 0 || other < 0 || other >= static_cast<int>(m_doc.m_arrShapeRules.GetCount()))
+    if (selected < 0 || other < 0 ||
+        other >= static_cast<int>(CodificationOf(&m_doc)->m_arrShapeRules.GetCount()))
         return platform::Beep();
-    std::unique_ptr<CShapeToObjectRule> rule = m_doc.m_arrShapeRules.RemoveAt(selected);
-    m_doc.m_arrShapeRules.InsertAt(other, std::move(rule));
-    m_doc.m_bCodificationModified = true;
-    m_doc.SetModifiedFlag(true);
+    std::unique_ptr<CShapeToObjectRule> rule = CodificationOf(&m_doc)->m_arrShapeRules.RemoveAt(selected);
+    CodificationOf(&m_doc)->m_arrShapeRules.InsertAt(other, std::move(rule));
+    CodificationOf(&m_doc)->m_bCodificationModified = true;
+    DrawingOf(&m_doc)->SetModifiedFlag(true);
     Refill(other);
 }
 

@@ -2,7 +2,8 @@
 
 #include "codification/CCode.h"
 #include "codification/CCodePicker.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
+#include "document/XDocFacets.h"
 #include "document/ui/XDialogNameList.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
@@ -27,8 +28,8 @@ void CLookupCodeDialog::Refill() {
     if (!list || !field) return;
     list->clear();
     XDialogNameList names(this, kList);
-    for (const CCode* code :
-         SymbolCodesStartingWith(m_doc, platform::ControlText(field).toStdString(), m_nFilterRow))
+    for (const CCode* code : SymbolCodesStartingWith(
+             *CodificationOf(&m_doc), platform::ControlText(field).toStdString(), m_nFilterRow))
         names.AddName(code->m_strCode);
 }
 

@@ -2,7 +2,9 @@
 
 #include "codification/CCode.h"
 #include "codification/ui/CCodeView.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "platform/gui/Commands.h"
 
 #include <QListWidget>
@@ -16,13 +18,13 @@ CSelectionCodesDialog::~CSelectionCodesDialog() = default;
 bool CSelectionCodesDialog::OnInitDialog() {
     const bool result = GDialog::OnInitDialog();
     m_pView = new CCodeView(m_pDoc, this);
-    m_pView->AttachToControl(GetDlgItem(kTable), m_pDoc, nullptr);
+    m_pView->AttachToControl(GetDlgItem(kTable), FieldBookOf(m_pDoc), nullptr);
     m_pView->ShowCodeList(&m_arrCodes);
     if (auto* list = qobject_cast<QListWidget*>(GetDlgItem(kThemes))) {
         const QSignalBlocker quiet(list);
         list->setSelectionMode(QAbstractItemView::MultiSelection);
         if (m_pDoc)
-            for (const std::string& theme : m_pDoc->GetThemeList())
+            for (const std::string& theme : CodificationOf(m_pDoc)->GetThemeList())
                 new QListWidgetItem(QString::fromStdString(theme), list);
         connect(list, &QListWidget::itemSelectionChanged, this, [this] {
             if (!m_bFilling) FillCodes();
@@ -51,8 +53,8 @@ void CSelectionCodesDialog::FillCodes() {
             if (list->item(i)->isSelected()) themes.push_back(list->item(i)->text().toStdString());
     m_arrCodes.clear();
     if (m_pDoc)
-        for (std::ptrdiff_t i = 0; i < m_pDoc->m_arrCodes.GetCount(); ++i) {
-            CCode* code = m_pDoc->m_arrCodes.GetAt(i);
+        for (std::ptrdiff_t i = 0; i < CodificationOf(m_pDoc)->m_arrCodes.GetCount(); ++i) {
+            CCode* code = CodificationOf(m_pDoc)->m_arrCodes.GetAt(i);
             for (const std::string& theme : themes)
                 if (code->IsInTheme(theme)) {
                     m_arrCodes.push_back(code);

@@ -1,7 +1,9 @@
 #include "codification/ui/CViseeToolboxDialog.h"
 
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/ui/CListeViseeDialog.h"
 #include "instruments/StatusMessages.h"
@@ -15,22 +17,23 @@ CViseeToolboxDialog::CViseeToolboxDialog(CKestDoc* doc, CVisee* visee, QWidget* 
     : GDialog(kTemplateId, parent), m_pDoc(doc), m_pVisee(visee) {}
 
 CVisee* CViseeToolboxDialog::Previous() const {
-    const std::size_t count = m_pDoc ? m_pDoc->GetViseeCount() : 0;
-    return count >= 2 ? m_pDoc->GetViseeAt(count - 2) : nullptr;
+    const std::size_t count = m_pDoc ? FieldBookOf(m_pDoc)->GetViseeCount() : 0;
+    return count >= 2 ? FieldBookOf(m_pDoc)->GetViseeAt(count - 2) : nullptr;
 }
 
 bool CViseeToolboxDialog::OnInitDialog() {
     const bool result = GDialog::OnInitDialog();
-    const bool two = m_pDoc && m_pVisee && m_pDoc->GetViseeCount() >= 2;
+    const bool two = m_pDoc && m_pVisee && FieldBookOf(m_pDoc)->GetViseeCount() >= 2;
     for (int id : {kNearest, kReplace, kZ})
         if (QWidget* w = GetDlgItem(id)) w->setEnabled(two);
     if (QWidget* w = GetDlgItem(kAngle))
-        w->setEnabled(two && !(m_pDoc->m_linkInstrument.m_bRunning && m_pDoc->m_linkInstrument.IsGPS()));
+        w->setEnabled(two && !(LinksOf(m_pDoc)->m_linkInstrument.m_bRunning &&
+                               LinksOf(m_pDoc)->m_linkInstrument.IsGPS()));
     return result;
 }
 
 void CViseeToolboxDialog::Nearest() {
-    CVisee* nearest = m_pDoc->FindNearestVisee(m_pVisee->m_dXpt, m_pVisee->m_dYpt, m_pVisee);
+    CVisee* nearest = FieldBookOf(m_pDoc)->FindNearestVisee(m_pVisee->m_dXpt, m_pVisee->m_dYpt, m_pVisee);
     if (!nearest) {
         EndDialog(platform::kIdCancel);
         return;
@@ -47,13 +50,13 @@ void CViseeToolboxDialog::Nearest() {
 
 void CViseeToolboxDialog::Angle() {
     CVisee* previous = Previous();
-    CStationVavo* station = previous ? m_pDoc->FindStation(previous->m_strStation) : nullptr;
+    CStationVavo* station = previous ? FieldBookOf(m_pDoc)->FindStation(previous->m_strStation) : nullptr;
     if (!station || previous->m_dDz == 0.0) {
         EndDialog(platform::kIdCancel);
         return;
     }
     previous->m_dAz = m_pVisee->m_dAz;
-    previous->ComputeCoord(*station, *m_pDoc, false);
+    previous->ComputeCoord(*station, *FieldBookOf(m_pDoc), false);
     previous->UpdateCodes();
     EndDialog(kAngle);
 }
@@ -69,14 +72,14 @@ void CViseeToolboxDialog::ReplaceZ() {
 }
 
 void CViseeToolboxDialog::Replace() {
-    int index = static_cast<int>(m_pDoc->GetViseeCount()) - 2;
-    CListeViseeDialog list(&index, this, m_pDoc);
+    int index = static_cast<int>(FieldBookOf(m_pDoc)->GetViseeCount()) - 2;
+    CListeViseeDialog list(&index, this, FieldBookOf(m_pDoc));
     if (list.DoModal() != platform::kIdOk || index < 0 ||
-        static_cast<std::size_t>(index) >= m_pDoc->GetViseeCount()) {
+        static_cast<std::size_t>(index) >= FieldBookOf(m_pDoc)->GetViseeCount()) {
         EndDialog(platform::kIdCancel);
         return;
     }
-    CVisee* chosen = m_pDoc->GetViseeAt(static_cast<std::size_t>(index));
+    CVisee* chosen = FieldBookOf(m_pDoc)->GetViseeAt(static_cast<std::size_t>(index));
     if (!chosen || chosen == m_pVisee) {
         EndDialog(platform::kIdCancel);
         return;

@@ -4,7 +4,9 @@
 #include "codification/ui/CCodeAlignementDialog.h"
 #include "codification/ui/CCodeBlockDialog.h"
 #include "codification/ui/CDemandeCodeDialogs.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "entities/XEntityLayer.h"
 #include "entities/XInsert.h"
 #include "entities/XLine.h"
@@ -58,7 +60,7 @@ void CreateCodeFromEntity(CKestDoc& doc, XEntity* entity, QWidget* parent, const
         return Run(run, dialog) == platform::kIdOk;
     };
 
-    if (CCode* existing = doc.FindCode(name)) {
+    if (CCode* existing = CodificationOf(&doc)->FindCode(name)) {
         // A symbol is edited only when it places a block of its own.
         if (insert && !existing->TestOption(CCode::kPonctuel) && !existing->TestOption(CCode::kOriente))
             return;
@@ -66,7 +68,7 @@ void CreateCodeFromEntity(CKestDoc& doc, XEntity* entity, QWidget* parent, const
         return;
     }
 
-    const std::vector<CCode*>& codes = doc.m_arrCodes.Items();
+    const std::vector<CCode*>& codes = CodificationOf(&doc)->m_arrCodes.Items();
     std::ptrdiff_t index = -1;
     for (std::ptrdiff_t i = static_cast<std::ptrdiff_t>(codes.size()); i-- > 0;) {
         const CCode& c = *codes[static_cast<std::size_t>(i)];
@@ -86,7 +88,7 @@ void CreateCodeFromEntity(CKestDoc& doc, XEntity* entity, QWidget* parent, const
         code->m_nExportShape = 1;
         if (alignment && code->m_lstDeports.size() > 1) code->m_lstDeports.resize(1);
     } else {
-        code = std::make_unique<CCode>(static_cast<XCodeDocument*>(&doc));
+        code = std::make_unique<CCode>(CodificationOf(&doc));
         code->m_strCode = name;
         code->m_nType = insert ? CCode::kSymbol : CCode::kAlignment;
         if (insert) {
@@ -99,25 +101,25 @@ void CreateCodeFromEntity(CKestDoc& doc, XEntity* entity, QWidget* parent, const
     if (!runCodeDialog(*code, 0)) return;
     CCode* placed = code.get();
     if (index >= 0) {
-        doc.ResolveDuplicateCode(std::move(code), index);
+        CodificationOf(&doc)->ResolveDuplicateCode(std::move(code), index);
         return;
     }
     // Without a model the code goes first.
-    if (doc.ResolveDuplicateCode(std::move(code), -1) != 1) return;
-    const std::vector<CCode*>& now = doc.m_arrCodes.Items();
+    if (CodificationOf(&doc)->ResolveDuplicateCode(std::move(code), -1) != 1) return;
+    const std::vector<CCode*>& now = CodificationOf(&doc)->m_arrCodes.Items();
     const auto at = std::find(now.begin(), now.end(), placed);
     if (at == now.end() || at == now.begin()) return;
-    auto moved = doc.m_arrCodes.RemoveAt(at - now.begin());
-    doc.m_arrCodes.InsertAt(0, std::move(moved));
+    auto moved = CodificationOf(&doc)->m_arrCodes.RemoveAt(at - now.begin());
+    CodificationOf(&doc)->m_arrCodes.InsertAt(0, std::move(moved));
 }
 
 bool FillSurfaceListBox(CKestDoc& doc, QWidget* control) {
-    if (doc.GetLayerCount() == 0 && IsDeveloperMode()) {
+    if (DrawingOf(&doc)->GetLayerCount() == 0 && IsDeveloperMode()) {
         XMessageBox(16, "%s", GetString(53266).c_str());
         return false;
     }
     std::vector<std::string> layers;
-    for (const XEntity* entity : doc.GetEntityList().Items()) {
+    for (const XEntity* entity : DrawingOf(&doc)->GetEntityList().Items()) {
         const auto* polyline = dynamic_cast<const XPolyline*>(entity);
         if (!polyline || polyline->GetVertexList().empty() || !polyline->m_pLayer) continue;
         const std::string& name = polyline->m_pLayer->GetLayerName();

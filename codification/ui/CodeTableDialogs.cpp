@@ -5,7 +5,9 @@
 #include "codification/CodeNames.h"
 #include "codification/ui/CColorLookup.h"
 #include "codification/ui/CEntityColorDialog.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "document/XLayer.h"
 #include "document/ui/XDialogNameList.h"
 #include "platform/gui/Commands.h"
@@ -108,7 +110,7 @@ bool CCodificationRenommeCode::OnInitDialog() {
 void CCodificationRenommeCode::OnOK() {
     const std::string name = ItemText(*this, kNewName).toStdString();
     // The exact name: a code differing only by case is another name here.
-    for (const CCode* code : m_doc.m_arrCodes.Items())
+    for (const CCode* code : CodificationOf(&m_doc)->m_arrCodes.Items())
         if (code->m_strCode == name) {
             XMessageBox(kMbIconInformation, "%s", FillMessage(GetString(54155), {name}).c_str());
             return;
@@ -131,7 +133,7 @@ CDialogSelectCodeAssocie::CDialogSelectCodeAssocie(CKestDoc& doc, CCodeAssocieDe
 bool CDialogSelectCodeAssocie::OnInitDialog() {
     const bool result = GDialog::OnInitDialog();
     if (auto* codes = qobject_cast<QComboBox*>(GetDlgItem(kCode))) {
-        for (const CCode* code : m_doc.m_arrCodes.Items())
+        for (const CCode* code : CodificationOf(&m_doc)->m_arrCodes.Items())
             if (code->m_nType == CCode::kSymbol && code->TestOption(CCode::kPonctuel))
                 codes->addItem(QString::fromStdString(code->m_strCode));
         if (!m_desc.m_strCode.empty())
@@ -141,7 +143,7 @@ bool CDialogSelectCodeAssocie::OnInitDialog() {
     }
     {
         XDialogNameList list(this, kLayer);
-        m_doc.FillLayerList(list);
+        DrawingOf(&m_doc)->FillLayerList(list);
     }
     Choose(*this, kLayer, m_desc.m_strPlan);
     SetItemText(*this, kValidity, m_desc.m_strValidite);
@@ -171,7 +173,8 @@ void CDialogSelectCodeAssocie::UpdateSwatch() {
     if (!swatch) return;
     int index = static_cast<int>(platform::text::ToLong(ItemText(*this, kColour).trimmed().toStdString()));
     if (index == -1)
-        if (const XLayer* layer = m_doc.FindLayer(ChosenItemText(*this, kLayer))) index = layer->m_nColor;
+        if (const XLayer* layer = DrawingOf(&m_doc)->FindLayer(ChosenItemText(*this, kLayer)))
+            index = layer->m_nColor;
     if (index < 1 || index > 255) swatch->SetColor(0);
     swatch->SetColorIndex(index);
 }
@@ -199,7 +202,7 @@ bool CDialogSelectCodeAssocie::OnCommand(std::uint32_t wParam, QWidget* sender) 
         if (id == kAttributes) {
             // The defaults follow the associated code's block; editing them
             // is the code editor's.
-            const CCode* target = m_doc.FindCode(ChosenItemText(*this, kCode));
+            const CCode* target = CodificationOf(&m_doc)->FindCode(ChosenItemText(*this, kCode));
             const CDeport* offset = target ? target->GetDeport(0) : nullptr;
             if (!offset || offset->m_strBlock.empty())
                 XMessageBox(kMbIconInformation, "%s", GetString(26105).c_str());
@@ -252,7 +255,7 @@ bool CAffecterBlockAttributDialog::OnInitDialog() {
     const bool result = GDialog::OnInitDialog();
     {
         XDialogNameList list(this, kBlock);
-        m_doc.FillBlockList(list);
+        DrawingOf(&m_doc)->FillBlockList(list);
     }
     if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(kBlock))) combo->setCurrentIndex(-1);
     if (!m_strBlock.empty()) Choose(*this, kBlock, m_strBlock);

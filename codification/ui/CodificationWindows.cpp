@@ -9,11 +9,12 @@
 #include "codification/ui/CDialogCodeSaisieParametres.h"
 #include "codification/ui/CDialogCodesAssocies.h"
 #include "codification/ui/CDialogValiditeCodesAssocies.h"
-#include "codification/ui/CListeCodeDialog.h"
 #include "codification/ui/CInsererCodeDialog.h"
+#include "codification/ui/CListeCodeDialog.h"
 #include "codification/ui/CShapeDataDialog.h"
 #include "codification/ui/XAssistantSaisieCode.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
+#include "document/XDocFacets.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/FileDialog.h"
 
@@ -46,8 +47,8 @@ void InstallCodificationWindows() {
         CListeCodeDialog dialog(&doc, records, parent);
         if (dialog.DoModal() != platform::kIdOk) return false;
         for (std::uint32_t record : records)
-            if (record < static_cast<std::uint32_t>(doc.m_arrCodes.GetCount()))
-                codes.push_back(doc.m_arrCodes.GetAt(static_cast<std::ptrdiff_t>(record)));
+            if (record < static_cast<std::uint32_t>(CodificationOf(&doc)->m_arrCodes.GetCount()))
+                codes.push_back(CodificationOf(&doc)->m_arrCodes.GetAt(static_cast<std::ptrdiff_t>(record)));
         return true;
     };
     // The point-code dialog's icon: an SVG or a bitmap file, from the code

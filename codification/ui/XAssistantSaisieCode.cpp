@@ -6,9 +6,11 @@
 #include "codification/ui/CDialogSaisieCodeLT.h"
 #include "codification/ui/CDialogSelectCode.h"
 #include "codification/ui/CViseeToolboxDialog.h"
-#include "document/CKestDoc.h"
 #include "document/RemoteValues.h"
 #include "document/XCodeEntryView.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "fieldbook/CVisee.h"
 #include "instruments/CDistoNotify.h"
 #include "instruments/StatusMessages.h"
@@ -74,7 +76,7 @@ XAssistantSaisieCode::~XAssistantSaisieCode() {
 
 void XAssistantSaisieCode::OnPosted(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     if (message == kDistoReadingMessage) {
-        XDistoReading* const reading = &Document().m_distoReading;
+        XDistoReading* const reading = &LinksOf(&Document())->m_distoReading;
         if (!m_pDisto || !m_pDisto->ReadDistoMeasure(*reading, wParam, lParam)) return;
         bool taken = false;
         if (reading->HasInclination) {
@@ -131,9 +133,10 @@ bool XAssistantSaisieCode::OnInitDialog() {
                     Qt::QueuedConnection);
             });
     if (!m_pDisto)
-        m_pDisto = std::make_unique<CDistoNotify>(Document().m_linkDisto, Document().m_pDistoLibrary.get());
+        m_pDisto = std::make_unique<CDistoNotify>(LinksOf(&Document())->m_linkDisto,
+                                                  LinksOf(&Document())->m_pDistoLibrary.get());
     m_pDisto->Redirect(m_hWindow);
-    if (Document().m_linkInstrument.m_bRunning) {
+    if (LinksOf(&Document())->m_linkInstrument.m_bRunning) {
         SetRemoteValueWindow(Document(), m_hWindow);
         m_bRemoteValues = true;
     }
@@ -402,8 +405,8 @@ void XAssistantSaisieCode::OpenViseeDialog() {
 void XAssistantSaisieCode::OpenKnownPointDialog() {
     if (!View() || !View()->HasCurrentStation()) return;
     ReadBack();
-    CDialogConnaissancesVisee dialog(&Document(), &Visee(), Document().FindStation(Visee().m_strStation),
-                                     this);
+    CDialogConnaissancesVisee dialog(&Document(), &Visee(),
+                                     FieldBookOf(&Document())->FindStation(Visee().m_strStation), this);
     if (dialog.DoModal() != platform::kIdOk) return;
     TakeKnownPoint();
     Display();

@@ -3,7 +3,8 @@
 #include "reports/CImpressionDonnees.h"
 #include "reports/ui/XPrintDialog.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "platform/gui/DialogTemplate.h"
 #include "settings/Profile.h"
 #include "settings/XMessageHook.h"
@@ -46,8 +47,9 @@ bool CImpressionDonneesDialog::OnInitDialog() {
     }
     if (auto* stations = Item<QListWidget>(*this, kStations)) {
         stations->setSelectionMode(QAbstractItemView::MultiSelection);
-        for (std::size_t i = 0; i < m_doc.GetStationCount(); ++i)
-            stations->addItem(QString::fromStdString(m_doc.GetStationAt(i)->m_strNumSt));
+        const XDocFieldBook& book = *FieldBookOf(&m_doc);
+        for (std::size_t i = 0; i < book.GetStationCount(); ++i)
+            stations->addItem(QString::fromStdString(book.GetStationAt(i)->m_strNumSt));
     }
     return true;
 }

@@ -1,6 +1,8 @@
 #include "surfaces/ui/CCarroyageDialog.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "document/ui/XDialogNameList.h"
 #include "platform/gui/Controls.h"
 #include "settings/Texts.h"
@@ -21,11 +23,11 @@ bool CCarroyageDialog::OnInitDialog() {
     const bool result = GDialog::OnInitDialog();
     if (GetDlgItem(kLayer)) {
         XDialogNameList layers(this, kLayer);
-        m_doc.FillLayerList(layers);
+        DrawingOf(&m_doc)->FillLayerList(layers);
     }
     if (GetDlgItem(kStyle)) {
         XDialogNameList styles(this, kStyle);
-        m_doc.FillStyleList(styles);
+        DrawingOf(&m_doc)->FillStyleList(styles);
     }
     Show(m_choice);
     return result;
@@ -68,12 +70,12 @@ void CCarroyageDialog::OnReceptionTick() {
 
 void CCarroyageDialog::OnOK() {
     const XCarroyageChoice c = Read();
-    if (!CPointListReception::CheckPointText(m_doc, c.points)) return;
-    if (!m_doc.FindLayer(c.layer)) {
+    if (!CPointListReception::CheckPointText(*FieldBookOf(&m_doc), c.points)) return;
+    if (!DrawingOf(&m_doc)->FindLayer(c.layer)) {
         XShowMessage(kMbIconError, FillMessage(GetString(53240), {c.layer}));
         return;
     }
-    if (!m_doc.FindStyle(c.style)) {
+    if (!DrawingOf(&m_doc)->FindStyle(c.style)) {
         XShowMessage(kMbIconError, FillMessage(GetString(53315), {c.style}));
         return;
     }

@@ -1,6 +1,8 @@
 #include "surfaces/ui/CDessinExtractionPointDialog.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "entities/XAttDef.h"
 #include "entities/XBlock.h"
 #include "entities/XEntityLayer.h"
@@ -82,7 +84,7 @@ CDessinExtractionPointDialog::CDessinExtractionPointDialog(CKestDoc& doc, XPoint
 bool CDessinExtractionPointDialog::OnInitDialog() {
     GAssistant::OnInitDialog();
     SetText(GetDlgItem(kFirstNumber), m_params.firstNumber);
-    m_textLayers = GroupTextLayers(m_doc);
+    m_textLayers = GroupTextLayers(*DrawingOf(&m_doc));
     auto enable = [this](int id, bool on) {
         if (QWidget* w = GetDlgItem(id)) w->setEnabled(on);
     };
@@ -125,7 +127,7 @@ void CDessinExtractionPointDialog::ShowBlockPreview(int listId, int previewId) {
     auto* preview = dynamic_cast<XBlockPreview*>(control);
     if (!preview) return;
     const std::string entry = ComboText(*this, listId);
-    preview->SetBlock(entry.empty() ? nullptr : m_doc.FindBlock(BlockOfEntry(entry)), false);
+    preview->SetBlock(entry.empty() ? nullptr : DrawingOf(&m_doc)->FindBlock(BlockOfEntry(entry)), false);
     control->update();
 }
 
@@ -161,7 +163,7 @@ bool CDessinExtractionPointDialog::OnCommand(std::uint32_t wParam, QWidget* send
         switch (platform::CommandId(wParam)) {
         case kExtractPoints:
             m_params.mode = XPointExtraction::kPoints;
-            m_params.layers = BuildExtractionGroups(m_doc).layers;
+            m_params.layers = BuildExtractionGroups(*DrawingOf(&m_doc)).layers;
             FillLayerList();
             ShowPage(1);
             return true;
@@ -191,11 +193,11 @@ void CDessinExtractionPointDialog::ChooseBlock(std::int16_t mode, int listId) {
     const std::size_t colon = entry.rfind(':');
     if (colon == std::string::npos) return;
     const std::string name = entry.substr(0, colon);
-    m_params.layers = GroupLayersOfBlock(m_doc, name);
+    m_params.layers = GroupLayersOfBlock(*DrawingOf(&m_doc), name);
     FillLayerList();
     if (mode == XPointExtraction::kAttributedBlock) {
         std::vector<std::string> tags;
-        if (XBlock* block = m_doc.FindBlock(name))
+        if (XBlock* block = DrawingOf(&m_doc)->FindBlock(name))
             for (XEntity* e : block->GetEntities())
                 if (auto* definition = dynamic_cast<XAttDef*>(e); definition && !dynamic_cast<XAttrib*>(e))
                     tags.push_back(definition->m_tag);
@@ -260,20 +262,20 @@ void CDessinExtractionPointDialog::OnOK() {
 
 bool ExtractPointsFromDessin(CKestDoc& doc, bool perLayerStakeoutLists, QWidget* parent,
                              const std::function<void(std::function<void()>)>& recordUndo) {
-    const XExtractionGroups groups = BuildExtractionGroups(doc);
+    const XExtractionGroups groups = BuildExtractionGroups(*DrawingOf(&doc));
     if (groups.IsEmpty()) {
         XShowMessage(kMbIconInformation, GetString(kNoEntity));
         return false;
     }
     XPointExtraction parameters;
     ReadKeyExtraction(parameters.code);
-    doc.GetNextFreePointName(parameters.firstNumber, false);
+    FieldBookOf(&doc)->GetNextFreePointName(parameters.firstNumber, false);
     CDessinExtractionPointDialog wizard(doc, parameters, groups, parent);
     if (wizard.DoModal() != platform::kIdOk) return false;
     WriteKeyExtraction(parameters.code);
     const XPointExtractionResult result =
         RunPointExtraction(doc, parameters, perLayerStakeoutLists, recordUndo);
-    doc.UpdateAllViews(nullptr, kHintObservations);
+    DrawingOf(&doc)->UpdateAllViews(nullptr, kHintObservations);
     if (result.altitudesNotRead > 0)
         XShowMessage(kMbIconInformation,
                      FillText(GetString(kAltitudesNotRead), {std::to_string(result.altitudesNotRead)}));

@@ -1,6 +1,8 @@
 #include "surfaces/ui/CInterpolationDialog.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "document/ui/XDialogNameList.h"
 #include "platform/gui/Controls.h"
 #include "settings/Texts.h"
@@ -25,11 +27,11 @@ bool CInterpolationDialog::OnInitDialog() {
     for (int id : {int(kPointLayer), int(kAltitudeLayer)})
         if (GetDlgItem(id)) {
             XDialogNameList layers(this, id);
-            m_doc.FillLayerList(layers);
+            DrawingOf(&m_doc)->FillLayerList(layers);
         }
     if (GetDlgItem(kStyle)) {
         XDialogNameList styles(this, kStyle);
-        m_doc.FillStyleList(styles);
+        DrawingOf(&m_doc)->FillStyleList(styles);
     }
     Show(m_choice);
     return result;
@@ -70,13 +72,13 @@ void CInterpolationDialog::OnReceptionTick() {
 
 void CInterpolationDialog::OnOK() {
     const XInterpolationChoice c = Read();
-    if (!CPointListReception::CheckPointText(m_doc, c.points)) return;
+    if (!CPointListReception::CheckPointText(*FieldBookOf(&m_doc), c.points)) return;
     for (const std::string* layer : {&c.pointLayer, &c.altitudeLayer})
-        if (!m_doc.FindLayer(*layer)) {
+        if (!DrawingOf(&m_doc)->FindLayer(*layer)) {
             XShowMessage(kMbIconError, FillMessage(GetString(53240), {*layer}));
             return;
         }
-    if (!m_doc.FindStyle(c.altitudeStyle)) {
+    if (!DrawingOf(&m_doc)->FindStyle(c.altitudeStyle)) {
         XShowMessage(kMbIconError, FillMessage(GetString(53315), {c.altitudeStyle}));
         return;
     }

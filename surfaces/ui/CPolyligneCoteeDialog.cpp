@@ -1,6 +1,9 @@
 #include "surfaces/ui/CPolyligneCoteeDialog.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocCadastre.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "document/ui/XDialogNameList.h"
 #include "gis/cadastre/CContour.h"
 #include "platform/gui/Commands.h"
@@ -38,15 +41,15 @@ bool XPolyCoteDialogBase::OnInitDialog() {
     const bool result = GDialog::OnInitDialog();
     for (int id : {kPlanPolyligne, kPlanFleches, kPlanDistance}) {
         XDialogNameList list(this, id);
-        m_doc.FillLayerList(list);
+        DrawingOf(&m_doc)->FillLayerList(list);
     }
     for (int id : {kFlecheDroite, kFlecheGauche}) {
         XDialogNameList list(this, id);
-        m_doc.FillBlockList(list);
+        DrawingOf(&m_doc)->FillBlockList(list);
     }
     {
         XDialogNameList list(this, kStyle);
-        m_doc.FillStyleList(list);
+        DrawingOf(&m_doc)->FillStyleList(list);
     }
     Show(m_choice);
     UpdateControls();
@@ -111,16 +114,16 @@ bool XPolyCoteDialogBase::OnCommand(std::uint32_t wParam, QWidget* sender) {
 
 bool XPolyCoteDialogBase::CheckNames(const XPolyCoteChoice& c) const {
     for (const std::string* layer : {&c.planPolyligne, &c.planDistance, &c.planFleches})
-        if (!m_doc.FindLayer(*layer)) {
+        if (!DrawingOf(&m_doc)->FindLayer(*layer)) {
             XShowMessage(kMbIconError, FillMessage(GetString(53240), {*layer}));
             return false;
         }
-    if (!m_doc.FindStyle(c.style)) {
+    if (!DrawingOf(&m_doc)->FindStyle(c.style)) {
         XShowMessage(kMbIconError, FillMessage(GetString(53315), {c.style}));
         return false;
     }
     for (const std::string* block : {&c.flecheGauche, &c.flecheDroite})
-        if (!m_doc.FindBlock(*block)) {
+        if (!DrawingOf(&m_doc)->FindBlock(*block)) {
             XShowMessage(kMbIconError, FillMessage(GetString(53320), {*block}));
             return false;
         }
@@ -150,7 +153,7 @@ bool CPolyligneCoteeDialog::OnInitDialog() {
     m_reception.Start(this, [this] { ReceivePoints(); });
     if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(kContour))) {
         combo->clear();
-        for (const CContour* contour : m_doc.GetContours())
+        for (const CContour* contour : CadastreOf(&m_doc)->GetContours())
             if (contour) combo->addItem(QString::fromStdString(contour->m_strName));
         combo->setCurrentIndex(-1);
         connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this] { OnContourSelected(); });
@@ -181,7 +184,7 @@ void CPolyligneCoteeDialog::ReceivePoints() {
 }
 
 CContour* CPolyligneCoteeDialog::FindContour(const std::string& name) const {
-    for (CContour* contour : m_doc.GetContours())
+    for (CContour* contour : CadastreOf(&m_doc)->GetContours())
         if (contour && !name.empty() && contour->m_strName == name) return contour;
     return nullptr;
 }
@@ -196,7 +199,7 @@ void CPolyligneCoteeDialog::OnContourSelected() {
 
 void CPolyligneCoteeDialog::OnOK() {
     const XPolyCoteChoice c = Read();
-    if (!CPointListReception::CheckPointText(m_doc, c.points) || !CheckNames(c)) return;
+    if (!CPointListReception::CheckPointText(*FieldBookOf(&m_doc), c.points) || !CheckNames(c)) return;
     m_reception.Stop();
     if (CContour* contour = FindContour(c.contour)) {
         if (c.points != contour->m_strPointsDescription &&
@@ -210,16 +213,16 @@ void CPolyligneCoteeDialog::OnOK() {
                 contour->m_strPointsDescription = former;
                 contour->RebuildFromPoints();
             }
-            m_doc.MarkCadastreModified();
+            CadastreOf(&m_doc)->MarkCadastreModified();
         }
     } else if (const std::string name = Trimmed(c.contour); !name.empty()) {
         if (XShowMessage(kOkCancel | kMbIconQuestion, FillMessage(GetString(53322), {name})) == kIdOk) {
             auto created = std::make_unique<CContour>();
-            created->m_pDoc = &m_doc;
+            created->m_pDoc = DrawingOf(&m_doc);
             created->m_strName = name;
             created->m_strPointsDescription = c.points;
             created->RebuildFromPoints();
-            m_doc.AddContour(std::move(created));
+            CadastreOf(&m_doc)->AddContour(std::move(created));
         }
     }
     m_choice = c;

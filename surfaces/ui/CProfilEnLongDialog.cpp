@@ -1,6 +1,8 @@
 #include "surfaces/ui/CProfilEnLongDialog.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "document/ui/XDialogNameList.h"
 #include "platform/gui/Controls.h"
 #include "surfaces/ui/ProfilDrawingChecks.h"
@@ -22,7 +24,7 @@ CProfilEnLongDialog::CProfilEnLongDialog(CKestDoc& doc, XProfilChoice& choice, b
 
 bool CProfilEnLongDialog::OnInitDialog() {
     const bool result = GDialog::OnInitDialog();
-    ShowProfilCommon(*this, m_doc, m_choice, kIds);
+    ShowProfilCommon(*this, *DrawingOf(&m_doc), m_choice, kIds);
     const XProfilDrawingParams& p = m_choice.params;
     if (QWidget* points = GetDlgItem(kPoints)) {
         SetText(points, m_choice.points);
@@ -33,7 +35,7 @@ bool CProfilEnLongDialog::OnInitDialog() {
     SetChecked(GetDlgItem(kPentes), p.pentes);
     for (int k = 0; k < 5; ++k) {
         XDialogNameList list(this, kStyles[k]);
-        m_doc.FillStyleList(list);
+        DrawingOf(&m_doc)->FillStyleList(list);
         SetText(GetDlgItem(kStyles[k]), m_choice.styles[k]);
         SetReal(GetDlgItem(kHeights[k]), "%.2lf", p.heights[k]);
     }
@@ -56,18 +58,18 @@ void CProfilEnLongDialog::OnOK() {
     p.pk = ReadReal(GetDlgItem(kPk));
     if (!m_bWithAxis) {
         // The parser says what is wrong; its work records go with the list.
-        CKestDoc::XPointList list;
-        const bool parsed = m_doc.ParsePointFormula(c.points, list) != 0;
-        CKestDoc::DeleteUnattachedEntities(list);
+        XDocFieldBook::XPointList list;
+        const bool parsed = FieldBookOf(&m_doc)->ParsePointFormula(c.points, list) != 0;
+        XDocFieldBook::DeleteUnattachedEntities(list);
         if (!parsed) return;
     }
-    if (!CheckProfilScales(p.echelleX, p.echelleZ) || !CheckProfilLayer(m_doc, c.layer) ||
-        !CheckProfilInsertion(m_doc, c.insertion) || !CheckProfilHeights(p.heights, 5))
+    if (!CheckProfilScales(p.echelleX, p.echelleZ) || !CheckProfilLayer(*DrawingOf(&m_doc), c.layer) ||
+        !CheckProfilInsertion(*FieldBookOf(&m_doc), c.insertion) || !CheckProfilHeights(p.heights, 5))
         return;
     for (int k : {kProfilCartouche, kProfilDistance, kProfilAltitude})
-        if (!CheckProfilStyle(m_doc, c.styles[k])) return;
-    if (p.numeros && !CheckProfilStyle(m_doc, c.styles[kProfilNumero])) return;
-    if (p.pentes && !CheckProfilStyle(m_doc, c.styles[kProfilPente])) return;
+        if (!CheckProfilStyle(*DrawingOf(&m_doc), c.styles[k])) return;
+    if (p.numeros && !CheckProfilStyle(*DrawingOf(&m_doc), c.styles[kProfilNumero])) return;
+    if (p.pentes && !CheckProfilStyle(*DrawingOf(&m_doc), c.styles[kProfilPente])) return;
     m_choice = c;
     GDialog::OnOK();
 }

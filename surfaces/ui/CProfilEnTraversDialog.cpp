@@ -1,6 +1,8 @@
 #include "surfaces/ui/CProfilEnTraversDialog.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "document/ui/XDialogNameList.h"
 #include "platform/gui/Controls.h"
 #include "settings/Texts.h"
@@ -24,13 +26,13 @@ CProfilEnTraversDialog::CProfilEnTraversDialog(CKestDoc& doc, XProfilChoice& cho
 
 bool CProfilEnTraversDialog::OnInitDialog() {
     const bool result = GDialog::OnInitDialog();
-    ShowProfilCommon(*this, m_doc, m_choice, kIds);
+    ShowProfilCommon(*this, *DrawingOf(&m_doc), m_choice, kIds);
     SetText(GetDlgItem(kProjection1), m_choice.projection[0]);
     SetText(GetDlgItem(kProjection2), m_choice.projection[1]);
     SetText(GetDlgItem(kPoints), m_choice.points);
     for (int k = 0; k < 3; ++k) {
         XDialogNameList list(this, kStyles[k]);
-        m_doc.FillStyleList(list);
+        DrawingOf(&m_doc)->FillStyleList(list);
         SetText(GetDlgItem(kStyles[k]), m_choice.styles[k]);
         SetReal(GetDlgItem(kHeights[k]), "%.2lf", m_choice.params.heights[k]);
     }
@@ -48,20 +50,23 @@ void CProfilEnTraversDialog::OnOK() {
         c.params.heights[k] = ReadReal(GetDlgItem(kHeights[k]));
     }
     for (const std::string& name : c.projection)
-        if (m_doc.FindViseeFrom(name, 0) < 0) {
+        if (FieldBookOf(&m_doc)->FindViseeFrom(name, 0) < 0) {
             XShowMessage(kMbIconError, FillMessage(GetString(53327), {name}));
             return;
         }
-    if (!CheckProfilInsertion(m_doc, c.insertion) || !CheckProfilHeights(c.params.heights, 3)) return;
+    if (!CheckProfilInsertion(*FieldBookOf(&m_doc), c.insertion) || !CheckProfilHeights(c.params.heights, 3))
+        return;
     {
-        CKestDoc::XPointList list;
-        const bool parsed = m_doc.ParsePointFormula(c.points, list) != 0;
-        CKestDoc::DeleteUnattachedEntities(list);
+        XDocFieldBook::XPointList list;
+        const bool parsed = FieldBookOf(&m_doc)->ParsePointFormula(c.points, list) != 0;
+        XDocFieldBook::DeleteUnattachedEntities(list);
         if (!parsed) return;
     }
-    if (!CheckProfilScales(c.params.echelleX, c.params.echelleZ) || !CheckProfilLayer(m_doc, c.layer)) return;
+    if (!CheckProfilScales(c.params.echelleX, c.params.echelleZ) ||
+        !CheckProfilLayer(*DrawingOf(&m_doc), c.layer))
+        return;
     for (int k = 0; k < 3; ++k)
-        if (!CheckProfilStyle(m_doc, c.styles[k])) return;
+        if (!CheckProfilStyle(*DrawingOf(&m_doc), c.styles[k])) return;
     m_choice = c;
     GDialog::OnOK();
 }

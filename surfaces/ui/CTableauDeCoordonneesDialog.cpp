@@ -1,6 +1,8 @@
 #include "surfaces/ui/CTableauDeCoordonneesDialog.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "document/ui/XDialogNameList.h"
 #include "platform/gui/Controls.h"
 #include "platform/text/Text.h"
@@ -45,11 +47,11 @@ bool CTableauDeCoordonneesDialog::OnInitDialog() {
     const bool result = GDialog::OnInitDialog();
     for (int id : {kStNumero, kStCoordonnees, kStTitres}) {
         XDialogNameList list(this, id);
-        m_doc.FillStyleList(list);
+        DrawingOf(&m_doc)->FillStyleList(list);
     }
     {
         XDialogNameList list(this, kPlan);
-        m_doc.FillLayerList(list);
+        DrawingOf(&m_doc)->FillLayerList(list);
     }
     Show(m_choice);
     if (QWidget* pick = GetDlgItem(kSaisieDessin)) {
@@ -135,9 +137,9 @@ void CTableauDeCoordonneesDialog::ReceivePoints() {
 
 void CTableauDeCoordonneesDialog::OnOK() {
     const XTableauChoice c = Read();
-    if (!CPointListReception::CheckPointText(m_doc, c.points)) return;
+    if (!CPointListReception::CheckPointText(*FieldBookOf(&m_doc), c.points)) return;
     double x = 0, y = 0;
-    if (!m_doc.GetPointCoordXY(x, y, c.insertion)) {
+    if (!FieldBookOf(&m_doc)->GetPointCoordXY(x, y, c.insertion)) {
         XShowMessage(kMbIconInformation, GetString(53313));
         return;
     }
@@ -145,12 +147,12 @@ void CTableauDeCoordonneesDialog::OnOK() {
         XShowMessage(kMbIconInformation, GetString(53314));
         return;
     }
-    if (!m_doc.FindLayer(c.plan)) {
+    if (!DrawingOf(&m_doc)->FindLayer(c.plan)) {
         XShowMessage(kMbIconError, FillMessage(GetString(53240), {c.plan}));
         return;
     }
     for (const std::string* style : {&c.stNumero, &c.stCoordonnees, &c.stTitres})
-        if (!m_doc.FindStyle(*style)) {
+        if (!DrawingOf(&m_doc)->FindStyle(*style)) {
             XShowMessage(kMbIconError, FillMessage(GetString(53315), {*style}));
             return;
         }

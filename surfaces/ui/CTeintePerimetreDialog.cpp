@@ -1,6 +1,9 @@
 #include "surfaces/ui/CTeintePerimetreDialog.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocCadastre.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "document/ui/XDialogNameList.h"
 #include "gis/cadastre/CContour.h"
 #include "platform/gui/Commands.h"
@@ -24,11 +27,11 @@ namespace {
 
 void FillLayers(CKestDoc& doc, QWidget* dialog, int id) {
     XDialogNameList layers(dialog, id);
-    doc.FillLayerList(layers);
+    DrawingOf(&doc)->FillLayerList(layers);
 }
 
 // The checks both dialogs make, in this order; false after the message.
-bool LayerAndColourHold(const CKestDoc& doc, const XTeinteChoice& c) {
+bool LayerAndColourHold(const XDocDrawing& doc, const XTeinteChoice& c) {
     if (!doc.FindLayer(c.layer)) {
         XShowMessage(kMbIconError, FillMessage(GetString(53240), {c.layer}));
         return false;
@@ -63,7 +66,7 @@ bool CTeintePerimetreDialog::OnInitDialog() {
         if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(id))) group->addButton(button);
     if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(kContour))) {
         combo->setEditable(true);
-        for (const CContour* contour : m_doc.GetContours())
+        for (const CContour* contour : CadastreOf(&m_doc)->GetContours())
             if (contour) combo->addItem(QString::fromStdString(contour->m_strName));
         combo->setCurrentIndex(-1);
     }
@@ -106,7 +109,7 @@ CContour* CTeintePerimetreDialog::SelectedContour() const {
     const std::string name = combo->itemText(combo->currentIndex()).toStdString();
     if (combo->currentText().toStdString() != name) return nullptr;
     int row = 0;
-    for (CContour* contour : m_doc.GetContours()) {
+    for (CContour* contour : CadastreOf(&m_doc)->GetContours()) {
         if (!contour) continue;
         if (row++ == combo->currentIndex()) return contour;
     }
@@ -140,8 +143,8 @@ void CTeintePerimetreDialog::OnReceptionTick() {
 
 void CTeintePerimetreDialog::OnOK() {
     const XTeinteChoice c = Read();
-    if (!CPointListReception::CheckPointText(m_doc, c.points)) return;
-    if (!LayerAndColourHold(m_doc, c)) return;
+    if (!CPointListReception::CheckPointText(*FieldBookOf(&m_doc), c.points)) return;
+    if (!LayerAndColourHold(*DrawingOf(&m_doc), c)) return;
     if (CContour* contour = SelectedContour()) {
         if (!platform::text::EqualsNoCase(c.points, contour->m_strPointsDescription) &&
             XShowMessage(kMbOkCancel | kMbIconQuestion,
@@ -149,18 +152,18 @@ void CTeintePerimetreDialog::OnOK() {
             contour->m_strPointsDescription = c.points;
             contour->m_nColor = c.colour;
             contour->RebuildFromPoints();
-            m_doc.MarkCadastreModified();
-            m_doc.SetModifiedFlag(true);
+            CadastreOf(&m_doc)->MarkCadastreModified();
+            DrawingOf(&m_doc)->SetModifiedFlag(true);
         }
     } else if (const std::string name = Trimmed(c.contourName); !name.empty()) {
         if (XShowMessage(kMbOkCancel | kMbIconQuestion, FillMessage(GetString(53322), {name})) == kIdOk) {
             auto contour = std::make_unique<CContour>();
-            contour->m_pDoc = &m_doc;
+            contour->m_pDoc = DrawingOf(&m_doc);
             contour->m_strName = name;
             contour->m_strPointsDescription = c.points;
             contour->m_nColor = c.colour;
             contour->RebuildFromPoints();
-            m_doc.AddContour(std::move(contour));
+            CadastreOf(&m_doc)->AddContour(std::move(contour));
         }
     }
     m_choice = c;
@@ -192,7 +195,7 @@ void CTeinteContourDialog::OnOK() {
     c.layer = LayerText(GetDlgItem(kLayer));
     c.width = ReadReal(GetDlgItem(kWidth));
     c.scale = ReadInt(GetDlgItem(kScale));
-    if (!LayerAndColourHold(m_doc, c)) return;
+    if (!LayerAndColourHold(*DrawingOf(&m_doc), c)) return;
     m_choice = c;
     GDialog::OnOK();
 }

@@ -1,6 +1,8 @@
 #include "surfaces/ui/ContourCommand.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "document/XLayer.h"
 #include "document/XNameList.h"
 #include "settings/SurfaceSections.h"
@@ -43,17 +45,19 @@ public:
 } // namespace
 
 int GenerateCourbes(CKestDoc& doc, XPolyline& surface, QWidget* parent) {
-    if (doc.m_nCodificationState == 0 && (!doc.m_loadCodification || !doc.m_loadCodification())) return -1;
+    if (CodificationOf(&doc)->m_nCodificationState == 0 &&
+        (!CodificationOf(&doc)->m_loadCodification || !CodificationOf(&doc)->m_loadCodification()))
+        return -1;
     XNameCollector layers;
-    doc.FillLayerList(layers);
+    DrawingOf(&doc)->FillLayerList(layers);
     const int result = GenerateCourbes(
         surface, parent, layers.names,
-        [&doc](const std::string& name) -> XEntityLayer* { return doc.FindLayer(name); },
+        [&doc](const std::string& name) -> XEntityLayer* { return DrawingOf(&doc)->FindLayer(name); },
         [](std::unique_ptr<XPolyline> contour) {
             auto* layer = static_cast<XLayer*>(contour->m_pLayer);
             contour->m_pLayer = nullptr; // counted on its layer as it joins it
             if (layer) layer->AddEntity(contour.release(), false, true);
         });
-    if (result >= 0) doc.UpdateAllViews(nullptr, 12);
+    if (result >= 0) DrawingOf(&doc)->UpdateAllViews(nullptr, 12);
     return result;
 }

@@ -1,6 +1,9 @@
 #include "surfaces/ui/CoordinateTableCommand.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "document/XLayer.h"
 #include "document/XStyle.h"
 #include "entities/XAttDef.h"
@@ -31,12 +34,13 @@ XTablePointPicker& Picker() {
 }
 
 bool EnsureCodification(CKestDoc& doc) {
-    return doc.m_nCodificationState != 0 || (doc.m_loadCodification && doc.m_loadCodification());
+    return CodificationOf(&doc)->m_nCodificationState != 0 ||
+           (CodificationOf(&doc)->m_loadCodification && CodificationOf(&doc)->m_loadCodification());
 }
 
 // Paper millimetres at the drawing scale; the style's height for 0 or less.
-double TextHeight(const CKestDoc& doc, const XStyle* style, double millimetres) {
-    const double height = doc.GetScaleDenominator() * millimetres / 1000;
+double TextHeight(CKestDoc& doc, const XStyle* style, double millimetres) {
+    const double height = DrawingOf(&doc)->GetScaleDenominator() * millimetres / 1000;
     if (height > 0) return height;
     return style ? style->GetScaledHeight() : 0;
 }
@@ -57,14 +61,14 @@ void PlaceText(CKestDoc& doc, XLayer* layer, const std::string& value, XStyle* s
     // An empty text draws nothing and its mirror refuses it.
     if (value.empty()) return;
     auto* text = new XText(XEntityExtents{cx, cy, cx, cy + height, 0, 0});
-    text->m_pDoc = &doc;
+    text->m_pDoc = DrawingOf(&doc);
     SetCentred(*text, value, style, height, cx, cy);
     Add(layer, text);
 }
 
 void PlaceLine(CKestDoc& doc, XLayer* layer, double x1, double y1, double x2, double y2) {
     auto* line = new XLine(XEntityExtents{x1, y1, x2, y2, 0, 0}, 0);
-    line->m_pDoc = &doc;
+    line->m_pDoc = DrawingOf(&doc);
     Add(layer, line);
 }
 
@@ -72,7 +76,7 @@ XBlock* MakeTableBlock(CKestDoc& doc) {
     auto block = std::make_unique<XBlock>();
     block->m_name = kBlockName;
     block->m_blockFlags |= 2; // holds attribute definitions
-    XLayer* layer0 = doc.FindLayer("0");
+    XLayer* layer0 = DrawingOf(&doc)->FindLayer("0");
     for (int k = 0; k < 4; ++k) {
         const double lift = 0.3 * k;
         auto* definition = new XAttDef(XEntityExtents{0.2, 0.2 + lift, 0.4, 0.4 + lift, 0, 0});
@@ -84,8 +88,8 @@ XBlock* MakeTableBlock(CKestDoc& doc) {
         definition->SetLayer(layer0);
         block->AddEntity(definition, layer0);
     }
-    doc.AddBlock(std::move(block));
-    XBlock* kept = doc.FindBlock(kBlockName);
+    DrawingOf(&doc)->AddBlock(std::move(block));
+    XBlock* kept = DrawingOf(&doc)->FindBlock(kBlockName);
     if (kept) {
         kept->UpdateExtents();
         kept->WriteDwg();
@@ -113,19 +117,19 @@ void SetTablePointPicker(XTablePointPicker picker) {
     Picker() = std::move(picker);
 }
 
-bool HasTablePointPicker(const CKestDoc& doc) {
+bool HasTablePointPicker(CKestDoc& doc) {
     const XTablePointPicker& p = Picker();
     return p.pick && (!p.available || p.available(doc));
 }
 
 bool DrawTableauCoordonnees(CKestDoc& doc, const std::vector<CVisee*>& points, const XTableauChoice& c,
                             double x0, double y0, const std::string* title) {
-    XLayer* layer = doc.FindLayer(c.plan);
+    XLayer* layer = DrawingOf(&doc)->FindLayer(c.plan);
     if (!layer) return false;
-    XStyle* names = doc.FindStyle(c.stNumero);
-    XStyle* data = doc.FindStyle(c.stCoordonnees);
-    XStyle* titles = doc.FindStyle(c.stTitres);
-    const double reference = doc.GetReferenceScaleDenominator();
+    XStyle* names = DrawingOf(&doc)->FindStyle(c.stNumero);
+    XStyle* data = DrawingOf(&doc)->FindStyle(c.stCoordonnees);
+    XStyle* titles = DrawingOf(&doc)->FindStyle(c.stTitres);
+    const double reference = DrawingOf(&doc)->GetReferenceScaleDenominator();
     const double w = c.largeur / 100 * reference, h = c.hauteur / 100 * reference;
     const double hNames = TextHeight(doc, names, c.tailleNumpt), hData = TextHeight(doc, data, c.tailleCoord),
                  hTitles = TextHeight(doc, titles, c.tailleCol);
@@ -133,7 +137,7 @@ bool DrawTableauCoordonnees(CKestDoc& doc, const std::vector<CVisee*>& points, c
 
     XBlock* block = nullptr;
     if (c.useBlock) {
-        block = doc.FindBlock(kBlockName);
+        block = DrawingOf(&doc)->FindBlock(kBlockName);
         if (!block) block = MakeTableBlock(doc);
         // Checked before anything is drawn, so that a refused table leaves
         // no part of itself behind.
@@ -167,7 +171,7 @@ bool DrawTableauCoordonnees(CKestDoc& doc, const std::vector<CVisee*>& points, c
         XInsert* insert = nullptr;
         if (block) {
             insert = new XInsert(XEntityExtents{x0, row, x0, row, 0, 0});
-            insert->m_pDoc = &doc;
+            insert->m_pDoc = DrawingOf(&doc);
             insert->SetLayer(layer);
             insert->SetInsertionX(x0);
             insert->SetInsertionY(row);
@@ -225,7 +229,7 @@ void GenerateTableauCoordonnees(CKestDoc& doc, const std::string& pointText, con
                        c.tailleTEntete, c.tailleTPied, nbChiffre, saisie);
     c.nbChiffre = nbChiffre;
     c.saisieDessin = saisie;
-    c.insertion = doc.FormatPositionBesideDrawing();
+    c.insertion = DrawingOf(&doc)->FormatPositionBesideDrawing();
     const int stored = c.saisieDessin;
     int result = 0;
     {
@@ -238,14 +242,14 @@ void GenerateTableauCoordonnees(CKestDoc& doc, const std::string& pointText, con
     WriteKeyCoordonnees(c.largeur, c.hauteur, c.stNumero, c.stCoordonnees, c.stTitres, c.numero, c.x, c.y,
                         c.z, c.plan, c.titreEntete, c.titrePied, c.tailleNumpt, c.tailleCoord, c.tailleCol,
                         c.tailleTEntete, c.tailleTPied, c.nbChiffre, c.saisieDessin);
-    CKestDoc::XPointList list;
-    const bool parsed = doc.ParsePointFormula(c.points, list) != 0;
+    XDocFieldBook::XPointList list;
+    const bool parsed = FieldBookOf(&doc)->ParsePointFormula(c.points, list) != 0;
     if (!parsed) {
-        CKestDoc::DeleteUnattachedEntities(list);
+        XDocFieldBook::DeleteUnattachedEntities(list);
         return;
     }
     if (list.points.empty()) {
-        CKestDoc::DeleteUnattachedEntities(list);
+        XDocFieldBook::DeleteUnattachedEntities(list);
         XShowMessage(kMbIconInformation, GetString(53317));
         return;
     }
@@ -254,8 +258,8 @@ void GenerateTableauCoordonnees(CKestDoc& doc, const std::string& pointText, con
     if (result == CTableauDeCoordonneesDialog::kPickInDrawing && HasTablePointPicker(doc))
         placed = Picker().pick(doc, GetString(58906), x0, y0);
     else
-        placed = doc.GetPointCoordXY(x0, y0, c.insertion);
+        placed = FieldBookOf(&doc)->GetPointCoordXY(x0, y0, c.insertion);
     if (placed) DrawTableauCoordonnees(doc, list.points, c, x0, y0, title);
-    CKestDoc::DeleteUnattachedEntities(list);
-    doc.UpdateAllViews(nullptr, kHintDrawing);
+    XDocFieldBook::DeleteUnattachedEntities(list);
+    DrawingOf(&doc)->UpdateAllViews(nullptr, kHintDrawing);
 }

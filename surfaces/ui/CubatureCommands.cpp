@@ -1,6 +1,8 @@
 #include "surfaces/ui/CubatureCommands.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "document/XLayer.h"
 #include "document/ui/XDialogNameList.h"
 #include "reports/engine/XReport.h"
@@ -27,36 +29,36 @@ bool IsSurface(const XEntity* e) {
 }
 
 // The surfaces of the layer, in entity-list order.
-std::vector<XPolyline*> SurfacesOf(const CKestDoc& doc, const std::string& name) {
+std::vector<XPolyline*> SurfacesOf(CKestDoc& doc, const std::string& name) {
     std::vector<XPolyline*> found;
-    const XLayer* layer = doc.FindLayer(name);
+    const XLayer* layer = DrawingOf(&doc)->FindLayer(name);
     if (!layer) return found;
-    for (XEntity* e : doc.GetEntityList().Items())
+    for (XEntity* e : DrawingOf(&doc)->GetEntityList().Items())
         if (e && e->m_pLayer == layer && IsSurface(e)) found.push_back(static_cast<XPolyline*>(e));
     return found;
 }
 
 // The layers that hold at least one surface, in layer-table order.
-void FillSurfaceLayers(const CKestDoc& doc, QWidget* dialog, int id) {
+void FillSurfaceLayers(CKestDoc& doc, QWidget* dialog, int id) {
     std::vector<const XEntityLayer*> used;
-    for (const XEntity* e : doc.GetEntityList().Items())
+    for (const XEntity* e : DrawingOf(&doc)->GetEntityList().Items())
         if (e && IsSurface(e) && std::find(used.begin(), used.end(), e->m_pLayer) == used.end())
             used.push_back(e->m_pLayer);
     XDialogNameList list(dialog, id);
-    for (const XLayer* layer : doc.m_arrLayers.Items())
+    for (const XLayer* layer : DrawingOf(&doc)->m_arrLayers.Items())
         if (layer && std::find(used.begin(), used.end(), layer) != used.end()) list.AddName(layer->m_strName);
 }
 
-XCubatureDialog::Services DialogServices(const CKestDoc& doc, bool everyLayer) {
+XCubatureDialog::Services DialogServices(CKestDoc& doc, bool everyLayer) {
     XCubatureDialog::Services s;
     if (everyLayer)
         s.fillLayers = [&doc](QWidget* dialog, int id) {
             XDialogNameList list(dialog, id);
-            doc.FillLayerList(list);
+            DrawingOf(&doc)->FillLayerList(list);
         };
     else
         s.fillLayers = [&doc](QWidget* dialog, int id) { FillSurfaceLayers(doc, dialog, id); };
-    s.layerExists = [&doc](const std::string& name) { return doc.FindLayer(name) != nullptr; };
+    s.layerExists = [&doc](const std::string& name) { return DrawingOf(&doc)->FindLayer(name) != nullptr; };
     return s;
 }
 
@@ -73,7 +75,7 @@ std::unique_ptr<XReportJob> OpenReport(CKestDoc& doc, const XCubatureChoice& cho
     auto job = std::make_unique<XReportJob>(model, choice.title, choice.preview, 0);
     if (!job->IsValid()) return nullptr;
     job->SetCopies(1, false);
-    job->GetDico().SetCategory("DOSSIER", &doc.m_header);
+    job->GetDico().SetCategory("DOSSIER", &FieldBookOf(&doc)->m_header);
     return job;
 }
 
@@ -90,7 +92,7 @@ XMailleReport FaceLines(XReportJob* job) {
 
 void ShowTotals(CKestDoc& doc, const XCubatureTotals& totals, XCubatureTotals* out) {
     for (const std::string& text : CubatureReportTexts(totals))
-        doc.PrintReportText(-1, text);
+        DrawingOf(&doc)->PrintReportText(-1, text);
     XShowMessage(kMbIconInformation, CubatureSummary(totals));
     if (out) *out = totals;
 }

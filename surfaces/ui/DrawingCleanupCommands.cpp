@@ -1,7 +1,9 @@
 #include "surfaces/ui/DrawingCleanupCommands.h"
 
-#include "document/CKestDoc.h"
 #include "document/DrawingTableRecords.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "document/XLayer.h"
 #include "document/XUndoRecording.h"
 #include "entities/XInsert.h"
@@ -25,9 +27,9 @@ constexpr int kHintDrawing = 12;
 
 // The stand-alone entities of a kind, which a clean-up of the whole drawing
 // may change, cut or delete: copied for its undo step.
-template <class T> std::vector<XEntity*> EntitiesOfKind(const CKestDoc& doc) {
+template <class T> std::vector<XEntity*> EntitiesOfKind(CKestDoc& doc) {
     std::vector<XEntity*> out;
-    for (XEntity* e : doc.GetEntityList().Items())
+    for (XEntity* e : DrawingOf(&doc)->GetEntityList().Items())
         if (e && !e->IsCodeObject() && !e->m_pParent && dynamic_cast<T*>(e)) out.push_back(e);
     return out;
 }
@@ -35,17 +37,17 @@ template <class T> std::vector<XEntity*> EntitiesOfKind(const CKestDoc& doc) {
 } // namespace
 
 XEntityDocument& CKestDocEntities::Document() {
-    return m_doc;
+    return *DrawingOf(&m_doc);
 }
 
 std::vector<XEntity*> CKestDocEntities::Entities() const {
-    return m_doc.GetEntityList().Items();
+    return DrawingOf(&m_doc)->GetEntityList().Items();
 }
 
 void CKestDocEntities::EraseEntities(const std::vector<XEntity*>& which) {
     if (which.empty()) return;
     const std::unordered_set<const XEntity*> set(which.begin(), which.end());
-    m_doc.RemoveEntities([&set](const XEntity& e) { return set.count(&e) > 0; });
+    DrawingOf(&m_doc)->RemoveEntities([&set](const XEntity& e) { return set.count(&e) > 0; });
 }
 
 int ModifyPolylines(CKestDoc& doc, const XModifyPolylinesOptions& options) {
@@ -58,7 +60,7 @@ int ModifyPolylines(CKestDoc& doc, const XModifyPolylinesOptions& options) {
     XEntityEditStep step(doc, EntitiesOfKind<XPolyline>(doc));
     const int kept = ::ModifyPolylines(drawing, options);
     step.Commit();
-    doc.UpdateAllViews(nullptr, kHintDrawing);
+    DrawingOf(&doc)->UpdateAllViews(nullptr, kHintDrawing);
     if (kept > 0) XShowMessage(kMbIconInformation, platform::text::Format(GetString(54390).c_str(), kept));
     return 1;
 }
@@ -69,32 +71,34 @@ void ExplodeAllInserts(CKestDoc& doc) {
     XEntityEditStep step(doc, EntitiesOfKind<XInsert>(doc));
     ::ExplodeAllInserts(drawing);
     step.Commit();
-    doc.UpdateAllViews(nullptr, kHintDrawing);
+    DrawingOf(&doc)->UpdateAllViews(nullptr, kHintDrawing);
 }
 
 void ModifyBlocks(CKestDoc& doc, QWidget* parent, const BlockDialogRunner& run) {
     XBlockModification values;
     const bool ok = run ? run(values) : [&] {
-        CModifierBlocDialog dialog(doc, values, parent);
+        CModifierBlocDialog dialog(*DrawingOf(&doc), values, parent);
         return dialog.DoModal() == platform::kIdOk;
     }();
     if (!ok) return;
     ::ModifyBlocks(values.blocks, values.changeColor, values.color, values.changeScale, values.factor);
-    doc.UpdateAllViews(nullptr, kHintDrawing);
+    DrawingOf(&doc)->UpdateAllViews(nullptr, kHintDrawing);
 }
 
 void ApplyTextStyle(CKestDoc& doc, QWidget* parent, const StyleDialogRunner& run) {
-    if (doc.m_nCodificationState == 0 && !doc.LoadCodification(nullptr)) return;
+    if (CodificationOf(&doc)->m_nCodificationState == 0 && !CodificationOf(&doc)->LoadCodification(nullptr))
+        return;
     XTextStyleChoice choice;
     const bool ok = run ? run(choice) : [&] {
-        CAppliquerStyleDialog dialog(doc, choice, parent);
+        CAppliquerStyleDialog dialog(*DrawingOf(&doc), choice, parent);
         return dialog.DoModal() == platform::kIdOk;
     }();
     if (!ok) return;
-    XLayer* layer = doc.FindLayer(choice.layer);
-    XStyle* style = doc.FindStyle(choice.style);
-    if (layer && style) ::ApplyTextStyle(doc.GetEntityList().Items(), layer, style, choice.prefix);
-    doc.UpdateAllViews(nullptr, kHintDrawing);
+    XLayer* layer = DrawingOf(&doc)->FindLayer(choice.layer);
+    XStyle* style = DrawingOf(&doc)->FindStyle(choice.style);
+    if (layer && style)
+        ::ApplyTextStyle(DrawingOf(&doc)->GetEntityList().Items(), layer, style, choice.prefix);
+    DrawingOf(&doc)->UpdateAllViews(nullptr, kHintDrawing);
 }
 
 void ConvertTexts(CKestDoc& doc, QWidget* parent, const ConversionDialogRunner& run,
@@ -107,22 +111,23 @@ void ConvertTexts(CKestDoc& doc, QWidget* parent, const ConversionDialogRunner& 
     }();
     if (!ok) return;
     if (!format.valid) {
-        doc.WarningBeep();
+        DrawingOf(&doc)->WarningBeep();
         return;
     }
-    ::ConvertTexts(doc.GetEntityList().Items(), format);
-    doc.UpdateAllViews(nullptr, kHintDrawing);
+    ::ConvertTexts(DrawingOf(&doc)->GetEntityList().Items(), format);
+    DrawingOf(&doc)->UpdateAllViews(nullptr, kHintDrawing);
 }
 
 void PurgeDrawing(CKestDoc& doc) {
     using kst::document::EraseTableRecords;
     using kst::document::TableRecordRemoval;
-    const std::ptrdiff_t blocksBefore = doc.m_lstBlocks.GetCount();
-    doc.PurgeUnusedBlocks();
-    const std::ptrdiff_t blocks = blocksBefore - doc.m_lstBlocks.GetCount();
+    const std::ptrdiff_t blocksBefore = DrawingOf(&doc)->m_lstBlocks.GetCount();
+    DrawingOf(&doc)->PurgeUnusedBlocks();
+    const std::ptrdiff_t blocks = blocksBefore - DrawingOf(&doc)->m_lstBlocks.GetCount();
     std::ptrdiff_t layersGone = 0, typesGone = 0, stylesGone = 0;
-    const XUsedTables used = CollectUsedTables(doc.GetEntityList().Items(), doc.m_lstBlocks.Items());
-    platform::drawing::Database* db = doc.m_pDwgDatabase.get();
+    const XUsedTables used =
+        CollectUsedTables(DrawingOf(&doc)->GetEntityList().Items(), DrawingOf(&doc)->m_lstBlocks.Items());
+    platform::drawing::Database* db = DrawingOf(&doc)->m_pDwgDatabase.get();
     // A record goes from the drawing database with its table entry, or the
     // next read of the drawing brings it back. One the database still uses,
     // or cannot do without ("0", "Continuous"), stays in both; the user is
@@ -131,12 +136,12 @@ void PurgeDrawing(CKestDoc& doc) {
     auto keep = [&kept](const std::string& name) { kept += (kept.empty() ? "" : ", ") + name; };
     // The current layer and line type stay: the document draws with them.
     auto layerUsed = [&](const XLayer* layer) {
-        return used.layers.count(layer) > 0 || layer == doc.GetCurrentLayer();
+        return used.layers.count(layer) > 0 || layer == DrawingOf(&doc)->GetCurrentLayer();
     };
     std::vector<std::ptrdiff_t> layers;
     std::vector<platform::drawing::ObjectId> ids;
-    for (std::ptrdiff_t i = doc.m_arrLayers.GetCount() - 1; i >= 0; --i) {
-        XLayer* layer = doc.m_arrLayers.GetAt(i);
+    for (std::ptrdiff_t i = DrawingOf(&doc)->m_arrLayers.GetCount() - 1; i >= 0; --i) {
+        XLayer* layer = DrawingOf(&doc)->m_arrLayers.GetAt(i);
         if (!layer || layerUsed(layer)) continue;
         layer->DeleteEntities(false);
         layers.push_back(i);
@@ -146,22 +151,23 @@ void PurgeDrawing(CKestDoc& doc) {
     for (std::size_t k = 0; k < layers.size(); ++k) {
         if (answers[k] == TableRecordRemoval::kRefused) continue;
         if (answers[k] == TableRecordRemoval::kInUse) {
-            keep(doc.m_arrLayers.GetAt(layers[k])->m_strName);
+            keep(DrawingOf(&doc)->m_arrLayers.GetAt(layers[k])->m_strName);
             continue;
         }
-        doc.m_arrLayers.RemoveAt(layers[k]);
+        DrawingOf(&doc)->m_arrLayers.RemoveAt(layers[k]);
         ++layersGone;
     }
     // A layer that stays names its line type.
     std::unordered_set<const XEntityLineType*> lineTypes = used.lineTypes;
-    for (const XLayer* layer : doc.m_arrLayers.Items())
+    for (const XLayer* layer : DrawingOf(&doc)->m_arrLayers.Items())
         if (layer && !layer->m_strLineType.empty())
-            if (const XEntityLineType* t = doc.FindLineType(layer->m_strLineType)) lineTypes.insert(t);
-    if (doc.m_pCurLineType) lineTypes.insert(doc.m_pCurLineType);
+            if (const XEntityLineType* t = DrawingOf(&doc)->FindLineType(layer->m_strLineType))
+                lineTypes.insert(t);
+    if (DrawingOf(&doc)->m_pCurLineType) lineTypes.insert(DrawingOf(&doc)->m_pCurLineType);
     std::vector<std::ptrdiff_t> types;
     ids.clear();
-    for (std::ptrdiff_t i = doc.m_arrLineTypes.GetCount() - 1; i >= 0; --i) {
-        const XLineType* type = doc.m_arrLineTypes.GetAt(i);
+    for (std::ptrdiff_t i = DrawingOf(&doc)->m_arrLineTypes.GetCount() - 1; i >= 0; --i) {
+        const XLineType* type = DrawingOf(&doc)->m_arrLineTypes.GetAt(i);
         if (!type || lineTypes.count(type) != 0) continue;
         // Every entity of the drawing refers to these two, and the database
         // cannot do without them.
@@ -175,16 +181,16 @@ void PurgeDrawing(CKestDoc& doc) {
     for (std::size_t k = 0; k < types.size(); ++k) {
         if (answers[k] == TableRecordRemoval::kRefused) continue;
         if (answers[k] == TableRecordRemoval::kInUse) {
-            keep(doc.m_arrLineTypes.GetAt(types[k])->m_strName);
+            keep(DrawingOf(&doc)->m_arrLineTypes.GetAt(types[k])->m_strName);
             continue;
         }
-        doc.m_arrLineTypes.RemoveAt(types[k]);
+        DrawingOf(&doc)->m_arrLineTypes.RemoveAt(types[k]);
         ++typesGone;
     }
     std::vector<std::ptrdiff_t> styles;
     ids.clear();
-    for (std::ptrdiff_t i = doc.m_arrStyles.GetCount() - 1; i >= 0; --i) {
-        const XStyle* style = doc.m_arrStyles.GetAt(i);
+    for (std::ptrdiff_t i = DrawingOf(&doc)->m_arrStyles.GetCount() - 1; i >= 0; --i) {
+        const XStyle* style = DrawingOf(&doc)->m_arrStyles.GetAt(i);
         if (!style || used.styles.count(style) != 0) continue;
         styles.push_back(i);
         ids.push_back(platform::drawing::ObjectId(db, style->m_idDwg));
@@ -193,10 +199,10 @@ void PurgeDrawing(CKestDoc& doc) {
     for (std::size_t k = 0; k < styles.size(); ++k) {
         if (answers[k] == TableRecordRemoval::kRefused) continue;
         if (answers[k] == TableRecordRemoval::kInUse) {
-            keep(doc.m_arrStyles.GetAt(styles[k])->m_strName);
+            keep(DrawingOf(&doc)->m_arrStyles.GetAt(styles[k])->m_strName);
             continue;
         }
-        doc.m_arrStyles.RemoveAt(styles[k]);
+        DrawingOf(&doc)->m_arrStyles.RemoveAt(styles[k]);
         ++stylesGone;
     }
     // The user is told what went, or that nothing did.
@@ -207,13 +213,14 @@ void PurgeDrawing(CKestDoc& doc) {
                                                     static_cast<int>(stylesGone));
     if (!kept.empty()) told += "\n" + FillText(GetString(59784), {kept});
     XShowMessage(kMbIconInformation, told);
-    if (doc.m_nCodificationState != 0) {
+    if (CodificationOf(&doc)->m_nCodificationState != 0) {
         // The library is read again; when that fails the loader has said
         // why and the library loaded before stays.
-        const std::string name = doc.GetCodificationName();
-        const auto state = doc.m_nCodificationState;
-        doc.m_nCodificationState = 0;
-        if (!doc.LoadCodification(name.c_str())) doc.m_nCodificationState = state;
+        const std::string name = CodificationOf(&doc)->GetCodificationName();
+        const auto state = CodificationOf(&doc)->m_nCodificationState;
+        CodificationOf(&doc)->m_nCodificationState = 0;
+        if (!CodificationOf(&doc)->LoadCodification(name.c_str()))
+            CodificationOf(&doc)->m_nCodificationState = state;
     }
-    doc.UpdateAllViews(nullptr, kHintDrawing);
+    DrawingOf(&doc)->UpdateAllViews(nullptr, kHintDrawing);
 }

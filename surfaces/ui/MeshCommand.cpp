@@ -1,6 +1,9 @@
 #include "surfaces/ui/MeshCommand.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "document/XLayer.h"
 #include "document/ui/XDialogNameList.h"
 #include "settings/SurfaceSections.h"
@@ -36,7 +39,7 @@ bool StationStands(const CStationVavo& station) {
 
 // One surface point per observation, in list order, the later of two at the
 // same plan position dropped.
-void CollectPoints(const CKestDoc& doc, const std::vector<CVisee*>& observations, bool subtractDepth,
+void CollectPoints(CKestDoc& doc, const std::vector<CVisee*>& observations, bool subtractDepth,
                    XPolyline& surface) {
     PlanGrid grid(kSamePoint * 4, observations.size());
     std::vector<std::array<double, 2>> kept;
@@ -44,7 +47,7 @@ void CollectPoints(const CKestDoc& doc, const std::vector<CVisee*>& observations
     for (const CVisee* visee : observations) {
         if (!visee) continue;
         double p[3];
-        if (const CStationVavo* station = doc.FindStationByName(visee->m_strPoint)) {
+        if (const CStationVavo* station = FieldBookOf(&doc)->FindStationByName(visee->m_strPoint)) {
             if (!StationStands(*station)) continue;
             p[0] = station->m_dXst, p[1] = station->m_dYst, p[2] = station->m_dZst;
         } else {
@@ -69,10 +72,10 @@ bool OnBreaklineLayer(const XEntity& entity, const std::string& choice, const XL
 }
 
 void ApplyBreaklines(CKestDoc& doc, XPolyline& surface, const std::string& choice) {
-    const XLayer* layer = choice == "TOUS" ? nullptr : doc.FindLayer(choice);
+    const XLayer* layer = choice == "TOUS" ? nullptr : DrawingOf(&doc)->FindLayer(choice);
     if (choice != "TOUS" && !layer) return;
     XStatusBarProgress progress(QString::fromStdString(GetString(53336)));
-    const std::vector<XEntity*> entities = doc.GetEntityList().Items();
+    const std::vector<XEntity*> entities = DrawingOf(&doc)->GetEntityList().Items();
     const std::size_t n = entities.size();
     for (std::size_t i = 0; i < n; ++i) {
         progress.SetPercent(static_cast<int>(i * 100 / n));
@@ -93,7 +96,8 @@ void ApplyBreaklines(CKestDoc& doc, XPolyline& surface, const std::string& choic
 }
 
 bool EnsureCodification(CKestDoc& doc) {
-    return doc.m_nCodificationState != 0 || (doc.m_loadCodification && doc.m_loadCodification());
+    return CodificationOf(&doc)->m_nCodificationState != 0 ||
+           (CodificationOf(&doc)->m_loadCodification && CodificationOf(&doc)->m_loadCodification());
 }
 
 } // namespace
@@ -110,41 +114,43 @@ XPolyline* GenerateMaillage(CKestDoc& doc, std::vector<CVisee*> observations, bo
         CMaillageDialog::Services services;
         services.fillLayers = [&doc](QWidget* dialog, int id) {
             XDialogNameList list(dialog, id);
-            doc.FillLayerList(list);
+            DrawingOf(&doc)->FillLayerList(list);
         };
-        services.layerExists = [&doc](const std::string& name) { return doc.FindLayer(name) != nullptr; };
+        services.layerExists = [&doc](const std::string& name) {
+            return DrawingOf(&doc)->FindLayer(name) != nullptr;
+        };
         services.parseFormula = [&doc](const std::string& text) {
-            CKestDoc::XPointList list;
-            return doc.ParsePointFormula(text, list) != 0;
+            XDocFieldBook::XPointList list;
+            return FieldBookOf(&doc)->ParsePointFormula(text, list) != 0;
         };
         CMaillageDialog dialog(parent, choice, observations.empty(), services);
         if (dialog.DoModal() != platform::kIdOk) return nullptr;
         WriteKeyMaillage(choice.meshLayer, choice.contourLayer, choice.breaklines, choice.poly3d,
                          choice.threshold);
     }
-    XLayer* meshLayer = doc.FindLayer(choice.meshLayer);
-    XLayer* contourLayer = choice.makeContours ? doc.FindLayer(choice.contourLayer) : nullptr;
+    XLayer* meshLayer = DrawingOf(&doc)->FindLayer(choice.meshLayer);
+    XLayer* contourLayer = choice.makeContours ? DrawingOf(&doc)->FindLayer(choice.contourLayer) : nullptr;
     if (!meshLayer || (choice.makeContours && !contourLayer)) return nullptr;
 
-    CKestDoc::XPointList parsed; // owns the temporary observations of typed coordinates
+    XDocFieldBook::XPointList parsed; // owns the temporary observations of typed coordinates
     if (observations.empty()) {
-        if (!doc.ParsePointFormula(choice.formula, parsed)) return nullptr;
+        if (!FieldBookOf(&doc)->ParsePointFormula(choice.formula, parsed)) return nullptr;
         observations = parsed.points;
     }
 
     auto surface = std::make_unique<XPolyline>();
-    surface->m_pDoc = &doc;
+    surface->m_pDoc = DrawingOf(&doc);
     surface->m_pLayer = meshLayer;
     CollectPoints(doc, observations, choice.subtractDepth != 0, *surface);
     if (surface->GetVertexList().size() < 3) {
         // Said so rather than ending silently: the user sees why no surface came.
         XShowMessage(kMbIconError, GetString(54337));
-        doc.UpdateAllViews(nullptr, kHintDrawing);
+        DrawingOf(&doc)->UpdateAllViews(nullptr, kHintDrawing);
         return nullptr;
     }
     // No face is a failure (Triangulate has said why): no empty surface is kept.
     if (Triangulate(*surface) == 0 || !surface->HasFaces()) {
-        doc.UpdateAllViews(nullptr, kHintDrawing);
+        DrawingOf(&doc)->UpdateAllViews(nullptr, kHintDrawing);
         return nullptr;
     }
     if (choice.breaklines != "AUCUN") ApplyBreaklines(doc, *surface, choice.breaklines);
@@ -160,14 +166,14 @@ XPolyline* GenerateMaillage(CKestDoc& doc, std::vector<CVisee*> observations, bo
         surface->m_pLayer = nullptr; // AddEntity counts it on its layer
         meshLayer->AddEntity(surface.release(), false, true);
     }
-    doc.UpdateAllViews(nullptr, kHintDrawing);
+    DrawingOf(&doc)->UpdateAllViews(nullptr, kHintDrawing);
     return result;
 }
 
 XPolyline* GenerateMaillageInside(CKestDoc& doc, const XPolyline& zone, QWidget* parent) {
     std::vector<CVisee*> inside;
-    for (std::size_t i = 0; i < doc.GetViseeCount(); ++i) {
-        CVisee* visee = doc.GetViseeAt(i);
+    for (std::size_t i = 0; i < FieldBookOf(&doc)->GetViseeCount(); ++i) {
+        CVisee* visee = FieldBookOf(&doc)->GetViseeAt(i);
         const double p[3] = {visee->m_dXpt, visee->m_dYpt, 0};
         if (visee->m_dZpt != 0 && zone.IsPointInside(p) != 0) inside.push_back(visee);
     }
@@ -179,7 +185,7 @@ XPolyline* GenerateMaillageInside(CKestDoc& doc, const XPolyline& zone, QWidget*
     if (surface) {
         ClipMeshByPolygon(*surface, zone);
         surface->UpdateExtents();
-        doc.UpdateAllViews(nullptr, kHintDrawing);
+        DrawingOf(&doc)->UpdateAllViews(nullptr, kHintDrawing);
     }
     return surface;
 }

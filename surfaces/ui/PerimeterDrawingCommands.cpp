@@ -1,7 +1,10 @@
 #include "surfaces/ui/PerimeterDrawingCommands.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "document/XLayer.h"
 #include "document/XUndoRecording.h"
 #include "entities/XLine.h"
@@ -31,7 +34,8 @@ namespace {
 constexpr int kHintDrawing = 12;
 
 bool EnsureCodification(CKestDoc& doc) {
-    return doc.m_nCodificationState != 0 || (doc.m_loadCodification && doc.m_loadCodification());
+    return CodificationOf(&doc)->m_nCodificationState != 0 ||
+           (CodificationOf(&doc)->m_loadCodification && CodificationOf(&doc)->m_loadCodification());
 }
 
 // The text angle shown in the user's unit and read back from it; grads when
@@ -47,7 +51,7 @@ double AngleFromUser(double angle) {
 }
 
 template <class T> T* Add(CKestDoc& doc, XLayer& layer, std::unique_ptr<T> entity) {
-    entity->m_pDoc = &doc;
+    entity->m_pDoc = DrawingOf(&doc);
     T* raw = entity.get();
     layer.AddEntity(entity.release(), false, true);
     return raw;
@@ -77,7 +81,7 @@ int GenerateTeintePerimetre(CKestDoc& doc, const std::vector<CContour*>* contour
     if (!EnsureCodification(doc)) return 0;
     XTeinteChoice c;
     ReadKeyTeinte(c.layer, c.width, c.altitude);
-    c.scale = static_cast<std::int32_t>(doc.GetReferenceScaleDenominator());
+    c.scale = static_cast<std::int32_t>(DrawingOf(&doc)->GetReferenceScaleDenominator());
     bool confirmed = false;
     if (runDialog) {
         confirmed = runDialog(c);
@@ -93,7 +97,7 @@ int GenerateTeintePerimetre(CKestDoc& doc, const std::vector<CContour*>* contour
     WriteKeyTeinte(c.layer, c.width, c.altitude);
     // The scale the user entered, not the drawing's: the field is there to be used.
     const double w = TintBandWidth(c.scale, c.width);
-    XLayer* layer = doc.FindLayer(c.layer);
+    XLayer* layer = DrawingOf(&doc)->FindLayer(c.layer);
     if (!layer) return 0;
 
     std::vector<XTintedPerimeter> perimeters;
@@ -110,10 +114,10 @@ int GenerateTeintePerimetre(CKestDoc& doc, const std::vector<CContour*>* contour
     int tinted = 0;
     for (const XTintedPerimeter& p : perimeters) {
         XPolyline outline;
-        outline.m_pDoc = &doc;
-        CKestDoc::XPointList list;
-        const bool parsed = doc.ParsePointFormula(p.points, list, &outline) != 0;
-        CKestDoc::DeleteUnattachedEntities(list);
+        outline.m_pDoc = DrawingOf(&doc);
+        XDocFieldBook::XPointList list;
+        const bool parsed = FieldBookOf(&doc)->ParsePointFormula(p.points, list, &outline) != 0;
+        XDocFieldBook::DeleteUnattachedEntities(list);
         if (!parsed) break;
         if (outline.GetVertexList().size() < 2) {
             XShowMessage(kMbIconInformation, GetString(53324));
@@ -124,7 +128,7 @@ int GenerateTeintePerimetre(CKestDoc& doc, const std::vector<CContour*>* contour
             if (std::unique_ptr<XPolyline> band = BuildTintPolyline(outline, w)) {
                 band->SetColorIndex(p.colour);
                 band->UpdateExtents();
-                doc.SendToBack(Add(doc, *layer, std::move(band)));
+                DrawingOf(&doc)->SendToBack(Add(doc, *layer, std::move(band)));
                 built = true;
             }
         } else {
@@ -138,7 +142,7 @@ int GenerateTeintePerimetre(CKestDoc& doc, const std::vector<CContour*>* contour
                                 piece.corners[static_cast<std::size_t>(k)][static_cast<std::size_t>(i)];
                     solid->SetColorIndex(p.colour);
                     solid->UpdateExtents();
-                    doc.SendToBack(Add(doc, *layer, std::move(solid)));
+                    DrawingOf(&doc)->SendToBack(Add(doc, *layer, std::move(solid)));
                 }
                 built = true;
             }
@@ -148,7 +152,7 @@ int GenerateTeintePerimetre(CKestDoc& doc, const std::vector<CContour*>* contour
         else
             XShowMessage(kMbIconInformation, FillMessage(GetString(54393), {PerimeterName(p)}));
     }
-    doc.UpdateAllViews(nullptr, kHintDrawing);
+    DrawingOf(&doc)->UpdateAllViews(nullptr, kHintDrawing);
     return tinted;
 }
 
@@ -156,7 +160,7 @@ int GenerateCarroyage(CKestDoc& doc, QWidget* parent, const XCarroyageDialogRunn
     if (!EnsureCodification(doc)) return 0;
     XCarroyageChoice c;
     ReadKeyCarroyage(c.step, c.crossWidth, c.style, c.size, c.layer, c.inside);
-    const XRefArray<XEntity>& selection = doc.GetSelection();
+    const XRefArray<XEntity>& selection = DrawingOf(&doc)->GetSelection();
     if (selection.GetCount() == 1)
         if (const auto* polyline = dynamic_cast<const XPolyline*>(selection.GetAt(0))) {
             for (const auto& v : polyline->GetVertexList())
@@ -166,8 +170,8 @@ int GenerateCarroyage(CKestDoc& doc, QWidget* parent, const XCarroyageDialogRunn
                 c.points = platform::text::Format("%s (%.3lf,%.3lf)", c.points.c_str(), first.m_x, first.m_y);
             }
         }
-    c.scale = doc.m_nEchelle;
-    c.angle = AngleToUser(doc.m_header.m_dAngleDessin);
+    c.scale = DrawingOf(&doc)->m_nEchelle;
+    c.angle = AngleToUser(FieldBookOf(&doc)->m_header.m_dAngleDessin);
     bool confirmed = false;
     if (runDialog) {
         confirmed = runDialog(c);
@@ -176,11 +180,11 @@ int GenerateCarroyage(CKestDoc& doc, QWidget* parent, const XCarroyageDialogRunn
         confirmed = dialog.DoModal() == platform::kIdOk;
     }
     if (!confirmed) return 0;
-    doc.m_header.m_dAngleDessin = AngleFromUser(c.angle);
-    doc.m_nEchelle = c.scale;
+    FieldBookOf(&doc)->m_header.m_dAngleDessin = AngleFromUser(c.angle);
+    DrawingOf(&doc)->m_nEchelle = c.scale;
     WriteKeyCarroyage(c.step, c.crossWidth, c.style, c.size, c.layer, c.inside);
-    XLayer* layer = doc.FindLayer(c.layer);
-    XStyle* style = doc.FindStyle(c.style);
+    XLayer* layer = DrawingOf(&doc)->FindLayer(c.layer);
+    XStyle* style = DrawingOf(&doc)->FindStyle(c.style);
     if (!layer) return 0;
 
     const double n = c.scale;
@@ -190,14 +194,14 @@ int GenerateCarroyage(CKestDoc& doc, QWidget* parent, const XCarroyageDialogRunn
     options.labelHeight = c.size * n / 1000.0;
     options.styleHeight = style ? style->GetScaledHeight() : 0.0;
     options.interieur = c.inside != 0;
-    options.textAngle = doc.m_header.m_dAngleDessin;
+    options.textAngle = FieldBookOf(&doc)->m_header.m_dAngleDessin;
 
-    CKestDoc::XPointList list;
-    const bool parsed = doc.ParsePointFormula(c.points, list) != 0;
+    XDocFieldBook::XPointList list;
+    const bool parsed = FieldBookOf(&doc)->ParsePointFormula(c.points, list) != 0;
     std::vector<XGridPoint> frame;
     for (const CVisee* v : list.points)
         if (v) frame.push_back({v->m_dXpt, v->m_dYpt});
-    CKestDoc::DeleteUnattachedEntities(list);
+    XDocFieldBook::DeleteUnattachedEntities(list);
     if (!parsed || frame.size() < 3) return 0;
     StartUndoRecord(doc);
 
@@ -214,7 +218,7 @@ int GenerateCarroyage(CKestDoc& doc, QWidget* parent, const XCarroyageDialogRunn
         text->SetPosition(label.position.x, label.position.y, 0);
         Add(doc, *layer, std::move(text));
     }
-    doc.UpdateAllViews(nullptr, kHintDrawing);
+    DrawingOf(&doc)->UpdateAllViews(nullptr, kHintDrawing);
     return 1;
 }
 
@@ -234,9 +238,9 @@ int InterpolatePoints(CKestDoc& doc, QWidget* parent, const XInterpolationDialog
     WriteKeyInterpolation(c.altitudeStyle, c.pointLayer, c.altitudeLayer, c.points3d, c.polyline, c.criterion,
                           c.count, c.base, c.step);
 
-    CKestDoc::XPointList list;
-    if (!doc.ParsePointFormula(c.points, list)) {
-        CKestDoc::DeleteUnattachedEntities(list);
+    XDocFieldBook::XPointList list;
+    if (!FieldBookOf(&doc)->ParsePointFormula(c.points, list)) {
+        XDocFieldBook::DeleteUnattachedEntities(list);
         return 0;
     }
     std::vector<XAltitudePoint3> walk;
@@ -246,15 +250,15 @@ int InterpolatePoints(CKestDoc& doc, QWidget* parent, const XInterpolationDialog
             walk.push_back({v->m_dXpt, v->m_dYpt, v->m_dZpt});
             names.push_back(v->m_strPoint);
         }
-    CKestDoc::DeleteUnattachedEntities(list);
+    XDocFieldBook::DeleteUnattachedEntities(list);
     if (walk.size() < 2) {
         XShowMessage(kMbIconInformation, GetString(53326));
         return 0;
     }
     StartUndoRecord(doc);
-    XLayer* pointLayer = doc.FindLayer(c.pointLayer);
-    XLayer* altitudeLayer = doc.FindLayer(c.altitudeLayer);
-    XStyle* style = doc.FindStyle(c.altitudeStyle);
+    XLayer* pointLayer = DrawingOf(&doc)->FindLayer(c.pointLayer);
+    XLayer* altitudeLayer = DrawingOf(&doc)->FindLayer(c.altitudeLayer);
+    XStyle* style = DrawingOf(&doc)->FindStyle(c.altitudeStyle);
     if (!pointLayer || !altitudeLayer) return 0;
 
     XInterpolationOptions options;
@@ -262,8 +266,8 @@ int InterpolatePoints(CKestDoc& doc, QWidget* parent, const XInterpolationDialog
     options.step = c.step;
     options.nombre = c.count;
     options.point3d = c.points3d != 0;
-    options.labelDx = doc.m_labelOffsets[3];
-    options.labelDy = doc.m_labelOffsets[4];
+    options.labelDx = CodificationOf(&doc)->m_labelOffsets[3];
+    options.labelDy = CodificationOf(&doc)->m_labelOffsets[4];
     const std::vector<XInterpolatedPoint> points = InterpolateAltitudes(walk, options);
 
     XStatusBarProgress progress(QString::fromStdString(FillMessage(GetString(52133), {names.front()})));
@@ -281,9 +285,9 @@ int InterpolatePoints(CKestDoc& doc, QWidget* parent, const XInterpolationDialog
         auto text = std::make_unique<XText>(XEntityExtents{p.labelX, p.labelY, p.labelX, p.labelY, 0, 0});
         text->SetTextStyle(style);
         text->SetTextAndHeight(height, p.label);
-        text->SetRotation(doc.m_header.m_dAngleDessin);
+        text->SetRotation(FieldBookOf(&doc)->m_header.m_dAngleDessin);
         Add(doc, *altitudeLayer, std::move(text));
     }
-    doc.UpdateAllViews(nullptr, kHintDrawing);
+    DrawingOf(&doc)->UpdateAllViews(nullptr, kHintDrawing);
     return static_cast<int>(points.size());
 }

@@ -140,7 +140,7 @@ private:
 
 } // namespace
 
-XExtractionGroups BuildExtractionGroups(const CKestDoc& doc) {
+XExtractionGroups BuildExtractionGroups(const XDocDrawing& doc) {
     XExtractionGroups groups;
     for (XEntity* e : doc.GetEntityList().Items()) {
         if (!e) continue;
@@ -158,7 +158,7 @@ XExtractionGroups BuildExtractionGroups(const CKestDoc& doc) {
     return groups;
 }
 
-std::vector<CObjectByLayer> GroupLayersOfBlock(const CKestDoc& doc, const std::string& blockName) {
+std::vector<CObjectByLayer> GroupLayersOfBlock(const XDocDrawing& doc, const std::string& blockName) {
     std::vector<CObjectByLayer> groups;
     for (XEntity* e : doc.GetEntityList().Items())
         if (e && e->m_nKind == XInsert::kKind)
@@ -167,7 +167,7 @@ std::vector<CObjectByLayer> GroupLayersOfBlock(const CKestDoc& doc, const std::s
     return groups;
 }
 
-std::vector<CObjectByLayer> GroupTextLayers(const CKestDoc& doc) {
+std::vector<CObjectByLayer> GroupTextLayers(const XDocDrawing& doc) {
     std::vector<CObjectByLayer> groups;
     for (XEntity* e : doc.GetEntityList().Items())
         if (e && e->m_nKind == XText::kKind) Count(groups, e->m_pLayer, nullptr);

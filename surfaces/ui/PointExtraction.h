@@ -14,6 +14,7 @@
 #include <vector>
 
 class CKestDoc;
+class XDocDrawing;
 class CVisee;
 class QWidget;
 class XBlock;
@@ -35,11 +36,11 @@ struct XExtractionGroups {
     std::vector<CObjectByLayer> layers, symbols, attributed;
     bool IsEmpty() const { return layers.empty() && symbols.empty() && attributed.empty(); }
 };
-XExtractionGroups BuildExtractionGroups(const CKestDoc& doc);
+XExtractionGroups BuildExtractionGroups(const XDocDrawing& doc);
 // The layers holding references of that block (exact name), counted.
-std::vector<CObjectByLayer> GroupLayersOfBlock(const CKestDoc& doc, const std::string& blockName);
+std::vector<CObjectByLayer> GroupLayersOfBlock(const XDocDrawing& doc, const std::string& blockName);
 // The layers holding texts.
-std::vector<CObjectByLayer> GroupTextLayers(const CKestDoc& doc);
+std::vector<CObjectByLayer> GroupTextLayers(const XDocDrawing& doc);
 
 struct XPointExtraction {
     enum Mode : std::int16_t { kNone = 0, kPoints = 1, kAttributedBlock = 2, kSymbol = 3 };

@@ -1,7 +1,10 @@
 #include "surfaces/ui/PolyligneCoteeCommand.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "document/XLayer.h"
 #include "gis/cadastre/CContour.h"
 #include "platform/gui/Dialog.h"
@@ -21,7 +24,8 @@ namespace {
 constexpr int kHintDrawing = 12;
 
 bool EnsureCodification(CKestDoc& doc) {
-    return doc.m_nCodificationState != 0 || (doc.m_loadCodification && doc.m_loadCodification());
+    return CodificationOf(&doc)->m_nCodificationState != 0 ||
+           (CodificationOf(&doc)->m_loadCodification && CodificationOf(&doc)->m_loadCodification());
 }
 
 double ToUserAngle(double radian) {
@@ -39,11 +43,11 @@ double ToRadian(double angle) {
 bool DrawOne(CKestDoc& doc, const std::string& text, const XPolyCoteChoice& c, XLayer* layer,
              XDimensionSides& sides) {
     auto polyline = std::make_unique<XPolyline>();
-    polyline->m_pDoc = &doc;
+    polyline->m_pDoc = DrawingOf(&doc);
     polyline->SetLayer(layer);
-    CKestDoc::XPointList list;
-    const bool parsed = doc.ParsePointFormula(text, list, polyline.get()) != 0;
-    CKestDoc::DeleteUnattachedEntities(list);
+    XDocFieldBook::XPointList list;
+    const bool parsed = FieldBookOf(&doc)->ParsePointFormula(text, list, polyline.get()) != 0;
+    XDocFieldBook::DeleteUnattachedEntities(list);
     if (!parsed) return false;
     if (polyline->GetVertexList().size() < 2) {
         XShowMessage(kMbIconInformation, GetString(53300));
@@ -52,7 +56,7 @@ bool DrawOne(CKestDoc& doc, const std::string& text, const XPolyCoteChoice& c, X
     polyline->UpdateExtents();
     if (c.distance || c.arrows) sides.Add(*polyline);
     if (c.polyline && layer) {
-        polyline->SetWidth(doc.GetScaleDenominator() * c.epaisseur / 1000);
+        polyline->SetWidth(DrawingOf(&doc)->GetScaleDenominator() * c.epaisseur / 1000);
         polyline->m_pLayer = nullptr; // counted on its layer as it joins it
         layer->AddEntity(polyline.release(), false, true);
     }
@@ -62,11 +66,11 @@ bool DrawOne(CKestDoc& doc, const std::string& text, const XPolyCoteChoice& c, X
 } // namespace
 
 bool DrawPolyligneCotee(CKestDoc& doc, const std::vector<std::string>& texts, const XPolyCoteChoice& c) {
-    XLayer* polylineLayer = doc.FindLayer(c.planPolyligne);
-    XLayer* textLayer = doc.FindLayer(c.planDistance);
-    XLayer* arrowLayer = doc.FindLayer(c.planFleches);
-    XStyle* style = doc.FindStyle(c.style);
-    const double scale = doc.GetScaleDenominator();
+    XLayer* polylineLayer = DrawingOf(&doc)->FindLayer(c.planPolyligne);
+    XLayer* textLayer = DrawingOf(&doc)->FindLayer(c.planDistance);
+    XLayer* arrowLayer = DrawingOf(&doc)->FindLayer(c.planFleches);
+    XStyle* style = DrawingOf(&doc)->FindStyle(c.style);
+    const double scale = DrawingOf(&doc)->GetScaleDenominator();
     XDimensionSides sides;
     for (const std::string& text : texts)
         if (!DrawOne(doc, text, c, polylineLayer, sides)) return false;
@@ -74,7 +78,8 @@ bool DrawPolyligneCotee(CKestDoc& doc, const std::vector<std::string>& texts, co
     if (!(height > 0)) height = style ? style->GetScaledHeight() : 0;
     for (std::unique_ptr<XPolyline>& side : sides.Sides())
         DrawDimensions(*side, textLayer, arrowLayer, style, height, c.flecheGauche, c.flecheDroite,
-                       scale * c.deport / 1000, c.distance, c.arrows, doc.m_header.m_dAngleDessin);
+                       scale * c.deport / 1000, c.distance, c.arrows,
+                       FieldBookOf(&doc)->m_header.m_dAngleDessin);
     return true;
 }
 
@@ -84,7 +89,7 @@ void GeneratePolyligneCotee(CKestDoc& doc, const std::vector<CContour*>* contour
     XPolyCoteChoice c;
     ReadKeyPolyCote(c.style, c.planPolyligne, c.planFleches, c.planDistance, c.flecheGauche, c.flecheDroite,
                     c.deport, c.epaisseur, c.taille);
-    c.angle = ToUserAngle(doc.m_header.m_dAngleDessin);
+    c.angle = ToUserAngle(FieldBookOf(&doc)->m_header.m_dAngleDessin);
     if (!contours) {
         std::string described;
         if (polyline && polyline->GetPointsDescription(described)) c.points = described;
@@ -96,7 +101,7 @@ void GeneratePolyligneCotee(CKestDoc& doc, const std::vector<CContour*>* contour
     }
     WriteKeyPolyCote(c.style, c.planPolyligne, c.planFleches, c.planDistance, c.flecheGauche, c.flecheDroite,
                      c.deport, c.epaisseur, c.taille);
-    doc.m_header.m_dAngleDessin = ToRadian(c.angle);
+    FieldBookOf(&doc)->m_header.m_dAngleDessin = ToRadian(c.angle);
     std::vector<std::string> texts;
     if (contours) {
         for (const CContour* contour : *contours)
@@ -105,5 +110,5 @@ void GeneratePolyligneCotee(CKestDoc& doc, const std::vector<CContour*>* contour
         texts.push_back(c.points);
     }
     DrawPolyligneCotee(doc, texts, c);
-    doc.UpdateAllViews(nullptr, kHintDrawing);
+    DrawingOf(&doc)->UpdateAllViews(nullptr, kHintDrawing);
 }

@@ -1,6 +1,7 @@
 #include "surfaces/ui/ProfilDrawingChecks.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFieldBook.h"
 #include "document/ui/XDialogNameList.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialog.h"
@@ -11,7 +12,7 @@
 
 namespace surfaces_ui {
 
-void ShowProfilCommon(platform::Dialog& d, const CKestDoc& doc, const XProfilChoice& c,
+void ShowProfilCommon(platform::Dialog& d, const XDocDrawing& doc, const XProfilChoice& c,
                       const XProfilCommonIds& ids) {
     {
         XDialogNameList list(&d, ids.layer);
@@ -47,13 +48,13 @@ bool CheckProfilScales(int echelleX, int echelleZ) {
     return false;
 }
 
-bool CheckProfilLayer(const CKestDoc& doc, const std::string& layer) {
+bool CheckProfilLayer(const XDocDrawing& doc, const std::string& layer) {
     if (doc.FindLayer(layer)) return true;
     XShowMessage(kMbIconError, FillMessage(GetString(53240), {layer}));
     return false;
 }
 
-bool CheckProfilInsertion(const CKestDoc& doc, const std::string& text) {
+bool CheckProfilInsertion(const XDocFieldBook& doc, const std::string& text) {
     double x = 0, y = 0;
     if (doc.GetPointCoordXY(x, y, text)) return true;
     XShowMessage(kMbIconInformation, GetString(53313));
@@ -69,7 +70,7 @@ bool CheckProfilHeights(const double* heights, int count) {
     return true;
 }
 
-bool CheckProfilStyle(const CKestDoc& doc, const std::string& style) {
+bool CheckProfilStyle(const XDocDrawing& doc, const std::string& style) {
     if (doc.FindStyle(style)) return true;
     XShowMessage(kMbIconError, FillMessage(GetString(53315), {style}));
     return false;

@@ -6,7 +6,8 @@
 
 #include <string>
 
-class CKestDoc;
+class XDocDrawing;
+class XDocFieldBook;
 namespace platform {
 class Dialog;
 }
@@ -18,15 +19,15 @@ struct XProfilCommonIds {
     int echelleX, echelleZ, hauteur, largeur, planComp, name, layer, insertion;
 };
 
-void ShowProfilCommon(platform::Dialog& dialog, const CKestDoc& doc, const XProfilChoice& choice,
+void ShowProfilCommon(platform::Dialog& dialog, const XDocDrawing& doc, const XProfilChoice& choice,
                       const XProfilCommonIds& ids);
 void ReadProfilCommon(const platform::Dialog& dialog, XProfilChoice& choice, const XProfilCommonIds& ids);
 
 // Both scales divide the drawing's lengths: 1 at the least.
 bool CheckProfilScales(int echelleX, int echelleZ);
-bool CheckProfilLayer(const CKestDoc& doc, const std::string& layer);
-bool CheckProfilInsertion(const CKestDoc& doc, const std::string& text);
+bool CheckProfilLayer(const XDocDrawing& doc, const std::string& layer);
+bool CheckProfilInsertion(const XDocFieldBook& doc, const std::string& text);
 bool CheckProfilHeights(const double* heights, int count);
-bool CheckProfilStyle(const CKestDoc& doc, const std::string& style);
+bool CheckProfilStyle(const XDocDrawing& doc, const std::string& style);
 
 } // namespace surfaces_ui

@@ -1,7 +1,10 @@
 #include "surfaces/ui/ProfilDrawingCommands.h"
 
 #include "compute/CalculPoints.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "document/XLayer.h"
 #include "entities/XEntity.h"
 #include "platform/gui/Dialog.h"
@@ -19,12 +22,13 @@ namespace {
 constexpr int kHintDrawing = 12;
 
 bool EnsureCodification(CKestDoc& doc) {
-    return doc.m_nCodificationState != 0 || (doc.m_loadCodification && doc.m_loadCodification());
+    return CodificationOf(&doc)->m_nCodificationState != 0 ||
+           (CodificationOf(&doc)->m_loadCodification && CodificationOf(&doc)->m_loadCodification());
 }
 
-XProfilChoice ChoiceWithDefaults(const CKestDoc& doc) {
+XProfilChoice ChoiceWithDefaults(CKestDoc& doc) {
     XProfilChoice c;
-    c.insertion = doc.FormatPositionBesideDrawing();
+    c.insertion = DrawingOf(&doc)->FormatPositionBesideDrawing();
     return c;
 }
 
@@ -43,18 +47,18 @@ void AddDrawing(CKestDoc& doc, XLayer& layer, XProfilDrawing& drawing,
         CKestDoc* site = &doc;
         recordUndo([site, drawn] {
             for (const std::unique_ptr<XEntity>& e :
-                 site->RemoveEntities([&](const XEntity& x) { return drawn->count(&x) != 0; }))
+                 DrawingOf(site)->RemoveEntities([&](const XEntity& x) { return drawn->count(&x) != 0; }))
                 if (e->m_pLayer) e->m_pLayer->AddEntityCount(-1);
-            site->UpdateAllViews(nullptr, kHintDrawing);
+            DrawingOf(site)->UpdateAllViews(nullptr, kHintDrawing);
         });
     }
-    doc.UpdateAllViews(nullptr, kHintDrawing);
+    DrawingOf(&doc)->UpdateAllViews(nullptr, kHintDrawing);
 }
 
-bool Place(const CKestDoc& doc, const XProfilChoice& c, XProfilDrawingParams& p, int styleCount) {
-    if (!doc.GetPointCoordXY(p.x0, p.y0, c.insertion)) return false;
+bool Place(CKestDoc& doc, const XProfilChoice& c, XProfilDrawingParams& p, int styleCount) {
+    if (!FieldBookOf(&doc)->GetPointCoordXY(p.x0, p.y0, c.insertion)) return false;
     for (int k = 0; k < styleCount; ++k)
-        p.styles[k] = doc.FindStyle(c.styles[k]);
+        p.styles[k] = DrawingOf(&doc)->FindStyle(c.styles[k]);
     return true;
 }
 
@@ -79,18 +83,18 @@ int GenerateProfilEnLong(CKestDoc& doc, XPolyline* axis, QWidget* parent,
                        p.heights[kProfilDistance], p.heights[kProfilAltitude], p.heights[kProfilNumero],
                        p.heights[kProfilPente], c.styles[kProfilCartouche], c.styles[kProfilDistance],
                        c.styles[kProfilAltitude], c.styles[kProfilNumero], c.styles[kProfilPente], c.layer);
-    XLayer* layer = doc.FindLayer(c.layer);
+    XLayer* layer = DrawingOf(&doc)->FindLayer(c.layer);
     if (!layer || !Place(doc, c, p, 5)) return 0;
     std::vector<XProfilPoint> points;
     if (axis) {
         points = ProfilPointsFromAxis(*axis);
     } else {
-        CKestDoc::XPointList list;
-        const bool parsed = doc.ParsePointFormula(c.points, list) != 0;
+        XDocFieldBook::XPointList list;
+        const bool parsed = FieldBookOf(&doc)->ParsePointFormula(c.points, list) != 0;
         if (parsed)
             for (const CVisee* v : list.points)
                 points.push_back({v->m_strPoint, v->m_dXpt, v->m_dYpt, v->m_dZpt});
-        CKestDoc::DeleteUnattachedEntities(list);
+        XDocFieldBook::DeleteUnattachedEntities(list);
         if (!parsed) return 0;
     }
     XProfilDrawing drawing = DrawProfilEnLong(points, p);
@@ -112,31 +116,31 @@ int GenerateProfilEnTravers(CKestDoc& doc, QWidget* parent, const XProfilUndoRec
     WriteKeyProfilTravers(p.echelleX, p.echelleZ, p.hauteur, p.largeur, p.heights[kProfilCartouche],
                           p.heights[kProfilDistance], p.heights[kProfilAltitude], c.styles[kProfilCartouche],
                           c.styles[kProfilDistance], c.styles[kProfilAltitude], c.layer);
-    XLayer* layer = doc.FindLayer(c.layer);
+    XLayer* layer = DrawingOf(&doc)->FindLayer(c.layer);
     if (!layer || !Place(doc, c, p, 3)) return 0;
     // Resolved again: the field book may have changed since the dialog checked them.
     std::vector<CVisee*> plane;
     for (const std::string& name : c.projection) {
-        const std::ptrdiff_t at = doc.FindViseeFrom(name, 0);
+        const std::ptrdiff_t at = FieldBookOf(&doc)->FindViseeFrom(name, 0);
         if (at < 0) return 0;
-        plane.push_back(doc.GetViseeAt(static_cast<std::size_t>(at)));
+        plane.push_back(FieldBookOf(&doc)->GetViseeAt(static_cast<std::size_t>(at)));
     }
     // The work copies are the command's: deleted once, however it ends.
     std::vector<std::unique_ptr<CVisee>> copies;
     {
-        CKestDoc::XPointList list;
-        const bool parsed = doc.ParsePointFormula(c.points, list) != 0;
+        XDocFieldBook::XPointList list;
+        const bool parsed = FieldBookOf(&doc)->ParsePointFormula(c.points, list) != 0;
         if (parsed)
             for (const CVisee* v : list.points)
                 copies.push_back(v->Duplicate());
-        CKestDoc::DeleteUnattachedEntities(list);
+        XDocFieldBook::DeleteUnattachedEntities(list);
         if (!parsed) return 0;
     }
     std::vector<CVisee*> work;
     for (const auto& copy : copies)
         work.push_back(copy.get());
     // Two projection points at one place give no plane (said so by the projection).
-    if (ProjectPointsOnPlane(doc, plane, work, 0, 0) != 1) return 0;
+    if (ProjectPointsOnPlane(*FieldBookOf(&doc), plane, work, 0, 0) != 1) return 0;
     std::vector<XProfilPoint> points;
     points.reserve(work.size());
     for (const CVisee* v : work)

@@ -1,6 +1,5 @@
 #include "surfaces/ui/SurfaceDialogs.h"
 
-#include "document/CKestDoc.h"
 #include "surfaces/ui/CGenererDessinDialog.h"
 #include "surfaces/ui/CInsertAttributsDialog.h"
 #include "surfaces/ui/CNumeroSommetDialog.h"

@@ -12,6 +12,7 @@
 #include "codification/CCode.h"
 #include "codification/CDeport.h"
 #include "compute/CStationVavo.h"
+#include "document/CKestDoc.h"
 #include "settings/ProgramFolders.h"
 #include "settings/XCommandRegistry.h"
 #include "settings/SettingsStore.h"

@@ -1,7 +1,8 @@
 #include "tools/ui/CCotationLiaisonDialog.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "document/ui/XDialogNameList.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/DialogFields.h"
@@ -33,15 +34,15 @@ bool CCotationLiaisonDialog::OnInitDialog() {
     AddField(kArrows, &m_nArrows, 0, 0);
     for (int id : {kDistanceLayer, kArrowLayer}) {
         XDialogNameList layers(this, id);
-        m_doc.FillLayerList(layers);
+        DrawingOf(&m_doc)->FillLayerList(layers);
     }
     {
         XDialogNameList styles(this, kStyle);
-        m_doc.FillStyleList(styles);
+        DrawingOf(&m_doc)->FillStyleList(styles);
     }
     for (int id : {kRightArrow, kLeftArrow}) {
         XDialogNameList blocks(this, id);
-        m_doc.FillBlockList(blocks);
+        DrawingOf(&m_doc)->FillBlockList(blocks);
     }
     const bool result = GDialog::OnInitDialog();
     platform::SetItemChecked(*this, kConstrained, m_s.constrained);
@@ -73,11 +74,11 @@ bool CCotationLiaisonDialog::ValidateData() {
         XShowMessage(kMbIconError, text);
         return false;
     };
-    if (!m_doc.FindLayerByName(m_s.distanceLayer)) return refuse(53240, m_s.distanceLayer);
-    if (!m_doc.FindLayerByName(m_s.arrowLayer)) return refuse(53240, m_s.arrowLayer);
-    if (!m_doc.FindStyle(m_s.style)) return refuse(53315, m_s.style);
-    if (!m_doc.FindBlock(m_s.leftArrow)) return refuse(53320, m_s.leftArrow);
-    if (!m_doc.FindBlock(m_s.rightArrow)) return refuse(53320, m_s.rightArrow);
+    if (!DrawingOf(&m_doc)->FindLayerByName(m_s.distanceLayer)) return refuse(53240, m_s.distanceLayer);
+    if (!DrawingOf(&m_doc)->FindLayerByName(m_s.arrowLayer)) return refuse(53240, m_s.arrowLayer);
+    if (!DrawingOf(&m_doc)->FindStyle(m_s.style)) return refuse(53315, m_s.style);
+    if (!DrawingOf(&m_doc)->FindBlock(m_s.leftArrow)) return refuse(53320, m_s.leftArrow);
+    if (!DrawingOf(&m_doc)->FindBlock(m_s.rightArrow)) return refuse(53320, m_s.rightArrow);
     m_s.arrows = (m_nArrows & 1) != 0;
     m_s.constrained = platform::IsItemChecked(*this, kConstrained);
     m_rSettings = m_s;
@@ -104,6 +105,6 @@ void InstallZoomToolDialogs() {
         if (app) request.folder = app->GetProgramFolder(XProgramFolder::kBibliotheques);
         const std::optional<std::string> chosen =
             platform::AskOpenFile(QApplication::activeWindow(), request);
-        return chosen && !chosen->empty() && doc.ImportDwgDxf(*chosen);
+        return chosen && !chosen->empty() && DrawingOf(&doc)->ImportDwgDxf(*chosen);
     };
 }

@@ -1,7 +1,8 @@
 #include "tools/ui/CDialogCodeSaisieOperateur.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocFacets.h"
+#include "document/XDocLinks.h"
 #include "instruments/CDistoNotify.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/EditControl.h"
@@ -39,8 +40,8 @@ void CDialogCodeSaisieOperateur::StopDistoReadings() {
 void CDialogCodeSaisieOperateur::OnPosted(std::uint32_t message, std::uintptr_t wParam,
                                           std::intptr_t lParam) {
     if (message != kDistoReadingMessage || !m_pDisto || !m_pDoc) return;
-    if (m_pDisto->ReadDistoMeasure(m_pDoc->m_distoReading, wParam, lParam))
-        TakeDistoReading(m_pDoc->m_distoReading);
+    if (m_pDisto->ReadDistoMeasure(LinksOf(m_pDoc)->m_distoReading, wParam, lParam))
+        TakeDistoReading(LinksOf(m_pDoc)->m_distoReading);
 }
 
 void CDialogCodeSaisieOperateur::TakeDistoReading(const XDistoReading& reading) {
@@ -87,8 +88,8 @@ bool CDialogCodeSaisieOperateur::OnInitDialog() {
             QObject::connect(edit, &QLineEdit::textEdited, this, [this](const QString& typed) {
                 if (!m_pDoc) return;
                 std::string text = typed.toStdString();
-                if (CDistoNotify::ParseDistoReading(m_pDoc->m_distoReading, text, true))
-                    TakeDistoReading(m_pDoc->m_distoReading);
+                if (CDistoNotify::ParseDistoReading(LinksOf(m_pDoc)->m_distoReading, text, true))
+                    TakeDistoReading(LinksOf(m_pDoc)->m_distoReading);
             });
     }
     if (m_pDoc) {
@@ -98,7 +99,8 @@ bool CDialogCodeSaisieOperateur::OnInitDialog() {
                     this, [this, message, wParam, lParam] { OnPosted(message, wParam, lParam); },
                     Qt::QueuedConnection);
             });
-        m_pDisto = std::make_unique<CDistoNotify>(m_pDoc->m_linkDisto, m_pDoc->m_pDistoLibrary.get());
+        m_pDisto = std::make_unique<CDistoNotify>(LinksOf(m_pDoc)->m_linkDisto,
+                                                  LinksOf(m_pDoc)->m_pDistoLibrary.get());
         m_pDisto->Redirect(m_hWindow);
     }
     // The line-start boxes belong to an alignment's first node, the line-end

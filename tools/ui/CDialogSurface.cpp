@@ -1,7 +1,8 @@
 #include "tools/ui/CDialogSurface.h"
 
 #include "building/shares/CTantieme.h"
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "document/ui/XDialogNameList.h"
 #include "platform/gui/Dialog.h"
 #include "settings/DrawingGenerationSections.h"
@@ -36,9 +37,9 @@ bool CDialogSurface::OnInitDialog() {
     AddField(kLot, m_strLot, kTextLength);
     {
         XDialogNameList styles(this, kStyle);
-        m_doc.FillStyleList(styles);
+        DrawingOf(&m_doc)->FillStyleList(styles);
         XDialogNameList layers(this, kLayer);
-        m_doc.FillLayerList(layers);
+        DrawingOf(&m_doc)->FillLayerList(layers);
     }
     const bool result = GDialog::OnInitDialog();
     SetFocusField(kName, true);

@@ -4,7 +4,6 @@
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCode.h"
 #include "codification/objects/XSymbole.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "fieldbook/CVisee.h"
 #include "platform/gui/Commands.h"

@@ -1,6 +1,7 @@
 #include "tools/ui/CPolyToolHooks.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "gis/ui/CPolyContourDialog.h"
 #include "gis/ui/XDMPCDialogs.h"
 #include "platform/gui/Commands.h"
@@ -22,7 +23,7 @@ void InstallPolyToolDialogs() {
     s.longProfile = [](CKestDoc& doc, XPolyline& axis) { return GenerateProfilEnLong(doc, &axis); };
     s.contourLines = [](CKestDoc& doc, XPolyline& surface) { return GenerateCourbes(doc, surface, nullptr); };
     s.divide = [](CKestDoc& doc, XCadView* view, XPolyline& polyline, const double pick[3]) {
-        DividePolyligne(doc, view ? &view->Transform() : nullptr, polyline, pick, nullptr);
+        DividePolyligne(*DrawingOf(&doc), view ? &view->Transform() : nullptr, polyline, pick, nullptr);
     };
     s.meshInside = [](CKestDoc& doc, const XPolyline& zone) {
         return GenerateMaillageInside(doc, zone, nullptr);

@@ -1,7 +1,8 @@
 #include "tools/ui/CTexteDialog.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "document/ui/XDialogNameList.h"
 #include "gis/ui/XDMPCDialogs.h"
 #include "platform/gui/Commands.h"
@@ -74,7 +75,7 @@ bool CTexteDialog::OnInitDialog() {
     AddField(kDrawingAngle, m_pAngle, 0, 0);
     if (m_pDoc) {
         XDialogNameList styles(this, kStyle);
-        m_pDoc->FillStyleList(styles);
+        DrawingOf(m_pDoc)->FillStyleList(styles);
     }
     const bool result = GDialog::OnInitDialog();
     if (*m_pAngle == -1)
@@ -157,7 +158,7 @@ void CTexteDialog::OnChooseComment() {
 }
 
 bool CTexteDialog::ValidateData() {
-    const XStyle* style = m_pDoc ? m_pDoc->FindStyle(m_strStyle) : nullptr;
+    const XStyle* style = m_pDoc ? DrawingOf(m_pDoc)->FindStyle(m_strStyle) : nullptr;
     if (!style) {
         Message(kNoStyle, kIconError);
         return false;

@@ -13,8 +13,11 @@
 #include "codification/ui/CDialogSelectCode.h"
 #include "compute/CStationVavo.h"
 #include "compute/ui/CStationConnaissances.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "document/ui/CDialogCreerPointConnu.h"
 #include "entities/XRef.h"
 #include "fieldbook/CVisee.h"
@@ -118,7 +121,7 @@ bool CDialogCreerViseeIntersection::OnInitDialog() {
         QObject::connect(edit, &QLineEdit::textChanged, this, [this, f](const QString& typed) {
             if (m_bParsing || !m_pDoc || m_nFocus != f) return;
             std::string text = typed.toStdString();
-            if (CDistoNotify::ParseDistoReading(m_pDoc->m_distoReading, text, true))
+            if (CDistoNotify::ParseDistoReading(LinksOf(m_pDoc)->m_distoReading, text, true))
                 QMetaObject::invokeMethod(
                     this, [this] { OnCommand(kCmdTakeReading, nullptr); }, Qt::QueuedConnection);
         });
@@ -130,7 +133,8 @@ bool CDialogCreerViseeIntersection::OnInitDialog() {
                     this, [this, message, wParam, lParam] { OnPosted(message, wParam, lParam); },
                     Qt::QueuedConnection);
             });
-        m_pDisto = std::make_unique<CDistoNotify>(m_pDoc->m_linkDisto, m_pDoc->m_pDistoLibrary.get());
+        m_pDisto = std::make_unique<CDistoNotify>(LinksOf(m_pDoc)->m_linkDisto,
+                                                  LinksOf(m_pDoc)->m_pDistoLibrary.get());
         m_pDisto->Redirect(m_hWindow);
     }
     if (platform::EditControl* edit = Field(1)) {
@@ -186,14 +190,14 @@ void CDialogCreerViseeIntersection::TakeReading(const XDistoReading& reading) {
 void CDialogCreerViseeIntersection::OnPosted(std::uint32_t message, std::uintptr_t wParam,
                                              std::intptr_t lParam) {
     if (message != kDistoReadingMessage || !m_pDisto || !m_pDoc) return;
-    if (m_pDisto->ReadDistoMeasure(m_pDoc->m_distoReading, wParam, lParam))
-        TakeReading(m_pDoc->m_distoReading);
+    if (m_pDisto->ReadDistoMeasure(LinksOf(m_pDoc)->m_distoReading, wParam, lParam))
+        TakeReading(LinksOf(m_pDoc)->m_distoReading);
 }
 
 bool CDialogCreerViseeIntersection::OnCommand(std::uint32_t wParam, QWidget* sender) {
     const int id = static_cast<int>(wParam & 0xFFFF);
     if (id == static_cast<int>(kCmdTakeReading)) {
-        if (m_pDoc) TakeReading(m_pDoc->m_distoReading);
+        if (m_pDoc) TakeReading(LinksOf(m_pDoc)->m_distoReading);
         return true;
     }
     for (int d = 0; d < 10; ++d)
@@ -379,7 +383,7 @@ void CChangementSCUDialog::Calculer() {
     ReadSelection();
     const std::int32_t scale = m_nScale;
     if (m_geo.Calculer() == XGeolocation::kTooFewRows) {
-        if (m_pDoc) m_pDoc->ShowMessage(::GetString(53145), kStyleInformation);
+        if (m_pDoc) DrawingOf(m_pDoc)->ShowMessage(::GetString(53145), kStyleInformation);
         return;
     }
     m_reference.m_helmert.m_nEchelle = scale;
@@ -390,7 +394,8 @@ void CChangementSCUDialog::Calculer() {
 
 void CChangementSCUDialog::Supprimer() {
     ReadSelection();
-    if (!m_pDoc || m_pDoc->ShowMessage(::GetString(26200), kMbYesNo | kMbIconQuestion) != kIdYes) return;
+    if (!m_pDoc || DrawingOf(m_pDoc)->ShowMessage(::GetString(26200), kMbYesNo | kMbIconQuestion) != kIdYes)
+        return;
     m_geo.SupprimerSelection();
     FillList();
 }
@@ -411,7 +416,7 @@ bool CChangementSCUDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
 void CChangementSCUDialog::OnOK() {
     const XGeolocation::Result result = m_geo.Appliquer();
     if (result == XGeolocation::kNotComputed) {
-        if (m_pDoc) m_pDoc->ShowMessage(::GetString(26201), kStyleInformation);
+        if (m_pDoc) DrawingOf(m_pDoc)->ShowMessage(::GetString(26201), kStyleInformation);
         return;
     }
     if (result != XGeolocation::kDone) {
@@ -471,7 +476,9 @@ void InstallToolDialogs() {
         return dialog.DoModal() == kIdOk;
     };
     CRefTool::s_editFieldPoint = [](CKestDoc& doc, CVisee& point) {
-        CStationVavo* last = doc.GetStationCount() ? doc.GetStationAt(doc.GetStationCount() - 1) : nullptr;
+        CStationVavo* last = FieldBookOf(&doc)->GetStationCount()
+                                 ? FieldBookOf(&doc)->GetStationAt(FieldBookOf(&doc)->GetStationCount() - 1)
+                                 : nullptr;
         CDialogConnaissancesVisee dialog(&doc, &point, last);
         return dialog.DoModal() == kIdOk;
     };

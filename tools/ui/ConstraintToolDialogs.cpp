@@ -1,8 +1,9 @@
 #include "tools/ui/ConstraintToolDialogs.h"
 
+#include "building/sketch/CReseauDocument.h"
 #include "building/ui/CDialogContrainteSymboleAssocie.h"
 #include "building/ui/CDialogContrainteValeur.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
 #include "platform/gui/Dialog.h"
 #include "tools/CContrainteTool.h"
 #include "view/CDrawTool.h"
@@ -10,7 +11,7 @@
 void InstallConstraintToolDialogs() {
     CContrainteTool::s_askValue = [](XContrainte& constraint, int& exitCode) {
         CKestDoc* doc = CDrawTool::GetCurrentDocument();
-        const bool degrees = doc && doc->GetContrainteLabels().degrees;
+        const bool degrees = doc && NetworksOf(doc)->GetContrainteLabels().degrees;
         CDialogContrainteValeur::s_exitCode = exitCode;
         CDialogContrainteValeur dialog(constraint, degrees, nullptr, doc);
         if (dialog.DoModal() != platform::kIdOk) return false;
