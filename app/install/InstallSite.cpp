@@ -16,7 +16,8 @@
 
 void InstallSite(CKestDoc& doc, QWidget* parent, std::function<CMainFrame*()> frame) {
     // The codification file a site imports.
-    CodificationOf(&doc)->m_askImportPath = [frame]() -> std::optional<std::string> {
+    XDocCodification& codification = *CodificationOf(&doc);
+    codification.m_askImportPath = [frame]() -> std::optional<std::string> {
         platform::OpenFileRequest request;
         request.filter = "Covadis (*.cod)|*.*||";
         request.defaultSuffix = "cod";
