@@ -923,7 +923,6 @@ public:
     CReseau* m_pCurReseau = nullptr;
     // The document's cancel signal for long operations.
     platform::Event m_hCancelEvent;
-    bool m_bAux10 = false;
     std::int32_t m_nAux11 = 0;
     std::int64_t m_nAux12 = 0;
     std::int64_t m_nAux13 = 0;

@@ -280,6 +280,8 @@ public:
     CProjectionPlane* m_pCurPlane = nullptr;
     XObArray<CListeImplantation> m_arrListesImplantation;
     CListeImplantation* m_pCurListeImplantation = nullptr;
+    // While set, each new observation filed also joins the current stake-out list.
+    bool m_bAux10 = false;
 
     // The traverse legs (the diagram of the drawing view); rebuilt, never stored.
     CPolygonalSegmentList m_lstOwned;
