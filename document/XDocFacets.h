@@ -32,5 +32,11 @@ CMultimediaDocument* MediaOf(CKestDoc* doc);
 CShapeAttributeLists* ShapeAttributesOf(CKestDoc* doc);
 XCaseDocument* SheetsOf(CKestDoc* doc);
 
+// The same parts of a document that is only read.
+const XDocDrawing* DrawingOf(const CKestDoc* doc);
+const XDocFieldBook* FieldBookOf(const CKestDoc* doc);
+const XDocCodification* CodificationOf(const CKestDoc* doc);
+const XDocLinks* LinksOf(const CKestDoc* doc);
+
 // The document the application has in front, null when none is open.
 CKestDoc* CurrentKestDoc();
