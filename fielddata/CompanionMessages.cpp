@@ -83,7 +83,7 @@ void ClearTilt(CVisee& observation) {
 
 int EntitySelected(CKestDoc& doc, const std::string& text, XCompanionView& view) {
     XDocFieldBook& fieldBook = *FieldBookOf(&doc);
-    XDocDrawing& drawingPart = *DrawingOf(&doc);
+    XDocDrawing& docDrawing = *DrawingOf(&doc);
     std::uint32_t ident = 0;
     double p[3] = {0, 0, 0};
     if (!ReadIdent(text, ident) || !ReadNumber(text, "\"xh\":", p[0]) || !ReadNumber(text, "\"yh\":", p[1]) ||
@@ -99,7 +99,7 @@ int EntitySelected(CKestDoc& doc, const std::string& text, XCompanionView& view)
         return true;
     };
     // The companion names drawing entities and observations alike.
-    for (XEntity* entity : drawingPart.GetEntityList().Items())
+    for (XEntity* entity : docDrawing.GetEntityList().Items())
         if (offer(entity)) return 0;
     for (CVisee* observation : fieldBook.m_arrVisees.Items())
         if (offer(observation)) return 0;

@@ -66,7 +66,7 @@ int ReadFieldBookOfFamily(CKestDoc& doc, int family, const std::string& path) {
 }
 
 std::string ReceptionBaseName(const CKestDoc& doc) {
-    const XDocFieldBook& fieldBook = *FieldBookOf(const_cast<CKestDoc*>(&doc));
+    const XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     const std::string& path = fieldBook.GetPathName();
     if (!path.empty()) {
         const std::size_t dot = path.rfind('.');

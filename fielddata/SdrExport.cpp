@@ -37,7 +37,7 @@ bool Write(const std::string& path, const std::string& text) {
 }
 
 std::string Header(const CKestDoc& doc, const char* version) {
-    const XDocFieldBook& fieldBook = *FieldBookOf(const_cast<CKestDoc*>(&doc));
+    const XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     return Format("00ED%s    V03-017000001-Apr-00 00:00 111111\n", version) +
            Format("10NM%15s\n", fieldBook.m_header.m_strReference.c_str());
 }
