@@ -17,7 +17,6 @@
 #include "frame/CMainFrame.h"
 #include "frame/ribbon/CUserProfileDictionary.h"
 #include "frame/ribbon/RibbonCategoryRules.h"
-#include "geodesy/EpsgConversion.h"
 #include "grids/ui/GridControls.h"
 #include "instruments/StatusMessages.h"
 #include "platform/system/Folders.h"
@@ -109,6 +108,10 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
             rt.m_argv.push_back(a.data());
         rt.m_argv.push_back(nullptr);
         rt.m_argc = static_cast<int>(rt.m_args.size());
+        // Nothing here draws with OpenGL, yet the X11 platform would load the
+        // system's GL stack for every window (with a software renderer, some
+        // 50 MB resident and the loader's time); a user's own choice stands.
+        if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
         rt.m_pQtApp = std::make_unique<QApplication>(rt.m_argc, rt.m_argv.data());
     }
     // Qt's own buttons and dialogs in French before the first of them shows.
@@ -184,8 +187,8 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     // 9. Numbers in the C form, dates and times as the user has them.
     std::setlocale(LC_NUMERIC, "C");
     std::setlocale(LC_TIME, "");
-    // GDAL and PROJ read their data from the program folder when it ships it.
-    InitGeodesyGdal();
+    // GDAL is loaded, and given the program folder's GDAL and PROJ data, by
+    // the first command that needs it, not here.
 
     // 10. The drawing back-end.
     rt.m_pCad = std::make_unique<XCadRuntime>(m_bDwgMode);

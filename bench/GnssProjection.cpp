@@ -1,6 +1,7 @@
 // A geodetic projection record run over 100,000 GNSS-positioned sights into
 // Lambert 93, beside PROJ's cs2cs converting the same positions in the same
-// run (a child process reading them from a file, its start included).
+// run (a child process reading them from a file, its start included); and
+// the coordinate tool at 10,000 points beside cs2cs.
 #include "compute/CCalculVavo.h"
 #include "compute/CStationDocument.h"
 #include "compute/CalculPoints.h"
@@ -107,6 +108,61 @@ void Cs2csSamePositions(benchmark::State& state) {
 }
 
 } // namespace
+
+// The coordinate tool at 10,000 points, through the program's own chain and
+// through the system's EPSG code (GDAL), beside cs2cs converting the same
+// points: each a process of its own, its start included.
+constexpr std::size_t kToolPoints = 10000;
+
+std::string ToolInput(bool lonFirst) {
+    const std::filesystem::path input =
+        std::filesystem::temp_directory_path() /
+        ("kst-gnss-tool-" + std::to_string(::getpid()) + (lonFirst ? "-lon" : "-lat") + ".txt");
+    std::ofstream out(input);
+    out.precision(12);
+    for (std::size_t i = 0; i < kToolPoints; ++i) {
+        const Place& p = Places()[i];
+        if (lonFirst)
+            out << p.lon << ' ' << p.lat << ' ' << p.h << '\n';
+        else
+            out << p.lat << ' ' << p.lon << ' ' << p.h << '\n';
+    }
+    return input.string();
+}
+
+void RunEach(benchmark::State& state, const std::string& command) {
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0) state.SkipWithError(("failed: " + command).c_str());
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kToolPoints));
+}
+
+void ToolOwnChain(benchmark::State& state) {
+    const std::string input = ToolInput(true);
+    RunEach(state,
+            std::string("'") + KST_GEOCONVERT + "' --own 'RGF93 - Lambert 93' < '" + input + "' > /dev/null");
+    std::filesystem::remove(input);
+}
+
+void ToolEpsg(benchmark::State& state) {
+    const std::string input = ToolInput(true);
+    RunEach(state,
+            std::string("'") + KST_GEOCONVERT + "' 'RGF93 - Lambert 93' < '" + input + "' > /dev/null");
+    std::filesystem::remove(input);
+}
+
+void Cs2csToolPoints(benchmark::State& state) {
+    if (!std::filesystem::exists(kCs2cs)) {
+        state.SkipWithError("cs2cs (package proj-bin) is not installed");
+        return;
+    }
+    const std::string input = ToolInput(false);
+    RunEach(state, std::string(kCs2cs) + " -f %.4f EPSG:4326 EPSG:2154 < '" + input + "' > /dev/null");
+    std::filesystem::remove(input);
+}
+
+BENCHMARK(ToolOwnChain)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
+BENCHMARK(ToolEpsg)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
+BENCHMARK(Cs2csToolPoints)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
 
 BENCHMARK(ProjectionRecord)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(Cs2csSamePositions)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();

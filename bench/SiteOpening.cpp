@@ -4,7 +4,10 @@
 // what it posts), on a program started without a site: the program's first
 // opening and the openings after it; beside them in the same run, the
 // reading of the site file alone. The open site is closed outside the
-// timing.
+// timing. The program's own start-up, as a user starts it without a site,
+// until its start dialog is shown, beside a plain Qt main window's in the
+// same run: each a process of its own, with its resident memory and the
+// shared libraries it loaded then.
 #include "app/CFichierSwitchDlg.h"
 #include "app/CKestApp.h"
 #include "app/XAppRuntime.h"
@@ -17,10 +20,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace {
 
@@ -147,5 +158,70 @@ void BM_ReadTheSiteFile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadTheSiteFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One start of a program, until its first window of the class given is
+// shown (bench/support/StartProbe.cpp ends it there).
+void StartUntilShown(benchmark::State& state, const char* program, const char* window,
+                     const char* extraEnv = nullptr) {
+    Folder();
+    const std::string out = (Folder() / "probe.txt").string();
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
+    env.push_back(std::string("LD_PRELOAD=") + KST_START_PROBE);
+    env.push_back(std::string("KST_PROBE_WINDOW=") + window);
+    env.push_back("KST_PROBE_OUT=" + out);
+    if (extraEnv) env.emplace_back(extraEnv);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string name = program;
+    char* argv[] = {name.data(), nullptr};
+    long rss = 0, libraries = 0;
+    for (auto _ : state) {
+        fs::remove(out);
+        pid_t pid = 0;
+        if (posix_spawn(&pid, program, nullptr, nullptr, argv, envp.data()) != 0) {
+            state.SkipWithError("the program did not start");
+            return;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        state.PauseTiming();
+        std::ifstream probe(out);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !(probe >> rss >> libraries)) {
+            state.SkipWithError("the program ended before its window was shown");
+            return;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["rss_MB"] = static_cast<double>(rss) / 1024.0;
+    state.counters["libraries"] = static_cast<double>(libraries);
+}
+
+// KST_BENCH_PROGRAM names another build of the program to time beside this
+// one's peer (an older one, say).
+void BM_StartWithoutSite(benchmark::State& state) {
+    const char* other = std::getenv("KST_BENCH_PROGRAM");
+    StartUntilShown(state, other && *other ? other : KST_PROGRAM, "QDialog");
+}
+BENCHMARK(BM_StartWithoutSite)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
+
+void BM_PlainQtWindow(benchmark::State& state) {
+    StartUntilShown(state, KST_PLAIN_WINDOW, "QMainWindow");
+}
+BENCHMARK(BM_PlainQtWindow)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
+
+// The same window without the system's OpenGL stack under X11, as the
+// program starts.
+void BM_PlainQtWindowWithoutGl(benchmark::State& state) {
+    StartUntilShown(state, KST_PLAIN_WINDOW, "QMainWindow", "QT_XCB_GL_INTEGRATION=none");
+}
+BENCHMARK(BM_PlainQtWindowWithoutGl)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseRealTime();
 
 } // namespace

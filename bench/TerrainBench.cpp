@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -105,8 +106,40 @@ void DelaunayStep(benchmark::State& state) {
     state.counters["peak_MB"] = PeakMegabytes();
 }
 
+// A digest of everything the triangulation leaves: each face's corners in
+// order with its box, circle and edge flags, then the surface's box and its
+// vertices' flags. Equal digests before and after a change of the step say
+// that no triangle moved.
+std::uint32_t MeshDigest(const XPolyline& p) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&](const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i)
+            h = (h ^ bytes[i]) * 1099511628211ull;
+    };
+    auto box = [&](const XEntityExtents& e) {
+        const double b[6] = {e.xmin, e.ymin, e.xmax, e.ymax, e.zmax, e.zmin};
+        mix(b, sizeof b);
+    };
+    for (const auto& f : p.GetFaceList()) {
+        for (int k = 0; k < 3; ++k) {
+            const double c[3] = {f->m_p[k]->m_x, f->m_p[k]->m_y, f->m_p[k]->m_z};
+            mix(c, sizeof c);
+        }
+        box(f->GetExtents());
+        mix(f->m_circumCentre, sizeof f->m_circumCentre);
+        mix(&f->m_circumRadius, sizeof f->m_circumRadius);
+        mix(&f->m_edgeFlags, sizeof f->m_edgeFlags);
+    }
+    box(p.GetExtents());
+    for (const auto& v : p.GetVertexList())
+        mix(&v->m_flags, sizeof v->m_flags);
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
 void TriangulateWhole(benchmark::State& state) {
     std::size_t faces = 0;
+    std::uint32_t digest = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto p = Polyline(static_cast<int>(state.range(0)));
@@ -114,10 +147,12 @@ void TriangulateWhole(benchmark::State& state) {
         Triangulate(*p);
         faces = p->GetFaceList().size();
         state.PauseTiming();
+        digest = MeshDigest(*p);
         p.reset();
         state.ResumeTiming();
     }
     state.counters["faces"] = static_cast<double>(faces);
+    state.counters["mesh_digest"] = static_cast<double>(digest);
     state.counters["peak_MB"] = PeakMegabytes();
 }
 

@@ -102,3 +102,24 @@ function(kst_fuzz_target name source)
     set_tests_properties(${target}_seeds PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
   endif()
 endfunction()
+
+# kst_gdal_module(<target> <sources>...): the GDAL calls of a folder as a
+# module of their own, which the folder opens on first use through its small
+# interface (geodesy/GdalModules.h), so that a program links no GDAL and loads
+# it only when it uses it. Built into lib/kestrane of the build and installed
+# into lib/kestrane beside the program's bin/. It calls nothing of the
+# program's libraries: what it needs comes through its interface.
+function(kst_gdal_module target)
+  add_library(${target} MODULE ${ARGN})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE ${KST_WARNINGS})
+  target_link_libraries(${target} PRIVATE GDAL::GDAL)
+  # A sanitized build's runtime is the program's, found only once loaded.
+  if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+  set_target_properties(${target} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+    LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib/kestrane)
+  install(TARGETS ${target} LIBRARY DESTINATION lib/kestrane)
+endfunction()

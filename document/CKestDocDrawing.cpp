@@ -30,6 +30,7 @@
 #include "platform/drawing/SymbolTable.h"
 #include "platform/drawing/SymbolTableRecord.h"
 #include "platform/system/Folders.h"
+#include "platform/system/HeapRoom.h"
 #include "settings/DrawingViewSections.h"
 #include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
@@ -498,10 +499,17 @@ void CKestDoc::LoadEntitiesFromDwg() {
     const ObjectId modelSpace = db.ModelSpaceId();
     const std::size_t members = db.Open<BlockTableRecord>(modelSpace)->EntityCount();
     constexpr std::size_t kHandlesAtOnce = 4096;
+    constexpr std::size_t kMirrorsForRoomAhead = 65536, kBatchesAhead = 32, kRoomAMirror = 240;
     std::vector<Handle> handles;
     handles.reserve(std::min(members, kHandlesAtOnce));
     for (std::size_t at = 0; at < members; ++at) {
         if (at % kHandlesAtOnce == 0) {
+            // The mirrors of a large drawing take a few hundred bytes each:
+            // their pages are made on other threads many batches ahead (each
+            // making looks the heap up anew).
+            if (members >= kMirrorsForRoomAhead && at % (kBatchesAhead * kHandlesAtOnce) == 0)
+                platform::PrepareHeapRoom(std::min(kBatchesAhead * kHandlesAtOnce, members - at) *
+                                          kRoomAMirror);
             handles.clear();
             const auto space = db.Open<BlockTableRecord>(modelSpace);
             for (std::size_t i = at; i < members && i < at + kHandlesAtOnce; ++i)

@@ -33,16 +33,44 @@ XBlock* XEntityDocument::AdoptBlock(std::unique_ptr<XBlock>) {
     return nullptr;
 }
 
-XEntityLayer* XEntityDocument::FindLayerById(const platform::drawing::ObjectId& id) const {
-    for (int i = 0; i < GetLayerCount(); ++i)
-        if (XEntityLayer* layer = GetLayerAt(i); layer && layer->GetDwgLayerId() == id) return layer;
+namespace {
+
+// Where the last look-up found its answer: a drawing's entities come a
+// layer and a line type at a time, and a million of them each walking the
+// lists shows. Only a place to look first, checked before it is taken.
+struct LastFound {
+    const XEntityDocument* doc = nullptr;
+    int index = -1;
+};
+
+template <typename Count, typename At, typename Matches>
+auto FindWithHint(LastFound& last, const XEntityDocument* doc, Count count, At at, Matches matches)
+    -> decltype(at(0)) {
+    const int n = count();
+    if (last.doc == doc && last.index >= 0 && last.index < n)
+        if (auto* item = at(last.index); item && matches(*item)) return item;
+    for (int i = 0; i < n; ++i)
+        if (auto* item = at(i); item && matches(*item)) {
+            last = {doc, i};
+            return item;
+        }
     return nullptr;
 }
 
+} // namespace
+
+XEntityLayer* XEntityDocument::FindLayerById(const platform::drawing::ObjectId& id) const {
+    thread_local LastFound last;
+    return FindWithHint(
+        last, this, [this] { return GetLayerCount(); }, [this](int i) { return GetLayerAt(i); },
+        [&id](const XEntityLayer& layer) { return layer.GetDwgLayerId() == id; });
+}
+
 XEntityLineType* XEntityDocument::FindLineTypeById(const platform::drawing::ObjectId& id) const {
-    for (int i = 0; i < GetLineTypeCount(); ++i)
-        if (XEntityLineType* type = GetLineTypeAt(i); type && type->GetDwgLineTypeId() == id) return type;
-    return nullptr;
+    thread_local LastFound last;
+    return FindWithHint(
+        last, this, [this] { return GetLineTypeCount(); }, [this](int i) { return GetLineTypeAt(i); },
+        [&id](const XEntityLineType& type) { return type.GetDwgLineTypeId() == id; });
 }
 
 int XEntityDocument::GetStyleIndex(const XEntityStyle* style) const {

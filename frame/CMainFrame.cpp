@@ -245,8 +245,10 @@ bool CMainFrame::CreatePanes() {
     addDockWidget(Qt::RightDockWidgetArea, m_pGasTracker);
     m_pGasTracker->hide();
     addDockWidget(Qt::LeftDockWidgetArea, m_pMesure);
-    m_pMesure->FloatPane(QRect());
+    // Hidden before it floats: a pane floated while shown is made a window
+    // of the screen there and then, the slowest part of the start-up.
     m_pMesure->hide();
+    m_pMesure->FloatPane(QRect());
     // The stake-out offset panes, shown by the drawing view that stakes out.
     for (const bool pk : {false, true}) {
         auto* bar = new CDialogBarImplantationDeportPane(pk, this);

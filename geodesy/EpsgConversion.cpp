@@ -2,53 +2,28 @@
 
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/GeodesyServices.h"
+#include "geodesy/XGeodesyGdal.h"
 #include "geodesy/XMath.h"
 #include "platform/text/Text.h"
 
-#include <cpl_conv.h>
-#include <cpl_error.h>
-#include <ogr_spatialref.h>
-
 #include <cmath>
-#include <filesystem>
-#include <map>
-#include <memory>
-#include <mutex>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace {
 constexpr double kPi = std::numbers::pi;
 
-struct TransformDeleter {
-    void operator()(OGRCoordinateTransformation* t) const { OGRCoordinateTransformation::DestroyCT(t); }
-};
-using TransformPtr = std::unique_ptr<OGRCoordinateTransformation, TransformDeleter>;
-
-struct CacheEntry {
-    TransformPtr transform; // null when the code could not be used
-};
-
-OGRCoordinateTransformation* GetTransform(int code, bool toPlane) {
-    InitGeodesyGdal();
-    thread_local std::map<std::pair<int, bool>, CacheEntry> cache;
-    auto key = std::make_pair(code, toPlane);
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second.transform.get();
-    CPLPushErrorHandler(CPLQuietErrorHandler);
-    OGRSpatialReference wgs84, plane;
-    TransformPtr t;
-    if (wgs84.importFromEPSG(4326) == OGRERR_NONE && plane.importFromEPSG(code) == OGRERR_NONE) {
-        wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-        plane.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-        t.reset(toPlane ? OGRCreateCoordinateTransformation(&wgs84, &plane)
-                        : OGRCreateCoordinateTransformation(&plane, &wgs84));
+// The operations are GDAL's, in its module; one operation of a code and a
+// direction, for the functions below.
+struct Operation {
+    XGeodesyGdal* gdal;
+    int code;
+    bool toPlane;
+    void Transform(std::size_t n, double* x, double* y, double* z, int* success) const {
+        gdal->Transform(code, toPlane, n, x, y, z, success);
     }
-    if (!t) std::fprintf(stderr, "geodesy: EPSG %d: %s\n", code, CPLGetLastErrorMsg());
-    CPLPopErrorHandler();
-    OGRCoordinateTransformation* raw = t.get();
-    cache[key].transform = std::move(t);
-    return raw;
-}
+};
 
 void ReportInvalidCode(int code) {
     ReportGeodesyMessage(
@@ -67,14 +42,14 @@ constexpr double kSettled = 1e-9;
 // metres, which moves a point by about 24 um a metre for a Swiss one. One
 // fixed-point step on the forward operation makes the result its exact
 // inverse for WGS84 heights h.
-void InverseChunk(OGRCoordinateTransformation* inverse, OGRCoordinateTransformation* forward, std::size_t m,
-                  double* x, double* y, const double* h, int* success) {
+void InverseChunk(const Operation& inverse, const Operation& forward, std::size_t m, double* x, double* y,
+                  const double* h, int* success) {
     std::vector<double> tx(x, x + m), ty(y, y + m), z(h, h + m);
-    inverse->Transform(m, x, y, z.data(), nullptr, success);
+    inverse.Transform(m, x, y, z.data(), success);
     std::vector<double> fx(x, x + m), fy(y, y + m);
     std::vector<int> fs(m, 0);
     z.assign(h, h + m);
-    forward->Transform(m, fx.data(), fy.data(), z.data(), nullptr, fs.data());
+    forward.Transform(m, fx.data(), fy.data(), z.data(), fs.data());
     std::vector<std::size_t> again;
     std::vector<double> rx, ry, rz;
     for (std::size_t i = 0; i < m; ++i) {
@@ -88,7 +63,7 @@ void InverseChunk(OGRCoordinateTransformation* inverse, OGRCoordinateTransformat
     }
     if (again.empty()) return;
     std::vector<int> rs(again.size(), 0);
-    inverse->Transform(again.size(), rx.data(), ry.data(), rz.data(), nullptr, rs.data());
+    inverse.Transform(again.size(), rx.data(), ry.data(), rz.data(), rs.data());
     for (std::size_t k = 0; k < again.size(); ++k) {
         if (!rs[k] || !std::isfinite(rx[k]) || !std::isfinite(ry[k])) continue; // the first answer stays
         x[again[k]] = rx[k];
@@ -111,14 +86,18 @@ struct Columns {
 // With report, a failure shows the message on the code.
 bool Run(int code, bool toPlane, std::size_t n, double* x, double* y, const double* h, std::uint8_t* ok,
          bool report = true) {
-    OGRCoordinateTransformation* t = GetTransform(code, toPlane);
-    OGRCoordinateTransformation* forward = toPlane ? t : GetTransform(code, true);
-    if (!t || !forward) {
+    std::string missing;
+    XGeodesyGdal* gdal = GeodesyGdal(missing);
+    if (!gdal || !gdal->HasTransform(code, toPlane) || !gdal->HasTransform(code, true)) {
         for (std::size_t i = 0; ok && i < n; ++i)
             ok[i] = 0;
-        if (report) ReportInvalidCode(code);
+        if (report && !gdal)
+            ReportGeodesyMessage(0, kGeoStyleStop, missing);
+        else if (report)
+            ReportInvalidCode(code);
         return false;
     }
+    const Operation t{gdal, code, toPlane}, forward{gdal, code, true};
     if (toPlane) {
         for (std::size_t i = 0; i < n; ++i) {
             x[i] = XMath::CadrerRadianEx(x[i]) * 180.0 / kPi;
@@ -139,7 +118,7 @@ bool Run(int code, bool toPlane, std::size_t n, double* x, double* y, const doub
         // The height goes in: the datum shift runs through geocentric
         // coordinates, where it counts.
         if (toPlane)
-            t->Transform(m, x + start, y + start, z.data(), nullptr, success.data());
+            t.Transform(m, x + start, y + start, z.data(), success.data());
         else
             InverseChunk(t, forward, m, x + start, y + start, z.data(), success.data());
         for (std::size_t i = 0; i < m; ++i) {
@@ -161,15 +140,8 @@ bool Run(int code, bool toPlane, std::size_t n, double* x, double* y, const doub
 } // namespace
 
 void InitGeodesyGdal() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const std::filesystem::path gdal = GetGdalPath();
-        std::error_code ec;
-        if (std::filesystem::is_directory(gdal / "data", ec))
-            CPLSetConfigOption("GDAL_DATA", (gdal / "data").string().c_str());
-        if (std::filesystem::is_directory(gdal / "proj", ec))
-            CPLSetConfigOption("PROJ_LIB", (gdal / "proj").string().c_str());
-    });
+    std::string missing;
+    GeodesyGdal(missing);
 }
 
 bool EpsgGeographicToPlane(int code, std::size_t n, double* x, double* y, std::uint8_t* ok, const double* h) {

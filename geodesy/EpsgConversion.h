@@ -13,9 +13,10 @@
 struct GrilleGeoide;
 struct XConversionInfo;
 
-// Points GDAL and PROJ at the data folders that the program ships beside it
-// ("gdal/data", "gdal/proj"), when it ships them; otherwise the libraries keep
-// their own. Runs once; the first conversion calls it too.
+// Opens GDAL's module and points GDAL and PROJ at the data folders that the
+// program ships beside it ("gdal/data", "gdal/proj"), when it ships them;
+// otherwise the libraries keep their own. The first conversion does it: a
+// program that calls it loads GDAL whether it converts through it or not.
 void InitGeodesyGdal();
 
 // In place: longitudes and latitudes in radians to plane coordinates, or the

@@ -5,17 +5,13 @@
 #include "geodesy/XMath.h"
 #include "platform/archive/Archive.h"
 
-#include <gdal.h>
-#include <cpl_vsi.h>
-#include <gdal_frmts.h>
+#include "geodesy/XGeodesyGdal.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <numbers>
 
 namespace {
@@ -239,84 +235,67 @@ bool GrilleGeoide::ReadGeo(const std::string& bytes) {
 }
 
 bool GrilleGeoide::ReadRaster(const std::string& bytes, bool gtx) {
-    static std::once_flag registered;
-    std::call_once(registered, [] {
-        GDALRegister_GTiff();
-        GDALRegister_GTX();
-    });
-    static std::atomic<unsigned> serial{0};
-    // GDAL knows a GTX file by its extension only.
-    const std::string vsi = "/vsimem/kst-geoid-" + std::to_string(serial++) + (gtx ? ".gtx" : ".tif");
-    VSILFILE* mem = VSIFileFromMemBuffer(vsi.c_str(), reinterpret_cast<GByte*>(const_cast<char*>(bytes.data())),
-                                         vsi_l_offset(bytes.size()), FALSE);
-    if (!mem) return false;
-    VSIFCloseL(mem);
-    struct Unlink {
-        const std::string& name;
-        ~Unlink() { VSIUnlink(name.c_str()); }
-    } unlink{vsi};
-    // Only the two grid formats: hostile bytes never reach another driver.
-    const char* const drivers[] = {"GTX", "GTiff", nullptr};
-    CPLPushErrorHandler(CPLQuietErrorHandler);
-    GDALDatasetH ds = GDALOpenEx(vsi.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, drivers, nullptr, nullptr);
-    CPLPopErrorHandler();
-    if (!ds) return false;
-    struct Close {
-        GDALDatasetH ds;
-        ~Close() { GDALClose(ds); }
-    } close{ds};
-    double gt[6];
-    const int columns = GDALGetRasterXSize(ds), rows = GDALGetRasterYSize(ds);
-    if (GDALGetRasterCount(ds) < 1 || GDALGetGeoTransform(ds, gt) != CE_None || gt[2] != 0 || gt[4] != 0)
-        return false;
-    if (columns < 1 || rows < 1 || double(columns) * rows > kMostRasterNodes) return false;
-    // The nodes the header claims must be in the file before they are given
-    // room: a GTX holds them as they are after its 40 bytes; a GeoTIFF may
-    // compress them, never beyond what deflate can (about 1032 to 1).
-    GDALRasterBandH band = GDALGetRasterBand(ds, 1);
-    const double claimed =
-        double(columns) * rows * std::max(1, GDALGetDataTypeSizeBytes(GDALGetRasterDataType(band)));
-    const char* compression = GDALGetMetadataItem(ds, "COMPRESSION", "IMAGE_STRUCTURE");
-    const double held =
-        gtx ? double(bytes.size()) - 40 : double(bytes.size()) * (compression && *compression ? 1100.0 : 1.0);
-    if (claimed > held) {
-        t_refusal = "Grille géoide refusée : son en-tête annonce " + std::to_string(columns) + " × " +
-                    std::to_string(rows) + " nœuds, que ses " + std::to_string(bytes.size()) +
-                    " octets ne peuvent pas contenir.";
+    std::string missing;
+    XGeodesyGdal* gdal = GeodesyGdal(missing);
+    if (!gdal) {
+        t_refusal = missing;
         return false;
     }
-    const double lonStep = gt[1], latStep = std::fabs(gt[5]);
-    double lonMin = gt[0] + 0.5 * gt[1];
-    const double latTop = gt[3] + 0.5 * gt[5];
-    const double latMin = gt[5] < 0 ? latTop + (rows - 1) * gt[5] : latTop;
-    if (!(lonStep > 0) || !(latStep > 0)) return false;
-    if (lonMin >= 180) lonMin -= 360;
-    // A grid round the whole globe gets its first column again past its last,
-    // so that a longitude between the two still finds four nodes.
-    const bool wraps = std::fabs(columns * lonStep - 360) < lonStep * 1e-6;
-    const std::int32_t kept = columns + (wraps ? 1 : 0);
-    std::int32_t checkRows = 0, checkColumns = 0;
-    const double latMax = latMin + (rows - 1) * latStep, lonMax = lonMin + (kept - 1) * lonStep;
-    if (!GridNodeCount(latMin, latMax, latStep, checkRows) || !GridNodeCount(lonMin, lonMax, lonStep, checkColumns))
-        return false;
-
-    int hasNoData = 0;
-    const double noData = GDALGetRasterNoDataValue(band, &hasNoData);
-    std::vector<float> line(static_cast<size_t>(columns));
-    m_floatNodes.assign(size_t(kept) * size_t(rows), CGGFCorrection{kMissingFloat});
-    for (int r = 0; r < rows; ++r) {
-        if (GDALRasterIO(band, GF_Read, 0, r, columns, 1, line.data(), columns, 1, GDT_Float32, 0, 0) != CE_None)
+    XRasterGeoid header;
+    double lonStep = 0, latStep = 0, lonMin = 0, latMin = 0, latMax = 0, lonMax = 0;
+    bool wraps = false, southUp = false;
+    std::int32_t kept = 0;
+    const auto accept = [&](const XRasterGeoid& h, int dataTypeBytes, bool compressed) {
+        const double* gt = h.geoTransform;
+        const int columns = h.columns, rows = h.rows;
+        if (gt[2] != 0 || gt[4] != 0) return false;
+        if (columns < 1 || rows < 1 || double(columns) * rows > kMostRasterNodes) return false;
+        // The nodes the header claims must be in the file before they are given
+        // room: a GTX holds them as they are after its 40 bytes; a GeoTIFF may
+        // compress them, never beyond what deflate can (about 1032 to 1).
+        const double claimed = double(columns) * rows * std::max(1, dataTypeBytes);
+        const double held =
+            gtx ? double(bytes.size()) - 40 : double(bytes.size()) * (compressed ? 1100.0 : 1.0);
+        if (claimed > held) {
+            t_refusal = "Grille géoide refusée : son en-tête annonce " + std::to_string(columns) + " × " +
+                        std::to_string(rows) + " nœuds, que ses " + std::to_string(bytes.size()) +
+                        " octets ne peuvent pas contenir.";
             return false;
-        const size_t j = size_t(gt[5] < 0 ? rows - 1 - r : r);
+        }
+        lonStep = gt[1], latStep = std::fabs(gt[5]);
+        lonMin = gt[0] + 0.5 * gt[1];
+        const double latTop = gt[3] + 0.5 * gt[5];
+        latMin = gt[5] < 0 ? latTop + (rows - 1) * gt[5] : latTop;
+        southUp = gt[5] < 0;
+        if (!(lonStep > 0) || !(latStep > 0)) return false;
+        if (lonMin >= 180) lonMin -= 360;
+        // A grid round the whole globe gets its first column again past its last,
+        // so that a longitude between the two still finds four nodes.
+        wraps = std::fabs(columns * lonStep - 360) < lonStep * 1e-6;
+        kept = columns + (wraps ? 1 : 0);
+        std::int32_t checkRows = 0, checkColumns = 0;
+        latMax = latMin + (rows - 1) * latStep, lonMax = lonMin + (kept - 1) * lonStep;
+        if (!GridNodeCount(latMin, latMax, latStep, checkRows) ||
+            !GridNodeCount(lonMin, lonMax, lonStep, checkColumns))
+            return false;
+        m_floatNodes.assign(size_t(kept) * size_t(rows), CGGFCorrection{kMissingFloat});
+        return true;
+    };
+    const auto row = [&](int r, const float* line) {
+        const int columns = header.columns, rows = header.rows;
+        const size_t j = size_t(southUp ? rows - 1 - r : r);
         CGGFCorrection* out = &m_floatNodes[j * size_t(kept)];
         for (int i = 0; i < columns; ++i) {
             const double v = line[size_t(i)];
-            const bool missing = !std::isfinite(v) || (hasNoData && (v == noData || float(v) == float(noData)));
+            const bool missing =
+                !std::isfinite(v) ||
+                (header.hasNoData && (v == header.noData || float(v) == float(header.noData)));
             out[i].m_dValeur = missing ? kMissingFloat : v;
         }
         if (wraps) out[columns] = out[0];
-    }
-    m_rows = rows;
+    };
+    if (!gdal->ReadRasterGeoid(bytes, gtx, header, accept, row)) return false;
+    m_rows = header.rows;
     m_columns = kept;
     m_offset = 0;
     m_factor = 1;

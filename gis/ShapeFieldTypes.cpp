@@ -1,16 +1,45 @@
 #include "gis/ShapeFieldTypes.h"
 
-#include <ogr_feature.h>
+#include "gis/XGisGdal.h"
+#include "settings/XMessageHook.h"
 
 #include <QString>
 
+namespace {
+// The names are GDAL's: without its module the user is told once, and the
+// names stay empty.
+XGisGdal* NamesGdal() {
+    std::string missing;
+    XGisGdal* gdal = GisGdal(missing);
+    static bool told = false;
+    if (!gdal && !told) {
+        told = true;
+        XShowMessage(kMbIconError, missing);
+    }
+    return gdal;
+}
+} // namespace
+
 std::vector<std::string> ShapeFieldTypeEntries() {
     std::vector<std::string> entries;
+    XGisGdal* gdal = NamesGdal();
+    if (!gdal) return entries;
     for (int type = 0; type <= 13; ++type)
-        entries.emplace_back(OGRFieldDefn::GetFieldTypeName(static_cast<OGRFieldType>(type)));
+        entries.push_back(gdal->FieldTypeName(type));
     for (int sub = 1; sub <= 3; ++sub)
-        entries.emplace_back(OGRFieldDefn::GetFieldSubTypeName(static_cast<OGRFieldSubType>(sub)));
+        entries.push_back(gdal->FieldSubTypeName(sub));
     return entries;
+}
+
+std::string ShapeFieldTypeName(std::int32_t type, std::int32_t subType) {
+    XGisGdal* gdal = NamesGdal();
+    if (!gdal) return {};
+    return subType != 0 ? gdal->FieldSubTypeName(subType) : gdal->FieldTypeName(type);
+}
+
+std::string GisGeometryTypeName(std::int32_t type) {
+    XGisGdal* gdal = NamesGdal();
+    return gdal ? gdal->GeometryTypeName(type) : std::string();
 }
 
 int ShapeFieldTypeEntry(std::int32_t type, std::int32_t subType) {

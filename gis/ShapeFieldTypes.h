@@ -12,6 +12,10 @@
 // The 17 entries of the type list, as GDAL names them ("Integer", ...,
 // "Boolean", "Int16", "Float32").
 std::vector<std::string> ShapeFieldTypeEntries();
+// GDAL's name of a field's type: its subtype's when it has one.
+std::string ShapeFieldTypeName(std::int32_t type, std::int32_t subType);
+// GDAL's name of a geometry type ("Point", "3D Line String", ...).
+std::string GisGeometryTypeName(std::int32_t type);
 // The entry of a field: 13 + subtype for a subtype, else the type.
 int ShapeFieldTypeEntry(std::int32_t type, std::int32_t subType);
 // The type and subtype of an entry (none, -1, gives a string field), and

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -59,6 +61,14 @@ bool SafeName(const std::string& name) {
     return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
         return std::isalnum(c) || c == '-' || c == '_';
     });
+}
+
+// Whether the file holds exactly the text.
+bool Holds(const fs::path& file, const std::string& text) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::string held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return held == text;
 }
 
 } // namespace
@@ -117,8 +127,14 @@ bool RegisterDocumentTypes(const fs::path& dataHome, const XDocumentType& type) 
                               ";\n"
                               "Terminal=false\n"
                               "NoDisplay=false\n";
-    if (!platform::WriteFileReplacing(dataHome / "mime" / "packages" / (base + ".xml"), xml)) return false;
-    if (!platform::WriteFileReplacing(dataHome / "applications" / (base + ".desktop"), entry)) return false;
+    // Every start registers the documents again: files that already say the
+    // same need neither writing nor the caches' tools, which take longer than
+    // the rest of the start-up's reading of its settings.
+    const fs::path xmlFile = dataHome / "mime" / "packages" / (base + ".xml");
+    const fs::path entryFile = dataHome / "applications" / (base + ".desktop");
+    if (Holds(xmlFile, xml) && Holds(entryFile, entry)) return true;
+    if (!platform::WriteFileReplacing(xmlFile, xml)) return false;
+    if (!platform::WriteFileReplacing(entryFile, entry)) return false;
     // The caches are a convenience of the desktop: their absence is no failure.
     platform::RunProgram("update-mime-database", {(dataHome / "mime").string()});
     platform::RunProgram("update-desktop-database", {(dataHome / "applications").string()});

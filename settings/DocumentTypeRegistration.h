@@ -22,6 +22,7 @@ std::string DesktopExecLine(const std::filesystem::path& executable);
 
 // Writes <dataHome>/mime/packages/<application>.xml and
 // <dataHome>/applications/<application>.desktop, then refreshes the desktop's
-// caches when their tools are installed. False when a file cannot be written
-// or the description is missing.
+// caches when their tools are installed; files that already hold the same
+// are left as they are. False when a file cannot be written or the
+// description is missing.
 bool RegisterDocumentTypes(const std::filesystem::path& dataHome, const XDocumentType& type);

@@ -8,13 +8,12 @@
 #include "entities/XShape.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/XViseeCodeNode.h"
+#include "gis/ShapeFieldTypes.h"
 #include "settings/Texts.h"
 #include "settings/XCommandRegistry.h"
 #include "view/CDrawTool.h"
 #include "view/ShapeCodeAssignment.h"
 #include "view/ShapeRuleCriteria.h"
-
-#include <ogr_core.h>
 
 #include <algorithm>
 #include <unordered_set>
@@ -88,8 +87,7 @@ std::string ShapeTableName(const XShape& shape) {
 }
 
 std::string ShapeGeometryTypeName(std::int32_t type) {
-    const char* name = OGRGeometryTypeToName(static_cast<OGRwkbGeometryType>(type));
-    return name ? name : "";
+    return GisGeometryTypeName(type);
 }
 
 std::vector<std::pair<std::string, std::string>> ShapeAttributes(const XShape& shape) {

@@ -1,15 +1,14 @@
 #include "view/RasterCalibrationFiles.h"
 
+#include "geodesy/GdalModules.h"
 #include "platform/text/Text.h"
-
-#include <gdal_priv.h>
+#include "view/XViewGdal.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
-#include <mutex>
 
 namespace fs = std::filesystem;
 
@@ -198,13 +197,14 @@ std::vector<XCalibrationPair> WorldFilePairs(const XWorldFile& w, double width, 
             {width, 0, x0 + width * w.a + height * w.b, y0 + width * w.d + height * w.e}};
 }
 
+XViewGdal* ViewGdal(std::string& error) {
+    return GdalModule<XViewGdal>("libkst_view_gdal.so", error);
+}
+
+// Without GDAL's module the image has no size: the module's loading logged why.
 bool ReadImageSize(const fs::path& image, int& width, int& height) {
-    static std::once_flag registered;
-    std::call_once(registered, [] { GDALAllRegister(); });
-    GDALDatasetUniquePtr dataset(
-        GDALDataset::Open(image.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
-    if (!dataset) return false;
-    width = dataset->GetRasterXSize();
-    height = dataset->GetRasterYSize();
+    std::string missing;
+    XViewGdal* gdal = ViewGdal(missing);
+    if (!gdal || !gdal->ImageSize(image.string(), width, height)) return false;
     return width > 0 && height > 0;
 }

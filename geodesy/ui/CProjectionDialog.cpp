@@ -1,8 +1,8 @@
 #include "geodesy/ui/CProjectionDialog.h"
 
-#include "geodesy/EpsgConversion.h"
 #include "geodesy/GeodesyServices.h"
 #include "geodesy/GridFolder.h"
+#include "geodesy/XGeodesyGdal.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/MultiLineEdit.h"
@@ -18,10 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-
-#include <cpl_conv.h>
-#include <cpl_error.h>
-#include <ogr_spatialref.h>
 
 #include <initializer_list>
 
@@ -470,30 +466,20 @@ void CProjectionDialog::RefreshEpsg(bool showAllowed) {
         // not by the EPSG definition.
         m_strDefinitionEpsg.clear();
     } else {
-        // The GDAL and PROJ folders are set once for the process, as the
-        // conversions set them.
-        InitGeodesyGdal();
-        OGRSpatialReference srs;
-        char* wkt = nullptr;
-        // The user is told of a refused code by the box below, not by GDAL's
-        // own line on the console (the handler stack is this thread's).
-        CPLPushErrorHandler(CPLQuietErrorHandler);
-        const bool imported = srs.importFromEPSG(code) == OGRERR_NONE;
-        CPLPopErrorHandler();
-        if (!imported || srs.exportToPrettyWkt(&wkt) != OGRERR_NONE || !wkt) {
-            CPLFree(wkt);
-            XMessageBox(kMbIconInformation, "%s", GetString(26146).c_str());
+        std::string missing, wkt;
+        XGeodesyGdal* gdal = GeodesyGdal(missing);
+        if (!gdal || !gdal->EpsgWkt(code, wkt)) {
+            XMessageBox(kMbIconInformation, "%s", gdal ? GetString(26146).c_str() : missing.c_str());
             m_strDefinitionEpsg.clear();
             Edit(kCodeEpsg)->clear();
             ShowEpsgArea(false);
             return;
         }
         std::string text;
-        for (const char* c = wkt; *c; ++c) {
-            if (*c == '\n') text += '\r';
-            text += *c;
+        for (const char c : wkt) {
+            if (c == '\n') text += '\r';
+            text += c;
         }
-        CPLFree(wkt);
         m_strDefinitionEpsg = std::move(text);
     }
     ShowEpsgArea(showAllowed);

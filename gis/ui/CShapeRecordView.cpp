@@ -3,6 +3,7 @@
 #include "document/CKestDoc.h"
 #include "document/CKestSrvrItem.h"
 #include "document/ShapeTableEdits.h"
+#include "gis/ShapeFieldTypes.h"
 #include "gis/ui/CShapeAttributConnaissances.h"
 #include "grids/XWorkSheetRsc.h"
 #include "grids/ui/ArrayClipboard.h"
@@ -12,8 +13,6 @@
 #include "settings/CShapeAttributeDesc.h"
 #include "settings/CShapeRecordDesc.h"
 #include "ui/XMessageBox.h"
-
-#include <ogr_feature.h>
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -200,9 +199,7 @@ std::vector<int> CShapeRecordView::SelectedRecords() const {
 }
 
 std::string CShapeRecordView::TypeText(const CShapeAttributeDesc& field) {
-    if (field.m_nSubType != 0)
-        return OGRFieldDefn::GetFieldSubTypeName(static_cast<OGRFieldSubType>(field.m_nSubType));
-    return OGRFieldDefn::GetFieldTypeName(static_cast<OGRFieldType>(field.m_nFieldType));
+    return ShapeFieldTypeName(field.m_nFieldType, field.m_nSubType);
 }
 
 void CShapeRecordView::AppendFieldText(const CShapeAttributeDesc& field, std::string& out) {

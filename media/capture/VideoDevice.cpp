@@ -1,10 +1,10 @@
 #include "media/capture/VideoDevice.h"
 
+#include "geodesy/GdalModules.h"
 #include "media/capture/VideoTransforms.h"
+#include "media/capture/XMediaGdal.h"
 #include "platform/text/SystemError.h"
 
-#include <gdal_alg.h>
-#include <gdal_priv.h>
 #include <glog/logging.h>
 #include <gst/gst.h>
 
@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -287,50 +288,35 @@ std::string GetImageEncoder(const std::string& mime) {
 
 namespace {
 
-// Qt 5 writes no GIF: the frame goes through GDAL, reduced to a 256-colour
-// table by median cut and dithered onto it.
+// Qt 5 writes no GIF: the frame goes through GDAL, in its module.
 bool WriteGif(const QImage& source, const std::string& path, std::string* error) {
-    GDALAllRegister();
-    const QImage image = source.convertToFormat(QImage::Format_RGB888);
-    const int w = image.width(), h = image.height();
-    GDALDriver* mem = GetGDALDriverManager()->GetDriverByName("MEM");
-    GDALDriver* gif = GetGDALDriverManager()->GetDriverByName("GIF");
-    if (!mem || !gif) {
-        if (error) *error = "GDAL n'a pas de pilote GIF";
+    std::string missing;
+    XMediaGdal* gdal = MediaGdal(missing);
+    if (!gdal) {
+        if (error) *error = missing;
         return false;
     }
-    std::unique_ptr<GDALDataset> rgb(mem->Create("", w, h, 3, GDT_Byte, nullptr));
-    std::unique_ptr<GDALDataset> indexed(mem->Create("", w, h, 1, GDT_Byte, nullptr));
-    if (!rgb || !indexed) return false;
+    const QImage image = source.convertToFormat(QImage::Format_RGB888);
+    const int w = image.width(), h = image.height();
+    std::vector<std::uint8_t> planes[3];
     for (int band = 0; band < 3; ++band) {
-        std::vector<GByte> plane(std::size_t(w) * h);
+        std::vector<std::uint8_t>& plane = planes[band];
+        plane.resize(std::size_t(w) * h);
         for (int y = 0; y < h; ++y) {
             const uchar* row = image.constScanLine(y);
             for (int x = 0; x < w; ++x)
                 plane[std::size_t(y) * w + x] = row[3 * x + band];
         }
-        if (rgb->GetRasterBand(band + 1)->RasterIO(GF_Write, 0, 0, w, h, plane.data(), w, h, GDT_Byte, 0,
-                                                   0) != CE_None)
-            return false;
     }
-    GDALColorTable table;
-    GDALRasterBandH r = rgb->GetRasterBand(1), g = rgb->GetRasterBand(2), b = rgb->GetRasterBand(3);
-    if (GDALComputeMedianCutPCT(r, g, b, nullptr, 256, &table, nullptr, nullptr) != CE_None ||
-        GDALDitherRGB2PCT(r, g, b, indexed->GetRasterBand(1), &table, nullptr, nullptr) != CE_None) {
-        if (error) *error = "la table des couleurs ne peut pas être créée";
-        return false;
-    }
-    indexed->GetRasterBand(1)->SetColorTable(&table);
-    std::unique_ptr<GDALDataset> out(
-        gif->CreateCopy(path.c_str(), indexed.get(), FALSE, nullptr, nullptr, nullptr));
-    if (!out) {
-        if (error) *error = CPLGetLastErrorMsg();
-        return false;
-    }
-    return true;
+    const std::uint8_t* const data[3] = {planes[0].data(), planes[1].data(), planes[2].data()};
+    return gdal->WriteGif(data, w, h, path, error);
 }
 
 } // namespace
+
+XMediaGdal* MediaGdal(std::string& error) {
+    return GdalModule<XMediaGdal>("libkst_media_gdal.so", error);
+}
 
 bool SaveImageFile(const QImage& image, const std::string& path, const std::string& mime, int jpegQuality,
                    std::string* error) {

@@ -20,6 +20,7 @@
 #include "platform/drawing/Layout.h"
 #include "platform/drawing/SymbolTable.h"
 #include "platform/drawing/SymbolTableRecord.h"
+#include "platform/system/HeapRoom.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>
@@ -212,10 +213,24 @@ private:
         m_current = std::move(next);
         m_text = std::string_view(m_current.bytes.get(), carried.size() + got);
         m_pos = 0;
+        // A large drawing takes about its file's size again in objects: their
+        // pages are made on other threads chunks ahead of the reading.
+        // What is made and not used stays the process's: no more than the
+        // rest of the file asks.
+        m_bytesRead += got;
+        if (m_roomAhead && !m_ended && m_chunksRead++ % kChunksAhead == 0 && m_bytesRead < m_roomAhead) {
+            const std::size_t ahead = std::min(kChunksAhead * next.capacity, m_roomAhead - m_bytesRead);
+            platform::PrepareHeapRoom(ahead + ahead / 4);
+        }
         return true;
     }
 
 public:
+    // The file is of about the given size.
+    void MakeRoomAhead(std::size_t bytes) {
+        m_roomAhead = bytes;
+    }
+
     // The tags read before the current one are no longer looked at: the
     // chunks only they lay in are let go (one kept to be filled again).
     void Release() {
@@ -232,6 +247,9 @@ private:
     size_t m_chunkBytes = 0;
     std::string_view m_start;
     bool m_ended = false;
+    std::size_t m_roomAhead = 0, m_bytesRead = 0, m_chunksRead = 0;
+    // Room for a few chunks at a time: each making looks the heap up anew.
+    static constexpr std::size_t kChunksAhead = 8;
     Chunk m_current, m_spare;
     std::vector<Chunk> m_old;
 };
@@ -310,6 +328,9 @@ struct Record {
 };
 
 class Reader : public DxfContext, public DxfResolver {
+    // Below it the reading is over before pages made ahead would matter.
+    static constexpr std::size_t kBytesForRoomAhead = std::size_t(32) << 20;
+
 public:
     explicit Reader(std::string_view text)
         : m_tok(text), m_owned(std::make_unique<Database>(false)), m_db(m_owned.get()) {
@@ -320,6 +341,7 @@ public:
     Reader(std::istream& in, std::size_t bytes, std::size_t chunkBytes, std::string_view start)
         : m_tok(in, chunkBytes, start), m_owned(std::make_unique<Database>(false)), m_db(m_owned.get()) {
         Reserve(bytes);
+        if (bytes >= kBytesForRoomAhead) m_tok.MakeRoomAhead(bytes);
     }
     // Reading into a database that has its drawing already: its records of
     // a name win, its header stays, the file's objects are not taken.

@@ -57,6 +57,13 @@ XEntity* XMaille::Clone() const {
 }
 
 void XMaille::UpdateExtents() {
+    if (HasCorners() && !m_p[3]) {
+        const double a[3] = {m_p[0]->m_x, m_p[0]->m_y, m_p[0]->m_z},
+                     b[3] = {m_p[1]->m_x, m_p[1]->m_y, m_p[1]->m_z},
+                     c[3] = {m_p[2]->m_x, m_p[2]->m_y, m_p[2]->m_z};
+        UpdateTriangleExtents(a, b, c);
+        return;
+    }
     bool first = true;
     for (const XVertex* v : m_p) {
         if (!v) continue;
@@ -75,6 +82,27 @@ void XMaille::UpdateExtents() {
     if (!HasCorners() || m_p[3]) return;
     const double x1 = m_p[0]->m_x, y1 = m_p[0]->m_y, x2 = m_p[1]->m_x, y2 = m_p[1]->m_y, x3 = m_p[2]->m_x,
                  y3 = m_p[2]->m_y;
+    if ((y3 - y2) * (x2 - x1) - (x3 - x2) * (y2 - y1) == 0) return;
+    double X, Y;
+    if (!IntersectLinesEquations(x1 - x2, y1 - y2, -((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1)) / 2,
+                                 x1 - x3, y1 - y3, -((x3 - x1) * (x3 - x1) + (y3 - y1) * (y3 - y1)) / 2, X,
+                                 Y))
+        return;
+    m_circumCentre[0] = x1 + X, m_circumCentre[1] = y1 + Y;
+    m_circumRadius = std::hypot(X, Y);
+}
+
+void XMaille::UpdateTriangleExtents(const double* a, const double* b, const double* c) {
+    XEntityExtents& e = m_extents;
+    e.xmin = e.xmax = a[0], e.ymin = e.ymax = a[1], e.zmin = e.zmax = a[2];
+    for (const double* v : {b, c}) {
+        e.xmin = std::min(e.xmin, v[0]), e.xmax = std::max(e.xmax, v[0]);
+        e.ymin = std::min(e.ymin, v[1]), e.ymax = std::max(e.ymax, v[1]);
+        e.zmin = std::min(e.zmin, v[2]), e.zmax = std::max(e.zmax, v[2]);
+    }
+    std::fill(m_circumCentre, m_circumCentre + 3, 0.0);
+    m_circumRadius = 0;
+    const double x1 = a[0], y1 = a[1], x2 = b[0], y2 = b[1], x3 = c[0], y3 = c[1];
     if ((y3 - y2) * (x2 - x1) - (x3 - x2) * (y2 - y1) == 0) return;
     double X, Y;
     if (!IntersectLinesEquations(x1 - x2, y1 - y2, -((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1)) / 2,

@@ -32,6 +32,10 @@ public:
     void Serialize(platform::Archive& ar) override;
     XEntity* Clone() const override;
     void UpdateExtents() override;
+    // What UpdateExtents makes of a triangle, from its corners' positions
+    // (x, y, z each) held apart by a caller that already has them in order:
+    // a large surface's corners lie anywhere in memory.
+    void UpdateTriangleExtents(const double* a, const double* b, const double* c);
     // The base's verdict, else the number of the first edge hit (1 to 4), or 0.
     int HitTest(const double pick[3], double result[3], double tolerance, int vertexTest,
                 const XEntityView* view) override;

@@ -459,7 +459,21 @@ void XPolyline::UpdateExtents() {
             merge(f->GetExtents());
         }
     }
-    if (!first) {
+    FinishExtents(!first);
+}
+
+void XPolyline::UpdateExtentsFromFaces(const XEntityExtents& faces) {
+    if (m_faces.empty()) {
+        UpdateExtents();
+        return;
+    }
+    m_extents = faces;
+    FinishExtents(true);
+}
+
+void XPolyline::FinishExtents(bool any) {
+    XEntityExtents& e = m_extents;
+    if (any) {
         if (e.xmin == e.xmax && e.ymin != e.ymax) e.xmax += 0.01;
         if (e.xmin != e.xmax && e.ymin == e.ymax) e.ymax += 0.01;
         if (e.zmin == e.zmax) e.zmax += 0.01;

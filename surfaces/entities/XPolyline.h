@@ -393,6 +393,9 @@ public:
     void AccumulateMeasures(XEntityMesures& measures) const override;
     XEntity* Clone() const override;
     void UpdateExtents() override;
+    // UpdateExtents of a surface whose faces' boxes are current, from the
+    // union of those boxes: the same extents without a pass over the faces.
+    void UpdateExtentsFromFaces(const XEntityExtents& faces);
     void Flatten() override;
     void SetLayer(XEntityLayer* layer) override;
     void SetLinetype(XEntityLineType* lineType) override;
@@ -428,6 +431,8 @@ private:
     // The properties, vertex and face copies of Clone and CopyInto.
     void FillCopy(XPolyline& target) const;
     VertexList::iterator Find(const XVertex* vertex);
+    // The end of UpdateExtents, on the union of the boxes (when any).
+    void FinishExtents(bool any);
     VertexList::const_iterator Find(const XVertex* vertex) const;
     void DeleteFacesUsing(const XVertex* vertex);
     std::vector<std::array<double, 3>> VertexPositions() const;

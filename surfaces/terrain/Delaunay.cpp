@@ -18,9 +18,10 @@ using Triangulation = CGAL::Delaunay_triangulation_2<Kernel, DataStructure>;
 
 } // namespace
 
-std::vector<std::array<std::uint32_t, 3>>
-DelaunayTriangles(const std::vector<std::array<double, 2>>& points) {
+std::vector<std::array<std::uint32_t, 3>> DelaunayTriangles(const std::vector<std::array<double, 2>>& points,
+                                                            std::vector<std::uint32_t>& order) {
     std::vector<std::array<std::uint32_t, 3>> triangles;
+    order.clear();
     if (points.size() < 3) return triangles;
     std::vector<std::pair<Kernel::Point_2, std::uint32_t>> input;
     input.reserve(points.size());
@@ -32,22 +33,35 @@ DelaunayTriangles(const std::vector<std::array<double, 2>>& points) {
     // array of positions that reach the points indirectly, after copying
     // them apart from their positions; sorting the pairs themselves reads
     // memory in order and is markedly faster. Each vertex keeps its
-    // position, so no corner is ever searched for. The points are distinct,
-    // so every insertion makes a vertex.
+    // number along the curve, so no corner is ever searched for. The points
+    // are distinct, so every insertion makes a vertex.
     using Entry = std::pair<Kernel::Point_2, std::uint32_t>;
     using SortTraits = CGAL::Spatial_sort_traits_adapter_2<Kernel, CGAL::First_of_pair_property_map<Entry>>;
     CGAL::spatial_sort(input.begin(), input.end(), SortTraits());
+    order.resize(input.size());
     Triangulation triangulation;
     Triangulation::Face_handle hint;
-    for (const Entry& entry : input) {
+    for (std::uint32_t at = 0; at < input.size(); ++at) {
+        const Entry& entry = input[at];
+        order[at] = entry.second;
         const Triangulation::Vertex_handle v = triangulation.insert(entry.first, hint);
         if (v == Triangulation::Vertex_handle()) continue;
-        v->info() = entry.second;
+        v->info() = at;
         hint = v->face();
     }
     if (triangulation.dimension() < 2) return triangles;
     triangles.reserve(triangulation.number_of_faces());
     for (auto face = triangulation.finite_faces_begin(); face != triangulation.finite_faces_end(); ++face)
         triangles.push_back({face->vertex(0)->info(), face->vertex(1)->info(), face->vertex(2)->info()});
+    return triangles;
+}
+
+std::vector<std::array<std::uint32_t, 3>>
+DelaunayTriangles(const std::vector<std::array<double, 2>>& points) {
+    std::vector<std::uint32_t> order;
+    auto triangles = DelaunayTriangles(points, order);
+    for (auto& t : triangles)
+        for (std::uint32_t& k : t)
+            k = order[k];
     return triangles;
 }

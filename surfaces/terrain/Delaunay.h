@@ -14,3 +14,9 @@
 // area (fewer than three, or all on one line). The points must be finite and
 // pairwise distinct.
 std::vector<std::array<std::uint32_t, 3>> DelaunayTriangles(const std::vector<std::array<double, 2>>& points);
+// The same triangles in the same order, their corners numbered along the
+// order in which the points were inserted (near points near each other),
+// order holding each number's position in the input: a caller that reads
+// the corners of a large set then reads memory mostly in order.
+std::vector<std::array<std::uint32_t, 3>> DelaunayTriangles(const std::vector<std::array<double, 2>>& points,
+                                                            std::vector<std::uint32_t>& order);

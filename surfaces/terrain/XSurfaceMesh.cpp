@@ -5,6 +5,7 @@
 
 #include "entities/XSolid.h"
 #include "geodesy/XMath.h"
+#include "platform/system/HeapRoom.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
@@ -13,7 +14,9 @@
 #include "surfaces/terrain/TerrainSupport.h"
 #include "surfaces/terrain/XSurfaceLists.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -24,8 +27,150 @@ constexpr double kDuplicate = 0.0001;
 // Vertices fewer than this are triangulated without reporting progress.
 constexpr std::size_t kProgressStep = 65536;
 
+// A page the process touches for the first time costs the system a fault
+// and zeroes (on a virtual machine, its host's work too): at a million
+// points the faces alone take some 600 MB, the half of the whole time where
+// the heap had to grow. Above this many bytes of faces, room is made ready
+// ahead, on threads of their own, while this one works.
+constexpr std::size_t kRoomAhead = 64u << 20;
+constexpr std::size_t kRoom = 128u << 20;
+// What a face takes on the heap with its node in the list.
+constexpr std::size_t kFaceBytes = sizeof(XMaille) + 16 + 32;
+
 bool IsFinite(const XVertex& v) {
     return std::isfinite(v.m_x) && std::isfinite(v.m_y) && std::isfinite(v.m_z);
+}
+
+// A vertex's position beside it, one cache line each.
+struct alignas(32) Corner {
+    double x, y, z;
+    XVertex* vertex;
+};
+
+// The cell of a plan position, and the key of a cell: far positions share
+// the edge cells, the exact test sorts them out.
+constexpr double kDuplicateCell = 0.01;
+std::int64_t CellIndex(double v) {
+    const double cell = std::floor(v / kDuplicateCell);
+    if (!(cell > -1e15)) return -1000000000000000LL;
+    if (!(cell < 1e15)) return 1000000000000000LL;
+    return static_cast<std::int64_t>(cell);
+}
+std::uint64_t CellKey(std::int64_t ix, std::int64_t iy) {
+    const std::uint64_t k =
+        static_cast<std::uint64_t>(ix) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(iy);
+    return k * 0xD6E8FEB86659FD93ull;
+}
+
+bool Near(const Corner& a, const Corner& b) {
+    return std::fabs(a.x - b.x) < kDuplicate && std::fabs(a.y - b.y) < kDuplicate;
+}
+
+// The points that go, marked in gone, and their number: a point goes when
+// an earlier one that stays lies within kDuplicate of it in x and in y.
+//
+// Each point is entered under every cell its tolerance box meets, so two
+// points near each other share at least the cell of the second. The entries
+// are first spread by key over parts small enough to stay in cache, then
+// each part is hashed on its own: a table over the whole set would cost a
+// cache miss per point at a million points. That finds the points with a
+// neighbour near, rare as a rule; only they are then taken in list order,
+// each against those kept before it.
+int FindDuplicates(const std::vector<Corner>& points, std::vector<char>& gone) {
+    struct Entry {
+        std::uint64_t key;
+        std::uint32_t point;
+    };
+    const std::size_t n = points.size();
+    gone.assign(n, 0);
+    auto forEachCell = [&](const Corner& c, auto&& f) {
+        const std::int64_t ix0 = CellIndex(c.x - kDuplicate), ix1 = CellIndex(c.x + kDuplicate);
+        const std::int64_t iy0 = CellIndex(c.y - kDuplicate), iy1 = CellIndex(c.y + kDuplicate);
+        for (std::int64_t ix = ix0; ix <= ix1; ++ix)
+            for (std::int64_t iy = iy0; iy <= iy1; ++iy)
+                f(CellKey(ix, iy));
+    };
+    int partBits = 0;
+    while (partBits < 16 && (n >> partBits) > 2048)
+        ++partBits;
+    const std::size_t parts = std::size_t{1} << partBits;
+    auto partOf = [&](std::uint64_t key) {
+        return partBits == 0 ? 0 : static_cast<std::size_t>(key >> (64 - partBits));
+    };
+    std::vector<std::uint32_t> start(parts + 1, 0);
+    for (const Corner& c : points)
+        forEachCell(c, [&](std::uint64_t key) { ++start[partOf(key) + 1]; });
+    for (std::size_t p = 0; p < parts; ++p)
+        start[p + 1] += start[p];
+    std::vector<Entry> entries(start[parts]);
+    {
+        std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+        for (std::uint32_t i = 0; i < n; ++i)
+            forEachCell(points[i], [&](std::uint64_t key) { entries[fill[partOf(key)]++] = Entry{key, i}; });
+    }
+
+    // Within a part, each entry meets those before it under the same key.
+    // A cell holding many points (a pile of one point repeated) has them all
+    // taken in order below rather than met pair by pair.
+    constexpr std::uint32_t kNone = 0xFFFFFFFFu, kCrowded = 32;
+    std::vector<char> near(n, 0);
+    std::vector<std::uint32_t> table, next, count;
+    for (std::size_t p = 0; p < parts; ++p) {
+        const std::uint32_t first = start[p], size = start[p + 1] - first;
+        if (size < 2) continue;
+        std::size_t slots = 16;
+        while (slots < 2 * static_cast<std::size_t>(size))
+            slots *= 2;
+        table.assign(slots, kNone);
+        count.assign(slots, 0);
+        next.assign(size, kNone);
+        for (std::uint32_t e = 0; e < size; ++e) {
+            const Entry& entry = entries[first + e];
+            std::size_t s = static_cast<std::size_t>(entry.key) & (slots - 1);
+            while (table[s] != kNone && entries[first + table[s]].key != entry.key)
+                s = (s + 1) & (slots - 1);
+            next[e] = table[s];
+            table[s] = e;
+            if (++count[s] > kCrowded) {
+                near[entry.point] = 1;
+                continue;
+            }
+            if (count[s] == kCrowded) {
+                for (std::uint32_t o = e; o != kNone; o = next[o])
+                    near[entries[first + o].point] = 1;
+                continue;
+            }
+            for (std::uint32_t o = next[e]; o != kNone; o = next[o]) {
+                const std::uint32_t other = entries[first + o].point;
+                if (other != entry.point && Near(points[other], points[entry.point]))
+                    near[other] = near[entry.point] = 1;
+            }
+        }
+    }
+    // A point without a neighbour near stays and decides nothing for the
+    // others: those with one, in list order, as the rule says.
+    std::vector<std::uint32_t> candidates;
+    for (std::uint32_t i = 0; i < n; ++i)
+        if (near[i]) candidates.push_back(i);
+    if (candidates.empty()) return 0;
+    PlanGrid grid(kDuplicateCell, candidates.size());
+    std::vector<std::uint32_t> kept;
+    int removed = 0;
+    for (const std::uint32_t i : candidates) {
+        const Corner& c = points[i];
+        bool duplicate = false;
+        grid.ForEachNear(c.x, c.y, kDuplicate, [&](std::uint32_t k) {
+            if (!duplicate && Near(points[kept[k]], c)) duplicate = true;
+        });
+        if (duplicate) {
+            gone[i] = 1;
+            ++removed;
+            continue;
+        }
+        grid.Insert(static_cast<std::uint32_t>(kept.size()), c.x, c.y);
+        kept.push_back(i);
+    }
+    return removed;
 }
 
 } // namespace
@@ -38,51 +183,65 @@ int Triangulate(XPolyline& surface, const TerrainProgress& progress) {
     surface.m_flags = 192;
     faceList.clear();
 
+    // Room for the arrays below and the Delaunay step's own memory, made
+    // while the list is walked.
+    const bool large = 2 * vertexList.size() * kFaceBytes > kRoomAhead;
+    if (large) platform::PrepareHeapRoom(kRoom);
+    // One walk of the list gathers the positions; everything after works on
+    // them in arrays. A point without position takes no part in the surface.
+    std::vector<Corner> points;
+    points.reserve(vertexList.size());
+    std::size_t done = 0;
+    for (auto& vertex : vertexList) {
+        if (progress && done % kProgressStep == 0) progress(static_cast<int>(done * 50 / vertexList.size()));
+        ++done;
+        XVertex& v = *vertex;
+        if (!IsFinite(v)) continue;
+        v.m_flags = 192; // those that go are deleted below
+        points.push_back({v.m_x, v.m_y, v.m_z, &v});
+    }
+
     // A vertex goes when an earlier vertex that stays lies within the
     // tolerance in x and in y: that is what removing, for each vertex in turn,
     // every later one near it leaves.
-    std::vector<std::array<double, 2>> kept;
-    std::vector<XVertex*> corners;
-    kept.reserve(vertexList.size());
-    corners.reserve(vertexList.size());
-    PlanGrid grid(0.01, vertexList.size());
-    int removed = 0;
-    std::size_t done = 0;
-    constexpr int kAhead = 8;
-    auto ahead = vertexList.begin();
-    for (int i = 0; i < kAhead && ahead != vertexList.end(); ++i)
-        ++ahead;
-    for (auto it = vertexList.begin(); it != vertexList.end(); ++done) {
-        XVertex& v = **it;
-        if (ahead != vertexList.end()) {
-            grid.Prefetch((*ahead)->m_x, (*ahead)->m_y);
-            ++ahead;
+    std::vector<char> gone;
+    const int removed = FindDuplicates(points, gone);
+    if (removed > 0) {
+        std::size_t at = 0, finite = 0;
+        for (auto it = vertexList.begin(); it != vertexList.end();) {
+            if (!IsFinite(**it)) {
+                ++it;
+                continue;
+            }
+            const bool goes = gone[finite++] != 0;
+            if (goes) {
+                it = vertexList.erase(it);
+                continue;
+            }
+            points[at++] = points[finite - 1];
+            ++it;
         }
-        if (progress && done % kProgressStep == 0) progress(static_cast<int>(done * 50 / vertexList.size()));
-        if (!IsFinite(v)) {
-            ++it; // a point without position takes no part in the surface
-            continue;
-        }
-        bool duplicate = false;
-        grid.ForEachNear(v.m_x, v.m_y, kDuplicate, [&](std::uint32_t k) {
-            if (std::fabs(kept[k][0] - v.m_x) < kDuplicate && std::fabs(kept[k][1] - v.m_y) < kDuplicate)
-                duplicate = true;
-        });
-        if (duplicate) {
-            it = vertexList.erase(it);
-            ++removed;
-            continue;
-        }
-        grid.Insert(static_cast<std::uint32_t>(kept.size()), v.m_x, v.m_y);
-        kept.push_back({v.m_x, v.m_y});
-        corners.push_back(&v);
-        v.m_flags = 192;
-        ++it;
-    }
-    if (removed > 0)
+        points.resize(at);
         XShowMessage(kMbIconInformation, platform::text::Format(GetFormatString(54328).c_str(), removed));
+    }
 
-    const auto triangles = DelaunayTriangles(kept);
+    std::vector<std::array<double, 2>> kept;
+    kept.reserve(points.size());
+    for (const Corner& c : points)
+        kept.push_back({c.x, c.y});
+    // The corners come numbered along the insertion order: the faces, made
+    // in that order too, then read the positions mostly in order.
+    std::vector<std::uint32_t> order;
+    const auto triangles = DelaunayTriangles(kept, order);
+    std::vector<std::array<double, 2>>().swap(kept);
+    {
+        std::vector<Corner> along(order.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (i + 16 < order.size()) __builtin_prefetch(&points[order[i + 16]]);
+            along[i] = points[order[i]];
+        }
+        points.swap(along);
+    }
     if (progress) progress(75);
     if (triangles.empty()) {
         XShowMessage(kMbIconInformation, "impossible de trianguler");
@@ -90,21 +249,37 @@ int Triangulate(XPolyline& surface, const TerrainProgress& progress) {
         if (progress) progress(100);
         return 0;
     }
-    // As AddMaille makes them, but each face's box and circle are worked out
-    // once, by the surface's own extents below: at a million points the
-    // corners are cache misses, and a second pass over them doubled that.
+    // As AddMaille makes them, with each face's box and circle, and the
+    // surface's extents, worked out here from the positions gathered: at a
+    // million points the corners themselves are cache misses, which a pass
+    // over the faces would take again.
+    XEntityExtents box;
+    constexpr std::size_t kFacesAhead = kRoomAhead / kFaceBytes;
     for (std::size_t i = 0; i < triangles.size(); ++i) {
+        // The next room while the last one fills.
+        if (large && i % kFacesAhead == 0 && triangles.size() - i > kFacesAhead / 4)
+            platform::PrepareHeapRoom(kRoom);
         const auto& t = triangles[i];
         if (i + 16 < triangles.size())
             for (std::uint32_t k : triangles[i + 16])
-                __builtin_prefetch(&corners[k]);
-        auto face = std::make_unique<XMaille>(corners[t[0]], corners[t[1]], corners[t[2]]);
+                __builtin_prefetch(&points[k]);
+        const Corner &a = points[t[0]], &b = points[t[1]], &c = points[t[2]];
+        auto face = std::make_unique<XMaille>(a.vertex, b.vertex, c.vertex);
         face->m_edgeFlags |= 7;
         face->m_pDoc = surface.m_pDoc;
         face->m_pLayer = surface.m_pLayer;
+        face->UpdateTriangleExtents(&a.x, &b.x, &c.x);
+        const XEntityExtents& e = face->GetExtents();
+        if (i == 0) {
+            box = e;
+        } else {
+            box.xmin = std::min(box.xmin, e.xmin), box.xmax = std::max(box.xmax, e.xmax);
+            box.ymin = std::min(box.ymin, e.ymin), box.ymax = std::max(box.ymax, e.ymax);
+            box.zmin = std::min(box.zmin, e.zmin), box.zmax = std::max(box.zmax, e.zmax);
+        }
         faceList.push_back(std::move(face));
     }
-    surface.UpdateExtents();
+    surface.UpdateExtentsFromFaces(box);
     if (progress) progress(100);
     return 1;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -35,6 +36,22 @@ TEST(DocumentTypeTest, WritesTheMimeTypeAndTheDesktopEntry) {
     // Registering again replaces the files.
     ASSERT_TRUE(RegisterDocumentTypes(data.Path(), {"Kestrane", "kst", "Autre", "/usr/bin/kestrane"}));
     EXPECT_NE(Contents(data / "applications/kestrane.desktop").find("Comment=Autre\n"), std::string::npos);
+}
+
+// Every start registers the documents: what already says the same is left
+// as it is, what differs is written again.
+TEST(DocumentTypeTest, TheSameRegistrationLeavesTheFilesAsTheyAre) {
+    kst::test::TempDir data;
+    const XDocumentType type{"Kestrane", "kst", "Relevé", "/usr/bin/kestrane"};
+    ASSERT_TRUE(RegisterDocumentTypes(data.Path(), type));
+    const fs::path entry = data / "applications/kestrane.desktop";
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(entry, old);
+    ASSERT_TRUE(RegisterDocumentTypes(data.Path(), type));
+    EXPECT_EQ(fs::last_write_time(entry), old);
+    ASSERT_TRUE(RegisterDocumentTypes(data.Path(), {"Kestrane", "kst", "Relevé", "/opt/bin/kestrane"}));
+    EXPECT_NE(fs::last_write_time(entry), old);
+    EXPECT_NE(Contents(entry).find("Exec=\"/opt/bin/kestrane\" %f\n"), std::string::npos);
 }
 
 TEST(DocumentTypeTest, ExecLineQuotesWhatTheDesktopWouldExpand) {

@@ -624,3 +624,79 @@ TEST(VolumeCommands, LevelStockpileAndTwoSetsWithTheirTexts) {
     EXPECT_NEAR(t.cut, 100 * (2 + 1 + 4 + 3), 1e-9);
     EXPECT_NEAR(t.planCut, 400, 1e-9);
 }
+
+// Near points removed as the vertex-by-vertex rule does: a point goes when an
+// earlier point that stays lies within 0.0001 in x and in y. Clusters of
+// points a fraction of the tolerance apart, some across the edges of the
+// 0.01 cells the search uses, against that rule applied to every pair.
+TEST(Triangulation, RemovesNearPointsInListOrderAsEachPairDecides) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> spread(-0.00015, 0.00015), unit(0, 1);
+    std::vector<std::array<double, 3>> points;
+    for (int cluster = 0; cluster < 300; ++cluster) {
+        // Half the clusters sit on a cell corner (multiples of 0.01).
+        const double cx = 652000 + 0.01 * (cluster % 40) + (cluster % 2 ? 0 : 0.003 + 0.004 * unit(random));
+        const double cy = 6862000 + 0.01 * (cluster / 40) + (cluster % 2 ? 0 : 0.003 + 0.004 * unit(random));
+        const int size = 1 + cluster % 5;
+        for (int i = 0; i < size; ++i)
+            points.push_back({cx + spread(random), cy + spread(random), 100.0 + points.size()});
+    }
+    // A crowded cell: copies of one point among others a few hundredths
+    // of the tolerance to forty times it apart.
+    for (int i = 0; i < 120; ++i) {
+        const bool copy = i % 3 == 0;
+        points.push_back({652500.0051 + (copy ? 0 : 0.004 * unit(random)),
+                          6862500.0052 + (copy ? 0 : 0.004 * unit(random)), 100.0 + points.size()});
+    }
+    std::shuffle(points.begin(), points.end(), random);
+    // A chain: the second goes for the first, the third stays since the
+    // second is gone and the first is too far.
+    points.push_back({653000, 6863000, 1});
+    points.push_back({653000.00008, 6863000, 2});
+    points.push_back({653000.00016, 6863000, 3});
+
+    std::vector<bool> stays(points.size(), false);
+    std::vector<double> expected;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        bool near = false;
+        for (std::size_t j = 0; j < i && !near; ++j)
+            near = stays[j] && std::fabs(points[j][0] - points[i][0]) < 0.0001 &&
+                   std::fabs(points[j][1] - points[i][1]) < 0.0001;
+        stays[i] = !near;
+        if (stays[i]) expected.push_back(points[i][2]);
+    }
+    ASSERT_GT(points.size() - expected.size(), 100u);
+    ASSERT_EQ(std::vector<double>(expected.end() - 2, expected.end()), (std::vector<double>{1, 3}));
+
+    Messages messages;
+    auto surface = Points(points);
+    ASSERT_EQ(surface->Triangulate(), 1);
+    std::vector<double> left;
+    for (const auto& v : surface->GetVertexList())
+        left.push_back(v->m_z);
+    EXPECT_EQ(left, expected);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0],
+              std::to_string(points.size() - expected.size()) + " points supprimés pour doublon");
+    for (const auto& f : surface->GetFaceList())
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(std::count_if(surface->GetVertexList().begin(), surface->GetVertexList().end(),
+                                    [&](const auto& v) { return v.get() == f->m_p[k]; }),
+                      1);
+}
+
+// Twenty thousand copies of one point: the first stays, one by one against
+// it, not each against every other.
+TEST(Triangulation, RemovesAPileOfCopiesOfOnePoint) {
+    std::vector<std::array<double, 3>> points(20000, {652000.5, 6862000.5, 80});
+    points.push_back({652010, 6862000, 81});
+    points.push_back({652000, 6862010, 82});
+    points.push_back({652010, 6862010, 83});
+    Messages messages;
+    auto surface = Points(points);
+    ASSERT_EQ(surface->Triangulate(), 1);
+    EXPECT_EQ(surface->GetVertexList().size(), 4u);
+    EXPECT_EQ(surface->GetFaceList().size(), 2u);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0], "19999 points supprimés pour doublon");
+}
