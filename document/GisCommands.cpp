@@ -42,8 +42,7 @@ bool CreateDirSetting() {
 }
 
 // The proposed system: the GNSS setting's, or the survey's own when it has one.
-std::string ProposedCoordinateSystem(const CKestDoc& doc) {
-    const XCaseDocument& sheets = *SheetsOf(&doc);
+std::string ProposedCoordinateSystem(const XCaseDocument& sheets) {
     std::string name, shiftGrid, geoidGrid;
     ReadKeyGPSGrilles(name, shiftGrid, geoidGrid);
     const std::string own = sheets.GetCaseCoordinateSystemName();
@@ -210,7 +209,7 @@ bool ExportShapes(CKestDoc& doc, const std::string& driver, const std::string& e
         return false;
     }
     // Cancel writes the files without a coordinate system.
-    std::string system = ProposedCoordinateSystem(doc);
+    std::string system = ProposedCoordinateSystem(*SheetsOf(&doc));
     if (services.ChooseCoordinateSystem(system)) run.epsg = EpsgOfSystem(system);
 
     if (!IsOgrDriverAvailable(run.format.m_driver)) {

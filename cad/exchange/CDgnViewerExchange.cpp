@@ -5,10 +5,7 @@
 #include "cad/exchange/XDrawingExchange.h"
 #include "cad/exchange/XThemeFilter.h"
 
-#include "document/XDocCodification.h"
-#include "document/XDocDrawing.h"
-#include "document/XDocFacets.h"
-#include "document/XDocFieldBook.h"
+#include "document/CKestDoc.h"
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/DgnReader.h"
 #include "platform/drawing/DgnWriter.h"
@@ -93,25 +90,21 @@ void CDgnViewer::ExportSvg() {
 }
 
 std::vector<CThemeAssoc> CDgnViewer::LoadThemeAssociations(CKestDoc& doc) {
-XDocFieldBook& fieldBook = *FieldBookOf(&doc);
-XDocCodification& codification = *CodificationOf(&doc);
-    if (codification.m_nCodificationState == 0) return {};
-    const std::string library = codification.m_strCodificationPath;
+    if (doc.m_nCodificationState == 0) return {};
+    const std::string library = doc.m_strCodificationPath;
     const std::string themeFile = ThemeFilePath(library);
     if (themeFile.empty() || !FileExists(themeFile)) return {};
-    XThemeFileReading reading = ReadThemeFile(ReadText(themeFile), codification.GetThemeList(),
+    XThemeFileReading reading = ReadThemeFile(ReadText(themeFile), doc.GetThemeList(),
                                               ThemeLibraryBase(library), themeFile, FileExists);
     for (const std::string& message : reading.messages)
-        fieldBook.ShowMessage(message, kInformation);
+        doc.ShowMessage(message, kInformation);
     return std::move(reading.associations);
 }
 
 void CDgnViewer::SaveByThemes() {
     if (!m_pDocument) return;
     CKestDoc& doc = *m_pDocument;
-XDocFieldBook& fieldBook = *FieldBookOf(&doc);
-XDocDrawing& drawingPart = *DrawingOf(&doc);
-    const std::vector<CThemeAssoc> associations = LoadThemeAssociations(fieldBook);
+    const std::vector<CThemeAssoc> associations = LoadThemeAssociations(doc);
     if (associations.empty()) {
         ShowMessage(
             "L'enregistrement par thème nécessite de créer un fichier du nom de votre bibliothème avec "
@@ -121,19 +114,19 @@ XDocDrawing& drawingPart = *DrawingOf(&doc);
             kInformation);
         return;
     }
-    std::string proposed = fieldBook.GetPathName();
+    std::string proposed = doc.GetPathName();
     if (const std::size_t kst = proposed.rfind(".kst"); kst != std::string::npos)
         proposed.replace(kst, 4, ".dgn");
-    if (!drawingPart.m_promptDrawingFile) return;
-    const auto chosen = drawingPart.m_promptDrawingFile(proposed, 0);
+    if (!doc.m_promptDrawingFile) return;
+    const auto chosen = doc.m_promptDrawingFile(proposed, 0);
     if (!chosen || chosen->first.empty()) return;
     const std::string base = ThemeBaseName(chosen->first);
     for (const CThemeAssoc& theme : associations) {
         bool stop = false;
-        if (ShowCodedObjectsOfThemes(fieldBook, {theme.m_strName}) > 0) {
+        if (ShowCodedObjectsOfThemes(doc, {theme.m_strName}) > 0) {
             std::string file = base + "." + theme.m_strExtension;
             try {
-                if (!drawingPart.SaveDrawingAs(file, false)) {
+                if (!doc.SaveDrawingAs(file, false)) {
                     ShowMessage(FillText("Impossible d'enregistrer le fichier %s", {file}), kInformation);
                     stop = true;
                 } else {
@@ -166,7 +159,7 @@ XDocDrawing& drawingPart = *DrawingOf(&doc);
             }
         }
         // A code without theme would stay hidden with the whole list alone.
-        ShowEveryCodedObject(fieldBook);
+        ShowEveryCodedObject(doc);
         if (stop) break;
     }
     Regenerate();

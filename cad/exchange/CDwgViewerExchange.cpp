@@ -2,10 +2,10 @@
 // through the "svgout" command, a PDF page as a raster plan, and the
 // document's DGN and IFC imports.
 // The writers are built in: no module is looked for by name.
-#include "document/XDocFacets.h"
 #include "cad/dwgview/CDwgViewer.h"
 #include "cad/exchange/XDrawingExchange.h"
 
+#include "document/CKestDoc.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/HostServices.h"
 
