@@ -15,9 +15,12 @@ CReseauDocument* NetworksOf(CKestDoc* doc) { return doc; }
 CMultimediaDocument* MediaOf(CKestDoc* doc) { return doc; }
 CShapeAttributeLists* ShapeAttributesOf(CKestDoc* doc) { return doc; }
 XCaseDocument* SheetsOf(CKestDoc* doc) { return doc; }
-XDocCalibration* CalibrationOf(CKestDoc* doc) {
-    return doc;
-}
+XDocCalibration* CalibrationOf(CKestDoc* doc) { return doc; }
+
+const XDocDrawing* DrawingOf(const CKestDoc* doc) { return doc; }
+const XDocFieldBook* FieldBookOf(const CKestDoc* doc) { return doc; }
+const XDocCodification* CodificationOf(const CKestDoc* doc) { return doc; }
+const XDocLinks* LinksOf(const CKestDoc* doc) { return doc; }
 
 CKestDoc* CurrentKestDoc() {
     XAppServices* services = GetAppServices();
