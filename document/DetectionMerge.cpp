@@ -65,8 +65,8 @@ CVisee* TakeDetectionCandidate(CKestDoc& doc, const CVisee& incoming) {
 
 void ApplyGasReading(CKestDoc& doc, CVisee& incoming) {
     XDocLinks& docLinks = *LinksOf(&doc);
-    if (!docLinks.m_pThreadDetecteur ||
-        docLinks.m_linkDetecteur.FormatFichier != links::kFamilyGasTracker || !GasSource())
+    if (!docLinks.m_pThreadDetecteur || docLinks.m_linkDetecteur.FormatFichier != links::kFamilyGasTracker ||
+        !GasSource())
         return;
     const std::optional<XGasReading> reading = GasSource()();
     if (!reading) return;

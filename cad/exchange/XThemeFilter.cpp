@@ -57,7 +57,7 @@ bool CodedObjectThemes(const XEntity& entity, std::string& themes) {
 namespace {
 
 int Filter(CKestDoc& doc, const std::vector<std::string>* themes) {
-XDocDrawing& drawing = *DrawingOf(&doc);
+    XDocDrawing& drawing = *DrawingOf(&doc);
     int shown = 0;
     const XObArray<XEntity>& list = drawing.GetEntityList();
     for (std::ptrdiff_t i = 0; i < list.GetCount(); ++i) {
