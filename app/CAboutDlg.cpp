@@ -1,7 +1,8 @@
 #include "app/CAboutDlg.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "platform/gui/Controls.h"
 #include "platform/text/Text.h"
 #include "settings/VersionInfo.h"
@@ -119,9 +120,9 @@ std::vector<std::string> CAboutDlg::InfoLines(const CKestDoc* doc, std::string_v
                                               std::string_view cpuinfo) {
     using platform::text::Format;
     std::vector<std::string> lines;
-    if (doc && !doc->GetPathName().empty()) {
-        const int version = doc->m_header.m_nLoadedVersion;
-        lines.push_back(Format("Etude:\t%s", doc->GetPathName().c_str()));
+    if (doc && !FieldBookOf(doc)->GetPathName().empty()) {
+        const int version = FieldBookOf(doc)->m_header.m_nLoadedVersion;
+        lines.push_back(Format("Etude:\t%s", FieldBookOf(doc)->GetPathName().c_str()));
         lines.push_back(Format("Version:\t%d %s", version, FormatLabel(version).c_str()));
     }
     lines.push_back(ProcessorLine(machine));

@@ -1,6 +1,7 @@
 #include "app/XCadApp.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocSite.h"
 #include "geodesy/GeodesyServices.h"
 #include "geodesy/XMath.h"
 #include "platform/system/Folders.h"
@@ -135,7 +136,7 @@ std::vector<std::string> XCadApp::ParseUsersFile(std::string_view bytes) {
 
 void XCadApp::SetOperatorNames(const std::string& names) {
     m_strOperateurs = names;
-    if (CKestDoc* doc = GetCurrentDocument(); doc && doc->m_pCurStatistique)
+    if (XDocSite* doc = SiteOf(GetCurrentDocument()); doc && doc->m_pCurStatistique)
         doc->m_pCurStatistique->m_strUser = names;
 }
 

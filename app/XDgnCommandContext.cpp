@@ -2,7 +2,9 @@
 
 #include "app/XDrawingCommands.h"
 #include "cad/dgnview/CDgnViewer.h"
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocSite.h"
 #include "platform/text/Text.h"
 
 #include <cctype>
@@ -21,18 +23,20 @@ public:
         : m_doc(doc), m_output(std::move(output)) {}
     Point3d GetPoint(const std::string& prompt, std::uint32_t options,
                      platform::drawing::PointTracker* tracker) override {
-        if (CDgnViewer* viewer = m_doc.GetDgnViewer()) return viewer->GetPoint(prompt, options, tracker);
+        if (CDgnViewer* viewer = DrawingOf(&m_doc)->GetDgnViewer())
+            return viewer->GetPoint(prompt, options, tracker);
         PutString(prompt);
         throw InputCancel();
     }
     std::string GetString(const std::string& prompt, std::uint32_t options,
                           platform::drawing::StringTracker* tracker) override {
-        if (CDgnViewer* viewer = m_doc.GetDgnViewer()) return viewer->GetString(prompt, options, tracker);
+        if (CDgnViewer* viewer = DrawingOf(&m_doc)->GetDgnViewer())
+            return viewer->GetString(prompt, options, tracker);
         PutString(prompt);
         throw InputCancel();
     }
     void PutString(const std::string& text) override {
-        if (CDgnViewer* viewer = m_doc.GetDgnViewer())
+        if (CDgnViewer* viewer = DrawingOf(&m_doc)->GetDgnViewer())
             viewer->PutString(text);
         else if (m_output)
             m_output(text);
@@ -47,10 +51,10 @@ class DgnDrawingView : public XDrawingView {
 public:
     explicit DgnDrawingView(CKestDoc& doc) : m_doc(doc) {}
     void ZoomBy(double factor) override {
-        if (CDgnViewer* viewer = m_doc.GetDgnViewer()) viewer->ZoomByFactor(factor);
+        if (CDgnViewer* viewer = DrawingOf(&m_doc)->GetDgnViewer()) viewer->ZoomByFactor(factor);
     }
     void ZoomExtents() override {
-        if (CDgnViewer* viewer = m_doc.GetDgnViewer()) viewer->ZoomModelExtents();
+        if (CDgnViewer* viewer = DrawingOf(&m_doc)->GetDgnViewer()) viewer->ZoomModelExtents();
     }
 
 private:
@@ -84,13 +88,13 @@ std::shared_ptr<XCommandContext> NewDgnCommandContext(CKestDoc& doc,
 
 bool RunDgnCommandText(CKestDoc& doc, const std::string& text, bool echo, const XDwgCommandRun& run) {
     if (!run.stack) return false;
-    const std::shared_ptr<XCommandContext> kept = doc.GetDgnCommandContext();
+    const std::shared_ptr<XCommandContext> kept = SiteOf(&doc)->GetDgnCommandContext();
     if (!kept) return false;
     struct Depth {
         std::int32_t& n;
         explicit Depth(std::int32_t& state) : n(state) { ++n; }
         ~Depth() { --n; }
-    } depth(doc.m_nCmdState);
+    } depth(DrawingOf(&doc)->m_nCmdState);
 
     // The run's words first, then the view; the kept context gives the rest.
     LiveDgnView live(doc, run.output);
@@ -103,7 +107,7 @@ bool RunDgnCommandText(CKestDoc& doc, const std::string& text, bool echo, const 
 
     static Cmd_ZOOM zoom;
     auto viewCommands = [&doc](const std::string& name) -> XCommand* {
-        return doc.GetDgnViewer() && Upper(name) == zoom.GlobalName() ? &zoom : nullptr;
+        return DrawingOf(&doc)->GetDgnViewer() && Upper(name) == zoom.GlobalName() ? &zoom : nullptr;
     };
     std::string name = platform::drawing::MacroInput::CommandName(text);
     if (echo || macro.HasInput()) io.PutString("Commande : " + name);

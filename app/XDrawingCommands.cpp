@@ -1,7 +1,8 @@
 #include "app/XDrawingCommands.h"
 
 #include "cad/dwgview/CDwgViewer.h"
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "document/XUndoRecording.h"
 #include "entities/XEntity.h"
 #include "platform/drawing/BlockTableRecord.h"
@@ -79,12 +80,12 @@ void Cmd_SELECT::Execute(XCommandContext& ctx) {
         if (word == "ALL" || word == "TOUT") {
             ctx.macro->GetString(CDwgViewer::kSelectPrompt, 0, nullptr);
             SelectionSet set;
-            if (Database* db = ctx.doc->GetDwgDatabase())
+            if (Database* db = DrawingOf(ctx.doc)->GetDwgDatabase())
                 for (ObjectId id : db->Open<BlockTableRecord>(db->ModelSpaceId())->Entities()) {
                     const auto entity = id.Open<DbEntity>();
                     if (!OnFrozenLayer(*entity)) set.Append({id, {id}});
                 }
-            ctx.doc->SetSelectionSet(set);
+            DrawingOf(ctx.doc)->SetSelectionSet(set);
             if (ctx.io) ctx.io->PutString(platform::text::Format("%zu trouvé(s)", set.Count()));
             return;
         }
@@ -94,7 +95,7 @@ void Cmd_SELECT::Execute(XCommandContext& ctx) {
 
 void Cmd_ERASE::Execute(XCommandContext& ctx) {
     if (!ctx.doc || !ctx.pickFirst || ctx.pickFirst->IsEmpty()) return;
-    Database* db = ctx.doc->GetDwgDatabase();
+    Database* db = DrawingOf(ctx.doc)->GetDwgDatabase();
     if (!db) return;
     std::size_t erased = 0, locked = 0;
     // What goes is put back by one step of the site's undo: an entity of the
@@ -132,7 +133,7 @@ void Cmd_ERASE::Execute(XCommandContext& ctx) {
     }
     if (locked && ctx.io)
         ctx.io->PutString(platform::text::Format("%zu objet(s) sur un calque verrouillé", locked));
-    if (erased) ctx.doc->SetModifiedFlag(true);
+    if (erased) DrawingOf(ctx.doc)->SetModifiedFlag(true);
     if (unmirrored.empty() && drawingOnly.empty()) return;
     StartUndoRecord(*ctx.doc);
     for (XEntity* e : unmirrored)

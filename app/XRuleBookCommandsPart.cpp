@@ -1,13 +1,14 @@
 #include "app/XRuleBookCommandsPart.h"
 
 #include "checker/ui/RuleBookWindows.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
 #include "settings/XCommandRegistry.h"
 
 namespace {
 
 const XCommandTable kRuleBookCommands(XRuleBookCommandsPart::kCommandScope, XCommandTable::kView,
-                                      {XRuleBookCommandsPart::kCmdVerifier, XRuleBookCommandsPart::kCmdResultats});
+                                      {XRuleBookCommandsPart::kCmdVerifier,
+                                       XRuleBookCommandsPart::kCmdResultats});
 
 } // namespace
 

@@ -2,7 +2,8 @@
 
 #include "app/XDrawingCommands.h"
 #include "cad/dwgview/CDwgViewer.h"
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/GsView.h"
 #include "platform/drawing/HostServices.h"
@@ -104,7 +105,7 @@ bool RunDwgCommandText(CKestDoc& doc, const std::string& text, bool echo, const 
         std::int32_t& n;
         explicit Depth(std::int32_t& state) : n(state) { ++n; }
         ~Depth() { --n; }
-    } depth(doc.m_nCmdState);
+    } depth(DrawingOf(&doc)->m_nCmdState);
 
     // No Lisp engine here: such a text runs nothing.
     const std::size_t first = text.find_first_not_of(" \t\r\n");
@@ -131,9 +132,9 @@ bool RunDwgCommandText(CKestDoc& doc, const std::string& text, bool echo, const 
             modified = true;
         }
         void GoodbyeDatabase(const platform::drawing::Database*) override { db = nullptr; }
-    } watch(doc.GetDwgDatabase());
+    } watch(DrawingOf(&doc)->GetDwgDatabase());
 
-    CDwgViewer* viewer = doc.GetDwgViewer();
+    CDwgViewer* viewer = DrawingOf(&doc)->GetDwgViewer();
     const std::weak_ptr<const bool> alive = viewer ? viewer->AliveToken() : std::weak_ptr<const bool>();
     auto viewerAlive = [&] {
         const auto a = alive.lock();
@@ -146,7 +147,7 @@ bool RunDwgCommandText(CKestDoc& doc, const std::string& text, bool echo, const 
     XCommandContext ctx{&io, drawingView.get()};
     ctx.doc = &doc;
     ctx.macro = &macro;
-    if (platform::drawing::HostServices::PickFirst()) ctx.pickFirst = &doc.GetSelectionSet();
+    if (platform::drawing::HostServices::PickFirst()) ctx.pickFirst = &DrawingOf(&doc)->GetSelectionSet();
     std::string lastInput;
 
     std::string name = platform::drawing::MacroInput::CommandName(text);
@@ -183,11 +184,11 @@ bool RunDwgCommandText(CKestDoc& doc, const std::string& text, bool echo, const 
         viewer->SyncViewportFromView(false);
         viewer->RequestRedraw();
     }
-    if (watch.modified || !doc.GetSelectionSet().IsEmpty()) {
+    if (watch.modified || !DrawingOf(&doc)->GetSelectionSet().IsEmpty()) {
         // SELECT keeps what it chose only when picks add to the selection.
         if (lastInput != "SELECT" || platform::drawing::HostServices::PickAdd() != 2)
-            doc.ClearDrawingSelection();
-        doc.UpdateAllViews(nullptr, 0);
+            DrawingOf(&doc)->ClearDrawingSelection();
+        DrawingOf(&doc)->UpdateAllViews(nullptr, 0);
     }
     return true;
 }

@@ -6,7 +6,8 @@
 // exits the usual way: the check of an installed program.
 #include "app/CKestApp.h"
 #include "app/XAppRuntime.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "frame/CMainFrame.h"
 #include "platform/system/HeapRoom.h"
 #include "platform/system/LargePages.h"
@@ -38,8 +39,8 @@ int main(int argc, char** argv) {
                 frame->grab().save(QString::fromStdString(file));
                 std::printf("%s\n", frame->windowTitle().toStdString().c_str());
                 if (const CKestDoc* doc = app.GetCurrentDocument())
-                    std::printf("visées %td stations %td\n", doc->m_arrVisees.GetCount(),
-                                doc->m_arrStations.GetCount());
+                    std::printf("visées %td stations %td\n", FieldBookOf(doc)->m_arrVisees.GetCount(),
+                                FieldBookOf(doc)->m_arrStations.GetCount());
                 std::fflush(stdout);
                 frame->close();
             });

@@ -110,7 +110,7 @@ void Cs2csSamePositions(benchmark::State& state) {
 } // namespace
 
 // The coordinate tool at 10,000 points, through the program's own chain and
-// through the system's EPSG code (GDAL), beside cs2cs converting the same
+// through the system's EPSG code (PROJ, without GDAL), beside cs2cs converting the same
 // points: each a process of its own, its start included.
 constexpr std::size_t kToolPoints = 10000;
 

@@ -123,3 +123,25 @@ function(kst_gdal_module target)
     LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib/kestrane)
   install(TARGETS ${target} LIBRARY DESTINATION lib/kestrane)
 endfunction()
+
+# kst_proj_module(<target> <sources>...): the PROJ calls of a folder as a
+# module of their own, opened as GDAL's modules are (geodesy/GdalModules.h),
+# linking PROJ only: what needs PROJ alone loads neither GDAL nor what GDAL
+# brings.
+function(kst_proj_module target)
+  if(NOT TARGET PROJ::proj)
+    find_package(PROJ CONFIG REQUIRED)
+  endif()
+  add_library(${target} MODULE ${ARGN})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE ${KST_WARNINGS})
+  target_link_libraries(${target} PRIVATE PROJ::proj)
+  # A sanitized build's runtime is the program's, found only once loaded.
+  if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+  set_target_properties(${target} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+    LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib/kestrane)
+  install(TARGETS ${target} LIBRARY DESTINATION lib/kestrane)
+endfunction()

@@ -52,7 +52,7 @@ bool ReadPointList(const CStationDocument& document, std::string_view text, Poin
 // Manual reset: a Cancel reaches every wait of the site that is under way,
 // not only the first to take it; the progress dialogs reset it as they open
 // and close.
-CKestDoc::CKestDoc() : m_hCancelEvent(true) {
+CKestDoc::CKestDoc() {
     SetPointListReader(&ReadPointList);
     m_nCreatedTicks = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                      std::chrono::steady_clock::now().time_since_epoch())

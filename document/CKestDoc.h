@@ -39,10 +39,12 @@
 #include "document/XDocCalibration.h"
 #include "document/XDocCodedEdits.h"
 #include "document/XDocCodification.h"
+#include "document/XDocDisplay.h"
 #include "document/XDocDrawing.h"
 #include "document/XDocFieldBook.h"
 #include "document/XDocLinks.h"
 #include "document/XDocSelection.h"
+#include "document/XDocSite.h"
 #include "document/XNameList.h"
 #include "document/XTolerance.h"
 #include "entities/XSolid.h"
@@ -109,10 +111,10 @@ class CKestDoc : public XDocDrawing,
                  public XDocCadastre,
                  public XDocSelection,
                  public XDocCodedEdits,
-                 public XDocCalibration {
+                 public XDocCalibration,
+                 public XDocDisplay,
+                 public XDocSite {
 public:
-    static constexpr int kConstraintStyles = 8;
-
     CKestDoc();
     ~CKestDoc() override;
 
@@ -382,9 +384,7 @@ public:
     // Stamps the current usage record (for true and false alike), then sets
     // the modified flag.
     void SetModifiedFlag(bool modified = true) override;
-    // Brings the document's first open view of that run-time class to the
-    // front; false when none is open.
-    bool ActivateViewOfClass(const std::string& viewClass);
+    bool ActivateViewOfClass(const std::string& viewClass) override;
     // SetModifiedFlag(true) and the needs-saving flag.
     void MarkDataModified() override;
     // Document scale over the codification's reference scale; 1.0 when either is 0.
@@ -418,10 +418,7 @@ public:
     // first (refused when another program holds it), and the files attached
     // to its multimedia objects are copied to their folders under that name.
     virtual bool OnSaveDocument(const std::string& path);
-    // Asked before the contents are given up (new site, open, exit): offers
-    // to save the codification and the site when they changed. False when
-    // the user cancelled or a save failed.
-    virtual bool SaveModified();
+    bool SaveModified() override;
     // Where a site without a usable path is saved: asks the user for a name
     // (the frame installs it); none answers "no name".
     std::function<std::optional<std::string>()> m_askSavePath;
@@ -471,7 +468,7 @@ public:
     // rotation, which the texts kept upright are written for. Setting
     // another one writes their mirrors again.
     double GetDisplayRotation() const override { return m_dDisplayRotation; }
-    void SetDisplayRotation(double radians);
+    void SetDisplayRotation(double radians) override;
 
     // Also gives map 0 the companion drawing name of the path.
     void SetPathName(std::string path) override;
@@ -597,8 +594,6 @@ public:
         return m_stationLabelsOfView && m_stationLabelsOfView(names, altitudes);
     }
     int GetHeightDecimals() const override { return m_nLabelPrecision; }
-    std::function<bool(ViseeLabels&)> m_viseeLabelsOfView;
-    std::function<bool(bool&, bool&)> m_stationLabelsOfView;
 
     // Report output. The text goes to the pad view when one is open (the
     // seam below), else to the end of the report file; each "\n" of the
@@ -611,7 +606,7 @@ public:
     // fichier %s").
     int VPrintReport(int destination, const char* format, va_list args) override;
     // The same cut at 3,900 characters.
-    int PrintReport2(int destination, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    int PrintReport2(int destination, const char* format, ...) override __attribute__((format(printf, 3, 4)));
     // A finished text, its line feeds written CR LF, nothing in it read as a format.
     int PrintReportText(int destination, const std::string& text) override;
     // One line of the bytes in hexadecimal, CR and LF by name.
@@ -658,7 +653,7 @@ public:
     // label font (fonts 0 to 3 and 5 to 7). Without an entity all four
     // margins take it; with a constraint, only when its kind's labels are
     // shown.
-    void GetLabelFontMargins(std::int32_t margins[4], const XEntity* entity) const;
+    void GetLabelFontMargins(std::int32_t margins[4], const XEntity* entity) const override;
 
     // The drawing's entity at the point (XCadDoc::PickEntity), else the first
     // observation, then station, there. With a list, every hit is appended
@@ -701,13 +696,11 @@ public:
     // The graphic groups handed to elements that belong together.
     std::uint32_t m_nGraphicGroupCounter = 0;
     // Command 6126: the same after the user's confirmation.
-    void OnModificationArcs();
+    void OnModificationArcs() override;
     // The application's number entry.
     bool SaisieGenerique(const std::string& prompt, double& value) override;
-    // The application's whole-number entry; Cancel without one.
-    bool SaisieGeneriqueEntier(const std::string& prompt, int& value);
-    // The application's text entry; Cancel without one.
-    bool SaisieGeneriqueTexte(std::string& text, const std::string& prompt);
+    bool SaisieGeneriqueEntier(const std::string& prompt, int& value) override;
+    bool SaisieGeneriqueTexte(std::string& text, const std::string& prompt) override;
     // Opening: the background maps marked for it, map 0 always (the
     // companion drawing beside the site file). A missing companion gives
     // the new-site drawing; a damaged one is reported, the site opens on the
@@ -870,10 +863,7 @@ public:
     XBlock* FindBlockForDgnModel(const platform::drawing::DgElementId& model);
     // Before the frame closes: a pending input request of a view ends.
     void CanCloseFrame();
-    // The command context of the commands on the DGN drawing, made by the
-    // application at the first call and kept: its input asks the points of
-    // the document's DGN view. Null without an application that makes one.
-    std::shared_ptr<XCommandContext> GetDgnCommandContext();
+    std::shared_ptr<XCommandContext> GetDgnCommandContext() override;
     std::shared_ptr<XCommandContext> m_pSdk4;
 
     // The duplicate-code dialog; without one the answer is No (7).
@@ -893,8 +883,7 @@ public:
     // The same in the GIS attribute defaults.
     CAttributDefaultItem* FindNamedValue2(std::string_view name) const;
 
-    // The tolerance set of the header's precision class.
-    void LoadTolerances();
+    void LoadTolerances() override;
 
     // Constraint display styles, loaded from the program's resource container.
     void LoadConstraintStyles();
@@ -922,15 +911,11 @@ public:
     CCahierDesCharges m_cahierDesCharges;
     XObArray<CReseau> m_arrReseaux;
     CReseau* m_pCurReseau = nullptr;
-    // The document's cancel signal for long operations.
-    platform::Event m_hCancelEvent;
     std::int32_t m_nAux11 = 0;
     std::int64_t m_nAux12 = 0;
     std::int64_t m_nAux13 = 0;
     bool m_bAux15 = false;
-    CStatistiqueUser* m_pCurStatistique = nullptr;
     XObArray<CStatistiqueUser> m_arrStatistiques;
-    std::int32_t m_nGenererFlags = 0;
     std::string m_strPlanExclusion;
     std::int32_t m_nAutoSaveCount = 0;
     bool m_bAux17 = false;
@@ -946,30 +931,6 @@ public:
     CStationVavo* FileReceivedStation(std::unique_ptr<CStationVavo>& station) override;
     void CountModification() override;
     bool IsReceptionBeepOn() const override;
-    // The world box the last drawing view of the site showed when it closed
-    // (x min, y min, x max, y max, z max, z min): the next one opens on it.
-    std::optional<std::array<double, 6>> m_viewWindow;
-    // The screen colour of each drawing colour number, built at construction:
-    // 0..7 the basic colours, 8 and 9 two light tints, 10..249 the drawing
-    // device's hues, 250..255 six basic colours again.
-    struct PaletteEntry {
-        std::uint8_t red = 0, green = 0, blue = 0, flags = 0;
-    };
-    static constexpr std::uint16_t kPaletteVersion = 0x300;
-    std::array<PaletteEntry, 256> m_palette;
-    double m_dDisplayRotation = 0;
-    bool m_bContrainteDirty = false;
-    struct Contrainte {
-        std::int32_t nFlag = 255;
-        double dEcartDistance = 0.05;
-        double dEcartAngle = 0.1;
-        double dSeuilCalcul = 0.0025;
-    } m_contrainte;
-    std::array<XLogicalFont, kConstraintStyles> m_lfContrainte;
-    // The fonts of the observations and of the information tooltips.
-    XLogicalFont m_lfVisees;
-    XLogicalFont m_lfTooltips;
-    std::array<std::uint32_t, kConstraintStyles> m_crContrainte{};
 
     std::uint64_t m_nCreatedTicks = 0;
 

@@ -400,12 +400,16 @@ void EraseMirrorsWithoutRecord(platform::drawing::Database* db, const Record* Mi
     if (!db) return;
     using namespace platform::drawing;
     auto space = db->Open<BlockTableRecord>(db->ModelSpaceId());
-    for (ObjectId id : space->Entities()) {
-        auto entity = id.Open<DbEntity>(OpenMode::ForRead);
-        const auto* mirror = dynamic_cast<const Mirror*>(entity.get());
+    // By place, with no copy of the ids (a million of them in a large
+    // drawing, at the opening's peak), and only a mirror opened.
+    const std::size_t count = space->EntityCount();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Handle handle = space->EntityHandleAt(i);
+        const DbObject* object = db->Lookup(handle);
+        if (!object || object->IsErased()) continue;
+        const auto* mirror = dynamic_cast<const Mirror*>(object);
         if (!mirror || mirror->*record) continue;
-        entity.Close();
-        id.Open<DbEntity>(OpenMode::ForWrite)->Erase();
+        ObjectId(db, handle).Open<DbEntity>(OpenMode::ForWrite)->Erase();
     }
 }
 

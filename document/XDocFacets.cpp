@@ -16,11 +16,17 @@ CMultimediaDocument* MediaOf(CKestDoc* doc) { return doc; }
 CShapeAttributeLists* ShapeAttributesOf(CKestDoc* doc) { return doc; }
 XCaseDocument* SheetsOf(CKestDoc* doc) { return doc; }
 XDocCalibration* CalibrationOf(CKestDoc* doc) { return doc; }
+XDocDisplay* DisplayOf(CKestDoc* doc) { return doc; }
+XDocSite* SiteOf(CKestDoc* doc) { return doc; }
 
 const XDocDrawing* DrawingOf(const CKestDoc* doc) { return doc; }
 const XDocFieldBook* FieldBookOf(const CKestDoc* doc) { return doc; }
 const XDocCodification* CodificationOf(const CKestDoc* doc) { return doc; }
 const XDocLinks* LinksOf(const CKestDoc* doc) { return doc; }
+const XDocCadastre* CadastreOf(const CKestDoc* doc) { return doc; }
+const CReseauDocument* NetworksOf(const CKestDoc* doc) { return doc; }
+const CMultimediaDocument* MediaOf(const CKestDoc* doc) { return doc; }
+const XDocDisplay* DisplayOf(const CKestDoc* doc) { return doc; }
 
 CKestDoc* CurrentKestDoc() {
     XAppServices* services = GetAppServices();

@@ -15,10 +15,12 @@ class XCaseDocument;
 class XDocCadastre;
 class XDocCodedEdits;
 class XDocCodification;
+class XDocDisplay;
 class XDocDrawing;
 class XDocFieldBook;
 class XDocLinks;
 class XDocSelection;
+class XDocSite;
 
 XDocDrawing* DrawingOf(CKestDoc* doc);
 XDocFieldBook* FieldBookOf(CKestDoc* doc);
@@ -31,12 +33,18 @@ CReseauDocument* NetworksOf(CKestDoc* doc);
 CMultimediaDocument* MediaOf(CKestDoc* doc);
 CShapeAttributeLists* ShapeAttributesOf(CKestDoc* doc);
 XCaseDocument* SheetsOf(CKestDoc* doc);
+XDocDisplay* DisplayOf(CKestDoc* doc);
+XDocSite* SiteOf(CKestDoc* doc);
 
 // The same parts of a document that is only read.
 const XDocDrawing* DrawingOf(const CKestDoc* doc);
 const XDocFieldBook* FieldBookOf(const CKestDoc* doc);
 const XDocCodification* CodificationOf(const CKestDoc* doc);
 const XDocLinks* LinksOf(const CKestDoc* doc);
+const XDocCadastre* CadastreOf(const CKestDoc* doc);
+const CReseauDocument* NetworksOf(const CKestDoc* doc);
+const CMultimediaDocument* MediaOf(const CKestDoc* doc);
+const XDocDisplay* DisplayOf(const CKestDoc* doc);
 
 // The document the application has in front, null when none is open.
 CKestDoc* CurrentKestDoc();

@@ -1,7 +1,11 @@
 #include "frame/CMainFrame.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "fieldbook/CVisee.h"
 #include "fielddata/ui/CDialogBarGasTracker.h"
 #include "frame/CDialogBarImplantationDeportPane.h"
@@ -76,9 +80,9 @@ const XCommandTable kFrameCommands("CMainFrame", XCommandTable::kProgram,
                                        switch (id) {
                                        case 57600:
                                        case 57601:
-                                           return !doc || !doc->m_pThreadInstrument;
+                                           return !doc || !LinksOf(doc)->m_pThreadInstrument;
                                        case 57603:
-                                           return doc && !doc->GetPathName().empty();
+                                           return doc && !DrawingOf(doc)->GetPathName().empty();
                                        case 57604:
                                        case 6063:
                                            return doc != nullptr;
@@ -287,15 +291,17 @@ void CMainFrame::BuildFileMenu() {
         connect(action, &QAction::triggered, this, [this, run = std::move(run)] {
             if (CKestDoc* doc = CurrentDocument()) {
                 run(*doc);
-                doc->UpdateAllViews(nullptr, 0);
+                DrawingOf(doc)->UpdateAllViews(nullptr, 0);
             }
         });
     };
-    addDrawing("Importer un dessin...", "ID_IMPORT_DRAWING", [](CKestDoc& doc) { doc.ImportDwgDxf({}); });
-    addDrawing("Importer un dessin DGN...", "ID_IMPORT_DGN", [](CKestDoc& doc) { doc.ImportDgn({}); });
+    addDrawing("Importer un dessin...", "ID_IMPORT_DRAWING",
+               [](CKestDoc& doc) { DrawingOf(&doc)->ImportDwgDxf({}); });
+    addDrawing("Importer un dessin DGN...", "ID_IMPORT_DGN",
+               [](CKestDoc& doc) { DrawingOf(&doc)->ImportDgn({}); });
     addDrawing("Enregistrer le dessin sous...", "ID_DRAWING_SAVE_AS", [](CKestDoc& doc) {
         std::string path;
-        doc.SaveDrawingAs(path, true);
+        DrawingOf(&doc)->SaveDrawingAs(path, true);
     });
     file->addSeparator();
     add(59906, "ID_APP_EXIT", QKeySequence::Quit, [this] { close(); });
@@ -354,8 +360,9 @@ void CMainFrame::UpdateFrameTitle(const CKestDoc* doc) {
         UpdateFrameTitle(std::string());
         return;
     }
-    UpdateFrameTitle(doc->GetPathName(),
-                     doc->m_nCodificationState != 0 ? doc->GetCodificationName() : std::string());
+    UpdateFrameTitle(DrawingOf(doc)->GetPathName(), CodificationOf(doc)->m_nCodificationState != 0
+                                                        ? CodificationOf(doc)->GetCodificationName()
+                                                        : std::string());
 }
 
 bool CMainFrame::TakeEscapeRelease() {
@@ -401,7 +408,7 @@ void CMainFrame::PostUpdateCodes(std::uint64_t entityIdentity) {
     QMetaObject::invokeMethod(
         this,
         [this, entityIdentity] {
-            CKestDoc* doc = CurrentDocument();
+            XDocFieldBook* doc = FieldBookOf(CurrentDocument());
             if (!doc) return;
             // Found again by identity: an observation deleted since the post
             // is simply not there any more.
@@ -464,9 +471,11 @@ bool CMainFrame::OnCommand(std::uint32_t wParam, QWidget*) {
     case 57603:
         if (m_onFileSave) m_onFileSave();
         // A save that failed said so in its box and left the site modified.
-        if (const CKestDoc* doc = CurrentDocument(); doc && !doc->IsModified() && !doc->GetPathName().empty())
-            SetPaneText(0, FillText(Text(79776).toStdString(),
-                                    {std::filesystem::path(doc->GetPathName()).filename().string()}));
+        if (const CKestDoc* doc = CurrentDocument();
+            doc && !DrawingOf(doc)->IsModified() && !DrawingOf(doc)->GetPathName().empty())
+            SetPaneText(0,
+                        FillText(Text(79776).toStdString(),
+                                 {std::filesystem::path(DrawingOf(doc)->GetPathName()).filename().string()}));
         return true;
     case 57604:
         if (m_onFileSaveAs) m_onFileSaveAs();
@@ -531,8 +540,8 @@ bool CMainFrame::OnCommand(std::uint32_t wParam, QWidget*) {
         // What the File menu's "Enregistrer le dessin sous..." runs.
         if (CKestDoc* doc = CurrentDocument()) {
             std::string path;
-            doc->SaveDrawingAs(path, true);
-            doc->UpdateAllViews(nullptr, 0);
+            DrawingOf(doc)->SaveDrawingAs(path, true);
+            DrawingOf(doc)->UpdateAllViews(nullptr, 0);
         }
         return true;
     default:

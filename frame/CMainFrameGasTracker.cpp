@@ -1,8 +1,9 @@
 // The gas detector's pane of the main frame: shown while a gas detector is
 // the document's detection link, sending its frames on that link.
-#include "document/CKestDoc.h"
 #include "document/DetectionMerge.h"
 #include "document/GasTrackerPane.h"
+#include "document/XDocFacets.h"
+#include "document/XDocLinks.h"
 #include "fielddata/ui/CDialogBarGasTracker.h"
 #include "frame/CMainFrame.h"
 #include "instruments/CRecepThreadInfo.h"
@@ -48,7 +49,7 @@ void CMainFrame::RemoveGasTrackerHandler() {
 void CMainFrame::ShowGasTracker(CKestDoc& doc) {
     if (!m_pGasTrackerBar) return;
     CGasTracker& tracker = m_pGasTrackerBar->Tracker();
-    CRecepThreadInfo* link = &doc.m_linkDetecteur;
+    CRecepThreadInfo* link = &LinksOf(&doc)->m_linkDetecteur;
     // The frame outlives the document's link only while the link runs: the
     // pane is hidden, and its hooks cleared, when the link ends.
     tracker.send = [link](const std::string& frame) { link->SendCommand(frame); };

@@ -5,8 +5,11 @@
 #include "frame/CMainFrame.h"
 
 #include "compute/ui/CCalculPointsAssistant.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "settings/XCommandRegistry.h"
 #include "surfaces/ui/DrawingCleanupCommands.h"
 #include "surfaces/ui/PointExtraction.h"
@@ -28,7 +31,7 @@ const XCommandTable kSiteOperations("CMainFrame", XCommandTable::kProgram,
                                     {kDoublePoints, kCheckFieldBook, kOpenCodification, kExtractPoints,
                                      kLayerTextStyle, kConvertTexts, kAbscisseOrdonnee},
                                     {}, [](std::uint32_t id) {
-                                        const CKestDoc* doc = SiteDocument();
+                                        const XDocDrawing* doc = DrawingOf(SiteDocument());
                                         if (!doc) return false;
                                         return id != kOpenCodification || !doc->GetPathName().empty();
                                     });
@@ -43,13 +46,14 @@ std::optional<bool> CMainFrame::OnSiteOperationCommand(std::uint32_t id) {
     if (!doc) return true;
     switch (id) {
     case kDoublePoints:
-        doc->AnalyseDoublePoints();
+        FieldBookOf(doc)->AnalyseDoublePoints();
         break;
     case kCheckFieldBook:
-        doc->VerifierCarnet(true);
+        FieldBookOf(doc)->VerifierCarnet(true);
         break;
     case kOpenCodification:
-        if (doc->LoadCodification(nullptr)) doc->UpdateAllViews(nullptr, kHintDrawing);
+        if (CodificationOf(doc)->LoadCodification(nullptr))
+            FieldBookOf(doc)->UpdateAllViews(nullptr, kHintDrawing);
         break;
     case kExtractPoints:
         ExtractPointsFromDessin(*doc, false, this);

@@ -1,7 +1,8 @@
 #include "frame/CMainFrame.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocFacets.h"
+#include "document/XDocLinks.h"
 #include "frame/XDockablePane.h"
 #include "frame/XPaneMesureDialog.h"
 #include "frame/options/COptionDialog.h"
@@ -50,12 +51,12 @@ public:
     void RebuildRibbon() override { m_frame.RebuildRibbon(); }
     CCadView* MeasuringView() override {
         XAppServices* app = GetAppServices();
-        CKestDoc* doc = app ? app->GetCurrentDocument() : nullptr;
+        XDocLinks* doc = LinksOf(app ? app->GetCurrentDocument() : nullptr);
         if (!doc || !doc->m_linkInstrument.m_bRunning.load()) return nullptr;
         QMdiSubWindow* child = m_frame.MdiArea() ? m_frame.MdiArea()->currentSubWindow() : nullptr;
         auto* widget = child ? dynamic_cast<XCadViewWidget*>(child->widget()) : nullptr;
         CCadView* view = widget ? widget->View() : nullptr;
-        return view && view->GetDocument() == doc ? view : nullptr;
+        return view && LinksOf(view->GetDocument()) == doc ? view : nullptr;
     }
     void ShowMeasurePane(bool shown) override {
         if (XPaneMesureDialog* pane = m_frame.MesurePane()) pane->setVisible(shown);

@@ -3,8 +3,9 @@
 #include "frame/CMainFrame.h"
 #include "frame/CMySensorEvents.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocFacets.h"
+#include "document/XDocLinks.h"
 #include "platform/text/Text.h"
 #include "settings/SettingsStore.h"
 #include "settings/Texts.h"
@@ -125,7 +126,7 @@ void CMainFrame::OnSensorData(QSensor* sensor, QCompassReading* reading) {
     if (m_pStatusBar) SetPaneText(kPaneCompass, platform::text::Format("%.0lf°", 360 - angle));
     if (std::fabs(m_dHeading - s_dLastRefreshHeading) <= kRefreshTurn) return;
     s_dLastRefreshHeading = m_dHeading;
-    CKestDoc* doc = CurrentDocument();
+    XDocLinks* doc = LinksOf(CurrentDocument());
     if (doc && doc->m_linkInstrument.m_bRunning.load()) doc->UpdateAllViews(nullptr, 46);
 }
 

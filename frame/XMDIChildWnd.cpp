@@ -1,6 +1,7 @@
 #include "frame/XMDIChildWnd.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocLinks.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDocTemplate.h"
 #include "settings/XGeneralOptions.h"
@@ -28,7 +29,7 @@ XMDIChildWnd::XMDIChildWnd(const XDocTemplate* docTemplate) : m_pTemplate(docTem
 
 void XMDIChildWnd::closeEvent(QCloseEvent* event) {
     if (const auto* drawing = dynamic_cast<const XCadViewWidget*>(widget()); drawing && drawing->View()) {
-        const CKestDoc* doc = drawing->View()->GetDocument();
+        const XDocLinks* doc = LinksOf(drawing->View()->GetDocument());
         if (doc && (doc->m_pThreadInstrument || doc->m_pThreadGpsAntenne)) {
             XMessageBoxId(kMbIconInformation, 25124);
             event->ignore();

@@ -2,7 +2,7 @@
 
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/GeodesyServices.h"
-#include "geodesy/XGeodesyGdal.h"
+#include "geodesy/XGeodesyProj.h"
 #include "geodesy/XMath.h"
 #include "platform/text/Text.h"
 
@@ -14,10 +14,11 @@
 namespace {
 constexpr double kPi = std::numbers::pi;
 
-// The operations are GDAL's, in its module; one operation of a code and a
-// direction, for the functions below.
+// The operations are PROJ's, made as GDAL makes them, in a module that loads
+// PROJ alone; one operation of a code and a direction, for the functions
+// below.
 struct Operation {
-    XGeodesyGdal* gdal;
+    XGeodesyProj* gdal;
     int code;
     bool toPlane;
     void Transform(std::size_t n, double* x, double* y, double* z, int* success) const {
@@ -87,7 +88,7 @@ struct Columns {
 bool Run(int code, bool toPlane, std::size_t n, double* x, double* y, const double* h, std::uint8_t* ok,
          bool report = true) {
     std::string missing;
-    XGeodesyGdal* gdal = GeodesyGdal(missing);
+    XGeodesyProj* gdal = GeodesyProj(missing);
     if (!gdal || !gdal->HasTransform(code, toPlane) || !gdal->HasTransform(code, true)) {
         for (std::size_t i = 0; ok && i < n; ++i)
             ok[i] = 0;
@@ -141,7 +142,7 @@ bool Run(int code, bool toPlane, std::size_t n, double* x, double* y, const doub
 
 void InitGeodesyGdal() {
     std::string missing;
-    GeodesyGdal(missing);
+    GeodesyProj(missing);
 }
 
 bool EpsgGeographicToPlane(int code, std::size_t n, double* x, double* y, std::uint8_t* ok, const double* h) {

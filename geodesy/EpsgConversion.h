@@ -1,6 +1,7 @@
-// Conversions of systems given only by an EPSG code, through GDAL/OGR spatial
-// references (PROJ underneath), to and from WGS84 (EPSG 4326) with longitude
-// first. Each thread keeps the transformations it created, one per code and
+// Conversions of systems given only by an EPSG code, through PROJ's
+// operations made as GDAL/OGR's spatial references make them (module
+// libkst_geodesy_proj.so, which loads PROJ without GDAL), to and from WGS84
+// (EPSG 4326) with longitude first. Each thread keeps the transformations it created, one per code and
 // direction, for the life of the thread: creating one costs far more than
 // converting thousands of points.
 #pragma once
@@ -13,10 +14,10 @@
 struct GrilleGeoide;
 struct XConversionInfo;
 
-// Opens GDAL's module and points GDAL and PROJ at the data folders that the
-// program ships beside it ("gdal/data", "gdal/proj"), when it ships them;
-// otherwise the libraries keep their own. The first conversion does it: a
-// program that calls it loads GDAL whether it converts through it or not.
+// Opens the conversions' module and points PROJ at the data folder that the
+// program ships beside it ("gdal/proj"), when it ships it; otherwise PROJ
+// keeps its own. The first conversion does it: a program that calls it loads
+// PROJ whether it converts through it or not (GDAL is not loaded).
 void InitGeodesyGdal();
 
 // In place: longitudes and latitudes in radians to plane coordinates, or the

@@ -2,6 +2,7 @@
 
 #include "geodesy/GeodesyServices.h"
 #include "geodesy/XGeodesyGdal.h"
+#include "geodesy/XGeodesyProj.h"
 #include "kst_gdal_modules.h"
 
 #include <dlfcn.h>
@@ -75,4 +76,8 @@ void* OpenGdalModule(const std::string& file, std::string& error) {
 
 XGeodesyGdal* GeodesyGdal(std::string& error) {
     return GdalModule<XGeodesyGdal>("libkst_geodesy_gdal.so", error);
+}
+
+XGeodesyProj* GeodesyProj(std::string& error) {
+    return GdalModule<XGeodesyProj>("libkst_geodesy_proj.so", error);
 }

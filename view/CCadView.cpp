@@ -3,8 +3,14 @@
 
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XCode.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDisplay.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
+#include "document/XDocSite.h"
 #include "fieldbook/CVisee.h"
 #include "instruments/GPSSection.h"
 #include "instruments/LinkKinds.h"
@@ -50,7 +56,7 @@ CCadView::CCadView(CKestDoc* doc)
     {
         XAppServices* app = GetAppServices();
         if (app) m_bAutoOrientation = app->GetOptions().m_bAutoOrientation != 0;
-        CKestDoc* current = app && app->GetCurrentDocument() ? app->GetCurrentDocument() : doc;
+        XDocLinks* current = LinksOf(app && app->GetCurrentDocument() ? app->GetCurrentDocument() : doc);
         if (current) current->m_dCsteAntenne = m_gpsParam.AntennaOffset;
     }
     // Links post from their own threads: each message is brought to the
@@ -89,8 +95,8 @@ CCadView::CCadView(CKestDoc* doc)
         return true;
     };
     if (!m_pDocument) return;
-    m_pDocument->AddView(this);
-    if (!m_pDocument->m_hLinkNotifyWnd) m_pDocument->m_hLinkNotifyWnd = m_hLinkWindow;
+    DrawingOf(m_pDocument)->AddView(this);
+    if (!LinksOf(m_pDocument)->m_hLinkNotifyWnd) LinksOf(m_pDocument)->m_hLinkNotifyWnd = m_hLinkWindow;
 }
 
 CCadView::~CCadView() {
@@ -100,11 +106,12 @@ CCadView::~CCadView() {
     platform::UnregisterWindow(m_hLinkWindow);
     if (!m_pDocument) return;
     // No link of the document may go on naming a window that is gone.
-    if (m_pDocument->m_hLinkNotifyWnd == m_hLinkWindow) m_pDocument->m_hLinkNotifyWnd = 0;
-    for (CRecepThreadInfo* link : {&m_pDocument->m_linkInstrument, &m_pDocument->m_linkGpsAntenne,
-                                   &m_pDocument->m_linkDisto, &m_pDocument->m_linkDetecteur})
+    if (LinksOf(m_pDocument)->m_hLinkNotifyWnd == m_hLinkWindow) LinksOf(m_pDocument)->m_hLinkNotifyWnd = 0;
+    for (CRecepThreadInfo* link :
+         {&LinksOf(m_pDocument)->m_linkInstrument, &LinksOf(m_pDocument)->m_linkGpsAntenne,
+          &LinksOf(m_pDocument)->m_linkDisto, &LinksOf(m_pDocument)->m_linkDetecteur})
         if (link->hNotifyWnd == m_hLinkWindow) link->hNotifyWnd = 0;
-    m_pDocument->RemoveView(this);
+    DrawingOf(m_pDocument)->RemoveView(this);
 }
 
 void CCadView::StoreViewWindow() {
@@ -112,7 +119,7 @@ void CCadView::StoreViewWindow() {
     if (!g) return;
     const Extents3d box = g->VisibleWorldBox();
     if (!box.IsValid()) return;
-    m_pDocument->m_viewWindow =
+    DisplayOf(m_pDocument)->m_viewWindow =
         std::array<double, 6>{box.MinPoint().x(), box.MinPoint().y(), box.MaxPoint().x(),
                               box.MaxPoint().y(), box.MaxPoint().z(), box.MinPoint().z()};
 }
@@ -126,7 +133,7 @@ void CCadView::OnLinkWindowMessage(std::uint32_t message, std::uintptr_t wParam,
 }
 
 void CCadView::OnConnexionCaster() {
-    if (m_pDocument) m_pDocument->ToggleCasterConnection();
+    if (m_pDocument) LinksOf(m_pDocument)->ToggleCasterConnection();
 }
 
 bool CCadView::StoreExtents() {
@@ -200,7 +207,7 @@ void CCadView::ZoomAtDevicePoint(XDevicePoint p, double factor) {
 Extents3d CCadView::ComputeExtents() const {
     Extents3d box;
     if (!m_pDocument) return box;
-    const std::array<double, 6> e = m_pDocument->GetExtents(true);
+    const std::array<double, 6> e = DrawingOf(m_pDocument)->GetExtents(true);
     if (e[2] > e[0] || e[3] > e[1]) {
         box.AddPoint(Point3d(e[0], e[1], e[5]));
         box.AddPoint(Point3d(e[2], e[3], e[4]));
@@ -269,8 +276,8 @@ bool CCadView::IsInsideMargin(XDevicePoint p) const {
 
 bool CCadView::TakeGripPress(XDevicePoint p) {
     if (m_pGripTool) return true;
-    if (!m_pDocument || m_pDocument->GetSelection().GetCount() != 1) return false;
-    XEntity* selected = m_pDocument->GetSelection().GetAt(0);
+    if (!m_pDocument || DrawingOf(m_pDocument)->GetSelection().GetCount() != 1) return false;
+    XEntity* selected = DrawingOf(m_pDocument)->GetSelection().GetAt(0);
     CDrawTool* tool = selected ? CDrawTool::FindTool(selected->m_nKind) : nullptr;
     double world[3] = {0, 0, 0};
     m_transform.ScreenToWorld(world, p);
@@ -351,7 +358,7 @@ namespace {
 // the observation, its scale kept. Every drawing view hears the hint; only
 // the one the back-end draws with moves.
 void ShowVisee(CCadView& view, const CVisee* visee) {
-    CKestDoc* doc = view.GetDocument();
+    XDocSite* doc = SiteOf(view.GetDocument());
     if (!visee || !doc) return;
     XAppServices* app = GetAppServices();
     const std::string wanted = app && app->IsDwgMode() ? "CDwgViewer" : "CDgnViewer";
@@ -402,18 +409,18 @@ void CCadView::OnUpdate(const void* sender, int hint, const void* object) {
 void CCadView::DeselectLeaving(const void* object) {
     if (!m_pDocument || !object) return;
     const auto* list = static_cast<const XRefArray<XEntity>*>(object);
-    if (list == &m_pDocument->GetSelection()) return;
+    if (list == &DrawingOf(m_pDocument)->GetSelection()) return;
     for (XEntity* e : list->Items())
-        m_pDocument->Deselect(e);
+        DrawingOf(m_pDocument)->Deselect(e);
 }
 
 bool CCadView::IsMainLinkOpen() const {
-    return m_pDocument && m_pDocument->m_linkInstrument.m_bRunning.load();
+    return m_pDocument && LinksOf(m_pDocument)->m_linkInstrument.m_bRunning.load();
 }
 
 void CCadView::TurnToCompass() {
     XAppServices* app = GetAppServices();
-    CKestDoc* current = app ? app->GetCurrentDocument() : m_pDocument;
+    XDocLinks* current = LinksOf(app ? app->GetCurrentDocument() : m_pDocument);
     if (!current || !current->m_linkInstrument.m_bRunning.load()) return;
     if (m_nMode == 5) return;
     if (std::abs(m_transform.m_zAxis[2]) <= 1e-5) return;
@@ -451,19 +458,19 @@ void CCadView::UpdateCaret() {
 void CCadView::DeleteSelection(unsigned, unsigned, unsigned) {
     constexpr std::int16_t kSight = 13, kStation = 14;
     if (!m_pDocument) return;
-    if (m_pDocument->GetSelection().GetCount() == 0) {
+    if (DrawingOf(m_pDocument)->GetSelection().GetCount() == 0) {
         if (XAppServices* app = GetAppServices()) app->SetStatusText(::GetString(79773));
         return;
     }
     if (!m_pWindow || !m_pWindow->AskYesNo(::GetString(54197))) return;
     // RemoveEntity erases the entity's drawing objects too.
-    while (m_pDocument->GetSelection().GetCount() > 0) {
-        XEntity* e = m_pDocument->GetSelection().GetAt(0);
-        m_pDocument->RemoveFromSelection(e);
+    while (DrawingOf(m_pDocument)->GetSelection().GetCount() > 0) {
+        XEntity* e = DrawingOf(m_pDocument)->GetSelection().GetAt(0);
+        DrawingOf(m_pDocument)->RemoveFromSelection(e);
         if (e->m_nKind != kSight && e->m_nKind != kStation) RemoveFromList(e);
     }
-    m_pDocument->ClearSelection();
-    m_pDocument->UpdateAllViews(nullptr, 5);
+    DrawingOf(m_pDocument)->ClearSelection();
+    DrawingOf(m_pDocument)->UpdateAllViews(nullptr, 5);
 }
 
 void CCadView::SelectInRect(const XDeviceRect& rect, bool add) {
@@ -476,9 +483,9 @@ void CCadView::SelectInRect(const XDeviceRect& rect, bool add) {
     m_transform.ScreenRectToWorld(w, r);
     NormalizeExtents(w);
     const double box[4] = {w.xmin, w.ymin, w.xmax, w.ymax};
-    for (CVisee* v : m_pDocument->m_arrVisees.Items())
+    for (CVisee* v : FieldBookOf(m_pDocument)->m_arrVisees.Items())
         if (v->IntersectsRect(box)) Select(v, true, nullptr, false);
-    m_pDocument->UpdateAllViews(nullptr, 11);
+    DrawingOf(m_pDocument)->UpdateAllViews(nullptr, 11);
 }
 
 void CCadView::PanView(XDevicePoint from, XDevicePoint to) {
@@ -507,7 +514,7 @@ void CCadView::OnLButtonDblClk(unsigned flags, XDevicePoint p) {
 
 void CCadView::RemoveFromList(XEntity* entity) {
     m_sommetEdit->Set(nullptr, nullptr);
-    if (m_pDocument && entity) m_pDocument->RemoveEntity(entity);
+    if (m_pDocument && entity) DrawingOf(m_pDocument)->RemoveEntity(entity);
 }
 
 void CCadView::SetMode(int mode) {
@@ -517,7 +524,7 @@ void CCadView::SetMode(int mode) {
     // before the measure, unless the detector aligns the codes itself.
     XAppServices* app = GetAppServices();
     const bool detecting =
-        m_pDocument && m_pDocument->m_linkDetecteur.m_bRunning.load() && s_bDetectionAlignment;
+        m_pDocument && LinksOf(m_pDocument)->m_linkDetecteur.m_bRunning.load() && s_bDetectionAlignment;
     m_bCodeMeasureShown = mode == 6 && app && app->GetOptions().m_bInterpretGeocodif != 0 &&
                           app->GetOptions().m_bPreSaisieCode != 0 && !detecting;
     if (m_onFloatingButtons) m_onFloatingButtons();
@@ -588,7 +595,7 @@ const XCommandTable kToolCommands(CCadView::kCommandScope, XCommandTable::kView,
                                   {{CDrawTool::kRibbonCommandBase + 1, CDrawTool::kRibbonCommandBase + 255}},
                                   [](std::uint32_t id) {
                                       const CDrawTool* tool =
-                                          RibbonCommandTool(CDrawTool::GetCurrentDocument());
+                                          RibbonCommandTool(DrawingOf(CDrawTool::GetCurrentDocument()));
                                       const int index = static_cast<int>(id) - CDrawTool::kRibbonCommandBase;
                                       return tool && tool->AnswersIndex(index) && !tool->HasDeclined(index);
                                   });
@@ -625,7 +632,7 @@ bool CCadView::OnCommand(int command) {
             // The tool that answered it declines it for itself: the others
             // keep their button.
             const int index = command - CDrawTool::kRibbonCommandBase;
-            CDrawTool* target = RibbonCommandTool(CDrawTool::GetCurrentDocument());
+            CDrawTool* target = RibbonCommandTool(DrawingOf(CDrawTool::GetCurrentDocument()));
             if (target && target->HandleCommand(index, 0)) return true;
             if (target) target->DeclineIndex(index);
             kToolCommands.Withdraw(static_cast<std::uint32_t>(command));
@@ -687,7 +694,7 @@ bool CCadView::OnCommand(int command) {
         OnLinkButton();
         return true;
     case kCmdGlobalVariables:
-        if (m_pDocument) m_pDocument->EnterGlobalVariables();
+        if (m_pDocument) CodificationOf(m_pDocument)->EnterGlobalVariables();
         return true;
     case kCmdCodeMeasure:
         OnCodeMeasureButton();
@@ -758,8 +765,8 @@ void CCadView::OnLiaisonCommand(int kind) {
         s_applyLiaisonCommand(kind);
         return;
     }
-    if (!m_pDocument || m_pDocument->GetSelection().GetCount() != 1) return;
-    const XEntity* entity = m_pDocument->GetSelection().GetAt(0);
+    if (!m_pDocument || DrawingOf(m_pDocument)->GetSelection().GetCount() != 1) return;
+    const XEntity* entity = DrawingOf(m_pDocument)->GetSelection().GetAt(0);
     if (entity && entity->m_nKind == kCodeObjectKind && CDrawTool::FindTool(kCodeObjectKind))
         s_applyLiaisonCommand(kind);
 }
@@ -793,7 +800,7 @@ void CCadView::CheckLinkStatus() {
     if (!IsMainLinkOpen()) return;
     XAppServices* app = GetAppServices();
     std::int16_t* autoCentre = app ? &app->GetOptions().m_bAutoCentrage : nullptr;
-    const bool companion = m_pDocument->m_linkInstrument.FormatFichier == links::kFamilyPendrake;
+    const bool companion = LinksOf(m_pDocument)->m_linkInstrument.FormatFichier == links::kFamilyPendrake;
     if (autoCentre && !(companion && !*autoCentre)) {
         double xy[2] = {0, 0};
         platform::drawing::GsView* g = GetGsView();

@@ -8,9 +8,14 @@
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCode.h"
 #include "codification/objects/XSymbole.h"
-#include "document/CKestDoc.h"
 #include "document/DrawingConversions.h"
 #include "document/XAppServices.h"
+#include "document/XDocCodedEdits.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocSite.h"
 #include "document/XLayer.h"
 #include "entities/XInsert.h"
 #include "entities/XText.h"
@@ -29,7 +34,7 @@ constexpr int kCmdLinesToPolylines = 6128;
 constexpr int kSurfaceOption = 10, kSurfaceStep = 5;
 
 int Message(CKestDoc* doc, const std::string& text, unsigned type) {
-    if (doc) return doc->ShowMessage(text, type);
+    if (doc) return DrawingOf(doc)->ShowMessage(text, type);
     XAppServices* app = GetAppServices();
     return app ? app->ShowMessage(text, type) : 0;
 }
@@ -91,14 +96,14 @@ bool CCadView::OnBulkEditCommand(int command) {
     case kCmdNullLinesToPoints:
         if (!doc || Message(doc, ::GetString(54216), kQuestion) != kYes) break;
         Deselect(nullptr, false);
-        doc->ConvertNullLines();
-        doc->UpdateAllViews(nullptr, kHintDisplay);
+        DrawingOf(doc)->ConvertNullLines();
+        DrawingOf(doc)->UpdateAllViews(nullptr, kHintDisplay);
         break;
     case kCmdLinesToPolylines:
         if (!doc || Message(doc, ::GetString(54215), kQuestion) != kYes) break;
         Deselect(nullptr, false);
-        ConvertLinesToPolylines(*doc);
-        doc->UpdateAllViews(nullptr, kHintDisplay);
+        ConvertLinesToPolylines(*DrawingOf(doc));
+        DrawingOf(doc)->UpdateAllViews(nullptr, kHintDisplay);
         break;
     case kCmdTranslateAltitudes: {
         std::string layer;
@@ -122,7 +127,7 @@ bool CCadView::OnBulkEditCommand(int command) {
     case kCmdReplaceCodes: {
         std::vector<std::string> entries;
         if (!doc || !m_optionDialogs.codeReplacement || !m_optionDialogs.codeReplacement(entries)) break;
-        if (ReplaceCodeEntries(*doc, entries) > 0) doc->UpdateAllViews(nullptr, kHintDisplay);
+        if (ReplaceCodeEntries(*doc, entries) > 0) DrawingOf(doc)->UpdateAllViews(nullptr, kHintDisplay);
         break;
     }
     case kCmdTextOverlap: {
@@ -135,7 +140,8 @@ bool CCadView::OnBulkEditCommand(int command) {
         const std::string exclusion = layers.back();
         layers.pop_back();
         Deselect(nullptr, false);
-        const CKestDoc::TextOverlapCount count = doc->SeparateOverlappingTexts(layers, exclusion, percent);
+        const XDocDrawing::TextOverlapCount count =
+            DrawingOf(doc)->SeparateOverlappingTexts(layers, exclusion, percent);
         Message(doc, platform::text::Format(::GetString(54221).c_str(), count.moved, count.setAside),
                 kInformation);
         Invalidate(true);
@@ -144,14 +150,15 @@ bool CCadView::OnBulkEditCommand(int command) {
     }
     case kCmdInvertDeltaZ:
         if (!doc || Message(doc, ::GetString(25433), kQuestion) != kYes) break;
-        if (doc->InvertDeltaZ(doc->GetSelection().Items()) > 0) doc->UpdateAllViews(nullptr, kHintDisplay);
+        if (CodedEditsOf(doc)->InvertDeltaZ(DrawingOf(doc)->GetSelection().Items()) > 0)
+            DrawingOf(doc)->UpdateAllViews(nullptr, kHintDisplay);
         break;
     case kCmdNotLevelled: {
         if (!doc) break;
         const int answer = Message(doc, ::GetString(26187), kYesNoCancelQuestion);
         if (answer != kYes && answer != kNo) break;
-        if (doc->SetNotLevelled(doc->GetSelection().Items(), answer == kYes) > 0)
-            doc->UpdateAllViews(nullptr, kHintDisplay);
+        if (CodedEditsOf(doc)->SetNotLevelled(DrawingOf(doc)->GetSelection().Items(), answer == kYes) > 0)
+            DrawingOf(doc)->UpdateAllViews(nullptr, kHintDisplay);
         break;
     }
     case kCmdStationLinks: {
@@ -159,15 +166,15 @@ bool CCadView::OnBulkEditCommand(int command) {
         if (!app || !doc) break;
         std::int16_t& on = app->GetOptions().m_bDrawPolygonalDiagram;
         on = on ? 0 : 1;
-        if (on) doc->RebuildPolygonalSegments();
-        doc->UpdateAllViews(nullptr, kHintDisplay);
+        if (on) FieldBookOf(doc)->RebuildPolygonalSegments();
+        DrawingOf(doc)->UpdateAllViews(nullptr, kHintDisplay);
         // A site without legs between its stations looks the same either way.
         app->SetStatusText(::GetString(on ? 79774 : 79775));
         break;
     }
     case kCmdLabelSetup:
     case kCmdLabelFormats:
-        if (doc) doc->SetupCodificationLabels(true);
+        if (doc) CodificationOf(doc)->SetupCodificationLabels(true);
         break;
     case kCmdObservationPoint:
         EnterObservationPoint();
@@ -191,10 +198,10 @@ bool CCadView::OnBulkEditCommand(int command) {
 }
 
 int CCadView::TranslateAltitudes(CKestDoc& doc, const std::string& name, double translation) {
-    const XLayer* layer = doc.FindLayer(name);
+    const XLayer* layer = DrawingOf(&doc)->FindLayer(name);
     if (!layer) return 0;
     int count = 0;
-    for (XEntity* e : doc.GetEntityList().Items()) {
+    for (XEntity* e : DrawingOf(&doc)->GetEntityList().Items()) {
         if (!e) continue;
         if (e->m_nKind == XCode::kKind) {
             if (auto* object = dynamic_cast<XCode*>(e))
@@ -210,14 +217,14 @@ int CCadView::TranslateAltitudes(CKestDoc& doc, const std::string& name, double 
 
 int CCadView::ChangePriority(CKestDoc& doc, const std::string& code, int priority) {
     int count = 0;
-    for (XEntity* e : doc.GetEntityList().Items()) {
+    for (XEntity* e : DrawingOf(&doc)->GetEntityList().Items()) {
         auto* object = dynamic_cast<XCode*>(e);
         if (!object || (!dynamic_cast<XAlignement*>(object) && !dynamic_cast<XSymbole*>(object))) continue;
         if (object->m_strCodeName != code) continue;
         object->m_nDrawOrder = static_cast<std::int16_t>(priority);
         ++count;
     }
-    if (count > 0) doc.MarkDataModified();
+    if (count > 0) DrawingOf(&doc)->MarkDataModified();
     return count;
 }
 
@@ -227,10 +234,11 @@ int CCadView::ReplaceCodeEntries(CKestDoc& doc, const std::vector<std::string>& 
         const std::size_t at = entry.find(kArrow);
         if (at == std::string::npos || at == 0 || at + kArrow.size() >= entry.size()) continue;
         const std::string from = entry.substr(0, at), to = entry.substr(at + kArrow.size());
-        if (!doc.FindCode(to))
-            doc.PrintReport2(-1, "%s > %s: le code %s n'existe pas\n", from.c_str(), to.c_str(), to.c_str());
+        if (!CodificationOf(&doc)->FindCode(to))
+            SiteOf(&doc)->PrintReport2(-1, "%s > %s: le code %s n'existe pas\n", from.c_str(), to.c_str(),
+                                       to.c_str());
     }
-    return doc.TransformCodes(entries, true);
+    return CodedEditsOf(&doc)->TransformCodes(entries, true);
 }
 
 void CCadView::EnterObservationPoint() {

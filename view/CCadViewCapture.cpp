@@ -2,9 +2,11 @@
 
 #include "codification/CCode.h"
 #include "codification/objects/XCode.h"
-#include "document/CKestDoc.h"
 #include "document/CodeIconFolder.h"
 #include "document/XAppServices.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "instruments/StatusMessages.h"
 #include "platform/system/FileReplace.h"
 #include "platform/text/Text.h"
@@ -56,11 +58,12 @@ QImage CCadView::Capture(XDevicePoint centre, int width, int height) {
 int CCadView::CaptureCodeIcon(XDevicePoint p, bool smallIcon) {
     if (!m_pDocument) return 0;
     XAppServices* app = GetAppServices();
-    const int side = app && app->GetOptions().m_wPaletteTailleIcone > 0 ? app->GetOptions().m_wPaletteTailleIcone : 48;
+    const int side =
+        app && app->GetOptions().m_wPaletteTailleIcone > 0 ? app->GetOptions().m_wPaletteTailleIcone : 48;
     const int width = smallIcon ? side : 115, height = smallIcon ? side : 95;
     std::string folder;
-    const bool known = smallIcon ? GetCodeIconFolder(*m_pDocument, folder, false, true)
-                                 : GetCodeIconFolder115x95(*m_pDocument, folder, false, true);
+    const bool known = smallIcon ? GetCodeIconFolder(*CodificationOf(m_pDocument), folder, false, true)
+                                 : GetCodeIconFolder115x95(*CodificationOf(m_pDocument), folder, false, true);
     if (!known) return 0;
     const QImage image = Capture(p, width, height);
 
@@ -69,10 +72,10 @@ int CCadView::CaptureCodeIcon(XDevicePoint p, bool smallIcon) {
     const double radius = width * m_transform.GetScaleX();
     std::set<const CCode*> done;
     int saved = 0;
-    for (const XEntity* e : m_pDocument->GetEntityList().Items()) {
+    for (const XEntity* e : DrawingOf(m_pDocument)->GetEntityList().Items()) {
         const XCode* object = CodedObjectOf(e);
         if (!object || DistanceToBox(e->GetExtents(), at[0], at[1]) > radius) continue;
-        const CCode* code = m_pDocument->FindCode(object->GetCodedName());
+        const CCode* code = CodificationOf(m_pDocument)->FindCode(object->GetCodedName());
         if (!code || (!smallIcon && code->m_nType != CCode::kSymbol) || !done.insert(code).second) continue;
         if (!IsPlainFileName(code->m_strCode)) continue;
         const std::string file = folder + code->m_strCode + ".bmp";
@@ -87,7 +90,8 @@ int CCadView::CaptureCodeIcon(XDevicePoint p, bool smallIcon) {
         buffer.open(QIODevice::WriteOnly);
         try {
             if (!image.save(&buffer, "BMP")) throw std::runtime_error("format BMP indisponible");
-            platform::ReplaceFileContents(file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+            platform::ReplaceFileContents(
+                file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         } catch (const std::exception& error) {
             XShowMessage(kMbIconError, platform::text::Format("L'image %s n'a pas pu être enregistrée : %s",
                                                               file.c_str(), error.what()));

@@ -2,7 +2,9 @@
 // entry reads of the view and of its field work, and what it hands back.
 #include "view/CCadView.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocCodedEdits.h"
+#include "document/XDocFacets.h"
+#include "document/XDocLinks.h"
 #include "document/XSaisieCode.h"
 #include "fieldbook/CVisee.h"
 #include "view/CDrawTool.h"
@@ -45,7 +47,8 @@ void CCadView::SetPrismHeight(double height) {
 }
 
 bool CCadView::EnterViseeCode(CKestDoc& doc, CVisee& visee, XCadView* view) {
-    return doc.EnterViseeCode(&visee, dynamic_cast<CCadView*>(view), XSaisieCode::kCode, false, false) != 0;
+    return CodedEditsOf(&doc)->EnterViseeCode(&visee, dynamic_cast<CCadView*>(view), XSaisieCode::kCode,
+                                              false, false) != 0;
 }
 
 void CCadView::OnCodeMeasureButton() {
@@ -54,5 +57,5 @@ void CCadView::OnCodeMeasureButton() {
     if (!EnterViseeCode(*m_pDocument, visee, this) || visee.m_strCode.empty()) return;
     CDrawTool::SelectTool(CDrawTool::kCode);
     m_commandWnd.SetInput(visee.m_strCode + "*");
-    OnCommand(m_pDocument->m_linkInstrument.ContinuActive.load() != 0 ? kCmdRecord : kCmdMeasure);
+    OnCommand(LinksOf(m_pDocument)->m_linkInstrument.ContinuActive.load() != 0 ? kCmdRecord : kCmdMeasure);
 }

@@ -2,7 +2,8 @@
 // picker; the code chosen is the tool's next one.
 #include "view/CCadView.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocCodedEdits.h"
+#include "document/XDocFacets.h"
 #include "view/CDrawTool.h"
 #include "view/XCodeToolText.h"
 
@@ -52,7 +53,7 @@ bool CCadView::ChooseCode(bool symbols, int kind, bool confirmNewObject) {
         // Drawing goes on with an object of that code already open unless
         // the user asks for a new one.
         if (confirmNewObject && m_pDocument)
-            m_pDocument->ConfirmNewOpenObject(tool->CodeText(), tool->ObjectName());
+            CodedEditsOf(m_pDocument)->ConfirmNewOpenObject(tool->CodeText(), tool->ObjectName());
         return true;
     }
     CDrawTool::SelectTool(CDrawTool::kSelection);

@@ -1,11 +1,14 @@
 #include "view/CCadViewCommandUpdate.h"
 
 #include "building/CReseau.h"
+#include "building/sketch/CReseauDocument.h"
 #include "building/sketch/XContrainte.h"
 #include "building/sketch/XSommetReseau.h"
 #include "codification/objects/CCodeVertex.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocLinks.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/CTsmLink.h"
 #include "settings/XGeneralOptions.h"
@@ -257,12 +260,12 @@ XCadCommandState GatherCadCommandState(const CCadView& view) {
     s.drawTraverseLegs = options.m_bDrawPolygonalDiagram != 0;
 
     CKestDoc* doc = view.GetDocument();
-    CKestDoc* current = app ? app->GetCurrentDocument() : doc;
+    XDocLinks* current = LinksOf(app ? app->GetCurrentDocument() : doc);
     s.linkOpenOnCurrentDocument = current && current->m_linkInstrument.m_bRunning.load();
     if (!doc) return s;
-    s.snapMode = doc->EffectiveSnapMode();
-    s.layerCount = doc->GetLayerCount();
-    const auto& selection = doc->GetSelection();
+    s.snapMode = DrawingOf(doc)->EffectiveSnapMode();
+    s.layerCount = DrawingOf(doc)->GetLayerCount();
+    const auto& selection = DrawingOf(doc)->GetSelection();
     s.selection = selection.GetCount() > 0;
     if (s.selection) {
         const XEntity* first = selection.GetAt(0);
@@ -277,11 +280,11 @@ XCadCommandState GatherCadCommandState(const CCadView& view) {
             s.endFixed[1] = b->m_bFixed != 0;
         }
     }
-    if (const CReseau* network = doc->GetCurReseau()) {
+    if (const CReseau* network = NetworksOf(doc)->GetCurReseau()) {
         s.network = true;
         s.networkAdjusted = network->m_bSolved;
     }
-    const CTsmLink& tsm = doc->m_linkInstrument.Tsm;
+    const CTsmLink& tsm = LinksOf(doc)->m_linkInstrument.Tsm;
     const std::uint64_t windows[5] = {tsm.ToolboxDevicesWnd, tsm.TacStatusWnd, tsm.GpsStatusWnd, tsm.NtripWnd,
                                       tsm.PhoneWnd};
     for (int i = 0; i < 5; ++i)

@@ -4,9 +4,9 @@
 // document's; the view confirms, asks and shows.
 #include "view/CCadView.h"
 
-#include "document/CKestDoc.h"
 #include "document/CodedObjectDuplicates.h"
 #include "document/CoordinateTableCheck.h"
+#include "document/XDocFacets.h"
 #include "settings/Texts.h"
 #include "settings/XCommandRegistry.h"
 #include "settings/XMessageHook.h"

@@ -5,8 +5,12 @@
 
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocCodedEdits.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "document/XLayer.h"
 #include "entities/XInsert.h"
 #include "settings/Texts.h"
@@ -23,7 +27,7 @@ constexpr unsigned kInformation = 64, kQuestion = 36;
 constexpr int kYes = 6;
 
 int Message(CKestDoc* doc, const std::string& text, unsigned type) {
-    if (doc) return doc->ShowMessage(text, type);
+    if (doc) return DrawingOf(doc)->ShowMessage(text, type);
     XAppServices* app = GetAppServices();
     return app ? app->ShowMessage(text, type) : 0;
 }
@@ -59,7 +63,7 @@ constexpr int kKeepColours = -5;
 // the list.
 std::vector<XEntity*> FreeEntities(CKestDoc& doc) {
     std::vector<XEntity*> entities;
-    for (XEntity* e : doc.GetEntityList().Items())
+    for (XEntity* e : DrawingOf(&doc)->GetEntityList().Items())
         if (e && !e->m_pParent) entities.push_back(e);
     return entities;
 }
@@ -73,7 +77,7 @@ bool IsClosedOrEnded(std::int32_t kind) {
 bool CCadView::OnEditCommand(int command) {
     CKestDoc* doc = m_pDocument;
     if (const int option = CommandToolOption(command); option >= 0) {
-        if (command != kCmdCut && (!doc || doc->GetSelection().GetCount() == 0)) {
+        if (command != kCmdCut && (!doc || DrawingOf(doc)->GetSelection().GetCount() == 0)) {
             Message(doc, ::GetString(command == kCmdAdjust ? 58704 : 58703), kInformation);
             return true;
         }
@@ -82,14 +86,14 @@ bool CCadView::OnEditCommand(int command) {
     }
     switch (command) {
     case kCmdExtractVertices:
-        if (!doc || doc->GetSelection().GetCount() == 0)
+        if (!doc || DrawingOf(doc)->GetSelection().GetCount() == 0)
             Message(doc, ::GetString(58703), kInformation);
         else
-            doc->ExtractSommets(nullptr);
+            FieldBookOf(doc)->ExtractSommets(nullptr);
         return true;
     case kCmdFlatten:
         CDrawTool::SelectTool(CDrawTool::kSelection, 0);
-        if (doc) doc->FlattenEntities();
+        if (doc) CodedEditsOf(doc)->FlattenEntities();
         return true;
     case kCmdPolylinesToObjects:
         ConvertSelectedPolylines();
@@ -126,18 +130,19 @@ bool CCadView::OnEditCommand(int command) {
 
 void CCadView::ConvertSelectedPolylines() {
     CKestDoc* doc = m_pDocument;
-    if (!doc || doc->GetSelection().GetCount() == 0) return;
+    if (!doc || DrawingOf(doc)->GetSelection().GetCount() == 0) return;
     // A conversion takes its polyline out of the drawing and the selection:
     // the polylines are gathered first.
     std::vector<XPolyline*> polylines;
-    for (std::ptrdiff_t i = 0; i < doc->GetSelection().GetCount(); ++i)
-        if (XEntity* e = doc->GetSelection().GetAt(i); e && e->m_nKind == XPolyline::kKind)
+    for (std::ptrdiff_t i = 0; i < DrawingOf(doc)->GetSelection().GetCount(); ++i)
+        if (XEntity* e = DrawingOf(doc)->GetSelection().GetAt(i); e && e->m_nKind == XPolyline::kKind)
             if (auto* polyline = dynamic_cast<XPolyline*>(e)) polylines.push_back(polyline);
     // One code text for the whole command: the first conversion asks for
     // the code, the following ones take the name it gave.
     std::string code;
     for (XPolyline* polyline : polylines)
-        if (doc->IsInEntityList(polyline)) doc->ConvertToCodedObject(polyline, code);
+        if (DrawingOf(doc)->IsInEntityList(polyline))
+            CodificationOf(doc)->ConvertToCodedObject(polyline, code);
     Invalidate(false);
     UpdateWindow();
 }
@@ -148,7 +153,7 @@ void CCadView::CloseOpenAlignments() {
     // Alignments others hang on go first, so that what hangs on them is
     // rebuilt after them.
     std::deque<XAlignement*> work;
-    for (XEntity* e : doc->GetEntityList().Items())
+    for (XEntity* e : DrawingOf(doc)->GetEntityList().Items())
         if (auto* alignment = dynamic_cast<XAlignement*>(e); alignment && alignment->GetNodeCount() >= 2) {
             if (!alignment->GetLinkedObjects().empty())
                 work.push_front(alignment);
@@ -169,7 +174,7 @@ void CCadView::CloseOpenAlignments() {
 }
 
 void CCadView::OffsetSelectionZ() {
-    CKestDoc* doc = m_pDocument;
+    XDocDrawing* doc = DrawingOf(m_pDocument);
     if (!doc || doc->GetSelection().GetCount() == 0) return;
     XAppServices* app = GetAppServices();
     double dz = 0.0;
@@ -180,7 +185,7 @@ void CCadView::OffsetSelectionZ() {
 
 void CCadView::SelectAll() {
     CDrawTool::SelectTool(CDrawTool::kSelection, 0);
-    CKestDoc* doc = m_pDocument;
+    XDocDrawing* doc = DrawingOf(m_pDocument);
     if (!doc) return;
     for (XEntity* e : std::vector<XEntity*>(doc->GetEntityList().Items()))
         if (e) Select(e, true, nullptr, true);
@@ -202,10 +207,10 @@ void CCadView::ExplodeAllBlocks() {
     for (XEntity* e : FreeEntities(*doc))
         if (auto* insert = dynamic_cast<XInsert*>(e)) {
             insert->Explode(nullptr, false, nullptr, kKeepColours, 1, 1, 1, false);
-            doc->RemoveEntity(insert);
+            DrawingOf(doc)->RemoveEntity(insert);
         }
-    doc->MarkDataModified();
-    doc->UpdateAllViews(nullptr, kHintDisplay);
+    DrawingOf(doc)->MarkDataModified();
+    DrawingOf(doc)->UpdateAllViews(nullptr, kHintDisplay);
 }
 
 void CCadView::ExplodeAllPolylines(int mode) {
@@ -227,14 +232,14 @@ void CCadView::ExplodeAllPolylines(int mode) {
             polyline->ReleaseDependents();
         else
             polyline->ExplodeArcs();
-        doc->RemoveEntity(polyline);
+        DrawingOf(doc)->RemoveEntity(polyline);
     }
-    doc->MarkDataModified();
-    doc->UpdateAllViews(nullptr, kHintDisplay);
+    DrawingOf(doc)->MarkDataModified();
+    DrawingOf(doc)->UpdateAllViews(nullptr, kHintDisplay);
 }
 
 void CCadView::MakeSelectedLayerCurrent() {
-    CKestDoc* doc = m_pDocument;
+    XDocDrawing* doc = DrawingOf(m_pDocument);
     if (!doc || doc->GetSelection().GetCount() != 1) return;
     auto* layer = dynamic_cast<XLayer*>(doc->GetSelection().GetAt(0)->m_pLayer);
     if (!layer) return;

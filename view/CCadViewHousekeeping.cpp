@@ -2,8 +2,11 @@
 // palette message and the destruction of the window.
 #include "view/CCadView.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocDisplay.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocLinks.h"
 #include "platform/drawing/ScreenPalette.h"
 
 #include <vector>
@@ -31,7 +34,7 @@ void CCadView::OnActivateView(bool activate) {
 
 bool CCadView::KeepsLinksPanelInactive() const {
     constexpr std::uint16_t kCompanionMap = 18, kCompanionState = 16;
-    const CKestDoc* doc = m_pDocument;
+    const XDocLinks* doc = LinksOf(m_pDocument);
     return doc && m_nMode == kFieldWorkMode && doc->m_linkInstrument.FormatFichier == kCompanionMap &&
            doc->m_linkInstrument.FluxProtocol == kCompanionState;
 }
@@ -39,13 +42,13 @@ bool CCadView::KeepsLinksPanelInactive() const {
 int CCadView::OnPaletteMessage(const XViewWindow* source) {
     if (!source || !m_pDocument) return 0;
     std::vector<std::uint32_t> colours;
-    colours.reserve(m_pDocument->m_palette.size());
-    for (const CKestDoc::PaletteEntry& e : m_pDocument->m_palette)
+    colours.reserve(DisplayOf(m_pDocument)->m_palette.size());
+    for (const XDocDisplay::PaletteEntry& e : DisplayOf(m_pDocument)->m_palette)
         colours.push_back(e.red | (e.green << 8) | (static_cast<std::uint32_t>(e.blue) << 16));
     // The view whose own palette changed keeps it in front.
     const bool background = source != GetWindow();
     if (platform::drawing::RealizeScreenPalette(colours, background) > 0)
-        m_pDocument->UpdateAllViews(nullptr, kHintDisplay);
+        DrawingOf(m_pDocument)->UpdateAllViews(nullptr, kHintDisplay);
     return 0;
 }
 

@@ -5,9 +5,13 @@
 #include "codification/CCode.h"
 #include "compute/CCalculVavo.h"
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
+#include "document/XDocCodedEdits.h"
+#include "document/XDocCodification.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "fieldbook/CVisee.h"
 #include "instruments/StatusMessages.h"
 #include "platform/text/Text.h"
@@ -43,7 +47,7 @@ int CCadView::StepObservation(int show) {
 
     if (!m_pDocument) return 0;
     m_bCoding = true;
-    const int applied = m_pDocument->ApplyObservationCodes(visee, nullptr, false);
+    const int applied = CodedEditsOf(m_pDocument)->ApplyObservationCodes(visee, nullptr, false);
     m_bCoding = false;
     if (!applied) return 0;
 
@@ -76,10 +80,10 @@ void CCadView::FillOpenCodeList() {
         // The station is the field work's while an instrument is connected:
         // its rows leave out the parameters and the station.
         const bool connected = m_nDrawingState == 3;
-        const std::size_t n = m_pDocument->GetOpenCodeCount();
+        const std::size_t n = CodificationOf(m_pDocument)->GetOpenCodeCount();
         rows.reserve(n);
         for (std::size_t i = n; i-- > 0;) {
-            const CCode* code = m_pDocument->GetOpenCodeAt(i);
+            const CCode* code = CodificationOf(m_pDocument)->GetOpenCodeAt(i);
             if (!code) continue;
             const CVisee* last = code->m_pLastVisee;
             const std::string point = last ? last->m_strPoint : std::string();
@@ -106,8 +110,8 @@ void CCadView::BuildTraverseRecord(CCalculVavo& record) const {
     const char separator = setting.empty() ? '!' : setting[0];
     std::string formula(1, separator);
     if (m_pDocument)
-        for (std::size_t i = 0; i < m_pDocument->GetStationCount(); ++i)
-            if (const CStationVavo* s = m_pDocument->GetStationAt(i)) {
+        for (std::size_t i = 0; i < FieldBookOf(m_pDocument)->GetStationCount(); ++i)
+            if (const CStationVavo* s = FieldBookOf(m_pDocument)->GetStationAt(i)) {
                 formula += s->m_strNumSt;
                 formula += separator;
             }
@@ -118,7 +122,7 @@ void CCadView::ApplyNewObservationCodes(CVisee& visee) {
     XAppServices* app = GetAppServices();
     if (!m_pDocument || !app || !app->GetOptions().m_bInterpretGeocodif) return;
     m_bCoding = true;
-    m_pDocument->ApplyObservationCodes(&visee, nullptr, false);
+    CodedEditsOf(m_pDocument)->ApplyObservationCodes(&visee, nullptr, false);
     m_bCoding = false;
     if (m_pWindow) m_pWindow->PostPaint();
 }
@@ -128,40 +132,40 @@ void CCadView::AfterNewObservation(CVisee* visee, bool coded) {
     CKestDoc& doc = *m_pDocument;
     XAppServices* app = GetAppServices();
     const XGeneralOptions* options = app ? &app->GetOptions() : nullptr;
-    const CRecepThreadInfo& link = doc.m_linkInstrument;
+    const CRecepThreadInfo& link = LinksOf(&doc)->m_linkInstrument;
 
     const double at[3] = {visee->m_dXpt, visee->m_dYpt, visee->m_dZpt};
-    CStationVavo* station = doc.FindStation(visee->m_strStation);
-    if (station && !visee->IsGPS()) visee->ComputeCoord(*station, doc, false);
+    CStationVavo* station = FieldBookOf(&doc)->FindStation(visee->m_strStation);
+    if (station && !visee->IsGPS()) visee->ComputeCoord(*station, *FieldBookOf(&doc), false);
 
     // A point that is a station, or one whose position is known, moves the
     // traverse; a receiver's own positions do not.
-    const bool traverse = doc.FindStation(visee->m_strPoint) || visee->IsKnownXY() ||
+    const bool traverse = FieldBookOf(&doc)->FindStation(visee->m_strPoint) || visee->IsKnownXY() ||
                           (visee->IsGPS() && !link.IsGPS()) || (visee->m_nFlags & CVisee::kKnownZ);
     bool regenerate = false;
     if (traverse) {
         CStationDocument* owner = app && app->GetCurrentDocument()
-                                      ? app->GetCurrentDocument()
+                                      ? FieldBookOf(app->GetCurrentDocument())
                                       : dynamic_cast<CStationDocument*>(CViseeDocument::GetCurrent());
         CCalculVavo record(owner);
         BuildTraverseRecord(record);
         RecomputeTraverse(record, regenerate);
-        doc.CalculVisees();
-    } else if (station && link.FormatFichier != kFamilyGps && doc.GetViseeCount() >= 2) {
-        const CVisee* before = doc.GetViseeAt(doc.GetViseeCount() - 2);
+        FieldBookOf(&doc)->CalculVisees();
+    } else if (station && link.FormatFichier != kFamilyGps && FieldBookOf(&doc)->GetViseeCount() >= 2) {
+        const CVisee* before = FieldBookOf(&doc)->GetViseeAt(FieldBookOf(&doc)->GetViseeCount() - 2);
         const CStationVavo* current = CurrentStation();
         const std::string currentName = current ? current->m_strNumSt : std::string();
         if (before && before->m_strStation != currentName) {
             // The last earlier sighting of the point sets the final V0.
-            for (std::size_t i = 0; i + 1 < doc.GetViseeCount(); ++i) {
+            for (std::size_t i = 0; i + 1 < FieldBookOf(&doc)->GetViseeCount(); ++i) {
                 if (station->m_nFlags & CStationVavo::kKnownV0) break;
-                const CVisee* v = doc.GetViseeAt(i);
+                const CVisee* v = FieldBookOf(&doc)->GetViseeAt(i);
                 if (!v || v == visee || v->m_strPoint != visee->m_strPoint) continue;
                 double v0 =
                     ComputeGisement(station->m_dXst, station->m_dYst, v->m_dXpt, v->m_dYpt) - visee->m_dAz;
                 NormalizeGrades(v0);
                 station->m_dV0 = v0;
-                visee->ComputeCoord(*station, doc, false);
+                visee->ComputeCoord(*station, *FieldBookOf(&doc), false);
             }
         }
     }
@@ -188,15 +192,16 @@ void CCadView::AfterNewObservation(CVisee* visee, bool coded) {
     m_transform.WorldToScreen(world, p);
     ZoomAtDevicePoint(p, 1.0);
 
-    doc.UpdateAllViews(this, 13);
+    FieldBookOf(&doc)->UpdateAllViews(this, 13);
     if (regenerate) SlatevMsg("%s", "Vous devez regénérer votre dessin");
     // The open codes of the alignments the new point went on come first.
     if (XAppServices* app = GetAppServices())
-        if (CKestDoc* current = app->GetCurrentDocument()) current->ReorderOpenCodes();
+        if (CKestDoc* current = app->GetCurrentDocument()) CodedEditsOf(current)->ReorderOpenCodes();
 }
 
 void CCadView::AdaptTsmWindows() {
-    if (m_nDrawingState != 3 || !m_pDocument || m_pDocument->m_linkInstrument.FormatFichier != kFamilyTsm)
+    if (m_nDrawingState != 3 || !m_pDocument ||
+        LinksOf(m_pDocument)->m_linkInstrument.FormatFichier != kFamilyTsm)
         return;
     // The collector's windows belong to another program, whose controls no
     // program on this desktop may reach: said once, then left as they are.

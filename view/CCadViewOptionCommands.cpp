@@ -4,9 +4,10 @@
 // of the contours it shows.
 #include "view/CCadView.h"
 
-#include "document/CKestDoc.h"
 #include "document/CodedObjectDateFilter.h"
 #include "document/XAppServices.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "settings/XCommandRegistry.h"
 
 #include <cmath>
@@ -50,7 +51,7 @@ bool CCadView::OnOptionCommand(int command) {
         CKestDoc* doc = m_pDocument;
         XObjectFilterChoice choice = ObjectFilterStart(platform::DateTime::Now());
         if (!doc || !m_optionDialogs.objectFilter || !m_optionDialogs.objectFilter(choice)) return true;
-        ApplyDateFilter(*doc, choice.themes, (choice.limited & 1) != 0, choice.from, choice.to);
+        ApplyDateFilter(*DrawingOf(doc), choice.themes, (choice.limited & 1) != 0, choice.from, choice.to);
         // The frame refreshes the drawing shown.
         if (XAppServices* app = GetAppServices()) app->SendFrameCommand(kCmdFrameRefresh);
     }

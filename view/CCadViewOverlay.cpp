@@ -3,8 +3,11 @@
 #include "view/CDrawTool.h"
 
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocDisplay.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "entities/XPainterDevice.h"
 #include "fieldbook/CVisee.h"
 #include "platform/drawing/SpatialIndex.h"
@@ -279,13 +282,13 @@ struct CCadView::OverlayCache {
     // Whether the observations last seen still lead the array; those
     // appended are then taken in.
     bool TakeAppended(const CKestDoc& doc) {
-        const auto& now = doc.m_arrVisees.Vector();
+        const auto& now = FieldBookOf(&doc)->m_arrVisees.Vector();
         if (now.size() < laid.size()) return false;
         for (std::size_t i = 0; i < laid.size(); ++i)
             if (now[i].get() != laid[i]) return false;
         for (std::size_t i = laid.size(); i < now.size(); ++i)
             laid.push_back(now[i].get());
-        viseeRevision = doc.m_arrVisees.Revision();
+        viseeRevision = FieldBookOf(&doc)->m_arrVisees.Revision();
         return true;
     }
     void SeeAfresh(const CKestDoc& doc) {
@@ -294,14 +297,14 @@ struct CCadView::OverlayCache {
         document = &doc;
         picture = false;
         laid.clear();
-        for (const auto& v : doc.m_arrVisees.Vector())
+        for (const auto& v : FieldBookOf(&doc)->m_arrVisees.Vector())
             laid.push_back(v.get());
-        viseeRevision = doc.m_arrVisees.Revision();
-        stationRevision = doc.m_arrStations.Revision();
+        viseeRevision = FieldBookOf(&doc)->m_arrVisees.Revision();
+        stationRevision = FieldBookOf(&doc)->m_arrStations.Revision();
     }
     bool SeesTheSame(const CKestDoc& doc) {
-        return document == &doc && stationRevision == doc.m_arrStations.Revision() &&
-               (viseeRevision == doc.m_arrVisees.Revision() || TakeAppended(doc));
+        return document == &doc && stationRevision == FieldBookOf(&doc)->m_arrStations.Revision() &&
+               (viseeRevision == FieldBookOf(&doc)->m_arrVisees.Revision() || TakeAppended(doc));
     }
 };
 
@@ -320,7 +323,8 @@ void CCadView::VisitMarksInView(bool stations, const std::function<void(std::siz
     OverlayCache& cache = Overlay();
     if (!cache.SeesTheSame(*m_pDocument)) cache.SeeAfresh(*m_pDocument);
     platform::drawing::SpatialIndex& index = stations ? cache.stations : cache.visees;
-    const std::size_t count = stations ? m_pDocument->GetStationCount() : m_pDocument->GetViseeCount();
+    const std::size_t count =
+        stations ? FieldBookOf(m_pDocument)->GetStationCount() : FieldBookOf(m_pDocument)->GetViseeCount();
     // Appended marks are tried one by one until they are an eighth of all.
     if (index.IsBuilt() && count - std::min(count, index.Size()) > std::max<std::size_t>(1024, count / 8))
         index.Clear();
@@ -330,8 +334,9 @@ void CCadView::VisitMarksInView(bool stations, const std::function<void(std::siz
         for (std::size_t i = 0; i < count; ++i) {
             double x = 0, y = 0;
             if (stations) {
-                if (const CStationVavo* s = m_pDocument->GetStationAt(i)) x = s->m_dXst, y = s->m_dYst;
-            } else if (const CVisee* v = m_pDocument->GetViseeAt(i)) {
+                if (const CStationVavo* s = FieldBookOf(m_pDocument)->GetStationAt(i))
+                    x = s->m_dXst, y = s->m_dYst;
+            } else if (const CVisee* v = FieldBookOf(m_pDocument)->GetViseeAt(i)) {
                 x = v->m_dXpt, y = v->m_dYpt;
             }
             items.push_back({i, {x, y, x, y}});
@@ -390,7 +395,7 @@ void CCadView::DrawMarks(QPainter& painter, QImage* pixels, bool visees, bool st
     // The stations first: where names would meet, theirs is drawn.
     if (stations)
         VisitMarksInView(true, [&](std::size_t i) {
-            const CStationVavo* s = m_pDocument->GetStationAt(i);
+            const CStationVavo* s = FieldBookOf(m_pDocument)->GetStationAt(i);
             if (!s) return;
             const double world[3] = {s->m_dXst, s->m_dYst, s->m_dZst};
             XDevicePoint p{0, 0};
@@ -416,16 +421,16 @@ void CCadView::DrawMarks(QPainter& painter, QImage* pixels, bool visees, bool st
         s.crowded = grid.Count(s.p, s.station) > 1;
         labels.DrawCross(s.p, s.crowded);
     }
-    cache.viseeNames.resize(m_pDocument->GetViseeCount());
-    cache.stationNames.resize(m_pDocument->GetStationCount());
+    cache.viseeNames.resize(FieldBookOf(m_pDocument)->GetViseeCount());
+    cache.stationNames.resize(FieldBookOf(m_pDocument)->GetStationCount());
     for (const ShownMark& s : shown)
         if (!s.crowded)
             labels.DrawName(s.p, *s.name, (s.station ? cache.stationNames : cache.viseeNames)[s.index]);
-    if (pixels) cache.viseesLaid = m_pDocument->GetViseeCount();
+    if (pixels) cache.viseesLaid = FieldBookOf(m_pDocument)->GetViseeCount();
 }
 
 const CVisee* CCadView::ViseeMark(std::size_t i, const std::string*& name) const {
-    const CVisee* v = m_pDocument->GetViseeAt(i);
+    const CVisee* v = FieldBookOf(m_pDocument)->GetViseeAt(i);
     if (!v) return nullptr;
     if (!v->m_strStation.empty() && !m_bNumptVisee) return nullptr;
     if (v->m_strStation.empty() && (v->m_nFlags & 0x8001) == 1 && !m_bNumptPoint) return nullptr;
@@ -435,7 +440,7 @@ const CVisee* CCadView::ViseeMark(std::size_t i, const std::string*& name) const
 
 bool CCadView::DrawAppendedMarks(QPainter& painter, QImage& pixels) {
     OverlayCache& cache = Overlay();
-    const std::size_t count = m_pDocument->GetViseeCount();
+    const std::size_t count = FieldBookOf(m_pDocument)->GetViseeCount();
     if (!m_bNumptVisee && !m_bNumptPoint) {
         cache.viseesLaid = count;
         return true;
@@ -481,14 +486,14 @@ void CCadView::DrawOverlay(QPainter& painter) {
                 cache.client.right == client.right && cache.client.bottom == client.bottom &&
                 cache.background == OverlayBackground() && cache.switches == switches && cache.hints == hints;
             bool drawn = sameView && cache.SeesTheSame(*m_pDocument) &&
-                         cache.pictureVisees == m_pDocument->m_arrVisees.Revision();
+                         cache.pictureVisees == FieldBookOf(m_pDocument)->m_arrVisees.Revision();
             if (!drawn && sameView && cache.SeesTheSame(*m_pDocument) &&
-                cache.viseesLaid <= m_pDocument->GetViseeCount()) {
+                cache.viseesLaid <= FieldBookOf(m_pDocument)->GetViseeCount()) {
                 // Observations appended alone: their marks go onto the others.
                 QPainter p(&cache.image);
                 p.setRenderHints(painter.renderHints());
                 drawn = DrawAppendedMarks(p, cache.image);
-                if (drawn) cache.pictureVisees = m_pDocument->m_arrVisees.Revision();
+                if (drawn) cache.pictureVisees = FieldBookOf(m_pDocument)->m_arrVisees.Revision();
             }
             if (!drawn) {
                 if (cache.image.size() != size)
@@ -501,7 +506,7 @@ void CCadView::DrawOverlay(QPainter& painter) {
                 }
                 // Set after the drawing, which brings the index up to date.
                 cache.picture = true;
-                cache.pictureVisees = m_pDocument->m_arrVisees.Revision();
+                cache.pictureVisees = FieldBookOf(m_pDocument)->m_arrVisees.Revision();
                 cache.toDevice = toDevice;
                 cache.client = client;
                 cache.background = OverlayBackground();
@@ -518,7 +523,7 @@ void CCadView::DrawOverlay(QPainter& painter) {
         // The handles draw through the device alone, leaving the painter as
         // they found it.
         const XPainterDevice::Held held(device);
-        m_pDocument->DrawSelectionHandles(device, m_transform);
+        DrawingOf(m_pDocument)->DrawSelectionHandles(device, m_transform);
     }
     // The caret follows the view's own zoom and pan without a measurement.
     PlaceCaret();
@@ -533,7 +538,7 @@ void CCadView::DrawOverlay(QPainter& painter) {
 void CCadView::ServeMirrorLabels() {
     if (!m_pDocument) return;
     // Read at each draw, so that a switch turned and a regeneration show it.
-    m_pDocument->m_viseeLabelsOfView = [this](CViseeDocument::ViseeLabels& labels) {
+    DisplayOf(m_pDocument)->m_viseeLabelsOfView = [this](CViseeDocument::ViseeLabels& labels) {
         labels.nameSightings = m_bNumptVisee != 0;
         labels.nameKnown = m_bNumptPoint != 0;
         labels.heightSightings = m_bAltiVisee != 0;
@@ -541,7 +546,7 @@ void CCadView::ServeMirrorLabels() {
         labels.code = m_bCodeVisee != 0;
         return true;
     };
-    m_pDocument->m_stationLabelsOfView = [this](bool& names, bool& altitudes) {
+    DisplayOf(m_pDocument)->m_stationLabelsOfView = [this](bool& names, bool& altitudes) {
         names = m_bNumptStation != 0;
         altitudes = m_bAltiStation != 0;
         return true;
@@ -550,8 +555,8 @@ void CCadView::ServeMirrorLabels() {
 
 void CCadView::WithdrawMirrorLabels() {
     if (!m_pDocument) return;
-    m_pDocument->m_viseeLabelsOfView = {};
-    m_pDocument->m_stationLabelsOfView = {};
+    DisplayOf(m_pDocument)->m_viseeLabelsOfView = {};
+    DisplayOf(m_pDocument)->m_stationLabelsOfView = {};
 }
 
 void CCadView::DrawViseeLabels(QPainter& painter) {

@@ -1,7 +1,8 @@
 #include "view/CCadView.h"
 
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/CVisee.h"
 #include "view/CDrawTool.h"
 
@@ -39,10 +40,11 @@ void CCadView::GetNextPointName(std::string& out) {
         // One set of the names taken per call: a long run of taken names
         // costs one look-up each.
         std::unordered_set<std::string_view> taken;
-        for (std::size_t i = 0; i < m_pDocument->GetStationCount(); ++i)
-            if (const CStationVavo* s = m_pDocument->GetStationAt(i)) taken.insert(s->m_strNumSt);
-        for (std::size_t i = 0; i < m_pDocument->GetViseeCount(); ++i)
-            if (const CVisee* v = m_pDocument->GetViseeAt(i)) taken.insert(v->m_strPoint);
+        for (std::size_t i = 0; i < FieldBookOf(m_pDocument)->GetStationCount(); ++i)
+            if (const CStationVavo* s = FieldBookOf(m_pDocument)->GetStationAt(i))
+                taken.insert(s->m_strNumSt);
+        for (std::size_t i = 0; i < FieldBookOf(m_pDocument)->GetViseeCount(); ++i)
+            if (const CVisee* v = FieldBookOf(m_pDocument)->GetViseeAt(i)) taken.insert(v->m_strPoint);
         while (taken.count(m_strNumpt))
             m_strNumpt = NextPointName(m_strNumpt);
     }
@@ -54,13 +56,14 @@ CVisee* CCadView::CreerPointConnu(double x, double y, double z) {
     GetNextPointName(answer.point);
     CVisee* target = nullptr;
     if (m_pDocument && m_runKnownPointDialog && m_runKnownPointDialog(answer)) {
-        const std::ptrdiff_t found = answer.update ? m_pDocument->FindViseeIndex(answer.point) : -1;
+        const std::ptrdiff_t found =
+            answer.update ? FieldBookOf(m_pDocument)->FindViseeIndex(answer.point) : -1;
         std::unique_ptr<CVisee> made;
         if (found >= 0) {
-            target = m_pDocument->GetViseeAt(static_cast<std::size_t>(found));
+            target = FieldBookOf(m_pDocument)->GetViseeAt(static_cast<std::size_t>(found));
         } else {
             made = std::make_unique<CVisee>();
-            made->SetDocument(m_pDocument);
+            made->SetDocument(FieldBookOf(m_pDocument));
             target = made.get();
         }
         target->m_strPoint = answer.point;
@@ -76,7 +79,7 @@ CVisee* CCadView::CreerPointConnu(double x, double y, double z) {
         }
         if (made) {
             CVisee* kept = nullptr;
-            m_pDocument->AddVisee(made, -1, 0, &kept);
+            FieldBookOf(m_pDocument)->AddVisee(made, -1, 0, &kept);
             if (kept) target = kept;
             if (target) target->UpdateMirror();
         }
@@ -88,14 +91,16 @@ CVisee* CCadView::CreerPointConnu(double x, double y, double z) {
 
 CVisee* CCadView::CreerVisee(const double world[3]) {
     XSightingAnswer answer;
-    if (m_pDocument && m_pDocument->GetStationCount() > 0)
-        if (const CStationVavo* last = m_pDocument->GetStationAt(m_pDocument->GetStationCount() - 1))
+    if (m_pDocument && FieldBookOf(m_pDocument)->GetStationCount() > 0)
+        if (const CStationVavo* last =
+                FieldBookOf(m_pDocument)->GetStationAt(FieldBookOf(m_pDocument)->GetStationCount() - 1))
             answer.station = last->m_strNumSt;
     GetNextPointName(answer.point);
     CVisee* made = nullptr;
     if (m_pDocument && m_runSightingDialog && m_runSightingDialog(answer)) {
-        made = m_pDocument->AddViseeFromCoord(world[0], world[1], world[2], answer.station, answer.point,
-                                              answer.code, answer.update, answer.knownZ);
+        made = FieldBookOf(m_pDocument)
+                   ->AddViseeFromCoord(world[0], world[1], world[2], answer.station, answer.point,
+                                       answer.code, answer.update, answer.knownZ);
         if (made && m_bNumptVisee) Invalidate(false);
     }
     CDrawTool::SelectTool(CDrawTool::kSelection);

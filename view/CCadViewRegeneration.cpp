@@ -8,10 +8,16 @@
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCode.h"
-#include "document/CKestDoc.h"
 #include "document/DrawingConversions.h"
 #include "document/XAppServices.h"
 #include "document/XCodedEditStep.h"
+#include "document/XDocCodedEdits.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
+#include "document/XDocSite.h"
 #include "fieldbook/CVisee.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
@@ -31,7 +37,7 @@ constexpr int kCmdDeleteAltitudes = 6770;
 constexpr int kConnectionFileContinuous = 3946, kCmdContinuousReception = 6183, kCmdAutoConnection = 6962;
 
 int Ask(CKestDoc* doc, const std::string& text) {
-    if (doc) return doc->ShowMessage(text, kQuestion);
+    if (doc) return DrawingOf(doc)->ShowMessage(text, kQuestion);
     XAppServices* app = GetAppServices();
     return app ? app->ShowMessage(text, kQuestion) : 0;
 }
@@ -76,8 +82,8 @@ bool CCadView::OnDrawingCommand(int command) {
         break;
     case kCmdDeleteAltitudes:
         if (!m_pDocument || Ask(m_pDocument, ::GetString(54210)) != kYes) break;
-        DeleteAltitudes(*m_pDocument);
-        m_pDocument->UpdateAllViews(nullptr, kHintDisplay);
+        DeleteAltitudes(*DrawingOf(m_pDocument));
+        DrawingOf(m_pDocument)->UpdateAllViews(nullptr, kHintDisplay);
         break;
     case kCmdCodeStatistics:
         if (m_pDocument && Ask(m_pDocument, ::GetString(54198)) == kYes) WriteCodeStatistics(*m_pDocument);
@@ -97,7 +103,7 @@ void CCadView::Regenerate() {
     // The dialog stores both settings on OK, which the rebuild reads.
     if (!m_pDocument || !m_optionDialogs.regeneration || !m_optionDialogs.regeneration(limited, count))
         return;
-    if (m_pDocument->RebuildCodedObjects()) {
+    if (FieldBookOf(m_pDocument)->RebuildCodedObjects()) {
         Invalidate(true);
         UpdateWindow();
     }
@@ -105,7 +111,7 @@ void CCadView::Regenerate() {
 
 void CCadView::AfterOpening() {
     if (!m_pDocument) return;
-    if (m_pDocument->RebuildCodedObjects()) {
+    if (FieldBookOf(m_pDocument)->RebuildCodedObjects()) {
         Invalidate(true);
         UpdateWindow();
     }
@@ -124,23 +130,23 @@ void CCadView::EraseGenerated(int command) {
     switch (command) {
     case kCmdEraseAll:
         if (Ask(doc, ::GetString(54208)) != kYes) return;
-        doc->ClearGeneratedDrawing(true, true, false, false);
-        if (doc->IsDwgMode()) {
+        DrawingOf(doc)->ClearGeneratedDrawing(true, true, false, false);
+        if (DrawingOf(doc)->IsDwgMode()) {
             // What the drawing database holds of its own goes too.
-            doc->SelectAllEntities();
-            doc->EraseSelection(false);
+            DrawingOf(doc)->SelectAllEntities();
+            DrawingOf(doc)->EraseSelection(false);
             Deselect(nullptr, false);
         }
         break;
     case kCmdEraseCoded:
         if (Ask(doc, ::GetString(54209)) != kYes) return;
-        doc->CloseAllOpenCodes();
-        doc->ClearGeneratedDrawing(true, false, false, false);
+        CodedEditsOf(doc)->CloseAllOpenCodes();
+        DrawingOf(doc)->ClearGeneratedDrawing(true, false, false, false);
         ZoomExtents();
         break;
     case kCmdEraseDrawing:
         if (Ask(doc, ::GetString(54211)) != kYes) return;
-        doc->ClearGeneratedDrawing(false, true, false, false);
+        DrawingOf(doc)->ClearGeneratedDrawing(false, true, false, false);
         ZoomExtents();
         break;
     default:
@@ -164,17 +170,17 @@ void CCadView::UndoLastCodedObject() {
     while (first > 0 && created[first - 1]->GetVisee() == visee)
         --first;
     XCode::UndoLastVertices(created[first], true);
-    if (m_pDocument) m_pDocument->UpdateAllViews(nullptr, kHintRebuilt);
-    if (!m_pDocument || !visee || !m_pDocument->m_linkInstrument.m_bRunning.load()) return;
+    if (m_pDocument) DrawingOf(m_pDocument)->UpdateAllViews(nullptr, kHintRebuilt);
+    if (!m_pDocument || !visee || !LinksOf(m_pDocument)->m_linkInstrument.m_bRunning.load()) return;
     CommandLine().SetInput(visee->m_strCode);
     if (EnterViseeCode(*m_pDocument, *visee, this)) AfterNewObservation(visee);
 }
 
 int CCadView::WriteCodeStatistics(CKestDoc& doc) {
-    const std::vector<XEntity*> entities = doc.GetEntityList().Items();
+    const std::vector<XEntity*> entities = DrawingOf(&doc)->GetEntityList().Items();
     int lines = 0;
-    for (std::size_t c = 0; c < doc.GetCodeCount(); ++c) {
-        const CCode* code = doc.GetCodeAt(c);
+    for (std::size_t c = 0; c < CodificationOf(&doc)->GetCodeCount(); ++c) {
+        const CCode* code = CodificationOf(&doc)->GetCodeAt(c);
         if (!code) continue;
         double count = 0, length = 0;
         for (XEntity* e : entities) {
@@ -193,8 +199,8 @@ int CCadView::WriteCodeStatistics(CKestDoc& doc) {
                     length += lengths.back();
         }
         if (count == 0) continue;
-        doc.PrintReport2(-1, "%s %s %.0lf %.2lf\n", code->m_strCode.c_str(), code->m_strDescription.c_str(),
-                         count, length);
+        SiteOf(&doc)->PrintReport2(-1, "%s %s %.0lf %.2lf\n", code->m_strCode.c_str(),
+                                   code->m_strDescription.c_str(), count, length);
         ++lines;
     }
     return lines;

@@ -1,12 +1,15 @@
 #include "view/CCadView.h"
 
 #include "building/CReseau.h"
+#include "building/sketch/CReseauDocument.h"
 #include "building/sketch/XSommetReseau.h"
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XCode.h"
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/CVisee.h"
 #include "settings/XGeneralOptions.h"
 #include "surfaces/entities/XPolyline.h"
@@ -54,8 +57,8 @@ const CCodeVertex* PivotOfSubNode(const CCodeVertex* node) {
 bool CCadView::SnapToSurveyObjects(double world[3], XDevicePoint& p, XSnapPointList* list) {
     m_transform.ScreenToWorld(world, p);
     if (!m_pDocument) return false;
-    const std::uint16_t modes = m_pDocument->EffectiveSnapMode();
-    if ((modes & 0x1) || m_pDocument->m_nSnapMode == 0) return false;
+    const std::uint16_t modes = DrawingOf(m_pDocument)->EffectiveSnapMode();
+    if ((modes & 0x1) || DrawingOf(m_pDocument)->m_nSnapMode == 0) return false;
     const double tol = m_transform.GetPickTolerance();
 
     auto answer = [&](double x, double y, double z, int kind) {
@@ -77,14 +80,14 @@ bool CCadView::SnapToSurveyObjects(double world[3], XDevicePoint& p, XSnapPointL
             const Point3d eye = GsView::Transform(toEye, Point3d(x, y, z));
             return std::abs(eye.x() - at[0]) < tol && std::abs(eye.y() - at[1]) < tol;
         };
-        for (std::size_t i = 0; i < m_pDocument->GetStationCount(); ++i) {
-            const CStationVavo* s = m_pDocument->GetStationAt(i);
+        for (std::size_t i = 0; i < FieldBookOf(m_pDocument)->GetStationCount(); ++i) {
+            const CStationVavo* s = FieldBookOf(m_pDocument)->GetStationAt(i);
             if (!s || !near(s->m_dXst, s->m_dYst, s->m_dZst)) continue;
             if (!list) return answer(s->m_dXst, s->m_dYst, s->m_dZst, XSnapPoint::kSurveyPoint);
             AddSnapPoint(*list, s->m_dXst, s->m_dYst, s->m_dZst, XSnapPoint::kSurveyPoint);
         }
-        for (std::size_t i = 0; i < m_pDocument->GetViseeCount(); ++i) {
-            const CVisee* v = m_pDocument->GetViseeAt(i);
+        for (std::size_t i = 0; i < FieldBookOf(m_pDocument)->GetViseeCount(); ++i) {
+            const CVisee* v = FieldBookOf(m_pDocument)->GetViseeAt(i);
             if (!v || !near(v->m_dXpt, v->m_dYpt, v->m_dZpt)) continue;
             if (!list) return answer(v->m_dXpt, v->m_dYpt, v->m_dZpt, XSnapPoint::kSurveyPoint);
             AddSnapPoint(*list, v->m_dXpt, v->m_dYpt, v->m_dZpt, XSnapPoint::kSurveyPoint);
@@ -93,7 +96,7 @@ bool CCadView::SnapToSurveyObjects(double world[3], XDevicePoint& p, XSnapPointL
 
     if (modes & 0x4000) {
         const double at[2] = {world[0], world[1]};
-        for (XEntity* e : m_pDocument->GetEntityList().Items()) {
+        for (XEntity* e : DrawingOf(m_pDocument)->GetEntityList().Items()) {
             if (!e || e->m_nKind != XCode::kKind) continue;
             const auto* code = dynamic_cast<const XCode*>(e);
             if (!code) continue;
@@ -107,7 +110,7 @@ bool CCadView::SnapToSurveyObjects(double world[3], XDevicePoint& p, XSnapPointL
     }
 
     if (modes & 0x200) {
-        if (const CReseau* network = m_pDocument->GetCurReseau()) {
+        if (const CReseau* network = NetworksOf(m_pDocument)->GetCurReseau()) {
             const XSommetReseau* best = nullptr;
             double bestDistance = 4 * tol;
             const double x = world[0], y = world[1];
@@ -138,8 +141,8 @@ CVisee* CCadView::FindViseeAt(XDevicePoint p, std::vector<CVisee*>* list) const 
     double at[2] = {0, 0};
     m_transform.ScreenToWorld2d(at, p);
     const GsView::Matrix4d toEye = g->ViewingMatrix();
-    for (std::size_t i = 0; i < m_pDocument->GetViseeCount(); ++i) {
-        CVisee* v = m_pDocument->GetViseeAt(i);
+    for (std::size_t i = 0; i < FieldBookOf(m_pDocument)->GetViseeCount(); ++i) {
+        CVisee* v = FieldBookOf(m_pDocument)->GetViseeAt(i);
         if (!v) continue;
         const Point3d eye = GsView::Transform(toEye, Point3d(v->m_dXpt, v->m_dYpt, v->m_dZpt));
         if (std::abs(eye.x() - at[0]) >= tol || std::abs(eye.y() - at[1]) >= tol) continue;
@@ -194,8 +197,8 @@ bool CCadView::PickSnapCandidate(double out[3], XSnapPointList& list) {
         // Both ways 3 times the larger side: candidates on a line would
         // leave the smaller side, and the field, empty.
         const double side = 3 * std::max(box[2] - box[0], box[3] - box[1]);
-        const Vector3d move((box[0] + box[2]) / 2 - saved.position.x(), (box[1] + box[3]) / 2 - saved.position.y(),
-                            0);
+        const Vector3d move((box[0] + box[2]) / 2 - saved.position.x(),
+                            (box[1] + box[3]) / 2 - saved.position.y(), 0);
         SetCamera(saved.position + move, saved.target + move, saved.up, side, side);
     }
     m_pSnapMarkers = &list;

@@ -3,7 +3,8 @@
 // words live in the document, so every view of it snaps the same way.
 #include "view/CCadView.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "settings/XCommandRegistry.h"
 
 namespace {
@@ -21,7 +22,7 @@ constexpr struct {
                 {6830, 0x0100},
                 {6828, 0x0400},
                 {6832, 0x0800},
-                {6829, CKestDoc::kSnapNone},
+                {6829, XDocDrawing::kSnapNone},
                 {35236, 0x4000}};
 
 const XCommandTable kSnapCommands(CCadView::kCommandScope, XCommandTable::kView,
@@ -45,7 +46,7 @@ bool CCadView::OnSnapCommand(int command) {
     case XCommandTake::kRun:
         break;
     }
-    CKestDoc* doc = m_pDocument;
+    XDocDrawing* doc = DrawingOf(m_pDocument);
     if (!doc) return true;
     if (command == kCmdSnapDialog) {
         XSnapSettings settings;

@@ -9,7 +9,13 @@
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCode.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodedEdits.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDisplay.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "fieldbook/CVisee.h"
 #include "gis/cadastre/CContour.h"
 #include "instruments/CDistoNotify.h"
@@ -77,12 +83,12 @@ AltitudeTextRequest AltitudeRequestOf(CKestDoc& doc, int mode) {
     double pointX = 0, pointY = 0, altiX = 0, altiY = 0, threshold = 0;
     ReadKeyGenerer(overflow, flags, pointX, pointY, altiX, altiY, decimals, threshold);
     // The offsets are paper millimetres; the texts are placed on the ground.
-    const double k = doc.m_nEchelle / 1000.0;
+    const double k = DrawingOf(&doc)->m_nEchelle / 1000.0;
     request.d = altiX * k;
     request.d2 = altiY * k;
     request.overflowLayer = overflow;
-    request.loadCodification = doc.m_loadCodification;
-    const XObArray<XEntity>& entities = doc.GetEntityList();
+    request.loadCodification = CodificationOf(&doc)->m_loadCodification;
+    const XObArray<XEntity>& entities = DrawingOf(&doc)->GetEntityList();
     request.occupied = [&entities](const AltitudeRect& r) {
         for (const XEntity* e : entities.Items()) {
             if (!e) continue;
@@ -114,7 +120,7 @@ bool CCadView::OnTerrainCommand(int command) {
     case kCmdAltitudeTexts: {
         std::int32_t mode = 1;
         if (!doc || !m_optionDialogs.altitudes || !m_optionDialogs.altitudes(mode)) return true;
-        doc->SetupCodificationLabels(false);
+        CodificationOf(doc)->SetupCodificationLabels(false);
         PlaceAltitudeTexts(mode);
         Invalidate(false);
         return true;
@@ -123,7 +129,7 @@ bool CCadView::OnTerrainCommand(int command) {
         if (!doc || !s_generatePolyligneCotee) return true;
         std::vector<XPolyline*> contours;
         XPolyline* polyline = nullptr;
-        const auto& selection = doc->GetSelection();
+        const auto& selection = DrawingOf(doc)->GetSelection();
         std::vector<XEntity*> selected;
         for (int i = 0; i < selection.GetCount(); ++i)
             selected.push_back(selection.GetAt(i));
@@ -138,7 +144,7 @@ bool CCadView::OnTerrainCommand(int command) {
         return true;
     case kCmdNodesToObservations:
         if (doc && XShowMessage(kMbIconQuestion | kMbYesNo, ::GetString(kAskNodeObservations)) == kIdYes)
-            doc->ExtractCodeNodes();
+            CodedEditsOf(doc)->ExtractCodeNodes();
         return true;
     case kCmdDistoLink:
         ToggleDistoLink();
@@ -153,9 +159,9 @@ void CCadView::PlaceAltitudeTexts(int mode) {
     CKestDoc* doc = m_pDocument;
     if (!doc) return;
     const AltitudeTextRequest request = AltitudeRequestOf(*doc, mode);
-    const bool everyNode = (doc->m_nGenererFlags & kAltitudeOfEveryNode) != 0;
-    for (std::size_t i = 0, n = doc->GetViseeCount(); i < n; ++i) {
-        const CVisee* visee = doc->GetViseeAt(i);
+    const bool everyNode = (DisplayOf(doc)->m_nGenererFlags & kAltitudeOfEveryNode) != 0;
+    for (std::size_t i = 0, n = FieldBookOf(doc)->GetViseeCount(); i < n; ++i) {
+        const CVisee* visee = FieldBookOf(doc)->GetViseeAt(i);
         if (!visee) continue;
         const std::vector<CCodeVertex*> nodes = CodedNodesOf(*visee);
         if (nodes.empty()) continue;
@@ -184,29 +190,31 @@ void CCadView::DimensionedPerimeterInputs(const std::vector<XEntity*>& selection
 void CCadView::ToggleDistoLink() {
     CKestDoc* doc = m_pDocument;
     if (!doc) return;
-    if (doc->m_pDistoLibrary) {
+    if (LinksOf(doc)->m_pDistoLibrary) {
         WaitCursor wait;
-        CloseDistoModule(doc->m_pDistoLibrary);
+        CloseDistoModule(LinksOf(doc)->m_pDistoLibrary);
         return;
     }
-    if (doc->m_pThreadDisto) {
-        doc->DisconnectDisto();
+    if (LinksOf(doc)->m_pThreadDisto) {
+        LinksOf(doc)->DisconnectDisto();
         return;
     }
-    if (doc->m_nCodificationState == 0 && (!doc->m_loadCodification || !doc->m_loadCodification())) return;
-    CRecepThreadInfo& link = doc->m_linkDisto;
+    if (CodificationOf(doc)->m_nCodificationState == 0 &&
+        (!CodificationOf(doc)->m_loadCodification || !CodificationOf(doc)->m_loadCodification()))
+        return;
+    CRecepThreadInfo& link = LinksOf(doc)->m_linkDisto;
     if (!m_runDistoConnectionDialog || !m_runDistoConnectionDialog()) return;
     if (!link.ReadPilotFile(false)) return;
     if (link.FormatFichier != links::kFamilyDistoBt4) {
-        doc->ConnectDisto(GetLinkWindow());
+        LinksOf(doc)->ConnectDisto(GetLinkWindow());
         const std::string& init = link.Command("CMDinterfaceRS232");
-        if (doc->m_pThreadDisto && !init.empty() &&
+        if (LinksOf(doc)->m_pThreadDisto && !init.empty() &&
             XShowMessage(kMbIconInformation | kOkCancel, ::GetString(kAskDistoInit)) == kIdOk)
             CDistoNotify(link).SendText(init);
         return;
     }
     const XDistoModuleConnection connection =
-        ConnectDistoModule(doc->m_pDistoLibrary, GetModulePath(), GetLinkWindow());
+        ConnectDistoModule(LinksOf(doc)->m_pDistoLibrary, GetModulePath(), GetLinkWindow());
     switch (connection.result) {
     case XDistoModuleConnection::kConnected:
         return;

@@ -1,7 +1,8 @@
 #include "view/CCadView.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "settings/XGeneralOptions.h"
 
 #include <QTimer>
@@ -34,7 +35,7 @@ void CCadView::OnBackupTimer() {
     if (m_backupTimer) m_backupTimer->stop();
     XAppServices* app = GetAppServices();
     if (!app || app->GetOptions().m_nBackupFdpTimer < 1) return;
-    if (m_pDocument) m_pDocument->m_fondsDePlan.SaveModified(true);
+    if (m_pDocument) DrawingOf(m_pDocument)->m_fondsDePlan.SaveModified(true);
     ArmBackupTimer();
 }
 

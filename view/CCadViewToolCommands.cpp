@@ -6,8 +6,11 @@
 
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XCode.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocDisplay.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "entities/XInsert.h"
 #include "entities/XLine.h"
 #include "geodesy/XMath.h"
@@ -109,7 +112,7 @@ void CCadView::OnDisplayAngle() {
     XAppServices* app = GetAppServices();
     if (!app || !m_pDocument) return;
     double value = app->RadianToAngle(m_transform.m_dTwist);
-    const auto& selection = m_pDocument->GetSelection();
+    const auto& selection = DrawingOf(m_pDocument)->GetSelection();
     if (selection.GetCount() > 0)
         if (const XEntity* first = selection.GetAt(0))
             if (const CDrawTool* tool = CDrawTool::FindTool(first->m_nKind)) {
@@ -117,7 +120,7 @@ void CCadView::OnDisplayAngle() {
                 if (SegmentDisplayRotation(*first, tool->GetCurrentVertex(), radians))
                     value = app->RadianToAngle(radians);
             }
-    if (!m_pDocument->SaisieGenerique(::GetString(52131), value)) return;
+    if (!DrawingOf(m_pDocument)->SaisieGenerique(::GetString(52131), value)) return;
     // In field work a rotation chosen by hand stops the view following the
     // instrument.
     RotateView(app->AngleToRadian(value));
@@ -142,7 +145,7 @@ void CCadView::RotateView(double angle) {
 }
 
 void CCadView::UpdateDisplayRotation() {
-    if (m_pDocument) m_pDocument->SetDisplayRotation(XMath::CadrerRadian(-m_transform.m_dTwist));
+    if (m_pDocument) DisplayOf(m_pDocument)->SetDisplayRotation(XMath::CadrerRadian(-m_transform.m_dTwist));
 }
 
 bool CCadView::StakeOutPointOf(const XEntity& entity, double point[3]) {
@@ -198,11 +201,11 @@ bool CCadView::OnToolCommand(int command) {
         }
         return true;
     case kCmdStakeOutSelection:
-        if (m_pDocument && m_pDocument->GetSelection().GetCount() == 1) {
-            XEntity* entity = m_pDocument->GetSelection().GetAt(0);
+        if (m_pDocument && DrawingOf(m_pDocument)->GetSelection().GetCount() == 1) {
+            XEntity* entity = DrawingOf(m_pDocument)->GetSelection().GetAt(0);
             double target[3];
             if (StakeOutPointOf(*entity, target)) Implanter(entity, target, 0);
-            m_pDocument->ClearSelection();
+            DrawingOf(m_pDocument)->ClearSelection();
             CDrawTool::SelectTool(CDrawTool::kSelection, 0);
         }
         return true;
@@ -245,7 +248,7 @@ bool CCadView::OnOperatorHandle(const double world[3]) {
             InvalidateEntityRect(object);
             object->Regenerate(true);
             object->RegenerateLinkedObjects();
-            edit.Set(node, m_pDocument);
+            edit.Set(node, FieldBookOf(m_pDocument));
             InvalidateEntityRect(object);
             Invalidate(false);
         }

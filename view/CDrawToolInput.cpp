@@ -3,8 +3,11 @@
 #include "view/CDrawTool.h"
 
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocCadastre.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/CVisee.h"
 #include "geodesy/XMath.h"
 #include "platform/drawing/TypedPoint.h"
@@ -22,8 +25,8 @@
 #include <numbers>
 
 namespace {
-constexpr std::uint16_t kSnapNone = CKestDoc::kSnapNone; // "&Aucun"
-constexpr std::uint16_t kSnapOff = CKestDoc::kSnapOff;   // "Inactif"
+constexpr std::uint16_t kSnapNone = XDocDrawing::kSnapNone; // "&Aucun"
+constexpr std::uint16_t kSnapOff = XDocDrawing::kSnapOff;   // "Inactif"
 constexpr unsigned kMessageInformation = 64, kMessageQuestion = 36;
 constexpr int kAnswerYes = 6;
 constexpr int kHintSnapModes = 39;
@@ -44,7 +47,7 @@ CKestDoc* CDrawTool::GetCurrentDocument() {
 
 void CDrawTool::OnLButtonDown(XCadView* view, unsigned flags, XDevicePoint p) {
     double point[3] = {0, 0, 0};
-    CKestDoc* doc = GetCurrentDocument();
+    XDocDrawing* doc = DrawingOf(GetCurrentDocument());
     const std::uint16_t once = doc ? doc->SnapOverride : 0;
     const bool exclusive = doc && doc->m_bSnapRequired;
     const XGeneralOptions* options = Options();
@@ -57,15 +60,15 @@ void CDrawTool::OnLButtonDown(XCadView* view, unsigned flags, XDevicePoint p) {
 
 void CDrawTool::OnPoint(const double[3], XDevicePoint, bool) {
     if (CKestDoc* doc = GetCurrentDocument()) {
-        doc->SnapOverride = 0;
-        doc->UpdateAllViews(nullptr, kHintSnapModes);
+        DrawingOf(doc)->SnapOverride = 0;
+        DrawingOf(doc)->UpdateAllViews(nullptr, kHintSnapModes);
     }
     ShowRibbonContext();
 }
 
 bool CDrawTool::GetClickedPoint(double out[3], XDevicePoint& p, bool collect, bool warn) {
     XCadView* view = GetCurrentView();
-    CKestDoc* doc = GetCurrentDocument();
+    XDocDrawing* doc = DrawingOf(GetCurrentDocument());
     const std::uint16_t once = doc ? doc->SnapOverride : 0;
     const std::uint16_t effective = doc ? doc->EffectiveSnapMode() : 0;
     const bool exclusive = doc && doc->m_bSnapRequired;
@@ -145,7 +148,7 @@ platform::drawing::TypedPointContext SiteTypedPointContext(const platform::drawi
     if (doc)
         context.findPoint = [doc](const std::string& name, platform::drawing::Point3d& p) {
             // A sight of angles alone has no place to give.
-            const CVisee* visee = doc->FindVisee(name);
+            const CVisee* visee = CadastreOf(doc)->FindVisee(name);
             if (!visee || visee->IsAngleOnly()) return false;
             p = platform::drawing::Point3d(visee->m_dXpt, visee->m_dYpt, visee->m_dZpt);
             return true;
@@ -197,7 +200,7 @@ void CDrawTool::TakeTypedText(const std::string& text, XCadView* view) {
     }
     // A point of the field book keeps its name, unless the text is an
     // option's whole name.
-    const CKestDoc* doc = GetCurrentDocument();
+    const XDocCadastre* doc = CadastreOf(GetCurrentDocument());
     const bool exact = match == XOptionMatch::One &&
                        IsOptionName(*std::find_if(options.begin(), options.end(),
                                                   [id](const XPromptOption& o) { return o.id == id; }),
@@ -217,7 +220,7 @@ void CDrawTool::TakeTypedText(const std::string& text, XCadView* view) {
     const std::string message =
         platform::text::Format(::GetString(kTextAmbiguousOption).c_str(), text.c_str(), list.c_str());
     if (CKestDoc* shown = GetCurrentDocument())
-        shown->ShowMessage(message, kMessageInformation);
+        DrawingOf(shown)->ShowMessage(message, kMessageInformation);
     else if (XAppServices* app = GetAppServices())
         app->ShowMessage(message, kMessageInformation);
 }
@@ -232,19 +235,19 @@ bool CDrawTool::RefuseTypedPoint(const std::string& text, XCadView* view) {
     if (typed.kind == TypedPoint::None) return false;
     std::uint32_t id = kTextUnreadable;
     if (typed.kind == TypedPoint::UnknownName) {
-        const CVisee* visee = doc ? doc->FindVisee(platform::text::Trim(text)) : nullptr;
+        const CVisee* visee = doc ? CadastreOf(doc)->FindVisee(platform::text::Trim(text)) : nullptr;
         id = visee ? kTextNoCoordinates : kTextNotAPoint;
     }
     const std::string message = platform::text::Format(::GetString(id).c_str(), text.c_str());
     if (doc)
-        doc->ShowMessage(message, kMessageInformation);
+        DrawingOf(doc)->ShowMessage(message, kMessageInformation);
     else if (XAppServices* app = GetAppServices())
         app->ShowMessage(message, kMessageInformation);
     return true;
 }
 
 CVisee* CDrawTool::MakeSightFromPoint(const double p[3]) {
-    CKestDoc* doc = GetCurrentDocument();
+    XDocFieldBook* doc = FieldBookOf(GetCurrentDocument());
     if (!doc) return nullptr;
     auto visee = std::make_unique<CVisee>();
     visee->m_dXpt = p[0], visee->m_dYpt = p[1], visee->m_dZpt = p[2];

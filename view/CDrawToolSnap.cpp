@@ -2,8 +2,9 @@
 // the drawing entities near the cursor by kind, and the snap marker.
 #include "view/CDrawTool.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "entities/XArc.h"
 #include "entities/XCircle.h"
 #include "entities/XInsert.h"
@@ -276,14 +277,14 @@ std::int32_t CodeOfMarker(std::int32_t marker) {
 } // namespace
 
 void CDrawTool::InvalidateSnapIndex() {
-    if (CKestDoc* doc = GetCurrentDocument()) doc->InvalidateEntityIndex();
+    if (CKestDoc* doc = GetCurrentDocument()) DrawingOf(doc)->InvalidateEntityIndex();
 }
 
 bool CDrawTool::SnapPoint(double out[3], XDevicePoint p, bool collect) {
     std::vector<XSnapPoint> candidates;
     out[2] = 0;
     XCadView* view = GetCurrentView();
-    CKestDoc* doc = GetCurrentDocument();
+    XDocDrawing* doc = DrawingOf(GetCurrentDocument());
     XAppServices* app = GetAppServices();
     const XGeneralOptions* options = app ? &app->GetOptions() : nullptr;
     const std::uint16_t effective = doc ? doc->EffectiveSnapMode() : 0;

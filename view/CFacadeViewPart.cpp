@@ -1,7 +1,8 @@
 #include "view/CFacadeViewPart.h"
 
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/CVisee.h"
 #include "platform/drawing/GsView.h"
 #include "settings/XCommandRegistry.h"
@@ -73,11 +74,11 @@ bool ComputeFacadeFrame(const XFacadePoints& points, XFacadeFrame& frame) {
 }
 
 bool FacadePointOfName(const CKestDoc& doc, const std::string& name, std::array<double, 3>& point) {
-    if (const CStationVavo* s = doc.FindStation(name)) {
+    if (const CStationVavo* s = FieldBookOf(&doc)->FindStation(name)) {
         point = {s->m_dXst, s->m_dYst, s->m_dZst};
         return true;
     }
-    for (const CVisee* v : doc.m_arrVisees.Items())
+    for (const CVisee* v : FieldBookOf(&doc)->m_arrVisees.Items())
         if (v && v->m_strPoint == name) {
             point = {v->m_dXpt, v->m_dYpt, v->m_dZpt};
             return true;

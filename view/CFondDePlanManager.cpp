@@ -1,7 +1,8 @@
 #include "view/CFondDePlanManager.h"
 
 #include "document/CFondDePlan.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocLinks.h"
 #include "instruments/LinkKinds.h"
 
 #include <algorithm>
@@ -132,7 +133,7 @@ void CFondDePlanManager::Reload(const std::vector<std::uint16_t>& selected) {
 }
 
 bool CFondDePlanManager::HasCompanionLink() const {
-    return m_maps.m_pDoc && m_maps.m_pDoc->m_linkInstrument.FormatFichier == links::kFamilyPendrake;
+    return m_maps.m_pDoc && LinksOf(m_maps.m_pDoc)->m_linkInstrument.FormatFichier == links::kFamilyPendrake;
 }
 
 bool CFondDePlanManager::SendToCompanion(const std::vector<std::uint16_t>& selected,

@@ -1,7 +1,8 @@
 #include "view/CKestScrollView.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 
 void CKestScrollView::RefreshRibbonContext() {
     // The ribbon belongs to the main frame, above the views: the application
@@ -11,5 +12,5 @@ void CKestScrollView::RefreshRibbonContext() {
 }
 
 XCadDoc* CKestScrollView::GetCadDocument() const {
-    return m_pDocument;
+    return DrawingOf(m_pDocument);
 }

@@ -2,7 +2,9 @@
 
 #include "codification/objects/XAlignement.h"
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "document/XLayer.h"
 #include "entities/XLine.h"
 #include "media/multimedia/XMultimedia.h"
@@ -110,10 +112,10 @@ void CLocalTool::SetOption(int option) {
 }
 
 bool CLocalTool::ClickedPoint(CCadView& view, XDevicePoint p, bool requireSnap, double world[3]) {
-    CKestDoc* doc = view.GetDocument();
+    XDocDrawing* doc = DrawingOf(view.GetDocument());
     const std::uint16_t mode = doc ? doc->EffectiveSnapMode() : 0;
     const bool active =
-        (mode & ~CKestDoc::kSnapOff) != 0 && !(mode & (CKestDoc::kSnapOff | CKestDoc::kSnapNone));
+        (mode & ~XDocDrawing::kSnapOff) != 0 && !(mode & (XDocDrawing::kSnapOff | XDocDrawing::kSnapNone));
     double raw[3] = {0, 0, 0};
     view.Transform().ScreenToWorld(raw, p);
     XDevicePoint at = p;
@@ -123,8 +125,8 @@ bool CLocalTool::ClickedPoint(CCadView& view, XDevicePoint p, bool requireSnap, 
 }
 
 void CLocalTool::SetSnapOnce(CKestDoc& doc, std::uint16_t mode) {
-    doc.SnapOverride = mode;
-    doc.UpdateAllViews(nullptr, kHintSnap);
+    DrawingOf(&doc)->SnapOverride = mode;
+    DrawingOf(&doc)->UpdateAllViews(nullptr, kHintSnap);
 }
 
 void CLocalTool::OnLButtonDown(XCadView* view, unsigned, XDevicePoint p) {
@@ -175,10 +177,12 @@ void CLocalTool::OnKeyDown(XCadView*, unsigned key, unsigned, unsigned) {
 
 void CLocalTool::CreateMultimedia(CCadView& view, const double world[3]) {
     CKestDoc* doc = view.GetDocument();
-    XLayer* layer = doc && doc->GetLayerCount() > 0 ? dynamic_cast<XLayer*>(doc->GetLayerAt(0)) : nullptr;
+    XLayer* layer = doc && DrawingOf(doc)->GetLayerCount() > 0
+                        ? dynamic_cast<XLayer*>(DrawingOf(doc)->GetLayerAt(0))
+                        : nullptr;
     if (!layer) return;
     auto media = std::make_unique<XMultimedia>();
-    media->m_pDoc = doc;
+    media->m_pDoc = DrawingOf(doc);
     media->m_x = world[0], media->m_y = world[1], media->m_z = world[2];
     media->UpdateExtents();
     media->LinkToVisee(nullptr);
@@ -229,7 +233,7 @@ void CLocalTool::ShowRibbonContext() {
 }
 
 void CLocalTool::CreateSight(CCadView& view, const double world[3]) {
-    CKestDoc* doc = view.GetDocument();
+    XDocFieldBook* doc = FieldBookOf(view.GetDocument());
     const CStationVavo* station =
         doc && doc->GetStationCount() > 0 ? doc->GetStationAt(doc->GetStationCount() - 1) : nullptr;
     if (station) {
@@ -243,12 +247,12 @@ void CLocalTool::CreateSight(CCadView& view, const double world[3]) {
 }
 
 void CLocalTool::PickObject(CCadView& view, XDevicePoint p) {
-    CKestDoc* doc = view.GetDocument();
+    XDocDrawing* doc = DrawingOf(view.GetDocument());
     if (!doc) return;
     // The object is taken where the user clicked, never at a snap target.
     doc->UpdateAllViews(nullptr, kHintSnap);
     const std::uint16_t saved = doc->m_nSnapMode;
-    doc->m_nSnapMode |= CKestDoc::kSnapOff;
+    doc->m_nSnapMode |= XDocDrawing::kSnapOff;
     double world[3] = {0, 0, 0};
     const bool taken = ClickedPoint(view, p, false, world);
     doc->m_nSnapMode = saved;
@@ -311,7 +315,7 @@ int CLocalTool::SnapOverrideOf(int item) {
     case 109:
         return 2048;
     case 110:
-        return CKestDoc::kSnapNone;
+        return XDocDrawing::kSnapNone;
     case 111:
         return 0; // back to the persistent mode
     default:

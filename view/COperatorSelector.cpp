@@ -6,7 +6,8 @@
 #include "codification/objects/XCodePoint.h"
 #include "codification/objects/XSymbole.h"
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/CVisee.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ void COperatorSelector::SetVertex(CCodeVertex* node, const CKestDoc* doc) {
     m_pVertex = node;
     m_pDoc = doc;
     m_bSightingCells = m_bObjectCells = true;
-    const CStationVavo* station = doc ? doc->FindStationByName(visee->m_strStation) : nullptr;
+    const CStationVavo* station = doc ? FieldBookOf(doc)->FindStationByName(visee->m_strStation) : nullptr;
     const CCodeVertex* pivot = node->GetPivot();
     if (!station || (pivot && std::find(pivot->GetSubVertices().begin(), pivot->GetSubVertices().end(),
                                         node) != pivot->GetSubVertices().end()))

@@ -2,9 +2,11 @@
 
 #include "building/quantities/CCritere.h"
 #include "codification/objects/XCode.h"
-#include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
 #include "document/XCadDocCritere.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "entities/XShape.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/XViseeCodeNode.h"
@@ -45,7 +47,7 @@ template <class T> void AppendOnce(std::vector<T*>& list, T* item) {
 
 std::vector<XCode*> CodedObjectsOfCode(const CKestDoc& doc, const std::string& name) {
     std::vector<XCode*> out;
-    for (XEntity* e : doc.GetEntityList().Items())
+    for (XEntity* e : DrawingOf(&doc)->GetEntityList().Items())
         if (e && e->m_nKind == XCode::kKind)
             if (auto* code = dynamic_cast<XCode*>(e); code && code->GetCodedName() == name)
                 out.push_back(code);
@@ -53,8 +55,8 @@ std::vector<XCode*> CodedObjectsOfCode(const CKestDoc& doc, const std::string& n
 }
 
 std::uint32_t CheckViseeList(const CKestDoc& doc, const std::string& text) {
-    CKestDoc::XPointList list;
-    const int read = doc.ParsePointFormula(text, list);
+    XDocFieldBook::XPointList list;
+    const int read = FieldBookOf(&doc)->ParsePointFormula(text, list);
     std::uint32_t refused = read ? 0 : 1;
     if (read) {
         std::unordered_set<const CVisee*> seen;
@@ -65,19 +67,19 @@ std::uint32_t CheckViseeList(const CKestDoc& doc, const std::string& text) {
                 break;
             }
     }
-    CKestDoc::DeleteUnattachedEntities(list);
+    XDocFieldBook::DeleteUnattachedEntities(list);
     return refused;
 }
 
 std::vector<XCode*> CodedObjectsOfViseeList(const CKestDoc& doc, const std::string& text) {
-    CKestDoc::XPointList list;
+    XDocFieldBook::XPointList list;
     std::vector<XCode*> out;
-    if (doc.ParsePointFormula(text, list))
+    if (FieldBookOf(&doc)->ParsePointFormula(text, list))
         for (const CVisee* v : list.points)
             for (const XViseeCodeNode* node : v->GetCodeVertices())
                 if (node && node->IsCodeVertex())
                     AppendOnce(out, dynamic_cast<XCode*>(node->GetOwnerObject()));
-    CKestDoc::DeleteUnattachedEntities(list);
+    XDocFieldBook::DeleteUnattachedEntities(list);
     return out;
 }
 
@@ -109,7 +111,7 @@ std::vector<XShapeCriterion> ShapeRowsCriteria(bool first, const std::string& fi
 }
 
 XShapeSelection::XShapeSelection(const CKestDoc& doc) : m_doc(doc) {
-    for (XEntity* e : doc.GetEntityList().Items()) {
+    for (XEntity* e : DrawingOf(&doc)->GetEntityList().Items()) {
         auto* code = e && e->m_nKind == XCode::kKind ? dynamic_cast<XCode*>(e) : nullptr;
         if (!code || !code->GetShapeData()) continue;
         const std::string table = ShapeTableName(*code->GetShapeData());
@@ -120,7 +122,7 @@ XShapeSelection::XShapeSelection(const CKestDoc& doc) : m_doc(doc) {
 
 void XShapeSelection::ChooseTable(const std::string& table) {
     m_candidates.clear();
-    for (XEntity* e : m_doc.GetEntityList().Items()) {
+    for (XEntity* e : DrawingOf(&m_doc)->GetEntityList().Items()) {
         auto* code = e && e->m_nKind == XCode::kKind ? dynamic_cast<XCode*>(e) : nullptr;
         if (code && code->GetShapeData() && ShapeTableName(*code->GetShapeData()) == table)
             m_candidates.push_back(code);
@@ -220,7 +222,7 @@ bool CSelectionCommandsPart::OnViewCommand(int command) {
     case kCmdByShape: {
         XShapeSelection selection(m_doc);
         if (selection.Tables().empty()) {
-            m_doc.ShowMessage(GetString(kNoShapeObjects), kInformation);
+            DrawingOf(&m_doc)->ShowMessage(GetString(kNoShapeObjects), kInformation);
             break;
         }
         m_runShapeDialog(selection,
@@ -230,17 +232,17 @@ bool CSelectionCommandsPart::OnViewCommand(int command) {
     case kCmdAssignShapes:
     case kCmdApplyShapeRules: {
         if (const std::uint32_t refused = RefuseShapeCommands(m_doc)) {
-            m_doc.ShowMessage(GetString(refused), kInformation);
+            DrawingOf(&m_doc)->ShowMessage(GetString(refused), kInformation);
             break;
         }
         if (command == kCmdApplyShapeRules) {
-            if (m_doc.ShowMessage(GetString(kApplyRulesQuestion), kQuestionYesNo) == kYes)
+            if (DrawingOf(&m_doc)->ShowMessage(GetString(kApplyRulesQuestion), kQuestionYesNo) == kYes)
                 m_applyShapeRules(true);
             break;
         }
         XShapeAssignment assignment(m_doc);
         if (assignment.Tables().empty()) {
-            m_doc.ShowMessage(GetString(kNoShapes), kInformation);
+            DrawingOf(&m_doc)->ShowMessage(GetString(kNoShapes), kInformation);
             break;
         }
         m_runAssignDialog(assignment);
@@ -260,23 +262,23 @@ void CSelectionCommandsPart::SelectByCode(const std::string& name) {
 
 void CSelectionCommandsPart::SelectByVisees(const std::string& text) {
     for (XCode* code : CodedObjectsOfViseeList(m_doc, text))
-        if (!m_view.IsSelected(code)) m_doc.AddToSelection(code, nullptr, false, 0);
-    m_doc.UpdateAllViews(nullptr, kHintContentChanged);
+        if (!m_view.IsSelected(code)) DrawingOf(&m_doc)->AddToSelection(code, nullptr, false, 0);
+    DrawingOf(&m_doc)->UpdateAllViews(nullptr, kHintContentChanged);
 }
 
 void CSelectionCommandsPart::SelectByCriterion(const CCritere& criterion) {
     std::vector<XEntity*> picked;
-    criterion.SelectEntities(XCadDocCritere(&m_doc), picked, false);
+    criterion.SelectEntities(XCadDocCritere(DrawingOf(&m_doc)), picked, false);
     // A member of a coded object joins as its object: once, however many of
     // its members the criterion picks.
     for (XEntity* e : picked)
-        if (e && !m_view.IsSelected(e)) m_doc.AddToSelection(e, nullptr, false, 0);
-    m_doc.UpdateAllViews(nullptr, kHintContentChanged);
+        if (e && !m_view.IsSelected(e)) DrawingOf(&m_doc)->AddToSelection(e, nullptr, false, 0);
+    DrawingOf(&m_doc)->UpdateAllViews(nullptr, kHintContentChanged);
 }
 
 bool CSelectionCommandsPart::HandToSelectionList(const std::vector<XCode*>& objects) {
     if (objects.empty()) {
-        m_doc.ShowMessage(GetString(kNoShapeSelected), kInformation);
+        DrawingOf(&m_doc)->ShowMessage(GetString(kNoShapeSelected), kInformation);
         return false;
     }
     m_view.ShowSelectionList(std::vector<XEntity*>(objects.begin(), objects.end()));

@@ -1,7 +1,9 @@
 #include "view/CStationCommandsPart.h"
 
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "fieldbook/CVisee.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/CTsmLink.h"
@@ -39,20 +41,20 @@ void SendCollectorSentence(CRecepThreadInfo& link, const std::string& templ) {
 } // namespace
 
 std::string ProposeStationName(const CKestDoc& doc) {
-    const std::size_t count = doc.GetStationCount();
+    const std::size_t count = FieldBookOf(&doc)->GetStationCount();
     if (count == 0) return "ST1";
-    return NextPointName(doc.GetStationAt(count - 1)->m_strNumSt);
+    return NextPointName(FieldBookOf(&doc)->GetStationAt(count - 1)->m_strNumSt);
 }
 
 void LookUpStationName(const CKestDoc& doc, CStationVavo& station) {
     std::string base;
     station.GetBaseName(base);
     double x = kDefaultX, y = kDefaultY, z = kDefaultZ;
-    if (const CStationVavo* known = doc.FindStationByName(base)) {
+    if (const CStationVavo* known = FieldBookOf(&doc)->FindStationByName(base)) {
         x = known->m_dXst;
         y = known->m_dYst;
         z = known->m_dZst;
-    } else if (const CVisee* visee = doc.FindVisees({}, station.m_strNumSt, false)) {
+    } else if (const CVisee* visee = FieldBookOf(&doc)->FindVisees({}, station.m_strNumSt, false)) {
         x = visee->m_dXpt;
         y = visee->m_dYpt;
         z = visee->m_dZpt;
@@ -81,7 +83,7 @@ bool ParseInstrumentHeight(const std::string& text, double& height) {
 
 std::uint32_t CheckNewStation(const CKestDoc& doc, const CStationVavo& station) {
     if (station.m_strNumSt.empty()) return 53129;
-    if (doc.FindStationByName(station.m_strNumSt)) return 54233;
+    if (FieldBookOf(&doc)->FindStationByName(station.m_strNumSt)) return 54233;
     return 0;
 }
 
@@ -131,17 +133,17 @@ bool CStationCommandsPart::OnViewCommand(int command) {
     if (command == kCmdCreateStation)
         CreateStation();
     else
-        RunCollectorCommand(m_doc.m_linkInstrument, command);
+        RunCollectorCommand(LinksOf(&m_doc)->m_linkInstrument, command);
     return true;
 }
 
 bool CStationCommandsPart::IsCommandEnabled(int command) const {
     if (command < kCmdSensors || command > kCmdPhone) return true;
-    return m_doc.m_linkInstrument.FormatFichier == links::kFamilyTsm;
+    return LinksOf(&m_doc)->m_linkInstrument.FormatFichier == links::kFamilyTsm;
 }
 
 CStationVavo* CStationCommandsPart::CreateStation() {
-    auto station = std::make_unique<CStationVavo>(&m_doc);
+    auto station = std::make_unique<CStationVavo>(FieldBookOf(&m_doc));
     station->m_dXst = kDefaultX;
     station->m_dYst = kDefaultY;
     station->m_dZst = kDefaultZ;
@@ -149,19 +151,19 @@ CStationVavo* CStationCommandsPart::CreateStation() {
     station->m_strNumSt = ProposeStationName(m_doc);
     if (!m_runStationDialog || !m_runStationDialog(*station)) return nullptr;
     CStationVavo* filed = station.get();
-    m_doc.AddStation(station, -1, false);
+    FieldBookOf(&m_doc)->AddStation(station, -1, false);
     // AddStation keeps a station of an existing name it did not take: the
     // view must not be left holding one the document does not own.
     if (station) return nullptr;
     if (m_makeCurrentStation) m_makeCurrentStation(filed);
-    if (m_doc.GetStationCount() == 1) {
+    if (FieldBookOf(&m_doc)->GetStationCount() == 1) {
         const double world[3] = {filed->m_dXst, filed->m_dYst, filed->m_dZst};
         XDevicePoint p{};
         m_view.Transform().WorldToScreen(world, p);
         m_view.ZoomAtDevicePoint(p, 1.0);
     } else {
-        for (std::size_t i = 0; i < m_doc.GetViseeCount(); ++i) {
-            const CVisee* visee = m_doc.GetViseeAt(i);
+        for (std::size_t i = 0; i < FieldBookOf(&m_doc)->GetViseeCount(); ++i) {
+            const CVisee* visee = FieldBookOf(&m_doc)->GetViseeAt(i);
             if (visee->m_strPoint != filed->m_strNumSt) continue;
             if (!(filed->m_nFlags & CStationVavo::kKnownXY)) {
                 filed->m_dXst = visee->m_dXpt;

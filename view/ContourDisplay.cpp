@@ -1,12 +1,13 @@
 #include "view/ContourDisplay.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocCadastre.h"
+#include "document/XDocFacets.h"
 #include "gis/cadastre/CContour.h"
 #include "view/CCadView.h"
 
 std::set<platform::drawing::Handle> HiddenContourItems(CCadView& view, bool dgn) {
     std::set<platform::drawing::Handle> hidden;
-    const CKestDoc* doc = view.GetDocument();
+    const XDocCadastre* doc = CadastreOf(view.GetDocument());
     if (!doc || view.m_bContours) return hidden;
     for (const CContour* contour : doc->GetContours()) {
         if (!contour) continue;

@@ -5,7 +5,9 @@
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCodePoint.h"
 #include "codification/objects/XSymbole.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "fieldbook/CDetectionData.h"
 #include "fieldbook/CVisee.h"
 #include "platform/system/FileReplace.h"
@@ -124,7 +126,7 @@ XPgocNode NodeOf(const CCodeVertex& vertex, XPgocNodeKind kind, const std::strin
 
 std::vector<XPgocNode> CollectPgocNodes(const CKestDoc& doc) {
     std::vector<XPgocNode> nodes;
-    const auto& entities = doc.GetEntityList();
+    const auto& entities = DrawingOf(&doc)->GetEntityList();
     for (std::ptrdiff_t i = 0; i < entities.GetCount(); ++i) {
         const auto* object = dynamic_cast<const XCode*>(entities.GetAt(i));
         if (!object || object->m_nKind != XCode::kKind || !object->GetCCode()) continue;
@@ -147,8 +149,8 @@ std::vector<XPgocNode> CollectPgocNodes(const CKestDoc& doc) {
 
 XPgocDepthLimits PgocDepthLimits(const CKestDoc& doc) {
     constexpr int kReal = 4;
-    const CVariableGlobale* min = doc.FindGlobalVariable("PROFONDEUR_MIN");
-    const CVariableGlobale* max = doc.FindGlobalVariable("PROFONDEUR_MAX");
+    const CVariableGlobale* min = CodificationOf(&doc)->FindGlobalVariable("PROFONDEUR_MIN");
+    const CVariableGlobale* max = CodificationOf(&doc)->FindGlobalVariable("PROFONDEUR_MAX");
     if (!min || !max || min->m_nType != kReal || max->m_nType != kReal) return {};
     return {true, min->m_dDouble, max->m_dDouble};
 }

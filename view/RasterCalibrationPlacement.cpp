@@ -1,6 +1,8 @@
 #include "view/RasterCalibrationPlacement.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "entities/XRaster.h"
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/CHelmert.h"
@@ -31,7 +33,7 @@ enum class Outcome { Placed, Skipped, Stop };
 // WGS84; untouched when the zone or its grid is not there. False when a
 // conversion fails.
 bool ConvertLambertCorners(CKestDoc& doc, XCalibrationKind kind, std::vector<XCalibrationPair>& pairs) {
-    CAssociationEllipseProjection* target = doc.GetCoordinateSystem();
+    CAssociationEllipseProjection* target = FieldBookOf(&doc)->GetCoordinateSystem();
     if (!target || pairs.empty()) return true;
     CAssociationEllipseProjection source;
     if (!source.Load(LambertSourceSystem(kind, pairs[0].Y))) return true;
@@ -103,7 +105,7 @@ Outcome PlaceOne(CKestDoc& doc, const fs::path& file, const XRasterPlacementHook
         return Outcome::Skipped;
     }
     auto raster = std::make_unique<XRaster>();
-    raster->m_pDoc = static_cast<XEntityDocument*>(&doc);
+    raster->m_pDoc = DrawingOf(&doc);
     raster->LoadImage(image.c_str(), nullptr);
     const XEntityExtents& e = raster->m_extents;
     if (raster->GetImageWidth() <= 0 || raster->GetImageHeight() <= 0 ||
@@ -116,9 +118,9 @@ Outcome PlaceOne(CKestDoc& doc, const fs::path& file, const XRasterPlacementHook
         corner[1] = Y;
     }
     raster->UpdateExtents();
-    if (!doc.GetCurrentLayer()) return Outcome::Skipped;
+    if (!DrawingOf(&doc)->GetCurrentLayer()) return Outcome::Skipped;
     XRaster* placed = raster.get();
-    doc.AddEntity(std::move(raster));
+    DrawingOf(&doc)->AddEntity(std::move(raster));
     if (hooks.placed) hooks.placed(*placed);
     return Outcome::Placed;
 }

@@ -1,8 +1,10 @@
 #include "view/ShapeCodeAssignment.h"
 
 #include "codification/CShapeToObjectRule.h"
-#include "document/CKestDoc.h"
 #include "document/GisFiles.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "entities/XShape.h"
 #include "platform/text/Text.h"
 #include "view/CSelectionCommandsPart.h"
@@ -26,7 +28,7 @@ bool IsStandaloneShape(const XEntity* e) {
 } // namespace
 
 XShapeAssignment::XShapeAssignment(const CKestDoc& doc) : m_doc(doc) {
-    for (XEntity* e : doc.GetEntityList().Items()) {
+    for (XEntity* e : DrawingOf(&doc)->GetEntityList().Items()) {
         if (!IsStandaloneShape(e)) continue;
         const std::string table = ShapeTableName(*static_cast<XShape*>(e));
         if (!table.empty() && std::find(m_tables.begin(), m_tables.end(), table) == m_tables.end())
@@ -37,7 +39,7 @@ XShapeAssignment::XShapeAssignment(const CKestDoc& doc) : m_doc(doc) {
 void XShapeAssignment::ChooseTable(const std::string& table) {
     m_table = table;
     m_shapes.clear();
-    for (XEntity* e : m_doc.GetEntityList().Items())
+    for (XEntity* e : DrawingOf(&m_doc)->GetEntityList().Items())
         if (IsStandaloneShape(e) && ShapeTableName(*static_cast<XShape*>(e)) == table)
             m_shapes.push_back(static_cast<XShape*>(e));
     m_selected = m_shapes;
@@ -93,17 +95,17 @@ std::vector<std::string> CodesOfShapeTable(const CKestDoc& doc, const std::strin
     std::vector<std::string> out;
     const std::string name(platform::text::Trim(table));
     if (name.empty()) return out;
-    for (const CCode* code : doc.m_arrCodes.Items())
+    for (const CCode* code : CodificationOf(&doc)->m_arrCodes.Items())
         if (code && code->m_strTable == name) out.push_back(code->m_strCode);
     return out;
 }
 
 std::uint32_t RefuseShapeCommands(const CKestDoc& doc) {
-    return doc.GetOpenCodeCount() > 0 ? kOpenObjects : 0;
+    return CodificationOf(&doc)->GetOpenCodeCount() > 0 ? kOpenObjects : 0;
 }
 
 std::uint32_t CheckShapeAssignment(const CKestDoc& doc, const std::string& code, std::size_t selected) {
-    if (code.empty() || !doc.FindCode(code)) return kNoCode;
+    if (code.empty() || !CodificationOf(&doc)->FindCode(code)) return kNoCode;
     if (selected < 1) return kNoSelection;
     return 0;
 }
@@ -111,7 +113,7 @@ std::uint32_t CheckShapeAssignment(const CKestDoc& doc, const std::string& code,
 std::uint32_t AddShapeAssignmentRule(CKestDoc& doc, const std::string& table, const std::string& code,
                                      const std::vector<kst::view::XShapeCriterion>& criteria,
                                      std::string& condition) {
-    if (code.empty() || !doc.FindCode(code)) return kNoCode;
+    if (code.empty() || !CodificationOf(&doc)->FindCode(code)) return kNoCode;
     if (platform::text::Trim(table).empty()) return 1;
     if (kst::view::RefuseShapeCriteria(criteria) != 0) return kSeparatorInCriterion;
     const auto term = [&criteria](std::size_t i, bool field) -> std::string {

@@ -10,8 +10,10 @@
 #include "checker/ui/CListeCasesDialog.h"
 #include "checker/ui/CVerifView.h"
 #include "checker/ui/RuleBookWindows.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "gis/sheets/XCaseDocument.h"
 #include "gis/streets/CFantoirNatureHandler.h"
 #include "gis/streets/XCaseStreets.h"
 #include "gis/ui/CEditerCaseDialog.h"
@@ -69,7 +71,7 @@ void InstallChecker() {
         CKestDoc* doc = view.GetDocument();
         if (!doc) return;
         CListeCasesDialog dialog(
-            *doc,
+            *SheetsOf(doc),
             [&view] {
                 if (view.m_postRedraw) view.m_postRedraw();
             },
@@ -81,7 +83,7 @@ void InstallChecker() {
     commands[34184] = [](CDgnViewer& view, int) {
         CKestDoc* doc = view.GetDocument();
         if (!doc) return;
-        RunGeoreferencement(*doc, doc->GetDgnDatabase(), QApplication::activeWindow(), [&view] {
+        RunGeoreferencement(*doc, DrawingOf(doc)->GetDgnDatabase(), QApplication::activeWindow(), [&view] {
             if (view.m_postRedraw) view.m_postRedraw();
         });
     };
@@ -112,7 +114,7 @@ void InstallRuleBooks() {
     CVerifView::CommandServices().showResults = [](CKestDoc& doc) {
         CKestApp* app = GetKestApp();
         if (!app || !app->OpenDrawingView()) return;
-        for (XDocumentView* view : doc.GetViews())
+        for (XDocumentView* view : DrawingOf(&doc)->GetViews())
             if (auto* drawing = dynamic_cast<CCadView*>(view)) {
                 drawing->ShowVerificationResults();
                 return;

@@ -6,7 +6,8 @@
 #include "codification/ui/CCodeDeportDialog.h"
 #include "codification/ui/CCodeView.h"
 #include "codification/ui/CodificationWindows.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
+#include "document/XDocFacets.h"
 #include "entities/ui/CBlockLookup.h"
 #include "frame/CDialogFiltreGenererObjets.h"
 #include "frame/CMainFrame.h"
@@ -39,7 +40,7 @@ void InstallCodification(CKestApp& app) {
             dialog.DoModal();
         };
         hooks.chooseThemes = [](CKestDoc& doc, std::vector<std::string>& themes, QWidget* parent) {
-            return ChooseGenerationThemes(doc, themes, parent);
+            return ChooseGenerationThemes(*CodificationOf(&doc), themes, parent);
         };
         CCodeView::SetHooks(std::move(hooks));
     }
@@ -49,7 +50,7 @@ void InstallCodification(CKestApp& app) {
         return dialog.DoModal() == platform::kIdOk;
     };
     XFormuleContext::SetGenerationFlagsReader([] {
-        const CKestDoc* doc = install::RunningDocument();
+        const XDocCodification* doc = CodificationOf(install::RunningDocument());
         return doc ? static_cast<std::int32_t>(doc->GetGenerationFlags()) : 0;
     });
 }

@@ -1,7 +1,8 @@
 #include "app/install/Install.h"
 
 #include "app/install/Running.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocSite.h"
 #include "ui/XMessageBox.h"
 #include "ui/services/XDialogInfo.h"
 
@@ -11,7 +12,7 @@ void InstallDialogKit() {
 
 void InstallSiteCancel() {
     XDialogInfo::SetCancelEventSource([]() -> platform::Event* {
-        CKestDoc* doc = install::RunningDocument();
+        XDocSite* doc = SiteOf(install::RunningDocument());
         return doc ? &doc->m_hCancelEvent : nullptr;
     });
 }

@@ -4,7 +4,8 @@
 #include "app/XAppRuntime.h"
 #include "app/install/Running.h"
 #include "cad/dwgview/CDwgViewer.h"
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "document/XDrawingFormatHooks.h"
 #include "document/ui/CDrawingFormatDialogs.h"
 #include "frame/CMainFrame.h"
@@ -39,7 +40,7 @@ void InstallDrawingFormat(CKestApp& app) {
     DrawingFormatHooks().setBackgroundColour = [self](std::uint32_t colour) {
         self->m_nBackgroundColour = static_cast<std::int32_t>(colour);
         if (CKestDoc* doc = install::RunningDocument())
-            for (XDocumentView* view : doc->GetViews())
+            for (XDocumentView* view : DrawingOf(doc)->GetViews())
                 if (auto* dwg = dynamic_cast<CDwgViewer*>(view)) dwg->Settings().background = colour;
     };
     // The line types, line weights and multiline styles of the DWG drawing.

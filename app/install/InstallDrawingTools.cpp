@@ -8,8 +8,13 @@
 #include "codification/ui/CDialogSelectAlignement.h"
 #include "codification/ui/XAssistantAjoutCode.h"
 #include "compute/ui/CCalculPointsAssistant.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocCodedEdits.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "document/XEntityClipboard.h"
 #include "document/XUndoRecording.h"
 #include "fieldwork/DetectionCommands.h"
@@ -149,8 +154,8 @@ void StartCodeTool(XCadView*, const PaletteCodeToolStart& start) {
     tool->SetCodeText(start.code);
     if (start.continueObject && doc) {
         // The open code's object goes on under its own code and name.
-        for (std::size_t i = 0; i < doc->GetOpenCodeCount(); ++i) {
-            const CCode* open = doc->GetOpenCodeAt(i);
+        for (std::size_t i = 0; i < CodificationOf(doc)->GetOpenCodeCount(); ++i) {
+            const CCode* open = CodificationOf(doc)->GetOpenCodeAt(i);
             if (!open || open->m_strCode != start.code || !open->m_pCode) continue;
             tool->m_strCode = open->m_pCode->m_strCodeName;
             tool->m_strCodeSuffix = open->m_pCode->m_strObjectName;
@@ -159,7 +164,8 @@ void StartCodeTool(XCadView*, const PaletteCodeToolStart& start) {
             break;
         }
     }
-    if (start.confirmNewObject && doc) doc->ConfirmNewOpenObject(tool->m_strCode, tool->m_strCodeSuffix);
+    if (start.confirmNewObject && doc)
+        CodedEditsOf(doc)->ConfirmNewOpenObject(tool->m_strCode, tool->m_strCodeSuffix);
     if (start.setLinks) {
         tool->m_strLiaison1 = ResolveLink(doc, start.links[0]);
         tool->m_strLiaison2 = ResolveLink(doc, start.links[1]);
@@ -171,7 +177,7 @@ void StartCodeTool(XCadView*, const PaletteCodeToolStart& start) {
 }
 
 void SelectObject(XCadView* view, XCode* object) {
-    CKestDoc* doc = CDrawTool::GetCurrentDocument();
+    XDocDrawing* doc = DrawingOf(CDrawTool::GetCurrentDocument());
     if (!doc) return;
     doc->ClearSelection();
     if (object) {
@@ -374,12 +380,13 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
     instrument_keys::Get().connected = [](XCadView* view) {
         auto* cad = dynamic_cast<CCadView*>(view);
         CFieldWorkPart* part = cad ? CFieldWorkPart::Of(*cad) : nullptr;
-        return part && part->Work().Document().m_linkInstrument.m_bRunning;
+        return part && LinksOf(&part->Work().Document())->m_linkInstrument.m_bRunning;
     };
     instrument_keys::Get().motionRunning = [](XCadView* view) {
         auto* cad = dynamic_cast<CCadView*>(view);
         CFieldWorkPart* part = cad ? CFieldWorkPart::Of(*cad) : nullptr;
-        const XLinkView* linkView = part ? part->Work().Document().m_linkInstrument.pCadView.load() : nullptr;
+        const XLinkView* linkView =
+            part ? LinksOf(&part->Work().Document())->m_linkInstrument.pCadView.load() : nullptr;
         return linkView && linkView->IsRotationRunning();
     };
     CViseeTool::s_showRibbonContext = showContext;
@@ -387,13 +394,14 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
     // "Remplacer": the next measurement replaces the observation, so one is
     // asked of the connected instrument; without one nothing is marked.
     CViseeTool::s_replaceByNextMeasure = [](CKestDoc& doc, CVisee& visee) {
-        if (!doc.m_linkInstrument.m_bRunning.load()) {
-            if (doc.m_pAux20 == &visee) doc.m_pAux20 = nullptr;
+        if (!LinksOf(&doc)->m_linkInstrument.m_bRunning.load()) {
+            if (FieldBookOf(&doc)->m_pAux20 == &visee) FieldBookOf(&doc)->m_pAux20 = nullptr;
             XMessageBox(kMbInformation, "%s", GetString(kNoInstrumentToReplace).c_str());
             return;
         }
         // An instrument busy with a measure keeps the mark for its next one.
-        if (auto* view = dynamic_cast<CCadView*>(doc.FindFirstDrawingView())) view->StartMeasure();
+        if (auto* view = dynamic_cast<CCadView*>(DrawingOf(&doc)->FindFirstDrawingView()))
+            view->StartMeasure();
     };
     CStationTool::s_showRibbonContext = showContext;
     CPointTool::s_showRibbonContext = showContext;
@@ -484,7 +492,7 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
         if (CMainFrame* f = frame ? frame() : nullptr) f->HideContextCategories();
     };
     CCodeTool::s_chooseAlignementCode = [frame](CKestDoc& doc, const std::string& link) {
-        return ChooseAlignementCode(doc, link, frame ? frame() : nullptr);
+        return ChooseAlignementCode(*CodificationOf(&doc), link, frame ? frame() : nullptr);
     };
     CLevelDialog::InstallViewerHooks();
     // The references dialog of the drawing view reaches the tools' fit
@@ -541,7 +549,8 @@ void AttachPalettes(CMainFrame& frame, QWidget* window, XCadView& view, CKestDoc
         // A new palette page reaches the site's views, which refill both lists.
         bar->m_pageChanged = [](int) {
             XAppServices* app = GetAppServices();
-            if (CKestDoc* site = app ? app->GetCurrentDocument() : nullptr) site->UpdateAllViews(nullptr, 42);
+            if (CKestDoc* site = app ? app->GetCurrentDocument() : nullptr)
+                FieldBookOf(site)->UpdateAllViews(nullptr, 42);
         };
         // The stack lists the open codes; the palette is refilled as when
         // the view first shows its selection.
@@ -635,7 +644,7 @@ void InstallDrawingTools(XAppRuntime& runtime) {
     };
     // Making the code tool current clears the site's instrument-data flag.
     CDrawTool::s_clearCodeEntry = [] {
-        if (CKestDoc* doc = install::RunningDocument()) doc->m_bInstrumentData = false;
+        if (CKestDoc* doc = install::RunningDocument()) LinksOf(doc)->m_bInstrumentData = false;
     };
     // The drawing tools' text shows in the main window's message pane.
     CDrawTool::s_frameText = [](const std::string& text) {

@@ -15,11 +15,13 @@
 #include "cad/ui/XDwgViewWidget.h"
 #include "checker/ui/RuleBookWindows.h"
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocLinks.h"
 #include "fieldwork/CStationSetup.h"
 #include "fieldwork/ui/CFieldWorkPart.h"
 #include "frame/CDialogBarImplantationDeportPane.h"
 #include "frame/CMainFrame.h"
+#include "geodesy/XCoord.h"
 #include "tools/CCodeTool.h"
 #include "tools/XRibbonContext.h"
 #include "tools/ui/CDialogSaisieDonnee.h"
@@ -335,7 +337,7 @@ QWidget* XAppRuntime::CreateDgnView(CKestDoc* doc) {
     if (doc) {
         // The code tool leaves the clicks alone once a data line came in
         // from an instrument since it was made current.
-        dgn->m_instrumentData = [doc] { return doc->m_bInstrumentData.load(); };
+        dgn->m_instrumentData = [doc] { return LinksOf(doc)->m_bInstrumentData.load(); };
         AttachFieldWork(*dgn, *doc, widget);
         // An observation point goes to the command in progress as a typed entry.
         dgn->m_typeEntry = [dgn](const std::string& text) {

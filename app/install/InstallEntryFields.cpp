@@ -3,7 +3,9 @@
 #include "app/install/Running.h"
 #include "codification/CVariableGlobale.h"
 #include "codification/ui/CCodePointDialog.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "platform/gui/Dialog.h"
 #include "settings/CShapeRecordDesc.h"
 #include "ui/CFormuleDialog.h"
@@ -17,7 +19,7 @@ namespace {
 // What the formula editor offers over the current document: its global
 // variables, the codification's GIS tables, the table of the code whose
 // dialog is open.
-XFormulaEditorSources FormulaSources(const CKestDoc* doc) {
+XFormulaEditorSources FormulaSources(const XDocCodification* doc) {
     XFormulaEditorSources sources;
     if (!doc) return sources;
     for (const auto& variable : doc->m_arrVariablesGlobales)
@@ -41,7 +43,7 @@ void InstallEntryFields() {
     InstallEntryFieldPopups({.isDocumentOpen = [] { return install::RunningDocument() != nullptr; },
                              .editFormula =
                                  [](std::string& formula, unsigned flags, QWidget* parent) {
-                                     CKestDoc* doc = install::RunningDocument();
+                                     const XDocCodification* doc = CodificationOf(install::RunningDocument());
                                      const XFormulaEditorSources sources = FormulaSources(doc);
                                      CFormuleDialog dialog(sources, formula, flags,
                                                            doc ? doc->GetDictionary() : nullptr, parent);

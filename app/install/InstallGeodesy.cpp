@@ -2,7 +2,8 @@
 
 #include "app/CKestApp.h"
 #include "app/install/Running.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "geodesy/GeodesyServices.h"
 #include "ui/XMessageBox.h"
 
@@ -26,7 +27,7 @@ void InstallGeodesy() {
     // encoding and one line ending whoever wrote into it.
     SetGeodesyReportHook([](const std::string& text) {
         install::OnUiThread([text] {
-            CKestDoc* doc = install::RunningDocument();
+            XDocFieldBook* doc = FieldBookOf(install::RunningDocument());
             if (doc && !doc->m_szReportFile.empty())
                 doc->PrintReportText(0, text);
             else

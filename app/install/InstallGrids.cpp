@@ -1,7 +1,8 @@
 #include "app/install/Install.h"
 
 #include "app/install/Running.h"
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "grids/ui/CDataSourceDialog.h"
 #include "grids/ui/KestArrayView.h"
 #include "grids/ui/XTextFormatControls.h"
@@ -11,6 +12,6 @@ void InstallGrids() {
     InstallTextFormatFieldParser();
     // A grid's edits and its default sort reach the site's views.
     KestArrayView::SetUpdateSink([](KestArrayView& sender, int hint) {
-        if (CKestDoc* doc = install::RunningDocument()) doc->UpdateAllViews(&sender, hint);
+        if (CKestDoc* doc = install::RunningDocument()) DrawingOf(doc)->UpdateAllViews(&sender, hint);
     });
 }

@@ -3,8 +3,11 @@
 #include "app/XAppRuntime.h"
 #include "app/XScriptProgress.h"
 #include "app/install/Running.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocLinks.h"
+#include "document/XDocSite.h"
 #include "frame/CMainFrame.h"
 #include "frame/options/GnssOptionDialogs.h"
 #include "instruments/XLinkHost.h"
@@ -34,7 +37,7 @@ public:
     void PrintReport(const std::string& text) override {
         install::OnUiThread([text] {
             if (CKestDoc* doc = install::RunningDocument())
-                doc->PrintReportText(0, text);
+                DrawingOf(doc)->PrintReportText(0, text);
             else
                 std::fputs(text.c_str(), stderr);
         });
@@ -64,7 +67,7 @@ public:
         return app && app->GetOptions().m_nActiverVoix != 0;
     }
     void ReceiverState(const XReceiverState& state) override {
-        if (CKestDoc* doc = install::RunningDocument()) doc->StoreReceiverState(state);
+        if (CKestDoc* doc = install::RunningDocument()) LinksOf(doc)->StoreReceiverState(state);
     }
     void ScriptProgress(int percent, const std::string& text) override { m_script.Report(percent, text); }
     bool IsScriptCancelled() const override { return m_script.IsCancelled(); }
@@ -77,7 +80,7 @@ public:
     void CloseLinkProgress() override { m_linkProgress.Close(); }
     // The current site's cancel event, which the progress dialogs set.
     platform::Event* AbortEvent() override {
-        CKestDoc* doc = install::RunningDocument();
+        XDocSite* doc = SiteOf(install::RunningDocument());
         return doc ? &doc->m_hCancelEvent : nullptr;
     }
 

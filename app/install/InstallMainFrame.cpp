@@ -7,7 +7,9 @@
 #include "app/install/Running.h"
 #include "checker/ui/CResultVerifView.h"
 #include "compute/ui/CalculatorCommands.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocLinks.h"
+#include "document/XDocSite.h"
 #include "document/XSiteCommands.h"
 #include "fieldbook/CVisee.h"
 #include "fielddata/ui/FieldBookCommands.h"
@@ -49,9 +51,9 @@ void InstallMainFrame(CKestApp& app) {
     };
     // The ribbon's field-work categories follow the site's link threads.
     rt.MainFrame()->m_linkState = [](CKestDoc* doc, XRibbonState& state) {
-        state.linkRunning = doc->m_linkInstrument.m_bRunning;
-        state.antennaRunning = doc->m_linkGpsAntenne.m_bRunning;
-        state.detectorRunning = doc->m_linkDetecteur.m_bRunning;
+        state.linkRunning = LinksOf(doc)->m_linkInstrument.m_bRunning;
+        state.antennaRunning = LinksOf(doc)->m_linkGpsAntenne.m_bRunning;
+        state.detectorRunning = LinksOf(doc)->m_linkDetecteur.m_bRunning;
     };
     rt.MainFrame()->m_onFileNew = [self] {
         if (self->m_pRuntime) self->m_pRuntime->OnFileNew(*self);
@@ -94,7 +96,7 @@ void InstallMainFrame(CKestApp& app) {
         if (const XCommandTake take = kArcCommand.Take(id); take != XCommandTake::kRun) {
             if (take == XCommandTake::kProbe) return true;
         } else {
-            install::RunningDocument()->OnModificationArcs();
+            SiteOf(install::RunningDocument())->OnModificationArcs();
             return true;
         }
         if (id == CKestApp::kPrintCahierDesChargesCommand) return self->OnPrintCahierDesCharges();

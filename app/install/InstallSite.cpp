@@ -5,7 +5,8 @@
 #include "building/ui/CBrindelDialog.h"
 #include "codification/ui/CodificationWindows.h"
 #include "compute/ui/CCalculPointsAssistant.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
+#include "document/XDocFacets.h"
 #include "document/ui/DocumentDialogs.h"
 #include "entities/ui/XRasterWindows.h"
 #include "fieldbook/ui/ObservationDialogs.h"
@@ -15,7 +16,7 @@
 
 void InstallSite(CKestDoc& doc, QWidget* parent, std::function<CMainFrame*()> frame) {
     // The codification file a site imports.
-    doc.m_askImportPath = [frame]() -> std::optional<std::string> {
+    CodificationOf(&doc)->m_askImportPath = [frame]() -> std::optional<std::string> {
         platform::OpenFileRequest request;
         request.filter = "Covadis (*.cod)|*.*||";
         request.defaultSuffix = "cod";

@@ -2,7 +2,8 @@
 
 #include "cad/dgnview/CDgnViewer.h"
 #include "cad/dwgview/CDwgViewer.h"
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "surfaces/ui/CoordinateTableCommand.h"
 
 #include <exception>
@@ -15,9 +16,9 @@ void InstallSurfaces() {
     picker.pick = [](CKestDoc& doc, const std::string& prompt, double& x, double& y) {
         try {
             platform::drawing::Point3d p(0, 0, 0);
-            if (CDwgViewer* dwg = doc.GetDwgViewer())
+            if (CDwgViewer* dwg = DrawingOf(&doc)->GetDwgViewer())
                 p = dwg->GetPoint(prompt, 0, nullptr);
-            else if (CDgnViewer* dgn = doc.GetDgnViewer())
+            else if (CDgnViewer* dgn = DrawingOf(&doc)->GetDgnViewer())
                 p = dgn->GetPoint(prompt, 0, nullptr);
             else
                 return false;
@@ -27,6 +28,8 @@ void InstallSurfaces() {
             return false;
         }
     };
-    picker.available = [](const CKestDoc& doc) { return doc.GetDwgViewer() || doc.GetDgnViewer(); };
+    picker.available = [](const CKestDoc& doc) {
+        return DrawingOf(&doc)->GetDwgViewer() || DrawingOf(&doc)->GetDgnViewer();
+    };
     SetTablePointPicker(std::move(picker));
 }

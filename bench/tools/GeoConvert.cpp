@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kst_geoconvert: no system \"%s\" in the table\n", name);
         return 1;
     }
-    // GDAL is loaded by the first conversion through an EPSG code, not
+    // PROJ is loaded by the first conversion through an EPSG code, not
     // before: the program's own chain runs without it.
     if (own) system.m_strEPSG.clear();
 

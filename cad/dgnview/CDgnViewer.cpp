@@ -1,7 +1,9 @@
 #include "cad/dgnview/CDgnViewer.h"
 
 #include "document/CFondDePlan.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "instruments/LinkTrace.h"
 #include "platform/drawing/DgDraw.h"
 #include "platform/drawing/DgViewGroup.h"
@@ -71,7 +73,7 @@ std::uint32_t SnapKindMask(std::uint16_t word) {
 }
 
 void ApplySnapModesDgn(const CKestDoc& doc, platform::drawing::DgEditor& editor) {
-    const std::uint16_t word = doc.EffectiveSnapMode();
+    const std::uint16_t word = DrawingOf(&doc)->EffectiveSnapMode();
     editor.SetSnapModes((word & 1) == 0, SnapKindMask(word));
 }
 
@@ -105,8 +107,8 @@ CDgnViewer::CDgnViewer(CKestDoc* doc, XDgnDisplaySettings settings)
 CDgnViewer::~CDgnViewer() {
     // A request waiting on the view ends as cancelled.
     *m_alive = false;
-    if (m_pDocument && m_pDocument->m_pDgnViewer == this) {
-        m_pDocument->m_pDgnViewer = nullptr;
+    if (m_pDocument && DrawingOf(m_pDocument)->m_pDgnViewer == this) {
+        DrawingOf(m_pDocument)->m_pDgnViewer = nullptr;
         WithdrawMirrorLabels();
     }
     m_editor.Uninitialize();
@@ -120,7 +122,7 @@ void CDgnViewer::OnDestroy() {
 }
 
 DgnDatabase* CDgnViewer::Database() const {
-    return m_pDocument ? m_pDocument->GetDgnDatabase() : nullptr;
+    return m_pDocument ? DrawingOf(m_pDocument)->GetDgnDatabase() : nullptr;
 }
 
 GsView* CDgnViewer::GetGsView() {
@@ -134,8 +136,8 @@ bool CDgnViewer::OnInitialUpdate() {
         return false;
     };
     if (!m_pDocument) return giveUp();
-    if (!Database() &&
-        (!m_pDocument->m_loadCodification || !m_pDocument->m_loadCodification() || !Database()))
+    if (!Database() && (!CodificationOf(m_pDocument)->m_loadCodification ||
+                        !CodificationOf(m_pDocument)->m_loadCodification() || !Database()))
         return giveUp();
     DgnDatabase& db = *Database();
     if (s_makeLayerDialog && !m_layerDialog.toggle) m_layerDialog = s_makeLayerDialog(*this);
@@ -146,7 +148,7 @@ bool CDgnViewer::OnInitialUpdate() {
         model = db.DefaultModelId();
         db.SetActiveModelId(model);
     }
-    m_pDocument->m_idDgnModel = model;
+    DrawingOf(m_pDocument)->m_idDgnModel = model;
 
     // The view: the first visible one of the active (or recommended) group.
     DgElementId group = db.ActiveViewGroupId();
@@ -163,7 +165,7 @@ bool CDgnViewer::OnInitialUpdate() {
     // Without a visible view there is nothing to open: the window gives up
     // rather than show a view that another drawing left in the document.
     if (shown.IsNull()) return giveUp();
-    m_pDocument->m_idDgnView = shown;
+    DrawingOf(m_pDocument)->m_idDgnView = shown;
     db.Open<DgView>(shown, platform::drawing::DgOpenMode::ForWrite)->SetShowFills(m_settings.fills);
 
     CreateDevice();
@@ -172,7 +174,7 @@ bool CDgnViewer::OnInitialUpdate() {
     m_editor.SetModel(m_idModel);
     m_snapManager.SetModel(&db, m_idModel);
     m_snapManager.SetMarkerSize(m_settings.snapMarker);
-    m_pDocument->m_pDgnViewer = this;
+    DrawingOf(m_pDocument)->m_pDgnViewer = this;
     ServeMirrorLabels();
 
     // Aimed at the extents the view keeps, in plan.
@@ -197,9 +199,9 @@ void CDgnViewer::CreateDevice() {
     // gives the built-in device.
     if (!db || m_settings.gsModule.empty()) return;
     try {
-        m_idModel = m_pDocument->m_idDgnModel;
-        auto source =
-            std::make_unique<platform::drawing::DgModelSource>(*db, m_idModel, m_pDocument->m_idDgnView);
+        m_idModel = DrawingOf(m_pDocument)->m_idDgnModel;
+        auto source = std::make_unique<platform::drawing::DgModelSource>(*db, m_idModel,
+                                                                         DrawingOf(m_pDocument)->m_idDgnView);
         auto device = std::make_unique<GsDevice>(std::move(source));
         device->SetProperty("DoubleBufferEnabled", true);
         device->SetProperty("EnableSoftwareHLR", m_settings.softwareHlr);
@@ -429,10 +431,10 @@ bool CDgnViewer::OnCommand(int command) {
 
 void CDgnViewer::OnReloadBackgroundMaps() {
     if (!m_pDocument) return;
-    CFondDePlanDictionary& maps = m_pDocument->m_fondsDePlan;
-    if (!m_pDocument->GetPathName().empty()) {
+    CFondDePlanDictionary& maps = DrawingOf(m_pDocument)->m_fondsDePlan;
+    if (!DrawingOf(m_pDocument)->GetPathName().empty()) {
         const CFondDePlan* own = maps.Find(0);
-        maps.SetDrawingPath(m_pDocument->GetPathName(), m_pDocument->IsDwgMode(),
+        maps.SetDrawingPath(DrawingOf(m_pDocument)->GetPathName(), DrawingOf(m_pDocument)->IsDwgMode(),
                             own && (own->m_nState & CFondDePlan::kLoadAtOpening), false);
     }
     // Clearing the loaded bit of a map whose objects are still in the
@@ -482,7 +484,8 @@ void CDgnViewer::ZoomExtents() {
     DgnDatabase* db = Database();
     if (!view || !db || view->IsPerspective()) return;
     double box[6] = {1e20, 1e20, 1e20, -1e20, -1e20, -1e20};
-    const Extents3d model = platform::drawing::ModelExtents(*db, m_idModel, m_pDocument->m_idDgnView);
+    const Extents3d model =
+        platform::drawing::ModelExtents(*db, m_idModel, DrawingOf(m_pDocument)->m_idDgnView);
     if (model.IsValid()) {
         for (int a = 0; a < 3; ++a) {
             box[a] = model.MinPoint()[a];
@@ -491,7 +494,7 @@ void CDgnViewer::ZoomExtents() {
     }
     if (box[0] < -1e10 || box[1] < -1e10 || box[3] > 1e10 || box[4] > 1e10) {
         // The document's entities, hidden layers included.
-        const std::array<double, 6> e = m_pDocument->GetExtents(true);
+        const std::array<double, 6> e = DrawingOf(m_pDocument)->GetExtents(true);
         box[0] = e[0];
         box[1] = e[1];
         box[2] = e[5];
@@ -511,7 +514,8 @@ void CDgnViewer::ZoomExtents() {
     const Vector3d up = view->UpVector();
     if ((up - Vector3d::UnitY()).norm() <= 1e-10) {
         std::vector<std::array<double, 6>> blocks;
-        const int count = s_nBlockCounter == 0 ? 0 : m_pDocument->GetGroupExtents(blocks, 10, 300.0);
+        const int count =
+            s_nBlockCounter == 0 ? 0 : DrawingOf(m_pDocument)->GetGroupExtents(blocks, 10, 300.0);
         if (s_nBlockCounter == 0 || count == 0 || s_nBlockCounter > count) {
             say(::GetString(kStringZoomExtents));
             s_nBlockCounter = 1;
@@ -579,7 +583,7 @@ void CDgnViewer::ZoomModelExtents() {
     DgnDatabase* db = Database();
     if (!db || !GetGsView()) return;
     const Extents3d model =
-        platform::drawing::ModelExtents(*db, db->ActiveModelId(), m_pDocument->m_idDgnView);
+        platform::drawing::ModelExtents(*db, db->ActiveModelId(), DrawingOf(m_pDocument)->m_idDgnView);
     if (!model.IsValid()) return;
     const double box[6] = {model.MinPoint().x(), model.MinPoint().y(), model.MinPoint().z(),
                            model.MaxPoint().x(), model.MaxPoint().y(), model.MaxPoint().z()};

@@ -8,8 +8,9 @@
 #include "checker/lorvex/CadreCase.h"
 #include "checker/lorvex/ConvertionV3V2.h"
 #include "checker/lorvex/NiveauxLorvex.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "entities/XInsert.h"
 #include "platform/archive/ArchiveError.h"
 #include "platform/drawing/DgnWriter.h"
@@ -38,10 +39,10 @@ class XDgnCheckHost : public XFondDePlanHost {
 public:
     explicit XDgnCheckHost(CDgnViewer& view) : m_view(view) {}
     platform::drawing::DgnDatabase* Database() override {
-        return m_view.GetDocument() ? m_view.GetDocument()->GetDgnDatabase() : nullptr;
+        return m_view.GetDocument() ? DrawingOf(m_view.GetDocument())->GetDgnDatabase() : nullptr;
     }
     void Report(const std::string& text) override {
-        if (m_view.GetDocument()) m_view.GetDocument()->PrintReportText(-1, text);
+        if (m_view.GetDocument()) DrawingOf(m_view.GetDocument())->PrintReportText(-1, text);
     }
     bool AskYesNo(const std::string& text) override {
         XAppServices* app = GetAppServices();
@@ -90,7 +91,7 @@ namespace {
 
 void RenameLevels(CDgnViewer& view, bool v3) {
     XAppServices* app = GetAppServices();
-    CKestDoc* doc = view.GetDocument();
+    XDocDrawing* doc = DrawingOf(view.GetDocument());
     platform::drawing::DgnDatabase* db = doc ? doc->GetDgnDatabase() : nullptr;
     if (!app || !db) return;
     const std::string question =
@@ -170,9 +171,9 @@ namespace {
 class XDgnConvertionHost : public XConvertionHost {
 public:
     XDgnConvertionHost(CKestDoc& doc, XAppServices& app) : m_doc(doc), m_app(app) {}
-    platform::drawing::DgnDatabase* Database() override { return m_doc.GetDgnDatabase(); }
-    XEntityDocument* Document() override { return &m_doc; }
-    void Report(const std::string& text) override { m_doc.PrintReportText(-1, text); }
+    platform::drawing::DgnDatabase* Database() override { return DrawingOf(&m_doc)->GetDgnDatabase(); }
+    XEntityDocument* Document() override { return DrawingOf(&m_doc); }
+    void Report(const std::string& text) override { DrawingOf(&m_doc)->PrintReportText(-1, text); }
     bool AskYesNo(const std::string& text, bool defaultNo) override {
         return m_app.ShowMessage(text, kMbYesNoQuestion | (defaultNo ? kMbDefaultSecond : 0u)) == kIdYes;
     }
@@ -181,16 +182,16 @@ public:
     // save-as writes the elements its objects mirror, and the cells the
     // conversion made or exploded mirror none.
     void SaveDrawing() override {
-        platform::drawing::DgnDatabase* db = m_doc.GetDgnDatabase();
-        if (!db || !m_doc.m_promptDrawingFile) return;
-        std::string name = m_doc.GetPathName();
+        platform::drawing::DgnDatabase* db = DrawingOf(&m_doc)->GetDgnDatabase();
+        if (!db || !DrawingOf(&m_doc)->m_promptDrawingFile) return;
+        std::string name = DrawingOf(&m_doc)->GetPathName();
         const std::size_t dot = name.rfind('.'), slash = name.find_last_of('/');
         if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.resize(dot);
         if (!name.empty()) name += ".dgn";
-        const auto chosen = m_doc.m_promptDrawingFile(name, 0);
+        const auto chosen = DrawingOf(&m_doc)->m_promptDrawingFile(name, 0);
         if (!chosen) return;
         try {
-            platform::drawing::DgnWriter::Write(*db, CKestDoc::CompleteDrawingName(chosen->first, false));
+            platform::drawing::DgnWriter::Write(*db, XDocDrawing::CompleteDrawingName(chosen->first, false));
         } catch (const std::exception& e) {
             m_app.ShowMessage(std::string("Erreur d'enregistrement du dessin...\n") + e.what(),
                               kMbExclamation);
@@ -239,7 +240,7 @@ void CDgnViewer::OnInsererCase() {
             "Voulez-vous insérer le cadre casé normalisé correspondant à la visualisation courante",
             kMbYesNoQuestion) != kIdYes)
         return;
-    if (!doc->FindBlock("CASA12")) {
+    if (!DrawingOf(doc)->FindBlock("CASA12")) {
         app->ShowMessage(
             "Vous devez ajouter la cellule CASA12 à votre bibliothèque pour pouvoir utiliser cette "
             "commande",
@@ -248,7 +249,7 @@ void CDgnViewer::OnInsererCase() {
     }
     const Point3d at = PointInsertionCase(view->Target());
     auto insert = std::make_unique<XInsert>(XEntityExtents{at.x(), at.y(), at.x(), at.y(), 0, 0});
-    insert->m_pDoc = doc;
+    insert->m_pDoc = DrawingOf(doc);
     insert->SetInsertionX(at.x());
     insert->SetInsertionY(at.y());
     insert->SetScaleX(1.0);
@@ -256,8 +257,8 @@ void CDgnViewer::OnInsererCase() {
     insert->SetScaleZ(1.0);
     insert->SetRotation(0);
     insert->SetBlock(nullptr, nullptr, "CASA12", 0, nullptr, nullptr, nullptr, false, 1.0, 1.0, true);
-    if (XLayer* layer = doc->FindLayer("0")) insert->SetLayer(layer);
-    if (!doc->AddEntityToLayer("0", std::move(insert))) return;
+    if (XLayer* layer = DrawingOf(doc)->FindLayer("0")) insert->SetLayer(layer);
+    if (!DrawingOf(doc)->AddEntityToLayer("0", std::move(insert))) return;
     if (m_postRedraw) m_postRedraw();
 }
 

@@ -4,8 +4,9 @@
 
 #include "cad/dwgview/OdExClickSelection.h"
 #include "codification/objects/XSymbole.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "entities/XEntity.h"
 #include "gis/cadastre/XDMPC.h"
 #include "platform/drawing/DgElement.h"
@@ -78,10 +79,11 @@ int CDgnViewer::ShowMessage(const std::string& text, unsigned type) const {
 
 bool CDgnViewer::IsSnapInForce() const {
     if (!m_pDocument) return false;
-    const std::uint16_t once = m_pDocument->SnapOverride, running = m_pDocument->m_nSnapMode;
-    if (once != 0) return (once & CKestDoc::kSnapNone) == 0;
-    return m_pDocument->m_bSnapRequired && !(running & CKestDoc::kSnapNone) &&
-           !(running & CKestDoc::kSnapOff);
+    const std::uint16_t once = DrawingOf(m_pDocument)->SnapOverride,
+                        running = DrawingOf(m_pDocument)->m_nSnapMode;
+    if (once != 0) return (once & XDocDrawing::kSnapNone) == 0;
+    return DrawingOf(m_pDocument)->m_bSnapRequired && !(running & XDocDrawing::kSnapNone) &&
+           !(running & XDocDrawing::kSnapOff);
 }
 
 // Buttons and moves.
@@ -112,14 +114,15 @@ void CDgnViewer::OnLButtonDown(unsigned flags, XDevicePoint p, std::int64_t time
 }
 
 bool CDgnViewer::IsOnLoneSelection(XDevicePoint p) const {
-    if (!m_pDocument || m_pDocument->GetSelection().GetCount() != 1) return false;
+    if (!m_pDocument || DrawingOf(m_pDocument)->GetSelection().GetCount() != 1) return false;
     double w[3] = {0, 0, 0};
     m_transform.ScreenToWorld(w, p);
     const double tolerance = m_transform.GetPickTolerance();
     double hit[3];
-    if (m_pDocument->GetSelection().GetAt(0)->HitTest(w, hit, tolerance, 0, &m_transform) == 0) return false;
+    if (DrawingOf(m_pDocument)->GetSelection().GetAt(0)->HitTest(w, hit, tolerance, 0, &m_transform) == 0)
+        return false;
     std::vector<XEntity*> under;
-    m_pDocument->FindEntitiesAt(w, hit, tolerance, &under, &m_transform, false);
+    DrawingOf(m_pDocument)->FindEntitiesAt(w, hit, tolerance, &under, &m_transform, false);
     return under.size() <= 1;
 }
 
@@ -194,8 +197,8 @@ void CDgnViewer::PromptClick(XDevicePoint p) {
             ShowMessage(::GetString(kStringConfirmPoint), kMessageConfirm) != static_cast<int>(kAnswerYes))
             return;
         if (m_pDocument) {
-            m_pDocument->SnapOverride = 0;
-            m_pDocument->UpdateAllViews(nullptr, kHintSnapWords);
+            DrawingOf(m_pDocument)->SnapOverride = 0;
+            DrawingOf(m_pDocument)->UpdateAllViews(nullptr, kHintSnapWords);
         }
     }
     m_responsePoint = point;
@@ -250,7 +253,7 @@ void CDgnViewer::IdleClick(unsigned flags, XDevicePoint p, std::int64_t pressMs,
             if (!shift && !OdExClickSelection::s_bWindowSelectionMode) return false;
             c = GetPoint("Spécifiez le coin opposé:", 0x08, nullptr);
             OdExClickSelection::s_bWindowSelectionMode = false;
-            doc.UpdateAllViews(nullptr, kHintWindowSelection);
+            DrawingOf(&doc)->UpdateAllViews(nullptr, kHintWindowSelection);
             return true;
         };
         bool clicked = false;
@@ -280,7 +283,7 @@ void CDgnViewer::IdleClick(unsigned flags, XDevicePoint p, std::int64_t pressMs,
                 // The objects under the pointer, one after the other.
                 std::vector<XEntity*> hits;
                 double hit[3];
-                doc.FindEntitiesAt(w, hit, tolerance, &hits, &m_transform, false);
+                DrawingOf(&doc)->FindEntitiesAt(w, hit, tolerance, &hits, &m_transform, false);
                 if (!hits.empty()) {
                     SelectEntity(nullptr, false, nullptr, 0, nullptr);
                     if (++s_nCycleIndex > hits.size()) s_nCycleIndex = 1;
@@ -302,7 +305,7 @@ void CDgnViewer::IdleClick(unsigned flags, XDevicePoint p, std::int64_t pressMs,
                 }
             }
             if (picked >= 1) {
-                const auto& selection = doc.GetSelection();
+                const auto& selection = DrawingOf(&doc)->GetSelection();
                 if (selection.GetCount() != 1) {
                     RefreshSelectionProperties(true, 0);
                 } else if (CDrawTool* kind = CDrawTool::FindTool(selection.GetAt(0)->m_nKind)) {
@@ -370,8 +373,8 @@ void CDgnViewer::OnMouseMove(unsigned flags, XDevicePoint p) {
             Regenerate();
             return;
         }
-        if (m_pDocument && m_pDocument->GetSelection().GetCount() == 1 &&
-            dynamic_cast<XSymbole*>(m_pDocument->GetSelection().GetAt(0)) && TakeGripPress(p))
+        if (m_pDocument && DrawingOf(m_pDocument)->GetSelection().GetCount() == 1 &&
+            dynamic_cast<XSymbole*>(DrawingOf(m_pDocument)->GetSelection().GetAt(0)) && TakeGripPress(p))
             return;
         CheckLinkStatus();
         if (CDrawTool* selection = CDrawTool::FindTool(CDrawTool::kSelection))

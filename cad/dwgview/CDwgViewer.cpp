@@ -1,6 +1,8 @@
 #include "cad/dwgview/CDwgViewer.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDisplay.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "fieldbook/CVisee.h"
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
@@ -34,8 +36,8 @@ CDwgViewer::~CDwgViewer() {
     m_editor.Uninitialize();
     m_editor.SetSnapManager(nullptr);
     m_snapManager.SetDatabase(nullptr);
-    if (m_pDocument && m_pDocument->m_pDwgViewer == this) {
-        m_pDocument->m_pDwgViewer = nullptr;
+    if (m_pDocument && DrawingOf(m_pDocument)->m_pDwgViewer == this) {
+        DrawingOf(m_pDocument)->m_pDwgViewer = nullptr;
         WithdrawMirrorLabels();
     }
 }
@@ -50,13 +52,14 @@ bool CDwgViewer::InitGraphics() {
     if (!m_pDocument) return false;
     // Until codifications load their own drawing, a site without one gets
     // the empty database a new site gets.
-    if (!m_pDocument->m_pDwgDatabase) m_pDocument->m_pDwgDatabase = std::make_shared<Database>();
+    if (!DrawingOf(m_pDocument)->m_pDwgDatabase)
+        DrawingOf(m_pDocument)->m_pDwgDatabase = std::make_shared<Database>();
     CreateDevice();
     if (!m_pDevice) return false;
-    m_pDocument->m_pDwgViewer = this;
+    DrawingOf(m_pDocument)->m_pDwgViewer = this;
     ServeMirrorLabels();
     m_transform.SetGsView(&m_pDevice->ActiveView());
-    m_pDocument->ApplySnapModesDwg(m_editor);
+    DrawingOf(m_pDocument)->ApplySnapModesDwg(m_editor);
     LookAtExtents();
     return true;
 }
@@ -76,8 +79,8 @@ bool CDwgViewer::TakeOpeningWindow() {
     // document without either opens on (0, 0)-(100, 100).
     if (!m_pDocument) return false;
     std::array<double, 6> e{};
-    if (m_pDocument->m_viewWindow) {
-        e = *m_pDocument->m_viewWindow;
+    if (DisplayOf(m_pDocument)->m_viewWindow) {
+        e = *DisplayOf(m_pDocument)->m_viewWindow;
     } else if (const Extents3d box = ComputeExtents(); box.IsValid()) {
         // Points along one line (a row of sightings) still need a
         // height, or a width, to be seen: half the other side.
@@ -112,7 +115,7 @@ void CDwgViewer::CreateDevice() {
     // built-in device.
     // The editor lets go of the device it had before that one goes.
     if (m_pDevice) m_editor.Uninitialize();
-    m_pDevice = std::make_unique<GsDevice>(m_pDocument->m_pDwgDatabase.get());
+    m_pDevice = std::make_unique<GsDevice>(DrawingOf(m_pDocument)->m_pDwgDatabase.get());
     m_pDevice->AddOverlay(&m_overlay);
     m_pDevice->SetPlanOnly(m_nRenderMode == 0);
     m_pDevice->SetProperty("DoubleBufferEnabled", m_settings.doubleBuffer);
@@ -123,14 +126,14 @@ void CDwgViewer::CreateDevice() {
     UpdateViewportBorders();
     const XDeviceRect c = ClientRect();
     m_pDevice->SetOutputRect(c.left, c.top, c.right, c.bottom);
-    m_editor.Initialize(m_pDevice.get(), m_pDocument->m_pDwgDatabase.get());
+    m_editor.Initialize(m_pDevice.get(), DrawingOf(m_pDocument)->m_pDwgDatabase.get());
     // The editor snaps through its manager, which remembers the drawing's
     // first centres from the start.
-    Database* db = m_pDocument->m_pDwgDatabase.get();
+    Database* db = DrawingOf(m_pDocument)->m_pDwgDatabase.get();
     m_snapManager.SetDatabase(db);
     m_snapManager.seedCentres(db);
     CKestDoc* doc = m_pDocument;
-    m_snapManager.m_activeSnapWord = [doc] { return doc->EffectiveSnapMode(); };
+    m_snapManager.m_activeSnapWord = [doc] { return DrawingOf(doc)->EffectiveSnapMode(); };
     m_snapManager.m_invalidate = [this](int, int, int, int) { RequestRedraw(); };
     m_editor.SetSnapManager(&m_snapManager);
     // Clicks offer the grips of the working set, then pick.
@@ -143,7 +146,7 @@ void CDwgViewer::CreateDevice() {
     m_click.m_pDocument = m_pDocument;
     m_click.m_pIO = this;
     m_click.m_clearViewSelection = [this] {
-        if (m_pDocument) m_pDocument->ClearSelection();
+        if (m_pDocument) DrawingOf(m_pDocument)->ClearSelection();
     };
 }
 
@@ -185,7 +188,7 @@ GsView* CDwgViewer::GetGsView() {
 }
 
 Extents3d CDwgViewer::ComputeExtents() const {
-    Database* db = m_pDocument ? m_pDocument->m_pDwgDatabase.get() : nullptr;
+    Database* db = m_pDocument ? DrawingOf(m_pDocument)->m_pDwgDatabase.get() : nullptr;
     // A sheet shows its own extents: the paper and what is drawn on it.
     const bool sheet = db && !db->TileMode();
     Extents3d box = sheet ? Extents3d() : CCadView::ComputeExtents();
@@ -236,13 +239,13 @@ void CDwgViewer::OnRedraw(QPainter& painter) {
 void CDwgViewer::OnViewerHint(int hint, const void* object) {
     if (hint == 41) OnColorsChanged();
     if (hint == 47 && m_layerDialog.fill) m_layerDialog.fill();
-    if (hint == 39 && m_pDocument) m_pDocument->ApplySnapModesDwg(m_editor);
+    if (hint == 39 && m_pDocument) DrawingOf(m_pDocument)->ApplySnapModesDwg(m_editor);
     if (hint == 40) {
         // An object left the database: the selection manager's list and
         // the editor's selection may name it.
         HideSelectionList();
         m_editor.Unselect();
-        if (m_pDocument) m_pDocument->ClearSelection();
+        if (m_pDocument) DrawingOf(m_pDocument)->ClearSelection();
     }
     RequestRedraw();
 }

@@ -6,8 +6,9 @@
 
 #include "platform/drawing/DbViewport.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/GsView.h"
 #include "platform/drawing/SelectionSet.h"
@@ -133,17 +134,17 @@ bool CDwgViewer::RunCommand(int id) {
     case 6057: {
         if (!guarded(id) || !m_pDocument) return true;
         CKestDoc& doc = *m_pDocument;
-        const std::uint16_t noted = doc.EffectiveSnapMode();
-        doc.m_nSnapMode |= CKestDoc::kSnapOff;
-        doc.UpdateAllViews(nullptr, 39);
+        const std::uint16_t noted = DrawingOf(&doc)->EffectiveSnapMode();
+        DrawingOf(&doc)->m_nSnapMode |= XDocDrawing::kSnapOff;
+        DrawingOf(&doc)->UpdateAllViews(nullptr, 39);
         RunCommandText("zoom f ", true);
         SyncViewportFromView(true);
         StoreExtents();
         // The corners asked, the line no longer asks for one.
         ShowIdlePrompt();
-        if (!(noted & CKestDoc::kSnapOff)) {
-            doc.m_nSnapMode &= static_cast<std::uint16_t>(~CKestDoc::kSnapOff);
-            doc.UpdateAllViews(nullptr, 39);
+        if (!(noted & XDocDrawing::kSnapOff)) {
+            DrawingOf(&doc)->m_nSnapMode &= static_cast<std::uint16_t>(~XDocDrawing::kSnapOff);
+            DrawingOf(&doc)->UpdateAllViews(nullptr, 39);
         }
         return true;
     }
@@ -254,7 +255,7 @@ void CDwgViewer::RunCommandText(const std::string& text, bool echo) {
             if (*alive) --d;
         }
     } depth{m_nCommandDepth, m_alive};
-    if (m_pDocument && m_pDocument->ExecuteCommand(text, echo)) return;
+    if (m_pDocument && DrawingOf(m_pDocument)->ExecuteCommand(text, echo)) return;
     // Without the application's command stack the view runs its own
     // commands, the words after the name answering their first prompts.
     platform::drawing::MacroInput macro(text, this);
@@ -287,7 +288,7 @@ bool CDwgViewer::RunViewCommand(const std::string& name, platform::drawing::User
     if (strcasecmp(name.c_str(), OdExZoomCmd::kName) == 0) {
         if (!GetGsView()) return true;
         OdExZoomCmd::Context context;
-        context.db = m_pDocument ? m_pDocument->m_pDwgDatabase.get() : nullptr;
+        context.db = m_pDocument ? DrawingOf(m_pDocument)->m_pDwgDatabase.get() : nullptr;
         context.io = &io;
         context.view = GetGsView();
         context.storeView = [this, alive] {
@@ -315,7 +316,7 @@ bool CDwgViewer::IsRegenNeeded() const {
 }
 
 void CDwgViewer::SyncViewportFromView(bool force) {
-    platform::drawing::Database* db = m_pDocument ? m_pDocument->m_pDwgDatabase.get() : nullptr;
+    platform::drawing::Database* db = m_pDocument ? DrawingOf(m_pDocument)->m_pDwgDatabase.get() : nullptr;
     platform::drawing::GsView* view = GetGsView();
     if (!db || !view) return;
     if (!db->TileMode()) {
@@ -370,7 +371,7 @@ void CDwgViewer::ZoomExtentsOrBlocks() {
     if (plan) {
         if (s_nZoomCycle != 0 && m_pDocument) {
             std::vector<std::array<double, 6>> groups;
-            const int n = m_pDocument->GetGroupExtents(groups, 10, 300);
+            const int n = DrawingOf(m_pDocument)->GetGroupExtents(groups, 10, 300);
             if (n >= 1 && s_nZoomCycle <= n) {
                 PutString(
                     platform::text::Format(::GetFormatString(25207).c_str(), static_cast<int>(s_nZoomCycle)));
@@ -466,7 +467,7 @@ void CDwgViewer::CollectPath(platform::drawing::UserIO& io, std::vector<Point3d>
 }
 
 void CDwgViewer::SelectByPolygon(int mode) {
-    platform::drawing::Database* db = m_pDocument ? m_pDocument->m_pDwgDatabase.get() : nullptr;
+    platform::drawing::Database* db = m_pDocument ? DrawingOf(m_pDocument)->m_pDwgDatabase.get() : nullptr;
     if (!db || !GetGsView()) return;
     const std::shared_ptr<bool> alive = m_alive;
     const bool snap = m_editor.IsSnapOn();
@@ -513,10 +514,10 @@ void CDwgViewer::AdoptWorkingSet(const SelectionSet& set, const Point3d& pick) {
 }
 
 bool CDwgViewer::SelectObjects(platform::drawing::UserIO& io) {
-    platform::drawing::Database* db = m_pDocument ? m_pDocument->m_pDwgDatabase.get() : nullptr;
+    platform::drawing::Database* db = m_pDocument ? DrawingOf(m_pDocument)->m_pDwgDatabase.get() : nullptr;
     if (!db || !GetGsView()) return false;
-    m_pDocument->ClearSelection();
-    m_pDocument->UpdateAllViews(nullptr, 0);
+    DrawingOf(m_pDocument)->ClearSelection();
+    DrawingOf(m_pDocument)->UpdateAllViews(nullptr, 0);
     const std::shared_ptr<bool> alive = m_alive;
     const SelectionSet start = m_editor.WorkingSet();
     const bool snap = m_editor.IsSnapOn();
@@ -619,7 +620,7 @@ bool CDwgViewer::SelectObjects(platform::drawing::UserIO& io) {
 }
 
 bool CDwgViewer::ShowNamedViews() {
-    platform::drawing::Database* db = m_pDocument ? m_pDocument->m_pDwgDatabase.get() : nullptr;
+    platform::drawing::Database* db = m_pDocument ? DrawingOf(m_pDocument)->m_pDwgDatabase.get() : nullptr;
     platform::drawing::GsView* view = GetGsView();
     if (!db || !view || !m_namedViewsDialog) return false;
     XNamedViewsChoice choice;
@@ -646,7 +647,7 @@ bool CDwgViewer::ShowNamedViews() {
         return false;
     }
     // The views are saved with the site's drawing.
-    if (changed) m_pDocument->SetModifiedFlag(true);
+    if (changed) DrawingOf(m_pDocument)->SetModifiedFlag(true);
     if (choice.current >= 0 && choice.current < static_cast<int>(choice.views.size())) {
         platform::drawing::ShowNamedView(*view, choice.views[choice.current]);
         StoreExtents();

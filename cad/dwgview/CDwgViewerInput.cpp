@@ -2,8 +2,9 @@
 // typed characters, the point and text requests, and the mouse.
 #include "cad/dwgview/CDwgViewer.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "platform/drawing/DrawingError.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
@@ -158,7 +159,7 @@ void CDwgViewer::CompleteEntry(const std::string& entry) {
         return;
     }
     std::string text = entry;
-    if (text.empty() && m_pDocument) text = m_pDocument->GetRecentCommandName();
+    if (text.empty() && m_pDocument) text = DrawingOf(m_pDocument)->GetRecentCommandName();
     if (text.empty()) return;
     m_strLastEntry = text;
     RunCommandText(text, true);

@@ -1,8 +1,9 @@
 // The DWG view's keys, buttons, moves, wheel and gestures.
 #include "cad/dwgview/CDwgViewer.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "entities/XEntity.h"
 #include "gis/cadastre/XDMPC.h"
 #include "instruments/LinkTrace.h"
@@ -110,31 +111,32 @@ bool CDwgViewer::AcceptClickedPoint(Point3d& point) {
     // snap is off, as during a polygon selection): the document's modes
     // decide below.
     const bool snapped = m_editor.Snap(point, m_bHasBasePoint ? &m_basePoint : nullptr);
-    const std::uint16_t effective = doc.EffectiveSnapMode();
+    const std::uint16_t effective = DrawingOf(&doc)->EffectiveSnapMode();
     if (!snapped) {
         bool accepted;
-        if (effective & CKestDoc::kSnapNone)
+        if (effective & XDocDrawing::kSnapNone)
             accepted = true;
-        else if (doc.SnapOverride)
+        else if (DrawingOf(&doc)->SnapOverride)
             accepted = false;
-        else if (!doc.m_bSnapRequired)
+        else if (!DrawingOf(&doc)->m_bSnapRequired)
             accepted = true;
         else
-            accepted = (doc.m_nSnapMode & CKestDoc::kSnapOff) != 0;
+            accepted = (DrawingOf(&doc)->m_nSnapMode & XDocDrawing::kSnapOff) != 0;
         if (!accepted) {
             ShowMessage(::GetString(54358), kMessageInformation);
             return false;
         }
     }
     const bool snapRequest =
-        (doc.SnapOverride && !(doc.SnapOverride & CKestDoc::kSnapNone)) ||
-        (doc.m_bSnapRequired && !(effective & CKestDoc::kSnapNone) && !(effective & CKestDoc::kSnapOff));
+        (DrawingOf(&doc)->SnapOverride && !(DrawingOf(&doc)->SnapOverride & XDocDrawing::kSnapNone)) ||
+        (DrawingOf(&doc)->m_bSnapRequired && !(effective & XDocDrawing::kSnapNone) &&
+         !(effective & XDocDrawing::kSnapOff));
     const XGeneralOptions* options = Options();
     if (options && options->m_bMouseConfirm && snapRequest &&
         ShowMessage(::GetString(58742), kMessageQuestion) != static_cast<int>(kAnswerYes))
         return false;
-    doc.SnapOverride = 0;
-    doc.UpdateAllViews(nullptr, 39);
+    DrawingOf(&doc)->SnapOverride = 0;
+    DrawingOf(&doc)->UpdateAllViews(nullptr, 39);
     return true;
 }
 
@@ -204,10 +206,10 @@ void CDwgViewer::IdleClick(unsigned flags, XDevicePoint p, std::int64_t pressMs,
         }
     } else if (set.size() == 1 && m_pDocument) {
         std::vector<XEntity*> hits;
-        m_pDocument->CollectEntitiesAt(m_lastClick, tolerance, hits);
+        DrawingOf(m_pDocument)->CollectEntitiesAt(m_lastClick, tolerance, hits);
         if (hits.size() > 1) {
             m_editor.Unselect();
-            m_pDocument->ClearSelection();
+            DrawingOf(m_pDocument)->ClearSelection();
             if (++s_nHitCycle > static_cast<int>(hits.size())) s_nHitCycle = 1;
             XEntity* hit = hits[s_nHitCycle - 1];
             XEntity* child = nullptr;
@@ -232,7 +234,7 @@ void CDwgViewer::IdleClick(unsigned flags, XDevicePoint p, std::int64_t pressMs,
 
 void CDwgViewer::ShowSelectionContext() {
     if (!m_pDocument) return;
-    const auto& selection = m_pDocument->GetSelection();
+    const auto& selection = DrawingOf(m_pDocument)->GetSelection();
     const int count = selection.GetCount();
     if (count == 1) {
         // The tool of the entity's kind edits it and shows its ribbon.
@@ -383,7 +385,7 @@ int CDwgViewer::OnPinchZoom(XDevicePoint p, int change) {
 
 XEntity* CDwgViewer::EntityOf(platform::drawing::ObjectId id, XEntity** child) const {
     if (child) *child = nullptr;
-    platform::drawing::Database* db = m_pDocument ? m_pDocument->m_pDwgDatabase.get() : nullptr;
+    platform::drawing::Database* db = m_pDocument ? DrawingOf(m_pDocument)->m_pDwgDatabase.get() : nullptr;
     if (!db || id.IsNull()) return nullptr;
     XEntity* e = nullptr;
     try {
@@ -400,32 +402,32 @@ XEntity* CDwgViewer::EntityOf(platform::drawing::ObjectId id, XEntity** child) c
 
 void CDwgViewer::SelectEntity(XEntity* entity, bool add, const double pick[3], int flag, XEntity* child) {
     if (!m_pDocument) return;
-    if (!add) m_pDocument->ClearSelection();
-    if (entity && !m_pDocument->IsSelected(entity)) m_pDocument->Select(entity, pick);
+    if (!add) DrawingOf(m_pDocument)->ClearSelection();
+    if (entity && !DrawingOf(m_pDocument)->IsSelected(entity)) DrawingOf(m_pDocument)->Select(entity, pick);
     RequestRedraw();
 }
 
 void CDwgViewer::DeleteSelection(unsigned, unsigned, unsigned) {
     if (!m_pDocument) return;
-    if (m_pDocument->GetSelection().GetCount() == 0) {
+    if (DrawingOf(m_pDocument)->GetSelection().GetCount() == 0) {
         if (XAppServices* app = GetAppServices()) app->SetStatusText(::GetString(79773));
         return;
     }
     if (!m_pWindow || !m_pWindow->AskYesNo(::GetString(54197))) return;
     constexpr std::int16_t kVertex = 12, kSight = 13, kStation = 14, kProfile = 16;
     std::vector<XEntity*> work;
-    for (XEntity* e : m_pDocument->GetSelection().Items())
+    for (XEntity* e : DrawingOf(m_pDocument)->GetSelection().Items())
         if (e->m_nKind != kVertex) work.push_back(e);
     const bool several = work.size() >= 2;
     // The selection goes first: nothing may name an entity once deleted.
     m_editor.Unselect();
-    m_pDocument->ClearSelection();
+    DrawingOf(m_pDocument)->ClearSelection();
     for (XEntity* e : work) {
         if (e->m_nKind == kSight || e->m_nKind == kStation) continue;
         // A profile is deleted only when it is selected alone.
         if (e->m_nKind == kProfile && several) continue;
-        m_pDocument->RemoveEntity(e);
+        DrawingOf(m_pDocument)->RemoveEntity(e);
     }
     SelectEntity(nullptr, true, nullptr, 0, nullptr);
-    m_pDocument->UpdateAllViews(nullptr, 5);
+    DrawingOf(m_pDocument)->UpdateAllViews(nullptr, 5);
 }

@@ -4,19 +4,20 @@
 
 #include "cad/dwgview/XPlotLayout.h"
 #include "cad/print/XPageSetup.h"
-#include "document/CKestDoc.h"
+#include "document/XAppServices.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DrawingError.h"
 #include "platform/drawing/GsView.h"
+#include "platform/drawing/NamedViews.h"
 #include "platform/drawing/SymbolTable.h"
 #include "platform/print/PlotSettingsValidator.h"
 #include "platform/print/PlotStyleTable.h"
 #include "platform/print/PrintDevice.h"
 #include "settings/ProgramFolders.h"
 #include "settings/Texts.h"
-#include "document/XAppServices.h"
-#include "platform/drawing/NamedViews.h"
 
 #include <QColor>
 #include <QImage>
@@ -65,7 +66,7 @@ void CDwgViewer::Print(bool preview) {
 }
 
 PlotSettings CDwgViewer::ActivePlotSettings() const {
-    platform::drawing::Database* db = m_pDocument ? m_pDocument->m_pDwgDatabase.get() : nullptr;
+    platform::drawing::Database* db = m_pDocument ? DrawingOf(m_pDocument)->m_pDwgDatabase.get() : nullptr;
     if (!db) return {};
     try {
         auto block = db->Open<platform::drawing::BlockTableRecord>(db->CurrentSpaceId());
@@ -76,7 +77,7 @@ PlotSettings CDwgViewer::ActivePlotSettings() const {
 }
 
 bool CDwgViewer::OnPreparePrinting(platform::print::PrinterChoice& choice) {
-    if (!m_pDocument || !m_pDocument->m_pDwgDatabase) return false;
+    if (!m_pDocument || !DrawingOf(m_pDocument)->m_pDwgDatabase) return false;
     const PlotSettings plot = ActivePlotSettings();
     if (plot.configName == platform::print::kPdfDevice) {
         // The PDF file printer: in colour, its landscape pages turned by 90.
@@ -122,7 +123,7 @@ bool CDwgViewer::PrintToDevice(platform::print::PrinterChoice choice) {
                     kIconError);
         return false;
     }
-    const std::string path = m_pDocument->GetPathName();
+    const std::string path = DrawingOf(m_pDocument)->GetPathName();
     const std::string name = path.empty() ? std::string("Dessin") : path.substr(path.find_last_of('/') + 1);
     bool ok = device->StartDocument(name) && device->StartPage();
     if (ok) ok = PrintPlot(*device->Painter(), device->Metrics(), false);
@@ -134,7 +135,7 @@ bool CDwgViewer::PrintToDevice(platform::print::PrinterChoice choice) {
 
 GsDevice& CDwgViewer::PreparePrintDevice(bool preview) {
     if (!m_pPrintDevice) {
-        m_pPrintDevice = std::make_unique<GsDevice>(m_pDocument->m_pDwgDatabase.get());
+        m_pPrintDevice = std::make_unique<GsDevice>(DrawingOf(m_pDocument)->m_pDwgDatabase.get());
         m_pPrintDevice->SetProperty("EnableSoftwareHLR", m_settings.softwareHlr);
         m_pPrintDevice->SetPaperShown(false);
         m_bPrintBitmap = m_settings.printViaBitmap;
@@ -184,7 +185,7 @@ bool CDwgViewer::PrintPlot(QPainter& painter, const platform::print::PageMetrics
 
 bool CDwgViewer::PlotWith(QPainter& painter, const PlotSettings& plot,
                           const platform::print::PageMetrics& page, bool preview, bool layoutRoute) {
-    platform::drawing::Database* db = m_pDocument ? m_pDocument->m_pDwgDatabase.get() : nullptr;
+    platform::drawing::Database* db = m_pDocument ? DrawingOf(m_pDocument)->m_pDwgDatabase.get() : nullptr;
     GsView* screen = GetGsView();
     if (!db || !screen) return false;
     const bool paper = !db->TileMode();
@@ -324,7 +325,7 @@ platform::drawing::Point2d CDwgViewer::ToEyePlane(const Point3d& point) const {
 }
 
 bool CDwgViewer::SetUpPage(platform::drawing::UserIO& io) {
-    platform::drawing::Database* db = m_pDocument ? m_pDocument->m_pDwgDatabase.get() : nullptr;
+    platform::drawing::Database* db = m_pDocument ? DrawingOf(m_pDocument)->m_pDwgDatabase.get() : nullptr;
     if (!db || !m_pageSetupDialog) return false;
     platform::drawing::ObjectId layoutId;
     bool model = true;
@@ -358,7 +359,8 @@ bool CDwgViewer::SetUpPage(platform::drawing::UserIO& io) {
             XPlotWindowTracker tracker(a, right, up);
             const Point3d b = io.GetPoint("Spécifiez le coin opposé:", 10, &tracker);
             platform::drawing::Point2d p = {a.x(), a.y()}, q = {b.x(), b.y()};
-            if (*alive && model && m_pDocument && m_pDocument->m_pDwgDatabase && m_pDocument->m_pDwgDatabase->TileMode()) {
+            if (*alive && model && m_pDocument && DrawingOf(m_pDocument)->m_pDwgDatabase &&
+                DrawingOf(m_pDocument)->m_pDwgDatabase->TileMode()) {
                 p = ToEyePlane(a);
                 q = ToEyePlane(b);
             }
@@ -382,7 +384,7 @@ bool CDwgViewer::SetUpPage(platform::drawing::UserIO& io) {
     } catch (const platform::drawing::DrawingError&) {
         return false;
     }
-    if (ok) m_pDocument->SetModifiedFlag(true);
+    if (ok) DrawingOf(m_pDocument)->SetModifiedFlag(true);
     return ok;
 }
 

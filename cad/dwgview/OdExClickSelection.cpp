@@ -1,7 +1,8 @@
 #include "cad/dwgview/OdExClickSelection.h"
 
 #include "cad/dwgview/OdExGripManager.h"
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DrawingError.h"
 #include "platform/drawing/Editor.h"
@@ -60,10 +61,10 @@ bool OdExClickSelection::OnMouseLeftButtonClick(unsigned flags, int x, int y, co
     const bool snapOn = editor.IsSnapOn();
     editor.EnableSnap(false);
     bool captured = false;
-    const std::uint16_t savedMode = m_pDocument ? m_pDocument->m_nSnapMode : 0;
+    const std::uint16_t savedMode = m_pDocument ? DrawingOf(m_pDocument)->m_nSnapMode : 0;
     auto restore = [&] {
         if (captured && m_captureMouse) m_captureMouse(false);
-        if (m_pDocument) m_pDocument->m_nSnapMode = savedMode;
+        if (m_pDocument) DrawingOf(m_pDocument)->m_nSnapMode = savedMode;
         editor.EnableSnap(snapOn);
     };
     try {
@@ -72,9 +73,9 @@ bool OdExClickSelection::OnMouseLeftButtonClick(unsigned flags, int x, int y, co
             captured = true;
         }
         if (m_pDocument) {
-            m_pDocument->m_nSnapMode = 0;
-            m_pDocument->SnapOverride = 0;
-            m_pDocument->UpdateAllViews(nullptr, kHintSnapWords);
+            DrawingOf(m_pDocument)->m_nSnapMode = 0;
+            DrawingOf(m_pDocument)->SnapOverride = 0;
+            DrawingOf(m_pDocument)->UpdateAllViews(nullptr, kHintSnapWords);
         }
         Pick(at, options, shift);
     } catch (const DrawingError&) {
@@ -104,7 +105,7 @@ void OdExClickSelection::Pick(const Point3d& at, std::uint32_t options, bool shi
         const Point3d corner = m_pIO->GetPoint("Spécifiez le coin opposé:", 0x08, nullptr);
         picked = SelectionSet::Select(db, view, {at, corner}, SelectionMode::kBox);
         s_bWindowSelectionMode = false;
-        if (m_pDocument) m_pDocument->UpdateAllViews(nullptr, kHintWindowSelection);
+        if (m_pDocument) DrawingOf(m_pDocument)->UpdateAllViews(nullptr, kHintWindowSelection);
     }
     SelectionSet set = editor.WorkingSet();
     for (SelectedObject o : picked.Objects()) {

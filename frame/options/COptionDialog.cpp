@@ -1,6 +1,10 @@
 #include "frame/options/COptionDialog.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDisplay.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
+#include "document/XDocSite.h"
 #include "fieldwork/ui/CFieldWorkPart.h"
 #include "fieldwork/ui/CMesureDialog.h"
 #include "frame/options/CParametreGPSDialog.h"
@@ -189,7 +193,7 @@ void COptionDialog::ChooseResourceFile(int command) {
 
 void COptionDialog::ChooseDocumentFont(bool sights) {
     XAppServices* app = GetAppServices();
-    CKestDoc* doc = app ? app->GetCurrentDocument() : nullptr;
+    XDocDisplay* doc = DisplayOf(app ? app->GetCurrentDocument() : nullptr);
     if (!doc) return;
     XLogicalFont& font = sights ? doc->m_lfVisees : doc->m_lfTooltips;
     if (!ChooseLogicalFont(font, this)) return;
@@ -236,7 +240,7 @@ bool COptionDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
         if (preferences.Run() != platform::kIdOk) return true;
         // The running receiver keeps the system it was connected with.
         XAppServices* app = GetAppServices();
-        CKestDoc* doc = app ? app->GetCurrentDocument() : nullptr;
+        XDocLinks* doc = LinksOf(app ? app->GetCurrentDocument() : nullptr);
         if (doc && doc->m_linkInstrument.m_bRunning.load()) Inform(59060);
         return true;
     }
@@ -295,7 +299,7 @@ void COptionDialog::OnDimensionOptions() {
     CKestDoc* doc = app ? app->GetCurrentDocument() : nullptr;
     if (!doc) return;
     CContrainteCotationOptionDialog dimensions(*doc, this);
-    if (dimensions.DoModal() == platform::kIdOk) doc->NotifyViews(0);
+    if (dimensions.DoModal() == platform::kIdOk) FieldBookOf(doc)->NotifyViews(0);
 }
 
 template <class Dialog> void COptionDialog::RunMeasureDialog() {
@@ -361,19 +365,19 @@ void COptionDialog::OnOK() {
     SetClippingContourGeneration(m_values.clippingContours != 0);
     CKestDoc* doc = app->GetCurrentDocument();
     if (changes.snap && m_pFrame) m_pFrame->SetSnapAperture(live.m_wTailleAccrochage);
-    if (doc && background) doc->NotifyViews(41);
-    if (doc && blackAndWhite) doc->NotifyViews(41);
+    if (doc && background) FieldBookOf(doc)->NotifyViews(41);
+    if (doc && blackAndWhite) FieldBookOf(doc)->NotifyViews(41);
     if (changes.palette) {
         if (m_pFrame) m_pFrame->CreateModifierCursors();
         if (changes.paletteTexts && m_pFrame) m_pFrame->ReloadPalettes();
-        if (doc) doc->NotifyViews(42);
+        if (doc) FieldBookOf(doc)->NotifyViews(42);
     }
     const bool backupValid = StoreOptionValues(m_values, app, IsLargeFontLayout());
     if (changes.compass && m_pFrame) m_pFrame->SetCompass(live.m_bCompasTablette != 0);
-    if (doc) doc->LoadTolerances();
+    if (doc) SiteOf(doc)->LoadTolerances();
     if (m_pFrame) m_pFrame->ApplyMDITabs();
     if (!backupValid) Inform(25169);
-    if (doc) doc->NotifyViews(43);
+    if (doc) FieldBookOf(doc)->NotifyViews(43);
     GDialog::OnOK();
 }
 
@@ -382,6 +386,6 @@ int RunOptionDialog(XOptionFrame* frame) {
     const int result = dialog.DoModal();
     if (result == platform::kIdOk)
         if (XAppServices* app = GetAppServices())
-            if (CKestDoc* doc = app->GetCurrentDocument()) doc->NotifyViews(8);
+            if (CKestDoc* doc = app->GetCurrentDocument()) FieldBookOf(doc)->NotifyViews(8);
     return result;
 }

@@ -1,7 +1,8 @@
 #include "frame/options/CParametreGPSDialog.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocFacets.h"
+#include "document/XDocLinks.h"
 #include "instruments/GPSSection.h"
 #include "instruments/NtripClient.h"
 #include "instruments/trimble/ui/TrimbleGnssLists.h"
@@ -325,6 +326,6 @@ void RunParametreGPSDialog(QWidget* parent) {
     if (CKestDoc* doc = app ? app->GetCurrentDocument() : nullptr) {
         CGPSParam stored;
         ReadKeyGPS(stored);
-        doc->m_dCsteAntenne = stored.AntennaOffset;
+        LinksOf(doc)->m_dCsteAntenne = stored.AntennaOffset;
     }
 }

@@ -1,8 +1,9 @@
 #include "frame/options/CProfilsDialog.h"
 
-#include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
+#include "document/XDocFacets.h"
+#include "document/XDocSite.h"
 #include "platform/gui/Controls.h"
 #include "settings/Texts.h"
 #include "ui/controls/BitmapRegistry.h"
@@ -39,7 +40,8 @@ QString Q(const std::string& text) {
 bool AskName(std::string& name) {
     XAppServices* app = GetAppServices();
     if (!app) return false;
-    if (CKestDoc* doc = app->GetCurrentDocument()) return doc->SaisieGeneriqueTexte(name, "Nom du profil");
+    if (CKestDoc* doc = app->GetCurrentDocument())
+        return SiteOf(doc)->SaisieGeneriqueTexte(name, "Nom du profil");
     return app->AskText(name, "Nom du profil");
 }
 

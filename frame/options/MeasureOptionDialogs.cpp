@@ -1,7 +1,8 @@
 #include "frame/options/MeasureOptionDialogs.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocFacets.h"
+#include "document/XDocLinks.h"
 #include "fieldwork/ui/CFieldWorkPart.h"
 #include "fieldwork/ui/CMesureDialog.h"
 #include "frame/options/COptionDialog.h"
@@ -145,7 +146,7 @@ void CConfigBoitMesureDialog::ApplyLive() {
     m_bApplied = true;
     CMesureDialog::Options options = bar->GetOptions();
     const bool connected =
-        m_pView->GetDocument() && m_pView->GetDocument()->m_linkInstrument.m_bRunning.load();
+        m_pView->GetDocument() && LinksOf(m_pView->GetDocument())->m_linkInstrument.m_bRunning.load();
     options.paneMode = (o.m_wMesurePaneMode & 1) != 0;
     if (options.paneMode) {
         if (m_pFrame) m_pFrame->ShowMeasurePane(true);
@@ -200,7 +201,7 @@ void CConfigBoitMesureDialog::OnCancel() {
         CFieldWorkPart* part = CFieldWorkPart::Of(*m_pView);
         if (CMesureDialog* bar = part ? part->Bar() : nullptr) {
             const bool connected =
-                m_pView->GetDocument() && m_pView->GetDocument()->m_linkInstrument.m_bRunning.load();
+                m_pView->GetDocument() && LinksOf(m_pView->GetDocument())->m_linkInstrument.m_bRunning.load();
             if (m_pFrame) m_pFrame->ShowMeasurePane(m_barOpening.paneMode);
             bar->SetOptions(m_barOpening);
             bar->UpdateLayout(true, connected);

@@ -1,7 +1,9 @@
 #include "frame/options/OptionSubDialogs.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocDisplay.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "platform/text/Text.h"
 #include "settings/DisplaySections.h"
 #include "settings/MeasuringAidSections.h"
@@ -186,7 +188,7 @@ bool CConfigurationHpDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
 void CConfigurationHpDialog::OnAdd() {
     XAppServices* app = GetAppServices();
     double height = 0.0;
-    CKestDoc* doc = app ? app->GetCurrentDocument() : nullptr;
+    XDocDrawing* doc = DrawingOf(app ? app->GetCurrentDocument() : nullptr);
     const std::string prompt = "Hauteur prisme";
     if (!(doc ? doc->SaisieGenerique(prompt, height) : app && app->AskNumber(prompt, height))) return;
     if (auto* list = dynamic_cast<QListWidget*>(GetDlgItem(kList)))
@@ -222,8 +224,9 @@ bool CConfigurationHpDialog::ValidateData() {
 }
 
 CContrainteCotationOptionDialog::CContrainteCotationOptionDialog(CKestDoc& doc, QWidget* parent)
-    : GDialog(kTemplate, parent), m_doc(doc), m_nFlag(doc.m_contrainte.nFlag),
-      m_dEcartDistance(doc.m_contrainte.dEcartDistance), m_dSeuilCalcul(doc.m_contrainte.dSeuilCalcul) {}
+    : GDialog(kTemplate, parent), m_doc(doc), m_nFlag(DisplayOf(&doc)->m_contrainte.nFlag),
+      m_dEcartDistance(DisplayOf(&doc)->m_contrainte.dEcartDistance),
+      m_dSeuilCalcul(DisplayOf(&doc)->m_contrainte.dSeuilCalcul) {}
 
 bool CContrainteCotationOptionDialog::OnInitDialog() {
     AddField(kValue, &m_nFlag, 0, 0);
@@ -255,16 +258,19 @@ bool CContrainteCotationOptionDialog::OnCommand(std::uint32_t wParam, QWidget* s
 
 void CContrainteCotationOptionDialog::OnStyle(int style) {
     const auto i = static_cast<std::size_t>(style);
-    if (!ChooseFontAndColour(m_doc.m_lfContrainte[i], m_doc.m_crContrainte[i], this)) return;
-    m_doc.m_bContrainteDirty = true;
+    if (!ChooseFontAndColour(DisplayOf(&m_doc)->m_lfContrainte[i], DisplayOf(&m_doc)->m_crContrainte[i],
+                             this))
+        return;
+    DisplayOf(&m_doc)->m_bContrainteDirty = true;
 }
 
 bool CContrainteCotationOptionDialog::ValidateData() {
     // The other bits are the other constraint kinds' and stay as they were.
     constexpr std::int32_t kShown = 0x01 | 0x40 | 0x80;
-    m_doc.m_contrainte.nFlag = (m_doc.m_contrainte.nFlag & ~kShown) | (m_nFlag & kShown);
-    m_doc.m_contrainte.dEcartDistance = m_dEcartDistance;
-    m_doc.m_contrainte.dSeuilCalcul = m_dSeuilCalcul;
-    m_doc.m_bContrainteDirty = true;
+    DisplayOf(&m_doc)->m_contrainte.nFlag =
+        (DisplayOf(&m_doc)->m_contrainte.nFlag & ~kShown) | (m_nFlag & kShown);
+    DisplayOf(&m_doc)->m_contrainte.dEcartDistance = m_dEcartDistance;
+    DisplayOf(&m_doc)->m_contrainte.dSeuilCalcul = m_dSeuilCalcul;
+    DisplayOf(&m_doc)->m_bContrainteDirty = true;
     return true;
 }

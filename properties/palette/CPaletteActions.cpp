@@ -1,7 +1,8 @@
 #include "properties/palette/CPaletteActions.h"
 
 #include "codification/CCode.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
+#include "document/XDocFacets.h"
 #include "settings/Texts.h"
 
 namespace {
@@ -29,8 +30,8 @@ std::string Trimmed(std::string_view s) {
 // The open code at a stack row: the stack lists them latest first.
 const CCode* OpenCodeAtRow(const CKestDoc* document, std::size_t row) {
     if (!document) return nullptr;
-    const std::size_t count = document->GetOpenCodeCount();
-    return row < count ? document->GetOpenCodeAt(count - 1 - row) : nullptr;
+    const std::size_t count = CodificationOf(document)->GetOpenCodeCount();
+    return row < count ? CodificationOf(document)->GetOpenCodeAt(count - 1 - row) : nullptr;
 }
 
 // Neither a pole-mounted companion nor a plain data link: an instrument that measures.

@@ -1,14 +1,15 @@
 #include "properties/palette/CPaletteModel.h"
 
 #include "codification/CCode.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
+#include "document/XDocFacets.h"
 #include "settings/Texts.h"
 
 #include <algorithm>
 
 std::filesystem::path DocumentPaletteFile(const CKestDoc* document) {
-    if (!document || document->m_nCodificationState == 0) return {};
-    return PaletteFilePath(document->m_strCodificationPath);
+    if (!document || CodificationOf(document)->m_nCodificationState == 0) return {};
+    return PaletteFilePath(CodificationOf(document)->m_strCodificationPath);
 }
 
 CMacroList& CPaletteModel::CurrentPage() {
@@ -49,7 +50,8 @@ std::optional<PaletteFont> CPaletteModel::LoadPalette(const CKestDoc* document, 
     ClearPages();
     const auto path = DocumentPaletteFile(document);
     if (path.empty()) return std::nullopt;
-    if (!ReadPaletteFile(path, m_strFontFace, m_nFontHeight, m_bFontBold, m_arrPages, 0, document))
+    if (!ReadPaletteFile(path, m_strFontFace, m_nFontHeight, m_bFontBold, m_arrPages, 0,
+                         CodificationOf(document)))
         return std::nullopt;
     if (withLabels || m_nDisplayMode == kStackMode)
         return PaletteFont{m_strFontFace, m_nFontHeight, m_bFontBold};
@@ -58,7 +60,7 @@ std::optional<PaletteFont> CPaletteModel::LoadPalette(const CKestDoc* document, 
 
 std::optional<PaletteFont> CPaletteModel::LoadStack(const CKestDoc* document) {
     ClearPages();
-    if (!document || document->m_nCodificationState == 0) return std::nullopt;
+    if (!document || CodificationOf(document)->m_nCodificationState == 0) return std::nullopt;
     std::optional<PaletteFont> font;
     PaletteFont read{m_strFontFace, m_nFontHeight, m_bFontBold};
     if (ReadPaletteFont(DocumentPaletteFile(document), read)) {
@@ -66,8 +68,8 @@ std::optional<PaletteFont> CPaletteModel::LoadStack(const CKestDoc* document) {
         font = read;
     }
     auto& page = *m_arrPages.emplace_back(std::make_unique<CMacroList>());
-    for (std::size_t i = document->GetOpenCodeCount(); i-- > 0;) {
-        const CCode* open = document->GetOpenCodeAt(i);
+    for (std::size_t i = CodificationOf(document)->GetOpenCodeCount(); i-- > 0;) {
+        const CCode* open = CodificationOf(document)->GetOpenCodeAt(i);
         if (!open) continue;
         auto item = std::make_unique<CMacroItem>(open->m_strCode, std::string());
         item->m_strDescription = open->m_strDescription;

@@ -1,8 +1,9 @@
 #include "properties/palette/CViewPaletteTarget.h"
 
 #include "codification/CCodePicker.h"
-#include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
+#include "document/XDocFacets.h"
+#include "document/XDocLinks.h"
 #include "fieldbook/CVisee.h"
 #include "instruments/StatusMessages.h"
 #include "platform/system/WindowPost.h"
@@ -22,13 +23,13 @@ static constexpr int kHintPalette = 42;
 PaletteLinkState CViewPaletteTarget::LinkState() const {
     PaletteLinkState link;
     if (!m_pDocument) return link;
-    const CRecepThreadInfo& main = m_pDocument->m_linkInstrument;
+    const CRecepThreadInfo& main = LinksOf(m_pDocument)->m_linkInstrument;
     link.running = main.m_bRunning.load();
     link.family = main.FormatFichier;
     link.protocol = main.FluxProtocol;
     // A link in continuous mode records what it receives: a click records.
     link.recording = main.ContinuActive.load() != 0;
-    link.detectorRunning = m_pDocument->m_linkDetecteur.m_bRunning.load();
+    link.detectorRunning = LinksOf(m_pDocument)->m_linkDetecteur.m_bRunning.load();
     link.detectionAlignment = CCadView::s_bDetectionAlignment;
     return link;
 }
@@ -95,7 +96,7 @@ void CViewPaletteTarget::PageChanged(int page) {
     auto& options = kst::document::DocumentOptions();
     options.m_wPaletteCurMacroList = static_cast<std::int16_t>(page);
     WriteKeyOptions(options);
-    if (m_pDocument) m_pDocument->UpdateAllViews(nullptr, kHintPalette);
+    if (m_pDocument) LinksOf(m_pDocument)->UpdateAllViews(nullptr, kHintPalette);
 }
 
 void CViewPaletteTarget::RequestMeasure(int command, bool speak) {

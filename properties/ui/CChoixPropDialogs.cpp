@@ -2,7 +2,8 @@
 
 #include "codification/objects/XCode.h"
 #include "codification/ui/CDialogSelectCode.h"
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "document/XNameList.h"
 #include "document/ui/CDialogListeAttributs.h"
 #include "entities/ui/CBlockLookup.h"
@@ -72,7 +73,7 @@ bool CChoixCalquePropDialog::OnInitDialog() {
     AddField(kEdit, m_strName, 0);
     const bool result = GModalDialog::OnInitDialog();
     Names names;
-    m_doc.FillLayerList(names);
+    DrawingOf(&m_doc)->FillLayerList(names);
     Fill(GetDlgItem(kList), names.names);
     return result;
 }
@@ -83,7 +84,7 @@ bool CChoixCalquePropDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
 }
 
 bool CChoixCalquePropDialog::ValidateData() {
-    return ApplyLayerChoice(m_doc, m_strName) == 0;
+    return ApplyLayerChoice(*DrawingOf(&m_doc), m_strName) == 0;
 }
 
 CChoixTypeLignePropDialog::CChoixTypeLignePropDialog(CKestDoc& doc, QWidget* parent)
@@ -93,7 +94,7 @@ bool CChoixTypeLignePropDialog::OnInitDialog() {
     AddField(kEdit, m_strName, 0);
     const bool result = GModalDialog::OnInitDialog();
     Names names;
-    m_doc.FillLineTypeList(names);
+    DrawingOf(&m_doc)->FillLineTypeList(names);
     Fill(GetDlgItem(kList), names.names);
     return result;
 }
@@ -104,7 +105,7 @@ bool CChoixTypeLignePropDialog::OnCommand(std::uint32_t wParam, QWidget* sender)
 }
 
 bool CChoixTypeLignePropDialog::ValidateData() {
-    return ApplyLineTypeChoice(m_doc, m_strName) == 0;
+    return ApplyLineTypeChoice(*DrawingOf(&m_doc), m_strName) == 0;
 }
 
 CChoixCouleurPropDialog::CChoixCouleurPropDialog(CKestDoc& doc, std::int16_t& colour, QWidget* parent)
@@ -121,7 +122,7 @@ bool CChoixCouleurPropDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
 }
 
 bool CChoixCouleurPropDialog::ValidateData() {
-    return ApplyColourChoice(m_doc, m_nColour) == 0;
+    return ApplyColourChoice(*DrawingOf(&m_doc), m_nColour) == 0;
 }
 
 CChoixListeDialog::CChoixListeDialog(const std::vector<std::string>& items, std::string& text,

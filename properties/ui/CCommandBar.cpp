@@ -1,7 +1,8 @@
 #include "properties/ui/CCommandBar.h"
 
-#include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
+#include "document/XDocCodification.h"
+#include "document/XDocFacets.h"
 #include "platform/gui/Commands.h"
 #include "properties/palette/PaletteIcons.h"
 #include "settings/Texts.h"
@@ -41,7 +42,7 @@ QColor ColourOf(std::uint32_t rgb) {
 // a null image when no file is found.
 QImage GetIconBitmap(const std::string& icon, const std::uint32_t* colour, int edge,
                      const CKestDoc* document) {
-    const auto file = FindPaletteIconFile(icon, GetCodeIconFolders(document));
+    const auto file = FindPaletteIconFile(icon, GetCodeIconFolders(CodificationOf(document)));
     if (file.empty()) return {};
     const QColor background = colour ? ColourOf(*colour) : QColor(Qt::white);
     if (auto* registry = BitmapRegistry::getInstance())
@@ -135,7 +136,8 @@ void CCmdListBox::Refill() {
         for (auto& item : m_model.GetCurrentItems()) {
             const std::uint32_t* colour = item->m_nColour != kNoPaletteColour ? &item->m_nColour : nullptr;
             QImage image = GetIconBitmap(item->m_strIcon, colour, edge, m_pDocument);
-            if (image.isNull()) image = BuiltIn(BuiltInPaletteIcon(m_pDocument, item->m_strName), edge);
+            if (image.isNull())
+                image = BuiltIn(BuiltInPaletteIcon(CodificationOf(m_pDocument), item->m_strName), edge);
             item->m_nImage = static_cast<std::int32_t>(icons.size());
             icons.emplace_back(QPixmap::fromImage(image));
         }
@@ -153,7 +155,7 @@ void CCmdListBox::Refill() {
 
 void CCmdListBox::AddCodeItem(const std::string& code) {
     m_model.CurrentPage().m_arrItems.push_back(
-        std::make_unique<CMacroItem>(code + ":" + code + ".svg", "", m_pDocument));
+        std::make_unique<CMacroItem>(code + ":" + code + ".svg", "", CodificationOf(m_pDocument)));
     Refill();
     SavePaletteFile();
 }

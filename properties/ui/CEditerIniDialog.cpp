@@ -2,7 +2,9 @@
 
 #include "codification/CCode.h"
 #include "codification/ui/CSelectionCodesDialog.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
+#include "document/XDocFacets.h"
+#include "document/XDocSite.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
@@ -121,7 +123,7 @@ void CEditerIniDialog::SetPredefined(int checkId, bool on) {
     if (!on && found != items.end())
         items.erase(found);
     else if (on && found == items.end())
-        items.push_back(std::make_unique<CMacroItem>(text, std::string(), m_pDoc));
+        items.push_back(std::make_unique<CMacroItem>(text, std::string(), CodificationOf(m_pDoc)));
     if (QAbstractButton* check = Button(*this, checkId)) check->setChecked(on);
     m_pList->Refill();
 }
@@ -234,7 +236,7 @@ bool CEditerIniDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
             return true;
         case kRenamePage: {
             std::string name = m_pList->Model().CurrentPage().m_strName;
-            if (m_pDoc && m_pDoc->SaisieGeneriqueTexte(name, "Nom de la palette")) RenamePage(name);
+            if (m_pDoc && SiteOf(m_pDoc)->SaisieGeneriqueTexte(name, "Nom de la palette")) RenamePage(name);
             return true;
         }
         case kBold:
@@ -277,7 +279,7 @@ bool CEditerIniDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
 }
 
 void CEditerIniDialog::AddItem() {
-    auto item = std::make_unique<CMacroItem>("", std::string(), m_pDoc);
+    auto item = std::make_unique<CMacroItem>("", std::string(), CodificationOf(m_pDoc));
     CEditerIconeDialog dialog(*item, m_pList->Model().m_arrPages, m_pDoc, this);
     if (RunItemDialog(dialog) != platform::kIdOk) return;
     m_pList->Model().GetCurrentItems().push_back(std::move(item));
@@ -290,7 +292,7 @@ int CEditerIniDialog::AddCodeList() {
     if (RunItemDialog(dialog) != platform::kIdOk) return 0;
     auto& items = m_pList->Model().GetCurrentItems();
     for (const CCode* code : chosen) {
-        auto item = std::make_unique<CMacroItem>(code->m_strCode, std::string(), m_pDoc);
+        auto item = std::make_unique<CMacroItem>(code->m_strCode, std::string(), CodificationOf(m_pDoc));
         item->m_strIcon = code->m_strCode + ".svg";
         items.push_back(std::move(item));
     }

@@ -2,7 +2,8 @@
 
 #include "cad/dgnview/CDgnViewer.h"
 #include "cad/dwgview/CDwgViewer.h"
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "platform/gui/Commands.h"
 #include "properties/ui/CSelectionListDialog.h"
 #include "ui/DialogScaling.h"
@@ -255,11 +256,11 @@ bool CLevelDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 int CLevelDialog::RunModal(CKestDoc& doc, QWidget* parent) {
-    if (!doc.GetDwgDatabase()) return platform::kIdCancel;
-    CLevelDialog dialog(doc.GetDwgDatabase(), parent);
+    if (!DrawingOf(&doc)->GetDwgDatabase()) return platform::kIdCancel;
+    CLevelDialog dialog(DrawingOf(&doc)->GetDwgDatabase(), parent);
     dialog.SetDocument(&doc);
     const int result = dialog.DoModal();
-    if (result == platform::kIdOk) doc.UpdateAllViews(nullptr, 0);
+    if (result == platform::kIdOk) DrawingOf(&doc)->UpdateAllViews(nullptr, 0);
     return result;
 }
 
@@ -270,7 +271,7 @@ namespace {
 // alive, so it goes with the view. Each viewer selects in its own way.
 template <class Viewer>
 void MakeSelectionManager(Viewer& view, CKestDoc* doc, std::function<void()> clearPicks) {
-    auto manager = std::make_shared<CSelectionListDialog>(doc);
+    auto manager = std::make_shared<CSelectionListDialog>(DrawingOf(doc));
     if (!manager->Create()) return;
     manager->SetModeless(true);
     manager->hide();
@@ -303,15 +304,17 @@ void CLevelDialog::InstallViewerHooks() {
     CDwgViewer::s_makeLayerDialog = [](CDwgViewer& view) {
         CDwgViewer::LayerDialogHooks hooks;
         CKestDoc* doc = view.GetDocument();
-        if (!doc || !doc->GetDwgDatabase()) return hooks;
-        auto dialog = std::make_shared<CLevelDialog>(doc->GetDwgDatabase());
+        if (!doc || !DrawingOf(doc)->GetDwgDatabase()) return hooks;
+        auto dialog = std::make_shared<CLevelDialog>(DrawingOf(doc)->GetDwgDatabase());
         dialog->SetDocument(doc);
         if (!dialog->Create()) return hooks;
         dialog->SetModeless(true);
         dialog->hide();
         hooks.toggle = [dialog] { dialog->setVisible(!dialog->isVisible()); };
         hooks.fill = [dialog] { dialog->FillList(); };
-        hooks.selectionChanged = [dialog, doc] { dialog->SelectItemByData(doc->GetSelection().Items()); };
+        hooks.selectionChanged = [dialog, doc] {
+            dialog->SelectItemByData(DrawingOf(doc)->GetSelection().Items());
+        };
         // The pick set of the drawing goes before the entity is selected alone.
         CDwgViewer* viewer = &view;
         MakeSelectionManager(view, doc, [viewer] { viewer->editorObject().Unselect(); });
@@ -320,8 +323,8 @@ void CLevelDialog::InstallViewerHooks() {
     CDgnViewer::s_makeLayerDialog = [](CDgnViewer& view) {
         XLayerDialogHooks hooks;
         CKestDoc* doc = view.GetDocument();
-        if (!doc || !doc->GetDgnDatabase()) return hooks;
-        auto dialog = std::make_shared<CLevelDialog>(doc->GetDgnDatabase(),
+        if (!doc || !DrawingOf(doc)->GetDgnDatabase()) return hooks;
+        auto dialog = std::make_shared<CLevelDialog>(DrawingOf(doc)->GetDgnDatabase(),
                                                      std::vector<platform::drawing::DgElementId>{});
         dialog->SetDocument(doc);
         if (!dialog->Create()) return hooks;
@@ -329,7 +332,9 @@ void CLevelDialog::InstallViewerHooks() {
         dialog->hide();
         hooks.toggle = [dialog] { dialog->setVisible(!dialog->isVisible()); };
         hooks.fill = [dialog] { dialog->FillList(); };
-        hooks.selectionChanged = [dialog, doc] { dialog->SelectItemByData(doc->GetSelection().Items()); };
+        hooks.selectionChanged = [dialog, doc] {
+            dialog->SelectItemByData(DrawingOf(doc)->GetSelection().Items());
+        };
         MakeSelectionManager(view, doc, nullptr);
         return hooks;
     };

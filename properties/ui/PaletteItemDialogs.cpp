@@ -4,8 +4,9 @@
 #include "codification/ui/CCodeDeportDialog.h"
 #include "codification/ui/CDialogSelectCode.h"
 #include "codification/ui/CEditerFiltreDialog.h"
-#include "document/CKestDoc.h"
 #include "document/CodeIconFolder.h"
+#include "document/XDocCodification.h"
+#include "document/XDocFacets.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
@@ -82,7 +83,7 @@ bool CDialogAjouterPalette::OnInitDialog() {
     if (auto* themes = qobject_cast<QComboBox*>(GetDlgItem(kTheme))) {
         themes->addItem(QString::fromStdString(GetString(33395)));
         if (m_pDoc)
-            for (const std::string& theme : m_pDoc->GetThemeList())
+            for (const std::string& theme : CodificationOf(m_pDoc)->GetThemeList())
                 themes->addItem(QString::fromStdString(theme));
         themes->setCurrentIndex(0);
     }
@@ -106,7 +107,7 @@ void CDialogAjouterPalette::OnOK() {
         const std::string theme =
             themes && themes->currentIndex() > 0 ? themes->currentText().toStdString() : "";
         const int sens = direction ? std::max(direction->currentIndex(), 0) : 0;
-        for (const CCode* code : m_pDoc->m_arrCodes.Items()) {
+        for (const CCode* code : CodificationOf(m_pDoc)->m_arrCodes.Items()) {
             if (!theme.empty() && !code->IsInTheme(theme)) continue;
             if (sens != 0 && code->m_nSens != sens) continue;
             bool taken = true;
@@ -130,7 +131,7 @@ void CDialogAjouterPalette::OnOK() {
             }
             if (taken)
                 page->m_arrItems.push_back(
-                    std::make_unique<CMacroItem>(code->m_strCode, std::string(), m_pDoc));
+                    std::make_unique<CMacroItem>(code->m_strCode, std::string(), CodificationOf(m_pDoc)));
         }
     }
     m_pages.push_back(std::move(page));
@@ -222,7 +223,7 @@ void CEditerIconeDialog::BrowseIcon() {
     platform::OpenFileRequest request;
     request.filter = "Image SVG (*.svg)|*.svg|Image Bitmap (*.bmp)|*.bmp||";
     request.defaultSuffix = "svg";
-    if (m_pDoc) GetCodeIconFolder(*m_pDoc, request.folder, false, false);
+    if (m_pDoc) GetCodeIconFolder(*CodificationOf(m_pDoc), request.folder, false, false);
     const std::optional<std::string> path = platform::AskOpenFile(this, request);
     if (!path) return;
     // The palette keeps the file's name only: its folder is found again
@@ -239,7 +240,7 @@ void CEditerIconeDialog::OnOK() {
         XMessageBox(kMbIconInformation, "%s", "Le nom de l'icône ne peut pas être vide");
         return;
     }
-    if (m_work.m_strMacro.empty() && !(m_pDoc && m_pDoc->FindCode(m_work.m_strName))) {
+    if (m_work.m_strMacro.empty() && !(m_pDoc && CodificationOf(m_pDoc)->FindCode(m_work.m_strName))) {
         XMessageBox(kMbIconInformation, "%s",
                     "Le nom de l'icône doit correspondre à un code si le champ macro n'est pas renseigné");
         return;

@@ -1,6 +1,7 @@
 #include "view/ui/CAttributExportPart.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "gis/attribexport/AttributeExport.h"
 #include "gis/attribexport/CExportAttributsFormat.h"
 #include "gis/ui/CExportAttributsDialog.h"
@@ -68,7 +69,7 @@ void CAttributExportPart::Run(bool multimedia) {
         m_askFile ? m_askFile(multimedia ? "Multimedia (*.txt *.csv)" : "Attribut (*.txt *.csv)")
                   : std::nullopt;
     if (!file) return;
-    const std::vector<XEntity*> entities = m_doc.GetEntityList().Items();
+    const std::vector<XEntity*> entities = DrawingOf(&m_doc)->GetEntityList().Items();
     // The status bar and the wait cursor belong to a windowed application.
     std::optional<XStatusBarProgress> progress;
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
@@ -82,9 +83,9 @@ void CAttributExportPart::Run(bool multimedia) {
         return !CheckUserAbort();
     };
     std::string error;
-    const bool written = multimedia
-                             ? ExportMultimediaAttributes(format, entities, &m_doc, *file, &error, step)
-                             : ExportBlockAttributes(format, entities, &m_doc, *file, &error, step);
+    const bool written =
+        multimedia ? ExportMultimediaAttributes(format, entities, DrawingOf(&m_doc), *file, &error, step)
+                   : ExportBlockAttributes(format, entities, DrawingOf(&m_doc), *file, &error, step);
     if (progress) progress->RestoreCursor();
     if (!written && !error.empty() && m_showError) m_showError(error);
 }

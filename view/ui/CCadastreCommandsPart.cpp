@@ -1,6 +1,6 @@
 #include "view/ui/CCadastreCommandsPart.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
 #include "gis/ui/CContourDialog.h"
 #include "gis/ui/XDMPCDialogs.h"
 #include "settings/XCommandRegistry.h"

@@ -1,6 +1,7 @@
 #include "view/ui/CContrainteOptionDialog.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDisplay.h"
+#include "document/XDocFacets.h"
 
 #include <QColorDialog>
 #include <QFontDatabase>
@@ -55,9 +56,10 @@ void TakeQtFont(const QFont& font, XLogicalFont& f) {
 } // namespace
 
 CContrainteOptionDialog::CContrainteOptionDialog(CKestDoc& doc, QWidget* parent)
-    : GModalDialog(kTemplate, parent), m_doc(doc), m_nFlag(doc.m_contrainte.nFlag),
-      m_dDistance(doc.m_contrainte.dEcartDistance), m_dAngle(doc.m_contrainte.dEcartAngle),
-      m_dThreshold(doc.m_contrainte.dSeuilCalcul) {}
+    : GModalDialog(kTemplate, parent), m_doc(doc), m_nFlag(DisplayOf(&doc)->m_contrainte.nFlag),
+      m_dDistance(DisplayOf(&doc)->m_contrainte.dEcartDistance),
+      m_dAngle(DisplayOf(&doc)->m_contrainte.dEcartAngle),
+      m_dThreshold(DisplayOf(&doc)->m_contrainte.dSeuilCalcul) {}
 
 void CContrainteOptionDialog::SetFontChooser(FontChooser chooser) {
     Chooser() = std::move(chooser);
@@ -109,7 +111,7 @@ bool CContrainteOptionDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
 }
 
 bool CContrainteOptionDialog::ChooseStyleFont(int style) {
-    XLogicalFont& record = m_doc.m_lfContrainte[static_cast<std::size_t>(style)];
+    XLogicalFont& record = DisplayOf(&m_doc)->m_lfContrainte[static_cast<std::size_t>(style)];
     QFont font = QtFontOf(record);
     bool chosen = false;
     if (Chooser()) {
@@ -120,39 +122,39 @@ bool CContrainteOptionDialog::ChooseStyleFont(int style) {
     if (!chosen) return false;
     TakeQtFont(font, record);
     // The style keeps its colour: the font dialog offers none to change.
-    m_doc.m_bContrainteDirty = true;
+    DisplayOf(&m_doc)->m_bContrainteDirty = true;
     return true;
 }
 
 bool CContrainteOptionDialog::ChooseStyleFontAndColour(Style style) {
     const auto i = static_cast<std::size_t>(style.font), c = static_cast<std::size_t>(style.colour);
-    QFont font = QtFontOf(m_doc.m_lfContrainte[i]);
+    QFont font = QtFontOf(DisplayOf(&m_doc)->m_lfContrainte[i]);
     bool chosen = false;
     if (Chooser())
         chosen = Chooser()(font, this);
     else
         font = QFontDialog::getFont(&chosen, font, this, QString(), QFontDialog::ScalableFonts);
-    std::uint32_t colour = m_doc.m_crContrainte[c];
+    std::uint32_t colour = DisplayOf(&m_doc)->m_crContrainte[c];
     if (!chosen || !ChooseColour(colour, this)) return false;
-    TakeQtFont(font, m_doc.m_lfContrainte[i]);
-    m_doc.m_crContrainte[c] = colour;
-    m_doc.m_bContrainteDirty = true;
+    TakeQtFont(font, DisplayOf(&m_doc)->m_lfContrainte[i]);
+    DisplayOf(&m_doc)->m_crContrainte[c] = colour;
+    DisplayOf(&m_doc)->m_bContrainteDirty = true;
     return true;
 }
 
 bool CContrainteOptionDialog::ChooseAlignmentColour() {
-    std::uint32_t colour = m_doc.m_crContrainte[kAlignmentColourSlot];
+    std::uint32_t colour = DisplayOf(&m_doc)->m_crContrainte[kAlignmentColourSlot];
     if (!ChooseColour(colour, this)) return false;
-    m_doc.m_crContrainte[kAlignmentColourSlot] = colour;
-    m_doc.m_bContrainteDirty = true;
+    DisplayOf(&m_doc)->m_crContrainte[kAlignmentColourSlot] = colour;
+    DisplayOf(&m_doc)->m_bContrainteDirty = true;
     return true;
 }
 
 void CContrainteOptionDialog::DoDataExchange(bool save) {
     if (!save) return;
-    m_doc.m_contrainte.nFlag = m_nFlag;
-    m_doc.m_contrainte.dEcartDistance = m_dDistance;
-    m_doc.m_contrainte.dEcartAngle = m_dAngle;
-    m_doc.m_contrainte.dSeuilCalcul = m_dThreshold;
-    m_doc.m_bContrainteDirty = true;
+    DisplayOf(&m_doc)->m_contrainte.nFlag = m_nFlag;
+    DisplayOf(&m_doc)->m_contrainte.dEcartDistance = m_dDistance;
+    DisplayOf(&m_doc)->m_contrainte.dEcartAngle = m_dAngle;
+    DisplayOf(&m_doc)->m_contrainte.dSeuilCalcul = m_dThreshold;
+    DisplayOf(&m_doc)->m_bContrainteDirty = true;
 }

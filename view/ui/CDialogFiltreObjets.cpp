@@ -1,8 +1,9 @@
 #include "view/ui/CDialogFiltreObjets.h"
 
 #include "codification/CCode.h"
-#include "document/CKestDoc.h"
 #include "document/CodedObjectDateFilter.h"
+#include "document/XDocCodification.h"
+#include "document/XDocFacets.h"
 #include "platform/gui/Controls.h"
 #include "ui/XMessageBox.h"
 #include "view/ui/ViewOptionDialogSupport.h"
@@ -35,8 +36,8 @@ CDialogFiltreObjets::CDialogFiltreObjets(const CKestDoc* doc, XObjectFilterChoic
 
 std::vector<std::string> CDialogFiltreObjets::CodificationThemes(const CKestDoc& doc) {
     std::vector<std::string> themes;
-    for (std::size_t i = 0; i < doc.GetCodeCount(); ++i) {
-        const CCode* code = doc.GetCodeAt(i);
+    for (std::size_t i = 0; i < CodificationOf(&doc)->GetCodeCount(); ++i) {
+        const CCode* code = CodificationOf(&doc)->GetCodeAt(i);
         if (!code) continue;
         const std::string& text = code->m_strTheme;
         std::size_t start = 0;
@@ -80,7 +81,8 @@ bool CDialogFiltreObjets::OnInitDialog() {
     const bool result = GModalDialog::OnInitDialog();
     AllowManyRows(this, kThemes);
     if (auto* list = qobject_cast<QListWidget*>(GetDlgItem(kThemes)); list && m_pDoc)
-        for (const std::string& theme : CodificationThemes(*m_pDoc)) list->addItem(QString::fromStdString(theme));
+        for (const std::string& theme : CodificationThemes(*m_pDoc))
+            list->addItem(QString::fromStdString(theme));
     const bool limited = (m_nLimited & 1) != 0;
     const platform::DateTime* dates[] = {&m_choice.from, &m_choice.to};
     const int ids[] = {kFrom, kTo};
@@ -121,7 +123,8 @@ bool CDialogFiltreObjets::ValidateData() {
     }
     // Only a closing answer hands the themes over: a refused one would list
     // them twice at the next OK.
-    for (const std::string& theme : SelectedRows(this, kThemes)) m_choice.themes.push_back(theme);
+    for (const std::string& theme : SelectedRows(this, kThemes))
+        m_choice.themes.push_back(theme);
     m_choice.from = read[0];
     m_choice.to = read[1];
     m_choice.limited = m_nLimited;

@@ -1,12 +1,13 @@
 #include "view/ui/CDialogModifierPriorite.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
+#include "document/XDocFacets.h"
 #include "ui/XMessageBox.h"
 
-CDialogModifierPriorite::CDialogModifierPriorite(const CKestDoc* doc, std::string& code, std::int32_t& priority,
-                                                 Picker picker, QWidget* parent)
-    : GModalDialog(kTemplate, parent), m_pDoc(doc), m_code(code), m_priority(priority), m_picker(std::move(picker)),
-      m_strCode(code), m_nPriority(priority) {}
+CDialogModifierPriorite::CDialogModifierPriorite(const CKestDoc* doc, std::string& code,
+                                                 std::int32_t& priority, Picker picker, QWidget* parent)
+    : GModalDialog(kTemplate, parent), m_pDoc(doc), m_code(code), m_priority(priority),
+      m_picker(std::move(picker)), m_strCode(code), m_nPriority(priority) {}
 
 bool CDialogModifierPriorite::OnInitDialog() {
     AddField(kCode, m_strCode, 32);
@@ -36,7 +37,7 @@ bool CDialogModifierPriorite::ValidateData() {
         XMessageBeep(0);
         return false;
     }
-    if (!m_pDoc || !m_pDoc->FindCode(m_strCode)) {
+    if (!m_pDoc || !CodificationOf(m_pDoc)->FindCode(m_strCode)) {
         XMessageBoxId(kMbIconExclamation, 53288, m_strCode.c_str());
         return false;
     }

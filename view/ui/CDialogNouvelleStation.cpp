@@ -1,7 +1,8 @@
 #include "view/ui/CDialogNouvelleStation.h"
 
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/ui/CListeViseeDialog.h"
 #include "platform/gui/Commands.h"
@@ -48,11 +49,11 @@ CDialogNouvelleStation::CDialogNouvelleStation(CKestDoc& doc, CStationVavo& stat
     : GModalDialog(kTemplate, parent), m_doc(doc), m_station(station) {
     m_chooseObservation = [this]() -> std::optional<std::string> {
         int index = -1;
-        CListeViseeDialog list(&index, this, &m_doc);
+        CListeViseeDialog list(&index, this, FieldBookOf(&m_doc));
         if (list.DoModal() != platform::kIdOk || index < 0 ||
-            static_cast<std::size_t>(index) >= m_doc.GetViseeCount())
+            static_cast<std::size_t>(index) >= FieldBookOf(&m_doc)->GetViseeCount())
             return std::nullopt;
-        return m_doc.GetViseeAt(static_cast<std::size_t>(index))->m_strPoint;
+        return FieldBookOf(&m_doc)->GetViseeAt(static_cast<std::size_t>(index))->m_strPoint;
     };
     m_inform = [](const std::string& text) { XMessageBox(kInformationIcon, "%s", text.c_str()); };
 }

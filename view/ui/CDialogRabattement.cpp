@@ -1,7 +1,8 @@
 #include "view/ui/CDialogRabattement.h"
 
 #include "compute/CCalculVavo.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 #include "platform/text/Text.h"
@@ -38,7 +39,7 @@ double Distance(const double* a, const double* b) {
 
 CDialogRabattement::CDialogRabattement(CKestDoc& doc, CCalculVavo& calcul, QWidget* parent)
     : GModalDialog(kTemplateCalcul, parent), m_doc(doc), m_pCalcul(&calcul) {
-    ReadRabattementFormule(doc, calcul, m_plane, m_strPoints);
+    ReadRabattementFormule(*FieldBookOf(&doc), calcul, m_plane, m_strPoints);
 }
 
 CDialogRabattement::CDialogRabattement(CKestDoc& doc, CProjectionPlane& plane, QWidget* parent)
@@ -49,9 +50,9 @@ bool CDialogRabattement::OnInitDialog() {
     for (int picker : kPickers) {
         auto* combo = qobject_cast<QComboBox*>(GetDlgItem(picker));
         QStringList names;
-        for (const CStationVavo* s : m_doc.m_arrStations.Items())
+        for (const CStationVavo* s : FieldBookOf(&m_doc)->m_arrStations.Items())
             names << QString::fromStdString(s->m_strNumSt);
-        for (const CVisee* v : m_doc.m_arrVisees.Items())
+        for (const CVisee* v : FieldBookOf(&m_doc)->m_arrVisees.Items())
             names << QString::fromStdString(v->m_strPoint);
         names.sort();
         combo->addItems(names);
@@ -66,7 +67,7 @@ bool CDialogRabattement::OnInitDialog() {
 }
 
 void CDialogRabattement::StartOnObservations() {
-    const std::ptrdiff_t n = m_doc.m_arrVisees.GetCount();
+    const std::ptrdiff_t n = FieldBookOf(&m_doc)->m_arrVisees.GetCount();
     if (n < 2) return;
     auto near = [](const CVisee& v, const double* p) {
         return std::abs(v.m_dXpt - p[0]) <= 0.002 && std::abs(v.m_dYpt - p[1]) <= 0.002 &&
@@ -74,12 +75,12 @@ void CDialogRabattement::StartOnObservations() {
     };
     const CVisee* onP1 = nullptr;
     bool p2Measured = false;
-    for (const CVisee* v : m_doc.m_arrVisees.Items()) {
+    for (const CVisee* v : FieldBookOf(&m_doc)->m_arrVisees.Items()) {
         if (!onP1 && near(*v, m_plane.m_P1)) onP1 = v;
         p2Measured = p2Measured || near(*v, m_plane.m_P2);
     }
-    const CVisee& first = onP1 ? *onP1 : *m_doc.m_arrVisees[n - 2];
-    const CVisee& last = *m_doc.m_arrVisees[n - 1];
+    const CVisee& first = onP1 ? *onP1 : *FieldBookOf(&m_doc)->m_arrVisees[n - 2];
+    const CVisee& last = *FieldBookOf(&m_doc)->m_arrVisees[n - 1];
     auto* p1 = qobject_cast<QComboBox*>(GetDlgItem(kPickers[0]));
     auto* p2 = qobject_cast<QComboBox*>(GetDlgItem(kPickers[1]));
     p1->setCurrentIndex(p1->findText(QString::fromStdString(first.m_strPoint), Qt::MatchExactly));
@@ -157,12 +158,12 @@ void CDialogRabattement::PickPoint(int index) {
         qobject_cast<QComboBox*>(GetDlgItem(kPickers[index]))->currentText().toStdString();
     ReadFields();
     double* target = index == 0 ? m_plane.m_P1 : index == 1 ? m_plane.m_P2 : m_plane.m_P3;
-    if (const CStationVavo* s = m_doc.FindStation(name)) {
+    if (const CStationVavo* s = FieldBookOf(&m_doc)->FindStation(name)) {
         target[0] = s->m_dXst;
         target[1] = s->m_dYst;
         target[2] = s->m_dZst;
-    } else if (const std::ptrdiff_t i = m_doc.FindViseeIndex(name); i >= 0) {
-        const CVisee& v = *m_doc.m_arrVisees[i];
+    } else if (const std::ptrdiff_t i = FieldBookOf(&m_doc)->FindViseeIndex(name); i >= 0) {
+        const CVisee& v = *FieldBookOf(&m_doc)->m_arrVisees[i];
         target[0] = v.m_dXpt;
         target[1] = v.m_dYpt;
         target[2] = v.m_dZpt;

@@ -1,7 +1,8 @@
 #include "view/ui/CDialogRabattementSelection.h"
 
-#include "document/CKestDoc.h"
 #include "document/PlaneFolding.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "platform/gui/Commands.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
@@ -21,8 +22,8 @@ QComboBox* List(const GDialog& d) {
 }
 
 int PlaneIndexOf(const CKestDoc& doc, const std::string& name) {
-    for (std::size_t i = 0; i < doc.m_arrPlanes.size(); ++i)
-        if (doc.m_arrPlanes[i]->GetName() == name) return static_cast<int>(i);
+    for (std::size_t i = 0; i < FieldBookOf(&doc)->m_arrPlanes.size(); ++i)
+        if (FieldBookOf(&doc)->m_arrPlanes[i]->GetName() == name) return static_cast<int>(i);
     return -1;
 }
 } // namespace
@@ -36,9 +37,10 @@ bool CDialogRabattementSelection::OnInitDialog() {
     QComboBox* list = List(*this);
     list->addItem(QString::fromStdString(GetString(kAucune)));
     int selected = 0;
-    for (std::size_t i = 0; i < m_doc.m_arrPlanes.size(); ++i) {
-        list->addItem(QString::fromStdString(m_doc.m_arrPlanes[i]->GetName()));
-        if (m_doc.m_arrPlanes[i].get() == m_doc.m_pCurPlane) selected = static_cast<int>(i) + 1;
+    for (std::size_t i = 0; i < FieldBookOf(&m_doc)->m_arrPlanes.size(); ++i) {
+        list->addItem(QString::fromStdString(FieldBookOf(&m_doc)->m_arrPlanes[i]->GetName()));
+        if (FieldBookOf(&m_doc)->m_arrPlanes[i].get() == FieldBookOf(&m_doc)->m_pCurPlane)
+            selected = static_cast<int>(i) + 1;
     }
     list->setCurrentIndex(selected);
     return result;
@@ -52,7 +54,7 @@ void CDialogRabattementSelection::OnView() {
     if (CurrentItem() <= 0) return;
     const int index = PlaneIndexOf(m_doc, List(*this)->currentText().toStdString());
     if (index < 0) return;
-    CProjectionPlane copy = *m_doc.m_arrPlanes[static_cast<std::size_t>(index)];
+    CProjectionPlane copy = *FieldBookOf(&m_doc)->m_arrPlanes[static_cast<std::size_t>(index)];
     if (CDialogRabattement(m_doc, copy, this).Run() != platform::kIdOk) return;
     ReplaceFoldingPlane(m_doc, index, copy);
     List(*this)->setItemText(CurrentItem(), QString::fromStdString(copy.GetName()));
@@ -63,8 +65,8 @@ void CDialogRabattementSelection::OnCreate() {
     if (CDialogRabattement(m_doc, plane, this).Run() != platform::kIdOk) return;
     QComboBox* list = List(*this);
     list->addItem(QString::fromStdString(plane.GetName()));
-    m_doc.m_arrPlanes.push_back(std::make_unique<CProjectionPlane>(plane));
-    m_doc.SetModifiedFlag(true);
+    FieldBookOf(&m_doc)->m_arrPlanes.push_back(std::make_unique<CProjectionPlane>(plane));
+    FieldBookOf(&m_doc)->SetModifiedFlag(true);
     list->setCurrentIndex(list->count() - 1);
 }
 
@@ -75,8 +77,8 @@ void CDialogRabattementSelection::OnDelete() {
     if (XMessageBox(kMbYesNo | kMbIconQuestion, "Voulez-vous supprimer le projection plane %s?",
                     name.c_str()) != platform::kIdYes)
         return;
-    if (!m_doc.DeletePlaneProjection(name)) return;
-    m_doc.SetModifiedFlag(true);
+    if (!FieldBookOf(&m_doc)->DeletePlaneProjection(name)) return;
+    FieldBookOf(&m_doc)->SetModifiedFlag(true);
     List(*this)->removeItem(item);
 }
 
@@ -84,12 +86,12 @@ void CDialogRabattementSelection::OnProject(bool back) {
     const int item = CurrentItem();
     if (item <= 0) return;
     const int plane = item - 1;
-    if (plane >= static_cast<int>(m_doc.m_arrPlanes.size())) return;
+    if (plane >= static_cast<int>(FieldBookOf(&m_doc)->m_arrPlanes.size())) return;
     const std::string name = List(*this)->currentText().toStdString();
     const std::string question =
         platform::text::Format(GetString(back ? kAskRestore : kAskProject).c_str(), name.c_str());
     if (XMessageBox(kMbYesNo | kMbIconQuestion, "%s", question.c_str()) != platform::kIdYes) return;
-    const bool rebuild = m_doc.GetViseeOptions().m_bCalculDoRegen != 0;
+    const bool rebuild = FieldBookOf(&m_doc)->GetViseeOptions().m_bCalculDoRegen != 0;
     if (back)
         UnfoldPlaneVisees(m_doc, plane, rebuild);
     else

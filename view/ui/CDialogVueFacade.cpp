@@ -1,6 +1,7 @@
 #include "view/ui/CDialogVueFacade.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "document/ui/XDialogNameList.h"
 #include "fieldbook/CVisee.h"
 #include "platform/gui/Commands.h"
@@ -28,15 +29,15 @@ bool CDialogVueFacade::OnInitDialog() {
     m_points.third = false;
     for (int picker : kPickers) {
         XDialogNameList names(this, picker);
-        m_doc.FillNameCombo(names, true, true);
+        FieldBookOf(&m_doc)->FillNameCombo(names, true, true);
         if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(picker))) combo->setCurrentIndex(-1);
     }
     ShowFields();
     // The last two observations, as they were likely taken on the facade.
-    const std::ptrdiff_t n = m_doc.m_arrVisees.GetCount();
+    const std::ptrdiff_t n = FieldBookOf(&m_doc)->m_arrVisees.GetCount();
     if (n >= 2) {
-        const std::string names[2] = {m_doc.m_arrVisees[n - 2]->m_strPoint,
-                                      m_doc.m_arrVisees[n - 1]->m_strPoint};
+        const std::string names[2] = {FieldBookOf(&m_doc)->m_arrVisees[n - 2]->m_strPoint,
+                                      FieldBookOf(&m_doc)->m_arrVisees[n - 1]->m_strPoint};
         for (int i = 0; i < 2; ++i) {
             auto* combo = qobject_cast<QComboBox*>(GetDlgItem(kPickers[i]));
             const int found = combo->findText(QString::fromStdString(names[i]), Qt::MatchExactly);

@@ -1,7 +1,8 @@
 #include "view/ui/CDialogZoom.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocFacets.h"
+#include "document/XDocLinks.h"
 #include "platform/gui/Commands.h"
 #include "settings/XGeneralOptions.h"
 #include "ui/DialogScaling.h"
@@ -14,7 +15,7 @@ namespace {
 // The link of the application's current document is running.
 bool CurrentLinkOpen() {
     XAppServices* app = GetAppServices();
-    CKestDoc* doc = app ? app->GetCurrentDocument() : nullptr;
+    XDocLinks* doc = LinksOf(app ? app->GetCurrentDocument() : nullptr);
     return doc && doc->m_linkInstrument.m_bRunning.load();
 }
 } // namespace

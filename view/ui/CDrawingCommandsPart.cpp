@@ -1,6 +1,7 @@
 #include "view/ui/CDrawingCommandsPart.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "gis/cadastre/CContour.h"
 #include "settings/XCommandRegistry.h"
 #include "surfaces/ui/CoordinateTableCommand.h"
@@ -29,7 +30,7 @@ CDrawingCommandsPart::CDrawingCommandsPart(CKestDoc& doc, CCadView& view, QWidge
 
 std::vector<CVisee*> CDrawingCommandsPart::MeshObservations(const CKestDoc& doc) {
     std::vector<CVisee*> list;
-    if (doc.GetSelectedVisees(list) < 3) list.clear();
+    if (FieldBookOf(&doc)->GetSelectedVisees(list) < 3) list.clear();
     return list;
 }
 
@@ -98,6 +99,7 @@ void InstallDimensionedPerimeterCommand() {
         if (outlines)
             for (XPolyline* outline : *outlines)
                 if (auto* contour = dynamic_cast<CContour*>(outline)) contours.push_back(contour);
-        GeneratePolyligneCotee(doc, contours.empty() ? nullptr : &contours, polyline, QApplication::activeWindow());
+        GeneratePolyligneCotee(doc, contours.empty() ? nullptr : &contours, polyline,
+                               QApplication::activeWindow());
     };
 }

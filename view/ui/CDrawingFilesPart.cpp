@@ -1,15 +1,18 @@
 #include "view/ui/CDrawingFilesPart.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "entities/XDisplaySettings.h"
 #include "entities/XRaster.h"
 #include "fieldbook/CVisee.h"
+#include "fieldbook/XViseeCodeNode.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "media/multimedia/XMultimedia.h"
-#include "platform/system/Waits.h"
-#include "fieldbook/XViseeCodeNode.h"
 #include "platform/gui/FileDialog.h"
+#include "platform/system/Waits.h"
 #include "platform/text/Text.h"
 #include "settings/ProgramFolders.h"
 #include "settings/SectionValues.h"
@@ -214,15 +217,15 @@ bool CDrawingFilesPart::OnViewCommand(int command) {
             if (auto* cad = dynamic_cast<CCadView*>(m_pView)) cad->OnCommand(kCmdRefreshViews);
         break;
     case kCmdSaveModifiedMaps:
-        m_doc.m_fondsDePlan.SaveModified(false);
+        DrawingOf(&m_doc)->m_fondsDePlan.SaveModified(false);
         break;
     case kCmdImportDrawing:
         // The site asks for the file, which becomes one of its maps.
-        if (m_doc.ImportDwgDxf(std::string()) && m_refreshRibbon) m_refreshRibbon();
+        if (DrawingOf(&m_doc)->ImportDwgDxf(std::string()) && m_refreshRibbon) m_refreshRibbon();
         break;
     case kCmdMultimediaExplorer:
         // Only browsed: the file chosen there is not used further.
-        ShowMultimediaExplorer(&m_doc, std::string());
+        ShowMultimediaExplorer(DrawingOf(&m_doc), std::string());
         break;
     default:
         ListDrawing();
@@ -237,10 +240,10 @@ void CDrawingFilesPart::LoadDrawings() {
     for (const fs::path& file : m_askDrawingFiles(dwgMode)) {
         if (file.empty()) continue;
         const std::string path = file.string();
-        m_doc.m_fondsDePlan.m_nCurrentId = m_doc.m_fondsDePlan.GetId(path, false);
+        DrawingOf(&m_doc)->m_fondsDePlan.m_nCurrentId = DrawingOf(&m_doc)->m_fondsDePlan.GetId(path, false);
         // A file that cannot be read (a DWG one among them) is reported by
         // the import; the next files are still loaded.
-        m_doc.ImportDwgDxf(path);
+        DrawingOf(&m_doc)->ImportDwgDxf(path);
         if (m_refreshRibbon) m_refreshRibbon();
     }
     if (m_pView) m_pView->Invalidate(true);
@@ -249,7 +252,7 @@ void CDrawingFilesPart::LoadDrawings() {
 bool CDrawingFilesPart::SaveDrawing() {
     CDrawTool::SelectTool(CDrawTool::kSelection, 0);
     std::string path;
-    if (!m_doc.SaveDrawingAs(path, true)) return false;
+    if (!DrawingOf(&m_doc)->SaveDrawingAs(path, true)) return false;
     if (m_pView) {
         m_pView->Invalidate(true);
         m_pView->UpdateWindow();
@@ -273,7 +276,8 @@ void CDrawingFilesPart::PlaceCalibratedRasters() {
 
 void CDrawingFilesPart::ExportPgoc() {
     if (!m_askYesNo || !m_askYesNo(GetString(kAskExportPgoc))) return;
-    fs::path proposed = m_doc.GetPathName().empty() ? fs::path("pgoc") : fs::path(m_doc.GetPathName());
+    fs::path proposed = DrawingOf(&m_doc)->GetPathName().empty() ? fs::path("pgoc")
+                                                                 : fs::path(DrawingOf(&m_doc)->GetPathName());
     proposed.replace_extension(".csv");
     const std::optional<fs::path> file = m_askPgocFile ? m_askPgocFile(proposed.string()) : std::nullopt;
     if (!file) return;
@@ -283,20 +287,20 @@ void CDrawingFilesPart::ExportPgoc() {
 
 void CDrawingFilesPart::ListDrawing() {
     // Names are written as text, never read as a format.
-    for (XEntity* entity : m_doc.GetEntityList().Items()) {
+    for (XEntity* entity : DrawingOf(&m_doc)->GetEntityList().Items()) {
         if (!entity) continue;
         std::string line = ListedName(*entity);
         if (entity->m_pParent) line += GetString(kListParent) + ListedName(*entity->m_pParent);
-        m_doc.PrintReportText(0, line + "\n");
+        DrawingOf(&m_doc)->PrintReportText(0, line + "\n");
     }
-    for (std::size_t i = 0; i < m_doc.GetViseeCount(); ++i) {
-        const CVisee* visee = m_doc.GetViseeAt(i);
+    for (std::size_t i = 0; i < FieldBookOf(&m_doc)->GetViseeCount(); ++i) {
+        const CVisee* visee = FieldBookOf(&m_doc)->GetViseeAt(i);
         if (!visee) continue;
-        m_doc.PrintReportText(0,
-                              FillMessage(GetString(kListVisee), {visee->m_strStation, visee->m_strPoint}));
+        DrawingOf(&m_doc)->PrintReportText(
+            0, FillMessage(GetString(kListVisee), {visee->m_strStation, visee->m_strPoint}));
         for (const XViseeCodeNode* node : visee->GetCodeVertices())
             if (const XViseeCodedObject* object = node ? node->GetOwnerObject() : nullptr)
-                m_doc.PrintReportText(0, "    " + object->GetCodedName() + "\n");
+                DrawingOf(&m_doc)->PrintReportText(0, "    " + object->GetCodedName() + "\n");
     }
 }
 
@@ -322,7 +326,7 @@ bool CDrawingFilesPart::TransferToCad() {
     std::string path = ExchangeFilePath();
     std::error_code ignored;
     fs::remove(path, ignored);
-    if (!m_doc.SaveDrawingAs(path, true)) return false;
+    if (!DrawingOf(&m_doc)->SaveDrawingAs(path, true)) return false;
     // The drawing is written from its own origin: the base point is 0, 0.
     const double base[2] = {0.0, 0.0};
     const struct {
@@ -343,7 +347,7 @@ bool CDrawingFilesPart::TransferToCad() {
 
 XReferenceSite CDrawingFilesPart::ReferenceSite() const {
     XReferenceSite site;
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = LinksOf(&m_doc)->m_linkInstrument;
     site.hasLink = link.m_bRunning;
     // The tick is also set when the link starts: only an observation with a
     // position makes it a measurement.
@@ -357,7 +361,8 @@ XReferenceSite CDrawingFilesPart::ReferenceSite() const {
     if (m_pView) {
         const XDeviceRect r = m_pView->ClientRect();
         double world[3] = {0, 0, 0};
-        m_pView->Transform().ScreenToWorld(world, XDevicePoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        m_pView->Transform().ScreenToWorld(world,
+                                           XDevicePoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
         site.screenCentre[0] = world[0];
         site.screenCentre[1] = world[1];
     }
@@ -408,6 +413,6 @@ bool CDrawingFilesPart::ImportFromAutocad() {
         return false;
     }
     // The program's drawing joins the site's own, not a map.
-    m_doc.m_fondsDePlan.m_nCurrentId = 0;
-    return m_doc.ImportDwgDxf(path);
+    DrawingOf(&m_doc)->m_fondsDePlan.m_nCurrentId = 0;
+    return DrawingOf(&m_doc)->ImportDwgDxf(path);
 }

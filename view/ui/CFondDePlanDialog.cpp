@@ -1,8 +1,10 @@
 #include "view/ui/CFondDePlanDialog.h"
 
 #include "document/CFondDePlan.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocLinks.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
@@ -38,7 +40,7 @@ QString Mark(int column, int image) {
 
 CFondDePlanDialog::CFondDePlanDialog(CKestDoc& doc, QWidget* parent)
     : GModalDialog((RegisterMapListClass("CFondDePlanListCtrl"), kTemplate), parent), m_doc(doc),
-      m_manager(doc.m_fondsDePlan) {
+      m_manager(DrawingOf(&doc)->m_fondsDePlan) {
     m_manager.ask = [](const std::string& text) { return XShowMessage(kMbYesNo | kMbIconQuestion, text); };
 }
 
@@ -80,7 +82,7 @@ void CFondDePlanDialog::Refresh() {
     m_manager.MarkFirstLoaded();
     int row = 0;
     for (std::uint16_t number : m_manager.Rows()) {
-        const CFondDePlan* map = m_doc.m_fondsDePlan.Find(number);
+        const CFondDePlan* map = DrawingOf(&m_doc)->m_fondsDePlan.Find(number);
         if (!map) continue;
         auto* item = new QTreeWidgetItem(list);
         item->setData(0, kNumberRole, number);
@@ -159,8 +161,9 @@ bool CFondDePlanDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
         case kPendrake: {
             const std::vector<std::uint16_t> selected = Selected();
             QApplication::setOverrideCursor(Qt::WaitCursor);
-            const bool sent = m_manager.SendToCompanion(
-                selected, [this](const std::string& text) { m_doc.m_linkInstrument.SendCommandText(text); });
+            const bool sent = m_manager.SendToCompanion(selected, [this](const std::string& text) {
+                LinksOf(&m_doc)->m_linkInstrument.SendCommandText(text);
+            });
             QApplication::restoreOverrideCursor();
             if (!sent)
                 if (XAppServices* app = GetAppServices()) app->Beep();

@@ -1,7 +1,8 @@
 #include "view/ui/CGisExportPart.h"
 
-#include "document/CKestDoc.h"
 #include "document/GisFiles.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "settings/XCommandRegistry.h"
 
 #include <filesystem>
@@ -30,11 +31,11 @@ bool CGisExportPart::OnViewCommand(int command) {
     XGisExchangeServices* services = m_services ? m_services : GetGisExchangeServices();
     if (!services) return true;
     if (command == kCmdImportShapes) {
-        if (ImportShapes(m_doc, *services)) m_doc.UpdateAllViews(nullptr, kHintDrawingChanged);
+        if (ImportShapes(m_doc, *services)) DrawingOf(&m_doc)->UpdateAllViews(nullptr, kHintDrawingChanged);
         return true;
     }
     // The folder chooser, when it is used, starts beside the survey file.
-    const std::string folder = std::filesystem::path(m_doc.GetPathName()).parent_path().string();
+    const std::string folder = std::filesystem::path(DrawingOf(&m_doc)->GetPathName()).parent_path().string();
     ExportShapes(m_doc, "", "", folder, *services);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "view/ui/CReferenceExterneDialog.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "entities/XDisplaySettings.h"
 #include "entities/XRef.h"
 #include "platform/drawing/DgElements.h"
@@ -8,9 +9,9 @@
 #include "platform/gui/Controls.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
+#include "ui/DialogScaling.h"
 #include "view/CFondDePlanManager.h"
 #include "view/ui/CChangementProjectionDialog.h"
-#include "ui/DialogScaling.h"
 #include "view/ui/MapListControl.h"
 
 #include <QAbstractButton>
@@ -46,7 +47,8 @@ struct WaitCursor {
 } // namespace
 
 CReferenceExterneDialog::CReferenceExterneDialog(CKestDoc& doc, QWidget* parent)
-    : GModalDialog((RegisterMapListClass("CReferenceListCtrl"), kTemplate), parent), m_doc(doc), m_manager(doc) {
+    : GModalDialog((RegisterMapListClass("CReferenceListCtrl"), kTemplate), parent), m_doc(doc),
+      m_manager(*DrawingOf(&doc)) {
     m_manager.ask = [](const std::string& text) { return XShowMessage(kMbYesNo | kMbIconQuestion, text); };
     m_askProjectionChange = [this](XProjectionChange& change) {
         CChangementProjectionDialog dialog(change, this);
@@ -164,7 +166,7 @@ void CReferenceExterneDialog::Attach() {
     for (const std::string& file : files) {
         const XReferenceSite site = m_site ? m_site() : XReferenceSite{};
         // One that cannot be read leaves nothing (its loader told why).
-        if (AttachReferenceFile(m_doc, file, site)) Refresh();
+        if (AttachReferenceFile(*DrawingOf(&m_doc), file, site)) Refresh();
     }
     if (m_manager.refreshFrame) m_manager.refreshFrame();
 }

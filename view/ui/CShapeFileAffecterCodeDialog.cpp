@@ -1,6 +1,7 @@
 #include "view/ui/CShapeFileAffecterCodeDialog.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
 #include "settings/Texts.h"
@@ -46,7 +47,7 @@ bool CShapeFileAffecterCodeDialog::OnInitDialog() {
     const bool result = GModalDialog::OnInitDialog();
     FillShapeCombo(Combo(kShape), m_assignment.Tables());
     if (m_assignment.Tables().empty()) {
-        m_doc.ShowMessage(GetString(kNoShapes), kInformation);
+        DrawingOf(&m_doc)->ShowMessage(GetString(kNoShapes), kInformation);
         EndDialog(platform::kIdCancel);
         return result;
     }
@@ -128,9 +129,10 @@ void CShapeFileAffecterCodeDialog::AddRule() {
     const std::string code = CodeText();
     const std::uint32_t refused = AddShapeAssignmentRule(m_doc, table, code, criteria, condition);
     if (refused == 0)
-        m_doc.ShowMessage(FillText(GetString(kRuleAdded), {table, code, condition}), kInformation);
+        DrawingOf(&m_doc)->ShowMessage(FillText(GetString(kRuleAdded), {table, code, condition}),
+                                       kInformation);
     else if (refused != 1)
-        m_doc.ShowMessage(GetString(refused), kInformation);
+        DrawingOf(&m_doc)->ShowMessage(GetString(refused), kInformation);
 }
 
 bool CShapeFileAffecterCodeDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
@@ -195,7 +197,7 @@ bool CShapeFileAffecterCodeDialog::OnCommand(std::uint32_t wParam, QWidget* send
 void CShapeFileAffecterCodeDialog::OnOK() {
     const std::string code = CodeText();
     if (const std::uint32_t refused = CheckShapeAssignment(m_doc, code, m_assignment.Selected().size())) {
-        m_doc.ShowMessage(GetString(refused), kInformation);
+        DrawingOf(&m_doc)->ShowMessage(GetString(refused), kInformation);
         return;
     }
     if (m_assign) m_assign(code, m_assignment.Selected());
@@ -206,5 +208,6 @@ void CShapeFileAffecterCodeDialog::OnOK() {
         count->setText(QString::number(m_assignment.Shapes().size()));
     RebuildSelected();
     // Yes keeps the shapefile and the criteria for another assignment.
-    if (m_doc.ShowMessage(GetString(kAnotherImport), kQuestionYesNo) != kYes) GModalDialog::OnOK();
+    if (DrawingOf(&m_doc)->ShowMessage(GetString(kAnotherImport), kQuestionYesNo) != kYes)
+        GModalDialog::OnOK();
 }

@@ -2,9 +2,11 @@
 
 #include "building/quantities/CCritere.h"
 #include "building/ui/CMetresCritereDialog.h"
-#include "document/CKestDoc.h"
 #include "document/GisFiles.h"
 #include "document/XCadDocCritere.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "platform/gui/Dialog.h"
 #include "view/CCadView.h"
 #include "view/CSelectionCommandsPart.h"
@@ -49,12 +51,12 @@ void InstallSelectionDialogs(CSelectionCommandsPart& part, CKestDoc& doc, CCadVi
             QApplication::restoreOverrideCursor();
     };
     part.m_runCriterionDialog = [owner, &doc](CCritere& criterion) {
-        const XCadDocCritere drawing(&doc);
+        const XCadDocCritere drawing(DrawingOf(&doc));
         CMetresCritereDialog dialog(drawing, criterion, true, owner.data());
         return dialog.DoModal() == platform::kIdOk;
     };
     part.m_runQuantitiesDialog = [owner, &doc](CCritere& criterion) {
-        const XCadDocCritere drawing(&doc);
+        const XCadDocCritere drawing(DrawingOf(&doc));
         CMetresCritereDialog dialog(drawing, criterion, false, owner.data(), true);
         dialog.DoModal();
     };
@@ -75,14 +77,14 @@ void InstallSelectionDialogs(CSelectionCommandsPart& part, CKestDoc& doc, CCadVi
     // The conversions show their own questions and progress; the drawing is
     // repainted after them, since GIS objects left it and coded objects came.
     part.m_assignShapesToCode = [&doc](const std::string& name, const std::vector<XShape*>& shapes) {
-        CCode* code = doc.FindCode(name);
+        CCode* code = CodificationOf(&doc)->FindCode(name);
         const bool done = code && ConvertShapesToCodedObjects(doc, *code, shapes, true);
-        doc.UpdateAllViews(nullptr, kHintDrawingChanged);
+        CodificationOf(&doc)->UpdateAllViews(nullptr, kHintDrawingChanged);
         return done;
     };
     part.m_applyShapeRules = [&doc](bool report) {
         const bool done = ApplyShapeRules(doc, report);
-        doc.UpdateAllViews(nullptr, kHintDrawingChanged);
+        CodificationOf(&doc)->UpdateAllViews(nullptr, kHintDrawingChanged);
         return done;
     };
 }

@@ -1,6 +1,7 @@
 #include "view/ui/ViewOptionDialogSupport.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "document/ui/XDialogNameList.h"
 #include "platform/gui/Dialog.h"
 
@@ -19,7 +20,7 @@ QWidget* Item(QWidget* dialog, int id) {
 void FillCodificationLayers(const CKestDoc* doc, QWidget* dialog, int controlId) {
     if (!doc) return;
     XDialogNameList names(dialog, controlId);
-    doc->FillLayerList(names);
+    DrawingOf(doc)->FillLayerList(names);
     if (auto* combo = qobject_cast<QComboBox*>(Item(dialog, controlId))) combo->setCurrentIndex(-1);
 }
 
@@ -48,7 +49,7 @@ void AllowManyRows(QWidget* dialog, int controlId) {
 }
 
 bool HasLayer(const CKestDoc* doc, const std::string& name) {
-    return doc && !name.empty() && doc->FindLayer(name) != nullptr;
+    return doc && !name.empty() && DrawingOf(doc)->FindLayer(name) != nullptr;
 }
 
 } // namespace kst::view

@@ -4,8 +4,9 @@
 #include "view/CCadViewCommandUpdate.h"
 
 #include "codification/ui/CDialogSelectCode.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "document/XUndoRecording.h"
 #include "document/ui/CDialogCreerPointConnu.h"
 #include "document/ui/CDialogCreerVisee.h"
@@ -121,7 +122,8 @@ XCadViewWidget::XCadViewWidget(std::unique_ptr<CCadView> view, QWidget* parent)
     };
     m_pView->m_runSightingDialog = [this](XSightingAnswer& a) {
         int update = a.update ? 1 : 0, knownZ = a.knownZ ? 1 : 0;
-        CDialogCreerVisee dialog(m_pView->GetDocument(), a.station, a.point, a.code, update, knownZ, this);
+        CDialogCreerVisee dialog(FieldBookOf(m_pView->GetDocument()), a.station, a.point, a.code, update,
+                                 knownZ, this);
         const bool ok = dialog.DoModal() == platform::kIdOk;
         a.update = update != 0;
         a.knownZ = knownZ != 0;
@@ -171,7 +173,7 @@ int XCadViewWidget::ButtonUnit() const {
 namespace {
 
 std::unique_ptr<XEntityEditStep> WatchAdditionsOf(const CCadView& view) {
-    auto* doc = dynamic_cast<CKestDoc*>(view.GetCadDocument());
+    CKestDoc* doc = view.GetDocument();
     return doc ? XEntityEditStep::WatchAdditions(*doc) : nullptr;
 }
 
