@@ -36,6 +36,7 @@
 #include "document/CStatistiqueUser.h"
 #include "document/XCadDoc.h"
 #include "document/XDocCadastre.h"
+#include "document/XDocCalibration.h"
 #include "document/XDocCodedEdits.h"
 #include "document/XDocCodification.h"
 #include "document/XDocDisplay.h"
@@ -112,6 +113,7 @@ class CKestDoc : public XDocDrawing,
                  public XDocCadastre,
                  public XDocSelection,
                  public XDocCodedEdits,
+                 public XDocCalibration,
                  public XDocDisplay,
                  public XDocSite,
                  public XDocRuleBook,
@@ -895,16 +897,13 @@ public:
     bool m_bInterpretOnOpen = false;
     XObArray<CAttributDefaultItem> m_arrAttributDefaults;
     XObArray<CAttributDefaultItem> m_arrGisAttributDefaults;
-    CCalibrationGNSS m_calibrationGnss;
     // The co-ownership shares tables, in creation order.
     XObArray<CTantieme> m_arrTantiemes;
-    bool m_bAux10 = false;
     std::int32_t m_nAux11 = 0;
     std::int64_t m_nAux12 = 0;
     std::int64_t m_nAux13 = 0;
     bool m_bAux15 = false;
     XObArray<CStatistiqueUser> m_arrStatistiques;
-    bool m_bDataModified = false;
     std::string m_strPlanExclusion;
     std::int32_t m_nAutoSaveCount = 0;
     bool m_bAux17 = false;
@@ -923,18 +922,10 @@ public:
 
     std::uint64_t m_nCreatedTicks = 0;
 
-    // The GNSS calibration edited on a working copy in dialog 680 (installed
-    // by the field workflow's windows; none is a cancel). On OK the site
-    // takes it and, when a view is given and the user agrees, it is applied
-    // to the view's current station and its sightings (every sighting when
-    // the view has none), and the drawing regenerated.
-    void RunCalibrationGNSS(XLinkView* view);
-    // Dialog 764 on the observation's knowledge (it edits a working copy and
-    // writes it back on OK only); after OK the floor-plan vertex the point
-    // anchors is fixed as the point now says. False on Cancel.
-    bool EditViseeConnaissances(CVisee* visee);
-    std::function<bool(CVisee& visee, CKestDoc& doc)> m_viseeKnowledgeDialog;
-    std::function<bool(CCalibrationGNSS& working, CKestDoc& doc)> m_calibrationDialog;
+    // XDocCalibration
+    void RunCalibrationGNSS(XLinkView* view) override;
+    // XDocFieldBook: the knowledge dialog
+    bool EditViseeConnaissances(CVisee* visee) override;
 
 private:
     struct CatalogueWork;

@@ -2,8 +2,10 @@
 
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XCode.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 
@@ -79,10 +81,12 @@ bool SameObject(const XCode& a, const XCode& b) {
 } // namespace
 
 int RemoveDuplicateCodedObjects(CKestDoc& doc) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
+    XDocDrawing& drawing = *DrawingOf(&doc);
     Progress progress(GetString(kProgressCaption));
-    doc.ClearSelection();
+    drawing.ClearSelection();
 
-    const std::vector<XEntity*> entities = doc.GetEntityList().Items();
+    const std::vector<XEntity*> entities = drawing.GetEntityList().Items();
     // A code looked up once per name: most drawings use a few dozen codes.
     std::unordered_map<std::string, bool> known;
     auto hasCode = [&](const XCode& object) {
@@ -126,7 +130,7 @@ int RemoveDuplicateCodedObjects(CKestDoc& doc) {
     std::unordered_set<const XEntity*> doomed;
     for (const Kept& k : kept)
         for (XCode* copy : k.copies) {
-            doc.PrintReport(-1, "Suppression objet %s\n", copy->m_strCodeName.c_str());
+            fieldBook.PrintReport(-1, "Suppression objet %s\n", copy->m_strCodeName.c_str());
             doomed.insert(copy);
         }
     if (doomed.empty()) return 0;
@@ -134,7 +138,7 @@ int RemoveDuplicateCodedObjects(CKestDoc& doc) {
     // Out of the list together, so that no copy's deletion looks for an
     // associated object that another copy's deletion already took.
     std::vector<std::unique_ptr<XEntity>> taken =
-        doc.RemoveEntities([&doomed](const XEntity& e) { return doomed.count(&e) != 0; });
+        drawing.RemoveEntities([&doomed](const XEntity& e) { return doomed.count(&e) != 0; });
     const int removed = static_cast<int>(taken.size());
     std::vector<CCodeVertex*> nodes;
     for (const std::unique_ptr<XEntity>& e : taken) {
@@ -147,8 +151,8 @@ int RemoveDuplicateCodedObjects(CKestDoc& doc) {
         if (e->m_pLayer) e->m_pLayer->AddEntityCount(-1);
         e.reset();
     }
-    doc.PrintReport(-1, "Nombre d'objets supprimés: %d\n", removed);
-    doc.MarkDataModified();
-    doc.UpdateAllViews(nullptr, kHintDrawing);
+    fieldBook.PrintReport(-1, "Nombre d'objets supprimés: %d\n", removed);
+    fieldBook.MarkDataModified();
+    fieldBook.UpdateAllViews(nullptr, kHintDrawing);
     return removed;
 }

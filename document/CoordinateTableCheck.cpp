@@ -1,6 +1,8 @@
 #include "document/CoordinateTableCheck.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "entities/XAttDef.h"
 #include "entities/XInsert.h"
 #include "entities/XText.h"
@@ -200,7 +202,8 @@ private:
 
 class Check {
 public:
-    Check(CKestDoc& doc, const DrawingQuestion& ask) : m_doc(doc), m_ask(ask) {}
+    Check(CKestDoc& doc, const DrawingQuestion& ask)
+        : m_doc(doc), m_fieldBook(*FieldBookOf(&doc)), m_drawing(*DrawingOf(&doc)), m_ask(ask) {}
 
     void Run() {
         Collect();
@@ -213,7 +216,7 @@ public:
 private:
     void Collect() {
         std::vector<DimensionText> texts;
-        for (XEntity* e : m_doc.GetEntityList().Items()) {
+        for (XEntity* e : m_drawing.GetEntityList().Items()) {
             if (auto* insert = dynamic_cast<XInsert*>(e)) {
                 if (insert->m_blockName == "COORDONNEES")
                     AddRow(*insert);
@@ -259,12 +262,12 @@ private:
                             ReadNumber(insert.FindAttribute("ALTITUDE")), &insert, number});
     }
 
-    void Report(std::uint32_t id) { m_doc.PrintReportText(-1, GetFormatString(id)); }
+    void Report(std::uint32_t id) { m_fieldBook.PrintReportText(-1, GetFormatString(id)); }
     void ReportSection(std::uint32_t id, bool any) {
-        m_doc.PrintReport(-1, GetFormatString(id).c_str(), any ? "Oui\n" : "Non\n");
+        m_fieldBook.PrintReport(-1, GetFormatString(id).c_str(), any ? "Oui\n" : "Non\n");
     }
     void ReportPoint(std::uint32_t id, const std::string& name, double x, double y) {
-        m_doc.PrintReport(-1, GetFormatString(id).c_str(), name.c_str(), x, y);
+        m_fieldBook.PrintReport(-1, GetFormatString(id).c_str(), name.c_str(), x, y);
     }
     int Ask(unsigned int buttons, const std::string& text) {
         return m_ask ? m_ask(buttons | kMbIconQuestion, text) : kIdNo;
@@ -282,7 +285,7 @@ private:
         label.insert->UpdateDwgEntity();
         for (const auto& attribute : label.insert->GetAttributes())
             attribute->UpdateDwgEntity();
-        m_doc.MarkDataModified();
+        m_fieldBook.MarkDataModified();
     }
 
     void RenameLabel(std::uint32_t index, const std::string& name) {
@@ -295,7 +298,7 @@ private:
         label.number->m_text = name;
         label.number->UpdateDwgEntity();
         label.insert->UpdateDwgEntity();
-        m_doc.MarkDataModified();
+        m_fieldBook.MarkDataModified();
     }
 
     void WriteRow(Row& row, double x, double y) {
@@ -306,7 +309,7 @@ private:
         row.attrX->UpdateDwgEntity();
         row.attrY->UpdateDwgEntity();
         row.insert->UpdateDwgEntity();
-        m_doc.MarkDataModified();
+        m_fieldBook.MarkDataModified();
     }
 
     // The labels a row may question, after the one before: those of its
@@ -377,8 +380,8 @@ private:
         if (m_labels.empty()) return;
         // The first sighting of each name, in field-book order.
         std::unordered_map<std::string, CVisee*> first;
-        for (std::size_t i = 0, n = m_doc.GetViseeCount(); i < n; ++i)
-            if (CVisee* v = m_doc.GetViseeAt(i)) first.try_emplace(v->m_strPoint, v);
+        for (std::size_t i = 0, n = m_fieldBook.GetViseeCount(); i < n; ++i)
+            if (CVisee* v = m_fieldBook.GetViseeAt(i)) first.try_emplace(v->m_strPoint, v);
         for (std::uint32_t index = 0; index < m_labels.size(); ++index) {
             Label& label = m_labels[index];
             auto it = first.find(label.name);
@@ -392,12 +395,12 @@ private:
                 visee->m_dZpt = label.z;
                 visee->m_nFlags |= CVisee::kKnownXY;
                 CVisee* kept = nullptr;
-                m_doc.AddVisee(visee, -1, 0, &kept);
+                m_fieldBook.AddVisee(visee, -1, 0, &kept);
                 if (kept) {
-                    m_doc.UpdateDrawing(*kept);
+                    m_fieldBook.UpdateDrawing(*kept);
                     first.try_emplace(label.name, kept);
                 }
-                m_doc.MarkDataModified();
+                m_fieldBook.MarkDataModified();
                 ReportPoint(kReportFiled, label.name, label.x, label.y);
                 continue;
             }
@@ -410,8 +413,8 @@ private:
             if (answer == kIdYes) {
                 visee.m_dXpt = label.x;
                 visee.m_dYpt = label.y;
-                m_doc.UpdateDrawing(visee);
-                m_doc.MarkDataModified();
+                m_fieldBook.UpdateDrawing(visee);
+                m_fieldBook.MarkDataModified();
                 ReportPoint(kReportObservationUpdated, visee.m_strPoint, visee.m_dXpt, visee.m_dYpt);
             } else if (answer == kIdNo) {
                 MoveLabel(index, visee.m_dXpt, visee.m_dYpt);
@@ -445,10 +448,10 @@ private:
             if (const TextTree::Best near = m_texts->Nearest(bearing, length); near.diff < best)
                 best = near.diff, value = near.value;
         if (best > kDistanceTolerance) {
-            m_doc.PrintReport(-1, GetFormatString(kReportSide).c_str(), p->name.c_str(), q->name.c_str(),
-                              value, length, best);
+            m_fieldBook.PrintReport(-1, GetFormatString(kReportSide).c_str(), p->name.c_str(),
+                                    q->name.c_str(), value, length, best);
             // The text has no line end of its own: one side a line.
-            m_doc.PrintReportText(-1, "\n");
+            m_fieldBook.PrintReportText(-1, "\n");
         }
     }
 
@@ -464,6 +467,8 @@ private:
     }
 
     CKestDoc& m_doc;
+    XDocFieldBook& m_fieldBook;
+    XDocDrawing& m_drawing;
     const DrawingQuestion& m_ask;
     std::vector<Row> m_rows;
     std::vector<Label> m_labels;

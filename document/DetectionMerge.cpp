@@ -1,8 +1,10 @@
 // The detection merge and the gas readings of the filing of an observation.
 #include "document/DetectionMerge.h"
 
-#include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "fieldbook/CVisee.h"
 #include "instruments/LinkKinds.h"
 #include "instruments/StatusMessages.h"
@@ -37,14 +39,16 @@ CodeToolPlacingSource SetCodeToolPlacingSource(CodeToolPlacingSource source) {
 }
 
 CVisee* TakeDetectionCandidate(CKestDoc& doc, const CVisee& incoming) {
-    const CRecepThreadInfo& link = doc.m_linkDetecteur;
-    if (!doc.m_pThreadDetecteur || !kst::document::DocumentOptions().m_bDetectionPositionAuto ||
-        doc.m_arrVisees.IsEmpty() || link.FormatFichier == links::kFamilyGasTracker ||
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
+    XDocLinks& docLinks = *LinksOf(&doc);
+    const CRecepThreadInfo& link = docLinks.m_linkDetecteur;
+    if (!docLinks.m_pThreadDetecteur || !kst::document::DocumentOptions().m_bDetectionPositionAuto ||
+        fieldBook.m_arrVisees.IsEmpty() || link.FormatFichier == links::kFamilyGasTracker ||
         link.FluxProtocol == kProtocolOwnPoints || !incoming.GetDetection().m_strDetecteur.empty())
         return nullptr;
-    CVisee* candidate = doc.m_arrVisees.GetAt(doc.m_arrVisees.GetCount() - 1);
-    if (doc.m_bAux18) {
-        doc.m_bAux18 = false;
+    CVisee* candidate = fieldBook.m_arrVisees.GetAt(fieldBook.m_arrVisees.GetCount() - 1);
+    if (docLinks.m_bAux18) {
+        docLinks.m_bAux18 = false;
     } else if (kst::document::TellUser("Voulez-vous mettre à jour la dernière position de détection?",
                                        kst::document::kIconQuestionYesNo) != kIdYes) {
         return nullptr;
@@ -60,7 +64,8 @@ CVisee* TakeDetectionCandidate(CKestDoc& doc, const CVisee& incoming) {
 }
 
 void ApplyGasReading(CKestDoc& doc, CVisee& incoming) {
-    if (!doc.m_pThreadDetecteur || doc.m_linkDetecteur.FormatFichier != links::kFamilyGasTracker ||
+    XDocLinks& docLinks = *LinksOf(&doc);
+    if (!docLinks.m_pThreadDetecteur || docLinks.m_linkDetecteur.FormatFichier != links::kFamilyGasTracker ||
         !GasSource())
         return;
     const std::optional<XGasReading> reading = GasSource()();
@@ -77,12 +82,13 @@ void ApplyGasReading(CKestDoc& doc, CVisee& incoming) {
 }
 
 void MergeIntoDetection(CKestDoc& doc, CVisee& candidate, std::unique_ptr<CVisee>& incoming) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     const CDetectionData detection = candidate.GetDetection();
     const std::int32_t bits = candidate.m_nDetectionBits;
     candidate.CopyMeasurement(*incoming);
     candidate.SetDetection(detection);
     candidate.m_nDetectionBits = bits;
     incoming.reset();
-    doc.UpdateDrawing(candidate);
+    fieldBook.UpdateDrawing(candidate);
     TextToSpeech("Visée mise à jour");
 }

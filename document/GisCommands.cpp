@@ -3,16 +3,20 @@
 // import, and the DXF form that carries GIS values as extended data.
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCode.h"
-#include "document/CKestDoc.h"
 #include "document/GisFiles.h"
 #include "document/GisSurveyTables.h"
 #include "document/XAppServices.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "entities/XEntityLayer.h"
 #include "entities/XShape.h"
 #include "geodesy/CTableParametresProjection.h"
 #include "gis/CShapeExportFilter.h"
 #include "gis/XGisXData.h"
 #include "gis/XShapeOgr.h"
+#include "gis/sheets/XCaseDocument.h"
 #include "platform/drawing/Database.h"
 #include "platform/text/Text.h"
 #include "settings/CShapeRecord.h"
@@ -38,10 +42,10 @@ bool CreateDirSetting() {
 }
 
 // The proposed system: the GNSS setting's, or the survey's own when it has one.
-std::string ProposedCoordinateSystem(const CKestDoc& doc) {
+std::string ProposedCoordinateSystem(const XCaseDocument& sheets) {
     std::string name, shiftGrid, geoidGrid;
     ReadKeyGPSGrilles(name, shiftGrid, geoidGrid);
-    const std::string own = doc.GetCaseCoordinateSystemName();
+    const std::string own = sheets.GetCaseCoordinateSystemName();
     return own.empty() ? name : own;
 }
 
@@ -81,17 +85,19 @@ struct SExportRun {
 
 void ExportTables(CKestDoc& doc, SExportRun& run, const CShapeExportFilter* model,
                   XGisExchangeServices& services) {
+    XDocCodification& codification = *CodificationOf(&doc);
+    XDocDrawing& drawing = *DrawingOf(&doc);
     std::vector<std::string> names;
-    for (const auto& table : doc.m_shapeDirectory.m_arrRecords)
+    for (const auto& table : codification.m_shapeDirectory.m_arrRecords)
         if (table) names.push_back(table->m_strName);
     for (const std::string& name : names) {
-        const CShapeRecordDesc* table = doc.m_shapeDirectory.Find(name);
+        const CShapeRecordDesc* table = codification.m_shapeDirectory.Find(name);
         if (!table || AllFieldsHidden(*table)) continue;
         if (model &&
             std::find(model->m_arrTables.begin(), model->m_arrTables.end(), name) == model->m_arrTables.end())
             continue;
         std::vector<const XShape*> objects;
-        if (CollectTableObjects(objects, doc.GetEntityList().Items(), name, true,
+        if (CollectTableObjects(objects, drawing.GetEntityList().Items(), name, true,
                                 model ? &model->m_arrCodes : nullptr) == 0)
             continue;
         const std::string layer = model ? name + "-" + model->m_strName : name;
@@ -106,8 +112,10 @@ void ExportTables(CKestDoc& doc, SExportRun& run, const CShapeExportFilter* mode
 
 // Whether any table of the directory has an object an export could write.
 bool HasGisObjects(const CKestDoc& doc) {
-    const std::vector<XEntity*> entities = doc.GetEntityList().Items();
-    for (const auto& table : doc.m_shapeDirectory.m_arrRecords) {
+    const XDocCodification& codification = *CodificationOf(&doc);
+    const XDocDrawing& drawing = *DrawingOf(&doc);
+    const std::vector<XEntity*> entities = drawing.GetEntityList().Items();
+    for (const auto& table : codification.m_shapeDirectory.m_arrRecords) {
         std::vector<const XShape*> objects;
         if (table && CollectTableObjects(objects, entities, table->m_strName, true) > 0) return true;
     }
@@ -153,11 +161,14 @@ private:
 } // namespace
 
 bool CreateJobDir(const CKestDoc& doc, std::string& folder, XGisExchangeServices& services) {
-    return CreateJobDirFor(doc.GetPathName(), folder, services);
+    const XDocFieldBook& fieldBook = *FieldBookOf(&doc);
+    return CreateJobDirFor(fieldBook.GetPathName(), folder, services);
 }
 
 bool ExportShapes(CKestDoc& doc, const std::string& driver, const std::string& extension,
                   const std::string& initialFolder, XGisExchangeServices& services) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
+    XDocCodification& codification = *CodificationOf(&doc);
     SExportRun run;
     // A site without GIS objects delivers its survey instead; with nothing
     // at all to write, the user is told before any folder is made.
@@ -173,7 +184,7 @@ bool ExportShapes(CKestDoc& doc, const std::string& driver, const std::string& e
     }
     std::unique_ptr<MadeFolder> made;
     if (CreateDirSetting()) {
-        made = std::make_unique<MadeFolder>(CutAtExtension(doc.GetPathName()));
+        made = std::make_unique<MadeFolder>(CutAtExtension(fieldBook.GetPathName()));
         if (!CreateJobDir(doc, run.folder, services)) return false;
     } else {
         run.folder = initialFolder;
@@ -182,8 +193,8 @@ bool ExportShapes(CKestDoc& doc, const std::string& driver, const std::string& e
 
     std::vector<std::string> models;
     if (driver.empty()) {
-        const std::vector<CShapeFormat> offered = GetShapeFormats(doc.IsDwgMode());
-        const std::vector<XOgrFormat> rows = BuildShapeFormats(doc.IsDwgMode());
+        const std::vector<CShapeFormat> offered = GetShapeFormats(fieldBook.IsDwgMode());
+        const std::vector<XOgrFormat> rows = BuildShapeFormats(fieldBook.IsDwgMode());
         int chosen = 0;
         if (!services.ChooseExportFormat(&doc, offered, chosen, models)) return false;
         if (chosen < 0 || std::size_t(chosen) >= rows.size()) return false;
@@ -198,7 +209,7 @@ bool ExportShapes(CKestDoc& doc, const std::string& driver, const std::string& e
         return false;
     }
     // Cancel writes the files without a coordinate system.
-    std::string system = ProposedCoordinateSystem(doc);
+    std::string system = ProposedCoordinateSystem(*SheetsOf(&doc));
     if (services.ChooseCoordinateSystem(system)) run.epsg = EpsgOfSystem(system);
 
     if (!IsOgrDriverAvailable(run.format.m_driver)) {
@@ -214,7 +225,7 @@ bool ExportShapes(CKestDoc& doc, const std::string& driver, const std::string& e
     } else if (models.empty()) {
         ExportTables(doc, run, nullptr, services);
     } else {
-        const std::string pathBase = ShapeModelPathBase(doc.GetCodificationPathBase());
+        const std::string pathBase = ShapeModelPathBase(codification.GetCodificationPathBase());
         for (const std::string& name : models) {
             CShapeExportFilter model;
             model.m_strName = name;
@@ -268,6 +279,7 @@ bool ImportShapes(CKestDoc& doc, XGisExchangeServices& services) {
 }
 
 bool ImportShapePaths(CKestDoc& doc, const std::vector<std::string>& paths, XGisExchangeServices& services) {
+    XDocCodification& codification = *CodificationOf(&doc);
     const BusyScope busy(services);
     for (const std::string& path : paths) {
         if (IsDxfImportPath(path)) {
@@ -276,7 +288,7 @@ bool ImportShapePaths(CKestDoc& doc, const std::vector<std::string>& paths, XGis
         }
         if (!ImportShapeFiles(doc, {path}, services)) return false;
     }
-    if (doc.m_arrShapeRules.GetCount() > 0 &&
+    if (codification.m_arrShapeRules.GetCount() > 0 &&
         services.AskYesNo("Voulez-vous affecter les données suivant les règles d'importation?")) {
         if (ApplyShapeToObjectRules(doc, true))
             services.ShowMessage("Affectation de données réussie", Icon::Information);
@@ -288,16 +300,20 @@ bool ImportShapePaths(CKestDoc& doc, const std::vector<std::string>& paths, XGis
 }
 
 bool ImportDxfAttributes(CKestDoc& doc, const std::string& path, XGisExchangeServices& services) {
-    if (!doc.IsDwgMode()) return true;
-    if (doc.ImportDwgDxf(path)) ConvertXDataToShapes(doc, services);
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
+    XDocDrawing& drawing = *DrawingOf(&doc);
+    if (!fieldBook.IsDwgMode()) return true;
+    if (drawing.ImportDwgDxf(path)) ConvertXDataToShapes(doc, services);
     return true;
 }
 
 int ConvertXDataToShapes(CKestDoc& doc, XGisExchangeServices& services) {
-    if (!doc.IsDwgMode() || !doc.GetDwgDatabase()) return 0;
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
+    XDocDrawing& docDrawing = *DrawingOf(&doc);
+    if (!fieldBook.IsDwgMode() || !docDrawing.GetDwgDatabase()) return 0;
     int made = 0;
     // The walk adds GIS objects and takes entities out: it goes over a copy.
-    const std::vector<XEntity*> entities = doc.GetEntityList().Items();
+    const std::vector<XEntity*> entities = docDrawing.GetEntityList().Items();
     for (XEntity* entity : entities) {
         if (!entity || entity->m_nKind == XShape::kKind) continue;
         const platform::drawing::ObjectId id = entity->GetDbObjectId();
@@ -318,25 +334,27 @@ int ConvertXDataToShapes(CKestDoc& doc, XGisExchangeServices& services) {
         for (std::size_t i = 0; i < names.size() && i < values.size(); ++i)
             if (CShapeField* field = record.Find(names[i])) CShapeRecord::SetValueFromText(*field, values[i]);
         XShape* raw = shape.get();
-        if (!doc.AddEntityToLayer(layerName, std::move(shape))) continue;
+        if (!docDrawing.AddEntityToLayer(layerName, std::move(shape))) continue;
         // The entity is drawn again as the GIS object's member (its mirror
         // is made anew, without the values it carried).
-        std::unique_ptr<XEntity> member = doc.RemoveEntity(entity);
+        std::unique_ptr<XEntity> member = docDrawing.RemoveEntity(entity);
         if (member) raw->AddMember(member.release());
-        record.PublishToDocument(doc);
+        record.PublishToDocument(*ShapeAttributesOf(&doc));
         ++made;
     }
-    if (made > 0) doc.SetModifiedFlag(true);
+    if (made > 0) fieldBook.SetModifiedFlag(true);
     return made;
 }
 
 bool ExportDxfAttributes(CKestDoc& doc, XGisExchangeServices& services) {
-    if (!doc.IsDwgMode()) return false;
-    platform::drawing::Database* db = doc.GetDwgDatabase();
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
+    XDocDrawing& docDrawing = *DrawingOf(&doc);
+    if (!fieldBook.IsDwgMode()) return false;
+    platform::drawing::Database* db = docDrawing.GetDwgDatabase();
     if (!db) return false;
-    const std::filesystem::path path = DxfAttributesPath(doc.GetPathName());
+    const std::filesystem::path path = DxfAttributesPath(fieldBook.GetPathName());
     if (path.empty()) return false;
-    for (XEntity* entity : doc.GetEntityList().Items()) {
+    for (XEntity* entity : docDrawing.GetEntityList().Items()) {
         if (!entity || entity->m_nKind != XCode::kKind) continue;
         auto* code = static_cast<XCode*>(entity);
         const XShape* shape = code->GetShapeData();

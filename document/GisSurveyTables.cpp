@@ -2,8 +2,9 @@
 
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
-#include "document/CKestDoc.h"
 #include "document/SurveyPoints.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "fieldbook/CVisee.h"
 #include "gis/XShapeOgr.h"
 #include "surfaces/entities/XPolyline.h"
@@ -68,16 +69,17 @@ SGisTable BuildSurveyPointTable(const CKestDoc& doc) {
     table.m_name = kSurveyPointsLayer;
     table.m_fields = {Text("NOM", 32), Text("CODE", 64), Coordinate("X"),
                       Coordinate("Y"), Coordinate("Z"),  Text("STATION", 32)};
-    for (const SSurveyPoint& p : CollectSurveyPoints(doc))
+    for (const SSurveyPoint& p : CollectSurveyPoints(*FieldBookOf(&doc)))
         AddPoint(table, p.name, p.code, p.x, p.y, p.z, p.station);
     return table;
 }
 
 SGisTable BuildSurveyLineTable(const CKestDoc& doc) {
+    const XDocDrawing& drawing = *DrawingOf(&doc);
     SGisTable table;
     table.m_name = kSurveyLinesLayer;
     table.m_fields = {Text("CODE", 64), Text("POINTS", 254)};
-    for (XEntity* entity : doc.GetEntityList().Items()) {
+    for (XEntity* entity : drawing.GetEntityList().Items()) {
         const auto* line = dynamic_cast<const XAlignement*>(entity);
         if (!line || line->m_vertices.size() < 2) continue;
         SGisObject object;

@@ -1,7 +1,10 @@
 #include "document/ShapeTableEdits.h"
 
 #include "codification/objects/XCode.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "entities/XShape.h"
 #include "settings/CShapeRecord.h"
 
@@ -10,16 +13,18 @@
 #include <numeric>
 
 void GeneraliseShapeDefaults(CKestDoc& doc, const CShapeRecordDesc& table, std::ptrdiff_t fieldIndex) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
+    XDocCodification& codification = *CodificationOf(&doc);
     bool changed = false;
-    for (CCode* code : doc.m_arrCodes.Items()) {
+    for (CCode* code : codification.m_arrCodes.Items()) {
         if (!code || code->m_strTable != table.m_strName) continue;
         const std::vector<std::string> before = code->m_arrChamps;
         table.BuildDefaultList(code->m_arrChamps, fieldIndex);
         changed = changed || before != code->m_arrChamps;
     }
     if (changed) {
-        doc.SetModifiedFlag(true);
-        doc.m_bCodificationModified = true;
+        fieldBook.SetModifiedFlag(true);
+        codification.m_bCodificationModified = true;
     }
 }
 
@@ -37,8 +42,9 @@ CShapeRecord* ShapeRecordOfTable(XEntity* entity, const std::string& table) {
 namespace {
 
 std::vector<CShapeRecord*> RecordsOfTable(CKestDoc& doc, const std::string& table) {
+    XDocDrawing& drawing = *DrawingOf(&doc);
     std::vector<CShapeRecord*> records;
-    for (XEntity* entity : doc.GetEntityList().Items())
+    for (XEntity* entity : drawing.GetEntityList().Items())
         if (CShapeRecord* record = ShapeRecordOfTable(entity, table)) records.push_back(record);
     return records;
 }
@@ -46,6 +52,7 @@ std::vector<CShapeRecord*> RecordsOfTable(CKestDoc& doc, const std::string& tabl
 } // namespace
 
 bool RemoveShapeField(CKestDoc& doc, CShapeRecordDesc& table, std::size_t index) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     auto& fields = table.m_arrAttributes;
     if (index >= fields.size()) return false;
     const CShapeAttributeDesc* removed = fields[index].get();
@@ -62,11 +69,12 @@ bool RemoveShapeField(CKestDoc& doc, CShapeRecordDesc& table, std::size_t index)
             values.erase(values.begin() + static_cast<std::ptrdiff_t>(index));
     }
     fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(index));
-    doc.SetModifiedFlag(true);
+    fieldBook.SetModifiedFlag(true);
     return true;
 }
 
 bool ReorderShapeFields(CKestDoc& doc, CShapeRecordDesc& table, const std::vector<std::size_t>& order) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     auto& fields = table.m_arrAttributes;
     const std::size_t count = fields.size();
     if (order.size() != count) return false;
@@ -88,7 +96,7 @@ bool ReorderShapeFields(CKestDoc& doc, CShapeRecordDesc& table, const std::vecto
     for (std::size_t i : order)
         reordered.push_back(std::move(fields[i]));
     fields = std::move(reordered);
-    doc.SetModifiedFlag(true);
+    fieldBook.SetModifiedFlag(true);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocCalibration.h"
 
 XDocDrawing* DrawingOf(CKestDoc* doc) { return doc; }
 XDocFieldBook* FieldBookOf(CKestDoc* doc) { return doc; }
@@ -14,6 +15,7 @@ CReseauDocument* NetworksOf(CKestDoc* doc) { return doc; }
 CMultimediaDocument* MediaOf(CKestDoc* doc) { return doc; }
 CShapeAttributeLists* ShapeAttributesOf(CKestDoc* doc) { return doc; }
 XCaseDocument* SheetsOf(CKestDoc* doc) { return doc; }
+XDocCalibration* CalibrationOf(CKestDoc* doc) { return doc; }
 XDocDisplay* DisplayOf(CKestDoc* doc) { return doc; }
 XDocSite* SiteOf(CKestDoc* doc) { return doc; }
 

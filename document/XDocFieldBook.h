@@ -21,12 +21,14 @@
 #include "geodesy/CProjectionPlane.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class CCode;
+class CKestDoc;
 class CTableParametresProjection;
 class XEntity;
 class XPolyline;
@@ -260,6 +262,13 @@ public:
     // The station names (when asked), then the field book's point names
     // (when asked), in their order, duplicates kept.
     virtual void FillNameCombo(XNameList& list, bool points, bool stations) const = 0;
+
+    // Dialog 764 on the observation's knowledge (it edits a working copy and
+    // writes it back on OK only); after OK the floor-plan vertex the point
+    // anchors is fixed as the point now says. False on Cancel.
+    virtual bool EditViseeConnaissances(CVisee* visee) = 0;
+    std::function<bool(CVisee& visee, CKestDoc& doc)> m_viseeKnowledgeDialog;
+
     CHeader m_header;
     // The report file that the report output writes to when no pad view takes it.
     std::string m_szReportFile;
@@ -280,6 +289,8 @@ public:
     CProjectionPlane* m_pCurPlane = nullptr;
     XObArray<CListeImplantation> m_arrListesImplantation;
     CListeImplantation* m_pCurListeImplantation = nullptr;
+    // While set, each new observation filed also joins the current stake-out list.
+    bool m_bAux10 = false;
 
     // The traverse legs (the diagram of the drawing view); rebuilt, never stored.
     CPolygonalSegmentList m_lstOwned;
@@ -289,4 +300,8 @@ public:
 
     // Set while a field-book import started from the field book itself runs.
     bool m_bImportFromCarnet = false;
+
+    // The site's data changed since it was last written (MarkDataModified
+    // sets it, a save that wrote the drawing clears it).
+    bool m_bDataModified = false;
 };

@@ -1,8 +1,10 @@
 #include "document/XEntityClipboard.h"
 
 #include "compute/CStationDocument.h"
-#include "document/CKestDoc.h"
 #include "document/XClipboardFormats.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/ArchiveError.h"
 
@@ -15,7 +17,7 @@ std::uint16_t XEntityClipboard::FormatId() {
 
 std::string XEntityClipboard::Write(CKestDoc& doc, const std::vector<XEntity*>& entities) {
     platform::Archive ar;
-    ar.SetDocument(static_cast<CStationDocument*>(&doc));
+    ar.SetDocument(FieldBookOf(&doc));
     ar.WriteCount(entities.size());
     for (const XEntity* e : entities)
         ar.WriteObject(e);
@@ -27,11 +29,12 @@ std::string XEntityClipboard::Write(CKestDoc& doc, const std::vector<XEntity*>& 
 
 bool XEntityClipboard::Read(const std::string& bytes, CKestDoc& doc,
                             std::vector<std::unique_ptr<XEntity>>& out, std::string& error) {
+    XDocDrawing& drawing = *DrawingOf(&doc);
     out.clear();
     std::vector<std::unique_ptr<XEntity>> read;
     try {
         platform::Archive ar(bytes);
-        ar.SetDocument(static_cast<CStationDocument*>(&doc));
+        ar.SetDocument(FieldBookOf(&doc));
         ar.ReadObjectArray(read);
         std::vector<std::string> layers;
         if (ar.Remaining() != 0) {
@@ -47,8 +50,8 @@ bool XEntityClipboard::Read(const std::string& bytes, CKestDoc& doc,
             if (!e) throw platform::ArchiveError(platform::ArchiveCause::Generic, "entité absente");
         for (std::size_t i = 0; i < layers.size(); ++i) {
             if (layers[i].empty()) continue;
-            XLayer* layer = dynamic_cast<XLayer*>(doc.FindLayerByName(layers[i]));
-            if (!layer) layer = doc.AddLayer(layers[i]);
+            XLayer* layer = dynamic_cast<XLayer*>(drawing.FindLayerByName(layers[i]));
+            if (!layer) layer = drawing.AddLayer(layers[i]);
             if (layer) read[i]->SetLayer(layer);
         }
     } catch (const std::exception& e) {

@@ -6,10 +6,13 @@
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCode.h"
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
 #include "document/XCodeEntryView.h"
+#include "document/XDocCodification.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "fieldbook/CVisee.h"
 #include "platform/text/Text.h"
 #include "settings/XGeneralOptions.h"
@@ -129,7 +132,9 @@ XCode* XSaisieCode::Entry::object() const {
 XSaisieCode::XSaisieCode(CVisee& visee, CKestDoc& document, XCodeEntryView* view, int initialField,
                          bool withTools, bool codeOnly, int addMode)
     : m_nCurrentField(initialField >= 0 && initialField < kFieldCount ? initialField : kCode), m_visee(visee),
-      m_doc(document), m_pView(view), m_bWithTools(withTools), m_bCodeOnly(codeOnly), m_nAddMode(addMode) {}
+      m_doc(document), m_fieldBook(*FieldBookOf(&document)), m_links(*LinksOf(&document)),
+      m_codification(*CodificationOf(&document)), m_pView(view), m_bWithTools(withTools),
+      m_bCodeOnly(codeOnly), m_nAddMode(addMode) {}
 
 XSaisieCode::~XSaisieCode() = default;
 
@@ -161,8 +166,8 @@ void XSaisieCode::Beep() {
 
 void XSaisieCode::ReloadEntries() {
     m_entries.clear();
-    for (std::size_t i = 0; i < m_doc.GetOpenCodeCount(); ++i) {
-        const CCode* open = m_doc.GetOpenCodeAt(i);
+    for (std::size_t i = 0; i < m_codification.GetOpenCodeCount(); ++i) {
+        const CCode* open = m_codification.GetOpenCodeAt(i);
         if (!open) continue;
         Entry e;
         e.code = open->Clone();
@@ -228,7 +233,7 @@ bool XSaisieCode::Open() {
     m_strPrefix.clear();
     m_strCommentaire.clear();
     if (m_visee.m_strPoint.empty()) {
-        if (m_doc.GetViseeCount() == 0)
+        if (m_fieldBook.GetViseeCount() == 0)
             m_visee.m_strPoint = "1";
         else if (m_pView)
             m_pView->GetNextPointName(m_visee.m_strPoint);
@@ -269,10 +274,10 @@ void XSaisieCode::Prefill(std::string text) {
         m_strPrefix += text.substr(0, at + 1);
         text.erase(0, at + 1);
     }
-    CKestDoc::CodeToken token;
+    XDocCodification::CodeToken token;
     token.nLiaison = -1;
     token.bMinuscule = false;
-    m_doc.ParseCodeToken(text, token, false);
+    m_codification.ParseCodeToken(text, token, false);
     for (std::string& f : m_fields)
         if (&f != &m_fields[kHp] && &f != &m_fields[kPoint]) f.clear();
     m_fields[kCode] = token.strCode;
@@ -282,7 +287,7 @@ void XSaisieCode::Prefill(std::string text) {
         m_fields[kLink] = std::to_string(token.nLiaison);
         const int l = token.nLiaison;
         if (l == 5 || l == -5 || l == 7 || l == -7)
-            m_fields[kLink] += CKestDoc::GetLastSurveyedLine().referenceCode;
+            m_fields[kLink] += XDocCodification::GetLastSurveyedLine().referenceCode;
     }
     auto cm = [](double metres) { return platform::text::Format("%.0f", metres * 100.0); };
     if (token.dExcentrement < 0) m_fields[kD] = cm(-token.dExcentrement);
@@ -343,9 +348,9 @@ void XSaisieCode::ShowEntry(Entry* entry) {
 }
 
 CCode* XSaisieCode::LookupCode(const std::string& name) const {
-    CCode* code = m_doc.FindCode(name);
+    CCode* code = m_codification.FindCode(name);
     if (!code && !name.empty() && IsAlnum(name.back()))
-        code = m_doc.FindCode(std::string_view(name).substr(0, name.size() - 1));
+        code = m_codification.FindCode(std::string_view(name).substr(0, name.size() - 1));
     return code;
 }
 
@@ -674,9 +679,9 @@ bool XSaisieCode::OnEffacer() {
 // The observation takes what another observation of the same point knows.
 void XSaisieCode::TakeMatchingPosition() {
     const std::string& name = m_visee.m_strPoint;
-    for (std::size_t i = 0; i < m_doc.GetViseeCount(); ++i) {
-        CVisee* other = m_doc.GetViseeAt(i);
-        if (!other || other == &m_visee || other->m_strPoint != name || m_doc.FindStationByName(name))
+    for (std::size_t i = 0; i < m_fieldBook.GetViseeCount(); ++i) {
+        CVisee* other = m_fieldBook.GetViseeAt(i);
+        if (!other || other == &m_visee || other->m_strPoint != name || m_fieldBook.FindStationByName(name))
             continue;
         bool changed = false;
         const bool ownPosition =
@@ -702,16 +707,16 @@ void XSaisieCode::TakeMatchingPosition() {
 
 bool XSaisieCode::CheckClosing(bool& keepOpen) {
     keepOpen = false;
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     const bool gnss =
         m_visee.m_dLatitude != 0.0 && m_visee.m_dLongitude != 0.0 && !(m_visee.m_nFlags & CVisee::kLocalisee);
     if (link.m_bRunning && !gnss) {
-        if (CStationVavo* target = m_doc.FindStationByName(m_visee.m_strPoint)) {
-            if (CStationVavo* own = m_doc.FindStationByName(m_visee.m_strStation)) {
+        if (CStationVavo* target = m_fieldBook.FindStationByName(m_visee.m_strPoint)) {
+            if (CStationVavo* own = m_fieldBook.FindStationByName(m_visee.m_strStation)) {
                 const double computed =
                     std::hypot(target->m_dXst - own->m_dXst, target->m_dYst - own->m_dYst);
                 const double gap = computed - m_visee.m_dDh;
-                const CViseeDocument::Tolerances tol = m_doc.GetTolerances();
+                const CViseeDocument::Tolerances tol = m_fieldBook.GetTolerances();
                 if (std::fabs(gap) > tol.Length(m_visee.m_dDh)) {
                     const std::string text = FillText(
                         GetString(25252), {platform::text::Format("%.3f", gap), own->m_strNumSt,
@@ -742,10 +747,10 @@ void XSaisieCode::TakeKnownPoint() {
     m_fields[kPoint] = m_visee.m_strPoint;
     m_strPointAtOpening = m_visee.m_strPoint;
     const XGeneralOptions& options = DocumentOptions();
-    bool station = m_doc.FindStation(m_visee.m_strPoint) != nullptr;
+    bool station = m_fieldBook.FindStation(m_visee.m_strPoint) != nullptr;
     if (!station) {
         std::vector<CVisee*> found;
-        m_doc.FindVisees({}, m_visee.m_strPoint, false, &found);
+        m_fieldBook.FindVisees({}, m_visee.m_strPoint, false, &found);
         for (const CVisee* v : found)
             if (v->m_nFlags & CVisee::kLocalisee) station = true;
     }
@@ -761,9 +766,10 @@ bool XSaisieCode::OnValidate() {
     const std::string name = m_fields[kPoint].empty() ? m_visee.m_strPoint : Trimmed(m_fields[kPoint]);
     const bool renamed = name != m_strPointAtOpening || m_visee.m_strPoint != m_strPointAtOpening;
     if (renamed) {
-        for (std::size_t i = 0; i < m_doc.GetViseeCount(); ++i) {
-            const CVisee* other = m_doc.GetViseeAt(i);
-            if (other && other != &m_visee && other->m_strPoint == name && !m_doc.FindStationByName(name)) {
+        for (std::size_t i = 0; i < m_fieldBook.GetViseeCount(); ++i) {
+            const CVisee* other = m_fieldBook.GetViseeAt(i);
+            if (other && other != &m_visee && other->m_strPoint == name &&
+                !m_fieldBook.FindStationByName(name)) {
                 if (Tell(FillText("Le point %s existe déjà, confirmez vous la visée sur ce point?", {name}),
                          kIconQuestionYesNo) != kYes)
                     return false;
@@ -802,13 +808,13 @@ bool XSaisieCode::OnValidate() {
     if (!m_nAddMode && !m_bCodeOnly) {
         const double hp = m_bZ0 ? 0.0 : platform::text::ToDouble(Trimmed(m_fields[kHp]));
         m_visee.m_dHp = hp;
-        if (DocumentOptions().m_bHpPersistante && m_doc.m_linkInstrument.m_bRunning && m_pView)
+        if (DocumentOptions().m_bHpPersistante && m_links.m_linkInstrument.m_bRunning && m_pView)
             m_pView->SetPrismHeight(hp);
     }
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     if (link.m_bRunning && !link.IsGPS() && m_visee.IsGPS() && !(m_visee.m_nFlags & CVisee::kKnownZ)) {
-        for (std::size_t i = 0; i < m_doc.GetViseeCount(); ++i) {
-            const CVisee* other = m_doc.GetViseeAt(i);
+        for (std::size_t i = 0; i < m_fieldBook.GetViseeCount(); ++i) {
+            const CVisee* other = m_fieldBook.GetViseeAt(i);
             if (!other || other == &m_visee || other->m_strPoint != m_visee.m_strPoint || !other->IsGPS())
                 continue;
             m_visee.m_dHauteur = other->m_dHauteur - other->m_dHp - other->m_dCsteAntenne + m_visee.m_dHp;
@@ -819,10 +825,10 @@ bool XSaisieCode::OnValidate() {
 }
 
 bool XSaisieCode::CorrectPreviousZ() {
-    const std::size_t count = m_doc.GetViseeCount();
+    const std::size_t count = m_fieldBook.GetViseeCount();
     if (count < 2) return false;
-    CVisee* previous = m_doc.GetViseeAt(count - 2);
-    if (previous == &m_visee) previous = m_doc.GetViseeAt(count - 1);
+    CVisee* previous = m_fieldBook.GetViseeAt(count - 2);
+    if (previous == &m_visee) previous = m_fieldBook.GetViseeAt(count - 1);
     return previous && CVisee::ReplaceZ(*previous, m_visee);
 }
 

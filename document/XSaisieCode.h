@@ -21,6 +21,9 @@
 
 class CCode;
 class CKestDoc;
+class XDocFieldBook;
+class XDocLinks;
+class XDocCodification;
 class CStationVavo;
 class CVisee;
 class XCode;
@@ -196,6 +199,9 @@ private:
 
     CVisee& m_visee;
     CKestDoc& m_doc;
+    XDocFieldBook& m_fieldBook;
+    XDocLinks& m_links;
+    XDocCodification& m_codification;
     XCodeEntryView* m_pView;
     bool m_bWithTools;
     bool m_bCodeOnly;

@@ -1,8 +1,10 @@
 #include "document/XStyle.h"
 
-#include "document/CKestDoc.h"
 #include "document/CadFormatVersion.h"
 #include "document/XAppServices.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "entities/XEntityDocument.h"
 #include "platform/archive/Archive.h"
 #include "platform/drawing/DgnDatabase.h"
@@ -15,8 +17,10 @@ namespace {
 double Scaled(double paper, double fallback) {
     XAppServices* app = GetAppServices();
     const CKestDoc* doc = app ? app->GetCurrentDocument() : nullptr;
-    if (!doc || doc->m_nEchelle == 0 || doc->m_nEchelleReference == 0) return fallback;
-    return paper * doc->m_nEchelle / doc->m_nEchelleReference;
+    const XDocCodification* codification = CodificationOf(doc);
+    const XDocDrawing* drawing = DrawingOf(doc);
+    if (!doc || drawing->m_nEchelle == 0 || codification->m_nEchelleReference == 0) return fallback;
+    return paper * drawing->m_nEchelle / codification->m_nEchelleReference;
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "fielddata/FieldBookExchange.h"
 #include "fielddata/FieldBookFile.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "grids/data/XTextFormat.h"
 #include "platform/text/Text.h"
 #include "settings/XDico.h"
@@ -11,7 +12,8 @@
 using platform::text::Format;
 
 int ExportAsciiObservations(CKestDoc& doc, XTextFormat& format) {
-    if (doc.m_arrVisees.IsEmpty()) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
+    if (fieldBook.m_arrVisees.IsEmpty()) {
         AskFieldBook("Aucune visée dans le carnet!!", kMbIconInformation);
         return 0;
     }
@@ -24,7 +26,7 @@ int ExportAsciiObservations(CKestDoc& doc, XTextFormat& format) {
     bool good = true;
     std::string title;
     if (format.WriteTitleLine(title)) good = format.WriteText(title);
-    for (CVisee* v : doc.m_arrVisees.Items()) {
+    for (CVisee* v : fieldBook.m_arrVisees.Items()) {
         if (!good) break;
         dico.SetCategory("VISEE", v);
         good = format.WriteRecord(dico, nullptr);
@@ -38,21 +40,22 @@ int ExportAsciiObservations(CKestDoc& doc, XTextFormat& format) {
 }
 
 int ImportAsciiObservations(CKestDoc& doc, XTextFormat& format, bool merge, bool stakeOut) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     const std::string path = format.m_strDataPath;
     if (!format.OpenFile(path, true)) return 0;
     if (stakeOut) {
         auto list = std::make_unique<CListeImplantation>(std::filesystem::path(path).stem().string());
-        doc.SetCurListeImplantation(doc.AddListeImplantation(std::move(list), true));
-        doc.m_bAux10 = true;
+        fieldBook.SetCurListeImplantation(fieldBook.AddListeImplantation(std::move(list), true));
+        fieldBook.m_bAux10 = true;
     }
     struct Unmark {
-        CKestDoc& doc;
+        XDocFieldBook& fieldBook;
         XTextFormat& format;
         ~Unmark() {
-            doc.m_bAux10 = false;
+            fieldBook.m_bAux10 = false;
             format.CloseFile();
         }
-    } unmark{doc, format};
+    } unmark{fieldBook, format};
     XDico dico;
     int result = 1;
     for (;;) {
@@ -64,10 +67,10 @@ int ImportAsciiObservations(CKestDoc& doc, XTextFormat& format, bool merge, bool
         dico.SetCategory("VISEE", v.get());
         if (!format.ReadRecord(dico)) break;
         if (!merge) {
-            doc.AddVisee(v, -1);
+            fieldBook.AddVisee(v, -1);
             continue;
         }
-        if (CVisee* into = doc.FindVisees(v->m_strStation, v->m_strPoint, false)) {
+        if (CVisee* into = fieldBook.FindVisees(v->m_strStation, v->m_strPoint, false)) {
             if (v->m_strCode != kMergeNoCode) into->m_strCode = v->m_strCode;
             if (v->m_dHp != kMergeNoHeight) into->m_dHp = v->m_dHp;
             continue;
@@ -80,6 +83,6 @@ int ImportAsciiObservations(CKestDoc& doc, XTextFormat& format, bool merge, bool
         }
     }
     dico.SetCategory(nullptr);
-    doc.UpdateAllViews(nullptr, 13);
+    fieldBook.UpdateAllViews(nullptr, 13);
     return result;
 }

@@ -1,6 +1,9 @@
 #include "fielddata/CompanionMessages.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "entities/XEntityView.h"
 #include "fieldbook/CVisee.h"
 #include "geodesy/CAssociationEllipseProjection.h"
@@ -79,6 +82,8 @@ void ClearTilt(CVisee& observation) {
 }
 
 int EntitySelected(CKestDoc& doc, const std::string& text, XCompanionView& view) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
+    XDocDrawing& docDrawing = *DrawingOf(&doc);
     std::uint32_t ident = 0;
     double p[3] = {0, 0, 0};
     if (!ReadIdent(text, ident) || !ReadNumber(text, "\"xh\":", p[0]) || !ReadNumber(text, "\"yh\":", p[1]) ||
@@ -94,14 +99,15 @@ int EntitySelected(CKestDoc& doc, const std::string& text, XCompanionView& view)
         return true;
     };
     // The companion names drawing entities and observations alike.
-    for (XEntity* entity : doc.GetEntityList().Items())
+    for (XEntity* entity : docDrawing.GetEntityList().Items())
         if (offer(entity)) return 0;
-    for (CVisee* observation : doc.m_arrVisees.Items())
+    for (CVisee* observation : fieldBook.m_arrVisees.Items())
         if (offer(observation)) return 0;
     return 0;
 }
 
 int PointMove(CKestDoc& doc, const std::string& text) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     double from[3], to[3];
     if (!ReadNumber(text, "\"xfrom\":", from[0]) || !ReadNumber(text, "\"yfrom\":", from[1]) ||
         !ReadNumber(text, "\"zfrom\":", from[2]) || !ReadNumber(text, "\"xto\":", to[0]) ||
@@ -110,14 +116,14 @@ int PointMove(CKestDoc& doc, const std::string& text) {
     CVisee* moved = nullptr;
     std::uint32_t ident = 0;
     if (ReadIdent(text, ident)) {
-        for (CVisee* v : doc.m_arrVisees.Items())
+        for (CVisee* v : fieldBook.m_arrVisees.Items())
             if (v && v->GetJsonHandle() == ident) {
                 moved = v;
                 break;
             }
     }
     if (!moved) {
-        for (CVisee* v : doc.m_arrVisees.Items())
+        for (CVisee* v : fieldBook.m_arrVisees.Items())
             if (v && std::fabs(v->m_dXpt - from[0]) <= kSameXYZ &&
                 std::fabs(v->m_dYpt - from[1]) <= kSameXYZ && std::fabs(v->m_dZpt - from[2]) <= kSameXYZ) {
                 moved = v;
@@ -129,7 +135,7 @@ int PointMove(CKestDoc& doc, const std::string& text) {
     moved->m_dXpt = to[0];
     moved->m_dYpt = to[1];
     moved->m_dZpt = to[2];
-    if (const CProjectionPlane* plane = doc.GetProjectionPlane(moved->m_nNumScu))
+    if (const CProjectionPlane* plane = fieldBook.GetProjectionPlane(moved->m_nNumScu))
         ApplyPlane(*moved, *plane, to[2]);
     moved->UpdateExtents();
     moved->UpdateCodes();
@@ -138,6 +144,8 @@ int PointMove(CKestDoc& doc, const std::string& text) {
 
 int Position(CKestDoc& doc, const std::string& text, CVisee& observation, CRecepThreadInfo& link,
              XCompanionView* view, bool cursor) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
+    XDocLinks& links = *LinksOf(&doc);
     double epsg = 0;
     ReadNumber(text, "\"epsg\":", epsg);
     ReadNumber(text, "\"EPSG\":", epsg);
@@ -166,11 +174,11 @@ int Position(CKestDoc& doc, const std::string& text, CVisee& observation, CRecep
         observation.m_dZpt = zp;
         ClearTilt(observation);
         const bool gnss = link.m_bRunning && link.IsGPS();
-        if (link.m_bRunning && !gnss && doc.m_pCurPlane) {
-            ApplyPlane(observation, *doc.m_pCurPlane, zp);
+        if (link.m_bRunning && !gnss && fieldBook.m_pCurPlane) {
+            ApplyPlane(observation, *fieldBook.m_pCurPlane, zp);
             observation.m_nNumScu = -1;
-            for (std::size_t i = 0; i < doc.m_arrPlanes.size(); ++i)
-                if (doc.m_arrPlanes[i].get() == doc.m_pCurPlane)
+            for (std::size_t i = 0; i < fieldBook.m_arrPlanes.size(); ++i)
+                if (fieldBook.m_arrPlanes[i].get() == fieldBook.m_pCurPlane)
                     observation.m_nNumScu = static_cast<std::int32_t>(i);
         }
         return 1;
@@ -179,7 +187,7 @@ int Position(CKestDoc& doc, const std::string& text, CVisee& observation, CRecep
         SlatevMsg("%s", "L'EPSG sélectionné doit être 4326");
         return 0;
     }
-    CAssociationEllipseProjection* system = doc.m_pCoordinateSystem.get();
+    CAssociationEllipseProjection* system = fieldBook.m_pCoordinateSystem.get();
     observation.m_dLatitude = y * std::numbers::pi / 180.0;
     observation.m_dLongitude = x * std::numbers::pi / 180.0;
     if (observation.m_dLatitude == 0 && observation.m_dLongitude == 0) return 0;
@@ -197,7 +205,7 @@ int Position(CKestDoc& doc, const std::string& text, CVisee& observation, CRecep
     observation.m_strAttrib[0] = platform::text::Format("Mode %d", 0);
     observation.m_strAttrib[1] = platform::text::Format("Nb Sat %d", 0);
     observation.m_strAttrib[3] = system->m_strNom;
-    observation.m_dCsteAntenne = doc.m_dCsteAntenne;
+    observation.m_dCsteAntenne = links.m_dCsteAntenne;
     ClearTilt(observation);
     return 1;
 }

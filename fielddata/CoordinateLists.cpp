@@ -1,7 +1,8 @@
 #include "fielddata/FieldBookExchange.h"
 #include "fielddata/FieldBookFile.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 
@@ -20,11 +21,12 @@ constexpr std::uint32_t kValmiroStation = 53455;
 // with their own coordinates instead.
 template <class Line>
 std::string ListText(CKestDoc& doc, const std::vector<CVisee*>& sights, bool withStations, Line line) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     std::string text;
     for (const CVisee* v : sights)
-        if (!doc.FindStation(v->m_strPoint)) text += line(v, nullptr);
+        if (!fieldBook.FindStation(v->m_strPoint)) text += line(v, nullptr);
     if (withStations)
-        for (const CStationVavo* s : doc.m_arrStations.Items())
+        for (const CStationVavo* s : fieldBook.m_arrStations.Items())
             text += line(nullptr, s);
     return text;
 }
@@ -79,9 +81,10 @@ int ExportCoordTxt(CKestDoc& doc, const std::string& path, const std::vector<CVi
 }
 
 int ImportCoordValmiro(CKestDoc& doc, const std::string& path) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     XFieldBookFile file;
-    if (!file.Open(doc, path)) return 0;
-    XFieldBookImport import(doc, path);
+    if (!file.Open(fieldBook, path)) return 0;
+    XFieldBookImport import(fieldBook, path);
     XDamagedLines damaged;
     std::string current;
     bool hasCurrent = false;
@@ -90,12 +93,12 @@ int ImportCoordValmiro(CKestDoc& doc, const std::string& path) {
         import.Step(file);
         if (file.RefuseDamaged(damaged)) continue;
         if (line.rfind("#:S", 0) == 0) {
-            auto s = std::make_unique<CStationVavo>(&doc);
+            auto s = std::make_unique<CStationVavo>(&fieldBook);
             if (NameValue(std::string_view(line).substr(2), value)) s->m_strNumSt = value;
             if (FieldValue(line, "HT=", value)) s->m_dHt = ToDouble(value);
             current = s->m_strNumSt;
             hasCurrent = true;
-            doc.AddStation(s, -1, false);
+            fieldBook.AddStation(s, -1, false);
             continue;
         }
         const bool hashSight = line.size() >= 3 && line.rfind("#:", 0) == 0 &&
@@ -147,7 +150,7 @@ int ImportCoordValmiro(CKestDoc& doc, const std::string& path) {
         if (FieldValue(fields, "Y=", value)) v->m_dYpt = ToDouble(value), v->m_nFlags |= CVisee::kKnownXY;
         if (FieldValue(fields, "Z=", value)) v->m_dZpt = ToDouble(value), v->m_nFlags |= CVisee::kKnownZ;
         if (v->m_nFlags & CVisee::kWithDistance) v->ComputeDh();
-        doc.AddVisee(v, -1);
+        fieldBook.AddVisee(v, -1);
     }
     return import.Finish(damaged);
 }

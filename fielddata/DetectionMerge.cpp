@@ -3,7 +3,8 @@
 #include "fielddata/FieldBookFile.h"
 #include "fielddata/FieldBookReaders.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/CVisee.h"
 #include "platform/text/Text.h"
 
@@ -44,8 +45,9 @@ double Value(std::string text) {
 }
 
 int MergeDetection(CKestDoc& doc, const std::string& path, const XDetectionLayout& layout) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     XFieldBookFile file;
-    if (!file.Open(doc, path)) return 0;
+    if (!file.Open(fieldBook, path)) return 0;
     std::string line;
     const int header = file.NextLine(line, false) ? static_cast<int>(Items(line).size()) : 0;
     if (header != layout.headerItems) {
@@ -57,7 +59,7 @@ int MergeDetection(CKestDoc& doc, const std::string& path, const XDetectionLayou
         if (XFieldBookOutcome* outcome = XFieldBookOutcome::Current()) outcome->m_bRefused = true;
         return 0;
     }
-    XFieldBookImport import(doc, path);
+    XFieldBookImport import(fieldBook, path);
     XDamagedLines damaged;
     std::ptrdiff_t completed = 0;
     while (file.NextLine(line, false)) {
@@ -70,7 +72,7 @@ int MergeDetection(CKestDoc& doc, const std::string& path, const XDetectionLayou
             continue;
         }
         const std::string& point = items[layout.point];
-        CVisee* sight = doc.FindVisees({}, point, false, nullptr);
+        CVisee* sight = fieldBook.FindVisees({}, point, false, nullptr);
         if (!sight) {
             if (AskFieldBook(Format("Viséee %s non trouvée: fusion non réalisée. Voulez-vous continuer?",
                                     point.c_str()),
@@ -89,7 +91,7 @@ int MergeDetection(CKestDoc& doc, const std::string& path, const XDetectionLayou
         data.m_dProfondeur = Value(items[layout.depth]);
         data.m_dFrequence = Value(items[layout.frequency]);
         data.m_dIntensite = Value(items[layout.intensity]);
-        doc.MarkDataModified();
+        fieldBook.MarkDataModified();
         ++completed;
     }
     import.SetCompleted(completed);

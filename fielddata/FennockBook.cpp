@@ -1,7 +1,8 @@
 #include "fielddata/FieldBookExchange.h"
 #include "fielddata/FieldBookFile.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>
@@ -35,19 +36,20 @@ bool IsMissing(double value) {
 } // namespace
 
 int ExportFennock(CKestDoc& doc, const std::string& path, const std::vector<CVisee*>& sights) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     std::string text;
     int n = 0;
     std::string written;
     bool any = false;
     for (const CVisee* v : sights) {
         if (!any || written != v->m_strStation)
-            if (const CStationVavo* s = doc.FindStation(v->m_strStation)) {
+            if (const CStationVavo* s = fieldBook.FindStation(v->m_strStation)) {
                 text += Format("%06d Station %s %.4lf %.5lf %s\n", ++n, s->m_strNumSt.c_str(), s->m_dHt,
                                s->m_dV0, s->m_strCode.c_str());
                 written = s->m_strNumSt;
                 any = true;
             }
-        const bool reference = doc.FindStation(v->m_strPoint) != nullptr;
+        const bool reference = fieldBook.FindStation(v->m_strPoint) != nullptr;
         std::string code = v->m_strCode;
         if (!reference) std::replace(code.begin(), code.end(), ' ', '_');
         text += Format("%06d %s %s %.4lf %.5lf %.5lf %.4lf %s\n", ++n, reference ? "Reference" : "Mesure",
@@ -64,9 +66,10 @@ int ExportFennock(CKestDoc& doc, const std::string& path, const std::vector<CVis
 }
 
 int ImportFennock(CKestDoc& doc, const std::string& path) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     XFieldBookFile file;
-    if (!file.Open(doc, path)) return 0;
-    XFieldBookImport import(doc, path);
+    if (!file.Open(fieldBook, path)) return 0;
+    XFieldBookImport import(fieldBook, path);
     XDamagedLines damaged;
     std::string current;
     std::string line;
@@ -78,12 +81,12 @@ int ImportFennock(CKestDoc& doc, const std::string& path) {
         const std::string& kind = w[1];
         if (kind == "Station") {
             if (w.size() < 4) continue;
-            auto s = std::make_unique<CStationVavo>(&doc);
+            auto s = std::make_unique<CStationVavo>(&fieldBook);
             s->m_strNumSt = w[2];
             s->m_dHt = ToDouble(w[3]);
             if (w.size() > 4) s->m_dV0 = ToDouble(w[4]);
             current = s->m_strNumSt;
-            doc.AddStation(s, -1, true);
+            fieldBook.AddStation(s, -1, true);
         } else if (kind == "Reference" || kind == "Mesure") {
             if (w.size() < 6) continue;
             auto v = std::make_unique<CVisee>();
@@ -96,34 +99,34 @@ int ImportFennock(CKestDoc& doc, const std::string& path) {
             v->m_dAz = az == -1 ? 0 : az;
             v->m_dDz = dz == -1 ? 100 : dz;
             v->m_dDsp = IsMissing(dsp) ? 0 : dsp;
-            if (az != -1) merge |= CKestDoc::kMergeAz, MarkAngleMeasured(*v);
-            if (dz != -1) merge |= CKestDoc::kMergeDz;
-            if (!IsMissing(dsp)) merge |= CKestDoc::kMergeDsp, MarkDistanceMeasured(*v);
+            if (az != -1) merge |= XDocFieldBook::kMergeAz, MarkAngleMeasured(*v);
+            if (dz != -1) merge |= XDocFieldBook::kMergeDz;
+            if (!IsMissing(dsp)) merge |= XDocFieldBook::kMergeDsp, MarkDistanceMeasured(*v);
             if (w.size() >= 8) {
                 v->m_strCode = w[7];
-                merge |= CKestDoc::kMergeCode;
+                merge |= XDocFieldBook::kMergeCode;
             }
             if (RefuseAbsurdMeasures(*v, damaged, file.LineNumber(), dz != -1)) {
                 // What was refused does not replace the sight's own measures either.
                 if (!(v->m_nFlags & (CVisee::kAnglesOnly | CVisee::kWithDistance)))
-                    merge &= ~std::uint32_t{CKestDoc::kMergeAz | CKestDoc::kMergeDz};
+                    merge &= ~std::uint32_t{XDocFieldBook::kMergeAz | XDocFieldBook::kMergeDz};
                 if (!(v->m_nFlags & (CVisee::kDecoderState | CVisee::kWithDistance)))
-                    merge &= ~std::uint32_t{CKestDoc::kMergeDsp};
+                    merge &= ~std::uint32_t{XDocFieldBook::kMergeDsp};
             }
-            doc.AddVisee(v, -1, merge);
+            fieldBook.AddVisee(v, -1, merge);
         } else if (kind == "Point") {
             if (w.size() < 7) continue;
             const int known = static_cast<int>(platform::text::ToLong(w[3]));
             const double x = ToDouble(w[4]), y = ToDouble(w[5]);
             const double z = w.size() > 6 ? ToDouble(w[6]) : kMissing;
             const std::uint16_t bits = known == 3 ? 3 : known == 1 ? 1 : known == 2 ? 2 : 0;
-            if (CStationVavo* s = doc.FindStation(w[2])) {
+            if (CStationVavo* s = fieldBook.FindStation(w[2])) {
                 // Only the coordinates the line gives are taken, and their bits.
                 const bool xy = !IsMissing(x) && !IsMissing(y), hz = !IsMissing(z);
                 s->m_nFlags |= bits & ((xy ? 1 : 0) | (hz ? 2 : 0));
                 if (xy) s->m_dXst = x, s->m_dYst = y;
                 if (hz) s->m_dZst = z;
-                for (CStationVavo* other : doc.m_arrStations.Items()) {
+                for (CStationVavo* other : fieldBook.m_arrStations.Items()) {
                     if (other == s) continue;
                     std::string base;
                     other->GetBaseName(base);
@@ -140,22 +143,22 @@ int ImportFennock(CKestDoc& doc, const std::string& path) {
             if (!IsMissing(x) && !IsMissing(y)) {
                 v->m_dXpt = x;
                 v->m_dYpt = y;
-                merge |= CKestDoc::kMergeXY;
+                merge |= XDocFieldBook::kMergeXY;
             } else {
                 v->m_nFlags &= ~std::uint32_t{CVisee::kKnownXY};
             }
             if (!IsMissing(z)) {
                 v->m_dZpt = z;
-                merge |= CKestDoc::kMergeZ;
+                merge |= XDocFieldBook::kMergeZ;
             } else {
                 v->m_nFlags &= ~std::uint32_t{CVisee::kKnownZ};
             }
             if (w.size() >= 8) v->m_strCode = w[7];
-            doc.AddVisee(v, -1, merge);
+            fieldBook.AddVisee(v, -1, merge);
         }
     }
-    for (CVisee* v : doc.m_arrVisees.Items())
-        if (const CStationVavo* s = doc.FindStation(v->m_strPoint)) {
+    for (CVisee* v : fieldBook.m_arrVisees.Items())
+        if (const CStationVavo* s = fieldBook.FindStation(v->m_strPoint)) {
             if (!v->IsKnownXY()) v->m_dXpt = s->m_dXst, v->m_dYpt = s->m_dYst;
             if (!(v->m_nFlags & CVisee::kKnownZ)) v->m_dZpt = s->m_dZst;
         }

@@ -4,8 +4,9 @@
 #include "fielddata/FieldBookFile.h"
 #include "fielddata/FieldBookReaders.h"
 
-#include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "instruments/StatusMessages.h"
 #include "platform/text/Text.h"
 #include "settings/XGeneralOptions.h"
@@ -49,6 +50,7 @@ const XFieldBookImportCommand* FindFieldBookImportCommand(const std::string& lab
 }
 
 int RunFieldBookImport(CKestDoc& doc, const XFieldBookImportCommand& command, const XAskImportPath& ask) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     const std::optional<std::string> path = ask ? ask(command) : std::nullopt;
     if (!path || path->empty()) return 0;
     // One closing message tells the whole import: what the reader took and
@@ -62,7 +64,7 @@ int RunFieldBookImport(CKestDoc& doc, const XFieldBookImportCommand& command, co
     std::string text = outcome.m_strSummary;
     if (command.check && kst::document::DocumentOptions().m_bVerifierCarnet) {
         bool found = false;
-        doc.VerifierCarnet(false, &found);
+        fieldBook.VerifierCarnet(false, &found);
         text += std::string(text.empty() ? "" : "\n") +
                 (found ? "Vérification carnet: Erreurs consignées dans le fichier résultat"
                        : "Carnet vérifié avec succès");
@@ -82,6 +84,7 @@ const XFieldBookImportCommand& KestraneMergeCommand() {
 }
 
 int RunKestraneMerge(CKestDoc& doc, const std::vector<std::string>& paths) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     int merged = 0;
     bool failed = false;
     for (const std::string& path : paths) {
@@ -97,12 +100,12 @@ int RunKestraneMerge(CKestDoc& doc, const std::vector<std::string>& paths) {
         SlatevMsg("Fichier %s fusionné", path.c_str());
     }
     // What the files before a failing one brought stays, drawn again.
-    doc.RebuildCodedObjects();
-    doc.UpdateAllViews(nullptr, 13);
+    fieldBook.RebuildCodedObjects();
+    fieldBook.UpdateAllViews(nullptr, 13);
     if (failed) return merged;
     if (kst::document::DocumentOptions().m_bVerifierCarnet) {
         bool found = false;
-        doc.VerifierCarnet(false, &found);
+        fieldBook.VerifierCarnet(false, &found);
         kst::document::TellUser(found ? "Vérification carnet: Erreurs consignées dans le fichier résultat"
                                       : "Carnet vérifié avec succès",
                                 kst::document::kIconInformation);

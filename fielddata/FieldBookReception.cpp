@@ -3,7 +3,8 @@
 #include "fielddata/FieldBookFile.h"
 #include "fielddata/FieldBookReaders.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "platform/system/FileReplace.h"
 #include "platform/system/Folders.h"
 #include "platform/text/Text.h"
@@ -65,7 +66,8 @@ int ReadFieldBookOfFamily(CKestDoc& doc, int family, const std::string& path) {
 }
 
 std::string ReceptionBaseName(const CKestDoc& doc) {
-    const std::string& path = doc.GetPathName();
+    const XDocFieldBook& fieldBook = *FieldBookOf(&doc);
+    const std::string& path = fieldBook.GetPathName();
     if (!path.empty()) {
         const std::size_t dot = path.rfind('.');
         const std::size_t slash = path.rfind('/');
@@ -131,6 +133,6 @@ bool XReceptionCarnet::Append(std::string_view chunk, bool trace) {
         std::fprintf(stderr, "kestrane: reception chunk of %zu bytes lost: no memory\n", chunk.size());
         return false;
     }
-    if (trace) m_doc.PrintReport(-1, "<< %s", platform::text::FromCp1252(chunk).c_str());
+    if (trace) FieldBookOf(&m_doc)->PrintReport(-1, "<< %s", platform::text::FromCp1252(chunk).c_str());
     return true;
 }

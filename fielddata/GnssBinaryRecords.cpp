@@ -2,7 +2,8 @@
 // sensors: precisions, dilutions, satellite counts, radio quality, a
 // position and the pole's attitude. A record is read only within its
 // layout, its numbers byte by byte (little-endian, IEEE 754).
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocLinks.h"
 #include "fieldbook/CVisee.h"
 #include "fielddata/GnssLineDecoder.h"
 #include "fielddata/GnssMessage.h"
@@ -59,12 +60,13 @@ double WrapRadians(double angle) {
 
 void Dilutions(Context& c, std::string_view r) {
     CKestDoc& doc = c.doc;
-    doc.m_fHDOP = Float32(r, 5);
-    doc.m_fVDOP = Float32(r, 9);
-    doc.m_fPDOP = std::sqrt(doc.m_fHDOP * doc.m_fHDOP + doc.m_fVDOP * doc.m_fVDOP);
-    c.v.m_dPdop = doc.m_fPDOP;
-    doc.m_nGpsMode = SignedByte(r, 17);
-    c.v.m_dGpsMode = doc.m_nGpsMode;
+    XDocLinks& links = *LinksOf(&doc);
+    links.m_fHDOP = Float32(r, 5);
+    links.m_fVDOP = Float32(r, 9);
+    links.m_fPDOP = std::sqrt(links.m_fHDOP * links.m_fHDOP + links.m_fVDOP * links.m_fVDOP);
+    c.v.m_dPdop = links.m_fPDOP;
+    links.m_nGpsMode = SignedByte(r, 17);
+    c.v.m_dGpsMode = links.m_nGpsMode;
 }
 
 void Position(Context& c, std::string_view r) {
@@ -74,37 +76,40 @@ void Position(Context& c, std::string_view r) {
         return;
     }
     CKestDoc& doc = c.doc;
+    XDocLinks& links = *LinksOf(&doc);
     CVisee& v = c.v;
     c.SetGeographic(Float64(r, 5), Float64(r, 13));
     v.m_dHauteur = Float64(r, 21);
     if (!c.ToPlane(v.m_dLongitude, v.m_dLatitude, v.m_dHauteur)) return;
-    doc.m_fPDOP = Float32(r, 29);
-    v.m_dPdop = doc.m_fPDOP;
-    doc.m_nGpsMode = SignedByte(r, 33);
-    v.m_dGpsMode = doc.m_nGpsMode;
-    if (doc.m_nGpsMode > 0) c.Delivered();
+    links.m_fPDOP = Float32(r, 29);
+    v.m_dPdop = links.m_fPDOP;
+    links.m_nGpsMode = SignedByte(r, 33);
+    v.m_dGpsMode = links.m_nGpsMode;
+    if (links.m_nGpsMode > 0) c.Delivered();
 }
 
 void Satellites(Context& c, std::string_view r) {
     CKestDoc& doc = c.doc;
-    doc.m_nGpsMode = SignedByte(r, 5);
-    c.v.m_dGpsMode = doc.m_nGpsMode;
-    doc.m_nNbSatGps = SignedByte(r, 8);
-    doc.m_nNbSatGlonass = SignedByte(r, 9);
-    doc.m_nNbSat = SignedByte(r, 10) + SignedByte(r, 11);
+    XDocLinks& links = *LinksOf(&doc);
+    links.m_nGpsMode = SignedByte(r, 5);
+    c.v.m_dGpsMode = links.m_nGpsMode;
+    links.m_nNbSatGps = SignedByte(r, 8);
+    links.m_nNbSatGlonass = SignedByte(r, 9);
+    links.m_nNbSat = SignedByte(r, 10) + SignedByte(r, 11);
 }
 
 void Precisions(Context& c, std::string_view r) {
     CKestDoc& doc = c.doc;
+    XDocLinks& links = *LinksOf(&doc);
     CVisee& v = c.v;
-    doc.m_fHPos = Float32(r, 5);
-    doc.m_fVPos = Float32(r, 9);
-    doc.m_nGpsMode = SignedByte(r, 21);
-    doc.m_fPDOP = std::sqrt(doc.m_fHPos * doc.m_fHPos + doc.m_fVPos * doc.m_fVPos);
-    v.m_dPdop = doc.m_fPDOP;
-    v.m_dGpsHPos = doc.m_fHPos;
-    v.m_dGpsVPos = doc.m_fVPos;
-    v.m_dGpsMode = doc.m_nGpsMode;
+    links.m_fHPos = Float32(r, 5);
+    links.m_fVPos = Float32(r, 9);
+    links.m_nGpsMode = SignedByte(r, 21);
+    links.m_fPDOP = std::sqrt(links.m_fHPos * links.m_fHPos + links.m_fVPos * links.m_fVPos);
+    v.m_dPdop = links.m_fPDOP;
+    v.m_dGpsHPos = links.m_fHPos;
+    v.m_dGpsVPos = links.m_fVPos;
+    v.m_dGpsMode = links.m_nGpsMode;
     SetLastGnssPrecisionTick(c.Now());
 }
 
@@ -114,13 +119,14 @@ void LostCorrections(Context& c) {
     const std::uint64_t last = LastGnssPrecisionTick();
     if (c.Now() >= last && c.Now() - last >= 2500) return;
     CKestDoc& doc = c.doc;
-    doc.m_fHPos = doc.m_fVPos = 10.0f;
-    doc.m_fHDOP = doc.m_fVDOP = 50.0f;
+    XDocLinks& links = *LinksOf(&doc);
+    links.m_fHPos = links.m_fVPos = 10.0f;
+    links.m_fHDOP = links.m_fVDOP = 50.0f;
 }
 
 void Attitude(Context& c, std::string_view r) {
     if (SignedByte(r, 4) < 8 || Byte(r, 5) != 0) return;
-    CBubble& bubble = c.doc.m_Bubble;
+    CBubble& bubble = c.links.m_Bubble;
     if (Byte(r, 12) == 0xFF || Byte(r, 13) == 0xFF) {
         bubble.Clear();
     } else {
@@ -160,17 +166,18 @@ void DecodeBinaryRecord(Context& c, std::string_view r) {
 void DecodeRadioMessage(Context& c, std::string_view message) {
     Fields f;
     if (!f.Split(message, true) || f.size() < 3) return;
-    if (f[0] == "DLINK" && f.size() >= 9) c.doc.m_nRadio = f.Int(8);
-    if (f[1] == "DLINK" && f.size() >= 10) c.doc.m_nRadio = f.Int(9);
+    if (f[0] == "DLINK" && f.size() >= 9) c.links.m_nRadio = f.Int(8);
+    if (f[1] == "DLINK" && f.size() >= 10) c.links.m_nRadio = f.Int(9);
 }
 
 void DecodeAtMessage(Context& c, const Fields& f) {
     CKestDoc& doc = c.doc;
-    CBubble& bubble = doc.m_Bubble;
+    XDocLinks& links = *LinksOf(&doc);
+    CBubble& bubble = links.m_Bubble;
     CVisee& v = c.v;
     const std::string_view name = f[0];
     if (name == "@GEPOSE") {
-        if (f.size() < 8 || doc.m_linkInstrument.SmartPole != 0) return;
+        if (f.size() < 8 || links.m_linkInstrument.SmartPole != 0) return;
         bubble.m_dTangage = f.Double(2);
         bubble.m_dRoulis = f.Double(3);
         bubble.m_dAvCanne = f.Double(4) * kDegree;
@@ -185,10 +192,10 @@ void DecodeAtMessage(Context& c, const Fields& f) {
         v.m_dHdop = f.Double(2);
         v.m_dVdop = f.Double(3);
         v.m_dGpsAux = f.Double(4);
-        doc.m_fHDOP = Narrow(v.m_dHdop);
-        doc.m_fVDOP = Narrow(v.m_dVdop);
-        doc.m_fPDOP = Narrow(v.m_dPdop);
-        doc.m_fTDOP = Narrow(v.m_dGpsAux);
+        links.m_fHDOP = Narrow(v.m_dHdop);
+        links.m_fVDOP = Narrow(v.m_dVdop);
+        links.m_fPDOP = Narrow(v.m_dPdop);
+        links.m_fTDOP = Narrow(v.m_dGpsAux);
     } else if (name == "@GEINS") {
         if (f.size() < 21) return;
         bubble.m_nType = f.Int(20);

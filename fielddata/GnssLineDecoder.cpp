@@ -1,7 +1,9 @@
 #include "fielddata/GnssLineDecoder.h"
 
-#include "document/CKestDoc.h"
 #include "document/SiteNotices.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "fieldbook/CVisee.h"
 #include "fielddata/GnssMessage.h"
 #include "geodesy/CAssociationEllipseProjection.h"
@@ -347,6 +349,8 @@ bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> name
 void DecodeGga(Context& c, const Fields& f) {
     if (f.size() < 15) return;
     CKestDoc& doc = c.doc;
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
+    XDocLinks& links = *LinksOf(&doc);
     CVisee& v = c.v;
     if (!f[2].empty() && c.link && f.Has(15)) {
         std::string& text = c.link->m_strLastGGA;
@@ -369,8 +373,8 @@ void DecodeGga(Context& c, const Fields& f) {
     if (latitude == 0.0 && longitude == 0.0) {
         // A receiver that lost its fix sends its GGA without a position: its
         // state says so, or the last fix would pass for the current one.
-        doc.m_nGpsMode = 0;
-        doc.m_nNbSat = f.Int(7);
+        links.m_nGpsMode = 0;
+        links.m_nNbSat = f.Int(7);
         if (c.system) c.SetGeographic(latitude, longitude);
         return;
     }
@@ -385,13 +389,13 @@ void DecodeGga(Context& c, const Fields& f) {
         Beep();
         return;
     }
-    doc.m_nGpsMode = f.Int(6);
-    doc.m_nNbSat = f.Int(7);
+    links.m_nGpsMode = f.Int(6);
+    links.m_nNbSat = f.Int(7);
     // The dilution a GGA sends is the horizontal one (the PDOP comes with
     // the GSA); a GGA without one leaves the GSA's.
-    if (const double hdop = f.Double(8); hdop > 0.0) doc.m_fHDOP = Narrow(hdop);
-    v.m_dGpsMode = doc.m_nGpsMode;
-    v.m_dHdop = doc.m_fHDOP;
+    if (const double hdop = f.Double(8); hdop > 0.0) links.m_fHDOP = Narrow(hdop);
+    v.m_dGpsMode = links.m_nGpsMode;
+    v.m_dHdop = links.m_fHDOP;
     {
         std::string& text = v.m_strAttrib[5];
         text.assign("Hg=");
@@ -400,21 +404,21 @@ void DecodeGga(Context& c, const Fields& f) {
         AppendFixed(text, f.Double(11), 3);
         KeepShort(text);
     }
-    if (doc.m_nGpsMode == 7) {
+    if (links.m_nGpsMode == 7) {
         SlatevMsgText("%s", GetString(26172).c_str());
         return;
     }
     if (!c.ToPlane(v.m_dLongitude, v.m_dLatitude, height)) return;
     if (c.link && c.link->FormatFichier == 12 && CTsmLink::SetGnssReceiver(*c.link))
-        doc.UpdateAllViews(nullptr, 36);
+        fieldBook.UpdateAllViews(nullptr, 36);
     c.Delivered();
 }
 
 void DecodeGsa(Context& c, const Fields& f) {
     if (f.size() < 18) return;
-    c.doc.m_fPDOP = Narrow(f.Double(15));
-    c.doc.m_fHDOP = Narrow(f.Double(16));
-    c.doc.m_fVDOP = Narrow(f.Double(17));
+    c.links.m_fPDOP = Narrow(f.Double(15));
+    c.links.m_fHDOP = Narrow(f.Double(16));
+    c.links.m_fVDOP = Narrow(f.Double(17));
 }
 
 void DecodeGst(Context& c, const Fields& f) {
@@ -423,8 +427,8 @@ void DecodeGst(Context& c, const Fields& f) {
         return;
     }
     const double lat = f.Double(6), lon = f.Double(7);
-    c.doc.m_fHPos = Narrow(std::sqrt(lat * lat + lon * lon));
-    c.doc.m_fVPos = Narrow(f.Double(8));
+    c.links.m_fHPos = Narrow(std::sqrt(lat * lat + lon * lon));
+    c.links.m_fVPos = Narrow(f.Double(8));
     SetLastGnssPrecisionTick(c.Now());
 }
 
@@ -451,29 +455,30 @@ void DecodeSentence(Context& c, std::string_view message) {
 
 void Complete(Context& c) {
     CKestDoc& doc = c.doc;
+    XDocLinks& links = *LinksOf(&doc);
     CVisee& v = c.v;
-    v.m_dGpsMode = doc.m_nGpsMode;
-    if (doc.m_fPDOP == 0.0f && doc.m_fHDOP != 0.0f)
-        doc.m_fPDOP = std::sqrt(doc.m_fVDOP * doc.m_fVDOP + doc.m_fHDOP * doc.m_fHDOP);
-    if (doc.m_fHDOP == 0.0f) doc.m_fHDOP = doc.m_fPDOP;
-    if (doc.m_fVDOP == 0.0f && doc.m_fPDOP != 0.0f) doc.m_fVDOP = doc.m_fPDOP;
+    v.m_dGpsMode = links.m_nGpsMode;
+    if (links.m_fPDOP == 0.0f && links.m_fHDOP != 0.0f)
+        links.m_fPDOP = std::sqrt(links.m_fVDOP * links.m_fVDOP + links.m_fHDOP * links.m_fHDOP);
+    if (links.m_fHDOP == 0.0f) links.m_fHDOP = links.m_fPDOP;
+    if (links.m_fVDOP == 0.0f && links.m_fPDOP != 0.0f) links.m_fVDOP = links.m_fPDOP;
     v.m_strAttrib[0].assign("Mode ");
-    AppendInteger(v.m_strAttrib[0], doc.m_nGpsMode);
+    AppendInteger(v.m_strAttrib[0], links.m_nGpsMode);
     v.m_strAttrib[1].assign("Nb Sat ");
-    AppendInteger(v.m_strAttrib[1], doc.m_nNbSat);
+    AppendInteger(v.m_strAttrib[1], links.m_nNbSat);
     v.m_strAttrib[2].assign("PDOP ");
-    AppendFixed(v.m_strAttrib[2], static_cast<double>(doc.m_fPDOP), 6);
+    AppendFixed(v.m_strAttrib[2], static_cast<double>(links.m_fPDOP), 6);
     KeepShort(v.m_strAttrib[2]);
     v.m_strAttrib[3] = c.system->m_strNom;
-    v.m_dCsteAntenne = doc.m_dCsteAntenne;
+    v.m_dCsteAntenne = links.m_dCsteAntenne;
     v.m_dHp = 0.0;
-    v.m_dPdop = doc.m_fPDOP;
-    v.m_dHdop = doc.m_fHDOP;
-    v.m_dVdop = doc.m_fVDOP;
-    v.m_dGpsHPos = doc.m_fHPos;
-    v.m_dGpsVPos = doc.m_fVPos;
-    v.m_nNbSat = doc.m_nNbSat;
-    const CBubble& bubble = doc.m_Bubble;
+    v.m_dPdop = links.m_fPDOP;
+    v.m_dHdop = links.m_fHDOP;
+    v.m_dVdop = links.m_fVDOP;
+    v.m_dGpsHPos = links.m_fHPos;
+    v.m_dGpsVPos = links.m_fVPos;
+    v.m_nNbSat = links.m_nNbSat;
+    const CBubble& bubble = links.m_Bubble;
     const bool correction = IsBubbleCorrectionOn();
     const bool fresh = c.Now() < bubble.m_nTick || c.Now() - bubble.m_nTick < 1500;
     const int state = bubble.GetState(correction, c.Now());
@@ -534,6 +539,7 @@ std::size_t FindMessageStart(const char* buffer, std::size_t length, std::size_t
 }
 
 int DecodeGPSLine(CKestDoc& doc, std::string_view line, CVisee* observation, CRecepThreadInfo* link) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     if (line.empty()) return 0;
     if (line.size() > kMaxGnssLine) {
         // Too long to be read at once: its sentences are lost to the flow,
@@ -553,7 +559,7 @@ int DecodeGPSLine(CKestDoc& doc, std::string_view line, CVisee* observation, CRe
         scratch = std::make_unique<CVisee>();
         scratch->SetDocument(nullptr);
     }
-    Context c{doc, observation, observation ? *observation : *scratch, link, doc.GetCoordinateSystem()};
+    Context c{doc, observation, observation ? *observation : *scratch, link, fieldBook.GetCoordinateSystem()};
     const char* data = line.data();
     const std::size_t length = line.size();
     std::size_t start = 0;

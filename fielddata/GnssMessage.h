@@ -3,6 +3,8 @@
 // (an empty or non-numeric field reads 0) and the decoding context.
 #pragma once
 
+#include "document/XDocFacets.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -105,6 +107,8 @@ struct Context {
 
     mutable std::uint64_t m_now = 0;
     mutable bool m_hasNow = false;
+    // The receiver state the messages write.
+    XDocLinks& links = *LinksOf(&doc);
 };
 
 // Ends the heights text (ATTRIBF) of a position whose height stayed

@@ -1,7 +1,9 @@
 // The makers' own sentences of the GNSS line decoder: Ashtech replies,
 // Trimble and Leica positions, and the field software's relayed measurements.
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "fieldbook/CVisee.h"
 #include "fielddata/GnssLineDecoder.h"
 #include "fielddata/GnssMessage.h"
@@ -34,12 +36,13 @@ void PlaneFlags(CVisee& v) {
 
 void SeenThroughCollector(Context& c) {
     if (c.link && c.link->FormatFichier == 12 && CTsmLink::SetGnssReceiver(*c.link))
-        c.doc.UpdateAllViews(nullptr, 36);
+        c.links.UpdateAllViews(nullptr, 36);
 }
 
 void BaseStation(Context& c, const Fields& f) {
     if (f.size() < 8) return;
     CKestDoc& doc = c.doc;
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     CVisee& v = c.v;
     double latitude = f.DegreesMinutes(3), longitude = f.DegreesMinutes(5);
     const double height = f.Double(7);
@@ -57,22 +60,22 @@ void BaseStation(Context& c, const Fields& f) {
     }
     const double x = v.m_dXpt, y = v.m_dYpt, z = v.m_dZpt;
     double distance = 0.0;
-    if (doc.GetViseeCount() > 0) {
-        const CVisee* last = doc.GetViseeAt(doc.GetViseeCount() - 1);
+    if (fieldBook.GetViseeCount() > 0) {
+        const CVisee* last = fieldBook.GetViseeAt(fieldBook.GetViseeCount() - 1);
         distance = std::hypot(x - last->m_dXpt, y - last->m_dYpt);
-    } else if (doc.GetStationCount() > 0) {
-        const CStationVavo* first = doc.GetStationAt(0);
+    } else if (fieldBook.GetStationCount() > 0) {
+        const CStationVavo* first = fieldBook.GetStationAt(0);
         distance = std::hypot(x - first->m_dXst, y - first->m_dYst);
     }
     LinkMessage(kMbIconInformation, Format(GetFormatString(53467).c_str(), x, y, z, distance / 1000.0));
-    for (std::size_t i = 0; i < doc.GetStationCount(); ++i) {
-        const CStationVavo* station = doc.GetStationAt(i);
+    for (std::size_t i = 0; i < fieldBook.GetStationCount(); ++i) {
+        const CStationVavo* station = fieldBook.GetStationAt(i);
         if (std::fabs(station->m_dXst - x) <= 1e-5 && std::fabs(station->m_dYst - y) <= 1e-5) return;
     }
     std::string name;
     for (int n = 0;; ++n) {
         name = Format("Base%d", n);
-        if (!doc.FindStation(name)) break;
+        if (!fieldBook.FindStation(name)) break;
     }
     auto station = std::make_unique<CStationVavo>();
     station->m_strNumSt = name;
@@ -82,7 +85,7 @@ void BaseStation(Context& c, const Fields& f) {
     station->m_dHauteurSt = height;
     station->m_dLatitudeSt = latitude;
     station->m_dLongitudeSt = longitude;
-    doc.AddStation(station, -1, false);
+    fieldBook.AddStation(station, -1, false);
 }
 
 void Battery(const Fields& f) {
@@ -94,7 +97,7 @@ void Battery(const Fields& f) {
 
 void BubbleState(Context& c, const Fields& f) {
     if (f.size() < 8) return;
-    CBubble& bubble = c.doc.m_Bubble;
+    CBubble& bubble = c.links.m_Bubble;
     const std::int32_t state = f.Int(5);
     if (state != bubble.m_nDernierEtat) {
         static const char* const kStates[] = {"Non calibrée", "Calibrée", "En cours d'initialisation",
@@ -141,18 +144,20 @@ void Ggk(Context& c, const Fields& f) {
         return;
     }
     CKestDoc& doc = c.doc;
-    doc.m_nGpsMode = f.Int(7);
-    doc.m_nNbSat = f.Int(8);
-    doc.m_fHPos = doc.m_fVPos = Narrow(f.Double(9));
+    XDocLinks& links = *LinksOf(&doc);
+    links.m_nGpsMode = f.Int(7);
+    links.m_nNbSat = f.Int(8);
+    links.m_fHPos = links.m_fVPos = Narrow(f.Double(9));
     SetLastGnssPrecisionTick(c.Now());
-    v.m_dGpsMode = doc.m_nGpsMode;
-    v.m_dGpsHPos = v.m_dGpsVPos = doc.m_fHPos;
+    v.m_dGpsMode = links.m_nGpsMode;
+    v.m_dGpsHPos = v.m_dGpsVPos = links.m_fHPos;
     c.Delivered();
 }
 
 void Ptnl(Context& c, const Fields& f) {
     if (f.size() < 12) return;
     CKestDoc& doc = c.doc;
+    XDocLinks& links = *LinksOf(&doc);
     CVisee& v = c.v;
     if (f[1] == "GGK") {
         if (!f[11].starts_with("EHT")) return;
@@ -172,25 +177,25 @@ void Ptnl(Context& c, const Fields& f) {
         }
         if (!c.ToPlane(v.m_dLongitude, v.m_dLatitude, height)) return;
         const std::int32_t quality = f.Int(8);
-        doc.m_nGpsMode = (quality == 2 || quality == 6 || quality == 8)   ? 5
-                         : (quality == 3 || quality == 7 || quality == 9) ? 4
-                         : (quality == 4 || quality == 5)                 ? 2
-                                                                          : 0;
-        doc.m_nNbSat = f.Int(9);
-        doc.m_fPDOP = Narrow(f.Double(10));
-        v.m_dGpsMode = doc.m_nGpsMode;
-        v.m_dPdop = doc.m_fPDOP;
+        links.m_nGpsMode = (quality == 2 || quality == 6 || quality == 8)   ? 5
+                           : (quality == 3 || quality == 7 || quality == 9) ? 4
+                           : (quality == 4 || quality == 5)                 ? 2
+                                                                            : 0;
+        links.m_nNbSat = f.Int(9);
+        links.m_fPDOP = Narrow(f.Double(10));
+        v.m_dGpsMode = links.m_nGpsMode;
+        v.m_dPdop = links.m_fPDOP;
         c.Delivered();
     } else if (f[1] == "PJK") {
         if (f[4] != "N" || f[6] != "E") return;
         v.m_dXpt = f.Double(3);
         v.m_dYpt = f.Double(5);
         v.m_dZpt = f.Double(10);
-        doc.m_nGpsMode = f.Int(7);
-        doc.m_nNbSat = f.Int(8);
-        doc.m_fPDOP = Narrow(f.Double(9));
-        v.m_dGpsMode = doc.m_nGpsMode;
-        v.m_dPdop = doc.m_fPDOP;
+        links.m_nGpsMode = f.Int(7);
+        links.m_nNbSat = f.Int(8);
+        links.m_fPDOP = Narrow(f.Double(9));
+        v.m_dGpsMode = links.m_nGpsMode;
+        v.m_dPdop = links.m_fPDOP;
         for (int i = 0; i < 3; ++i)
             v.m_strAttrib[static_cast<std::size_t>(i)] = Text(f, 7 + static_cast<std::size_t>(i));
         PlaneFlags(v);
@@ -219,13 +224,14 @@ void Ggq(Context& c, const Fields& f) {
         return;
     }
     CKestDoc& doc = c.doc;
+    XDocLinks& links = *LinksOf(&doc);
     const std::int32_t mode = f.Int(7);
-    doc.m_nGpsMode = mode == 3 ? 4 : mode;
-    doc.m_nNbSat = f.Int(8);
-    doc.m_fHPos = doc.m_fVPos = Narrow(f.Double(9));
+    links.m_nGpsMode = mode == 3 ? 4 : mode;
+    links.m_nNbSat = f.Int(8);
+    links.m_fHPos = links.m_fVPos = Narrow(f.Double(9));
     SetLastGnssPrecisionTick(c.Now());
-    v.m_dGpsMode = doc.m_nGpsMode;
-    v.m_dGpsHPos = v.m_dGpsVPos = doc.m_fHPos;
+    v.m_dGpsMode = links.m_nGpsMode;
+    v.m_dGpsHPos = v.m_dGpsVPos = links.m_fHPos;
     c.Delivered();
 }
 
@@ -233,6 +239,7 @@ void Ggq(Context& c, const Fields& f) {
 void GridPosition(Context& c, const Fields& f, std::size_t precisionField, bool pdas) {
     if (f[4] != "M" || f[6] != "M") return;
     CKestDoc& doc = c.doc;
+    XDocLinks& links = *LinksOf(&doc);
     CVisee& v = c.v;
     v.m_dXpt = f.Double(3);
     v.m_dYpt = f.Double(5);
@@ -240,15 +247,15 @@ void GridPosition(Context& c, const Fields& f, std::size_t precisionField, bool 
         v.m_dHauteur = v.m_dZpt = f.Double(11);
     else
         v.m_dZpt = f.Double(10);
-    doc.m_nGpsMode = f.Int(7);
-    doc.m_nNbSat = f.Int(8);
-    doc.m_fHPos = doc.m_fVPos = Narrow(f.Double(precisionField));
+    links.m_nGpsMode = f.Int(7);
+    links.m_nNbSat = f.Int(8);
+    links.m_fHPos = links.m_fVPos = Narrow(f.Double(precisionField));
     SetLastGnssPrecisionTick(c.Now());
-    v.m_dGpsMode = doc.m_nGpsMode;
-    v.m_dGpsHPos = v.m_dGpsVPos = doc.m_fHPos;
+    v.m_dGpsMode = links.m_nGpsMode;
+    v.m_dGpsHPos = v.m_dGpsVPos = links.m_fHPos;
     if (pdas) {
-        doc.m_fPDOP = Narrow(f.Double(9));
-        v.m_dPdop = doc.m_fPDOP;
+        links.m_fPDOP = Narrow(f.Double(9));
+        v.m_dPdop = links.m_fPDOP;
     }
     v.m_strAttrib[0] = Text(f, 7);
     v.m_strAttrib[1] = Text(f, 8);
@@ -302,7 +309,7 @@ void LeicaPosition(Context& c, const Fields& f) {
             const double tiltAngle = f.Double(e + 1);
             const double azimuth = Wrap(f.Double(e + 3) + std::numbers::pi);
             const double heading = f.Double(e + 5);
-            CBubble& bubble = c.doc.m_Bubble;
+            CBubble& bubble = c.links.m_Bubble;
             bubble.m_dCap = heading / kDegree;
             bubble.m_nType = 0;
             bubble.m_dAvCanne = tiltAngle;
@@ -331,8 +338,8 @@ void LeicaPosition(Context& c, const Fields& f) {
     }
     if (!f.Has(e + 3)) return;
     const double east = f.Double(e), north = f.Double(e + 1);
-    c.doc.m_fHPos = Narrow(std::sqrt(east * east + north * north));
-    c.doc.m_fVPos = Narrow(f.Double(e + 2));
+    c.links.m_fHPos = Narrow(std::sqrt(east * east + north * north));
+    c.links.m_fVPos = Narrow(f.Double(e + 2));
     SetLastGnssPrecisionTick(c.Now());
 }
 
@@ -374,6 +381,7 @@ void RelayedMeasurement(Context& c, const Fields& f) {
 void CollectorGrid(Context& c, const Fields& f) {
     if (f.size() < 21 || f[6] != "G") return;
     CKestDoc& doc = c.doc;
+    XDocLinks& links = *LinksOf(&doc);
     CVisee& v = c.v;
     const double x = f.Double(7), y = f.Double(8), z = f.Double(9);
     if (x == 0.0 && y == 0.0 && z == 0.0) return;
@@ -381,29 +389,29 @@ void CollectorGrid(Context& c, const Fields& f) {
     v.m_dYpt = y;
     v.m_dHauteur = v.m_dZpt = z;
     const std::int32_t mode = f.Int(10);
-    doc.m_nGpsMode = mode == 2 ? 4 : mode == 3 ? 2 : (mode == 4 || mode == 5) ? 3 : mode;
-    doc.m_nNbSat = f.Int(18);
+    links.m_nGpsMode = mode == 2 ? 4 : mode == 3 ? 2 : (mode == 4 || mode == 5) ? 3 : mode;
+    links.m_nNbSat = f.Int(18);
     const double east = f.Double(11), north = f.Double(12);
-    doc.m_fHPos = Narrow(std::sqrt(east * east + north * north));
-    doc.m_fVPos = Narrow(f.Double(13));
+    links.m_fHPos = Narrow(std::sqrt(east * east + north * north));
+    links.m_fVPos = Narrow(f.Double(13));
     SetLastGnssPrecisionTick(c.Now());
-    doc.m_fHDOP = Narrow(f.Double(14));
-    doc.m_fVDOP = Narrow(f.Double(15));
-    doc.m_fPDOP = Narrow(f.Double(16));
-    const int m = doc.m_nGpsMode;
+    links.m_fHDOP = Narrow(f.Double(14));
+    links.m_fVDOP = Narrow(f.Double(15));
+    links.m_fPDOP = Narrow(f.Double(16));
+    const int m = links.m_nGpsMode;
     const char* kind = m == 0 || m == 1 ? "Auto"
                        : m == 2         ? "DGPS"
                        : m == 3         ? "FLOAT"
                        : m == 9         ? "XFILL"
                                         : "FIXED";
     v.m_strAttrib[0] = Format("GPS %s", kind);
-    v.m_strAttrib[1] = Format("Nb Sat: %d", doc.m_nNbSat);
-    v.m_strAttrib[2] =
-        Format("HPos %.3f - VPos %.3f", static_cast<double>(doc.m_fHPos), static_cast<double>(doc.m_fVPos));
-    v.m_dPdop = doc.m_fPDOP;
-    v.m_dGpsMode = doc.m_nGpsMode;
-    v.m_dGpsHPos = doc.m_fHPos;
-    v.m_dGpsVPos = doc.m_fVPos;
+    v.m_strAttrib[1] = Format("Nb Sat: %d", links.m_nNbSat);
+    v.m_strAttrib[2] = Format("HPos %.3f - VPos %.3f", static_cast<double>(links.m_fHPos),
+                              static_cast<double>(links.m_fVPos));
+    v.m_dPdop = links.m_fPDOP;
+    v.m_dGpsMode = links.m_nGpsMode;
+    v.m_dGpsHPos = links.m_fHPos;
+    v.m_dGpsVPos = links.m_fVPos;
     PlaneFlags(v);
     v.UpdateOdaObject();
     SeenThroughCollector(c);

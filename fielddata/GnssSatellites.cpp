@@ -6,7 +6,8 @@
 // missing changes nothing.
 #include "fielddata/GnssMessage.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocLinks.h"
 
 #include <algorithm>
 #include <mutex>
@@ -102,7 +103,8 @@ bool SameSatellite(const CSatellite& s, const Key& key) {
 }
 
 void Commit(CKestDoc& doc, Cycles& cycles, Group& group) {
-    auto& table = doc.m_arSatellites;
+    XDocLinks& links = *LinksOf(&doc);
+    auto& table = links.m_arSatellites;
     // Made in the room of what the group said the time before last: a
     // group taken whole each second asks nothing of the heap.
     std::vector<Key> now = std::move(cycles.spare);
@@ -143,13 +145,14 @@ void Commit(CKestDoc& doc, Cycles& cycles, Group& group) {
     cycles.spare = std::exchange(group.shown, std::move(now));
     group.pending.clear();
 
-    std::int32_t* counts[] = {&doc.m_nNbSatGps, &doc.m_nNbSatGlonass, &doc.m_nNbSatBeidou,
-                              &doc.m_nNbSatGalileo};
+    std::int32_t* counts[] = {&links.m_nNbSatGps, &links.m_nNbSatGlonass, &links.m_nNbSatBeidou,
+                              &links.m_nNbSatGalileo};
     for (std::int32_t* count : counts)
         *count = 0;
     for (const auto& s : table)
         if (s && s->m_nSysteme >= 0 && s->m_nSysteme < 4) ++*counts[s->m_nSysteme];
-    doc.m_nNbSatVisibles = doc.m_nNbSatGps + doc.m_nNbSatGlonass + doc.m_nNbSatBeidou + doc.m_nNbSatGalileo;
+    links.m_nNbSatVisibles =
+        links.m_nNbSatGps + links.m_nNbSatGlonass + links.m_nNbSatBeidou + links.m_nNbSatGalileo;
 }
 
 } // namespace

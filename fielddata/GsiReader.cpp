@@ -4,7 +4,8 @@
 #include "fielddata/FieldBookFile.h"
 #include "fielddata/FieldBookReaders.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "platform/text/Text.h"
 #include "settings/FieldTabletSections.h"
 
@@ -157,6 +158,7 @@ enum class Meaning { None, PrismHeight, TempPrismHeight, Offset, AddedDistance }
 
 int Decode(CKestDoc& doc, std::string_view line, CStationVavo*& station, std::unique_ptr<CVisee>& visee,
            double& prismHeight, bool fileMode, const XLeicaCodes& codes, const XGsiDamage& damage) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     int result = 0;
     bool stationLine = false;
     double h = 0, e = 0, n = 0, z = 0, added = 0;
@@ -185,7 +187,7 @@ int Decode(CKestDoc& doc, std::string_view line, CStationVavo*& station, std::un
             if (fileMode) {
                 if (visee) {
                     if (station) visee->m_strStation = station->m_strNumSt;
-                    doc.AddVisee(visee, -1);
+                    fieldBook.AddVisee(visee, -1);
                 }
                 visee = std::make_unique<CVisee>();
             }
@@ -315,7 +317,7 @@ int Decode(CKestDoc& doc, std::string_view line, CStationVavo*& station, std::un
     std::unique_ptr<CStationVavo> made;
     CStationVavo* target = station;
     if (fileMode) {
-        made = std::make_unique<CStationVavo>(&doc);
+        made = std::make_unique<CStationVavo>(&fieldBook);
         target = made.get();
     }
     if (target) {
@@ -327,8 +329,8 @@ int Decode(CKestDoc& doc, std::string_view line, CStationVavo*& station, std::un
     }
     if (fileMode) {
         // A station of that name and height already there stands for this one.
-        station = doc.AddStation(made, -1, false) ? target : doc.FindStationByName(stationName);
-        if (!(result & 15) && visee) doc.AddVisee(visee, -1);
+        station = fieldBook.AddStation(made, -1, false) ? target : fieldBook.FindStationByName(stationName);
+        if (!(result & 15) && visee) fieldBook.AddVisee(visee, -1);
         visee.reset();
     }
     return result | 64;
@@ -354,9 +356,10 @@ int DecodeGsiLine(CKestDoc& doc, std::string_view line, CStationVavo*& station,
 }
 
 int ImportCarnetLeica(CKestDoc& doc, const std::string& path) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     XFieldBookFile file;
-    if (!file.Open(doc, path)) return 0;
-    XFieldBookImport import(doc, path);
+    if (!file.Open(fieldBook, path)) return 0;
+    XFieldBookImport import(fieldBook, path);
     XDamagedLines damaged;
     const XLeicaCodes codes = XLeicaCodes::Read();
     CStationVavo* station = nullptr;
@@ -385,7 +388,7 @@ int ImportCarnetLeica(CKestDoc& doc, const std::string& path) {
     }
     if (visee) {
         if (station) visee->m_strStation = station->m_strNumSt;
-        doc.AddVisee(visee, -1);
+        fieldBook.AddVisee(visee, -1);
     }
     return import.Finish(damaged);
 }

@@ -4,7 +4,8 @@
 #include "fielddata/FieldBookFile.h"
 #include "fielddata/FieldBookReaders.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>
@@ -310,6 +311,7 @@ int QRecord(std::string_view r, CVisee& v, bool& formatError) {
 
 int DecodeGtsRecord(CKestDoc& doc, std::string_view r, CStationVavo*& station, CVisee*& visee,
                     XGtsState& state, bool fileMode, std::string* unitError) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     if (r.size() > 1 && r[1] == 'Q') r.remove_prefix(1);
     if (r.empty()) return 0;
     int result = 0;
@@ -318,12 +320,12 @@ int DecodeGtsRecord(CKestDoc& doc, std::string_view r, CStationVavo*& station, C
     if (first == '\'') {
         const std::string name = FieldText(platform::text::Trim(r.substr(1)));
         if (fileMode) {
-            station = doc.FindStationByName(name);
+            station = fieldBook.FindStationByName(name);
             if (!station) {
-                auto made = std::make_unique<CStationVavo>(&doc);
+                auto made = std::make_unique<CStationVavo>(&fieldBook);
                 made->m_strNumSt = name;
                 CStationVavo* raw = made.get();
-                station = doc.AddStation(made, -1, false) ? raw : doc.FindStationByName(name);
+                station = fieldBook.AddStation(made, -1, false) ? raw : fieldBook.FindStationByName(name);
             }
         }
         if (station) station->m_strNumSt = name;
@@ -354,7 +356,7 @@ int DecodeGtsRecord(CKestDoc& doc, std::string_view r, CStationVavo*& station, C
             made->m_strCode = code;
             if (station) made->m_strStation = station->m_strNumSt;
             CVisee* kept = nullptr;
-            doc.AddVisee(made, -1, 0, &kept);
+            fieldBook.AddVisee(made, -1, 0, &kept);
             visee = kept;
         } else if (visee) {
             visee->m_strPoint = point;
@@ -426,6 +428,7 @@ std::vector<std::string_view> Words(std::string_view line) {
 }
 
 void ColumnLayout(CKestDoc& doc, XFieldBookFile& file, XFieldBookImport& import, XDamagedLines& damaged) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     CStationVavo* station = nullptr;
     std::string_view line;
     while (file.NextBytes(line, false)) {
@@ -445,10 +448,11 @@ void ColumnLayout(CKestDoc& doc, XFieldBookFile& file, XFieldBookImport& import,
         auto v = std::make_unique<CVisee>();
         const bool stationLine = w[0] != "0";
         if (stationLine) {
-            auto made = std::make_unique<CStationVavo>(&doc);
+            auto made = std::make_unique<CStationVavo>(&fieldBook);
             made->m_strNumSt = FieldText(w[0]);
             CStationVavo* raw = made.get();
-            station = doc.AddStation(made, -1, false) ? raw : doc.FindStationByName(FieldText(w[0]));
+            station =
+                fieldBook.AddStation(made, -1, false) ? raw : fieldBook.FindStationByName(FieldText(w[0]));
         }
         v->m_strPoint = FieldText(word(1));
         if (station) v->m_strStation = station->m_strNumSt;
@@ -469,7 +473,7 @@ void ColumnLayout(CKestDoc& doc, XFieldBookFile& file, XFieldBookImport& import,
         const std::string_view offset = word(next);
         RefuseAbsurdMeasures(*v, damaged, file.LineNumber(), true);
         CVisee* kept = nullptr;
-        doc.AddVisee(v, -1, 0, &kept);
+        fieldBook.AddVisee(v, -1, 0, &kept);
         if (kept && offset.size() == 4) {
             ApplyOffset(*kept, offset[0] - '0', ToDouble(offset.substr(1)));
             kept->UpdateMirror();
@@ -480,9 +484,10 @@ void ColumnLayout(CKestDoc& doc, XFieldBookFile& file, XFieldBookImport& import,
 } // namespace
 
 int ImportCarnetTopcon(CKestDoc& doc, const std::string& path) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     XFieldBookFile file;
-    if (!file.Open(doc, path)) return 0;
-    XFieldBookImport import(doc, path);
+    if (!file.Open(fieldBook, path)) return 0;
+    XFieldBookImport import(fieldBook, path);
     XDamagedLines damaged;
     std::string_view line;
     if (!file.NextBytes(line, false)) return import.Finish(damaged);

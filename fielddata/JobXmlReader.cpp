@@ -3,7 +3,8 @@
 #include "fielddata/FieldBookFile.h"
 #include "fielddata/FieldBookReaders.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "platform/text/Text.h"
 
 namespace {
@@ -61,7 +62,7 @@ platform::DateTime TimeStamp(std::string_view line, std::size_t p) {
 
 class XJobXmlReader {
 public:
-    XJobXmlReader(CKestDoc& doc, XFieldBookFile& file, XDamagedLines& damaged)
+    XJobXmlReader(XDocFieldBook& doc, XFieldBookFile& file, XDamagedLines& damaged)
         : m_doc(doc), m_file(file), m_damaged(damaged) {}
 
     void Run(XFieldBookImport& import) {
@@ -191,7 +192,7 @@ private:
         m_doc.AddVisee(visee, -1);
     }
 
-    CKestDoc& m_doc;
+    XDocFieldBook& m_doc;
     XFieldBookFile& m_file;
     XDamagedLines& m_damaged;
     int m_nIncomplete = 0; // the first line of the record the file cut short
@@ -219,11 +220,12 @@ void ChooseEncoding(XFieldBookFile& file) {
 } // namespace
 
 int ImportJobXml(CKestDoc& doc, const std::string& path) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     XFieldBookFile file;
-    if (!file.Open(doc, path)) return 0;
+    if (!file.Open(fieldBook, path)) return 0;
     ChooseEncoding(file);
-    XFieldBookImport import(doc, path);
+    XFieldBookImport import(fieldBook, path);
     XDamagedLines damaged;
-    XJobXmlReader(doc, file, damaged).Run(import);
+    XJobXmlReader(fieldBook, file, damaged).Run(import);
     return import.Finish(damaged);
 }

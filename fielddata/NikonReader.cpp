@@ -3,7 +3,8 @@
 #include "fielddata/FieldBookFile.h"
 #include "fielddata/FieldBookReaders.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "platform/text/Text.h"
 
 #include <cctype>
@@ -37,7 +38,7 @@ bool StartsWithDigit(std::string_view text) {
 
 class XNikonReader {
 public:
-    XNikonReader(CKestDoc& doc, XDamagedLines& damaged) : m_doc(doc), m_damaged(damaged) {}
+    XNikonReader(XDocFieldBook& doc, XDamagedLines& damaged) : m_doc(doc), m_damaged(damaged) {}
 
     void Line(const std::string& line, int number) {
         m_nLine = number;
@@ -194,7 +195,7 @@ private:
         }
     }
 
-    CKestDoc& m_doc;
+    XDocFieldBook& m_doc;
     XDamagedLines& m_damaged;
     std::string m_station;
     int m_nLine = 0;
@@ -204,11 +205,12 @@ private:
 } // namespace
 
 int ImportCarnetNikon(CKestDoc& doc, const std::string& path) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     XFieldBookFile file;
-    if (!file.Open(doc, path)) return 0;
-    XFieldBookImport import(doc, path);
+    if (!file.Open(fieldBook, path)) return 0;
+    XFieldBookImport import(fieldBook, path);
     XDamagedLines damaged;
-    XNikonReader reader(doc, damaged);
+    XNikonReader reader(fieldBook, damaged);
     std::string line;
     while (file.NextLine(line)) {
         import.Step(file);
@@ -219,9 +221,10 @@ int ImportCarnetNikon(CKestDoc& doc, const std::string& path) {
 }
 
 int ImportCarnetNikonDr2(CKestDoc& doc, const std::string& path) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     XFieldBookFile file;
-    if (!file.Open(doc, path)) return 0;
-    XFieldBookImport import(doc, path);
+    if (!file.Open(fieldBook, path)) return 0;
+    XFieldBookImport import(fieldBook, path);
     XDamagedLines damaged;
     std::string station;
     std::string_view line;
@@ -249,11 +252,11 @@ int ImportCarnetNikonDr2(CKestDoc& doc, const std::string& path) {
             continue;
         }
         if (type == '2') {
-            auto s = std::make_unique<CStationVavo>(&doc);
+            auto s = std::make_unique<CStationVavo>(&fieldBook);
             s->m_strNumSt = name;
             s->m_dHt = n[0] / 1000;
             station = name;
-            doc.AddStation(s, -1, false);
+            fieldBook.AddStation(s, -1, false);
         } else {
             auto v = std::make_unique<CVisee>();
             v->m_strStation = station;
@@ -264,7 +267,7 @@ int ImportCarnetNikonDr2(CKestDoc& doc, const std::string& path) {
             v->m_dAz = n[3];
             v->m_dDz = n[4];
             RefuseAbsurdMeasures(*v, damaged, file.LineNumber(), !f[4].empty());
-            doc.AddVisee(v, -1);
+            fieldBook.AddVisee(v, -1);
         }
     }
     return import.Finish(damaged);

@@ -5,12 +5,13 @@
 #include "codification/CDeport.h"
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XCode.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/XViseeCodeNode.h"
-#include "surfaces/entities/XPolyline.h"
-#include "surfaces/entities/XVertex.h"
 #include "platform/system/FileReplace.h"
 #include "platform/text/Text.h"
+#include "surfaces/entities/XPolyline.h"
+#include "surfaces/entities/XVertex.h"
 
 #include <atomic>
 #include <cmath>
@@ -66,11 +67,12 @@ int WriteFieldBookExport(const std::string& path, const std::string& text, bool 
 }
 
 int ExportCarnetBrut(CKestDoc& doc, const std::string& path) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     std::string text;
     const CStationVavo* written = nullptr;
-    for (const CVisee* v : doc.m_arrVisees.Items()) {
+    for (const CVisee* v : fieldBook.m_arrVisees.Items()) {
         if (v->HasMeasures()) {
-            const CStationVavo* station = doc.FindStation(v->m_strStation);
+            const CStationVavo* station = fieldBook.FindStation(v->m_strStation);
             if (station && (!written || written->m_strNumSt != v->m_strStation)) {
                 text += Format("2=%s\n3=%.3lf\n", station->m_strNumSt.c_str(), station->m_dHt);
                 written = station;
@@ -90,12 +92,13 @@ int ExportCarnetBrut(CKestDoc& doc, const std::string& path) {
 
 int ExportCoordAga(CKestDoc& doc, const std::string& path, const std::vector<CVisee*>& sights,
                    bool withStations) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     std::string text;
     for (const CVisee* v : sights)
         text += Format("5=%s\n37=%.3lf\n38=%.3lf\n39=%.3lf\n", v->m_strPoint.c_str(), v->m_dYpt, v->m_dXpt,
                        v->m_dZpt);
     if (withStations)
-        for (const CStationVavo* s : doc.m_arrStations.Items())
+        for (const CStationVavo* s : fieldBook.m_arrStations.Items())
             text += Format("5=%s\n37=%.3lf\n38=%.3lf\n39=%.3lf\n", s->m_strNumSt.c_str(), s->m_dYst,
                            s->m_dXst, s->m_dZst);
     return WriteFieldBookExport(path, text, true);
@@ -235,7 +238,7 @@ void Displace(XKestfieldPoint& p, const XViseeCodedObject& owner, const XViseeCo
 
 class XKestfieldExport {
 public:
-    XKestfieldExport(CKestDoc& doc) : m_doc(doc) {}
+    XKestfieldExport(XDocFieldBook& doc) : m_doc(doc) {}
 
     std::string Run() {
         const std::string* previous = nullptr;
@@ -442,7 +445,7 @@ private:
         }
     }
 
-    CKestDoc& m_doc;
+    XDocFieldBook& m_doc;
     const CStationVavo* m_station = nullptr;
     std::unordered_map<const XViseeCodedObject*, Owner> m_owners;
     int m_nNumbered = 0;
@@ -453,5 +456,5 @@ private:
 } // namespace
 
 int ExportCarnetKestfield(CKestDoc& doc, const std::string& path) {
-    return WriteFieldBookExport(path, XKestfieldExport(doc).Run(), true);
+    return WriteFieldBookExport(path, XKestfieldExport(*FieldBookOf(&doc)).Run(), true);
 }

@@ -4,7 +4,8 @@
 #include "fielddata/FieldBookFile.h"
 #include "fielddata/FieldBookReaders.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "platform/text/Text.h"
 
 #include <cctype>
@@ -80,7 +81,7 @@ bool NumberLabel(long label) {
 
 class XNumberedWordReader {
 public:
-    XNumberedWordReader(CKestDoc& doc, XDamagedLines& damaged, const XFieldBookFile& file)
+    XNumberedWordReader(XDocFieldBook& doc, XDamagedLines& damaged, const XFieldBookFile& file)
         : m_doc(doc), m_damaged(damaged), m_file(file) {}
 
     // A word whose number cannot be read is not taken (the value stays
@@ -261,7 +262,7 @@ private:
         m_visee = std::make_unique<CVisee>();
     }
 
-    CKestDoc& m_doc;
+    XDocFieldBook& m_doc;
     XDamagedLines& m_damaged;
     const XFieldBookFile& m_file;
     bool m_bAnglesDamaged = false;
@@ -281,13 +282,14 @@ private:
 } // namespace
 
 int ImportCarnetGeotronics(CKestDoc& doc, const std::string& path) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     XFieldBookFile file;
-    if (!file.Open(doc, path)) return 0;
+    if (!file.Open(fieldBook, path)) return 0;
     std::string line;
     if (file.NextLine(line) && line.rfind("<?xml", 0) == 0) return ImportJobXml(doc, path);
-    XFieldBookImport import(doc, path);
+    XFieldBookImport import(fieldBook, path);
     XDamagedLines damaged;
-    XNumberedWordReader reader(doc, damaged, file);
+    XNumberedWordReader reader(fieldBook, damaged, file);
     if (file.LineNumber() > 0) {
         do {
             import.Step(file);

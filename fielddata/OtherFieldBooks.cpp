@@ -5,9 +5,10 @@
 #include "fielddata/GnssLineDecoder.h"
 
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
 #include "document/LatLonTransformation.h"
 #include "document/XAppServices.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/CVisee.h"
 #include "geodesy/MbfNumbers.h"
 #include "platform/text/Text.h"
@@ -33,11 +34,12 @@ constexpr const char* kGgaStarts[] = {"$GPGGA", "$GNGGA", "$GLGGA"};
 } // namespace
 
 int ImportCarnetNmea(CKestDoc& doc, const std::string& path) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     XFieldBookFile file;
-    if (!file.Open(doc, path)) return 0;
-    XFieldBookImport import(doc, path);
+    if (!file.Open(fieldBook, path)) return 0;
+    XFieldBookImport import(fieldBook, path);
     XDamagedLines damaged;
-    SetupLatLonTransformation(doc);
+    SetupLatLonTransformation(fieldBook);
     std::string_view line;
     while (file.NextBytes(line, false)) {
         import.Step(file);
@@ -51,8 +53,8 @@ int ImportCarnetNmea(CKestDoc& doc, const std::string& path) {
             damaged.Add("Position GGA non décodée", file.LineNumber());
             continue;
         }
-        if (visee->m_strPoint.empty()) doc.GetNextFreePointName(visee->m_strPoint, true);
-        doc.AddVisee(visee, -1);
+        if (visee->m_strPoint.empty()) fieldBook.GetNextFreePointName(visee->m_strPoint, true);
+        fieldBook.AddVisee(visee, -1);
     }
     return import.Finish(damaged);
 }
@@ -72,9 +74,10 @@ XFormat::Fields Fs2Fields(std::string_view rest) {
 } // namespace
 
 int ImportCarnetTopconFs2(CKestDoc& doc, const std::string& path) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     XFieldBookFile file;
-    if (!file.Open(doc, path)) return 0;
-    XFieldBookImport import(doc, path);
+    if (!file.Open(fieldBook, path)) return 0;
+    XFieldBookImport import(fieldBook, path);
     XDamagedLines damaged;
     CStationVavo* station = nullptr;
     CVisee* sight = nullptr;
@@ -94,12 +97,12 @@ int ImportCarnetTopconFs2(CKestDoc& doc, const std::string& path) {
         if (text.starts_with("STN")) {
             const XFormat::Fields f = Fs2Fields(text.substr(3));
             if (tooFew(f, 2)) continue;
-            auto made = std::make_unique<CStationVavo>(&doc);
+            auto made = std::make_unique<CStationVavo>(&fieldBook);
             made->m_strNumSt = f[0];
             made->m_dHt = ToDouble(f[1]);
             if (f.size() >= 3) made->m_strCode = f[2];
             CStationVavo* raw = made.get();
-            station = doc.AddStation(made, -1, false) ? raw : doc.FindStationByName(f[0]);
+            station = fieldBook.AddStation(made, -1, false) ? raw : fieldBook.FindStationByName(f[0]);
             state = 1;
         } else if (text.starts_with("SS")) {
             const XFormat::Fields f = Fs2Fields(text.substr(2));
@@ -111,7 +114,7 @@ int ImportCarnetTopconFs2(CKestDoc& doc, const std::string& path) {
             if (f.size() >= 3) made->m_strCode = f[2];
             if (f.size() >= 4) made->m_strCode += f[3];
             CVisee* kept = nullptr;
-            doc.AddVisee(made, -1, 0, &kept);
+            fieldBook.AddVisee(made, -1, 0, &kept);
             sight = kept;
             state = 2;
         } else if (text.starts_with("SD") || text.starts_with("HD")) {
@@ -186,9 +189,10 @@ void StepProgress(int percent, const std::string& text) {
 } // namespace
 
 int ImportCarnetVantrel(CKestDoc& doc, const std::string& path) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     XFieldBookFile file;
-    if (!file.Open(doc, path)) return 0;
-    XFieldBookImport import(doc, path);
+    if (!file.Open(fieldBook, path)) return 0;
+    XFieldBookImport import(fieldBook, path);
     XDamagedLines damaged;
     const std::string& bytes = file.Bytes();
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -262,7 +266,7 @@ int ImportCarnetVantrel(CKestDoc& doc, const std::string& path) {
                 }
                 v->m_strCode = Format("%d.%d", figureCode, slot == count - 1 ? 0 : 1);
                 CVisee* kept = nullptr;
-                doc.AddVisee(v, -1, 0, &kept);
+                fieldBook.AddVisee(v, -1, 0, &kept);
                 if (kept) added.emplace(name, kept);
             }
             if (const int percent = static_cast<int>(100 * r / figurePerCent); percent != lastPercent) {
@@ -274,7 +278,7 @@ int ImportCarnetVantrel(CKestDoc& doc, const std::string& path) {
             damaged.Add(Format("Fin du fichier de figures incomplète: %d octet(s) ignoré(s)",
                                static_cast<int>(figureBytes.size() % kFigureRecord)));
         for (std::unique_ptr<CVisee>& v : pending)
-            if (v) doc.AddVisee(v, -1);
+            if (v) fieldBook.AddVisee(v, -1);
     }
     return import.Finish(damaged);
 }
@@ -311,9 +315,10 @@ bool ScanPdt(std::string_view line, int (&whole)[2], double (&reals)[4]) {
 } // namespace
 
 int ImportCarnetPdt(CKestDoc& doc, const std::string& path) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     XFieldBookFile file;
-    if (!file.Open(doc, path)) return 0;
-    XFieldBookImport import(doc, path);
+    if (!file.Open(fieldBook, path)) return 0;
+    XFieldBookImport import(fieldBook, path);
     XDamagedLines damaged;
     XAppServices* app = GetAppServices();
     std::string line;
@@ -340,7 +345,7 @@ int ImportCarnetPdt(CKestDoc& doc, const std::string& path) {
         RefuseAbsurdMeasures(*v, damaged, file.LineNumber());
         if (app)
             app->SetStatusText(Format("Ligne %d, Station %s", file.LineNumber(), v->m_strStation.c_str()));
-        doc.AddVisee(v, -1);
+        fieldBook.AddVisee(v, -1);
     }
     return import.Finish(damaged);
 }

@@ -3,15 +3,17 @@
 #include "fielddata/FieldBookFile.h"
 #include "fielddata/FieldBookReaders.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "platform/text/Text.h"
 
 using platform::text::Format;
 
 int MergeCarnetPsion(CKestDoc& doc, const std::string& path) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     XFieldBookFile file;
-    if (!file.Open(doc, path)) return 0;
-    XFieldBookImport import(doc, path);
+    if (!file.Open(fieldBook, path)) return 0;
+    XFieldBookImport import(fieldBook, path);
     XDamagedLines damaged;
     const bool heights =
         AskFieldBook("Voulez-vous fusionner les hauteurs prismes?", kFieldBookQuestion) == kIdYes;
@@ -43,8 +45,8 @@ int MergeCarnetPsion(CKestDoc& doc, const std::string& path) {
 
         const std::ptrdiff_t start = position;
         CVisee* accepted = nullptr;
-        while (!accepted && position < doc.m_arrVisees.GetCount()) {
-            CVisee* v = doc.m_arrVisees[position++];
+        while (!accepted && position < fieldBook.m_arrVisees.GetCount()) {
+            CVisee* v = fieldBook.m_arrVisees[position++];
             if (v->m_strPoint != point) continue;
             if (v->m_strStation == station) {
                 force = false;
@@ -64,7 +66,7 @@ int MergeCarnetPsion(CKestDoc& doc, const std::string& path) {
             if (heights) accepted->m_dHp = height;
             accepted->m_strCode = code;
             accepted->UpdateMirror();
-            doc.MarkDataModified();
+            fieldBook.MarkDataModified();
             ++completed;
             continue;
         }

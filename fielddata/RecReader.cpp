@@ -3,8 +3,9 @@
 #include "fielddata/FieldBookFile.h"
 #include "fielddata/FieldBookReaders.h"
 
-#include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "platform/text/Text.h"
 #include "settings/InstrumentSections.h"
 #include "settings/XGeneralOptions.h"
@@ -185,6 +186,7 @@ std::string Misfit(std::string_view line, const XZeissColumns& c) {
 
 int Decode(CKestDoc& doc, std::string_view line, XRecState& s, bool fileMode, const XZeissColumns& c,
            const std::string& stationCode, std::string* columnError, bool* unreadable = nullptr) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     std::int32_t cols[5];
     if (!LineColumns(line, c, cols)) return 0;
     if (static_cast<std::int32_t>(line.size()) < cols[4]) return 0;
@@ -202,7 +204,7 @@ int Decode(CKestDoc& doc, std::string_view line, XRecState& s, bool fileMode, co
     int result = name.empty() ? 0 : 1;
 
     if (!s.visee || (((!name.empty() && name != s.previousPoint)) && s.valueCount != 0)) {
-        if (fileMode && s.visee) doc.AddVisee(s.visee, -1);
+        if (fileMode && s.visee) fieldBook.AddVisee(s.visee, -1);
         if (fileMode || !s.visee) s.visee = std::make_unique<CVisee>();
         s.valueCount = 0;
         s.visee->m_strStation = s.stationName;
@@ -231,12 +233,13 @@ int Decode(CKestDoc& doc, std::string_view line, XRecState& s, bool fileMode, co
 
     if (!stationCode.empty() && v.m_strCode == stationCode) {
         if (fileMode) {
-            auto station = std::make_unique<CStationVavo>(&doc);
+            auto station = std::make_unique<CStationVavo>(&fieldBook);
             station->m_strNumSt = v.m_strPoint;
             station->m_dHt = v.m_dHp;
             s.stationName = station->m_strNumSt;
             CStationVavo* raw = station.get();
-            s.station = doc.AddStation(station, -1, false) ? raw : doc.FindStationByName(s.stationName);
+            s.station =
+                fieldBook.AddStation(station, -1, false) ? raw : fieldBook.FindStationByName(s.stationName);
             s.visee.reset();
         } else {
             if (s.station) {
@@ -259,9 +262,10 @@ int DecodeRecLine(CKestDoc& doc, std::string_view line, XRecState& state, bool f
 }
 
 int ImportCarnetZeiss(CKestDoc& doc, const std::string& path) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     XFieldBookFile file;
-    if (!file.Open(doc, path)) return 0;
-    XFieldBookImport import(doc, path);
+    if (!file.Open(fieldBook, path)) return 0;
+    XFieldBookImport import(fieldBook, path);
     XDamagedLines damaged;
     const XZeissColumns columns = XZeissColumns::Read();
     const std::string stationCode = kst::document::DocumentOptions().m_szCodeStation;
@@ -319,6 +323,6 @@ int ImportCarnetZeiss(CKestDoc& doc, const std::string& path) {
         // The sight the line measured, before a later line files it.
         if (state.visee) RefuseAbsurdMeasures(*state.visee, damaged, file.LineNumber());
     }
-    if (state.visee && state.valueCount != 0) doc.AddVisee(state.visee, -1);
+    if (state.visee && state.valueCount != 0) fieldBook.AddVisee(state.visee, -1);
     return import.Finish(damaged);
 }

@@ -1,7 +1,8 @@
 #include "fielddata/FieldBookExports.h"
 #include "fielddata/FieldBookFile.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "platform/system/FileReplace.h"
 #include "platform/text/Text.h"
 
@@ -36,8 +37,9 @@ bool Write(const std::string& path, const std::string& text) {
 }
 
 std::string Header(const CKestDoc& doc, const char* version) {
+    const XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     return Format("00ED%s    V03-017000001-Apr-00 00:00 111111\n", version) +
-           Format("10NM%15s\n", doc.m_header.m_strReference.c_str());
+           Format("10NM%15s\n", fieldBook.m_header.m_strReference.c_str());
 }
 
 std::string Long(const std::string& name, double first, double second, double height) {
@@ -53,6 +55,7 @@ std::string Long(const std::string& name, double first, double second, double he
 
 int ExportSdr2x(CKestDoc& doc, const std::string& path, const std::vector<CVisee*>& sights,
                 bool withStations) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     std::string text = Header(doc, "SDR2x");
     for (const CVisee* v : sights) {
         const long number = FourDigitNumber(v->m_strPoint);
@@ -60,7 +63,7 @@ int ExportSdr2x(CKestDoc& doc, const std::string& path, const std::vector<CVisee
         text += Format("08TV%04ld%10.3lf%10.3lf%10.3lf%16s\n", number, v->m_dYpt, v->m_dXpt, v->m_dZpt, "");
     }
     if (withStations)
-        for (const CStationVavo* s : doc.m_arrStations.Items()) {
+        for (const CStationVavo* s : fieldBook.m_arrStations.Items()) {
             const long number = FourDigitNumber(s->m_strNumSt);
             if (number < 0) return Refuse("Station", s->m_strNumSt);
             text +=
@@ -71,11 +74,12 @@ int ExportSdr2x(CKestDoc& doc, const std::string& path, const std::vector<CVisee
 
 int ExportSdr33(CKestDoc& doc, const std::string& path, const std::vector<CVisee*>& sights,
                 bool withStations) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     std::string text = Header(doc, "SDR33");
     for (const CVisee* v : sights)
         text += Long(v->m_strPoint, v->m_dYpt, v->m_dXpt, v->m_dZpt);
     if (withStations)
-        for (const CStationVavo* s : doc.m_arrStations.Items())
+        for (const CStationVavo* s : fieldBook.m_arrStations.Items())
             text += Long(s->m_strNumSt, s->m_dYst, s->m_dXst, s->m_dZst);
     return Write(path, text) ? 1 : 0;
 }

@@ -4,7 +4,8 @@
 #include "fielddata/FieldBookFile.h"
 #include "fielddata/FieldBookReaders.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "platform/text/Text.h"
 #include "settings/InstrumentSections.h"
 
@@ -72,7 +73,7 @@ std::string HeaderUnitError(std::string_view line, int number) {
 
 class XSdrReader {
 public:
-    XSdrReader(CKestDoc& doc, XDamagedLines& damaged) : m_doc(doc), m_damaged(damaged) {
+    XSdrReader(XDocFieldBook& doc, XDamagedLines& damaged) : m_doc(doc), m_damaged(damaged) {
         ReadKeySOKKIA(m_nPostNote);
     }
 
@@ -229,7 +230,7 @@ private:
         }
     }
 
-    CKestDoc& m_doc;
+    XDocFieldBook& m_doc;
     XDamagedLines& m_damaged;
     XSdrLayout m_layout;
     double m_dTargetHeight = 0;
@@ -241,9 +242,10 @@ private:
 } // namespace
 
 int ImportCarnetSokkia(CKestDoc& doc, const std::string& path) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     XFieldBookFile file;
-    if (!file.Open(doc, path)) return 0;
-    XFieldBookImport import(doc, path);
+    if (!file.Open(fieldBook, path)) return 0;
+    XFieldBookImport import(fieldBook, path);
     std::string_view line;
     // Values in another unit would be filed as they stand: such a file is
     // refused whole before anything of it is taken.
@@ -255,7 +257,7 @@ int ImportCarnetSokkia(CKestDoc& doc, const std::string& path) {
             }
     file.Rewind();
     XDamagedLines damaged;
-    XSdrReader reader(doc, damaged);
+    XSdrReader reader(fieldBook, damaged);
     while (file.NextBytes(line)) {
         import.Step(file);
         if (file.RefuseDamaged(damaged, false)) continue;

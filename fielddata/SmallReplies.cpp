@@ -7,7 +7,8 @@
 #include "fielddata/ReceivedLinesSupport.h"
 
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocLinks.h"
 #include "fieldbook/CVisee.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkKinds.h"
@@ -195,6 +196,7 @@ int DecodePentaxReply(std::string_view text, CVisee& observation) {
 }
 
 int DecodeMfildRecord(CKestDoc& doc, std::string_view line, CVisee& observation, int /*flag*/) {
+    XDocLinks& links = *LinksOf(&doc);
     std::vector<std::string_view> items;
     std::size_t start = 0;
     for (;;) {
@@ -206,7 +208,7 @@ int DecodeMfildRecord(CKestDoc& doc, std::string_view line, CVisee& observation,
     if (items.size() < 2 || items[0].empty() || items[0][0] != '@' || items[0] != "@MFILD" ||
         items.size() < 11)
         return 0;
-    CRecepThreadInfo& link = doc.m_linkInstrument;
+    CRecepThreadInfo& link = links.m_linkInstrument;
     const bool measured = !items[1].empty() && items[1][0] != 'E';
     link.MeasureReady = measured ? 1 : 0;
     link.TargetLocked = measured ? 1 : 0;

@@ -3,7 +3,8 @@
 
 #include "fieldwork/Implantation.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "settings/SurfaceSections.h"
 #include "settings/Texts.h"
 #include "surfaces/entities/XPolyline.h"
@@ -410,7 +411,7 @@ void CDialogBarImplantationDeport::OnPKCourant() {
     if (!m_pImplantation) return;
     CibleImplantation& r = Target();
     double pk = r.m_dPK;
-    if (!m_pImplantation->Document().SaisieGenerique(GetString(kStrPKCourant), pk)) return;
+    if (!DrawingOf(&m_pImplantation->Document())->SaisieGenerique(GetString(kStrPKCourant), pk)) return;
     r.m_dPK = pk;
     if (!Read()) return;
     StoreAndRecompute();

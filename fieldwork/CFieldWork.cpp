@@ -1,10 +1,16 @@
 #include "fieldwork/CFieldWork.h"
 
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
 #include "document/RemoteValues.h"
 #include "document/ToleranceChecks.h"
 #include "document/XAppServices.h"
+#include "document/XDocCalibration.h"
+#include "document/XDocCodedEdits.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "fieldwork/FaceTwoPairing.h"
 #include "fieldwork/InstrumentReplyFilter.h"
 #include "geodesy/CAssociationEllipseProjection.h"
@@ -63,9 +69,12 @@ bool IsStreaming(const CRecepThreadInfo& link) {
 
 } // namespace
 
-CFieldWork::CFieldWork(CKestDoc& doc) : ticks([] { return platform::TickCount(); }), m_doc(doc) {
+CFieldWork::CFieldWork(CKestDoc& doc)
+    : ticks([] { return platform::TickCount(); }), m_doc(doc), m_calibration(*CalibrationOf(&doc)),
+      m_fieldBook(*FieldBookOf(&doc)), m_links(*LinksOf(&doc)), m_codification(*CodificationOf(&doc)),
+      m_drawing(*DrawingOf(&doc)), m_codedEdits(*CodedEditsOf(&doc)) {
     // A link measures with its distance until a command asks for angles only.
-    m_doc.m_linkInstrument.DistanceMode = true;
+    m_links.m_linkInstrument.DistanceMode = true;
     // What the status line reads of the instrument shows on the ribbon's
     // battery buttons and on the measure pane.
     m_status.onBattery = [this](int) { ShowBatteries(ReadTabletBattery()); };
@@ -77,7 +86,7 @@ CFieldWork::~CFieldWork() {
 }
 
 void CFieldWork::OnInstrumentData(std::uintptr_t code) {
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     if (link.FormatFichier == links::kFamilyTrimbleSdk) {
         // The sensor driver reports instrument events here, no text.
         if (code == kEventFaceChange) LinkMessage(kMbIconInformation, "Changement de face");
@@ -139,16 +148,16 @@ void CFieldWork::OnInstrumentData(std::uintptr_t code) {
     int result = fielddata::kNothing;
     auto station = std::make_unique<CStationVavo>();
     auto observation = std::make_unique<CVisee>();
-    if (!line.empty()) result = m_doc.DispatchReceivedLine(line, *station, *observation, link);
+    if (!line.empty()) result = m_links.DispatchReceivedLine(line, *station, *observation, link);
     bool decoded = false;
     if (result == fielddata::kStation) {
         if (station->m_strNumSt.empty()) {
             SlatevMsg("%s", "Réception d'une station sans nom: ignorée");
         } else {
             const std::string name = station->m_strNumSt;
-            CStationVavo* filed = m_doc.FileReceivedStation(station);
-            SetCurStation(filed ? filed : m_doc.FindStationByName(name));
-            m_doc.CountModification();
+            CStationVavo* filed = m_links.FileReceivedStation(station);
+            SetCurStation(filed ? filed : m_fieldBook.FindStationByName(name));
+            m_links.CountModification();
             decoded = true;
         }
     } else if (result == fielddata::kMeasurement) {
@@ -156,7 +165,7 @@ void CFieldWork::OnInstrumentData(std::uintptr_t code) {
             now - g_lastBeep.exchange(now) >= kDebounceMs)
             LinkBeep(0);
         PrepareStatus();
-        m_status.BuildInstrumentStatus(m_doc, link, *observation, line, m_dHauteurPrisme);
+        m_status.BuildInstrumentStatus(m_links, link, *observation, line, m_dHauteurPrisme);
         decoded = ProcessMesure(std::move(observation));
         if (!decoded) return;
     }
@@ -172,8 +181,8 @@ void CFieldWork::OnInstrumentData(std::uintptr_t code) {
 }
 
 void CFieldWork::UpdateMesureStatus(bool blink) {
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
-    if (onGnssQuality && IsGnss()) onGnssQuality(ShowGnssQuality(m_doc));
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
+    if (onGnssQuality && IsGnss()) onGnssQuality(ShowGnssQuality(m_links));
     if (!m_pMesurePane) return;
     CMesureStatus::Inputs in;
     in.averaging = m_status.m_bMoyennageDeclenche;
@@ -181,13 +190,13 @@ void CFieldWork::UpdateMesureStatus(bool blink) {
     in.prismHeight = m_dHauteurPrisme;
     in.measureMode = m_nMesureMode;
     in.stakeOutOption = m_nStakeOutOption;
-    in.antennaOpen = m_doc.m_linkGpsAntenne.m_bRunning;
+    in.antennaOpen = m_links.m_linkGpsAntenne.m_bRunning;
     const std::uint64_t now = ticks();
     in.antennaFresh =
         m_nAntennaTicks != 0 && now >= m_nAntennaTicks && now - m_nAntennaTicks < kAntennaValidityMs;
     in.cameraReady = m_bCameraReady;
     in.sensorBusy = link.CurrentAction != 0;
-    m_mesureStatus.Update(m_doc, link, in, blink, *m_pMesurePane);
+    m_mesureStatus.Update(m_links, link, in, blink, *m_pMesurePane);
 }
 
 std::string CFieldWork::PrintableTrace(std::string_view text) {
@@ -218,7 +227,7 @@ void CFieldWork::OnLinkState(std::uint32_t code, std::intptr_t value, bool anten
     static int s_instrumentBattery = -1;
     static int s_radioBattery = -1;
     static bool s_tracking = false;
-    CRecepThreadInfo& link = antenna ? m_doc.m_linkGpsAntenne : m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = antenna ? m_links.m_linkGpsAntenne : m_links.m_linkInstrument;
     auto speak = [](const char* text) {
         SlatevMsg("%s", text);
         TextToSpeech(text);
@@ -230,12 +239,12 @@ void CFieldWork::OnLinkState(std::uint32_t code, std::intptr_t value, bool anten
         break;
     case 1:
         if (!antenna && link.IsGPS()) {
-            const CAssociationEllipseProjection* system = m_doc.m_pCoordinateSystem.get();
+            const CAssociationEllipseProjection* system = m_fieldBook.m_pCoordinateSystem.get();
             SlatevMsg(
                 "Projection: %s\nGrille transformation: %s\nGrille Géoïde: %s\nConstante d'antenne: %.3lf",
                 system ? system->m_strNom.c_str() : "",
                 system && system->GetGrilleTransformation() ? "Oui" : "Non",
-                system && system->GetGrilleGeoide() ? "Oui" : "Non", m_doc.m_dCsteAntenne);
+                system && system->GetGrilleGeoide() ? "Oui" : "Non", m_links.m_dCsteAntenne);
             TextToSpeech("GPS Connecté");
             m_bDomainCheck = true;
         } else {
@@ -283,9 +292,9 @@ void CFieldWork::OnLinkState(std::uint32_t code, std::intptr_t value, bool anten
             if (code == 28) {
                 m_nAntennaTicks = ticks();
                 // The quality of that position, for the antenna's measure.
-                m_nAntennaNbSat = m_doc.m_nNbSat;
-                m_dAntennaPdop = m_doc.m_fPDOP;
-                m_nAntennaGpsMode = m_doc.m_nGpsMode;
+                m_nAntennaNbSat = m_links.m_nNbSat;
+                m_dAntennaPdop = m_links.m_fPDOP;
+                m_nAntennaGpsMode = m_links.m_nGpsMode;
                 UpdateMesureStatus(true);
             }
             break;
@@ -300,7 +309,7 @@ void CFieldWork::OnLinkState(std::uint32_t code, std::intptr_t value, bool anten
         const double latitude = observation->m_dLatitude, longitude = observation->m_dLongitude;
         if (code == 28 && value == 1) PrepareStatus();
         if (code == 28 && value == 1)
-            m_status.BuildInstrumentStatus(m_doc, link, *observation, {}, m_dHauteurPrisme);
+            m_status.BuildInstrumentStatus(m_links, link, *observation, {}, m_dHauteurPrisme);
         if (!ProcessMesure(std::move(observation))) break;
         if (code != 28) {
             m_strInstrumentStatus.clear();
@@ -312,7 +321,7 @@ void CFieldWork::OnLinkState(std::uint32_t code, std::intptr_t value, bool anten
             break;
         }
         if (IsLinkTrace()) {
-            const int fix = m_doc.m_nGpsMode;
+            const int fix = m_links.m_nGpsMode;
             const char* name = fix == 1   ? "AUTO"
                                : fix == 3 ? "FLOAT"
                                : fix == 4 ? "FIXED"
@@ -321,8 +330,8 @@ void CFieldWork::OnLinkState(std::uint32_t code, std::intptr_t value, bool anten
             LinkReport(platform::text::Format(
                 "<< Lat %.6lf Lon %.6lf: %s NSat%d HPOS%.3lf VPOS%.3lf PDOP%.3lf\n",
                 latitude * 180.0 / std::numbers::pi, longitude * 180.0 / std::numbers::pi, name,
-                m_doc.m_nNbSat, static_cast<double>(m_doc.m_fHPos), static_cast<double>(m_doc.m_fVPos),
-                static_cast<double>(m_doc.m_fPDOP)));
+                m_links.m_nNbSat, static_cast<double>(m_links.m_fHPos), static_cast<double>(m_links.m_fVPos),
+                static_cast<double>(m_links.m_fPDOP)));
         }
         if (m_bDomainCheck) {
             m_bDomainCheck = false;
@@ -426,7 +435,7 @@ void CFieldWork::OnLinkState(std::uint32_t code, std::intptr_t value, bool anten
 bool CFieldWork::ConvertPosition(CRecepThreadInfo& link) {
     CVisee position;
     link.CopyVisee(position);
-    CAssociationEllipseProjection* system = m_doc.m_pCoordinateSystem.get();
+    CAssociationEllipseProjection* system = m_fieldBook.m_pCoordinateSystem.get();
     double x = 0, y = 0, z = 0;
     if (!system || !system->GeographiqueWGS84ToPlanaire(position.m_dLongitude, position.m_dLatitude,
                                                         position.m_dHauteur, x, y, z)) {
@@ -443,11 +452,11 @@ bool CFieldWork::ConvertPosition(CRecepThreadInfo& link) {
     // The tablet's source cannot reach the site: its position brings the
     // satellites and dilutions that a receiver's decoder gives the site.
     if (link.FluxProtocol == links::kProtocolGpsSensor) {
-        m_doc.m_nNbSat = position.m_nNbSat;
-        m_doc.m_nGpsMode = static_cast<int>(position.m_dGpsMode);
-        if (position.m_dPdop > 0) m_doc.m_fPDOP = static_cast<float>(position.m_dPdop);
-        if (position.m_dHdop > 0) m_doc.m_fHDOP = static_cast<float>(position.m_dHdop);
-        if (position.m_dVdop > 0) m_doc.m_fVDOP = static_cast<float>(position.m_dVdop);
+        m_links.m_nNbSat = position.m_nNbSat;
+        m_links.m_nGpsMode = static_cast<int>(position.m_dGpsMode);
+        if (position.m_dPdop > 0) m_links.m_fPDOP = static_cast<float>(position.m_dPdop);
+        if (position.m_dHdop > 0) m_links.m_fHDOP = static_cast<float>(position.m_dHdop);
+        if (position.m_dVdop > 0) m_links.m_fVDOP = static_cast<float>(position.m_dVdop);
     }
     return true;
 }
@@ -464,7 +473,7 @@ bool IsInDomain(const CAssociationEllipseProjection& s, double latitude, double 
 }
 
 void CFieldWork::CheckDomain(double latitude, double longitude) {
-    const CAssociationEllipseProjection* system = m_doc.m_pCoordinateSystem.get();
+    const CAssociationEllipseProjection* system = m_fieldBook.m_pCoordinateSystem.get();
     if (!system || !HasDomain(*system)) return;
     CTableParametresProjection table;
     table.Load(GetGpsConfigFile(), CTableParametresProjection::kModeLoad);
@@ -488,12 +497,12 @@ void CFieldWork::CheckDomain(double latitude, double longitude) {
 }
 
 void CFieldWork::GetNextPointName(std::string& name) {
-    m_doc.GetNextFreePointName(m_strNextPoint, false);
+    m_fieldBook.GetNextFreePointName(m_strNextPoint, false);
     name = m_strNextPoint;
 }
 
 bool CFieldWork::FindStation(CVisee& observation) {
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     const bool gnss = link.IsGPS();
     if (m_pCurStation && !(gnss && !m_pCurStation->HasPreciseGnssPosition())) {
         observation.m_strStation = m_pCurStation->m_strNumSt;
@@ -503,8 +512,8 @@ bool CFieldWork::FindStation(CVisee& observation) {
     if (!m_pCurStation && link.FormatFichier == links::kFamilyGps &&
         link.FluxProtocol == links::kProtocolGril)
         return true;
-    if (m_doc.m_arrStations.GetCount() > 0) {
-        m_pCurStation = m_doc.m_arrStations.GetAt(m_doc.m_arrStations.GetCount() - 1);
+    if (m_fieldBook.m_arrStations.GetCount() > 0) {
+        m_pCurStation = m_fieldBook.m_arrStations.GetAt(m_fieldBook.m_arrStations.GetCount() - 1);
         observation.m_strStation = m_pCurStation->m_strNumSt;
         m_bPivotAsked = false;
         return true;
@@ -523,7 +532,7 @@ bool CFieldWork::FindStation(CVisee& observation) {
         scan->m_dV0 = 0.0;
         scan->SetHT(0.0);
         scan->m_nFlags |= 0x01 | 0x02 | 0x04;
-        m_doc.AddStation(scan, -1, false);
+        m_fieldBook.AddStation(scan, -1, false);
         return true;
     }
     if (!gnss) {
@@ -566,15 +575,15 @@ bool CFieldWork::FindStation(CVisee& observation) {
 void CFieldWork::PrepareReceivedVisee(CRecepThreadInfo& link, CVisee& observation, const std::string& text) {
     // The localisation antenna's positions are its own: they neither show
     // the instrument's state nor carry a pole.
-    if (&link != &m_doc.m_linkInstrument) return;
+    if (&link != &m_links.m_linkInstrument) return;
     PrepareStatus();
-    m_status.BuildInstrumentStatus(m_doc, link, observation, text, m_dHauteurPrisme);
+    m_status.BuildInstrumentStatus(m_links, link, observation, text, m_dHauteurPrisme);
     observation.UpdateCanneUncertainty();
     UpdateMesureStatus();
 }
 
 void CFieldWork::PrepareStatus() {
-    CRecepThreadInfo& antenna = m_doc.m_linkGpsAntenne;
+    CRecepThreadInfo& antenna = m_links.m_linkGpsAntenne;
     m_status.m_bAntennaOpen = antenna.m_bRunning;
     m_status.m_nAntennaTicks = m_nAntennaTicks;
     if (antenna.m_bRunning) {
@@ -588,8 +597,9 @@ void CFieldWork::PrepareStatus() {
 void CFieldWork::ApplyLocalisation(CVisee& o) {
     // No local fit is kept by the document yet: the plane position stands.
     CRecepThreadInfo& gnssLink =
-        m_doc.m_linkInstrument.IsGPS() ? m_doc.m_linkInstrument : m_doc.m_linkGpsAntenne;
-    if (m_doc.m_pNtripThread && &m_doc.m_pNtripThread->Link() == &gnssLink) QueuePositionForCaster(gnssLink);
+        m_links.m_linkInstrument.IsGPS() ? m_links.m_linkInstrument : m_links.m_linkGpsAntenne;
+    if (m_links.m_pNtripThread && &m_links.m_pNtripThread->Link() == &gnssLink)
+        QueuePositionForCaster(gnssLink);
     if (o.m_dTangage != 0.0 || o.m_dRoulis != 0.0) {
         const double pitch = o.m_dTangage * std::numbers::pi / 180.0;
         const double roll = o.m_dRoulis * std::numbers::pi / 180.0;
@@ -607,7 +617,7 @@ void CFieldWork::KeepShownPosition(CVisee& o) {
     ApplyLocalisation(o);
     if (m_pCurStation && m_pCurStation->HasPreciseGnssPosition()) {
         o.m_strStation = m_pCurStation->m_strNumSt;
-        o.ComputeCoord(*m_pCurStation, m_doc, true);
+        o.ComputeCoord(*m_pCurStation, m_fieldBook, true);
     }
     if (o.m_strPoint.empty()) GetNextPointName(o.m_strPoint);
     m_lastMesure.CopyMeasurement(o);
@@ -618,7 +628,7 @@ void CFieldWork::KeepShownPosition(CVisee& o) {
 }
 
 bool CFieldWork::ProcessMesure(std::unique_ptr<CVisee> observation) {
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     if (m_nProcessMesure != 0 || m_bRecording) {
         // A receiver's position arriving while a box of a record (or of the
         // position before it) is open is the newest place of the antenna:
@@ -665,7 +675,7 @@ bool CFieldWork::ProcessMesure(std::unique_ptr<CVisee> observation) {
         o.m_strPoint.empty() && o.m_strAttrib[0] == "Cercle à gauche")
         o.m_strPoint = faceTwo;
     if (o.m_strPoint.empty()) GetNextPointName(o.m_strPoint);
-    if (m_pCurStation) o.ComputeCoord(*m_pCurStation, m_doc, true);
+    if (m_pCurStation) o.ComputeCoord(*m_pCurStation, m_fieldBook, true);
     m_lastMesure.CopyMeasurement(o);
     m_lastMesure.m_strStation = o.m_strStation;
     m_lastMesure.m_strPoint = o.m_strPoint;
@@ -695,8 +705,8 @@ bool CFieldWork::ProcessMesure(std::unique_ptr<CVisee> observation) {
         const std::string& clear = link.Command("CMDClearStop");
         if (!clear.empty() && clear[0] == '0') link.SendCommandStr(clear);
     }
-    if (IsGnss() && Options().m_bDeclenchementBulle && CheckCoord(m_doc.m_tolerance, o.m_dHPos, false) &&
-        m_bBubbleRecord) {
+    if (IsGnss() && Options().m_bDeclenchementBulle &&
+        CheckCoord(m_fieldBook.m_tolerance, o.m_dHPos, false) && m_bBubbleRecord) {
         reset.counter = 0;
         m_nProcessMesure = 0;
         OnEnregistrer();
@@ -708,9 +718,9 @@ bool CFieldWork::ProcessMesure(std::unique_ptr<CVisee> observation) {
         CVisee* filed = observation.get();
         // Merged into a sighting already filed, or replacing one: nothing
         // more to do.
-        if (m_doc.AddVisee(observation, -1) != 1) return true;
+        if (m_fieldBook.AddVisee(observation, -1) != 1) return true;
         const bool kept = AfterFiling(*filed, true);
-        if (kept) m_doc.CountModification();
+        if (kept) m_links.CountModification();
         if (kept && onNewObservation)
             onNewObservation(*filed);
         else
@@ -725,11 +735,11 @@ bool CFieldWork::ProcessMesure(std::unique_ptr<CVisee> observation) {
             if (!IsTracedPositionKept(o)) return true;
             if (o.m_strPoint.empty()) GetNextPointName(o.m_strPoint);
             m_lastMesure.m_strPoint = o.m_strPoint;
-            if (m_doc.m_linkDetecteur.m_bRunning && options.m_bDetectionPositionAuto) {
+            if (m_links.m_linkDetecteur.m_bRunning && options.m_bDetectionPositionAuto) {
                 reset.counter = 0;
                 OnEnregistrer();
             } else {
-                m_doc.AddVisee(observation, -1);
+                m_fieldBook.AddVisee(observation, -1);
             }
             KeepInSight();
             return true;
@@ -752,7 +762,7 @@ bool CFieldWork::ProcessMesure(std::unique_ptr<CVisee> observation) {
 
 void CFieldWork::KeepInSight() {
     if (!onCentreOn) return;
-    const CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    const CRecepThreadInfo& link = m_links.m_linkInstrument;
     const bool applies = (link.DistanceMode && m_lastMesure.m_dDsp > 0.00001) || IsGnss();
     if (!applies) return;
     const XGeneralOptions& options = Options();
@@ -778,16 +788,16 @@ void CFieldWork::KeepInSight() {
 
 bool CFieldWork::IsPositionNearEdge() const {
     double box[4] = {0, 0, 0, 0};
-    if (!m_doc.m_linkInstrument.m_bRunning || !onVisibleBox || !onVisibleBox(box)) return false;
+    if (!m_links.m_linkInstrument.m_bRunning || !onVisibleBox || !onVisibleBox(box)) return false;
     const double x = m_lastMesure.m_dXpt, y = m_lastMesure.m_dYpt;
     const double w = box[2] - box[0], h = box[3] - box[1];
     return x - box[0] < w / 6 || box[2] - x < w / 6 || y - box[1] < h / 6 || box[3] - y < h / 6;
 }
 
 bool CFieldWork::IsTracedPositionKept(const CVisee& o) const {
-    const std::ptrdiff_t count = m_doc.m_arrVisees.GetCount();
+    const std::ptrdiff_t count = m_fieldBook.m_arrVisees.GetCount();
     if (count == 0) return true;
-    const CVisee& last = *m_doc.m_arrVisees.GetAt(count - 1);
+    const CVisee& last = *m_fieldBook.m_arrVisees.GetAt(count - 1);
     const XGeneralOptions& options = Options();
     if (!options.m_bTracageTemps)
         return std::hypot(o.m_dXpt - last.m_dXpt, o.m_dYpt - last.m_dYpt) > options.m_dTracageEcartMetres;
@@ -796,19 +806,19 @@ bool CFieldWork::IsTracedPositionKept(const CVisee& o) const {
 }
 
 bool CFieldWork::RecentAntennaFix(CVisee& out) {
-    if (!m_doc.m_linkGpsAntenne.m_bRunning || m_nAntennaTicks == 0 || !ticks) return false;
+    if (!m_links.m_linkGpsAntenne.m_bRunning || m_nAntennaTicks == 0 || !ticks) return false;
     const std::uint64_t now = ticks();
     if (now < m_nAntennaTicks || now - m_nAntennaTicks >= kAntennaValidityMs) return false;
-    return m_doc.m_linkGpsAntenne.CopyVisee(out);
+    return m_links.m_linkGpsAntenne.CopyVisee(out);
 }
 
 void CFieldWork::BorrowAntennaPosition(CVisee& o) {
-    if (IsGnss() || !m_doc.m_linkGpsAntenne.m_bRunning || m_nAntennaTicks == 0) return;
+    if (IsGnss() || !m_links.m_linkGpsAntenne.m_bRunning || m_nAntennaTicks == 0) return;
     const XGeneralOptions& options = Options();
     if (m_nLastMesureTicks > m_nAntennaTicks && m_nLastMesureTicks - m_nAntennaTicks >= kAntennaValidityMs)
         return;
     CVisee antenna;
-    m_doc.m_linkGpsAntenne.CopyVisee(antenna);
+    m_links.m_linkGpsAntenne.CopyVisee(antenna);
     if (!(antenna.m_dHdop < options.m_dFiltreHDOP) || antenna.m_nNbSat < options.m_wFiltreSat) return;
     antenna.CopyGnssPosition(o);
     o.m_nNbSat = antenna.m_nNbSat;
@@ -819,14 +829,14 @@ void CFieldWork::BorrowAntennaPosition(CVisee& o) {
     o.m_dGpsHPos = antenna.m_dGpsHPos;
     o.m_dGpsVPos = antenna.m_dGpsVPos;
     o.m_dAge = antenna.m_dAge;
-    o.m_dCsteAntenne = m_doc.m_dCsteAntenne;
+    o.m_dCsteAntenne = m_links.m_dCsteAntenne;
     o.m_strAttrib[5] = platform::text::Format("Nb Sat %d, HDOP %.3lf", antenna.m_nNbSat, antenna.m_dHdop);
     o.m_nFlags |= CVisee::kLocalisee;
     o.UpdateMirror();
 }
 
 bool CFieldWork::AfterFiling(CVisee& observation, bool filed) {
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     if (m_nMode == kModeResection && filed) {
         // The sight leaves the field book for the resection list (or is
         // destroyed): nothing after this may touch it.
@@ -844,6 +854,7 @@ bool CFieldWork::AfterFiling(CVisee& observation, bool filed) {
         return kept;
     }
     SlatevMsg("%s", "Distance non transmise!!!");
-    if (filed && m_doc.m_arrVisees.GetCount() > 0) m_doc.RemoveViseeAt(m_doc.m_arrVisees.GetCount() - 1);
+    if (filed && m_fieldBook.m_arrVisees.GetCount() > 0)
+        m_fieldBook.RemoveViseeAt(m_fieldBook.m_arrVisees.GetCount() - 1);
     return false;
 }

@@ -27,6 +27,12 @@
 class CAssociationEllipseProjection;
 class CImplantation;
 class CKestDoc;
+class XDocCalibration;
+class XDocFieldBook;
+class XDocLinks;
+class XDocCodification;
+class XDocDrawing;
+class XDocCodedEdits;
 class XDico;
 class CRecepThreadInfo;
 class CStationVavo;
@@ -630,6 +636,12 @@ private:
     bool m_bStreamSilent = false;
 
     CKestDoc& m_doc;
+    XDocCalibration& m_calibration;
+    XDocFieldBook& m_fieldBook;
+    XDocLinks& m_links;
+    XDocCodification& m_codification;
+    XDocDrawing& m_drawing;
+    XDocCodedEdits& m_codedEdits;
     std::uint16_t m_nProcessMesure = 0;
     std::uint16_t m_nInstrumentData = 0;
     // A record runs: its boxes may be open.

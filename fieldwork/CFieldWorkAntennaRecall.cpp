@@ -3,8 +3,13 @@
 #include "fieldwork/CFieldWork.h"
 
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocCodedEdits.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/StatusMessages.h"
@@ -24,15 +29,17 @@ double AngularThreshold() {
 } // namespace
 
 void CFieldWork::OnRappelAntenne() {
-    CAssociationEllipseProjection* system = m_doc.m_pCoordinateSystem.get();
+    CAssociationEllipseProjection* system = m_fieldBook.m_pCoordinateSystem.get();
     CVisee antenna;
     if (!system || !RecentAntennaFix(antenna)) {
-        if (m_doc.m_linkGpsAntenne.m_bRunning) LinkMessage(kMbIconWarning, "Pas de mesures de localisation");
+        if (m_links.m_linkGpsAntenne.m_bRunning)
+            LinkMessage(kMbIconWarning, "Pas de mesures de localisation");
         return;
     }
     std::vector<const CVisee*> sightings;
-    sightings.reserve(static_cast<std::size_t>(m_doc.m_arrVisees.GetCount()));
-    for (std::ptrdiff_t i = 0; i < m_doc.m_arrVisees.GetCount(); ++i) sightings.push_back(m_doc.m_arrVisees.GetAt(i));
+    sightings.reserve(static_cast<std::size_t>(m_fieldBook.m_arrVisees.GetCount()));
+    for (std::ptrdiff_t i = 0; i < m_fieldBook.m_arrVisees.GetCount(); ++i)
+        sightings.push_back(m_fieldBook.m_arrVisees.GetAt(i));
     const XGeoToPlane toPlane = [system](double lon, double lat, double h, double& x, double& y, double& z) {
         return system->GeographiqueWGS84ToPlanaire(lon, lat, h, x, y, z);
     };

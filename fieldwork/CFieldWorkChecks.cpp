@@ -6,9 +6,14 @@
 
 #include "compute/CCalculVavo.h"
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
 #include "document/ToleranceChecks.h"
 #include "document/XAppServices.h"
+#include "document/XDocCodedEdits.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/StatusMessages.h"
 #include "platform/text/Text.h"
@@ -62,15 +67,15 @@ std::string CFieldWork::ReducedName(const std::string& name) const {
     CStationVavo probe;
     std::string base;
     probe.GetBaseName(base, name);
-    if (!base.empty() && base != name && m_doc.FindStationByName(base)) return base;
+    if (!base.empty() && base != name && m_fieldBook.FindStationByName(base)) return base;
     return name;
 }
 
 CVisee* CFieldWork::FindForwardSight(const CVisee& observation) const {
-    const std::ptrdiff_t count = m_doc.m_arrVisees.GetCount();
+    const std::ptrdiff_t count = m_fieldBook.m_arrVisees.GetCount();
     const std::string station = ReducedName(observation.m_strStation);
     for (std::ptrdiff_t i = 0; i + 1 < count; ++i) {
-        CVisee* v = m_doc.m_arrVisees.GetAt(i);
+        CVisee* v = m_fieldBook.m_arrVisees.GetAt(i);
         // The distance first: resolving a name costs a station look-up.
         if (v == &observation || std::fabs(v->m_dDh - observation.m_dDh) >= kBackSightTolerance) continue;
         if (ReducedName(v->m_strPoint) == station) return v;
@@ -80,14 +85,14 @@ CVisee* CFieldWork::FindForwardSight(const CVisee& observation) const {
 
 CVisee* CFieldWork::FindSightAtSamePosition(const CVisee& observation) const {
     if (observation.m_dXpt == 0.0 && observation.m_dYpt == 0.0) return nullptr;
-    const std::ptrdiff_t count = m_doc.m_arrVisees.GetCount();
+    const std::ptrdiff_t count = m_fieldBook.m_arrVisees.GetCount();
     for (std::ptrdiff_t i = 0; i + 1 < count; ++i) {
-        CVisee* v = m_doc.m_arrVisees.GetAt(i);
+        CVisee* v = m_fieldBook.m_arrVisees.GetAt(i);
         if (v == &observation) continue;
-        if (!CheckCoord(m_doc.m_tolerance, v->m_dXpt - observation.m_dXpt, false) ||
-            !CheckCoord(m_doc.m_tolerance, v->m_dYpt - observation.m_dYpt, false))
+        if (!CheckCoord(m_fieldBook.m_tolerance, v->m_dXpt - observation.m_dXpt, false) ||
+            !CheckCoord(m_fieldBook.m_tolerance, v->m_dYpt - observation.m_dYpt, false))
             continue;
-        if (m_bElevationView && !CheckCoord(m_doc.m_tolerance, v->m_dZpt - observation.m_dZpt, false))
+        if (m_bElevationView && !CheckCoord(m_fieldBook.m_tolerance, v->m_dZpt - observation.m_dZpt, false))
             continue;
         return v;
     }
@@ -99,7 +104,7 @@ bool CFieldWork::ProposeBackSight(CVisee& observation, const CVisee* reference, 
     observation.m_strPoint = sight.name;
     if (sight.hp != observation.m_dHp) {
         observation.SetHauteurPrisme(sight.hp);
-        if (m_pCurStation) observation.ComputeCoord(*m_pCurStation, m_doc, true);
+        if (m_pCurStation) observation.ComputeCoord(*m_pCurStation, m_fieldBook, true);
     }
     if (reference) TakeOwnPosition(observation, *reference);
     return true;
@@ -109,9 +114,9 @@ void CFieldWork::ReportCollimation(const CVisee& observation) {
     if (!observation.HasMeasures() || observation.m_strAttrib[0] != kFaceTwo) return;
     double sumOne = 0.0, sumTwo = observation.m_dDz;
     int countOne = 0, countTwo = 1;
-    const std::ptrdiff_t count = m_doc.m_arrVisees.GetCount();
+    const std::ptrdiff_t count = m_fieldBook.m_arrVisees.GetCount();
     for (std::ptrdiff_t i = 0; i < count; ++i) {
-        const CVisee* v = m_doc.m_arrVisees.GetAt(i);
+        const CVisee* v = m_fieldBook.m_arrVisees.GetAt(i);
         if (!v->HasMeasures() || v->m_strStation != observation.m_strStation ||
             v->m_strPoint != observation.m_strPoint || v->m_dHp != observation.m_dHp)
             continue;
@@ -125,39 +130,39 @@ void CFieldWork::ReportCollimation(const CVisee& observation) {
     }
     if (countOne == 0) return;
     const double c = (sumOne / countOne - sumTwo / countTwo) / 2.0;
-    m_doc.PrintReport(-1, "Collimation: %.5lf\n", c);
+    m_fieldBook.PrintReport(-1, "Collimation: %.5lf\n", c);
     // The declared deviation is in milligrads; an error of either sign counts.
-    const double limit = 2.0 * m_doc.m_header.m_dEcartTypeApp / 1000.0;
+    const double limit = 2.0 * m_fieldBook.m_header.m_dEcartTypeApp / 1000.0;
     if (std::fabs(c) > limit)
         SlatevMsg("Collimation supérieure à 2xl'écart type déclaré (%.5lf>%.5lf)!!!", std::fabs(c), limit);
 }
 
 bool CFieldWork::AskAnglesOnly(CVisee& observation) {
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     link.DistanceMode = true;
     const int choice = anglesOnlyDialog ? anglesOnlyDialog() : 1;
-    const std::ptrdiff_t index = m_doc.GetViseeIndex(&observation);
-    const std::ptrdiff_t previousIndex = index >= 0 ? index - 1 : m_doc.m_arrVisees.GetCount() - 1;
-    CVisee* previous = previousIndex >= 0 ? m_doc.m_arrVisees.GetAt(previousIndex) : nullptr;
+    const std::ptrdiff_t index = m_fieldBook.GetViseeIndex(&observation);
+    const std::ptrdiff_t previousIndex = index >= 0 ? index - 1 : m_fieldBook.m_arrVisees.GetCount() - 1;
+    CVisee* previous = previousIndex >= 0 ? m_fieldBook.m_arrVisees.GetAt(previousIndex) : nullptr;
     auto recompute = [this](CVisee& v) {
-        if (CStationVavo* station = m_doc.FindStationByName(v.m_strStation))
-            v.ComputeCoord(*station, m_doc, true);
+        if (CStationVavo* station = m_fieldBook.FindStationByName(v.m_strStation))
+            v.ComputeCoord(*station, m_fieldBook, true);
         else
             v.ComputeDh();
     };
     switch (choice) {
     case 0:
         // Escape: the sighting is given up, not filed.
-        if (index >= 0) m_doc.RemoveViseeAt(index);
+        if (index >= 0) m_fieldBook.RemoveViseeAt(index);
         return false;
     case 2:
         // Folded onto the previous point: it takes the angles, the new
         // sighting goes (only a filed one has a previous one to fold onto).
-        if (!previous || index < 0 || m_doc.m_arrVisees.GetCount() < 2) return true;
+        if (!previous || index < 0 || m_fieldBook.m_arrVisees.GetCount() < 2) return true;
         previous->m_dAz = observation.m_dAz;
         previous->m_dDz = observation.m_dDz;
         recompute(*previous);
-        m_doc.RemoveViseeAt(index);
+        m_fieldBook.RemoveViseeAt(index);
         previous->UpdateCodes();
         previous->UpdateMirror();
         return false;
@@ -180,18 +185,18 @@ bool CFieldWork::AskAnglesOnly(CVisee& observation) {
 }
 
 bool CFieldWork::CheckNewVisee(CVisee& o, bool newEntry) {
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     const XGeneralOptions& options = Options();
     const bool gnss = IsGnss();
-    if (m_pCurStation) o.ComputeCoord(*m_pCurStation, m_doc, true);
+    if (m_pCurStation) o.ComputeCoord(*m_pCurStation, m_fieldBook, true);
 
     // The observation before this one: the previous entry when it is filed,
     // else the last of the field book.
-    const std::ptrdiff_t count = m_doc.m_arrVisees.GetCount();
-    const std::ptrdiff_t index = m_doc.GetViseeIndex(&o);
+    const std::ptrdiff_t count = m_fieldBook.m_arrVisees.GetCount();
+    const std::ptrdiff_t index = m_fieldBook.GetViseeIndex(&o);
     const std::ptrdiff_t before = index >= 0 ? index - 1 : count - 1;
     const bool newSetup = !gnss && count >= 2 && m_pCurStation && before >= 0 &&
-                          m_doc.m_arrVisees.GetAt(before)->m_strStation != m_pCurStation->m_strNumSt;
+                          m_fieldBook.m_arrVisees.GetAt(before)->m_strStation != m_pCurStation->m_strNumSt;
     const bool autoDetect = options.m_bAutoDetectionSt != 0;
 
     bool accepted = false;
@@ -201,9 +206,10 @@ bool CFieldWork::CheckNewVisee(CVisee& o, bool newEntry) {
             BackSight sight;
             CStationVavo probe;
             probe.GetBaseName(sight.name, r->m_strStation);
-            if (sight.name.empty() || !m_doc.FindStationByName(sight.name)) sight.name = r->m_strStation;
-            const CStationVavo* rStation = m_doc.FindStationByName(r->m_strStation);
-            const CStationVavo* oStation = m_doc.FindStationByName(o.m_strStation);
+            if (sight.name.empty() || !m_fieldBook.FindStationByName(sight.name))
+                sight.name = r->m_strStation;
+            const CStationVavo* rStation = m_fieldBook.FindStationByName(r->m_strStation);
+            const CStationVavo* oStation = m_fieldBook.FindStationByName(o.m_strStation);
             if (rStation && oStation)
                 sight.dz =
                     (Denivelee(*r) + rStation->m_dHt - r->m_dHp) + (Denivelee(o) + oStation->m_dHt - o.m_dHp);
@@ -236,8 +242,8 @@ bool CFieldWork::CheckNewVisee(CVisee& o, bool newEntry) {
             BackSight sight{d->m_strPoint, Planar(*d, o), d->m_dZpt - o.m_dZpt, o.m_dHp};
             accepted = ProposeBackSight(o, d, sight);
         } else if (newSetup && !gnss && m_pCurStation) {
-            for (std::ptrdiff_t i = 0; i < m_doc.m_arrVisees.GetCount(); ++i) {
-                CVisee* v = m_doc.m_arrVisees.GetAt(i);
+            for (std::ptrdiff_t i = 0; i < m_fieldBook.m_arrVisees.GetCount(); ++i) {
+                CVisee* v = m_fieldBook.m_arrVisees.GetAt(i);
                 if (v == &o || !(v->m_nFlags & kKnownPoint)) continue;
                 const double distance =
                     std::hypot(v->m_dXpt - m_pCurStation->m_dXst, v->m_dYpt - m_pCurStation->m_dYst);

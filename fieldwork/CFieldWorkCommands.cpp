@@ -4,8 +4,13 @@
 #include "fieldwork/CFieldWork.h"
 
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocCodedEdits.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "fieldwork/FaceTwoPairing.h"
 #include "instruments/CAppareil.h"
 #include "instruments/CDistoNotify.h"
@@ -47,7 +52,7 @@ bool IsMeasuringTool(int tool) {
 } // namespace
 
 bool CFieldWork::OnLinkMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     switch (message) {
     case kWmUser + 0x01:
         OnLinkState(static_cast<std::uint32_t>(wParam), lParam, false);
@@ -107,8 +112,8 @@ bool CFieldWork::OnLinkMessage(std::uint32_t message, std::uintptr_t wParam, std
     case kWmUser + 0x0A:
         // A reading no dialog asked for goes to the document's record, and
         // a key of the meter to the current drawing tool.
-        CDistoNotify(m_doc.m_linkDisto, m_doc.m_pDistoLibrary.get())
-            .ReadDistoMeasure(m_doc.m_distoReading, wParam, lParam);
+        CDistoNotify(m_links.m_linkDisto, m_links.m_pDistoLibrary.get())
+            .ReadDistoMeasure(m_links.m_distoReading, wParam, lParam);
         return true;
     case kWmUser + 0x0B:
         SlatevMsg("%d: Erreur de communication %d", static_cast<int>(wParam),
@@ -122,7 +127,7 @@ bool CFieldWork::OnLinkMessage(std::uint32_t message, std::uintptr_t wParam, std
         return true;
     case kWmUser + 0x0E:
         SlatevMsg("%s", "Disto overflow");
-        m_doc.m_linkDisto.ClearRecepText();
+        m_links.m_linkDisto.ClearRecepText();
         return true;
     case kWmUser + 0x10:
         OnDetectionData();
@@ -145,11 +150,11 @@ bool CFieldWork::OnLinkMessage(std::uint32_t message, std::uintptr_t wParam, std
     case kWmUser + 0x17: {
         // The correction stream's failure; the localisation antenna's port
         // errors share the number and are the antenna's own.
-        if (!m_doc.m_pNtripThread) {
+        if (!m_links.m_pNtripThread) {
             OnAntennaError();
             return true;
         }
-        CRecepThreadInfo& gnss = m_doc.m_pNtripThread->Link();
+        CRecepThreadInfo& gnss = m_links.m_pNtripThread->Link();
         const std::string text = NtripFailureText(gnss);
         if (text.empty()) {
             OnAntennaError();
@@ -168,14 +173,14 @@ bool CFieldWork::OnLinkMessage(std::uint32_t message, std::uintptr_t wParam, std
         // A caster that is gone, on a stream that does not reconnect, ends
         // it: the caster command then connects again.
         if (gnss.NtripCounters[0] != 0) {
-            m_doc.StopNtripStream(m_doc.m_pThreadInstrument.get());
-            m_doc.StopNtripStream(m_doc.m_pThreadGpsAntenne.get());
+            m_links.StopNtripStream(m_links.m_pThreadInstrument.get());
+            m_links.StopNtripStream(m_links.m_pThreadGpsAntenne.get());
         }
         return true;
     }
     case kNtripMsgRestored: {
-        if (!m_doc.m_pNtripThread) return true;
-        const CRecepThreadInfo& gnss = m_doc.m_pNtripThread->Link();
+        if (!m_links.m_pNtripThread) return true;
+        const CRecepThreadInfo& gnss = m_links.m_pNtripThread->Link();
         const std::string said = platform::text::Format(GetString(kStrCorrectionsAgain).c_str(),
                                                         gnss.NtripCaster.host.c_str(), gnss.NtripCaster.port);
         SlatevMsg("%s", said.c_str());
@@ -218,7 +223,7 @@ void CFieldWork::OnAutoMeasureTimer() {
     if (!m_bAutoMeasureArmed) return;
     m_bAutoMeasureArmed = false;
     m_bAutoDetection = true;
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     if (link.FormatFichier == links::kFamilyTrimbleSdk && link.CurrentAction != 0) {
         StoreLinkOrder(link, kCmdClearStop);
         return;
@@ -227,7 +232,7 @@ void CFieldWork::OnAutoMeasureTimer() {
 }
 
 void CFieldWork::OnDemandeMesure() {
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     ForgetFaceTwoPoint(*this);
     if (link.FormatFichier == links::kFamilyTsm) {
         if (link.TsmInstrumentKind == 1) {
@@ -258,7 +263,7 @@ bool CFieldWork::OnCommandLineKey(unsigned key, const std::string& commandText, 
     if (key != kKeyEnter || !commandText.empty() || layoutMode != kLayoutMeasureOnEnter ||
         !IsMeasuringTool(currentTool))
         return false;
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     if (link.ContinuActive) {
         OnEnregistrer();
         return true;
@@ -274,7 +279,7 @@ bool CFieldWork::OnCommandLineKey(unsigned key, const std::string& commandText, 
 }
 
 bool CFieldWork::OnUpdateDemandeMesure() const {
-    const CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    const CRecepThreadInfo& link = m_links.m_linkInstrument;
     if (link.ContinuActive) {
         if (m_nMode == kModeResection || m_nMode == kModeSurvey) return true;
         return m_nMode == kModeStakeOut && !m_lastMesure.m_strStation.empty();
@@ -283,7 +288,7 @@ bool CFieldWork::OnUpdateDemandeMesure() const {
 }
 
 bool CFieldWork::OnUpdateEnregistrer() const {
-    const CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    const CRecepThreadInfo& link = m_links.m_linkInstrument;
     const bool continuous = link.ContinuActive != 0;
     switch (m_nMode) {
     case kModeStakeOut:
@@ -298,13 +303,13 @@ bool CFieldWork::OnUpdateEnregistrer() const {
 }
 
 void CFieldWork::OnCoordonneesBase() {
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     const std::string& command = link.Command("CMDpositionBase");
     if (!command.empty()) link.SendCommandStr(command);
 }
 
 void CFieldWork::OnVision() {
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     if (link.FormatFichier == links::kFamilyTrimbleSdk && link.hCommandEvent)
         StoreLinkOrder(link, kCmdVisionNumber);
     else
@@ -312,14 +317,14 @@ void CFieldWork::OnVision() {
 }
 
 void CFieldWork::UpdateStationDrawing(CStationVavo& station) {
-    if (m_doc.IsDwgMode())
+    if (m_fieldBook.IsDwgMode())
         station.UpdateDwgEntity();
     else
         station.UpdateDgnElement();
 }
 
 void CFieldWork::OnRadioInit() {
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     link.RequestedAction = kCmdInitRadioNumber;
     // The driver object of the link, whether its routine runs or not.
     CAppareil* driver = link.pAppareil.load();
@@ -327,7 +332,7 @@ void CFieldWork::OnRadioInit() {
 }
 
 void CFieldWork::OnRecherchePrisme() {
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     CAppareil* driver = link.pAppareil.load();
     if (!link.m_bRunning || !driver) return;
     link.RequestedAction = kCmdRecherchePrismeNumber;
@@ -342,9 +347,9 @@ bool CFieldWork::IsCommandEnabled(int command) const {
         return IsMeasureButtonEnabled();
     case kCmdMiseEnStation:
     case kCmdPivot:
-        return m_doc.m_pThreadInstrument != nullptr;
+        return m_links.m_pThreadInstrument != nullptr;
     case kCmdCalculer:
-        return m_nMode == kModeResection && !m_doc.GetSelection().IsEmpty();
+        return m_nMode == kModeResection && !m_drawing.GetSelection().IsEmpty();
     case kCmdMoyennage:
     case kCmdConnexionReseau:
     case kCmdModeTrace:
@@ -353,14 +358,14 @@ bool CFieldWork::IsCommandEnabled(int command) const {
     case kCmdValider:
         return OnUpdateEnregistrer();
     case kCmdRappelAntenne:
-        return m_doc.m_linkInstrument.CurrentAction == 0;
+        return m_links.m_linkInstrument.CurrentAction == 0;
     default:
         return IsInstrumentCommandEnabled(command);
     }
 }
 
 bool CFieldWork::IsMeasureButtonEnabled() const {
-    const CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    const CRecepThreadInfo& link = m_links.m_linkInstrument;
     if (!link.ContinuActive) return link.CurrentAction != kCmdMesSD;
     switch (m_nMode) {
     case kModeStakeOut:
@@ -374,7 +379,7 @@ bool CFieldWork::IsMeasureButtonEnabled() const {
 }
 
 void CFieldWork::OnConfigGps() {
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     if (link.LocalVariables.empty() || !variablesDialog) return;
     variablesDialog(link);
 }
@@ -383,13 +388,13 @@ bool CFieldWork::IsCommandMarked(int command) const {
     switch (command) {
     case kCmdMiseEnStation:
     case kCmdPivot:
-        return m_doc.m_pThreadInstrument != nullptr && m_nMode == kModeResection;
+        return m_links.m_pThreadInstrument != nullptr && m_nMode == kModeResection;
     case kCmdMoyennage: {
         XAppServices* app = GetAppServices();
         return app && app->GetOptions().m_bMoyennage != 0;
     }
     case kCmdConnexionReseau:
-        return m_doc.m_pNtripThread != nullptr;
+        return m_links.m_pNtripThread != nullptr;
     case kCmdModeTrace:
         return m_bTracage;
     default:
@@ -420,7 +425,7 @@ bool CFieldWork::OnArrowCommand(int command) {
         arrow = CAppareil::kArrowUp;
         break;
     case kCmdStopRotation: {
-        CRecepThreadInfo& link = m_doc.m_linkInstrument;
+        CRecepThreadInfo& link = m_links.m_linkInstrument;
         CAppareil* driver = link.pAppareil.load();
         const XLinkView* view = link.pCadView.load();
         if (link.m_bRunning && driver && (!view || view->IsRotationRunning())) driver->StopRotation();
@@ -429,7 +434,7 @@ bool CFieldWork::OnArrowCommand(int command) {
     default:
         return false;
     }
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     CAppareil* driver = link.pAppareil.load();
     if (!link.m_bRunning || !driver) return true;
     std::int32_t speed = 70;
@@ -448,7 +453,7 @@ bool CFieldWork::OnCommand(int command) {
         // The pane's button is always pressable; the measure runs only when
         // the view's own rule allows it. A continuous link records instead.
         if (!PrepareMeasureButton()) return true;
-        if (m_doc.m_linkInstrument.ContinuActive) {
+        if (m_links.m_linkInstrument.ContinuActive) {
             if (OnUpdateEnregistrer()) OnEnregistrer();
         } else if (IsCommandEnabled(kCmdDemandeMesure)) {
             OnDemandeMesure();

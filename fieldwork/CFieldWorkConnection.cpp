@@ -3,10 +3,15 @@
 // dialog confirms, through the document's own link start, or stopped.
 #include "fieldwork/CFieldWork.h"
 
-#include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
 #include "document/LatLonTransformation.h"
 #include "document/XAppServices.h"
+#include "document/XDocCodedEdits.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "fieldwork/GnssPreferencesDialog.h"
 #include "instruments/CAppareil.h"
 #include "instruments/CGPSParam.h"
@@ -65,8 +70,10 @@ bool ReadDriver(CRecepThreadInfo& link) {
 // No GNSS link of the site runs and no link is still ending: none decodes
 // positions with the coordinate system while it is made again or released.
 bool NoLinkDecodes(const CKestDoc& doc) {
-    if ((doc.m_pThreadInstrument && doc.m_linkInstrument.IsGPS()) || doc.m_pThreadGpsAntenne) return false;
-    for (const auto& thread : doc.m_endingThreads)
+    const XDocLinks& links = *LinksOf(&doc);
+    if ((links.m_pThreadInstrument && links.m_linkInstrument.IsGPS()) || links.m_pThreadGpsAntenne)
+        return false;
+    for (const auto& thread : links.m_endingThreads)
         if (!thread->HasEnded()) return false;
     return true;
 }
@@ -76,23 +83,24 @@ bool NoLinkDecodes(const CKestDoc& doc) {
 // with.
 void SetupSiteSystem(CKestDoc& doc) {
     if (!NoLinkDecodes(doc)) return;
-    IsGpsTransformationChanged(doc);
-    SetupLatLonTransformation(doc);
+    IsGpsTransformationChanged(*FieldBookOf(&doc));
+    SetupLatLonTransformation(*FieldBookOf(&doc));
 }
 
 // Released with the last receiving link, made again at the next connection.
 void ReleaseSiteSystem(CKestDoc& doc) {
-    if (NoLinkDecodes(doc)) doc.m_pCoordinateSystem.reset();
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
+    if (NoLinkDecodes(doc)) fieldBook.m_pCoordinateSystem.reset();
 }
 
 } // namespace
 
 void CFieldWork::ConnecterAppareil(bool quiet) {
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
-    if (m_doc.m_pThreadInstrument) {
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
+    if (m_links.m_pThreadInstrument) {
         const bool powerOff = kst::document::DocumentOptions().m_bEteindreAppareil != 0;
-        CRecepThreadInfo& antenna = m_doc.m_linkGpsAntenne;
-        if (m_doc.m_pThreadGpsAntenne && powerOff && !antenna.Command("CMDEteindreAppareil").empty()) {
+        CRecepThreadInfo& antenna = m_links.m_linkGpsAntenne;
+        if (m_links.m_pThreadGpsAntenne && powerOff && !antenna.Command("CMDEteindreAppareil").empty()) {
             antenna.RequestedAction = kOrderPowerOff;
             if (CAppareil* driver = antenna.pAppareil.load()) driver->RunAction(kOrderPowerOff);
         }
@@ -103,7 +111,7 @@ void CFieldWork::ConnecterAppareil(bool quiet) {
         if (powerOff && !link.Command("CMDEteindreAppareil").empty()) DispatchOrder(kOrderPowerOff);
         const bool sdk = link.FormatFichier == links::kFamilyTrimbleSdk;
         // The document's stop also ends the correction stream and the antenna.
-        m_doc.DisconnectInstrument(quiet);
+        m_links.DisconnectInstrument(quiet);
         ReleaseSiteSystem(m_doc);
         if (sdk) {
             // The sensor SDK says its own farewell.
@@ -114,7 +122,7 @@ void CFieldWork::ConnecterAppareil(bool quiet) {
         } else {
             OnLinkState(3, 0);
         }
-        if (!m_doc.m_pThreadInstrument && onDrawingState) onDrawingState(0);
+        if (!m_links.m_pThreadInstrument && onDrawingState) onDrawingState(0);
         if (onCaret) onCaret();
         return;
     }
@@ -130,9 +138,9 @@ void CFieldWork::ConnecterAppareil(bool quiet) {
     // A receiver streams its positions by itself.
     const std::uint32_t continuous = gnss || link.bStartContinu ? 1 : 0;
     link.ContinuActive = continuous;
-    m_doc.ConnectInstrument(m_hViewWnd);
+    m_links.ConnectInstrument(m_hViewWnd);
     // The start said why it failed.
-    if (!m_doc.m_pThreadInstrument) return;
+    if (!m_links.m_pThreadInstrument) return;
     if (onDrawingState) onDrawingState(3);
     std::string nextPoint;
     ReadKeySlatev(m_dHauteurPrisme, nextPoint);
@@ -171,15 +179,15 @@ void CFieldWork::ConnecterAppareil(bool quiet) {
 }
 
 void CFieldWork::OnLocalisationGps() {
-    CRecepThreadInfo& antenna = m_doc.m_linkGpsAntenne;
+    CRecepThreadInfo& antenna = m_links.m_linkGpsAntenne;
     // The Localisation category follows the antenna link either way.
     const auto updateRibbon = [] {
         if (XAppServices* app = GetAppServices()) app->RebuildRibbon(1);
     };
-    if (m_doc.m_pThreadGpsAntenne) {
+    if (m_links.m_pThreadGpsAntenne) {
         if (LinkMessage(kMbYesNo | kMbIconQuestion, "Voulez-vous arrêter la localisation par gps?") != kIdYes)
             return;
-        m_doc.DisconnectGpsAntenna();
+        m_links.DisconnectGpsAntenna();
         ReleaseSiteSystem(m_doc);
         updateRibbon();
         return;
@@ -193,10 +201,11 @@ void CFieldWork::OnLocalisationGps() {
         return;
     }
     // The antenna's points are coded as they come.
-    if (m_doc.m_nCodificationState == 0 && m_doc.m_arrCodes.IsEmpty() && !m_doc.LoadCodification(nullptr))
+    if (m_codification.m_nCodificationState == 0 && m_codification.m_arrCodes.IsEmpty() &&
+        !m_codification.LoadCodification(nullptr))
         return;
     int numbers = 0, altitudes = 0, ignore = 0, comments = 0;
-    m_doc.GetGenererDessinFlags(numbers, altitudes, ignore, comments);
+    m_codedEdits.GetGenererDessinFlags(numbers, altitudes, ignore, comments);
     if (!IsGnssDriver(antenna)) {
         LinkMessage(kMbIconInformation, "Vous devez choisir un pilote de GPS pour le mode localisation");
         return;
@@ -206,15 +215,15 @@ void CFieldWork::OnLocalisationGps() {
         RunGnssPreferencesDialog(kGnssPreferencesPrismAndAntenna);
         CGPSParam gps;
         ReadKeyGPS(gps);
-        m_doc.m_dCsteAntenne = gps.AntennaOffset;
+        m_links.m_dCsteAntenne = gps.AntennaOffset;
     }
     SetupSiteSystem(m_doc);
     // An instrument parameters command the driver left empty becomes "*":
     // the ribbon then offers the instrument's own settings.
-    std::string& parameters = m_doc.m_linkInstrument.Command(kLineAppareilParametres);
+    std::string& parameters = m_links.m_linkInstrument.Command(kLineAppareilParametres);
     if (parameters.empty()) parameters = "*";
-    m_doc.ConnectGpsAntenna(m_hViewWnd);
-    if (m_doc.m_pThreadGpsAntenne) antenna.hNotifyWnd = m_hViewWnd;
+    m_links.ConnectGpsAntenna(m_hViewWnd);
+    if (m_links.m_pThreadGpsAntenne) antenna.hNotifyWnd = m_hViewWnd;
     updateRibbon();
 }
 
@@ -226,7 +235,7 @@ void CFieldWork::BeginWaitCursor() {
         [] {
             if (qGuiApp) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         },
-        m_doc.m_linkInstrument.hStopEvent);
+        m_links.m_linkInstrument.hStopEvent);
 }
 
 void CFieldWork::EndWaitCursor() {
@@ -234,26 +243,26 @@ void CFieldWork::EndWaitCursor() {
         [] {
             if (qGuiApp) QGuiApplication::restoreOverrideCursor();
         },
-        m_doc.m_linkInstrument.hStopEvent);
+        m_links.m_linkInstrument.hStopEvent);
 }
 
 void CFieldWork::SetAntennaConstant(double metres) {
-    RunOnInterfaceThread([this, metres] { m_doc.m_dCsteAntenne = metres; },
-                         m_doc.m_linkInstrument.hStopEvent);
+    RunOnInterfaceThread([this, metres] { m_links.m_dCsteAntenne = metres; },
+                         m_links.m_linkInstrument.hStopEvent);
 }
 
 bool CFieldWork::IsCasterStreamOpen() const {
     bool open = false;
-    RunOnInterfaceThread([this, &open] { open = m_doc.m_pNtripThread != nullptr; },
-                         m_doc.m_linkInstrument.hStopEvent);
+    RunOnInterfaceThread([this, &open] { open = m_links.m_pNtripThread != nullptr; },
+                         m_links.m_linkInstrument.hStopEvent);
     return open;
 }
 
 void CFieldWork::StopInstrumentNtripStream() {
-    RunOnInterfaceThread([this] { m_doc.StopNtripStream(m_doc.m_pThreadInstrument.get()); },
-                         m_doc.m_linkInstrument.hStopEvent);
+    RunOnInterfaceThread([this] { m_links.StopNtripStream(m_links.m_pThreadInstrument.get()); },
+                         m_links.m_linkInstrument.hStopEvent);
 }
 
 CRecepThreadInfo* CFieldWork::GetInstrumentLink() {
-    return &m_doc.m_linkInstrument;
+    return &m_links.m_linkInstrument;
 }

@@ -5,9 +5,14 @@
 #include "fieldwork/CFieldWork.h"
 
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
 #include "document/LatLonTransformation.h"
 #include "document/XAppServices.h"
+#include "document/XDocCodedEdits.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "fielddata/LocatorLine.h"
 #include "fielddata/SounderLine.h"
 #include "fieldwork/GnssPreferencesDialog.h"
@@ -55,8 +60,8 @@ void CFieldWork::OnDetectionError() {
 }
 
 void CFieldWork::OnDetectionData() {
-    CRecepThreadInfo& link = m_doc.m_linkDetecteur;
-    if (!m_doc.m_pThreadDetecteur) return;
+    CRecepThreadInfo& link = m_links.m_linkDetecteur;
+    if (!m_links.m_pThreadDetecteur) return;
     // The text is taken under the link's lock, which is let go before any
     // question: the link thread goes on receiving meanwhile.
     std::string text;
@@ -102,7 +107,7 @@ void CFieldWork::OnDetectionData() {
 }
 
 bool CFieldWork::ConvertDetection(CVisee& o) {
-    CAssociationEllipseProjection* system = m_doc.m_pCoordinateSystem.get();
+    CAssociationEllipseProjection* system = m_fieldBook.m_pCoordinateSystem.get();
     double x = 0, y = 0, z = 0;
     if (!system || !system->GeographiqueWGS84ToPlanaire(o.m_dLongitude, o.m_dLatitude, o.m_dHauteur, x, y, z))
         return false;
@@ -117,15 +122,17 @@ namespace {
 // The GNSS preferences until the document has a coordinate system; the
 // settings then read again into the document's transformation.
 bool ChooseCoordinateSystem(CKestDoc& doc, bool once) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
+    XDocLinks& links = *LinksOf(&doc);
     do {
         if (RunGnssPreferencesDialog(kGnssPreferencesDetector) == 1) {
-            SetupLatLonTransformation(doc);
-            doc.m_linkDetecteur.WritePilotFile();
+            SetupLatLonTransformation(fieldBook);
+            links.m_linkDetecteur.WritePilotFile();
         } else if (once) {
             return false;
         }
-    } while (!doc.m_pCoordinateSystem && !once);
-    return doc.m_pCoordinateSystem != nullptr;
+    } while (!fieldBook.m_pCoordinateSystem && !once);
+    return fieldBook.m_pCoordinateSystem != nullptr;
 }
 
 } // namespace
@@ -140,8 +147,8 @@ bool CFieldWork::FileGnssDetection(std::unique_ptr<CVisee>& observation) {
             LinkBeep(0);
         }
     }
-    if (!m_doc.m_pCoordinateSystem) ChooseCoordinateSystem(m_doc, false);
-    o.m_dHp = m_doc.m_dCsteAntenne;
+    if (!m_fieldBook.m_pCoordinateSystem) ChooseCoordinateSystem(m_doc, false);
+    o.m_dHp = m_links.m_dCsteAntenne;
     o.m_dCsteAntenne = 0.0;
     // The locator's own fix decides, as its GNSS records report it.
     const int fix = m_detectorGnss.quality;
@@ -162,8 +169,9 @@ bool CFieldWork::FileGnssDetection(std::unique_ptr<CVisee>& observation) {
         if (!ChooseCoordinateSystem(m_doc, true) || !ConvertDetection(o)) return false;
     }
     CStationVavo* station =
-        m_strDetectionStation.empty() ? nullptr : m_doc.FindStationByName(m_strDetectionStation);
-    if (!station && m_doc.GetStationCount() > 0) station = m_doc.GetStation(m_doc.GetStationCount() - 1);
+        m_strDetectionStation.empty() ? nullptr : m_fieldBook.FindStationByName(m_strDetectionStation);
+    if (!station && m_fieldBook.GetStationCount() > 0)
+        station = m_fieldBook.GetStation(m_fieldBook.GetStationCount() - 1);
     if (!station) {
         // The first detection of an empty site makes its station beside it.
         auto made = std::make_unique<CStationVavo>();
@@ -172,17 +180,17 @@ bool CFieldWork::FileGnssDetection(std::unique_ptr<CVisee>& observation) {
         made->m_dYst = o.m_dYpt + 0.05;
         made->m_dZst = o.m_dZpt;
         CStationVavo* kept = made.get();
-        if (m_doc.AddStation(made, -1, false) != 1) kept = m_doc.FindStationByName("ST1");
+        if (m_fieldBook.AddStation(made, -1, false) != 1) kept = m_fieldBook.FindStationByName("ST1");
         station = kept;
         if (station) UpdateStationDrawing(*station);
     }
     if (!station) return false;
     m_strDetectionStation = station->m_strNumSt;
     o.m_strStation = station->m_strNumSt;
-    if (o.m_strPoint.empty()) m_doc.GetNextFreePointName(o.m_strPoint, true);
+    if (o.m_strPoint.empty()) m_fieldBook.GetNextFreePointName(o.m_strPoint, true);
     const double additional = fielddata::LocatorAdditionalDistance(o);
     CVisee* filed = nullptr;
-    const bool newEntry = m_doc.AddVisee(observation, -1, 0, &filed) == 1;
+    const bool newEntry = m_fieldBook.AddVisee(observation, -1, 0, &filed) == 1;
     if (!filed) return true;
     if (onDetectionCodeStep) onDetectionCodeStep(*filed, newEntry, additional);
     UpdatePositionDisplay(true);
@@ -192,7 +200,7 @@ bool CFieldWork::FileGnssDetection(std::unique_ptr<CVisee>& observation) {
 
 void CFieldWork::FilePositionedDetection(std::unique_ptr<CVisee> observation) {
     const XGeneralOptions& options = Options();
-    CRecepThreadInfo& link = m_doc.m_linkDetecteur;
+    CRecepThreadInfo& link = m_links.m_linkDetecteur;
     CVisee& o = *observation;
     o.m_strPoint = std::string(platform::text::Trim(o.m_strPoint));
     const double depth = o.GetDetection().m_dProfondeur;
@@ -218,9 +226,9 @@ void CFieldWork::FilePositionedDetection(std::unique_ptr<CVisee> observation) {
     }
     // Where the detection stands: the instrument's last sighting, the
     // antenna's last position, or a fictive place beside the last point.
-    const bool instrumentFresh = m_doc.m_pThreadInstrument && m_nLastMesureTicks != 0 &&
+    const bool instrumentFresh = m_links.m_pThreadInstrument && m_nLastMesureTicks != 0 &&
                                  now >= m_nLastMesureTicks && now - m_nLastMesureTicks < kPositionValidityMs;
-    const bool antennaFresh = m_doc.m_pThreadGpsAntenne && m_nAntennaTicks != 0 && now >= m_nAntennaTicks &&
+    const bool antennaFresh = m_links.m_pThreadGpsAntenne && m_nAntennaTicks != 0 && now >= m_nAntennaTicks &&
                               now - m_nAntennaTicks < kPositionValidityMs;
     CVisee place;
     if (instrumentFresh) {
@@ -228,12 +236,12 @@ void CFieldWork::FilePositionedDetection(std::unique_ptr<CVisee> observation) {
         place.m_strStation = m_lastMesure.m_strStation;
         place.m_strPoint = m_lastMesure.m_strPoint;
     } else if (antennaFresh) {
-        m_doc.m_linkGpsAntenne.CopyVisee(place);
+        m_links.m_linkGpsAntenne.CopyVisee(place);
         place.m_nFlags |= CVisee::kLocalisee;
     } else {
-        const std::size_t count = m_doc.GetViseeCount();
+        const std::size_t count = m_fieldBook.GetViseeCount();
         if (count > 0) {
-            const CVisee* previous = m_doc.GetViseeAt(count - 1);
+            const CVisee* previous = m_fieldBook.GetViseeAt(count - 1);
             place.m_dXpt = previous->m_dXpt;
             place.m_dYpt = previous->m_dYpt + 5.0;
         } else {
@@ -242,7 +250,7 @@ void CFieldWork::FilePositionedDetection(std::unique_ptr<CVisee> observation) {
         }
         place.m_nFlags |= CVisee::kKnownXY;
     }
-    if (place.m_strPoint.empty()) m_doc.GetNextFreePointName(place.m_strPoint, true);
+    if (place.m_strPoint.empty()) m_fieldBook.GetNextFreePointName(place.m_strPoint, true);
     const CDetectionData detection = o.GetDetection();
     const std::int32_t bits = o.m_nDetectionBits;
     const double additional = fielddata::LocatorAdditionalDistance(o);
@@ -255,10 +263,10 @@ void CFieldWork::FilePositionedDetection(std::unique_ptr<CVisee> observation) {
     link.SetVisee(o);
     TextToSpeech(Format("Point %s Profondeur %d", o.m_strPoint.c_str(), centimetres).c_str());
     CVisee* filed = nullptr;
-    const bool newEntry = m_doc.AddVisee(observation, -1, 0, &filed) == 1;
+    const bool newEntry = m_fieldBook.AddVisee(observation, -1, 0, &filed) == 1;
     if (filed && onDetectionCodeStep) onDetectionCodeStep(*filed, newEntry, additional);
-    m_doc.UpdateAllViews(nullptr, 13);
-    if (m_doc.m_pThreadInstrument && link.FluxProtocol != kProtocolIgnored && onDetectionTimer) {
+    m_fieldBook.UpdateAllViews(nullptr, 13);
+    if (m_links.m_pThreadInstrument && link.FluxProtocol != kProtocolIgnored && onDetectionTimer) {
         const int delay = options.m_wDetectionDelai;
         onDetectionTimer(delay > 0 ? delay * 1000 : 100);
     }

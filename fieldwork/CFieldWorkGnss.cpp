@@ -6,8 +6,14 @@
 
 #include "codification/CCode.h"
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
+#include "document/XDocCalibration.h"
+#include "document/XDocCodedEdits.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "document/XSaisieCode.h"
 #include "entities/XInsert.h"
 #include "entities/XLine.h"
@@ -61,9 +67,10 @@ constexpr int kEventConnected = 152;
 // The order stored on the link; a sensor-library instrument takes it on
 // its own thread, any other runs the driver's routine at once.
 void Dispatch(CKestDoc& doc, CRecepThreadInfo& link, std::uint16_t order) {
+    XDocLinks& docLinks = *LinksOf(&doc);
     link.RequestedAction = static_cast<std::int16_t>(order);
-    if (doc.m_linkInstrument.FormatFichier == links::kFamilyTrimbleSdk) {
-        if (doc.m_linkInstrument.hCommandEvent) doc.m_linkInstrument.hCommandEvent->Set();
+    if (docLinks.m_linkInstrument.FormatFichier == links::kFamilyTrimbleSdk) {
+        if (docLinks.m_linkInstrument.hCommandEvent) docLinks.m_linkInstrument.hCommandEvent->Set();
         return;
     }
     CAppareil* driver = link.pAppareil.load();
@@ -79,8 +86,9 @@ bool IsGnssFamily(const CRecepThreadInfo& link) {
 // The GNSS link of the document: the main link when it carries a receiver,
 // else the localisation antenna's; none when neither runs.
 CRecepThreadInfo* GnssLink(CKestDoc& doc) {
-    if (doc.m_pThreadInstrument && doc.m_linkInstrument.IsGPS()) return &doc.m_linkInstrument;
-    if (doc.m_pThreadGpsAntenne && doc.m_linkGpsAntenne.IsGPS()) return &doc.m_linkGpsAntenne;
+    XDocLinks& links = *LinksOf(&doc);
+    if (links.m_pThreadInstrument && links.m_linkInstrument.IsGPS()) return &links.m_linkInstrument;
+    if (links.m_pThreadGpsAntenne && links.m_linkGpsAntenne.IsGPS()) return &links.m_linkGpsAntenne;
     return nullptr;
 }
 
@@ -102,7 +110,7 @@ void CFieldWork::ShowStatusPane(const std::string& text) {
 // ---- base ----------------------------------------------------------------------
 
 void CFieldWork::OnInitialiserBase() {
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     if (link.FormatFichier == links::kFamilyTrimbleSdk) {
         // The sensor driver asks for the base itself.
         if (!link.Command("CMDinitBase").empty()) {
@@ -127,12 +135,12 @@ void CFieldWork::OnInitialiserBase() {
         if (result != kBasePick) return;
         double p[3] = {0.0, 0.0, 0.0};
         if (!pickPoint || !pickPoint(p)) continue;
-        const CVisee* found = m_doc.FindViseeXYZ(p[0], p[1], p[2]);
+        const CVisee* found = m_codification.FindViseeXYZ(p[0], p[1], p[2]);
         if (!found) {
-            m_doc.GetNextStation(base.m_strNumSt, false);
+            m_fieldBook.GetNextStation(base.m_strNumSt, false);
             base.m_dXst = p[0], base.m_dYst = p[1], base.m_dZst = p[2];
             base.m_dLatitudeSt = base.m_dLongitudeSt = base.m_dHauteurSt = 0.0;
-        } else if (const CStationVavo* station = m_doc.FindStationByName(found->m_strPoint)) {
+        } else if (const CStationVavo* station = m_fieldBook.FindStationByName(found->m_strPoint)) {
             SlatevMsg("Reprise de la station %s", station->m_strNumSt.c_str());
             base.m_strNumSt = station->m_strNumSt;
             base.m_dXst = station->m_dXst, base.m_dYst = station->m_dYst, base.m_dZst = station->m_dZst;
@@ -149,7 +157,7 @@ void CFieldWork::OnInitialiserBase() {
 }
 
 bool CFieldWork::ConfigureBase(const CStationVavo& base, double ht) {
-    CAssociationEllipseProjection* system = m_doc.m_pCoordinateSystem.get();
+    CAssociationEllipseProjection* system = m_fieldBook.m_pCoordinateSystem.get();
     if (!system) {
         LinkMessage(kMbIconInformation, "Vous devez choisir un système de coordonnées dans les préférences");
         return false;
@@ -170,7 +178,7 @@ bool CFieldWork::ConfigureBase(const CStationVavo& base, double ht) {
     // A site calibrated on its GNSS points takes the entered point back to
     // the projection's plane and height; without points the fit is none.
     double x = base.m_dXst, y = base.m_dYst, z = base.m_dZst;
-    if (const CCalibrationGNSS& calibration = m_doc.m_calibrationGnss; calibration.m_pFit) {
+    if (const CCalibrationGNSS& calibration = m_calibration.m_calibrationGnss; calibration.m_pFit) {
         calibration.m_pFit->ReverseConvert(base.m_dXst, base.m_dYst, &x, &y);
         z -= calibration.m_dShiftZ;
     }
@@ -179,14 +187,14 @@ bool CFieldWork::ConfigureBase(const CStationVavo& base, double ht) {
         LinkBeep(0);
         return false;
     }
-    CStationVavo& record = m_doc.m_linkInstrument.LastStation;
+    CStationVavo& record = m_links.m_linkInstrument.LastStation;
     record.m_strNumSt = base.m_strNumSt;
     record.SetHT(ht);
     record.m_dXst = base.m_dXst, record.m_dYst = base.m_dYst, record.m_dZst = base.m_dZst;
     record.m_dLatitudeSt = phi;
     record.m_dLongitudeSt = lambda;
     record.m_dHauteurSt = h + ht;
-    m_doc.m_linkInstrument.RequestedAction = static_cast<std::int16_t>(kOrderInitBase);
+    m_links.m_linkInstrument.RequestedAction = static_cast<std::int16_t>(kOrderInitBase);
     return true;
 }
 
@@ -212,7 +220,7 @@ void CFieldWork::OnMoyennage() {
 }
 
 void CFieldWork::OnMoyennageOuRecherche() {
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     if (IsGnssFamily(link)) {
         OnMoyennage();
         return;
@@ -262,7 +270,7 @@ void CFieldWork::EnregistrerPositionAshtech() {
     // Four characters: a short name padded on the left with "_".
     std::string padded = "____" + site;
     padded = padded.substr(padded.size() - kSiteNameLength);
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     // No "$PASHS,RCI,1" after the period: it would replace the one chosen.
     for (const std::string& command :
          {std::string("$PASHS,REC,S0xDH0xAH"), Format("$PASHS,RCI,%.2lf0xDH0xAH", period),
@@ -275,7 +283,7 @@ void CFieldWork::EnregistrerPositionAshtech() {
 // ---- the receiver and its caster ------------------------------------------------------
 
 void CFieldWork::OnConnecterCasterRecepteur() {
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     const std::string& command = link.Command("CMDConnexionCaster");
     if (command.empty()) return;
     // The settings as template variables; the secrets are never among them.
@@ -287,7 +295,7 @@ void CFieldWork::OnConnecterCasterRecepteur() {
 }
 
 void CFieldWork::OnDeconnecterCasterRecepteur() {
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     const std::string& command = link.Command("CMDDeconnexionCaster");
     if (command.empty()) return;
     CGPSParam gps;
@@ -298,14 +306,14 @@ void CFieldWork::OnDeconnecterCasterRecepteur() {
 }
 
 void CFieldWork::OnAntennaSendDone() {
-    if (m_doc.m_pThreadGpsAntenne) return;
+    if (m_links.m_pThreadGpsAntenne) return;
     m_nNtripCounter = m_nNtripCounter >= kNtripCounterWrap ? 0 : m_nNtripCounter + 1;
     ShowStatusPane(m_nNtripCounter != 0 ? "|" : "-");
 }
 
 void CFieldWork::OnAntennaData(std::uintptr_t wParam) {
-    CRecepThreadInfo& antenna = m_doc.m_linkGpsAntenne;
-    if (!m_doc.m_pThreadGpsAntenne) {
+    CRecepThreadInfo& antenna = m_links.m_linkGpsAntenne;
+    if (!m_links.m_pThreadGpsAntenne) {
         m_nNtripCounter = m_nNtripCounter >= kNtripCounterWrap ? 0 : m_nNtripCounter + 1;
         ShowStatusPane(std::to_string(m_nNtripCounter));
         return;
@@ -329,21 +337,22 @@ void CFieldWork::OnAntennaData(std::uintptr_t wParam) {
     antenna.SetVisee(position);
     // The caster that feeds the antenna its corrections follows it, as it
     // follows a rover on the main link.
-    if (m_doc.m_pNtripThread && &m_doc.m_pNtripThread->Link() == &antenna) QueuePositionForCaster(antenna);
+    if (m_links.m_pNtripThread && &m_links.m_pNtripThread->Link() == &antenna)
+        QueuePositionForCaster(antenna);
     m_nAntennaTicks = ticks ? ticks() : 0;
-    m_dAntennaPdop = m_doc.m_fPDOP;
-    m_nAntennaNbSat = m_doc.m_nNbSat;
-    m_nAntennaGpsMode = m_doc.m_nGpsMode;
+    m_dAntennaPdop = m_links.m_fPDOP;
+    m_nAntennaNbSat = m_links.m_nNbSat;
+    m_nAntennaGpsMode = m_links.m_nGpsMode;
     UpdateMesureStatus(true);
 }
 
 void CFieldWork::OnAntennaOverflow() {
-    ShowStatusPane(m_doc.m_pThreadGpsAntenne ? "Localisation overflow" : "NTRIP overflow");
+    ShowStatusPane(m_links.m_pThreadGpsAntenne ? "Localisation overflow" : "NTRIP overflow");
 }
 
 void CFieldWork::OnAntennaError() {
     CRecepThreadInfo* link = GnssLink(m_doc);
-    if (!link) link = &m_doc.m_linkInstrument;
+    if (!link) link = &m_links.m_linkInstrument;
     const std::uint32_t code = link->NtripCounters[0] != 0 ? link->NtripCounters[0] : link->NtripCounters[1];
     if (code != 0) SlatevMsg("%s", std::system_category().message(static_cast<int>(code)).c_str());
 }
@@ -362,14 +371,14 @@ void CFieldWork::OnMesureGps() {
         return;
     }
     auto observation = std::make_unique<CVisee>();
-    m_doc.m_linkGpsAntenne.CopyVisee(*observation);
+    m_links.m_linkGpsAntenne.CopyVisee(*observation);
     CVisee& o = *observation;
     if (o.m_dHp == 0.0) {
         o.m_dHp = m_dHauteurPrisme;
-        o.m_dCsteAntenne = m_doc.m_dCsteAntenne;
+        o.m_dCsteAntenne = m_links.m_dCsteAntenne;
         if (o.m_dHp != 0.0) o.m_dZpt -= o.m_dHp + o.m_dCsteAntenne;
     }
-    const int mode = m_doc.m_nGpsMode;
+    const int mode = m_links.m_nGpsMode;
     if (mode <= 0) {
         LinkMessage(kMbIconInformation, "GPS en mode local");
         return;
@@ -378,16 +387,16 @@ void CFieldWork::OnMesureGps() {
         LinkMessage(kMbYesNo | kMbIconQuestion, Format("Mode de mesures %s, voulez-vous rejeter la mesure?",
                                                        GpsModeName(mode))) == kIdYes)
         return;
-    if (m_doc.m_fHPos > 0 && m_doc.m_fVPos > 0)
-        o.m_strAttrib[2] = Format("HPOS %.3lf VPOS %.3lf", static_cast<double>(m_doc.m_fHPos),
-                                  static_cast<double>(m_doc.m_fVPos));
+    if (m_links.m_fHPos > 0 && m_links.m_fVPos > 0)
+        o.m_strAttrib[2] = Format("HPOS %.3lf VPOS %.3lf", static_cast<double>(m_links.m_fHPos),
+                                  static_cast<double>(m_links.m_fVPos));
     o.m_strAttrib[5] = Format("Nb Sat %d, HDOP %.3lf", m_nAntennaNbSat, m_dAntennaPdop);
     // The code step runs on the sighting the field book keeps for it.
     CVisee* filed = nullptr;
-    const bool newEntry = m_doc.AddVisee(observation, -1, 0, &filed) == 1;
+    const bool newEntry = m_fieldBook.AddVisee(observation, -1, 0, &filed) == 1;
     if (onCodeStep && filed) onCodeStep(*filed, newEntry);
-    m_doc.CountModification();
-    m_doc.UpdateAllViews(nullptr, 13);
+    m_links.CountModification();
+    m_fieldBook.UpdateAllViews(nullptr, 13);
 }
 
 // ---- lock state ------------------------------------------------------------------
@@ -408,7 +417,7 @@ void CFieldWork::DecodeLockState(const std::string& reply, std::string* statusOu
     std::string text;
     bool first = false, second = false;
     if (!ReadLockState(reply, text, first, second)) return;
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     link.ATRFlag = first ? 1 : 0;
     link.LOCKFlag = second ? 1 : 0;
     if (statusOut)
@@ -418,7 +427,7 @@ void CFieldWork::DecodeLockState(const std::string& reply, std::string* statusOu
 }
 
 bool CFieldWork::QueryLockState() {
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     std::string reply;
     if (link.FormatFichier == links::kFamilyGeotronics &&
         (link.FluxProtocol == links::kProtocolAgaVersion3 ||
@@ -459,7 +468,7 @@ bool CFieldWork::IsGnssCommandEnabled(int command) const {
 }
 
 bool CFieldWork::OnGnssCommand(int command) {
-    CRecepThreadInfo& main = m_doc.m_linkInstrument;
+    CRecepThreadInfo& main = m_links.m_linkInstrument;
     switch (command) {
     case kCmdInitialiserBase:
         OnInitialiserBase();
@@ -500,7 +509,7 @@ bool CFieldWork::OnGnssCommand(int command) {
         OnMesureGps();
         return true;
     case kCmdLocalisation:
-        if (!m_doc.m_pThreadGpsAntenne)
+        if (!m_links.m_pThreadGpsAntenne)
             OnLocalisationGps();
         else
             OnRappelAntenne();
@@ -512,7 +521,7 @@ bool CFieldWork::OnGnssCommand(int command) {
         OnOpenCodeSelected(openCodeListIndex ? openCodeListIndex() : -1);
         return true;
     case kCmdLockStatePoll:
-        if (m_doc.m_pThreadInstrument && QueryLockState()) UpdateMesureStatus();
+        if (m_links.m_pThreadInstrument && QueryLockState()) UpdateMesureStatus();
         return true;
     case kCmdSortir:
         if (onStationSetup) onStationSetup();
@@ -527,12 +536,12 @@ bool CFieldWork::OnGnssCommand(int command) {
 
 void CFieldWork::OnOpenCodeSelected(int index) {
     if (index < 0) return;
-    CCode* code = m_doc.GetOpenCodeAt(static_cast<std::size_t>(index));
+    CCode* code = m_codification.GetOpenCodeAt(static_cast<std::size_t>(index));
     if (!code || !code->m_pLastVisee) return;
     const double at[3] = {code->m_pLastVisee->m_dXpt, code->m_pLastVisee->m_dYpt, 0.0};
     if (onCentreOn) onCentreOn(at, 1.0);
-    std::unique_ptr<CCode> taken = m_doc.RemoveOpenCode(code);
-    if (taken) m_doc.AddOpenCode(std::move(taken));
+    std::unique_ptr<CCode> taken = m_codification.RemoveOpenCode(code);
+    if (taken) m_codification.AddOpenCode(std::move(taken));
 }
 
 namespace {
@@ -541,52 +550,57 @@ namespace {
 // observation at its insertion point (the one standing there, else a new
 // one); the reference then goes.
 bool CodeInsert(CKestDoc& doc, XInsert& insert) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
+    XDocCodification& codification = *CodificationOf(&doc);
+    XDocDrawing& drawing = *DrawingOf(&doc);
+    XDocCodedEdits& codedEdits = *CodedEditsOf(&doc);
     const auto& choose = GetCodeEntryDialogs().chooseCode;
     std::string code;
     if (!choose || !choose(doc, CCode::kSymbol, code) || code.empty()) return false;
-    const CCode* found = doc.FindCode(code);
+    const CCode* found = codification.FindCode(code);
     if (!found || found->m_nType != CCode::kSymbol) return false;
     const double* at = insert.m_insertion;
-    CVisee* visee = doc.FindViseeXYZ(at[0], at[1], at[2]);
+    CVisee* visee = codification.FindViseeXYZ(at[0], at[1], at[2]);
     if (!visee) {
         const std::string station =
-            doc.m_arrStations.IsEmpty()
+            fieldBook.m_arrStations.IsEmpty()
                 ? std::string()
-                : doc.m_arrStations.GetAt(doc.m_arrStations.GetCount() - 1)->m_strNumSt;
+                : fieldBook.m_arrStations.GetAt(fieldBook.m_arrStations.GetCount() - 1)->m_strNumSt;
         std::string name;
-        doc.GetNextFreePointName(name, false);
-        visee = doc.AddViseeFromCoord(at[0], at[1], at[2], station, name, code, false, true);
+        fieldBook.GetNextFreePointName(name, false);
+        visee = fieldBook.AddViseeFromCoord(at[0], at[1], at[2], station, name, code, false, true);
         if (!visee) return false;
     }
     visee->m_strCode = code;
-    const bool coded = doc.ApplyObservationCodes(visee, nullptr, false) != 0;
+    const bool coded = codedEdits.ApplyObservationCodes(visee, nullptr, false) != 0;
     visee->m_strCode.clear();
     if (!coded) return false;
-    doc.RemoveEntity(&insert);
-    doc.MarkDataModified();
+    drawing.RemoveEntity(&insert);
+    fieldBook.MarkDataModified();
     return true;
 }
 
 } // namespace
 
 bool CFieldWork::OnCode() {
-    if (m_doc.GetSelection().GetCount() != 1) return false;
-    XEntity* entity = m_doc.GetSelection().GetAt(0);
+    if (m_drawing.GetSelection().GetCount() != 1) return false;
+    XEntity* entity = m_drawing.GetSelection().GetAt(0);
     if (!entity) return false;
     const bool lineOrBlock = entity->m_nKind == XLine::kKind || entity->m_nKind == XInsert::kKind;
     auto* polyline = entity->m_nKind == XPolyline::kKind ? dynamic_cast<XPolyline*>(entity) : nullptr;
     if (!lineOrBlock && (!polyline || polyline->HasFaces())) return false;
-    if (m_doc.m_nCodificationState == 0 && m_doc.m_arrCodes.IsEmpty() && !m_doc.LoadCodification(nullptr))
+    if (m_codification.m_nCodificationState == 0 && m_codification.m_arrCodes.IsEmpty() &&
+        !m_codification.LoadCodification(nullptr))
         return false;
     std::string code;
-    if (polyline) return m_doc.ConvertToCodedObject(polyline, code);
+    if (polyline) return m_codification.ConvertToCodedObject(polyline, code);
     if (auto* line = dynamic_cast<XLine*>(entity)) {
         // The line is coded as the polyline of its two ends, then goes.
         XPolyline ends;
         ends.AddVertex(std::make_unique<XVertex>(line->m_x1, line->m_y1, line->m_z1));
         ends.AddVertex(std::make_unique<XVertex>(line->m_x2, line->m_y2, line->m_z2));
-        if (!m_doc.ConvertToCodedObject(&ends, code)) return false;
-        m_doc.RemoveEntity(line);
+        if (!m_codification.ConvertToCodedObject(&ends, code)) return false;
+        m_drawing.RemoveEntity(line);
         return true;
     }
     auto* insert = dynamic_cast<XInsert*>(entity);
@@ -605,7 +619,7 @@ bool CFieldWork::PrepareMeasureButton() {
             (tool == 28 && step == 2) || (tool == 105 && (step == 1 || step == 13));
         if (tool != 100 && !waits && cancelTool) cancelTool();
     }
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     if (link.FormatFichier == links::kFamilyTrimbleSdk && link.m_nMeasureBusy != 0) {
         link.RequestedAction = static_cast<std::int16_t>(kOrderClearStop);
         if (link.hCommandEvent) link.hCommandEvent->Set();

@@ -4,8 +4,13 @@
 #include "fieldwork/CFieldWork.h"
 
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocCodedEdits.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "fielddata/FieldBookReaders.h"
 #include "fieldwork/FaceTwoPairing.h"
 #include "fieldwork/InstrumentCommands.h"
@@ -91,7 +96,7 @@ int ReadTabletBattery(const std::string& root) {
 }
 
 void CFieldWork::DispatchOrder(std::uint16_t order) {
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     if (IsSdk(link)) {
         // The sensor link runs the order itself: the view does not wait.
         SignalCommand(link, order);
@@ -101,7 +106,7 @@ void CFieldWork::DispatchOrder(std::uint16_t order) {
 }
 
 void CFieldWork::ToggleContinu() {
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     if (IsSdk(link)) {
         SignalCommand(link, link.ContinuActive ? kOrderKillContinu : kOrderTracking);
         return;
@@ -115,7 +120,7 @@ void CFieldWork::DecodeLeicaEvent(const std::string& line, std::string& errorTex
 }
 
 void CFieldWork::TournerVers(double x, double y, double z) {
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     const CStationVavo* station = m_pCurStation;
     if (!link.m_bRunning || !station) return;
     double hz = CalculGisement(station->m_dXst, station->m_dYst, x, y) - station->m_dV0;
@@ -144,7 +149,7 @@ void CFieldWork::TournerVers(double x, double y, double z) {
 }
 
 void CFieldWork::OnRappelerAppareil() {
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     if (!link.m_bRunning) return;
     if (link.ContinuActive && !IsSdk(link)) {
         ToggleContinu();
@@ -186,7 +191,7 @@ void CFieldWork::OnRappelerAppareil() {
 }
 
 void CFieldWork::RecallInstrumentTo(double x, double y, const CVisee* underClick) {
-    if (!m_doc.m_linkInstrument.m_bRunning || !m_pCurStation) return;
+    if (!m_links.m_linkInstrument.m_bRunning || !m_pCurStation) return;
     if (underClick)
         TournerVers(underClick->m_dXpt, underClick->m_dYpt, underClick->m_dZpt);
     else
@@ -194,7 +199,7 @@ void CFieldWork::RecallInstrumentTo(double x, double y, const CVisee* underClick
 }
 
 void CFieldWork::PointTo(double x, double y, double z) {
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     if (!link.m_bRunning) return;
     link.LastPosition[0] = x;
     link.LastPosition[1] = y;
@@ -204,13 +209,13 @@ void CFieldWork::PointTo(double x, double y, double z) {
 
 bool CFieldWork::IsInstrumentCommandEnabled(int command) const {
     const XInstrumentCommand* row = FindInstrumentCommand(command);
-    return !row || ::IsInstrumentCommandEnabled(*row, m_doc.m_linkInstrument);
+    return !row || ::IsInstrumentCommandEnabled(*row, m_links.m_linkInstrument);
 }
 
 bool CFieldWork::IsInstrumentCommandMarked(int command) const {
     const XInstrumentCommand* row = FindInstrumentCommand(command);
     if (!row) return false;
-    const CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    const CRecepThreadInfo& link = m_links.m_linkInstrument;
     if (command == 6520) return link.AutoInterrogation != 0;
     if (command == 6519) return link.ContinuActive != 0;
     if (command == 6243) return isRecallArmed && isRecallArmed();
@@ -220,7 +225,7 @@ bool CFieldWork::IsInstrumentCommandMarked(int command) const {
 bool CFieldWork::OnInstrumentCommand(int command) {
     const XInstrumentCommand* row = FindInstrumentCommand(command);
     if (!row) return false;
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     if (!::IsInstrumentCommandEnabled(*row, link)) return true;
     const bool set = row->key && !link.Command(row->key).empty();
     const bool tsm = link.FormatFichier == links::kFamilyTsm;
@@ -379,8 +384,8 @@ bool CFieldWork::OnInstrumentCommand(int command) {
 XBatteryDisplay CFieldWork::BatteryDisplay(int tabletPercent) const {
     XBatteryDisplay display;
     if (tabletPercent >= 0) display.tablet = LevelText(59110, static_cast<std::uint32_t>(tabletPercent));
-    const CRecepThreadInfo& main = m_doc.m_linkInstrument;
-    const CRecepThreadInfo& antenna = m_doc.m_linkGpsAntenne;
+    const CRecepThreadInfo& main = m_links.m_linkInstrument;
+    const CRecepThreadInfo& antenna = m_links.m_linkGpsAntenne;
     auto add = [&display](int id, std::uint32_t name, std::uint32_t level) {
         if (level != kLevelUnknown) display.levels.push_back({id, LevelText(name, level)});
     };

@@ -6,9 +6,14 @@
 
 #include "compute/CStationVavo.h"
 #include "document/CBubble.h"
-#include "document/CKestDoc.h"
 #include "document/ToleranceChecks.h"
 #include "document/XAppServices.h"
+#include "document/XDocCodedEdits.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/StatusMessages.h"
@@ -78,7 +83,7 @@ bool Ask(const std::string& question) {
 } // namespace
 
 bool CFieldWork::IsGnss() const {
-    return CInstrumentStatus::IsGnssLink(m_doc.m_linkInstrument);
+    return CInstrumentStatus::IsGnssLink(m_links.m_linkInstrument);
 }
 
 bool CFieldWork::PassesGnssFilter(const CVisee& o, std::string* doubt) {
@@ -150,7 +155,7 @@ const char* FixModeName(int fix) {
 
 bool CFieldWork::CheckGnssRecord(CVisee& o) {
     const XGeneralOptions& options = Options();
-    const int fix = m_doc.m_nGpsMode;
+    const int fix = m_links.m_nGpsMode;
     if (fix < 1) {
         LinkMessage(kMbIconInformation, "GPS en mode local");
         return false;
@@ -168,9 +173,9 @@ bool CFieldWork::CheckGnssRecord(CVisee& o) {
         doubts.Add(Format("Mode de mesures %s, voulez-vous rejeter la mesure?", FixModeName(fix)),
                    Format(GetString(60222).c_str(), FixModeName(fix)));
     if (options.m_bValidationBulle) {
-        const int state = m_doc.m_Bubble.GetState();
+        const int state = m_links.m_Bubble.GetState();
         if ((state == 1 || (!options.m_bCorrectionBulle && state != 0)) &&
-            !CheckCoord(m_doc.m_tolerance, o.m_dHPos, false))
+            !CheckCoord(m_fieldBook.m_tolerance, o.m_dHPos, false))
             doubts.Add(Format("Erreur de bullage de %.3lf, voulez-vous ignorer la mesure?", o.m_dHPos),
                        Format(GetString(60223).c_str(), o.m_dHPos));
     }
@@ -190,7 +195,7 @@ bool CFieldWork::CheckGnssRecord(CVisee& o) {
             o.m_dXpt = x;
             o.m_dYpt = y;
             o.m_dZpt = z + antenna;
-            if (CAssociationEllipseProjection* system = m_doc.m_pCoordinateSystem.get()) {
+            if (CAssociationEllipseProjection* system = m_fieldBook.m_pCoordinateSystem.get()) {
                 double lambda = 0, phi = 0, h = 0;
                 if (system->PlanaireToGeographiqueWGS84(o.m_dXpt, o.m_dYpt, o.m_dZpt, lambda, phi, h)) {
                     o.m_dLongitude = lambda;
@@ -207,8 +212,8 @@ bool CFieldWork::CheckGnssRecord(CVisee& o) {
         }
         m_status.ClearAveraging();
     }
-    const float hpos = m_doc.m_fHPos, vpos = m_doc.m_fVPos;
-    if (!filtered && !CheckCoord(m_doc.m_tolerance, hpos, false))
+    const float hpos = m_links.m_fHPos, vpos = m_links.m_fVPos;
+    if (!filtered && !CheckCoord(m_fieldBook.m_tolerance, hpos, false))
         doubts.Add(Format("Précision de la mesure hors tolérances %.3f m, voulez-vous ignorer la mesure?",
                           static_cast<double>(hpos)),
                    Format(GetString(60224).c_str(), static_cast<double>(hpos)));
@@ -225,7 +230,7 @@ void CFieldWork::OnEnregistrer() {
         LinkBeep(kSoundExclamation);
         return;
     }
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     const XGeneralOptions& options = Options();
     const bool gnss = IsGnss();
     if (gnss) {
@@ -233,8 +238,8 @@ void CFieldWork::OnEnregistrer() {
         m_bPivotAsked = false;
     }
     if (gnss && options.m_bDeclenchementBulle &&
-        !(options.m_bCorrectionBulle && m_doc.m_Bubble.GetState() == 3) &&
-        !CheckCoord(m_doc.m_tolerance, m_lastMesure.m_dHPos, false)) {
+        !(options.m_bCorrectionBulle && m_links.m_Bubble.GetState() == 3) &&
+        !CheckCoord(m_fieldBook.m_tolerance, m_lastMesure.m_dHPos, false)) {
         // Recorded by the next position within the tolerance.
         m_bBubbleRecord = true;
         return;
@@ -300,7 +305,7 @@ void CFieldWork::OnEnregistrer() {
 
     if (m_nMode == kModeResection) {
         CVisee* filed = o.get();
-        if (m_doc.AddVisee(o, -1) == 1 && onResectionSight) onResectionSight(*filed);
+        if (m_fieldBook.AddVisee(o, -1) == 1 && onResectionSight) onResectionSight(*filed);
     } else if (m_nMode == kModeStakeOut) {
         RecordStakeOut(std::move(o));
     } else {
@@ -311,15 +316,16 @@ void CFieldWork::OnEnregistrer() {
         // A position that came while the record's boxes were open carries
         // the name just filed: the next record takes the next name.
         const bool renamed = gnss && m_lastMesure.m_strPoint == o->m_strPoint;
-        if (m_doc.AddVisee(o, -1) == 1 && CheckNewVisee(*filed) && onNewObservation) onNewObservation(*filed);
+        if (m_fieldBook.AddVisee(o, -1) == 1 && CheckNewVisee(*filed) && onNewObservation)
+            onNewObservation(*filed);
         if (renamed) GetNextPointName(m_lastMesure.m_strPoint);
     }
-    m_doc.CountModification();
-    m_doc.UpdateAllViews(m_pViewSender, kUpdateHintVisees);
+    m_links.CountModification();
+    m_fieldBook.UpdateAllViews(m_pViewSender, kUpdateHintVisees);
 }
 
 void CFieldWork::CheckGnssStream() {
-    const CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    const CRecepThreadInfo& link = m_links.m_linkInstrument;
     if (m_bStreamSilent || m_nLastMesureTicks == 0 || !link.m_bRunning || !IsGnss()) return;
     const std::uint64_t now = ticks();
     if (now <= m_nLastMesureTicks || now - m_nLastMesureTicks <= GnssValidityMs(Options())) return;
@@ -330,7 +336,7 @@ void CFieldWork::CheckGnssStream() {
     // The receiver's last fix is not its fix now: shown as none until the
     // stream brings a position again.
     m_bStreamSilent = true;
-    m_doc.m_nGpsMode = 0;
+    m_links.m_nGpsMode = 0;
     SlatevMsg("%s", "Le flux de mesures a été interrompu, veuillez vérifier que la connexion avec l'appareil "
                     "est bien établie.");
     UpdateMesureStatus();
@@ -350,8 +356,8 @@ void CFieldWork::RecordStakeOut(std::unique_ptr<CVisee> o) {
     if (o->m_strPoint.empty() || options.m_bNumptLocal) GetNextPointName(o->m_strPoint);
 
     CVisee* target = nullptr;
-    for (std::ptrdiff_t i = 0; i < m_doc.m_arrVisees.GetCount() && !target; ++i) {
-        CVisee* v = m_doc.m_arrVisees.GetAt(i);
+    for (std::ptrdiff_t i = 0; i < m_fieldBook.m_arrVisees.GetCount() && !target; ++i) {
+        CVisee* v = m_fieldBook.m_arrVisees.GetAt(i);
         if (std::fabs(v->m_dXpt - m_dImplantX) < 0.001 && std::fabs(v->m_dYpt - m_dImplantY) < 0.001)
             target = v;
     }
@@ -371,7 +377,7 @@ void CFieldWork::RecordStakeOut(std::unique_ptr<CVisee> o) {
     if (!stakeOutDialog || !stakeOutDialog(*target, *o)) return;
 
     if (newTarget) {
-        m_doc.AddVisee(newTarget, -1);
+        m_fieldBook.AddVisee(newTarget, -1);
         // The field book may have merged it into a sighting of the place.
         if (newTarget) target = newTarget.get();
     }
@@ -386,24 +392,25 @@ void CFieldWork::RecordStakeOut(std::unique_ptr<CVisee> o) {
     // A sighting of the same point may take the staked one in: the field
     // book's own is the one reported and pivoted on.
     CVisee* kept = nullptr;
-    m_doc.AddVisee(o, -1, 0, &kept);
+    m_fieldBook.AddVisee(o, -1, 0, &kept);
     if (!kept) kept = o.get();
     if (!kept) return;
     CVisee& staked = *kept;
     const DateParts d = Parts(staked.m_date);
-    m_doc.PrintReport(-1, "Le %d/%d/%d à %dH%dmn\n", d.day, d.month, d.year, d.hour, d.minute);
-    m_doc.PrintReport(-1, "Point à implanter\tX\tY\tZ\tPoint implanté\tX\tY\tZ\técart plani\técart alti\n");
-    m_doc.PrintReport(-1, "%s\t%.3lf\t%.3lf\t%.3lf\t%s\t%.3lf\t%.3lf\t%.3lf\t%.3lf\t%.3lf\n",
-                      targetName.c_str(), tx, ty, tz, staked.m_strPoint.c_str(), staked.m_dXpt, staked.m_dYpt,
-                      staked.m_dZpt, staked.m_dEcartXY, staked.m_dEcartZ);
-    m_doc.ApplyObservationCodes(&staked, nullptr, false);
+    m_fieldBook.PrintReport(-1, "Le %d/%d/%d à %dH%dmn\n", d.day, d.month, d.year, d.hour, d.minute);
+    m_fieldBook.PrintReport(-1,
+                            "Point à implanter\tX\tY\tZ\tPoint implanté\tX\tY\tZ\técart plani\técart alti\n");
+    m_fieldBook.PrintReport(-1, "%s\t%.3lf\t%.3lf\t%.3lf\t%s\t%.3lf\t%.3lf\t%.3lf\t%.3lf\t%.3lf\n",
+                            targetName.c_str(), tx, ty, tz, staked.m_strPoint.c_str(), staked.m_dXpt,
+                            staked.m_dYpt, staked.m_dZpt, staked.m_dEcartXY, staked.m_dEcartZ);
+    m_codedEdits.ApplyObservationCodes(&staked, nullptr, false);
     if (stakeOutReportLines) {
         const double t[3] = {tx, ty, tz};
         // Line by line: a text argument of the report is cut at 1024 characters.
         const std::string lines = stakeOutReportLines(t);
         for (std::size_t from = 0; from < lines.size();) {
             const std::size_t end = std::min(lines.find('\n', from), lines.size() - 1) + 1;
-            m_doc.PrintReport(-1, "%s", lines.substr(from, end - from).c_str());
+            m_fieldBook.PrintReport(-1, "%s", lines.substr(from, end - from).c_str());
             from = end;
         }
     }

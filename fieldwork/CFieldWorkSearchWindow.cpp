@@ -1,7 +1,12 @@
 // The prism search window of the main instrument, as each brand takes it.
 #include "fieldwork/CFieldWork.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocCodedEdits.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkKinds.h"
 #include "instruments/StatusMessages.h"
@@ -30,7 +35,7 @@ std::string FourDigits(int value) {
 } // namespace
 
 void CFieldWork::OnPlageRecherche() {
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     if (link.Command("CMDplageRecherche").empty()) return;
     SearchWindow window;
     window.family = link.FormatFichier;

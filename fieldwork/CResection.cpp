@@ -2,8 +2,9 @@
 
 #include "compute/CCalculVavo.h"
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
 #include "document/ToleranceChecks.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/CVisee.h"
 #include "fieldwork/CStationSetup.h"
 #include "platform/text/Text.h"
@@ -70,11 +71,12 @@ void ApplySightOffsets(CVisee& sight, int right, int left, int along) {
 }
 
 void ApplyPickedSightPoint(CKestDoc& doc, CVisee& sight, const double p[3], const XResectionList& list) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     sight.m_dXpt = p[0];
     sight.m_dYpt = p[1];
     sight.m_dZpt = p[2];
     const CVisee* found = nullptr;
-    for (const CVisee* v : doc.m_arrVisees.Items())
+    for (const CVisee* v : fieldBook.m_arrVisees.Items())
         if (v != &sight && std::fabs(v->m_dXpt - p[0]) <= 0.03 && std::fabs(v->m_dYpt - p[1]) <= 0.03) {
             found = v;
             break;
@@ -84,12 +86,12 @@ void ApplyPickedSightPoint(CKestDoc& doc, CVisee& sight, const double p[3], cons
         for (const auto& v : list)
             taken.push_back(v->m_strPoint);
         sight.m_strPoint.clear();
-        doc.GetNextFreePointName(sight.m_strPoint, true, &taken);
+        fieldBook.GetNextFreePointName(sight.m_strPoint, true, &taken);
         SetKnown(sight, true);
         return;
     }
     sight.m_strPoint = found->m_strPoint;
-    if (doc.FindStationByName(found->m_strPoint)) return;
+    if (fieldBook.FindStationByName(found->m_strPoint)) return;
     if (found->IsGPS()) {
         found->CopyGnssPosition(sight);
     } else {
@@ -99,7 +101,8 @@ void ApplyPickedSightPoint(CKestDoc& doc, CVisee& sight, const double p[3], cons
 }
 
 XSightGuidance RefreshSightGuidance(const CKestDoc& doc, const CVisee& sight) {
-    if (doc.FindStationByName(sight.m_strPoint))
+    const XDocFieldBook& fieldBook = *FieldBookOf(&doc);
+    if (fieldBook.FindStationByName(sight.m_strPoint))
         return {Format(GetFormatString(57850).c_str(), sight.m_strPoint.c_str()), 910};
     if ((sight.m_nFlags & 0x8001) == 1) return {GetString(57851), 908};
     if ((sight.m_nFlags & CVisee::kKnownZ) || sight.IsGPS()) return {GetString(57852), 909};
@@ -107,9 +110,10 @@ XSightGuidance RefreshSightGuidance(const CKestDoc& doc, const CVisee& sight) {
 }
 
 std::string CheckSightBeforeClosing(const CKestDoc& doc, const CVisee& sight) {
+    const XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     if (sight.m_strPoint.empty()) return GetString(53070);
-    if (doc.FindStationByName(sight.m_strPoint) || CarriesOwnPosition(sight)) return {};
-    const auto& all = doc.m_arrVisees.Vector();
+    if (fieldBook.FindStationByName(sight.m_strPoint) || CarriesOwnPosition(sight)) return {};
+    const auto& all = fieldBook.m_arrVisees.Vector();
     for (std::size_t i = 0; i + 1 < all.size(); ++i)
         if (all[i].get() != &sight && all[i]->m_strPoint == sight.m_strPoint) return {};
     return "Vous devez choisir soit un point du carnet, soit une station, soit désigner des coordonnées dans "
@@ -149,7 +153,7 @@ double FoldV0Deviation(double d) {
 // ---- the station computation --------------------------------------------------
 
 CStationComputation::CStationComputation(CKestDoc& doc, CStationVavo& station, XResectionList& list)
-    : m_doc(doc), m_station(station), m_list(list) {}
+    : m_doc(doc), m_fieldBook(*FieldBookOf(&doc)), m_station(station), m_list(list) {}
 
 bool CStationComputation::IsSelected(int row) const {
     return std::find(m_selected.begin(), m_selected.end(), row) != m_selected.end();
@@ -164,18 +168,19 @@ namespace {
 class XLentSights {
 public:
     XLentSights(CKestDoc& doc, XResectionList& list)
-        : m_doc(doc), m_list(list), m_nVisees(doc.m_arrVisees.GetCount()),
-          m_nStations(doc.m_arrStations.GetCount()) {}
+        : m_doc(doc), m_fieldBook(*FieldBookOf(&doc)), m_list(list),
+          m_nVisees(m_fieldBook.m_arrVisees.GetCount()), m_nStations(m_fieldBook.m_arrStations.GetCount()) {}
     ~XLentSights() {
         for (CVisee* v : m_flagged)
             SetKnown(*v, false);
-        while (m_doc.m_arrVisees.GetCount() > m_nVisees) {
-            std::unique_ptr<CVisee> back = m_doc.m_arrVisees.RemoveAt(m_doc.m_arrVisees.GetCount() - 1);
+        while (m_fieldBook.m_arrVisees.GetCount() > m_nVisees) {
+            std::unique_ptr<CVisee> back =
+                m_fieldBook.m_arrVisees.RemoveAt(m_fieldBook.m_arrVisees.GetCount() - 1);
             for (auto& [row, raw] : m_lent)
                 if (raw == back.get()) m_list[row] = std::move(back);
         }
-        while (m_doc.m_arrStations.GetCount() > m_nStations)
-            m_doc.m_arrStations.RemoveAt(m_doc.m_arrStations.GetCount() - 1);
+        while (m_fieldBook.m_arrStations.GetCount() > m_nStations)
+            m_fieldBook.m_arrStations.RemoveAt(m_fieldBook.m_arrStations.GetCount() - 1);
     }
     XLentSights(const XLentSights&) = delete;
     XLentSights& operator=(const XLentSights&) = delete;
@@ -187,11 +192,12 @@ public:
             m_flagged.push_back(&v);
         }
         m_lent.emplace_back(row, &v);
-        m_doc.m_arrVisees.Add(std::move(m_list[row]));
+        m_fieldBook.m_arrVisees.Add(std::move(m_list[row]));
     }
 
 private:
     CKestDoc& m_doc;
+    XDocFieldBook& m_fieldBook;
     XResectionList& m_list;
     std::ptrdiff_t m_nVisees, m_nStations;
     std::vector<std::pair<std::size_t, CVisee*>> m_lent;
@@ -201,7 +207,7 @@ private:
 } // namespace
 
 void CStationComputation::ComputeFreeStation() {
-    CCalculVavo calcul(&m_doc);
+    CCalculVavo calcul(&m_fieldBook);
     calcul.m_nType = 11;
     calcul.SetFlag(1, (m_nAltimetrie & 1) != 0);
     calcul.m_strFormule = Format("!%s!", m_station.m_strNumSt.c_str());
@@ -265,9 +271,10 @@ void CStationComputation::ComputeDeviations() {
                 Compete(m_dMaxZ, s.m_dZst - zs);
                 if (known) {
                     const double d = std::hypot(v.m_dXpt - s.m_dXst, v.m_dYpt - s.m_dYst);
-                    if (!CheckLongueur(m_doc.m_tolerance, d - v.m_dDh, d, false))
-                        m_doc.PrintReport(-1, "Distance hors tolérences sur le point %s, écart %.3lfm\n",
-                                          v.m_strPoint.c_str(), d - v.m_dDh);
+                    if (!CheckLongueur(m_fieldBook.m_tolerance, d - v.m_dDh, d, false))
+                        m_fieldBook.PrintReport(-1,
+                                                "Distance hors tolérences sur le point %s, écart %.3lfm\n",
+                                                v.m_strPoint.c_str(), d - v.m_dDh);
                 }
             }
         }
@@ -283,11 +290,11 @@ void CStationComputation::ComputeDeviations() {
 void CStationComputation::FileSights() {
     for (auto& v : m_list) {
         if (!v) continue;
-        if (m_doc.FindStationByName(v->m_strPoint) || v->IsGPS()) {
+        if (m_fieldBook.FindStationByName(v->m_strPoint) || v->IsGPS()) {
             SetKnown(*v, false);
             v->UpdateMirror();
         }
-        m_doc.AddVisee(v, -1);
+        m_fieldBook.AddVisee(v, -1);
     }
     m_list.clear();
 }
@@ -302,13 +309,14 @@ void CStationComputation::DeleteSelected() {
 
 const CVisee* FindDetectedSight(const CKestDoc& doc, const CVisee& sight, const CStationVavo* station,
                                 std::size_t listSize) {
+    const XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     if (!station) return nullptr;
-    const auto& all = doc.m_arrVisees.Vector();
+    const auto& all = fieldBook.m_arrVisees.Vector();
     const CVisee* best = nullptr;
     double smallest = 0.0;
     for (std::size_t i = 0; i + 1 < all.size(); ++i) {
         const CVisee* v = all[i].get();
-        if (v == &sight || doc.FindStationByName(v->m_strPoint)) continue;
+        if (v == &sight || fieldBook.FindStationByName(v->m_strPoint)) continue;
         const double gap =
             std::fabs(sight.m_dDh - std::hypot(v->m_dXpt - station->m_dXst, v->m_dYpt - station->m_dYst));
         if (!best || gap < smallest) {
@@ -323,7 +331,8 @@ const CVisee* FindDetectedSight(const CKestDoc& doc, const CVisee& sight, const 
 }
 
 void OnSightNameChanged(const CKestDoc& doc, CVisee& sight) {
-    if (const CStationVavo* s = doc.FindStationByName(sight.m_strPoint)) {
+    const XDocFieldBook& fieldBook = *FieldBookOf(&doc);
+    if (const CStationVavo* s = fieldBook.FindStationByName(sight.m_strPoint)) {
         sight.m_dXpt = s->m_dXst;
         sight.m_dYpt = s->m_dYst;
         sight.m_dZpt = s->m_dZst;
@@ -338,9 +347,9 @@ void OnSightNameChanged(const CKestDoc& doc, CVisee& sight) {
         }
         return;
     }
-    const std::ptrdiff_t index = doc.FindViseeIndex(sight.m_strPoint);
-    if (index < 0 || index + 1 >= doc.m_arrVisees.GetCount()) return;
-    const CVisee& from = *doc.m_arrVisees.GetAt(index);
+    const std::ptrdiff_t index = fieldBook.FindViseeIndex(sight.m_strPoint);
+    if (index < 0 || index + 1 >= fieldBook.m_arrVisees.GetCount()) return;
+    const CVisee& from = *fieldBook.m_arrVisees.GetAt(index);
     if (&from == &sight) return;
     sight.m_dXpt = from.m_dXpt;
     sight.m_dYpt = from.m_dYpt;
@@ -364,6 +373,7 @@ std::string LocalisationQuestion(const CVisee& fix) {
 }
 
 void TakeLocalisationFix(const CKestDoc& doc, CVisee& sight, const CVisee& fix, const XResectionList& list) {
+    const XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     sight.m_dXpt = fix.m_dXpt;
     sight.m_dYpt = fix.m_dYpt;
     sight.m_dZpt = fix.m_dZpt;
@@ -373,5 +383,5 @@ void TakeLocalisationFix(const CKestDoc& doc, CVisee& sight, const CVisee& fix, 
     std::vector<CVisee*> listed;
     for (const auto& v : list)
         listed.push_back(v.get());
-    doc.GetNextReferenceName(sight.m_strPoint, &listed);
+    fieldBook.GetNextReferenceName(sight.m_strPoint, &listed);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CKestDoc;
+class XDocFieldBook;
 class CStationVavo;
 class CVisee;
 
@@ -104,6 +105,7 @@ private:
     void ComputeFreeStation();
 
     CKestDoc& m_doc;
+    XDocFieldBook& m_fieldBook;
     CStationVavo& m_station;
     XResectionList& m_list;
 };

@@ -1,9 +1,13 @@
 #include "fieldwork/CStationSetup.h"
 
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
 #include "document/ToleranceChecks.h"
 #include "document/XAppServices.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "fieldbook/CVisee.h"
 #include "fieldwork/CFieldWork.h"
 #include "fieldwork/CInstrumentStatus.h"
@@ -44,8 +48,9 @@ void ClearGeoPosition(CStationVavo& station) {
 }
 
 // The other station of the document bearing the name.
-CStationVavo* OtherStation(const CKestDoc& doc, const CStationVavo& station, const std::string& name) {
-    CStationVavo* s = doc.FindStationByName(name);
+CStationVavo* OtherStation(const XDocFieldBook& fieldBook, const CStationVavo& station,
+                           const std::string& name) {
+    CStationVavo* s = fieldBook.FindStationByName(name);
     return s == &station ? nullptr : s;
 }
 
@@ -63,7 +68,7 @@ bool HasGeoPosition(const CStationVavo& station) {
     return station.HasPreciseGnssPosition();
 }
 
-CStationVavo* FindResumedStation(const CKestDoc& doc, const CStationVavo& station) {
+CStationVavo* FindResumedStation(const XDocFieldBook& doc, const CStationVavo& station) {
     if (!station.m_strReprise.empty())
         if (CStationVavo* s = OtherStation(doc, station, station.m_strReprise)) return s;
     if (!HasResumeSuffix(station.m_strNumSt)) return nullptr;
@@ -74,11 +79,13 @@ CStationVavo* FindResumedStation(const CKestDoc& doc, const CStationVavo& statio
 
 bool IsKnownInPosition(const CStationVavo& station) {
     if ((station.m_nFlags & kKnownXY) || HasGeoPosition(station)) return true;
-    const auto* doc = dynamic_cast<const CKestDoc*>(station.GetDocument());
+    const auto* doc = dynamic_cast<const XDocFieldBook*>(station.GetDocument());
     return doc && FindResumedStation(*doc, station);
 }
 
 void InitNewStation(CKestDoc& doc, CStationVavo& station, bool rename, const XAntennaFix& antenna) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
+    XDocDrawing& drawing = *DrawingOf(&doc);
     if (station.m_dXst < 0.00001) {
         station.m_dXst = 1000.0;
         station.m_dYst = 5000.0;
@@ -86,12 +93,12 @@ void InitNewStation(CKestDoc& doc, CStationVavo& station, bool rename, const XAn
         station.m_dV0 = 0.0;
     }
     ClearGeoPosition(station);
-    if (!doc.GetCoordinateSystem() || !antenna.valid) {
-        const auto e = doc.GetExtents(false);
+    if (!fieldBook.GetCoordinateSystem() || !antenna.valid) {
+        const auto e = drawing.GetExtents(false);
         double box[4] = {e[0], e[1], e[2], e[3]};
         bool found = box[0] != 0.0 || box[1] != 0.0 || box[2] != 0.0 || box[3] != 0.0;
         if (!found) {
-            for (const CVisee* v : doc.m_arrVisees.Items()) {
+            for (const CVisee* v : fieldBook.m_arrVisees.Items()) {
                 if (!found) {
                     box[0] = box[2] = v->m_dXpt;
                     box[1] = box[3] = v->m_dYpt;
@@ -114,14 +121,15 @@ void InitNewStation(CKestDoc& doc, CStationVavo& station, bool rename, const XAn
         station.m_dYst = antenna.y;
         station.m_dZst = antenna.z;
     }
-    if (rename) doc.GetNextStation(station.m_strNumSt, false);
+    if (rename) fieldBook.GetNextStation(station.m_strNumSt, false);
     station.UpdateFromVisees();
 }
 
 XStationGuidance RefreshStationGuidance(CKestDoc& doc, CStationVavo& station) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     XStationGuidance g;
     const std::string& name = station.m_strNumSt;
-    if (const CStationVavo* same = OtherStation(doc, station, name); same && same->CountVisees() > 0) {
+    if (const CStationVavo* same = OtherStation(fieldBook, station, name); same && same->CountVisees() > 0) {
         g.text = GetString(53122);
         g.validate = g.resection = false;
         return g;
@@ -131,10 +139,10 @@ XStationGuidance RefreshStationGuidance(CKestDoc& doc, CStationVavo& station) {
     if (!(station.m_nFlags & kKnownXY) && !HasGeoPosition(station)) {
         std::string base;
         station.GetBaseName(base);
-        const CStationVavo* baseStation = base.empty() ? nullptr : OtherStation(doc, station, base);
+        const CStationVavo* baseStation = base.empty() ? nullptr : OtherStation(fieldBook, station, base);
         if (!baseStation) {
             std::string list;
-            for (const CVisee* v : doc.m_arrVisees.Items()) {
+            for (const CVisee* v : fieldBook.m_arrVisees.Items()) {
                 if (v->m_strPoint != name || v->m_strStation.empty()) continue;
                 list += " " + v->m_strStation;
                 station.m_dXst = v->m_dXpt;
@@ -178,24 +186,27 @@ XStationGuidance RefreshStationGuidance(CKestDoc& doc, CStationVavo& station) {
 }
 
 void OnStationNameChanged(CKestDoc& doc, CStationVavo& station, const XAntennaFix& antenna) {
-    if (const CStationVavo* base = FindResumedStation(doc, station); base && base->CountVisees() == 0)
+    if (const CStationVavo* base = FindResumedStation(*FieldBookOf(&doc), station);
+        base && base->CountVisees() == 0)
         station.m_strNumSt = base->m_strNumSt;
     ClearGeoPosition(station);
     SetFlag(station, CStationVavo::kDecimetricGps, false);
     InitNewStation(doc, station, false, antenna);
 }
 
-std::string NextResumeName(const CKestDoc& doc, const std::string& base) {
+std::string NextResumeName(const XDocFieldBook& fieldBook, const std::string& base) {
     for (int n = 1;; ++n) {
         std::string name = base + "R" + std::to_string(n);
-        if (!doc.FindStationByName(name)) return name;
+        if (!fieldBook.FindStationByName(name)) return name;
     }
 }
 
 std::string ApplyPickedStationPoint(CKestDoc& doc, CStationVavo& station, const double p[3]) {
-    const CVisee* v = doc.FindViseeXYZ(p[0], p[1], p[2]);
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
+    XDocCodification& codification = *CodificationOf(&doc);
+    const CVisee* v = codification.FindViseeXYZ(p[0], p[1], p[2]);
     if (!v) {
-        doc.GetNextStation(station.m_strNumSt, false);
+        fieldBook.GetNextStation(station.m_strNumSt, false);
         station.m_dXst = p[0];
         station.m_dYst = p[1];
         station.m_dZst = p[2];
@@ -205,9 +216,9 @@ std::string ApplyPickedStationPoint(CKestDoc& doc, CStationVavo& station, const 
         station.Set(2, false);
         return {};
     }
-    if (const CStationVavo* existing = OtherStation(doc, station, v->m_strPoint)) {
+    if (const CStationVavo* existing = OtherStation(fieldBook, station, v->m_strPoint)) {
         const std::string base = existing->m_strNumSt;
-        station.m_strNumSt = NextResumeName(doc, base);
+        station.m_strNumSt = NextResumeName(fieldBook, base);
         station.m_strReprise = base;
         station.Set(0, (existing->m_nFlags & kKnownXY) != 0);
         station.Set(1, (existing->m_nFlags & kKnownZ) != 0);
@@ -226,10 +237,10 @@ std::string ApplyPickedStationPoint(CKestDoc& doc, CStationVavo& station, const 
     return {};
 }
 
-std::string ValidatedStationGuidance(const CKestDoc& doc, const CStationVavo& station) {
-    if (doc.m_arrStations.GetCount() < 2) return GetString(57766);
+std::string ValidatedStationGuidance(const XDocFieldBook& fieldBook, const CStationVavo& station) {
+    if (fieldBook.m_arrStations.GetCount() < 2) return GetString(57766);
     std::vector<std::string> from;
-    for (const CVisee* v : doc.m_arrVisees.Items())
+    for (const CVisee* v : fieldBook.m_arrVisees.Items())
         if (v->m_strPoint == station.m_strNumSt &&
             std::find(from.begin(), from.end(), v->m_strStation) == from.end())
             from.push_back(v->m_strStation);
@@ -241,9 +252,9 @@ std::string ValidatedStationGuidance(const CKestDoc& doc, const CStationVavo& st
     return Format(GetFormatString(57810).c_str(), list.c_str());
 }
 
-bool IsGnssPivot(const CKestDoc& doc, const CStationVavo* current) {
+bool IsGnssPivot(const XDocFieldBook& fieldBook, const CStationVavo* current) {
     if (!current) return false;
-    const auto& all = doc.m_arrVisees.Vector();
+    const auto& all = fieldBook.m_arrVisees.Vector();
     for (auto it = all.rbegin(); it != all.rend(); ++it)
         if ((*it)->m_strStation == current->m_strNumSt)
             return (*it)->m_dAz == 0.0 && (*it)->m_dDsp == 0.0 && (*it)->m_dDz == 0.0;
@@ -263,7 +274,9 @@ void Announce(const std::string& text) {
 
 // ---- the command ------------------------------------------------------------
 
-CStationSetup::CStationSetup(CKestDoc& doc, CFieldWork& work) : m_doc(doc), m_work(work) {}
+CStationSetup::CStationSetup(CKestDoc& doc, CFieldWork& work)
+    : m_doc(doc), m_fieldBook(*FieldBookOf(&doc)), m_links(*LinksOf(&doc)),
+      m_codification(*CodificationOf(&doc)), m_work(work) {}
 
 CStationSetup::~CStationSetup() {
     *m_alive = false;
@@ -285,14 +298,14 @@ XAntennaFix CStationSetup::Antenna() const {
 }
 
 bool CStationSetup::IsCommandEnabled() const {
-    const CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    const CRecepThreadInfo& link = m_links.m_linkInstrument;
     if (link.FluxProtocol == links::kProtocolLogiciel) return false;
     return !(link.FluxProtocol == links::kProtocolSocket && link.FormatFichier != links::kFamilyTopcon);
 }
 
 void CStationSetup::OnMiseEnStation() {
     if (!IsCommandEnabled()) return;
-    if (m_doc.m_linkInstrument.IsGPS()) {
+    if (m_links.m_linkInstrument.IsGPS()) {
         CreateGnssPivot();
         return;
     }
@@ -308,22 +321,23 @@ void CStationSetup::CancelResection() {
     if (CStationVavo* current = m_work.m_pCurStation) {
         // The link's view measures from it: let go first, or the document keeps it.
         m_work.SetCurStation(nullptr);
-        m_doc.DeleteStation(current, true);
+        m_fieldBook.DeleteStation(current, true);
     }
-    m_work.SetCurStation(m_doc.m_arrStations.GetLast());
+    m_work.SetCurStation(m_fieldBook.m_arrStations.GetLast());
     m_resection.clear();
     m_work.m_nMode = CFieldWork::kModeSurvey;
     if (restoreRibbon) restoreRibbon();
 }
 
 void CStationSetup::TotalStationSetup() {
-    auto station = std::make_unique<CStationVavo>(&m_doc);
+    auto station = std::make_unique<CStationVavo>(&m_fieldBook);
     InitNewStation(m_doc, *station, true, Antenna());
     int result = kAnnuler;
     for (;;) {
-        const CVisee* found = HasGeoPosition(*station)
-                                  ? m_doc.FindViseeXYZ(station->m_dXst, station->m_dYst, station->m_dZst)
-                                  : nullptr;
+        const CVisee* found =
+            HasGeoPosition(*station)
+                ? m_codification.FindViseeXYZ(station->m_dXst, station->m_dYst, station->m_dZst)
+                : nullptr;
         result = setupDialog ? setupDialog(*station, found) : kAnnuler;
         if (result != kPick) break;
         double p[3] = {0.0, 0.0, 0.0};
@@ -340,14 +354,14 @@ void CStationSetup::TotalStationSetup() {
         m_work.m_nMode = CFieldWork::kModeSurvey;
         return;
     }
-    if (CStationVavo* same = m_doc.FindStationByName(station->m_strNumSt)) {
+    if (CStationVavo* same = m_fieldBook.FindStationByName(station->m_strNumSt)) {
         if (m_work.m_pCurStation == same) m_work.SetCurStation(nullptr);
-        m_doc.DeleteStation(same, true);
+        m_fieldBook.DeleteStation(same, true);
     }
     const std::string name = station->m_strNumSt;
     if (result == kReleve) m_work.m_nMode = CFieldWork::kModeResection;
-    m_doc.AddStation(station, -1, false);
-    CStationVavo* added = m_doc.FindStationByName(name);
+    m_fieldBook.AddStation(station, -1, false);
+    CStationVavo* added = m_fieldBook.FindStationByName(name);
     m_work.SetCurStation(added);
     if (result == kReleve) {
         m_resection.clear();
@@ -355,7 +369,7 @@ void CStationSetup::TotalStationSetup() {
         return;
     }
     if (!added) return;
-    if (!m_doc.m_linkInstrument.IsGPS()) Announce(ValidatedStationGuidance(m_doc, *added));
+    if (!m_links.m_linkInstrument.IsGPS()) Announce(ValidatedStationGuidance(m_fieldBook, *added));
     const double at[3] = {added->m_dXst, added->m_dYst, added->m_dZst};
     if (centreOn) centreOn(at);
 }
@@ -371,8 +385,8 @@ void CStationSetup::CreateGnssPivot() {
                     "Pas de réception de mesures de l'antenne GPS, voulez-vous continuer?") != kIdYes)
         return;
     const CVisee& fix = m_work.m_lastMesure;
-    auto station = std::make_unique<CStationVavo>(&m_doc);
-    m_doc.GetNextGpsStationName(station->m_strNumSt);
+    auto station = std::make_unique<CStationVavo>(&m_fieldBook);
+    m_fieldBook.GetNextGpsStationName(station->m_strNumSt);
     station->m_dV0 = 0.0;
     station->m_nFlags |= kKnownV0;
     station->m_dXst = fix.m_dXpt;
@@ -380,9 +394,9 @@ void CStationSetup::CreateGnssPivot() {
     station->m_dZst = fix.m_dZpt;
     station->SetHT(fix.m_dHp + fix.m_dCsteAntenne);
     if (fix.m_dLatitude != 0.0 && fix.m_dLongitude != 0.0) station->ComputeFromVisee(fix);
-    std::string info = GetGnssFixName(m_doc.m_nGpsMode);
+    std::string info = GetGnssFixName(m_links.m_nGpsMode);
     if (fix.m_dGpsHPos > 0) info += Format(" HPOS=%.3lf VPOS=%.3lf", fix.m_dGpsHPos, fix.m_dGpsVPos);
-    info += Format(" Nb sat=%d PDOP=%.3lf", fix.m_nNbSat, static_cast<double>(m_doc.m_fPDOP));
+    info += Format(" Nb sat=%d PDOP=%.3lf", fix.m_nNbSat, static_cast<double>(m_links.m_fPDOP));
     const double before = fix.m_dHp;
     double pole = before;
     if (!pivotDialog || !pivotDialog(pole, info)) return;
@@ -393,8 +407,8 @@ void CStationSetup::CreateGnssPivot() {
     }
     const std::string name = station->m_strNumSt;
     const double at[3] = {station->m_dXst, station->m_dYst, station->m_dZst};
-    m_doc.AddStation(station, -1, false);
-    m_work.SetCurStation(m_doc.FindStationByName(name));
+    m_fieldBook.AddStation(station, -1, false);
+    m_work.SetCurStation(m_fieldBook.FindStationByName(name));
     if (centreOn) centreOn(at);
 }
 
@@ -404,7 +418,7 @@ void CStationSetup::OnResectionSight(CVisee& sight) {
     CStationVavo* station = m_work.m_pCurStation;
     for (const auto& v : m_resection)
         if (v->m_strPoint == sight.m_strPoint) {
-            m_doc.GetNextFreePointName(sight.m_strPoint, true);
+            m_fieldBook.GetNextFreePointName(sight.m_strPoint, true);
             break;
         }
     int result = kIdCancel;
@@ -418,13 +432,13 @@ void CStationSetup::OnResectionSight(CVisee& sight) {
         if (gone) return;
         if (picked) ApplyPickedSightPoint(m_doc, sight, p, m_resection);
     }
-    const std::ptrdiff_t index = m_doc.GetViseeIndex(&sight);
-    std::unique_ptr<CVisee> owned = index >= 0 ? m_doc.RemoveViseeAt(index) : nullptr;
+    const std::ptrdiff_t index = m_fieldBook.GetViseeIndex(&sight);
+    std::unique_ptr<CVisee> owned = index >= 0 ? m_fieldBook.RemoveViseeAt(index) : nullptr;
     if (!owned || result != kIdOk) return;
     m_work.m_lastMesure.CopyMeasurement(*owned);
     if (station && IsKnownInPosition(*station) && owned->m_dDh != 0.0) {
         const double d = std::hypot(owned->m_dXpt - station->m_dXst, owned->m_dYpt - station->m_dYst);
-        if (!CheckLongueur(m_doc.m_tolerance, d - owned->m_dDh, d, false) &&
+        if (!CheckLongueur(m_fieldBook.m_tolerance, d - owned->m_dDh, d, false) &&
             LinkMessage(kMbYesNo | kMbIconQuestion, GetString(53092)) != kIdYes)
             return;
     }

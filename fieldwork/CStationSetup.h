@@ -18,6 +18,9 @@
 class CFieldWork;
 class CStationComputation;
 class CKestDoc;
+class XDocFieldBook;
+class XDocLinks;
+class XDocCodification;
 class CStationVavo;
 class CVisee;
 
@@ -29,7 +32,7 @@ bool HasGeoPosition(const CStationVavo& station);
 bool IsKnownInPosition(const CStationVavo& station);
 // The station the name resumes: REPRISE when it names a station, else the
 // name's base ("S2R1" is S2) when a station bears it; none otherwise.
-CStationVavo* FindResumedStation(const CKestDoc& doc, const CStationVavo& station);
+CStationVavo* FindResumedStation(const XDocFieldBook& doc, const CStationVavo& station);
 
 // The localisation antenna's last position, when the document has one and it
 // is recent: its plane coordinates (the caller converts them).
@@ -68,14 +71,14 @@ void OnStationNameChanged(CKestDoc& doc, CStationVavo& station, const XAntennaFi
 std::string ApplyPickedStationPoint(CKestDoc& doc, CStationVavo& station, const double point[3]);
 
 // "NAME" followed by "R" and the lowest n from 1 no station bears.
-std::string NextResumeName(const CKestDoc& doc, const std::string& base);
+std::string NextResumeName(const XDocFieldBook& doc, const std::string& base);
 
 // What the operator is told once a total station's set-up is validated.
-std::string ValidatedStationGuidance(const CKestDoc& doc, const CStationVavo& station);
+std::string ValidatedStationGuidance(const XDocFieldBook& doc, const CStationVavo& station);
 
 // The current station is a GNSS pivot: the last sight from it has neither
 // angles nor distance.
-bool IsGnssPivot(const CKestDoc& doc, const CStationVavo* current);
+bool IsGnssPivot(const XDocFieldBook& doc, const CStationVavo* current);
 
 // The checks of VALIDER and RELEVEMENT: 0 the dialog may close, 53129 for an
 // empty name, 58786 for a trunnion height of 0.
@@ -159,6 +162,9 @@ private:
     void TotalStationSetup();
 
     CKestDoc& m_doc;
+    XDocFieldBook& m_fieldBook;
+    XDocLinks& m_links;
+    XDocCodification& m_codification;
     CFieldWork& m_work;
     // False once the set-up is destroyed.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

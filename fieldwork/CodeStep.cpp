@@ -4,8 +4,11 @@
 #include "codification/CDeport.h"
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XSymbole.h"
-#include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
+#include "document/XDocCodification.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/XViseeCodeNode.h"
 #include "instruments/CRecepThreadInfo.h"
@@ -47,6 +50,7 @@ private:
 
 std::string BuildAutomaticCode(const CKestDoc& doc, const XAutoCodes& codes, bool detectionFamily,
                                double additionalDistance) {
+    const XDocCodification& codification = *CodificationOf(&doc);
     std::string code;
     if (!codes.point.empty()) code = codes.point + ".0";
     if (!codes.punctual.empty()) Join(code, codes.punctual + ".0");
@@ -54,8 +58,8 @@ std::string BuildAutomaticCode(const CKestDoc& doc, const XAutoCodes& codes, boo
     Join(code, codes.alignment + ".1");
     if (!detectionFamily && additionalDistance != 0.0)
         code += Format("X%d", static_cast<int>(-additionalDistance * 100.0));
-    for (std::size_t i = 0; i < doc.GetOpenCodeCount(); ++i) {
-        const CCode* open = doc.GetOpenCodeAt(i);
+    for (std::size_t i = 0; i < codification.GetOpenCodeCount(); ++i) {
+        const CCode* open = codification.GetOpenCodeAt(i);
         if (!open || open->m_strCode != codes.alignment || open->m_nType != CCode::kAlignment) continue;
         for (const auto& offset : open->m_lstDeports) {
             if (!offset || offset->m_dDeports.empty()) continue;
@@ -90,18 +94,21 @@ XExtendedObject FindExtendedObject(const CVisee& visee) {
 
 void EnterNewViseeCode(CKestDoc& doc, CVisee*& visee, int measurementFlag, bool newEntry,
                        const XAutoCodes& codes, double additionalDistance, const XCodeStepHooks& hooks) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
+    XDocLinks& docLinks = *LinksOf(&doc);
     if (!visee) return;
     const int tool = hooks.currentTool ? hooks.currentTool() : 0;
     XInterpretGuard guard(tool == kConstraintTool);
     CVisee& v = *visee;
-    if (doc.m_linkDetecteur.m_bRunning && codes.automatic && codes.detectionActive) {
+    if (docLinks.m_linkDetecteur.m_bRunning && codes.automatic && codes.detectionActive) {
         if (!v.m_strCode.empty()) {
             const double at[3] = {v.m_dXpt, v.m_dYpt, 0.0};
             if (hooks.centreOn) hooks.centreOn(at);
             return;
         }
-        v.m_strCode = BuildAutomaticCode(
-            doc, codes, doc.m_linkDetecteur.FormatFichier == links::kFamilyDetection, additionalDistance);
+        v.m_strCode =
+            BuildAutomaticCode(doc, codes, docLinks.m_linkDetecteur.FormatFichier == links::kFamilyDetection,
+                               additionalDistance);
         if (!v.m_strCode.empty() && hooks.updateObservation) hooks.updateObservation(v);
         return;
     }
@@ -110,10 +117,10 @@ void EnterNewViseeCode(CKestDoc& doc, CVisee*& visee, int measurementFlag, bool 
         // Only a new entry is the step's to take back: a sight merged into or
         // replacing an earlier one of the point is that sight's data.
         if (!newEntry) return;
-        const std::ptrdiff_t index = doc.GetViseeIndex(&v);
+        const std::ptrdiff_t index = fieldBook.GetViseeIndex(&v);
         if (index < 0) return;
         visee = nullptr;
-        doc.RemoveViseeAt(index);
+        fieldBook.RemoveViseeAt(index);
         return;
     }
     if (hooks.updateObservation) hooks.updateObservation(v);

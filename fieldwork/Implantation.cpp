@@ -2,8 +2,11 @@
 #include "fieldwork/Implantation.h"
 
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "entities/XEntityLayer.h"
 #include "entities/XInsert.h"
 #include "entities/XLine.h"
@@ -48,9 +51,10 @@ void Set(double* to, double x, double y, double z) {
 
 CChoixPoint ResolveChoixPoint(const CKestDoc& doc, double x, double y, double z, const CVisee* visee,
                               const CStationVavo* station) {
+    const XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     CChoixPoint c{x, y, z, -1};
     if (visee && Within(x, visee->m_dXpt) && Within(y, visee->m_dYpt) && Within(z, visee->m_dZpt)) {
-        c = {visee->m_dXpt, visee->m_dYpt, visee->m_dZpt, doc.GetViseeIndex(visee)};
+        c = {visee->m_dXpt, visee->m_dYpt, visee->m_dZpt, fieldBook.GetViseeIndex(visee)};
     } else if (station && Within(x, station->m_dXst) && Within(y, station->m_dYst) &&
                Within(z, station->m_dZst)) {
         c = {station->m_dXst, station->m_dYst, station->m_dZst, -1};
@@ -59,25 +63,28 @@ CChoixPoint ResolveChoixPoint(const CKestDoc& doc, double x, double y, double z,
 }
 
 std::vector<std::string> BuildPivotList(const CKestDoc& doc) {
+    const XDocFieldBook& fieldBook = *FieldBookOf(&doc);
+    const XDocLinks& links = *LinksOf(&doc);
     std::vector<std::string> list;
-    if (doc.m_linkInstrument.IsGPS()) list.emplace_back(kPivotGps);
+    if (links.m_linkInstrument.IsGPS()) list.emplace_back(kPivotGps);
     list.insert(list.end(), {kPivotStation, kPivotNord, kPivotDernier});
     std::set<std::string> taken(list.begin(), list.end()), stations;
-    for (const CStationVavo* s : doc.m_arrStations.Items())
+    for (const CStationVavo* s : fieldBook.m_arrStations.Items())
         stations.insert(s->m_strNumSt);
-    for (std::ptrdiff_t i = doc.m_arrVisees.GetCount() - 1; i >= 0; --i) {
-        const std::string& name = doc.m_arrVisees.GetAt(i)->m_strPoint;
+    for (std::ptrdiff_t i = fieldBook.m_arrVisees.GetCount() - 1; i >= 0; --i) {
+        const std::string& name = fieldBook.m_arrVisees.GetAt(i)->m_strPoint;
         if (stations.count(name) || !taken.insert(name).second) continue;
         list.push_back(name);
     }
-    for (const CStationVavo* s : doc.m_arrStations.Items())
+    for (const CStationVavo* s : fieldBook.m_arrStations.Items())
         if (taken.insert(s->m_strNumSt).second) list.push_back(s->m_strNumSt);
     return list;
 }
 
 std::vector<CGroupeMnt> GroupMnts(const CKestDoc& doc) {
+    const XDocDrawing& drawing = *DrawingOf(&doc);
     std::vector<CGroupeMnt> groups;
-    for (const XEntity* e : doc.GetEntityList().Items()) {
+    for (const XEntity* e : drawing.GetEntityList().Items()) {
         const auto* p = dynamic_cast<const XPolyline*>(e);
         if (!p || !p->HasFaces()) continue;
         auto g = std::find_if(groups.begin(), groups.end(),
@@ -124,7 +131,8 @@ struct CImplantation::MntIndex {
 };
 
 CImplantation::CImplantation(CKestDoc& doc, CFieldWork& work)
-    : ticks([] { return platform::TickCount(); }), m_doc(doc), m_work(work) {}
+    : ticks([] { return platform::TickCount(); }), m_doc(doc), m_fieldBook(*FieldBookOf(&doc)),
+      m_links(*LinksOf(&doc)), m_drawing(*DrawingOf(&doc)), m_work(work) {}
 
 int CImplantation::Mode() const {
     return m_work.m_nMode;
@@ -148,10 +156,10 @@ void CImplantation::FindPointAt(double x, double y, double z) {
     if (Mode() != kModeStakeOut) OnImplantation();
     m_pCibleObjet = nullptr;
     m_nCible = -1;
-    if (const CVisee* v = m_doc.FindViseeXY(x, y, false, 1e-5)) {
+    if (const CVisee* v = m_fieldBook.FindViseeXY(x, y, false, 1e-5)) {
         x = v->m_dXpt, y = v->m_dYpt;
         if (z == 0.0) z = v->m_dZpt;
-        m_nCible = m_doc.GetViseeIndex(v);
+        m_nCible = m_fieldBook.GetViseeIndex(v);
     }
     Set(m_cible, x, y, z);
     if (bringIntoView) bringIntoView(m_cible, 1.0);
@@ -202,8 +210,8 @@ void CImplantation::SetPivot(int kind, const CPivotImplantation& object) {
     m_pivot = object;
     if (!object.IsNorth() || kind == 0) return;
     if (kind == 2) {
-        for (std::ptrdiff_t i = m_doc.m_arrVisees.GetCount() - 1; i >= 0; --i) {
-            CVisee* v = m_doc.m_arrVisees.GetAt(i);
+        for (std::ptrdiff_t i = m_fieldBook.m_arrVisees.GetCount() - 1; i >= 0; --i) {
+            CVisee* v = m_fieldBook.m_arrVisees.GetAt(i);
             // The record command names a staked point with a trailing "I".
             if (!v->m_strPoint.empty() && v->m_strPoint.back() == 'I') {
                 m_pivot.visee = v;
@@ -232,7 +240,7 @@ void CImplantation::ApplyReference() {
 void CImplantation::UpdatePositionDisplay(bool status) {
     std::string text = status ? m_work.m_strInstrumentStatus : std::string();
     const CVisee& m = m_work.m_lastMesure;
-    if (m.m_dDsp == 0.0 && !m_doc.m_linkInstrument.IsGPS()) {
+    if (m.m_dDsp == 0.0 && !m_links.m_linkInstrument.IsGPS()) {
         m_strReadout = "----";
         SlatevMsgText("%s", m_strReadout.c_str());
         return;
@@ -589,7 +597,7 @@ bool CImplantation::OnUpdateCommand(int id, CommandState& state) const {
         return true;
     case kCmdImplantation:
         state.checked = Mode() == kModeStakeOut;
-        state.enabled = m_doc.m_linkInstrument.m_bRunning.load();
+        state.enabled = m_links.m_linkInstrument.m_bRunning.load();
         return true;
     case kCmdSortir:
         // Never greyed, so that a link lost during stake-out cannot keep the view in it.
@@ -796,7 +804,7 @@ void CImplantation::Navigate(int id) {
 }
 
 void CImplantation::NavigatePoint(int id) {
-    if (CListeImplantation* list = m_doc.GetCurrentStakeOutList()) {
+    if (CListeImplantation* list = m_fieldBook.GetCurrentStakeOutList()) {
         const int n = static_cast<int>(list->m_arrVisees.size());
         if (n == 0) return;
         switch (id) {
@@ -818,17 +826,17 @@ void CImplantation::NavigatePoint(int id) {
         FindPointAt(v->m_dXpt, v->m_dYpt, v->m_dZpt);
         return;
     }
-    const std::ptrdiff_t count = m_doc.m_arrVisees.GetCount();
+    const std::ptrdiff_t count = m_fieldBook.m_arrVisees.GetCount();
     auto take = [&](std::ptrdiff_t i) {
-        const CVisee* v = m_doc.m_arrVisees.GetAt(i);
+        const CVisee* v = m_fieldBook.m_arrVisees.GetAt(i);
         FindPointAt(v->m_dXpt, v->m_dYpt, v->m_dZpt);
     };
     if (id == kCmdPremier || id == kCmdDernier) {
         if (count > 0) take(id == kCmdPremier ? 0 : count - 1);
         return;
     }
-    const CVisee* current = m_doc.FindViseeXY(m_cible[0], m_cible[1], false, 1e-5);
-    const std::ptrdiff_t i = current ? m_doc.GetViseeIndex(current) : -1;
+    const CVisee* current = m_fieldBook.FindViseeXY(m_cible[0], m_cible[1], false, 1e-5);
+    const std::ptrdiff_t i = current ? m_fieldBook.GetViseeIndex(current) : -1;
     if (current && id == kCmdPrecedent && i >= 1) return take(i - 1);
     if (current && id == kCmdSuivant && i >= 0 && i + 1 < count) return take(i + 1);
     if (postCommand) postCommand(kCmdSelect);
@@ -905,12 +913,12 @@ bool CImplantation::ChoosePivot(const std::string& entry) {
                   m_pivot.visee ? m_pivot.visee->m_strPoint.c_str() : "");
         return true;
     }
-    if (CStationVavo* s = m_doc.FindStationByName(entry)) {
+    if (CStationVavo* s = m_fieldBook.FindStationByName(entry)) {
         SetPivot(3, CPivotImplantation{s, nullptr});
         SlatevMsg("Pivot station %s", s->m_strNumSt.c_str());
         return true;
     }
-    for (CVisee* v : m_doc.m_arrVisees.Items())
+    for (CVisee* v : m_fieldBook.m_arrVisees.Items())
         if (v->m_strPoint == entry) {
             SetPivot(3, CPivotImplantation{nullptr, v});
             SlatevMsg("Pivot point %s", v->m_strPoint.c_str());
@@ -1027,7 +1035,7 @@ void CImplantation::SurMnt() {
 // --- batter board --------------------------------------------------------------
 
 void CImplantation::OnChaise() {
-    const auto& selection = m_doc.GetSelection();
+    const auto& selection = m_drawing.GetSelection();
     if (selection.GetCount() == 1) {
         XEntity* e = selection.GetAt(0);
         ChaiseBaseFromEntity(m_chaise, e, e->GetHitPoint());
@@ -1035,7 +1043,7 @@ void CImplantation::OnChaise() {
     if (clearSelection)
         clearSelection();
     else
-        m_doc.ClearSelection();
+        m_drawing.ClearSelection();
     if (!chaiseDialog || !chaiseDialog()) return;
     if (repaint) repaint();
     m_pCibleObjet = &m_chaise;

@@ -21,6 +21,9 @@
 class CFieldWork;
 class CibleImplantation;
 class CKestDoc;
+class XDocFieldBook;
+class XDocLinks;
+class XDocDrawing;
 class CStationVavo;
 class CVisee;
 class XCoord;
@@ -270,5 +273,8 @@ private:
     mutable std::vector<std::shared_ptr<MntIndex>> m_mntIndexes;
 
     CKestDoc& m_doc;
+    XDocFieldBook& m_fieldBook;
+    XDocLinks& m_links;
+    XDocDrawing& m_drawing;
     CFieldWork& m_work;
 };

@@ -1,6 +1,7 @@
 #include "fieldwork/ImplantationChoices.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "entities/XEntityLayer.h"
 #include "entities/XLine.h"
 #include "surfaces/entities/XPolyline.h"
@@ -8,9 +9,10 @@
 #include <set>
 
 XImplantationChoices ImplantationChoicesOf(const CKestDoc& doc) {
+    const XDocDrawing& drawing = *DrawingOf(&doc);
     std::set<const XEntityLayer*> surfaces, polylines, lines;
     const XEntityLayer* surface = nullptr;
-    for (const XEntity* e : doc.GetEntityList().Items()) {
+    for (const XEntity* e : drawing.GetEntityList().Items()) {
         if (!e) continue;
         if (e->m_nKind == XPolyline::kKind) {
             polylines.insert(e->m_pLayer);

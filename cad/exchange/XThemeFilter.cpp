@@ -4,7 +4,8 @@
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCodePoint.h"
 #include "codification/objects/XSymbole.h"
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 
 #include <algorithm>
 
@@ -56,8 +57,9 @@ bool CodedObjectThemes(const XEntity& entity, std::string& themes) {
 namespace {
 
 int Filter(CKestDoc& doc, const std::vector<std::string>* themes) {
+    XDocDrawing& drawing = *DrawingOf(&doc);
     int shown = 0;
-    const XObArray<XEntity>& list = doc.GetEntityList();
+    const XObArray<XEntity>& list = drawing.GetEntityList();
     for (std::ptrdiff_t i = 0; i < list.GetCount(); ++i) {
         XEntity* e = list[i];
         std::string text;

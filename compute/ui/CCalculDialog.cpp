@@ -8,7 +8,8 @@
 #include "compute/ui/CDialogCalculTransformationHelmert.h"
 #include "compute/ui/CDialogCalculVisees.h"
 #include "compute/ui/CDialogFormule.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/CVisee.h"
 #include "platform/gui/Beep.h"
 #include "settings/XGeneralOptions.h"
@@ -25,7 +26,7 @@ constexpr int kHeightOption = 1074;
 } // namespace
 
 CCalculDialog::CCalculDialog(unsigned templateId, CKestDoc& doc, CCalculVavo* calcul, QWidget* parent)
-    : GModalDialog(templateId, parent), m_doc(doc), m_pCalcul(calcul) {}
+    : GModalDialog(templateId, parent), m_doc(doc), m_fieldBook(*FieldBookOf(&doc)), m_pCalcul(calcul) {}
 
 QListWidget* CCalculDialog::List(int id) const {
     return qobject_cast<QListWidget*>(GetDlgItem(id));
@@ -67,9 +68,9 @@ void CCalculDialog::ReadFlags() {
 
 char CCalculDialog::Sep() const {
     return m_pCalcul ? m_pCalcul->GetSeparator()
-           : m_doc.GetViseeOptions().m_szSeparateurFormule.empty()
+           : m_fieldBook.GetViseeOptions().m_szSeparateurFormule.empty()
                ? '!'
-               : m_doc.GetViseeOptions().m_szSeparateurFormule[0];
+               : m_fieldBook.GetViseeOptions().m_szSeparateurFormule[0];
 }
 
 std::vector<std::string> CCalculDialog::Lines(const QListWidget* list, bool selectedOnly) {
@@ -126,7 +127,7 @@ void CCalculDialog::OnConnaissances(int sightList, const std::vector<CVisee*>& s
         platform::Beep();
         return;
     }
-    m_doc.EditViseeConnaissances(visee);
+    m_fieldBook.EditViseeConnaissances(visee);
 }
 
 int OpenCalculDialog(CKestDoc& doc, CCalculVavo& calcul, QWidget* parent) {

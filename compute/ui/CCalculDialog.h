@@ -15,6 +15,7 @@
 
 class CCalculVavo;
 class CKestDoc;
+class XDocFieldBook;
 class CVisee;
 class QCheckBox;
 class QComboBox;
@@ -56,6 +57,7 @@ protected:
     void OnConnaissances(int sightList, const std::vector<CVisee*>& sights);
 
     CKestDoc& m_doc;
+    XDocFieldBook& m_fieldBook;
     CCalculVavo* m_pCalcul;
     bool m_bFilling = false; // lists filled by the program send no handling back
 

@@ -2,7 +2,9 @@
 
 #include "compute/CStationVavo.h"
 #include "compute/ui/CListeStationDialog.h"
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/ui/CListeViseeDialog.h"
 #include "geodesy/CAssociationEllipseProjection.h"
@@ -45,14 +47,15 @@ std::string GridOf(const QComboBox* combo) {
 } // namespace
 
 CCalculModuleLineaire::CCalculModuleLineaire(CKestDoc& doc, QWidget* parent)
-    : GModalDialog(kTemplateId, parent), m_doc(doc) {}
+    : GModalDialog(kTemplateId, parent), m_doc(doc), m_fieldBook(*FieldBookOf(&doc)),
+      m_drawing(*DrawingOf(&doc)) {}
 
 QComboBox* CCalculModuleLineaire::Combo(int id) const {
     return qobject_cast<QComboBox*>(GetDlgItem(id));
 }
 
 bool CCalculModuleLineaire::OnInitDialog() {
-    CHeader& header = m_doc.m_header;
+    CHeader& header = m_fieldBook.m_header;
     m_nCorrectionsAvant = header.m_nCorrections;
     m_dFacteurAvant = header.m_dFacteurEchelle;
     m_dRefractionAvant = header.m_dCoefRefraction;
@@ -69,16 +72,16 @@ bool CCalculModuleLineaire::OnInitDialog() {
 
     m_module = m_reduction = 1.0;
     m_x = m_y = m_z = 0.0;
-    const auto box = m_doc.GetExtents(false);
+    const auto box = m_drawing.GetExtents(false);
     if (box[2] > box[0] || box[3] > box[1]) {
         m_x = (box[0] + box[2]) / 2;
         m_y = (box[1] + box[3]) / 2;
         m_z = 100.0;
-    } else if (m_doc.GetViseeCount() > 0) {
+    } else if (m_fieldBook.GetViseeCount() > 0) {
         double xMin = std::numeric_limits<double>::max(), yMin = xMin;
         double xMax = std::numeric_limits<double>::lowest(), yMax = xMax;
-        for (std::size_t i = 0; i < m_doc.GetViseeCount(); ++i) {
-            const CVisee* v = m_doc.GetViseeAt(i);
+        for (std::size_t i = 0; i < m_fieldBook.GetViseeCount(); ++i) {
+            const CVisee* v = m_fieldBook.GetViseeAt(i);
             if (!v) continue;
             xMin = std::min(xMin, v->m_dXpt), xMax = std::max(xMax, v->m_dXpt);
             yMin = std::min(yMin, v->m_dYpt), yMax = std::max(yMax, v->m_dYpt);
@@ -194,9 +197,9 @@ void CCalculModuleLineaire::OnProjectionTyped() {
 
 void CCalculModuleLineaire::PickStation() {
     int index = -1;
-    CListeStationDialog dialog(&index, this, &m_doc);
+    CListeStationDialog dialog(&index, this, &m_fieldBook);
     if (dialog.Run() != platform::kIdOk || index < 0) return;
-    const CStationVavo* s = m_doc.GetStationAt(static_cast<std::size_t>(index));
+    const CStationVavo* s = m_fieldBook.GetStationAt(static_cast<std::size_t>(index));
     if (!s) return;
     m_x = s->m_dXst, m_y = s->m_dYst, m_z = s->m_dZst;
     for (int id : {kX, kY, kZ})
@@ -205,9 +208,9 @@ void CCalculModuleLineaire::PickStation() {
 
 void CCalculModuleLineaire::PickVisee() {
     int index = -1;
-    CListeViseeDialog dialog(&index, this, &m_doc);
+    CListeViseeDialog dialog(&index, this, &m_fieldBook);
     if (dialog.Run() != platform::kIdOk || index < 0) return;
-    const CVisee* v = m_doc.GetViseeAt(static_cast<std::size_t>(index));
+    const CVisee* v = m_fieldBook.GetViseeAt(static_cast<std::size_t>(index));
     if (!v) return;
     m_x = v->m_dXpt, m_y = v->m_dYpt, m_z = v->m_dZpt;
     for (int id : {kX, kY, kZ})
@@ -243,7 +246,7 @@ bool CCalculModuleLineaire::Calculer() {
 
 void CCalculModuleLineaire::OnCancel() {
     // What "Calculer" or the fields wrote into the header goes back.
-    CHeader& header = m_doc.m_header;
+    CHeader& header = m_fieldBook.m_header;
     header.m_nCorrections = m_nCorrectionsAvant;
     header.m_dFacteurEchelle = m_dFacteurAvant;
     header.m_dCoefRefraction = m_dRefractionAvant;

@@ -15,6 +15,8 @@
 #include <string>
 
 class CKestDoc;
+class XDocFieldBook;
+class XDocDrawing;
 class QComboBox;
 
 class CCalculModuleLineaire : public GModalDialog {
@@ -66,6 +68,8 @@ private:
     void PickVisee();
 
     CKestDoc& m_doc;
+    XDocFieldBook& m_fieldBook;
+    XDocDrawing& m_drawing;
     double m_x = 0, m_y = 0, m_z = 0;
     double m_module = 1.0, m_reduction = 1.0;
     bool m_bFreeGrids = false;

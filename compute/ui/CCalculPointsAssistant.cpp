@@ -1,9 +1,12 @@
 #include "compute/ui/CCalculPointsAssistant.h"
 
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
 #include "document/CalculatorHooks.h"
 #include "document/XAppServices.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "document/ui/XDialogNameList.h"
 #include "entities/XLine.h"
 #include "fieldbook/CVisee.h"
@@ -81,7 +84,8 @@ void Tell(const std::string& text) {
 } // namespace
 
 CCalculPointsAssistant::CCalculPointsAssistant(CKestDoc& doc, const double* point, QWidget* parent)
-    : GAssistant(GetString(kTitle), kFirstPage, kPageCount, kTemplateId, parent), m_doc(doc) {
+    : GAssistant(GetString(kTitle), kFirstPage, kPageCount, kTemplateId, parent), m_doc(doc),
+      m_fieldBook(*FieldBookOf(&doc)), m_codification(*CodificationOf(&doc)), m_drawing(*DrawingOf(&doc)) {
     if (point) {
         m_bHasPoint = true;
         m_given = {point[0], point[1], point[2]};
@@ -92,11 +96,11 @@ bool CCalculPointsAssistant::OnInitDialog() {
     // The three numbers start at the first free name after the last point;
     // a free name ending in a number stays as it is, so all three are equal.
     m_strNumero[0].clear();
-    m_doc.GetNextFreePointName(m_strNumero[0], false);
+    m_fieldBook.GetNextFreePointName(m_strNumero[0], false);
     m_strNumero[1] = m_strNumero[0];
-    m_doc.GetNextFreePointName(m_strNumero[1], false);
+    m_fieldBook.GetNextFreePointName(m_strNumero[1], false);
     m_strNumero[2] = m_strNumero[1];
-    m_doc.GetNextFreePointName(m_strNumero[2], false);
+    m_fieldBook.GetNextFreePointName(m_strNumero[2], false);
     AddField(kNumero1, m_strNumero[0], 0);
     AddField(kNumero2, m_strNumero[1], 0);
     AddField(kNumero3, m_strNumero[2], 0);
@@ -163,14 +167,14 @@ void CCalculPointsAssistant::FillCombos() {
             const int id = PageControl(page, offset);
             if (!GetDlgItem(id)) continue;
             XDialogNameList names(this, id);
-            m_doc.FillNameCombo(names, true, true);
+            m_fieldBook.FillNameCombo(names, true, true);
             if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(id))) combo->setCurrentIndex(-1);
         }
     if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(kStation))) {
         combo->clear();
         combo->addItem(kAucune);
-        for (std::size_t i = 0; i < m_doc.GetStationCount(); ++i)
-            if (const CStationVavo* s = m_doc.GetStationAt(i))
+        for (std::size_t i = 0; i < m_fieldBook.GetStationCount(); ++i)
+            if (const CStationVavo* s = m_fieldBook.GetStationAt(i))
                 combo->addItem(QString::fromStdString(s->GetStationName()));
         combo->setCurrentIndex(combo->count() - 1);
     }
@@ -182,15 +186,15 @@ void CCalculPointsAssistant::TakeGivenPoint() {
             if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(PageControl(page, offset))))
                 combo->setEditText(QString::fromStdString(text));
     };
-    if (const CVisee* v = m_doc.FindViseeXYZ(m_given[0], m_given[1], m_given[2])) {
+    if (const CVisee* v = m_codification.FindViseeXYZ(m_given[0], m_given[1], m_given[2])) {
         fill(1, v->m_strPoint);
         return;
     }
     // The drawing at that point, as the first DWG or DGN view picks it.
-    const void* dwg = static_cast<const void*>(m_doc.GetDwgViewer());
-    const void* dgn = static_cast<const void*>(m_doc.GetDgnViewer());
+    const void* dwg = static_cast<const void*>(m_drawing.GetDwgViewer());
+    const void* dgn = static_cast<const void*>(m_drawing.GetDgnViewer());
     const XCadView* view = nullptr;
-    for (XDocumentView* candidate : m_doc.GetViews()) {
+    for (XDocumentView* candidate : m_drawing.GetViews()) {
         const void* object = dynamic_cast<const void*>(candidate);
         if (object && (object == dwg || object == dgn)) {
             view = dynamic_cast<const XCadView*>(candidate);
@@ -199,7 +203,7 @@ void CCalculPointsAssistant::TakeGivenPoint() {
     }
     if (!view) return;
     XEntity* entity =
-        m_doc.PickEntity(m_given.data(), const_cast<XCadView*>(view)->Transform().GetPickTolerance(), 0);
+        m_drawing.PickEntity(m_given.data(), const_cast<XCadView*>(view)->Transform().GetPickTolerance(), 0);
     XPlanPoint first, second;
     if (!entity || !SegmentAt(*entity, m_given.data(), first, second)) return;
     fill(1, NameOf(first));
@@ -207,7 +211,7 @@ void CCalculPointsAssistant::TakeGivenPoint() {
 }
 
 std::string CCalculPointsAssistant::NameOf(const XPlanPoint& point) const {
-    if (const CVisee* v = m_doc.FindViseeXY(point.x, point.y, false, 0.00001)) return v->m_strPoint;
+    if (const CVisee* v = m_fieldBook.FindViseeXY(point.x, point.y, false, 0.00001)) return v->m_strPoint;
     return Format("(%.4lf,%.4lf)", point.x, point.y);
 }
 
@@ -293,7 +297,8 @@ std::string CCalculPointsAssistant::PointText(int id) const {
 bool CCalculPointsAssistant::ReadPoint(int id, XPlanPoint& point, bool withZ) const {
     const std::string text = PointText(id);
     double x = 0, y = 0, z = 0;
-    if (!(withZ ? m_doc.GetPointCoord(x, y, z, text) : m_doc.GetPointCoordXY(x, y, text))) return false;
+    if (!(withZ ? m_fieldBook.GetPointCoord(x, y, z, text) : m_fieldBook.GetPointCoordXY(x, y, text)))
+        return false;
     // Coordinates typed without a height give none, not the reader's -1.
     if (!withZ || (!text.empty() && text.front() == '(' && std::count(text.begin(), text.end(), ',') < 2))
         z = 0.0;
@@ -410,7 +415,7 @@ void CCalculPointsAssistant::Run() {
     if (page == 2 || page == 7) names.push_back(m_strNumero[1]);
     if (page == 6) names = {m_strNumero[0], m_strNumero[1], m_strNumero[2]};
     std::vector<CVisee*> filed;
-    if (File(r.points, names, filed)) m_doc.UpdateAllViews(nullptr, kHintCalculPoints);
+    if (File(r.points, names, filed)) m_fieldBook.UpdateAllViews(nullptr, kHintCalculPoints);
 }
 
 void CCalculPointsAssistant::RunTraverse() {
@@ -436,7 +441,7 @@ void CCalculPointsAssistant::RunTraverse() {
         Tell(kMsgSyntaxeDeports);
         return;
     }
-    m_doc.UpdateAllViews(nullptr, kHintCalculPoints);
+    m_fieldBook.UpdateAllViews(nullptr, kHintCalculPoints);
 }
 
 bool CCalculPointsAssistant::File(const std::vector<XPlanPoint>& points,
@@ -453,7 +458,7 @@ bool CCalculPointsAssistant::FileOne(const XPlanPoint& point, const std::string&
                                      std::vector<CVisee*>& filed) {
     // A point without a number is not filed.
     if (name.empty()) return true;
-    if (m_doc.FindViseeIndex(name) >= 0 &&
+    if (m_fieldBook.FindViseeIndex(name) >= 0 &&
         XShowMessage(kMbYesNo | kMbIconQuestion,
                      Format("Le point %s existe déjà dans le carnet, voulez-vous le mettre à jour?",
                             name.c_str())) != kIdYes)
@@ -462,8 +467,8 @@ bool CCalculPointsAssistant::FileOne(const XPlanPoint& point, const std::string&
     // the one the user agreed to update takes the new position instead of
     // being doubled.
     if (m_strStation.empty())
-        for (std::size_t i = 0; i < m_doc.GetViseeCount(); ++i) {
-            CVisee* v = m_doc.GetViseeAt(i);
+        for (std::size_t i = 0; i < m_fieldBook.GetViseeCount(); ++i) {
+            CVisee* v = m_fieldBook.GetViseeAt(i);
             if (!v || v->m_strPoint != name || !v->m_strStation.empty()) continue;
             v->m_dXpt = point.x;
             v->m_dYpt = point.y;
@@ -472,7 +477,8 @@ bool CCalculPointsAssistant::FileOne(const XPlanPoint& point, const std::string&
             v->Set(1, true);
             return true;
         }
-    if (CVisee* v = m_doc.AddViseeFromCoord(point.x, point.y, point.z, m_strStation, name, "", true, true)) {
+    if (CVisee* v =
+            m_fieldBook.AddViseeFromCoord(point.x, point.y, point.z, m_strStation, name, "", true, true)) {
         filed.push_back(v);
         m_created.push_back(v);
     }
@@ -483,8 +489,8 @@ void CCalculPointsAssistant::Remove(std::vector<CVisee*>& filed) {
     // Only what this calculation filed: the points of the calculations
     // before it were accepted and stay.
     for (CVisee* v : filed) {
-        const std::ptrdiff_t index = m_doc.GetViseeIndex(v);
-        if (index >= 0) m_doc.RemoveViseeAt(index);
+        const std::ptrdiff_t index = m_fieldBook.GetViseeIndex(v);
+        if (index >= 0) m_fieldBook.RemoveViseeAt(index);
         m_created.erase(std::remove(m_created.begin(), m_created.end(), v), m_created.end());
     }
     filed.clear();

@@ -15,6 +15,9 @@
 #include <vector>
 
 class CKestDoc;
+class XDocFieldBook;
+class XDocCodification;
+class XDocDrawing;
 class CVisee;
 class XEntity;
 
@@ -83,6 +86,9 @@ private:
     void Remove(std::vector<CVisee*>& filed);
 
     CKestDoc& m_doc;
+    XDocFieldBook& m_fieldBook;
+    XDocCodification& m_codification;
+    XDocDrawing& m_drawing;
     bool m_bHasPoint = false;
     std::array<double, 3> m_given{};
     int m_nChoice = 0;

@@ -1,7 +1,8 @@
 #include "compute/ui/CCalculV0Dialog.h"
 
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/ui/CCarnetView.h"
 #include "platform/gui/Commands.h"
@@ -19,12 +20,13 @@ constexpr unsigned kNoSight = 54309, kCannotCompute = 54310, kValidate = 54311;
 } // namespace
 
 CCalculV0Dialog::CCalculV0Dialog(CKestDoc& doc, CStationVavo* station, QWidget* parent)
-    : GModalDialog(kTemplateId, parent), m_doc(doc), m_pStation(station) {}
+    : GModalDialog(kTemplateId, parent), m_doc(doc), m_fieldBook(*FieldBookOf(&doc)), m_pStation(station) {}
 
 CCalculV0Dialog::~CCalculV0Dialog() = default;
 
 bool CCalculV0Dialog::IsUsable(const CKestDoc& doc, const CVisee& visee) {
-    if (const CStationVavo* target = doc.FindStation(visee.m_strPoint)) return target->IsUsableTarget();
+    const XDocFieldBook& fieldBook = *FieldBookOf(&doc);
+    if (const CStationVavo* target = fieldBook.FindStation(visee.m_strPoint)) return target->IsUsableTarget();
     return visee.IsGeoreferenced();
 }
 
@@ -36,18 +38,18 @@ void CCalculV0Dialog::ClearResults() {
 bool CCalculV0Dialog::OnInitDialog() {
     ClearResults();
     m_bComputed = false;
-    if (!m_pStation) m_pStation = m_doc.GetStation(0);
+    if (!m_pStation) m_pStation = m_fieldBook.GetStation(0);
     if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(kStation))) {
         const QSignalBlocker quiet(combo);
-        for (const CStationVavo* s : m_doc.m_arrStations.Items())
+        for (const CStationVavo* s : m_fieldBook.m_arrStations.Items())
             combo->addItem(QString::fromStdString(s->m_strNumSt));
-        for (std::ptrdiff_t i = 0; i < m_doc.m_arrStations.GetCount(); ++i)
-            if (m_doc.m_arrStations.GetAt(i) == m_pStation) combo->setCurrentIndex(static_cast<int>(i));
+        for (std::ptrdiff_t i = 0; i < m_fieldBook.m_arrStations.GetCount(); ++i)
+            if (m_fieldBook.m_arrStations.GetAt(i) == m_pStation) combo->setCurrentIndex(static_cast<int>(i));
     }
     m_pGrid = new CCarnetView(&m_doc, this, "VISEEV0");
     // The layout is the dialog's own; the rows are observations.
     m_pGrid->SetCategory("VISEE");
-    m_pGrid->AttachToControl(GetDlgItem(kGrid), &m_doc, nullptr);
+    m_pGrid->AttachToControl(GetDlgItem(kGrid), &m_fieldBook, nullptr);
     AddField(kCount, &m_nCount);
     for (auto [id, value] :
          {std::pair{kMinimum, &m_dMinimum}, {kMaximum, &m_dMaximum}, {kV0, &m_dV0}, {kEcart, &m_dEcart}})
@@ -63,7 +65,7 @@ void CCalculV0Dialog::FillVisees() {
     ClearResults();
     m_visees.clear();
     if (m_pStation)
-        for (CVisee* v : m_doc.m_arrVisees.Items())
+        for (CVisee* v : m_fieldBook.m_arrVisees.Items())
             if (v->m_strStation == m_pStation->m_strNumSt && IsUsable(m_doc, *v)) m_visees.push_back(v);
     if (m_pGrid) {
         m_pGrid->ShowViseeList(&m_visees);
@@ -97,7 +99,7 @@ bool CCalculV0Dialog::Validate() {
         return false;
     m_pStation->m_dV0 = m_dV0;
     m_pStation->Set(2, true);
-    m_doc.MarkDataModified();
+    m_fieldBook.MarkDataModified();
     return true;
 }
 
@@ -105,7 +107,7 @@ void CCalculV0Dialog::OnStationChange() {
     auto* combo = qobject_cast<QComboBox*>(GetDlgItem(kStation));
     if (!combo || combo->currentIndex() < 0) return;
     if (m_bComputed && m_pStation) Validate();
-    m_pStation = m_doc.GetStation(combo->currentIndex());
+    m_pStation = m_fieldBook.GetStation(combo->currentIndex());
     m_bComputed = false;
     FillVisees();
 }

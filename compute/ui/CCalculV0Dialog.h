@@ -11,6 +11,7 @@
 
 class CCarnetView;
 class CKestDoc;
+class XDocFieldBook;
 class CStationVavo;
 class CVisee;
 
@@ -58,6 +59,7 @@ private:
     bool Validate();
 
     CKestDoc& m_doc;
+    XDocFieldBook& m_fieldBook;
     CStationVavo* m_pStation;
     CCarnetView* m_pGrid = nullptr;
     std::vector<CVisee*> m_visees;

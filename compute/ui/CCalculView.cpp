@@ -4,9 +4,10 @@
 #include "compute/CCalculVavo.h"
 #include "compute/ui/CCalculDialog.h"
 #include "compute/ui/CDialogFormule.h"
-#include "document/CKestDoc.h"
 #include "document/CKestSrvrItem.h"
 #include "document/XAppServices.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
 #include "reports/ui/CImpressionDonneesDialog.h"
@@ -40,15 +41,17 @@ struct CalculSnapshot {
 };
 
 CalculSnapshot Take(const CKestDoc& doc, const CCalculVavo& c) {
+    const XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     return {c.m_nType, c.m_wFlags, c.m_dPonderation, c.m_strFormule,
-            static_cast<std::size_t>(doc.m_arrStations.GetCount())};
+            static_cast<std::size_t>(fieldBook.m_arrStations.GetCount())};
 }
 
 // The stations a dialog filed while it was open (the reference sights make
 // them at once) go again when the dialog is cancelled.
 void RemoveAddedStations(CKestDoc& doc, std::size_t count) {
-    while (static_cast<std::size_t>(doc.m_arrStations.GetCount()) > count)
-        doc.m_arrStations.RemoveAt(doc.m_arrStations.GetCount() - 1);
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
+    while (static_cast<std::size_t>(fieldBook.m_arrStations.GetCount()) > count)
+        fieldBook.m_arrStations.RemoveAt(fieldBook.m_arrStations.GetCount() - 1);
 }
 
 // The record under a point of the grid, -1 for none.
@@ -65,7 +68,8 @@ QString FormatName() {
 } // namespace
 
 CCalculView::CCalculView(CKestDoc* doc, QWidget* parent)
-    : KestArrayView(kViewKind, "CALCUL", &m_dico, parent), m_pKestDoc(doc) {
+    : KestArrayView(kViewKind, "CALCUL", &m_dico, parent), m_pKestDoc(doc), m_pFieldBook(FieldBookOf(doc)) {
+    XDocFieldBook* fieldBook = FieldBookOf(doc);
     SetViewClassName("CCalculView");
     SetCategory("CALCUL");
     setAcceptDrops(true);
@@ -73,9 +77,10 @@ CCalculView::CCalculView(CKestDoc* doc, QWidget* parent)
     added |= AddColumn(GetString(59421), "ALTI", GetString(34037), "", 43, 57);
     added |= AddColumn(GetString(59422), "FORMULE", "", "", 750, 1);
     if (added) ApplyLayout();
-    SetDocument(doc);
-    if (doc) {
-        m_pCalculRows = std::make_unique<XObjectRows<XObArray<CCalculVavo>, CCalculVavo>>(doc->m_arrCalculs);
+    SetDocument(fieldBook);
+    if (fieldBook) {
+        m_pCalculRows =
+            std::make_unique<XObjectRows<XObArray<CCalculVavo>, CCalculVavo>>(fieldBook->m_arrCalculs);
         OnInitialUpdate();
     }
 }
@@ -88,7 +93,7 @@ void CCalculView::OnInitialUpdate() {
 }
 
 void CCalculView::AfterChange() {
-    if (m_pKestDoc) m_pKestDoc->MarkDataModified();
+    if (m_pKestDoc) m_pFieldBook->MarkDataModified();
     UpdateRowCounts();
     RedrawPane(-1, true, true);
     update();
@@ -100,8 +105,8 @@ void CCalculView::BeginDrawRow(QPainter& dc, int pane, int row) {
     // Every drawn row shows its type's name; a type without one shows nothing.
     const int band = pane >= 2 ? 2 : 0;
     const int index = m_rows.GetRecordIndex(band, row);
-    if (m_pKestDoc && index >= 0 && index < m_pKestDoc->m_arrCalculs.GetCount()) {
-        CCalculVavo* c = m_pKestDoc->m_arrCalculs[index];
+    if (m_pKestDoc && index >= 0 && index < m_pFieldBook->m_arrCalculs.GetCount()) {
+        CCalculVavo* c = m_pFieldBook->m_arrCalculs[index];
         c->m_strLabel = CalculTypeLabel(c->m_nType).substr(0, CCalculVavo::kLabelSize - 1);
     }
     KestArrayView::BeginDrawRow(dc, pane, row);
@@ -111,7 +116,7 @@ void CCalculView::DrawCell(QPainter& dc, int pane, int column, int row, const QR
     const XWorkSheetColumn* c = GetColumn(column);
     const int index = m_rows.GetRecordIndex(pane >= 2 ? 2 : 0, row);
     if (!c || c->variable != "ALTI" || !m_pKestDoc || index < 0 ||
-        index >= m_pKestDoc->m_arrCalculs.GetCount())
+        index >= m_pFieldBook->m_arrCalculs.GetCount())
         return KestArrayView::DrawCell(dc, pane, column, row, rect);
     // "[!=0]Oui;Non" names its two answers without quotes, which the number
     // formats do not read: the sheet shows the section the option selects.
@@ -119,7 +124,7 @@ void CCalculView::DrawCell(QPainter& dc, int pane, int column, int row, const QR
     if (const std::size_t close = format.find(']'); format.rfind('[', 0) == 0 && close != std::string::npos)
         format.erase(0, close + 1);
     const std::size_t semicolon = format.find(';');
-    const bool on = m_pKestDoc->m_arrCalculs[index]->TestFlag(1);
+    const bool on = m_pFieldBook->m_arrCalculs[index]->TestFlag(1);
     const std::string text = semicolon == std::string::npos ? (on ? format : std::string())
                              : on                           ? format.substr(0, semicolon)
                                                             : format.substr(semicolon + 1);
@@ -129,12 +134,12 @@ void CCalculView::DrawCell(QPainter& dc, int pane, int column, int row, const QR
 }
 
 void CCalculView::SelectRowObject(int row) {
-    if (!m_pKestDoc || row < 0 || row >= m_pKestDoc->m_arrCalculs.GetCount()) {
+    if (!m_pKestDoc || row < 0 || row >= m_pFieldBook->m_arrCalculs.GetCount()) {
         platform::Beep();
         return;
     }
     XArrayView::SelectRowObject(row);
-    CCalculVavo* c = m_pKestDoc->m_arrCalculs[row];
+    CCalculVavo* c = m_pFieldBook->m_arrCalculs[row];
     if (c->m_nType < 0 || (c->m_nType > 17 && c->m_nType != 18)) {
         c->m_strLabel.clear();
         platform::Beep();
@@ -158,36 +163,37 @@ int CCalculView::InsertRow(int row) {
 int CCalculView::InsertNewCalcul(int row, int type) {
     if (!m_pKestDoc || !GetArray()) return 0;
     CKestDoc& doc = *m_pKestDoc;
-    std::unique_ptr<CCalculVavo> calcul = MakeNewCalcul(&doc, type);
-    if (doc.m_arrStations.IsEmpty() && CalculNeedsStations(type)) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
+    std::unique_ptr<CCalculVavo> calcul = MakeNewCalcul(&fieldBook, type);
+    if (fieldBook.m_arrStations.IsEmpty() && CalculNeedsStations(type)) {
         platform::Beep();
         return 0;
     }
     const char sep = calcul->GetSeparator();
     if (type == 0) {
         std::vector<std::string> names;
-        for (const CStationVavo* s : doc.m_arrStations.Items())
+        for (const CStationVavo* s : fieldBook.m_arrStations.Items())
             names.push_back(s->m_strNumSt);
         calcul->m_strFormule = MakeListFormula(sep, names);
     } else if (type == 11) {
         std::vector<std::string> names;
-        for (const CStationVavo* s : BatchCandidates(doc))
+        for (const CStationVavo* s : BatchCandidates(fieldBook))
             names.push_back(s->m_strNumSt);
         if (!names.empty()) calcul->m_strFormule = MakeListFormula(sep, names);
-        calcul->SetFlag(3, doc.GetViseeOptions().m_bCalculPointDetail == 0);
+        calcul->SetFlag(3, fieldBook.GetViseeOptions().m_bCalculPointDetail == 0);
     }
-    const std::size_t stations = static_cast<std::size_t>(doc.m_arrStations.GetCount());
+    const std::size_t stations = static_cast<std::size_t>(fieldBook.m_arrStations.GetCount());
     if (OpenCalculDialog(doc, *calcul, this) != platform::kIdOk) {
         calcul->ClearWork();
         RemoveAddedStations(doc, stations);
         return 0;
     }
-    const int count = static_cast<int>(doc.m_arrCalculs.GetCount());
+    const int count = static_cast<int>(fieldBook.m_arrCalculs.GetCount());
     const int at = std::clamp(row, 0, count);
     if (at >= count)
-        doc.m_arrCalculs.Add(std::move(calcul));
+        fieldBook.m_arrCalculs.Add(std::move(calcul));
     else
-        doc.m_arrCalculs.InsertAt(at, std::move(calcul));
+        fieldBook.m_arrCalculs.InsertAt(at, std::move(calcul));
     AfterChange();
     return 1;
 }
@@ -195,8 +201,8 @@ int CCalculView::InsertNewCalcul(int row, int type) {
 void CCalculView::OnLButtonDblClk() {
     if (!m_pKestDoc) return;
     const int index = CurrentRecord();
-    if (index < 0 || index >= m_pKestDoc->m_arrCalculs.GetCount()) return;
-    CCalculVavo& calcul = *m_pKestDoc->m_arrCalculs[index];
+    if (index < 0 || index >= m_pFieldBook->m_arrCalculs.GetCount()) return;
+    CCalculVavo& calcul = *m_pFieldBook->m_arrCalculs[index];
     const CalculSnapshot before = Take(*m_pKestDoc, calcul);
     if (OpenCalculDialog(*m_pKestDoc, calcul, this) != platform::kIdOk) {
         // Cancel gives the record back as it was, and the stations the
@@ -231,9 +237,9 @@ void CCalculView::AskForResults(int outcome) {
 void CCalculView::OnExecuterFormule() {
     if (!m_pKestDoc) return;
     const int index = CurrentRecord();
-    if (index < 0 || index >= m_pKestDoc->m_arrCalculs.GetCount()) return;
-    CCalculVavo& calcul = *m_pKestDoc->m_arrCalculs[index];
-    calcul.SetDocument(m_pKestDoc);
+    if (index < 0 || index >= m_pFieldBook->m_arrCalculs.GetCount()) return;
+    CCalculVavo& calcul = *m_pFieldBook->m_arrCalculs[index];
+    calcul.SetDocument(m_pFieldBook);
     const int result = calcul.Execute();
     RedrawPane(-1, false, false);
     AskForResults(result);
@@ -241,7 +247,7 @@ void CCalculView::OnExecuterFormule() {
 
 void CCalculView::OnExecuterTout() {
     if (!m_pKestDoc) return;
-    const CalculRunOutcome outcome = ExecuteAllCalculs(*m_pKestDoc);
+    const CalculRunOutcome outcome = ExecuteAllCalculs(*m_pFieldBook);
     RedrawPane(-1, false, false);
     // The question says how the run really ended.
     AskForResults(outcome.stopped || outcome.escaped ? kCalculStopped
@@ -258,8 +264,8 @@ void CCalculView::OnImprimerFormules() {
 void CCalculView::OnReinitialiserCarnet() {
     if (!m_pKestDoc) return;
     if (XMessageBox(kMbYesNo | kMbIconQuestion, "%s", GetString(54238).c_str()) != platform::kIdYes) return;
-    m_pKestDoc->ClearComputedCoords();
-    m_pKestDoc->MarkDataModified();
+    m_pFieldBook->ClearComputedCoords();
+    m_pFieldBook->MarkDataModified();
     update();
 }
 
@@ -267,7 +273,7 @@ void CCalculView::OnReinitialiserCarnet() {
 
 std::vector<int> CCalculView::SelectedRows() const {
     std::vector<int> rows;
-    const int count = m_pKestDoc ? static_cast<int>(m_pKestDoc->m_arrCalculs.GetCount()) : 0;
+    const int count = m_pKestDoc ? static_cast<int>(m_pFieldBook->m_arrCalculs.GetCount()) : 0;
     if (m_rows.IsMultipleSelection() && !m_rows.Marks().empty()) {
         for (std::uint32_t m : m_rows.Marks())
             if (static_cast<int>(m) < count) rows.push_back(static_cast<int>(m));
@@ -281,7 +287,7 @@ std::vector<int> CCalculView::SelectedRows() const {
 std::string CCalculView::GetSelectionText() {
     std::string text;
     for (int row : SelectedRows()) {
-        const CCalculVavo& c = *m_pKestDoc->m_arrCalculs[row];
+        const CCalculVavo& c = *m_pFieldBook->m_arrCalculs[row];
         text +=
             CalculTypeName(c.m_nType) + "\t" + (c.TestFlag(1) ? "Oui" : "Non") + "\t" + c.m_strFormule + "\n";
     }
@@ -291,8 +297,8 @@ std::string CCalculView::GetSelectionText() {
 std::unique_ptr<QMimeData> CCalculView::MakeMimeData(const std::vector<int>& rows) const {
     std::vector<const platform::Serializable*> records;
     for (int row : rows)
-        if (m_pKestDoc && row >= 0 && row < m_pKestDoc->m_arrCalculs.GetCount())
-            records.push_back(m_pKestDoc->m_arrCalculs[row]);
+        if (m_pKestDoc && row >= 0 && row < m_pFieldBook->m_arrCalculs.GetCount())
+            records.push_back(m_pFieldBook->m_arrCalculs[row]);
     CKestSrvrItem item(m_pKestDoc, CKestSrvrItem::Calcul, records);
     auto data = std::make_unique<QMimeData>();
     const std::string bytes = item.GetClipboardData();
@@ -316,8 +322,8 @@ bool CCalculView::InsertMimeData(const QMimeData& data, int row) {
     // The block keeps the order it was copied in.
     std::ptrdiff_t at = row;
     for (auto& c : calculs) {
-        const std::ptrdiff_t count = m_pKestDoc->m_arrCalculs.GetCount();
-        m_pKestDoc->InsertCalcul(std::move(c), at >= 0 && at < count ? at : -1);
+        const std::ptrdiff_t count = m_pFieldBook->m_arrCalculs.GetCount();
+        m_pFieldBook->InsertCalcul(std::move(c), at >= 0 && at < count ? at : -1);
         if (at >= 0 && at < count) ++at;
     }
     AfterChange();
@@ -354,8 +360,8 @@ void CCalculView::mouseMoveEvent(QMouseEvent* event) {
             // A move into another window takes the record from this sheet;
             // a move inside the sheet was done by the drop.
             if (action == Qt::MoveAction && m_nDragRow >= 0 && m_pKestDoc &&
-                m_nDragRow < m_pKestDoc->m_arrCalculs.GetCount()) {
-                m_pKestDoc->m_arrCalculs.RemoveAt(m_nDragRow);
+                m_nDragRow < m_pFieldBook->m_arrCalculs.GetCount()) {
+                m_pFieldBook->m_arrCalculs.RemoveAt(m_nDragRow);
                 AfterChange();
             }
             m_nDragRow = -1;
@@ -375,7 +381,7 @@ void CCalculView::dragMoveEvent(QDragMoveEvent* event) {
 
 void CCalculView::dropEvent(QDropEvent* event) {
     int row = RecordAt(*this, m_rows, event->pos());
-    if (row < 0) row = m_pKestDoc ? static_cast<int>(m_pKestDoc->m_arrCalculs.GetCount()) : 0;
+    if (row < 0) row = m_pKestDoc ? static_cast<int>(m_pFieldBook->m_arrCalculs.GetCount()) : 0;
     if (m_nDragRow >= 0 && event->source() == this && event->dropAction() == Qt::MoveAction && m_pKestDoc) {
         // Inside the sheet a move is a move of the row itself.
         m_pCalculRows->MoveRow(static_cast<std::size_t>(m_nDragRow),
@@ -423,7 +429,7 @@ bool CCalculView::IsCommandEnabled(std::uint32_t id) const {
     switch (id) {
     case kSupprimerFormule:
     case kExecuterFormule:
-        return m_pKestDoc && m_pKestDoc->m_arrCalculs.GetCount() > 0;
+        return m_pKestDoc && m_pFieldBook->m_arrCalculs.GetCount() > 0;
     default:
         return KestArrayView::IsCommandEnabled(id);
     }
@@ -460,7 +466,7 @@ bool CCalculView::OnCommand(std::uint32_t wParam, QWidget* sender) {
         OnExecuterTout();
         return true;
     case kCalculerVisees:
-        if (m_pKestDoc) m_pKestDoc->CalculVisees();
+        if (m_pKestDoc) m_pFieldBook->CalculVisees();
         update();
         if (XAppServices* app = GetAppServices()) app->SetStatusText(GetString(79768));
         return true;

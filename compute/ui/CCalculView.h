@@ -20,6 +20,7 @@
 
 class CCalculVavo;
 class CKestDoc;
+class XDocFieldBook;
 class QMimeData;
 
 // The view's own dictionary instance, built before the grid that uses it.
@@ -103,6 +104,7 @@ private:
     void AskForResults(int outcome);
 
     CKestDoc* m_pKestDoc;
+    XDocFieldBook* m_pFieldBook = nullptr;
     std::unique_ptr<XObjectRows<XObArray<CCalculVavo>, CCalculVavo>> m_pCalculRows;
     int m_nDragRow = -1; // the row being dragged out of this sheet
 };

@@ -1,10 +1,12 @@
 #include "compute/ui/CDialogCalculCheminement.h"
 
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+
 #include "compute/CCalculFormule.h"
 #include "compute/CCalculVavo.h"
 #include "compute/CStationVavo.h"
 #include "compute/ui/CStationConnaissances.h"
-#include "document/CKestDoc.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
@@ -80,8 +82,9 @@ void CDialogCalculCheminement::FillSights() {
     const int row = stations->currentRow();
     if (row >= 0) {
         const std::string current = Text(stations, row), previous = row > 0 ? Text(stations, row - 1) : "";
-        for (CVisee* v : m_doc.m_arrVisees.Items())
-            if (v->m_strStation == current && m_doc.FindStation(v->m_strPoint) && v->m_strPoint != previous) {
+        for (CVisee* v : m_fieldBook.m_arrVisees.Items())
+            if (v->m_strStation == current && m_fieldBook.FindStation(v->m_strPoint) &&
+                v->m_strPoint != previous) {
                 m_sights.push_back(v);
                 sights->addItem(QString::fromStdString(v->m_strPoint));
             }
@@ -100,7 +103,7 @@ void CDialogCalculCheminement::AddStation() {
     if (sights->count() > 0) {
         name = Text(sights, sights->currentRow());
     } else {
-        if (CDialogCalculAjouterStation(m_doc, m_doc.m_arrStations.Items(), name, this).Run() !=
+        if (CDialogCalculAjouterStation(m_doc, m_fieldBook.m_arrStations.Items(), name, this).Run() !=
             platform::kIdOk)
             return;
     }
@@ -207,7 +210,7 @@ void CDialogCalculLot::FillSights() {
     const std::vector<std::string> names = Lines(List(kStations), false);
     const std::string current = Text(List(kStations), List(kStations)->currentRow());
     if (!current.empty())
-        for (CVisee* v : m_doc.m_arrVisees.Items()) {
+        for (CVisee* v : m_fieldBook.m_arrVisees.Items()) {
             if (v->m_strStation != current) continue;
             if (IsViseeKnownPoint(*v) || (v->HasMeasures() && HasMeasuredGnss(*v)) ||
                 std::find(names.begin(), names.end(), v->m_strPoint) != names.end()) {
@@ -228,7 +231,7 @@ bool CDialogCalculLot::OnCommand(std::uint32_t wParam, QWidget* sender) {
     if (Is(wParam, kAdd, platform::kNotifyClicked)) {
         const std::vector<std::string> names = Lines(stations, false);
         std::vector<CStationVavo*> offered;
-        for (CStationVavo* s : m_doc.m_arrStations.Items())
+        for (CStationVavo* s : m_fieldBook.m_arrStations.Items())
             if (std::find(names.begin(), names.end(), s->m_strNumSt) == names.end()) offered.push_back(s);
         std::vector<std::string> chosen;
         if (CDialogCalculAjouterStation(m_doc, offered, chosen, this).Run() == platform::kIdOk &&
@@ -279,7 +282,7 @@ void CDialogCalculLot::ShowFixed() {
         to += item;
     };
     for (const std::string& name : names) {
-        const CStationVavo* s = m_doc.FindStation(name);
+        const CStationVavo* s = m_fieldBook.FindStation(name);
         if (!s) continue;
         const bool plan = s->IsKnownInPlan();
         const bool v0 = s->m_nFlags & (CStationVavo::kKnownV0 | CStationVavo::kComputedV0);
@@ -288,9 +291,9 @@ void CDialogCalculLot::ShowFixed() {
     // Known points that the stations sight are fixed too; a point sighted
     // from several stations is named once.
     std::vector<std::string> seen;
-    for (const CVisee* v : m_doc.m_arrVisees.Items()) {
+    for (const CVisee* v : m_fieldBook.m_arrVisees.Items()) {
         if (std::find(names.begin(), names.end(), v->m_strStation) == names.end()) continue;
-        if (!IsViseeKnownPoint(*v) || m_doc.FindStation(v->m_strPoint)) continue;
+        if (!IsViseeKnownPoint(*v) || m_fieldBook.FindStation(v->m_strPoint)) continue;
         if (std::find(seen.begin(), seen.end(), v->m_strPoint) != seen.end()) continue;
         seen.push_back(v->m_strPoint);
         add(points, v->m_strPoint);
@@ -304,7 +307,7 @@ void CDialogCalculLot::ShowFixed() {
 
 void CDialogCalculLot::EditStationKnowledge() {
     QListWidget* stations = List(kStations);
-    CStationVavo* s = m_doc.FindStation(Text(stations, stations->currentRow()));
+    CStationVavo* s = m_fieldBook.FindStation(Text(stations, stations->currentRow()));
     if (!s) {
         platform::Beep();
         return;
@@ -313,8 +316,8 @@ void CDialogCalculLot::EditStationKnowledge() {
     if (CStationConnaissances(*s, m_doc, this).Run() == platform::kIdOk) {
         if (s->m_nFlags & CStationVavo::kKnownXY) s->m_dXst = s->m_dX0st, s->m_dYst = s->m_dY0st;
         if (s->m_nFlags & CStationVavo::kKnownZ) s->m_dZst = s->m_dZ0st;
-        m_doc.UpdateDrawing(*s);
-        m_doc.SetModifiedFlag(true);
+        m_fieldBook.UpdateDrawing(*s);
+        m_fieldBook.SetModifiedFlag(true);
         FillSights();
     }
     ShowFixed();
@@ -388,9 +391,9 @@ bool CDialogCalculViseesEnReferences::OnInitDialog() {
     const QString none = QString::fromStdString(GetString(52085));
     first->addItem(none);
     last->addItem(none);
-    for (CVisee* v : m_doc.m_arrVisees.Items()) {
+    for (CVisee* v : m_fieldBook.m_arrVisees.Items()) {
         const bool known = (v->IsKnownXY()) || HasMeasuredGnss(*v);
-        if (!v->HasMeasures() || !known || m_doc.FindStation(v->m_strPoint)) continue;
+        if (!v->HasMeasures() || !known || m_fieldBook.FindStation(v->m_strPoint)) continue;
         if (v->m_strStation == m_first) {
             m_firstCandidates.push_back(v);
             first->addItem(QString::fromStdString(v->m_strPoint));
@@ -408,12 +411,12 @@ void CDialogCalculViseesEnReferences::OnOK() {
     const int a = Combo(4636)->currentIndex(), b = Combo(4637)->currentIndex();
     if (a > 0) {
         const CVisee& v = *m_firstCandidates[static_cast<std::size_t>(a - 1)];
-        m_doc.AddStationFromVisee(v);
+        m_fieldBook.AddStationFromVisee(v);
         m_list.insert(m_list.begin(), v.m_strPoint);
     }
     if (b > 0) {
         const CVisee& v = *m_lastCandidates[static_cast<std::size_t>(b - 1)];
-        m_doc.AddStationFromVisee(v);
+        m_fieldBook.AddStationFromVisee(v);
         m_list.push_back(v.m_strPoint);
     }
     EndDialog(platform::kIdOk);

@@ -1,7 +1,9 @@
 #include "compute/ui/CDialogCalculProjectionGeodesique.h"
 
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+
 #include "compute/CCalculVavo.h"
-#include "document/CKestDoc.h"
 #include "geodesy/CTableParametresProjection.h"
 #include "geodesy/GeodesyServices.h"
 #include "geodesy/GridFolder.h"
@@ -148,23 +150,23 @@ bool CDialogCalculCalibration::OnInitDialog() {
     Check(kScale)->setChecked(true);
     QListWidget* references = List(kReferences);
     references->setSelectionMode(QAbstractItemView::MultiSelection);
-    for (const CVisee* v : m_doc.m_arrVisees.Items())
+    for (const CVisee* v : m_fieldBook.m_arrVisees.Items())
         if (IsViseeKnownPoint(*v) && v->m_dLatitude != 0.0 && v->m_dLongitude != 0.0)
             references->addItem(QString::fromStdString(v->m_strPoint));
-    for (const CStationVavo* s : m_doc.m_arrStations.Items())
+    for (const CStationVavo* s : m_fieldBook.m_arrStations.Items())
         if ((s->m_nFlags & CStationVavo::kKnownXY) && s->m_dLatitudeSt != 0.0 && s->m_dLongitudeSt != 0.0)
             references->addItem(QString::fromStdString(s->m_strNumSt));
     XProjectionField field;
     const auto fields = SplitFormulaFields(m_pCalcul->m_strFormule, Sep());
     if (!fields.empty()) {
-        if (m_doc.FindStation(fields[0])) {
+        if (m_fieldBook.FindStation(fields[0])) {
             SelectText(references, fields[0]);
         } else {
-            CKestDoc::XPointList list;
-            m_doc.ParsePointFormula(fields[0], list);
+            XDocFieldBook::XPointList list;
+            m_fieldBook.ParsePointFormula(fields[0], list);
             for (const CVisee* v : list.points)
                 SelectText(references, v->m_strPoint);
-            CKestDoc::DeleteUnattachedEntities(list);
+            XDocFieldBook::DeleteUnattachedEntities(list);
         }
         if (fields.size() > 1) field = SplitProjectionField(fields[1]);
         if (fields.size() > 2) m_strPoints = fields[2];

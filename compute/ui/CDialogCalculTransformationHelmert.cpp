@@ -1,8 +1,10 @@
 #include "compute/ui/CDialogCalculTransformationHelmert.h"
 
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+
 #include "compute/CCalculFormule.h"
 #include "compute/CCalculVavo.h"
-#include "document/CKestDoc.h"
 #include "fieldbook/ui/CListeViseeDialog.h"
 #include "geodesy/CHelmert.h"
 #include "platform/gui/Beep.h"
@@ -49,13 +51,13 @@ void CDialogCalculTransformationHelmert::ReadPairs() {
     const auto fields = SplitFormulaFields(m_pCalcul->m_strFormule, Sep());
     if (fields.empty()) return;
     m_pCalcul->ClearWork();
-    CKestDoc::XPointList points;
-    m_doc.ParsePointFormula(fields[0], points);
+    XDocFieldBook::XPointList points;
+    m_fieldBook.ParsePointFormula(fields[0], points);
     for (std::size_t i = 0; i + 1 < points.points.size(); i += 2) {
         auto text = [&](const CVisee* v) { return HelmertPointText(*v, v->m_nFlags != 0xFFFFFFFFu); };
         list->addItem(QString::fromStdString(text(points.points[i]) + " " + text(points.points[i + 1])));
     }
-    CKestDoc::DeleteUnattachedEntities(points);
+    XDocFieldBook::DeleteUnattachedEntities(points);
 }
 
 void CDialogCalculTransformationHelmert::WriteFormula() {
@@ -77,14 +79,14 @@ void CDialogCalculTransformationHelmert::Preview() {
     const auto fields = SplitFormulaFields(m_pCalcul->m_strFormule, Sep());
     if (fields.empty()) return;
     m_pCalcul->ClearWork();
-    CKestDoc::XPointList points;
-    if (!m_doc.ParsePointFormula(fields[0], points)) {
-        CKestDoc::DeleteUnattachedEntities(points);
+    XDocFieldBook::XPointList points;
+    if (!m_fieldBook.ParsePointFormula(fields[0], points)) {
+        XDocFieldBook::DeleteUnattachedEntities(points);
         return;
     }
     if (points.points.size() % 2 != 0) {
         Tell(GetString(53189), kMbIconError);
-        CKestDoc::DeleteUnattachedEntities(points);
+        XDocFieldBook::DeleteUnattachedEntities(points);
         return;
     }
     CHelmert fit;
@@ -98,7 +100,7 @@ void CDialogCalculTransformationHelmert::Preview() {
         m_dEcartMax = fit.m_dEcartMax;
         m_dAlteration = HelmertAlteration(fit.m_dAlterationLineaire);
     }
-    CKestDoc::DeleteUnattachedEntities(points);
+    XDocFieldBook::DeleteUnattachedEntities(points);
     Redisplay();
 }
 
@@ -208,10 +210,10 @@ bool CDialogCalculTransformationHelmertAjouter::OnCommand(std::uint32_t wParam, 
             if (id == c.picker) {
                 ReadPoints();
                 int index = -1;
-                CListeViseeDialog list(&index, this, &m_doc);
+                CListeViseeDialog list(&index, this, &m_fieldBook);
                 if (list.Run() == platform::kIdOk && index >= 0 &&
-                    static_cast<std::size_t>(index) < m_doc.GetViseeCount()) {
-                    if (const CVisee* v = m_doc.GetViseeAt(static_cast<std::size_t>(index))) {
+                    static_cast<std::size_t>(index) < m_fieldBook.GetViseeCount()) {
+                    if (const CVisee* v = m_fieldBook.GetViseeAt(static_cast<std::size_t>(index))) {
                         m_points[i].name = v->m_strPoint;
                         m_points[i].x = v->m_dXpt;
                         m_points[i].y = v->m_dYpt;

@@ -1,8 +1,10 @@
 #include "compute/ui/CDialogCalculVisees.h"
 
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+
 #include "compute/CCalculFormule.h"
 #include "compute/CCalculVavo.h"
-#include "document/CKestDoc.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
 #include "platform/text/Text.h"
@@ -36,7 +38,7 @@ bool CDialogCalculVisees::OnInitDialog() {
     ShowFlags();
     QListWidget* list = List(kStations);
     list->setSelectionMode(QAbstractItemView::MultiSelection);
-    for (const CStationVavo* s : m_doc.m_arrStations.Items())
+    for (const CStationVavo* s : m_fieldBook.m_arrStations.Items())
         list->addItem(QString::fromStdString(s->m_strNumSt));
     if (m_pCalcul->LoadSommets(true))
         for (const auto& sommet : m_pCalcul->GetSommets())
@@ -74,7 +76,7 @@ CDialogCalculIntersection::CDialogCalculIntersection(CKestDoc& doc, CCalculVavo&
 bool CDialogCalculIntersection::OnInitDialog() {
     const bool result = CCalculDialog::OnInitDialog();
     ShowFlags();
-    const auto& visees = m_doc.m_arrVisees.Items();
+    const auto& visees = m_fieldBook.m_arrVisees.Items();
     for (std::size_t i = 0; i < visees.size(); ++i) {
         CVisee* v = visees[i];
         if (!v->IsAngleOnly()) continue;
@@ -113,7 +115,7 @@ void CDialogCalculIntersection::FillStations() {
     stations->clear();
     const std::string point = Text(List(kPoints), List(kPoints)->currentRow());
     if (!point.empty())
-        for (const CVisee* v : m_doc.m_arrVisees.Items())
+        for (const CVisee* v : m_fieldBook.m_arrVisees.Items())
             if (v->IsAngleOnly() && v->m_strPoint == point &&
                 stations->findItems(QString::fromStdString(v->m_strStation), Qt::MatchExactly).isEmpty())
                 stations->addItem(QString::fromStdString(v->m_strStation));
@@ -159,12 +161,12 @@ bool CDialogCalculStationLibre::OnInitDialog() {
     ShowFlags();
     QListWidget* stations = List(kStations);
     List(kSights)->setSelectionMode(QAbstractItemView::MultiSelection);
-    if (m_doc.m_arrStations.IsEmpty()) {
+    if (m_fieldBook.m_arrStations.IsEmpty()) {
         EndDialog(platform::kIdCancel);
         return result;
     }
     m_bFilling = true;
-    for (const CStationVavo* s : m_doc.m_arrStations.Items())
+    for (const CStationVavo* s : m_fieldBook.m_arrStations.Items())
         stations->addItem(QString::fromStdString(s->m_strNumSt));
     int current = 0;
     if (!m_pCalcul->m_strFormule.empty()) m_pCalcul->PrepareStationLibre();
@@ -183,7 +185,7 @@ void CDialogCalculStationLibre::FillSights() {
     list->clear();
     m_sights.clear();
     const std::string name = Text(List(kStations), List(kStations)->currentRow());
-    const CStationVavo* station = m_doc.FindStation(name);
+    const CStationVavo* station = m_fieldBook.FindStation(name);
     if (!station) return;
     const auto& items = m_pCalcul->GetSommets();
     auto named = [&](const std::string& point) {
@@ -191,7 +193,7 @@ void CDialogCalculStationLibre::FillSights() {
             return s->m_pStation && s->m_pStation->m_strNumSt == point;
         });
     };
-    for (CVisee* v : m_doc.m_arrVisees.Items()) {
+    for (CVisee* v : m_fieldBook.m_arrVisees.Items()) {
         if (v->m_strStation != station->m_strNumSt) continue;
         if (IsViseeKnownPoint(*v) || (v->HasMeasures() && HasMeasuredGnss(*v)) || named(v->m_strPoint)) {
             m_sights.push_back(v);

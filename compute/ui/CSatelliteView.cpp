@@ -1,7 +1,9 @@
 #include "compute/ui/CSatelliteView.h"
 
-#include "document/CKestDoc.h"
 #include "document/CSatellite.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 
 #include <QPainter>
 
@@ -48,13 +50,15 @@ QColor FromColourRef(std::uint32_t c) {
 } // namespace
 
 CSatelliteView::CSatelliteView(CKestDoc* doc, QWidget* parent)
-    : KestArrayView(kViewKind, "SATELLITE", &m_dico, parent), m_pKestDoc(doc) {
+    : KestArrayView(kViewKind, "SATELLITE", &m_dico, parent), m_pKestDoc(doc), m_pFieldBook(FieldBookOf(doc)),
+      m_pLinks(LinksOf(doc)) {
+    XDocLinks* links = LinksOf(doc);
     SetViewClassName("CSatelliteView");
     SetCategory("SATELLITE");
-    SetDocument(doc);
+    SetDocument(FieldBookOf(doc));
     BuildColumns();
-    if (doc) {
-        m_pSatelliteRows = std::make_unique<XSatelliteRows>(doc->m_arSatellites);
+    if (links) {
+        m_pSatelliteRows = std::make_unique<XSatelliteRows>(links->m_arSatellites);
         OnInitialUpdate();
     }
 }
@@ -76,15 +80,15 @@ void CSatelliteView::OnInitialUpdate() {
 
 std::uint32_t CSatelliteView::GetRowColor(int record) const {
     if (!m_pKestDoc) return 0xFFFFFF;
-    std::lock_guard lock(m_pKestDoc->m_gnssLock);
+    std::lock_guard lock(m_pLinks->m_gnssLock);
     return RowColorLocked(record);
 }
 
 std::uint32_t CSatelliteView::RowColorLocked(int record) const {
     if (!m_pKestDoc || !GetArray() || record < 0 ||
-        static_cast<std::size_t>(record) >= m_pKestDoc->m_arSatellites.size())
+        static_cast<std::size_t>(record) >= m_pLinks->m_arSatellites.size())
         return 0xFFFFFF;
-    const CSatellite* s = m_pKestDoc->m_arSatellites[static_cast<std::size_t>(record)].get();
+    const CSatellite* s = m_pLinks->m_arSatellites[static_cast<std::size_t>(record)].get();
     if (!s) return 0xFFFFFF;
     return s->m_nSysteme == 1 ? 0x0000FF : s->m_nSysteme == 2 ? 0xFF0000 : 0x00FF00;
 }
@@ -99,18 +103,18 @@ void CSatelliteView::paintEvent(QPaintEvent* event) {
         KestArrayView::paintEvent(event);
         return;
     }
-    std::lock_guard lock(m_pKestDoc->m_gnssLock);
+    std::lock_guard lock(m_pLinks->m_gnssLock);
     KestArrayView::paintEvent(event);
 }
 
 bool CSatelliteView::Sort() {
     if (!m_pKestDoc) return KestArrayView::Sort();
-    std::lock_guard lock(m_pKestDoc->m_gnssLock);
+    std::lock_guard lock(m_pLinks->m_gnssLock);
     return KestArrayView::Sort();
 }
 
 void CSatelliteView::SetDocumentModified(bool modified) {
     if (!m_pKestDoc) return;
-    if (modified) m_pKestDoc->SetModifiedFlag(true);
-    m_pKestDoc->m_bDataModified = modified;
+    if (modified) m_pFieldBook->SetModifiedFlag(true);
+    m_pFieldBook->m_bDataModified = modified;
 }

@@ -12,6 +12,8 @@
 #include <memory>
 
 class CKestDoc;
+class XDocFieldBook;
+class XDocLinks;
 
 struct XSatelliteViewDico {
     XDico m_dico;
@@ -42,5 +44,7 @@ private:
     std::uint32_t RowColorLocked(int record) const;
 
     CKestDoc* m_pKestDoc;
+    XDocFieldBook* m_pFieldBook = nullptr;
+    XDocLinks* m_pLinks = nullptr;
     std::unique_ptr<XRowArray> m_pSatelliteRows;
 };

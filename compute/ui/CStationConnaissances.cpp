@@ -2,7 +2,8 @@
 
 #include "compute/CStationVavo.h"
 #include "compute/ui/CCalculV0Dialog.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/ui/CListeViseeDialog.h"
 #include "platform/gui/Commands.h"
@@ -46,10 +47,11 @@ bool ReadDecimal(QWidget* control, double& value) {
 } // namespace
 
 CStationConnaissances::CStationConnaissances(CStationVavo& station, CKestDoc& doc, QWidget* parent)
-    : GModalDialog(kTemplateId, parent), m_station(station), m_doc(doc), m_nFlags(station.m_nFlags),
-      m_dXst(station.m_dXst), m_dYst(station.m_dYst), m_dZst(station.m_dZst), m_dV0(station.m_dV0) {
+    : GModalDialog(kTemplateId, parent), m_station(station), m_doc(doc), m_fieldBook(*FieldBookOf(&doc)),
+      m_nFlags(station.m_nFlags), m_dXst(station.m_dXst), m_dYst(station.m_dYst), m_dZst(station.m_dZst),
+      m_dV0(station.m_dV0) {
     m_chooseVisee = [this](int& row) {
-        CListeViseeDialog chooser(&row, this, &m_doc);
+        CListeViseeDialog chooser(&row, this, &m_fieldBook);
         return chooser.Run() == platform::kIdOk;
     };
 }
@@ -127,15 +129,15 @@ void CStationConnaissances::OnCalculV0() {
 void CStationConnaissances::OnAffecterVisee() {
     int row = -1;
     if (!m_chooseVisee || !m_chooseVisee(row)) return;
-    if (row < 0 || static_cast<std::size_t>(row) >= m_doc.GetViseeCount()) return;
-    const CVisee* v = m_doc.GetViseeAt(static_cast<std::size_t>(row));
+    if (row < 0 || static_cast<std::size_t>(row) >= m_fieldBook.GetViseeCount()) return;
+    const CVisee* v = m_fieldBook.GetViseeAt(static_cast<std::size_t>(row));
     if (!v) return;
     m_station.m_dXst = v->m_dXpt;
     m_station.m_dYst = v->m_dYpt;
     m_station.m_dZst = v->m_dZpt;
     if (v->IsGPS()) {
         m_station.ComputeFromVisee(*v);
-        m_doc.UpdateDrawing(m_station);
+        m_fieldBook.UpdateDrawing(m_station);
         XMessageBox(kMbIconInformation, "%s", GetString(kGeoreferenced).c_str());
     } else {
         m_station.Set(0, true);
@@ -161,7 +163,7 @@ void CStationConnaissances::OnOK() {
     m_station.m_dY0st = m_station.m_dYst;
     m_station.m_dZ0st = m_station.m_dZst;
     m_station.PropagateToReprises();
-    m_doc.UpdateDrawing(m_station);
+    m_fieldBook.UpdateDrawing(m_station);
     EndDialog(platform::kIdOk);
 }
 
@@ -171,6 +173,6 @@ void CStationConnaissances::OnCancel() {
     m_station.m_dYst = m_dYst;
     m_station.m_dZst = m_dZst;
     m_station.m_dV0 = m_dV0;
-    m_doc.UpdateDrawing(m_station);
+    m_fieldBook.UpdateDrawing(m_station);
     EndDialog(platform::kIdCancel);
 }

@@ -10,6 +10,7 @@
 #include <functional>
 
 class CKestDoc;
+class XDocFieldBook;
 class CStationVavo;
 
 class CStationConnaissances : public GModalDialog {
@@ -52,6 +53,7 @@ private:
 
     CStationVavo& m_station;
     CKestDoc& m_doc;
+    XDocFieldBook& m_fieldBook;
     // What Cancel puts back.
     std::uint16_t m_nFlags;
     double m_dXst, m_dYst, m_dZst, m_dV0;

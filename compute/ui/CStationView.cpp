@@ -6,10 +6,12 @@
 #include "compute/ui/CCalculV0Dialog.h"
 #include "compute/ui/CRenommerStationDialog.h"
 #include "compute/ui/CStationConnaissances.h"
-#include "document/CKestDoc.h"
 #include "document/CKestSrvrItem.h"
 #include "document/ExternalPointTable.h"
 #include "document/XAppServices.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "grids/data/CDataSet.h"
 #include "platform/gui/Beep.h"
@@ -129,26 +131,29 @@ std::function<std::string(std::uint32_t)>& RibbonReader() {
 } // namespace
 
 CStationView::CStationView(CKestDoc* doc, QWidget* parent)
-    : KestArrayView(kViewKind, "STATION", &m_dico, parent), m_pKestDoc(doc), m_pStations(doc) {
+    : KestArrayView(kViewKind, "STATION", &m_dico, parent), m_pKestDoc(doc), m_pFieldBook(FieldBookOf(doc)),
+      m_pDrawing(DrawingOf(doc)), m_pStations(FieldBookOf(doc)) {
+    XDocFieldBook* fieldBook = FieldBookOf(doc);
+    XDocDrawing* drawing = DrawingOf(doc);
     SetViewClassName(kClassName);
     setObjectName(kClassName);
     SetCategory("STATION");
-    SetDocument(doc);
+    SetDocument(fieldBook);
     setAcceptDrops(true);
     m_strClipboardFormat = CKestSrvrItem::FormatName(CKestSrvrItem::Station);
     SetClipboardFormat(m_strClipboardFormat);
     BuildColumns();
-    if (doc) {
+    if (fieldBook) {
         m_pStationRows =
-            std::make_unique<XObjectRows<XObArray<CStationVavo>, CStationVavo>>(doc->m_arrStations);
-        doc->AddView(this);
+            std::make_unique<XObjectRows<XObArray<CStationVavo>, CStationVavo>>(fieldBook->m_arrStations);
+        drawing->AddView(this);
         OnInitialUpdate();
     }
 }
 
 CStationView::~CStationView() {
     if (EditorModified()) CStationView::EndCellEdit();
-    if (m_pKestDoc) m_pKestDoc->RemoveView(this);
+    if (m_pKestDoc) m_pDrawing->RemoveView(this);
 }
 
 int CStationView::BuildColumns() {
@@ -164,7 +169,7 @@ void CStationView::AttachToDocument(QWidget* control, const CStationDocument* do
         m_pStations = document;
         m_pStationRows = std::make_unique<XStationDocumentRows>(*document);
     }
-    AttachToControl(control, m_pKestDoc, m_pStationRows.get());
+    AttachToControl(control, m_pFieldBook, m_pStationRows.get());
     OnInitialUpdate();
 }
 
@@ -269,19 +274,19 @@ bool CStationView::EndCellEdit() {
         platform::Beep();
         return false;
     }
-    CStationVavo before(m_pKestDoc);
+    CStationVavo before(m_pFieldBook);
     before = *s;
     if (!KestArrayView::EndCellEdit()) return false;
     s->ApplyEdit(before);
-    m_pKestDoc->UpdateDrawing(*s);
-    if (s->m_strNumSt != before.m_strNumSt) m_pKestDoc->UpdateAllViews(nullptr, kHintRenamed);
+    m_pFieldBook->UpdateDrawing(*s);
+    if (s->m_strNumSt != before.m_strNumSt) m_pFieldBook->UpdateAllViews(nullptr, kHintRenamed);
     RedrawAll();
     return true;
 }
 
 bool CStationView::InsertRowAt(int index) {
     if (!m_pKestDoc || GetArray() != m_pStationRows.get()) return false;
-    m_pKestDoc->InsertStation(index);
+    m_pFieldBook->InsertStation(index);
     UpdateRowCounts();
     return true;
 }
@@ -289,15 +294,15 @@ bool CStationView::InsertRowAt(int index) {
 bool CStationView::RemoveRow(int index) {
     CStationVavo* s = m_pKestDoc ? GetRowStation(index) : nullptr;
     if (!s || !s->CanDelete()) return false;
-    m_pKestDoc->DeleteStation(s, true);
+    m_pFieldBook->DeleteStation(s, true);
     SetDocumentModified(true);
     return true;
 }
 
 void CStationView::SetDocumentModified(bool modified) {
     if (!m_pKestDoc) return;
-    if (modified) m_pKestDoc->SetModifiedFlag(true);
-    m_pKestDoc->m_bDataModified = modified;
+    if (modified) m_pFieldBook->SetModifiedFlag(true);
+    m_pFieldBook->m_bDataModified = modified;
 }
 
 // ---- clipboard and drags ----
@@ -347,7 +352,7 @@ bool CStationView::FileMimeData(const QMimeData& data) {
         }
         // A station of the same name and instrument height stays out.
         for (std::unique_ptr<CStationVavo>& s : stations)
-            m_pKestDoc->AddStation(s, -1, false);
+            m_pFieldBook->AddStation(s, -1, false);
     }
     RedrawAll();
     return true;
@@ -387,7 +392,7 @@ void CStationView::mouseMoveEvent(QMouseEvent* event) {
             // A move into another window takes the station from the list.
             if (action == Qt::MoveAction && m_nDragRow >= 0 && GetRowStation(m_nDragRow) == dragged &&
                 dragged->CanDelete()) {
-                m_pKestDoc->DeleteStation(dragged, true);
+                m_pFieldBook->DeleteStation(dragged, true);
                 SetDocumentModified(true);
                 RedrawAll();
             }
@@ -424,7 +429,7 @@ void CStationView::OnConnaissances() {
     if (dialog.Run() == platform::kIdOk) {
         if (s->m_nFlags & CStationVavo::kKnownXY) s->m_dXst = s->m_dX0st, s->m_dYst = s->m_dY0st;
         if (s->m_nFlags & CStationVavo::kKnownZ) s->m_dZst = s->m_dZ0st;
-        m_pKestDoc->UpdateDrawing(*s);
+        m_pFieldBook->UpdateDrawing(*s);
         SetDocumentModified(true);
     }
     RedrawAll();
@@ -433,7 +438,7 @@ void CStationView::OnConnaissances() {
 void CStationView::OnCalculV0() {
     if (!m_pKestDoc) return;
     // Without a station there is nothing to orient: the dialog does not open.
-    if (m_pKestDoc->m_arrStations.IsEmpty()) {
+    if (m_pFieldBook->m_arrStations.IsEmpty()) {
         platform::Beep();
         return;
     }
@@ -444,7 +449,7 @@ void CStationView::OnCalculV0() {
 
 void CStationView::OnMiseAJourStations() {
     if (!m_pKestDoc) return;
-    const int n = m_pKestDoc->CreateMissingStations();
+    const int n = m_pFieldBook->CreateMissingStations();
     if (n > 0)
         XMessageBox(kMbIconInformation, "%s", FillText(GetString(kSomeMissing), {std::to_string(n)}).c_str());
     else
@@ -467,13 +472,13 @@ void CStationView::OnRenommer(const std::string* given) {
     {
         WaitCursor wait;
         Progress progress(stations.size() >= kRenameProgressFrom, GetString(6703));
-        result = RenameStationSeries(*m_pKestDoc, stations, name, [&](std::size_t done, std::size_t total) {
+        result = RenameStationSeries(*m_pFieldBook, stations, name, [&](std::size_t done, std::size_t total) {
             progress.Step(done, total, stations[done - 1]->m_strNumSt);
         });
     }
     if (result == XSeriesRenameResult::kFirstNameTaken)
         XMessageBox(kMbIconInformation, "%s", FillText(GetFormatString(kFirstNameTaken), {name}).c_str());
-    if (result == XSeriesRenameResult::kRenamed) m_pKestDoc->UpdateAllViews(this, kHintRenamed);
+    if (result == XSeriesRenameResult::kRenamed) m_pFieldBook->UpdateAllViews(this, kHintRenamed);
     RedrawAll();
 }
 
@@ -492,7 +497,7 @@ void CStationView::OnCalculLatLon() {
     // The geoid is the one chosen in the dialog or none (below): the
     // system's own, which the dialog showed as missing, is not opened.
     if (!system->Load(name, false) || system->m_strNom != name) {
-        const CAssociationEllipseProjection* current = m_pKestDoc->GetCoordinateSystem();
+        const CAssociationEllipseProjection* current = m_pFieldBook->GetCoordinateSystem();
         XMessageBox(kMbIconInformation, "%s",
                     FillText(GetString(kOtherSystem), {current ? current->m_strNom : std::string()}).c_str());
         RedrawAll();
@@ -526,7 +531,7 @@ void CStationView::OnCalculLatLon() {
             converted = true;
         }
     }
-    if (converted) m_pKestDoc->MarkDataModified();
+    if (converted) m_pFieldBook->MarkDataModified();
     RedrawAll();
 }
 
@@ -542,7 +547,7 @@ void CStationView::OnExporterBase() {
     }
     int written = 0;
     WaitCursor wait;
-    ExportStationsToExternalTable(*m_pKestDoc, stations, set, written);
+    ExportStationsToExternalTable(*m_pFieldBook, stations, set, written);
 }
 
 std::string& CStationView::SearchText() {
@@ -557,7 +562,7 @@ void CStationView::SetRibbonReader(std::function<std::string(std::uint32_t)> rea
 bool CStationView::Search(std::size_t start) {
     if (!m_pKestDoc || SearchText().empty()) return false;
     std::ptrdiff_t index = static_cast<std::ptrdiff_t>(start);
-    if (!m_pKestDoc->FindStationByPrefix(SearchText(), index)) return false;
+    if (!m_pFieldBook->FindStationByPrefix(SearchText(), index)) return false;
     SetCurrentRecord(static_cast<int>(index));
     RedrawAll();
     return true;

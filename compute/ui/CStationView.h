@@ -22,6 +22,8 @@
 #include <vector>
 
 class CKestDoc;
+class XDocFieldBook;
+class XDocDrawing;
 class CStationDocument;
 class CStationVavo;
 class QMimeData;
@@ -145,6 +147,8 @@ private:
     bool Search(std::size_t start);
 
     CKestDoc* m_pKestDoc;
+    XDocFieldBook* m_pFieldBook = nullptr;
+    XDocDrawing* m_pDrawing = nullptr;
     const CStationDocument* m_pStations; // what the rows show: the document, or the picker's
     std::unique_ptr<XRowArray> m_pStationRows;
     std::string m_strClipboardFormat;

@@ -4,8 +4,9 @@
 #include "compute/ui/CDialogDistance.h"
 #include "compute/ui/CDialogTriangle.h"
 #include "compute/ui/CHydrauliqueDialogs.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "document/XSiteCommands.h"
 #include "settings/XCommandRegistry.h"
 
@@ -41,7 +42,7 @@ bool RunCalculatorCommand(std::uint32_t id, CKestDoc* doc, QWidget* parent) {
         if (doc) ShowCalculPointsAssistant(*doc, nullptr, parent);
         return true;
     case kDistances:
-        if (doc) CDialogDistance(*doc, parent).DoModal();
+        if (doc) CDialogDistance(*FieldBookOf(doc), parent).DoModal();
         return true;
     case kTriangle:
         RunModal<CDialogTriangle>(parent);

@@ -1,6 +1,8 @@
 #include "fieldbook/ui/CCalculSurfaceDialog.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/ui/CViseeConnaissances.h"
 #include "fieldbook/ui/ObservationDialogSupport.h"
 #include "gis/cadastre/CContour.h"
@@ -21,14 +23,15 @@ constexpr unsigned kMbOkCancelQuestion = 0x01 | 0x20;
 } // namespace
 
 CCalculSurfaceDialog::CCalculSurfaceDialog(CKestDoc& doc, std::string* list, int size, QWidget* parent)
-    : GDialog(kTemplateId, parent), m_doc(doc), m_pList(list), m_nSize(size) {}
+    : GDialog(kTemplateId, parent), m_doc(doc), m_fieldBook(*FieldBookOf(&doc)), m_drawing(*DrawingOf(&doc)),
+      m_pList(list), m_nSize(size) {}
 
 bool CCalculSurfaceDialog::OnInitDialog() {
     AddField(kList, *m_pList, m_nSize - 1);
     const bool result = GDialog::OnInitDialog();
     if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(kContour))) {
         const QSignalBlocker quiet(combo);
-        const XObArray<XEntity>& entities = m_doc.GetEntityList();
+        const XObArray<XEntity>& entities = m_drawing.GetEntityList();
         for (std::ptrdiff_t i = 0; i < entities.GetCount(); ++i)
             if (const auto* contour = dynamic_cast<const CContour*>(entities.GetAt(i)))
                 combo->addItem(QString::fromStdString(contour->m_strName));
@@ -43,7 +46,7 @@ CContour* CCalculSurfaceDialog::ChosenContour() const {
     if (!combo || combo->currentIndex() < 0 || combo->currentText() != combo->itemText(combo->currentIndex()))
         return nullptr;
     int n = 0;
-    const XObArray<XEntity>& entities = m_doc.GetEntityList();
+    const XObArray<XEntity>& entities = m_drawing.GetEntityList();
     for (std::ptrdiff_t i = 0; i < entities.GetCount(); ++i)
         if (auto* contour = dynamic_cast<CContour*>(entities.GetAt(i)))
             if (n++ == combo->currentIndex()) return contour;
@@ -67,7 +70,7 @@ void CCalculSurfaceDialog::OnOK() {
         SetFocusField(invalid, true);
         return;
     }
-    if (!ReadsAsPointList(m_doc, *m_pList)) {
+    if (!ReadsAsPointList(m_fieldBook, *m_pList)) {
         SetFocusField(kList, true);
         return;
     }
@@ -76,7 +79,7 @@ void CCalculSurfaceDialog::OnOK() {
             XMessageBox(kMbOkCancelQuestion, "%s",
                         FillMessage(GetString(53321), {contour->m_strName}).c_str()) == platform::kIdOk) {
             contour->m_strPointsDescription = *m_pList;
-            m_doc.SetModifiedFlag(true);
+            m_fieldBook.SetModifiedFlag(true);
         }
     }
     // A contour is made from its vertices and their links in the contour

@@ -8,6 +8,8 @@
 #include <string>
 
 class CKestDoc;
+class XDocFieldBook;
+class XDocDrawing;
 class CContour;
 
 class CCalculSurfaceDialog : public GDialog {
@@ -24,6 +26,8 @@ protected:
 private:
     CContour* ChosenContour() const;
     CKestDoc& m_doc;
+    XDocFieldBook& m_fieldBook;
+    XDocDrawing& m_drawing;
     std::string* m_pList;
     int m_nSize;
 };

@@ -1,7 +1,10 @@
 #include "fieldbook/ui/CCarnetView.h"
 
-#include "document/CKestDoc.h"
 #include "document/CKestSrvrItem.h"
+#include "document/XDocCadastre.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "document/XUndoRecording.h"
 #include "fieldbook/CCarnetColumns.h"
 #include "fieldbook/CVisee.h"
@@ -55,24 +58,28 @@ struct WaitCursor {
 } // namespace
 
 CCarnetView::CCarnetView(CKestDoc* doc, QWidget* parent, const std::string& layout)
-    : KestArrayView(kViewKind, layout, nullptr, parent), m_pKestDoc(doc) {
+    : KestArrayView(kViewKind, layout, nullptr, parent), m_pKestDoc(doc), m_pFieldBook(FieldBookOf(doc)),
+      m_pDrawing(DrawingOf(doc)), m_pCadastre(CadastreOf(doc)), m_pSelection(SelectionOf(doc)) {
+    XDocFieldBook* fieldBook = FieldBookOf(doc);
+    XDocDrawing* drawing = DrawingOf(doc);
     SetDictionary(&m_dico);
     SetViewClassName(kClassName);
     setObjectName(kClassName);
-    SetDocument(doc);
+    SetDocument(fieldBook);
     m_pFilteredRows = std::make_unique<XPointerRows<CVisee>>(m_filtered);
-    if (doc) m_pDocRows = std::make_unique<XObjectRows<XObArray<CVisee>, CVisee>>(doc->m_arrVisees);
+    if (fieldBook)
+        m_pDocRows = std::make_unique<XObjectRows<XObArray<CVisee>, CVisee>>(fieldBook->m_arrVisees);
     SetArray(m_pDocRows.get());
     m_strClipboardFormat = CKestSrvrItem::FormatName(CKestSrvrItem::Visee);
     m_strFilterCaption = GetString(58733);
     BuildColumns(layout);
-    if (doc) doc->AddView(this);
+    if (fieldBook) drawing->AddView(this);
 }
 
 CCarnetView::~CCarnetView() {
     // An edit still open is reconciled like any other before the bases keep it.
     if (EditorModified()) CCarnetView::EndCellEdit();
-    if (m_pKestDoc) m_pKestDoc->RemoveView(this);
+    if (m_pKestDoc) m_pDrawing->RemoveView(this);
 }
 
 int CCarnetView::BuildColumns(const std::string& kind) {
@@ -95,7 +102,7 @@ void CCarnetView::OnUpdate(const void* sender, int hint, const void*) {
     case kHintRows:
         // The filtered array holds pointers into the document's: it follows
         // any change of the rows, whichever window made it.
-        if (IsFilteredArrayShown()) m_filtered = FilterCarnet(*m_pKestDoc, m_hide);
+        if (IsFilteredArrayShown()) m_filtered = FilterCarnet(*m_pFieldBook, m_hide);
         RedrawAll();
         return;
     case 8:
@@ -132,7 +139,7 @@ void CCarnetView::OnInitialUpdate() {
 CVisee* CCarnetView::GetRowVisee(int record) const {
     if (!m_pRows || record < 0 || static_cast<std::size_t>(record) >= m_pRows->GetCount()) return nullptr;
     if (m_pRows == m_pFilteredRows.get()) return m_filtered[static_cast<std::size_t>(record)];
-    if (m_pRows == m_pDocRows.get()) return m_pKestDoc->m_arrVisees.GetAt(record);
+    if (m_pRows == m_pDocRows.get()) return m_pFieldBook->m_arrVisees.GetAt(record);
     if (m_pRows == m_pListRows.get() && m_pList) return (*m_pList)[static_cast<std::size_t>(record)];
     return nullptr;
 }
@@ -192,7 +199,7 @@ void CCarnetView::BeginDrawRow(QPainter& dc, int pane, int row) {
     if (!v) return;
     // What is known of a row is a tint of its colour: a full colour (the
     // known points' blue) would read as the selection.
-    const QColor known = FromColourRef(GetCarnetRowColour(*v, m_pKestDoc->GetViseeOptions()));
+    const QColor known = FromColourRef(GetCarnetRowColour(*v, m_pFieldBook->GetViseeOptions()));
     dc.setBackground(KnowledgeTint(known));
 }
 
@@ -220,8 +227,8 @@ std::string CCarnetView::GetRowTitle(int pane, int row) {
     if (!v) return {};
     const bool selected =
         m_rows.IsRecordMarked(static_cast<std::size_t>(record)) || record == GetCurrentRecord();
-    return GetCarnetRowMarker(*v, selected, m_pKestDoc->GetViseeOptions().m_bShowViseeHorsTolerance != 0,
-                              m_pKestDoc->GetTolerances());
+    return GetCarnetRowMarker(*v, selected, m_pFieldBook->GetViseeOptions().m_bShowViseeHorsTolerance != 0,
+                              m_pFieldBook->GetTolerances());
 }
 
 bool CCarnetView::DrawCustomCell(const std::string& variable, QPainter& dc, int pane, int row,
@@ -229,7 +236,7 @@ bool CCarnetView::DrawCustomCell(const std::string& variable, QPainter& dc, int 
     dc.fillRect(rect, dc.background());
     const CVisee* v = m_pKestDoc ? GetRowVisee(m_rows.GetFirstRecord(BandOf(pane)) + row) : nullptr;
     if (v && platform::text::EqualsNoCase(variable, "V0")) {
-        if (std::optional<double> v0 = ComputeCarnetV0(*v, *m_pKestDoc)) {
+        if (std::optional<double> v0 = ComputeCarnetV0(*v, *m_pFieldBook)) {
             double value = *v0;
             dc.setPen(Qt::black);
             XFormat::DrawValue(dc, kDoubleType, &value, format, rect.adjusted(2, 0, -2, 0));
@@ -239,7 +246,7 @@ bool CCarnetView::DrawCustomCell(const std::string& variable, QPainter& dc, int 
     if (v && platform::text::EqualsNoCase(variable, "SCU")) {
         dc.setPen(Qt::black);
         dc.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                    QString::fromStdString(GetCarnetScuName(*v, *m_pKestDoc)));
+                    QString::fromStdString(GetCarnetScuName(*v, *m_pFieldBook)));
         return true;
     }
     dc.fillRect(rect, palette().color(QPalette::Window));
@@ -261,8 +268,8 @@ bool CCarnetView::EndCellEdit() {
     // The boundaries through the point name it anew, and so do the
     // attachment points of the cadastral documents.
     if (m_pKestDoc) {
-        m_pKestDoc->UpdateContoursUsingVisee(*v);
-        if (v->m_strPoint != oldPoint) m_pKestDoc->RenamePointInDMPCs(oldPoint, v->m_strPoint);
+        m_pCadastre->UpdateContoursUsingVisee(*v);
+        if (v->m_strPoint != oldPoint) m_pCadastre->RenamePointInDMPCs(oldPoint, v->m_strPoint);
     }
     v->UpdateExtents();
     RedrawAll();
@@ -307,10 +314,10 @@ bool CCarnetView::InsertRowAt(int index) {
         platform::Beep();
         return false;
     }
-    if (!m_pKestDoc->InsertNewVisee(index)) return false;
+    if (!m_pFieldBook->InsertNewVisee(index)) return false;
     EndDrawingHistory(*m_pKestDoc);
-    m_pKestDoc->UpdateAllViews(nullptr, kHintRows);
-    m_pKestDoc->SetModifiedFlag(true);
+    m_pFieldBook->UpdateAllViews(nullptr, kHintRows);
+    m_pFieldBook->SetModifiedFlag(true);
     return true;
 }
 
@@ -322,15 +329,15 @@ bool CCarnetView::RemoveRow(int index) {
     CVisee* v = GetRowVisee(index);
     if (!v || !v->ConfirmDelete()) return false;
     if (m_bListFilter) {
-        m_pKestDoc->UpdateAllViews(this, kHintRemoved, v);
+        m_pFieldBook->UpdateAllViews(this, kHintRemoved, v);
         return KestArrayView::RemoveRow(index);
     }
     EndDrawingHistory(*m_pKestDoc);
-    std::unique_ptr<CVisee> removed = m_pKestDoc->RemoveViseeAt(m_pKestDoc->GetViseeIndex(v));
+    std::unique_ptr<CVisee> removed = m_pFieldBook->RemoveViseeAt(m_pFieldBook->GetViseeIndex(v));
     // The other views let go of the observation before it is destroyed.
-    m_pKestDoc->UpdateAllViews(this, kHintRemoved, v);
+    m_pFieldBook->UpdateAllViews(this, kHintRemoved, v);
     removed.reset();
-    m_pKestDoc->SetModifiedFlag(true);
+    m_pFieldBook->SetModifiedFlag(true);
     return true;
 }
 
@@ -338,9 +345,9 @@ void CCarnetView::SetDocumentModified(bool modified) {
     if (!m_pKestDoc) return;
     if (modified) {
         EndDrawingHistory(*m_pKestDoc);
-        m_pKestDoc->SetModifiedFlag(true);
+        m_pFieldBook->SetModifiedFlag(true);
     }
-    m_pKestDoc->m_bDataModified = modified;
+    m_pFieldBook->m_bDataModified = modified;
 }
 
 QMimeData* CCarnetView::MakeMimeData(const std::vector<const CVisee*>& rows) const {
@@ -376,10 +383,10 @@ bool CCarnetView::PasteFromClipboard() {
     }
     const CVisee* current = GetRowVisee(GetCurrentRecord());
     std::ptrdiff_t position =
-        current ? m_pKestDoc->GetViseeIndex(current) : m_pKestDoc->m_arrVisees.GetCount();
+        current ? m_pFieldBook->GetViseeIndex(current) : m_pFieldBook->m_arrVisees.GetCount();
     for (std::unique_ptr<CVisee>& v : list)
-        if (m_pKestDoc->AddVisee(v, position) == 1) ++position; // the copied order stays
-    m_pKestDoc->UpdateAllViews(nullptr, kHintRows);
+        if (m_pFieldBook->AddVisee(v, position) == 1) ++position; // the copied order stays
+    m_pFieldBook->UpdateAllViews(nullptr, kHintRows);
     RedrawAll();
     return true;
 }
@@ -431,7 +438,7 @@ void CCarnetView::ApplyCategoryFilter() {
     if (!m_hide.Any()) {
         ShowDocumentArray();
     } else {
-        m_filtered = FilterCarnet(*m_pKestDoc, m_hide);
+        m_filtered = FilterCarnet(*m_pFieldBook, m_hide);
         SetArray(m_pFilteredRows.get());
         m_bInsertAllowed = false;
     }

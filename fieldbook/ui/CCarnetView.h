@@ -26,6 +26,10 @@
 #include <vector>
 
 class CKestDoc;
+class XDocSelection;
+class XDocFieldBook;
+class XDocDrawing;
+class XDocCadastre;
 class CListeImplantation;
 class CCalculVavo;
 class CTableParametresProjection;
@@ -235,6 +239,10 @@ private:
     QMimeData* MakeMimeData(const std::vector<const CVisee*>& rows) const;
 
     CKestDoc* m_pKestDoc;
+    XDocFieldBook* m_pFieldBook = nullptr;
+    XDocDrawing* m_pDrawing = nullptr;
+    XDocCadastre* m_pCadastre = nullptr;
+    XDocSelection* m_pSelection = nullptr;
     XDico m_dico;
     std::unique_ptr<XRowArray> m_pDocRows;
     std::vector<CVisee*> m_filtered;

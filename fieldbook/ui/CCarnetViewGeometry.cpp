@@ -7,10 +7,12 @@
 
 #include "compute/CCalculFormule.h"
 #include "compute/CCalculVavo.h"
-#include "document/CKestDoc.h"
 #include "document/ExternalPointTable.h"
 #include "document/PlaneFolding.h"
 #include "document/XAppServices.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocSelection.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/ViseeSystemChange.h"
 #include "fieldbook/ui/CCalculSurfaceDialog.h"
@@ -136,8 +138,9 @@ void CCarnetView::SetGeodesicProjectionDialog(GeodesicProjectionDialog dialog) {
 
 bool CCarnetView::RunFieldBookComputation(int type) {
     CKestDoc& doc = *m_pKestDoc;
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     // A record of its own, never filed in the sheet; it goes when the run ends.
-    std::unique_ptr<CCalculVavo> record = MakeNewCalcul(&doc, type);
+    std::unique_ptr<CCalculVavo> record = MakeNewCalcul(&fieldBook, type);
     if (!record) return false;
     record->m_wFlags |= CCalculVavo::kAltimetrie;
     if (type == kTypeGeodesicProjection && (!ProjectionDialog() || !ProjectionDialog()(doc, *record)))
@@ -150,13 +153,15 @@ bool CCarnetView::RunFieldBookComputation(int type) {
     RedrawAll();
     if (result != kDone) return false;
     XMessageBox(kMbIconInformation, "%s", GetString(kSucceeded).c_str());
-    if (doc.GetViseeOptions().m_bCalculDoRegen) doc.RebuildCodedObjects();
+    if (fieldBook.GetViseeOptions().m_bCalculDoRegen) fieldBook.RebuildCodedObjects();
     return true;
 }
 
 bool CCarnetView::RunGeometryCommand(std::uint32_t id) {
     if (!m_pKestDoc) return false;
     CKestDoc& doc = *m_pKestDoc;
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
+    XDocSelection& docSelection = *SelectionOf(&doc);
     switch (id) {
     case kChangeBase: {
         const std::vector<CVisee*> selection = GetSelectedVisees();
@@ -164,14 +169,14 @@ bool CCarnetView::RunGeometryCommand(std::uint32_t id) {
         double dx = 0, dy = 0, dz = 0;
         CChangementBaseDialog dialog(&dx, &dy, &dz, this);
         if (dialog.DoModal() != platform::kIdOk) return true;
-        if (doc.TranslateSelection(selection, dx, dy, dz)) RedrawAll();
+        if (docSelection.TranslateSelection(selection, dx, dy, dz)) RedrawAll();
         return true;
     }
     case kRotation: {
         if (GetSelectedVisees().empty()) return true;
         std::string centre = "(0.0, 0.0)";
         double angle = 0;
-        CRotationDialog dialog(doc, &centre, &angle, this);
+        CRotationDialog dialog(fieldBook, &centre, &angle, this);
         if (dialog.DoModal() == platform::kIdOk) RotateSelection(centre, angle);
         return true;
     }
@@ -180,14 +185,14 @@ bool CCarnetView::RunGeometryCommand(std::uint32_t id) {
         std::string centre = "(0.0, 0.0, 0.0)";
         double ratio = 1;
         std::int32_t withZ = 0;
-        CHomothetieDialog dialog(doc, &centre, &ratio, &withZ, this);
+        CHomothetieDialog dialog(fieldBook, &centre, &ratio, &withZ, this);
         if (dialog.DoModal() == platform::kIdOk) ScaleSelection(centre, ratio, (withZ & 1) != 0);
         return true;
     }
     case kSystemChange: {
         if (GetSelectedVisees().empty() || !SystemDialog()) return true;
         CTableParametresProjection table;
-        CKestDoc::LoadProjectionTable(table);
+        XDocFieldBook::LoadProjectionTable(table);
         XSystemChoice choice;
         if (!SystemDialog()(table, choice)) return true;
         ChangeSystemOfSelection(table, choice);
@@ -203,38 +208,39 @@ bool CCarnetView::RunGeometryCommand(std::uint32_t id) {
         // own, which the dialog showed as missing, is not opened.
         if (!system.Load(name, false)) {
             // The name is not in the table: the site's own system stands in.
-            if (const CAssociationEllipseProjection* current = doc.GetCoordinateSystem()) system = *current;
+            if (const CAssociationEllipseProjection* current = fieldBook.GetCoordinateSystem())
+                system = *current;
             XMessageBox(kMbIconInformation, "%s",
                         FillText(GetString(kLatLonOtherSystem), {system.m_strNom}).c_str());
         }
         if (!grid.empty()) system.LoadGrilleTransformation(grid);
         system.LoadGrilleGeoide(geoid);
         WaitCursor wait;
-        if (doc.ComputeGeographicOfSelection(selection, system)) RedrawAll();
+        if (docSelection.ComputeGeographicOfSelection(selection, system)) RedrawAll();
         return true;
     }
     case kAngles: {
         const std::vector<CVisee*> selection = GetSelectedVisees();
         if (selection.empty() || !Ask(kAnglesQuestion)) return true;
-        if (doc.ComputeAnglesFromCoordinates(selection)) RedrawAll();
+        if (docSelection.ComputeAnglesFromCoordinates(selection)) RedrawAll();
         return true;
     }
     case kStationZ:
         if (CVisee* visee = GetRowVisee(GetCurrentRecord())) {
-            if (doc.ComputeStationZ(visee)) RedrawAll();
+            if (docSelection.ComputeStationZ(visee)) RedrawAll();
         } else {
             TellNoVisee();
         }
         return true;
     case kFaceTwo:
         if (!Ask(kFaceTwoQuestion)) return true;
-        doc.ConvertFaceTwoVisees();
+        docSelection.ConvertFaceTwoVisees();
         RedrawAll();
         return true;
     case kSurface: {
         std::string list;
         CCalculSurfaceDialog dialog(doc, &list, kSurfaceListSize, this);
-        if (dialog.DoModal() == platform::kIdOk) doc.ReportSurface(list, nullptr, true);
+        if (dialog.DoModal() == platform::kIdOk) docSelection.ReportSurface(list, nullptr, true);
         return true;
     }
     case kExportExternal:
@@ -249,8 +255,8 @@ bool CCarnetView::RunGeometryCommand(std::uint32_t id) {
             return true;
         {
             WaitCursor wait;
-            doc.CalculVisees();
-            if (doc.GetViseeOptions().m_bCalculDoRegen) doc.RebuildCodedObjects();
+            fieldBook.CalculVisees();
+            if (fieldBook.GetViseeOptions().m_bCalculDoRegen) fieldBook.RebuildCodedObjects();
         }
         RedrawAll();
         return true;
@@ -269,7 +275,7 @@ bool CCarnetView::RunGeometryCommand(std::uint32_t id) {
         if (AttachSelectionToPlane(doc, GetSelectedVisees())) RedrawAll();
         return true;
     case kSendToInstrument:
-        if (const CVisee* visee = GetRowVisee(GetCurrentRecord())) doc.SendViseeToInstrument(visee);
+        if (const CVisee* visee = GetRowVisee(GetCurrentRecord())) docSelection.SendViseeToInstrument(visee);
         return true;
     default:
         return false;
@@ -279,8 +285,8 @@ bool CCarnetView::RunGeometryCommand(std::uint32_t id) {
 bool CCarnetView::RotateSelection(const std::string& centre, double angle) {
     const std::vector<CVisee*> selection = GetSelectedVisees();
     double cx = 0, cy = 0;
-    if (selection.empty() || angle == 0.0 || !m_pKestDoc->GetPointCoordXY(cx, cy, centre)) return false;
-    if (!m_pKestDoc->RotateSelection(selection, cx, cy, UserAngleToRadian(angle))) return false;
+    if (selection.empty() || angle == 0.0 || !m_pFieldBook->GetPointCoordXY(cx, cy, centre)) return false;
+    if (!m_pSelection->RotateSelection(selection, cx, cy, UserAngleToRadian(angle))) return false;
     RedrawAll();
     return true;
 }
@@ -288,9 +294,9 @@ bool CCarnetView::RotateSelection(const std::string& centre, double angle) {
 bool CCarnetView::ScaleSelection(const std::string& centre, double ratio, bool withZ) {
     const std::vector<CVisee*> selection = GetSelectedVisees();
     double cx = 0, cy = 0, cz = 0;
-    if (selection.empty() || ratio == 1.0 || !m_pKestDoc->GetPointCoord(cx, cy, cz, centre)) return false;
+    if (selection.empty() || ratio == 1.0 || !m_pFieldBook->GetPointCoord(cx, cy, cz, centre)) return false;
     if (!CentreGivesZ(centre)) cz = 0.0;
-    if (!m_pKestDoc->ScaleSelection(selection, cx, cy, cz, ratio, withZ)) return false;
+    if (!m_pSelection->ScaleSelection(selection, cx, cy, cz, ratio, withZ)) return false;
     RedrawAll();
     return true;
 }
@@ -313,7 +319,7 @@ bool CCarnetView::ChangeSystemOfSelection(const CTableParametresProjection& tabl
     WaitCursor wait;
     const XSystemChangeResult result = ChangeSystemOfVisees(selection, change);
     if (result != XSystemChangeResult::kConverted) return false;
-    m_pKestDoc->MarkDataModified();
+    m_pFieldBook->MarkDataModified();
     RedrawAll();
     return true;
 }
@@ -339,7 +345,7 @@ bool CCarnetView::UpdateFromExternalTable() {
         return false;
     }
     WaitCursor wait;
-    const int changed = ::UpdateFromExternalTable(*m_pKestDoc, GetDisplayedVisees(), set, x && y, z);
+    const int changed = ::UpdateFromExternalTable(*m_pFieldBook, GetDisplayedVisees(), set, x && y, z);
     RedrawAll();
     return changed > 0;
 }

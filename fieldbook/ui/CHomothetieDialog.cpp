@@ -1,13 +1,14 @@
 #include "fieldbook/ui/CHomothetieDialog.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/ui/CViseeConnaissances.h"
 #include "fieldbook/ui/ObservationDialogSupport.h"
 #include "ui/XMessageBox.h"
 
 using namespace observationdialogs;
 
-CHomothetieDialog::CHomothetieDialog(const CKestDoc& doc, std::string* centre, double* ratio,
+CHomothetieDialog::CHomothetieDialog(const XDocFieldBook& doc, std::string* centre, double* ratio,
                                      std::int32_t* withZ, QWidget* parent)
     : GDialog(kTemplateId, parent), m_doc(doc), m_pCentre(centre), m_pRatio(ratio), m_pWithZ(withZ) {}
 

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
-class CKestDoc;
+class XDocFieldBook;
 
 class CHomothetieDialog : public GDialog {
 public:
     static constexpr unsigned kTemplateId = 339, kCentre = 1142, kRatio = 2175, kInZ = 2176;
-    CHomothetieDialog(const CKestDoc& doc, std::string* centre, double* ratio, std::int32_t* withZ,
+    CHomothetieDialog(const XDocFieldBook& doc, std::string* centre, double* ratio, std::int32_t* withZ,
                       QWidget* parent = nullptr);
 
 protected:
@@ -19,7 +19,7 @@ protected:
     bool ValidateData() override;
 
 private:
-    const CKestDoc& m_doc;
+    const XDocFieldBook& m_doc;
     std::string* m_pCentre;
     double* m_pRatio;
     std::int32_t* m_pWithZ;

@@ -6,6 +6,7 @@
 #include <string>
 
 class CKestDoc;
+class XDocFieldBook;
 
 class CNewListeImplantationDialog : public GDialog {
 public:
@@ -19,6 +20,7 @@ protected:
 
 private:
     CKestDoc& m_doc;
+    XDocFieldBook& m_fieldBook;
     Mode m_mode;
     std::string m_strOldName;
     std::string m_strName;

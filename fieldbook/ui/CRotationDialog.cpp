@@ -1,13 +1,15 @@
 #include "fieldbook/ui/CRotationDialog.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/ui/CViseeConnaissances.h"
 #include "fieldbook/ui/ObservationDialogSupport.h"
 #include "ui/XMessageBox.h"
 
 using namespace observationdialogs;
 
-CRotationDialog::CRotationDialog(const CKestDoc& doc, std::string* centre, double* angle, QWidget* parent)
+CRotationDialog::CRotationDialog(const XDocFieldBook& doc, std::string* centre, double* angle,
+                                 QWidget* parent)
     : GDialog(kTemplateId, parent), m_doc(doc), m_pCentre(centre), m_pAngle(angle) {}
 
 bool CRotationDialog::OnInitDialog() {

@@ -5,19 +5,19 @@
 
 #include <string>
 
-class CKestDoc;
+class XDocFieldBook;
 
 class CRotationDialog : public GDialog {
 public:
     static constexpr unsigned kTemplateId = 344, kCentre = 1142, kAngle = 1091;
-    CRotationDialog(const CKestDoc& doc, std::string* centre, double* angle, QWidget* parent = nullptr);
+    CRotationDialog(const XDocFieldBook& doc, std::string* centre, double* angle, QWidget* parent = nullptr);
 
 protected:
     bool OnInitDialog() override;
     bool ValidateData() override;
 
 private:
-    const CKestDoc& m_doc;
+    const XDocFieldBook& m_doc;
     std::string* m_pCentre;
     double* m_pAngle;
 };

@@ -1,13 +1,14 @@
 #include "fieldbook/ui/CSelectionDialog.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/ui/CViseeConnaissances.h"
 #include "fieldbook/ui/ObservationDialogSupport.h"
 #include "ui/XMessageBox.h"
 
 using namespace observationdialogs;
 
-CSelectionDialog::CSelectionDialog(const CKestDoc& doc, std::string* list, int size, QWidget* parent)
+CSelectionDialog::CSelectionDialog(const XDocFieldBook& doc, std::string* list, int size, QWidget* parent)
     : GDialog(kTemplateId, parent), m_doc(doc), m_pList(list), m_nSize(size) {}
 
 bool CSelectionDialog::OnInitDialog() {

@@ -5,19 +5,19 @@
 
 #include <string>
 
-class CKestDoc;
+class XDocFieldBook;
 
 class CSelectionDialog : public GDialog {
 public:
     static constexpr unsigned kTemplateId = 347, kList = 1169;
-    CSelectionDialog(const CKestDoc& doc, std::string* list, int size, QWidget* parent = nullptr);
+    CSelectionDialog(const XDocFieldBook& doc, std::string* list, int size, QWidget* parent = nullptr);
 
 protected:
     bool OnInitDialog() override;
     bool ValidateData() override;
 
 private:
-    const CKestDoc& m_doc;
+    const XDocFieldBook& m_doc;
     std::string* m_pList;
     int m_nSize;
 };

@@ -1,6 +1,8 @@
 #include "fieldbook/ui/CViseeConnaissances.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "document/ui/CDialogListeAttributs.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/ui/CListeViseeDialog.h"
@@ -29,15 +31,15 @@ void Enable(QWidget* w, bool on) {
 } // namespace
 
 CViseeConnaissances::CViseeConnaissances(CVisee& visee, CKestDoc& doc, QWidget* parent)
-    : GDialog(kTemplateId, parent), m_visee(visee), m_doc(doc), m_nFlags(visee.m_nFlags),
-      m_dXpt(visee.m_dXpt), m_dYpt(visee.m_dYpt), m_dZpt(visee.m_dZpt), m_dG(visee.m_dG),
-      m_dPondDist(visee.m_dPondDist), m_dPondAngle(visee.m_dPondAngle), m_dPondAlt(visee.m_dPondAlt),
-      m_nClasse(visee.m_nClassePrecision), m_strAttribRfu(visee.m_strAttribRfu),
-      m_dLongitude(visee.m_dLongitude), m_dLatitude(visee.m_dLatitude), m_dHauteur(visee.m_dHauteur),
-      m_dAvCanne(visee.m_dAvCanne), m_dGisCanne(visee.m_dGisCanne), m_nLongitudeTag(visee.m_nLongitudeTag),
-      m_nLatitudeTag(visee.m_nLatitudeTag) {
+    : GDialog(kTemplateId, parent), m_visee(visee), m_doc(doc), m_fieldBook(*FieldBookOf(&doc)),
+      m_drawing(*DrawingOf(&doc)), m_nFlags(visee.m_nFlags), m_dXpt(visee.m_dXpt), m_dYpt(visee.m_dYpt),
+      m_dZpt(visee.m_dZpt), m_dG(visee.m_dG), m_dPondDist(visee.m_dPondDist),
+      m_dPondAngle(visee.m_dPondAngle), m_dPondAlt(visee.m_dPondAlt), m_nClasse(visee.m_nClassePrecision),
+      m_strAttribRfu(visee.m_strAttribRfu), m_dLongitude(visee.m_dLongitude), m_dLatitude(visee.m_dLatitude),
+      m_dHauteur(visee.m_dHauteur), m_dAvCanne(visee.m_dAvCanne), m_dGisCanne(visee.m_dGisCanne),
+      m_nLongitudeTag(visee.m_nLongitudeTag), m_nLatitudeTag(visee.m_nLatitudeTag) {
     m_chooseVisee = [this](int& row) {
-        CListeViseeDialog chooser(&row, this, &m_doc);
+        CListeViseeDialog chooser(&row, this, &m_fieldBook);
         return chooser.DoModal() == platform::kIdOk;
     };
     m_chooseAttribute = [this](std::string& attribute) {
@@ -129,8 +131,8 @@ bool CViseeConnaissances::OnCommand(std::uint32_t wParam, QWidget* sender) {
 }
 
 void CViseeConnaissances::CopyFrom(int row) {
-    if (row < 0 || static_cast<std::size_t>(row) >= m_doc.GetViseeCount()) return;
-    const CVisee* other = m_doc.GetViseeAt(static_cast<std::size_t>(row));
+    if (row < 0 || static_cast<std::size_t>(row) >= m_fieldBook.GetViseeCount()) return;
+    const CVisee* other = m_fieldBook.GetViseeAt(static_cast<std::size_t>(row));
     if (!other) return;
     m_visee.m_dXpt = other->m_dXpt;
     m_visee.m_dYpt = other->m_dYpt;
@@ -157,7 +159,7 @@ void CViseeConnaissances::OnOK() {
     EndDialog(platform::kIdOk);
 
     // A parcel boundary stands on known points: its vertex follows the point.
-    const XObArray<XEntity>& entities = m_doc.GetEntityList();
+    const XObArray<XEntity>& entities = m_drawing.GetEntityList();
     for (std::ptrdiff_t i = 0; i < entities.GetCount(); ++i) {
         auto* contour = dynamic_cast<CContour*>(entities.GetAt(i));
         if (!contour) continue;
@@ -179,8 +181,8 @@ void CViseeConnaissances::OnOK() {
     m_visee.UpdateExtents();
 
     if (!m_bGeneraliser) return;
-    for (std::size_t i = 0, n = m_doc.GetViseeCount(); i < n; ++i) {
-        CVisee* other = m_doc.GetViseeAt(i);
+    for (std::size_t i = 0, n = m_fieldBook.GetViseeCount(); i < n; ++i) {
+        CVisee* other = m_fieldBook.GetViseeAt(i);
         if (!other || other == &m_visee || other->m_strPoint != m_visee.m_strPoint) continue;
         const std::uint32_t before = other->m_nFlags;
         const double x = other->m_dXpt, y = other->m_dYpt, z = other->m_dZpt;
@@ -200,7 +202,7 @@ void CViseeConnaissances::OnOK() {
         if (other->m_nFlags == before && other->m_dXpt == x && other->m_dYpt == y && other->m_dZpt == z)
             continue;
         other->UpdateMirror();
-        m_doc.MarkDataModified();
+        m_fieldBook.MarkDataModified();
         other->UpdateExtents();
     }
 }

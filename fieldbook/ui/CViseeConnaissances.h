@@ -12,6 +12,8 @@
 #include <string>
 
 class CKestDoc;
+class XDocFieldBook;
+class XDocDrawing;
 class CVisee;
 
 class CViseeConnaissances : public GDialog {
@@ -49,6 +51,8 @@ private:
 
     CVisee& m_visee;
     CKestDoc& m_doc;
+    XDocFieldBook& m_fieldBook;
+    XDocDrawing& m_drawing;
     std::int32_t m_bGeneraliser = 1;
     // What Cancel puts back.
     std::uint32_t m_nFlags;

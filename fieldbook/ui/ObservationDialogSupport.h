@@ -2,21 +2,21 @@
 // a point, or as a point list, of the site.
 #pragma once
 
-#include "document/CKestDoc.h"
+#include "document/XDocFieldBook.h"
 
 #include <string>
 
 namespace observationdialogs {
 
-inline bool ReadsAsPoint(const CKestDoc& doc, const std::string& text) {
+inline bool ReadsAsPoint(const XDocFieldBook& doc, const std::string& text) {
     double x = 0, y = 0, z = 0;
     return doc.GetPointCoord(x, y, z, text);
 }
 
-inline bool ReadsAsPointList(const CKestDoc& doc, const std::string& text) {
-    CKestDoc::XPointList list;
+inline bool ReadsAsPointList(const XDocFieldBook& doc, const std::string& text) {
+    XDocFieldBook::XPointList list;
     const bool read = doc.ParsePointFormula(text, list) == 1;
-    CKestDoc::DeleteUnattachedEntities(list);
+    XDocFieldBook::DeleteUnattachedEntities(list);
     return read;
 }
 

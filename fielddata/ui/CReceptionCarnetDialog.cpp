@@ -1,7 +1,8 @@
 #include "fielddata/ui/CReceptionCarnetDialog.h"
 
-#include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
+#include "document/XDocFacets.h"
+#include "document/XDocLinks.h"
 #include "fielddata/ui/LinkSideDialogs.h"
 #include "instruments/LinkTrace.h"
 #include "platform/gui/Commands.h"
@@ -38,8 +39,9 @@ void ShowChunk(QWidget* edit, const QString& text) {
 } // namespace
 
 CReceptionCarnetDialog::CReceptionCarnetDialog(CKestDoc& doc, QWidget* parent)
-    : GDialog(kTemplateId, parent), m_doc(doc), m_link(doc.m_linkInstrument),
-      m_reception(doc, doc.m_linkInstrument.FormatFichier) {
+    : GDialog(kTemplateId, parent), m_doc(doc), m_links(*LinksOf(&doc)),
+      m_link(LinksOf(&doc)->m_linkInstrument),
+      m_reception(doc, LinksOf(&doc)->m_linkInstrument.FormatFichier) {
     // Posts come from the link's thread: they are brought to this window's
     // thread, and dropped once the window is gone.
     m_hWindow = platform::RegisterWindow([this](std::uint32_t message, std::uintptr_t, std::intptr_t) {
@@ -50,12 +52,12 @@ CReceptionCarnetDialog::CReceptionCarnetDialog(CKestDoc& doc, QWidget* parent)
 
 CReceptionCarnetDialog::~CReceptionCarnetDialog() {
     platform::UnregisterWindow(m_hWindow);
-    if (m_doc.m_pReceptionCarnetDlg == this) m_doc.m_pReceptionCarnetDlg = nullptr;
+    if (m_links.m_pReceptionCarnetDlg == this) m_links.m_pReceptionCarnetDlg = nullptr;
 }
 
 bool CReceptionCarnetDialog::OnInitDialog() {
     GDialog::OnInitDialog();
-    m_doc.ConnectInstrumentToDialog(m_hWindow);
+    m_links.ConnectInstrumentToDialog(m_hWindow);
     FillDrivers();
     SelectDriver();
     return true;
@@ -116,14 +118,14 @@ void CReceptionCarnetDialog::OnParametragePort() {
     // The stop rewrites and forgets the driver's name; the settings saved
     // next keep the driver chosen here.
     const std::string driver = m_link.PilotFileName;
-    m_doc.DisconnectInstrument(false);
+    m_links.DisconnectInstrument(false);
     platform::SleepMs(1000);
     m_link.PilotFileName = driver;
     WriteKeyCOMM(kSettingsName, m_link);
     if (ShowLinkSettingsDialog(m_link, kSettingsName, 1, this) && m_link.ReadPilotFile(false)) {
         m_reception.SetFamily(m_link.FormatFichier);
         SelectDriver();
-        m_doc.ConnectInstrumentToDialog(m_hWindow);
+        m_links.ConnectInstrumentToDialog(m_hWindow);
         return;
     }
     m_link.PilotFileName.clear();
@@ -171,16 +173,17 @@ void CReceptionCarnetDialog::OnCancel() {
 void CReceptionCarnetDialog::Close(int result) {
     m_bClosed = true;
     m_reception.Clear();
-    m_doc.DisconnectInstrument(false);
+    m_links.DisconnectInstrument(false);
     platform::SleepMs(100);
-    if (m_doc.m_pReceptionCarnetDlg == this) m_doc.m_pReceptionCarnetDlg = nullptr;
+    if (m_links.m_pReceptionCarnetDlg == this) m_links.m_pReceptionCarnetDlg = nullptr;
     EndDialog(result);
     deleteLater();
 }
 
 CReceptionCarnetDialog* ReceptionCarnet(CKestDoc& doc, QWidget* parent) {
-    if (doc.m_pReceptionCarnetDlg || doc.m_pThreadInstrument) return nullptr;
-    CRecepThreadInfo& link = doc.m_linkInstrument;
+    XDocLinks& links = *LinksOf(&doc);
+    if (links.m_pReceptionCarnetDlg || links.m_pThreadInstrument) return nullptr;
+    CRecepThreadInfo& link = links.m_linkInstrument;
     ReadKeyCOMM(kSettingsName, link);
     bool ready = !link.PilotFileName.empty() && link.ReadPilotFile(false) && link.Port.Open(false, &link);
     if (ready) link.Port.Close();
@@ -191,7 +194,7 @@ CReceptionCarnetDialog* ReceptionCarnet(CKestDoc& doc, QWidget* parent) {
         delete dialog;
         return nullptr;
     }
-    doc.m_pReceptionCarnetDlg = dialog;
+    links.m_pReceptionCarnetDlg = dialog;
     dialog->show();
     return dialog;
 }

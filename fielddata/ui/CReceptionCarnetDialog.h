@@ -9,6 +9,7 @@
 #include "ui/GDialog.h"
 
 class CKestDoc;
+class XDocLinks;
 class CRecepThreadInfo;
 
 class CReceptionCarnetDialog : public GDialog {
@@ -50,6 +51,7 @@ private:
     void Close(int result);
 
     CKestDoc& m_doc;
+    XDocLinks& m_links;
     CRecepThreadInfo& m_link;
     XReceptionCarnet m_reception;
     platform::WindowHandle m_hWindow = 0;

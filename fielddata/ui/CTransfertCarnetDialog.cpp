@@ -3,7 +3,9 @@
 #include "fielddata/FieldBookFile.h"
 #include "fielddata/ui/LinkSideDialogs.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "instruments/LinkTrace.h"
 #include "platform/gui/Commands.h"
 #include "platform/system/Event.h"
@@ -34,7 +36,8 @@ std::map<const CKestDoc*, CTransfertCarnetDialog*>& OpenWindows() {
 } // namespace
 
 CTransfertCarnetDialog::CTransfertCarnetDialog(CKestDoc& doc, QWidget* parent)
-    : GDialog(kTemplateId, parent), m_doc(doc), m_link(doc.m_linkInstrument) {
+    : GDialog(kTemplateId, parent), m_doc(doc), m_fieldBook(*FieldBookOf(&doc)), m_links(*LinksOf(&doc)),
+      m_link(LinksOf(&doc)->m_linkInstrument) {
     // Posts come from the link's thread: they are brought to this window's
     // thread, and dropped once the window is gone.
     m_hWindow = platform::RegisterWindow([this](std::uint32_t message, std::uintptr_t wParam, std::intptr_t) {
@@ -59,7 +62,7 @@ bool CTransfertCarnetDialog::OnInitDialog() {
     const bool area = m_link.FormatFichier == kTransferGeotronics;
     for (int id : {kAreaLabelId, kAreaId})
         if (QWidget* w = GetDlgItem(id)) w->setVisible(area);
-    m_doc.ConnectInstrumentToDialog(m_hWindow);
+    m_links.ConnectInstrumentToDialog(m_hWindow);
     return true;
 }
 
@@ -87,7 +90,7 @@ void CTransfertCarnetDialog::OnReply() {
     std::string text;
     m_link.GetRecepText(text, true);
     if (text.empty()) return;
-    if (IsLinkTrace()) m_doc.PrintReport(-1, "<< %s\n", platform::text::FromCp1252(text).c_str());
+    if (IsLinkTrace()) m_fieldBook.PrintReport(-1, "<< %s\n", platform::text::FromCp1252(text).c_str());
     if (!m_pPacer) return;
     m_pPacer->OnReply(text);
     // A "*" turns the link to mode 0 until its driver file is read again.
@@ -107,26 +110,26 @@ void CTransfertCarnetDialog::OnOK() {
             "Voulez-vous transmettre les coordonnées des points et stations sélectionnés à l'appareil?",
             kFieldBookQuestion) != kIdYes)
         return;
-    CKestDoc::XPointList list;
-    if (!m_doc.ParsePointFormula(formula, list)) {
-        CKestDoc::DeleteUnattachedEntities(list);
+    XDocFieldBook::XPointList list;
+    if (!m_fieldBook.ParsePointFormula(formula, list)) {
+        XDocFieldBook::DeleteUnattachedEntities(list);
         return;
     }
     const std::uint16_t family = m_link.FormatFichier;
     const std::uint16_t mode = m_link.Line6Value;
     if (family == kTransferGeotronics && area.empty()) {
-        CKestDoc::DeleteUnattachedEntities(list);
+        XDocFieldBook::DeleteUnattachedEntities(list);
         AskFieldBook("Vous devez saisir le nom de l'AREA à créer", kMbIconInformation);
         return;
     }
     // Stations go only as stations, with their own coordinates.
     std::vector<XTransferPoint> points;
     for (const CVisee* v : list.points)
-        if (!m_doc.FindStation(v->m_strPoint))
+        if (!m_fieldBook.FindStation(v->m_strPoint))
             points.push_back({v->m_strPoint, v->m_dXpt, v->m_dYpt, v->m_dZpt});
-    CKestDoc::DeleteUnattachedEntities(list);
+    XDocFieldBook::DeleteUnattachedEntities(list);
     if (withStations)
-        for (const CStationVavo* s : m_doc.m_arrStations.Items())
+        for (const CStationVavo* s : m_fieldBook.m_arrStations.Items())
             points.push_back({s->m_strNumSt, s->m_dXst, s->m_dYst, s->m_dZst});
     std::vector<std::string> lines;
     if (family > kLastFamilyWithFormat || !BuildTransferLines(family, mode, area, points, lines)) {
@@ -152,7 +155,7 @@ void CTransfertCarnetDialog::OnCancel() {
     m_bClosed = true;
     if (m_pPacer) m_pPacer->Stop();
     m_lines.clear();
-    m_doc.DisconnectInstrument(false);
+    m_links.DisconnectInstrument(false);
     EndDialog(platform::kIdCancel);
     deleteLater();
 }
@@ -171,13 +174,13 @@ void CTransfertCarnetDialog::OnSelChangeDriver() {
 void CTransfertCarnetDialog::OnParametragePort() {
     // The stop rewrites and forgets the driver's name; the settings keep it.
     const std::string driver = m_link.PilotFileName;
-    m_doc.DisconnectInstrument(false);
+    m_links.DisconnectInstrument(false);
     m_link.PilotFileName = driver;
     WriteKeyCOMM(kSettingsName, m_link);
     if (ShowLinkSettingsDialog(m_link, kSettingsName, 1, this) && m_link.ReadPilotFile(false)) {
         // Connected again, as the reception does, so that OK can send.
         SelectDriverIn(qobject_cast<QComboBox*>(GetDlgItem(kDriverId)), m_link.PilotFileName);
-        m_doc.ConnectInstrumentToDialog(m_hWindow);
+        m_links.ConnectInstrumentToDialog(m_hWindow);
         return;
     }
     m_link.PilotFileName.clear();
@@ -256,8 +259,9 @@ CTransfertCarnetDialog* OpenTransfertCarnet(const CKestDoc& doc) {
 }
 
 CTransfertCarnetDialog* TransfertCarnet(CKestDoc& doc, QWidget* parent) {
-    if (doc.m_pReceptionCarnetDlg || OpenTransfertCarnet(doc) || doc.m_pThreadInstrument) return nullptr;
-    CRecepThreadInfo& link = doc.m_linkInstrument;
+    XDocLinks& links = *LinksOf(&doc);
+    if (links.m_pReceptionCarnetDlg || OpenTransfertCarnet(doc) || links.m_pThreadInstrument) return nullptr;
+    CRecepThreadInfo& link = links.m_linkInstrument;
     ReadKeyCOMM(kSettingsName, link);
     bool ready = !link.PilotFileName.empty() && link.ReadPilotFile(false) && link.Port.Open(false, &link);
     if (ready) link.Port.Close();

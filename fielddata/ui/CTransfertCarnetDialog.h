@@ -11,6 +11,8 @@
 #include <memory>
 
 class CKestDoc;
+class XDocFieldBook;
+class XDocLinks;
 class CRecepThreadInfo;
 
 class CTransfertCarnetDialog : public GDialog, private XTransferLink {
@@ -62,6 +64,8 @@ private:
     bool Checked(int id) const;
 
     CKestDoc& m_doc;
+    XDocFieldBook& m_fieldBook;
+    XDocLinks& m_links;
     CRecepThreadInfo& m_link;
     platform::WindowHandle m_hWindow = 0;
     std::vector<std::string> m_lines;

@@ -6,7 +6,8 @@
 #include "fielddata/ui/CExportAGADialog.h"
 #include "fielddata/ui/FieldBookImportDialog.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "grids/data/XTextFormat.h"
 #include "grids/ui/XAssistantText.h"
 #include "platform/gui/FileDialog.h"
@@ -142,12 +143,14 @@ int Write(CKestDoc& doc, const XExportCommand& command, const std::string& path,
 }
 
 int RunExport(CKestDoc& doc, const XExportCommand& command, QWidget* parent, const XAskExportPath& askPath) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     std::string formula = "-";
     bool withStations = true;
     if (command.selection) {
         // The coordinate export leaves the stations out by default on the
         // touch layout, where its dialog has no box to tick them.
-        CExportAGADialog selection(doc, command.writer != Writer::CoordAga || !IsLargeFontLayout(), parent);
+        CExportAGADialog selection(fieldBook, command.writer != Writer::CoordAga || !IsLargeFontLayout(),
+                                   parent);
         if (selection.DoModal() != platform::kIdOk) return 0;
         formula = selection.Formula();
         withStations = selection.WithStations();
@@ -155,22 +158,23 @@ int RunExport(CKestDoc& doc, const XExportCommand& command, QWidget* parent, con
     const std::optional<std::string> path = askPath ? askPath() : AskSavePath(command, parent);
     if (!path || path->empty()) return 0;
     if (!command.selection) return Write(doc, command, *path, {}, withStations);
-    CKestDoc::XPointList list;
-    if (!doc.ParsePointFormula(formula, list)) return 0;
+    XDocFieldBook::XPointList list;
+    if (!fieldBook.ParsePointFormula(formula, list)) return 0;
     const int written = Write(doc, command, *path, list.points, withStations);
-    CKestDoc::DeleteUnattachedEntities(list);
+    XDocFieldBook::DeleteUnattachedEntities(list);
     return written;
 }
 
 int ExportText(CKestDoc& doc, QWidget* parent) {
-    if (doc.m_arrVisees.IsEmpty()) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
+    if (fieldBook.m_arrVisees.IsEmpty()) {
         AskFieldBook("Aucune visée dans le carnet!!", kMbIconInformation);
         return 0;
     }
     XTextFormat format("ecn");
-    format.m_strDataPath = std::filesystem::path(doc.GetPathName()).replace_extension(".txt").string();
+    format.m_strDataPath = std::filesystem::path(fieldBook.GetPathName()).replace_extension(".txt").string();
     XDico dico;
-    dico.SetCategory("VISEE", doc.m_arrVisees.GetAt(0));
+    dico.SetCategory("VISEE", fieldBook.m_arrVisees.GetAt(0));
     if (RunExportAssistant(parent, format, FieldChoices(), dico) != platform::kIdOk) return 0;
     return ExportAsciiObservations(doc, format);
 }

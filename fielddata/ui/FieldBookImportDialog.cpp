@@ -3,7 +3,8 @@
 #include "fielddata/FieldBookExports.h"
 #include "fielddata/ui/CExportAGADialog.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "platform/gui/FileDialog.h"
 
 #include <QFileDialog>
@@ -52,7 +53,8 @@ int OnMergeKestrane(CKestDoc& doc, QWidget* parent, const std::function<std::vec
 
 int OnExportSdr(CKestDoc& doc, bool sdr33, QWidget* parent,
                 const std::function<std::optional<std::string>()>& askPath) {
-    CExportAGADialog selection(doc, true, parent);
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
+    CExportAGADialog selection(fieldBook, true, parent);
     if (selection.DoModal() != platform::kIdOk) return 0;
     std::optional<std::string> path;
     if (askPath) {
@@ -70,10 +72,10 @@ int OnExportSdr(CKestDoc& doc, bool sdr33, QWidget* parent,
             path = dialog.selectedFiles().front().toStdString();
     }
     if (!path || path->empty()) return 0;
-    CKestDoc::XPointList list;
-    if (!doc.ParsePointFormula(selection.Formula(), list)) return 0;
+    XDocFieldBook::XPointList list;
+    if (!fieldBook.ParsePointFormula(selection.Formula(), list)) return 0;
     const int written = sdr33 ? ExportSdr33(doc, *path, list.points, selection.WithStations())
                               : ExportSdr2x(doc, *path, list.points, selection.WithStations());
-    CKestDoc::DeleteUnattachedEntities(list);
+    XDocFieldBook::DeleteUnattachedEntities(list);
     return written;
 }

@@ -1,7 +1,10 @@
 #include "fieldwork/ui/CCalibrationDialog.h"
 
 #include "document/CCalibrationGNSS.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCalibration.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/ui/CCarnetView.h"
 #include "fieldwork/CCalibrationFiles.h"
@@ -30,7 +33,8 @@ constexpr int kToolPointCalibration = 105, kOptionCreation = 13;
 } // namespace
 
 CCalibrationDialog::CCalibrationDialog(CCalibrationGNSS& working, CKestDoc& doc, QWidget* parent)
-    : GModalDialog(kTemplateId, parent), m_working(working), m_doc(doc) {
+    : GModalDialog(kTemplateId, parent), m_working(working), m_doc(doc), m_fieldBook(*FieldBookOf(&doc)),
+      m_links(*LinksOf(&doc)), m_calibration(*CalibrationOf(&doc)) {
     askLoadPath = [this]() {
         platform::OpenFileRequest request;
         request.filter = "Kest (*.cal)|*.cal|Kest (*.clb)|*.clb||";
@@ -51,14 +55,14 @@ CCalibrationDialog::~CCalibrationDialog() = default;
 bool CCalibrationDialog::OnInitDialog() {
     const bool result = GModalDialog::OnInitDialog();
     m_pGrid = new CCarnetView(&m_doc, this, "CALIBRATION");
-    m_pGrid->AttachToControl(GetDlgItem(kListe), &m_doc, nullptr);
+    m_pGrid->AttachToControl(GetDlgItem(kListe), &m_fieldBook, nullptr);
     FillList();
     Enable(this, platform::kIdOk, false);
     std::vector<CVisee*> current;
     for (CVisee* v : m_working.m_arrPoints.Items())
         current.push_back(v);
     SelectVisees(current);
-    if (!m_doc.m_linkInstrument.m_bRunning)
+    if (!m_links.m_linkInstrument.m_bRunning)
         for (const int id : {kAjouter, kModifier, kSupprimer})
             if (QWidget* w = GetDlgItem(id)) w->hide();
     return result;
@@ -66,8 +70,8 @@ bool CCalibrationDialog::OnInitDialog() {
 
 void CCalibrationDialog::FillList() {
     m_candidates.clear();
-    for (std::ptrdiff_t i = 0, n = m_doc.m_arrVisees.GetCount(); i < n; ++i)
-        if (CVisee* v = m_doc.m_arrVisees.GetAt(i); v && IsCalibrationObservation(*v))
+    for (std::ptrdiff_t i = 0, n = m_fieldBook.m_arrVisees.GetCount(); i < n; ++i)
+        if (CVisee* v = m_fieldBook.m_arrVisees.GetAt(i); v && IsCalibrationObservation(*v))
             m_candidates.push_back(v);
     if (m_pGrid) m_pGrid->ShowViseeList(&m_candidates);
     ShowFields();
@@ -104,7 +108,7 @@ void CCalibrationDialog::SaveFields() {
 
 void CCalibrationDialog::OnCalculer() {
     SaveFields();
-    CAssociationEllipseProjection* system = m_doc.GetCoordinateSystem();
+    CAssociationEllipseProjection* system = m_fieldBook.GetCoordinateSystem();
     if (!system) {
         LinkBeep(0);
         return;
@@ -112,7 +116,7 @@ void CCalibrationDialog::OnCalculer() {
     m_working.m_arrPoints.RemoveAll();
     for (CVisee* v : SelectedVisees())
         m_working.m_arrPoints.Add(v);
-    if (!m_working.Compute(system, m_doc, false)) return;
+    if (!m_working.Compute(system, m_fieldBook, false)) return;
     ComputeCalibrationDeviations(m_working, *system);
     if (m_pGrid) m_pGrid->ShowViseeList(&m_candidates);
     m_bComputed = true;
@@ -123,8 +127,8 @@ void CCalibrationDialog::OnCalculer() {
 void CCalibrationDialog::OnAnnulerCalibration() {
     if (LinkMessage(kMbYesNo | kMbIconQuestion, "Voulez-vous annuler la calibration en cours?") != kIdYes)
         return;
-    m_doc.m_calibrationGnss.Reset();
-    m_doc.MarkDataModified();
+    m_calibration.m_calibrationGnss.Reset();
+    m_fieldBook.MarkDataModified();
     EndDialog(platform::kIdCancel);
 }
 
@@ -146,11 +150,11 @@ void CCalibrationDialog::OnSupprimer() {
     for (CVisee* v : chosen) {
         // Neither calibration may keep a pointer to a deleted point.
         m_working.m_arrPoints.RemoveAll(v);
-        m_doc.m_calibrationGnss.m_arrPoints.RemoveAll(v);
-        const std::ptrdiff_t index = m_doc.m_arrVisees.IndexOf(v);
-        if (index >= 0) m_doc.RemoveViseeAt(index);
+        m_calibration.m_calibrationGnss.m_arrPoints.RemoveAll(v);
+        const std::ptrdiff_t index = m_fieldBook.m_arrVisees.IndexOf(v);
+        if (index >= 0) m_fieldBook.RemoveViseeAt(index);
     }
-    m_doc.MarkDataModified();
+    m_fieldBook.MarkDataModified();
     FillList();
 }
 
@@ -166,7 +170,7 @@ void CCalibrationDialog::OnCharger() {
     std::vector<std::unique_ptr<CVisee>> read;
     try {
         if (path->find(".clb", 1) != std::string::npos)
-            read = ReadCalibrationBinary(std::move(bytes), &m_doc);
+            read = ReadCalibrationBinary(std::move(bytes), &m_fieldBook);
         else
             read = ReadCalibrationText(bytes);
     } catch (const platform::ArchiveError&) {
@@ -183,7 +187,7 @@ void CCalibrationDialog::OnCharger() {
     }
     std::vector<CVisee*> loaded;
     const bool merged = MergeCalibrationObservations(
-        m_doc, std::move(read),
+        m_fieldBook, std::move(read),
         [](const std::string& name) {
             return LinkMessage(
                        kMbYesNo | kMbIconQuestion,
@@ -204,7 +208,8 @@ void CCalibrationDialog::OnEnregistrer() {
         LinkMessage(kMbIconInformation, "Vous devez au moins sélectionner deux visées");
         return;
     }
-    std::string proposed = std::filesystem::u8path(m_doc.GetPathName()).replace_extension(".clb").string();
+    std::string proposed =
+        std::filesystem::u8path(m_fieldBook.GetPathName()).replace_extension(".clb").string();
     const std::optional<std::string> path = askSavePath ? askSavePath(proposed) : std::nullopt;
     if (!path) return;
     try {
@@ -252,7 +257,8 @@ bool CCalibrationDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
 }
 
 void InstallCalibrationDialog(CKestDoc& doc, QWidget* parent) {
-    doc.m_calibrationDialog = [parent](CCalibrationGNSS& working, CKestDoc& d) {
+    XDocCalibration& calibration = *CalibrationOf(&doc);
+    calibration.m_calibrationDialog = [parent](CCalibrationGNSS& working, CKestDoc& d) {
         CCalibrationDialog dialog(working, d, parent);
         return dialog.Run() == platform::kIdOk;
     };

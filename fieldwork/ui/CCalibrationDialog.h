@@ -14,6 +14,9 @@
 class CCalibrationGNSS;
 class CCarnetView;
 class CKestDoc;
+class XDocFieldBook;
+class XDocLinks;
+class XDocCalibration;
 class CVisee;
 
 class CCalibrationDialog : public GModalDialog {
@@ -71,6 +74,9 @@ private:
 
     CCalibrationGNSS& m_working;
     CKestDoc& m_doc;
+    XDocFieldBook& m_fieldBook;
+    XDocLinks& m_links;
+    XDocCalibration& m_calibration;
     CCarnetView* m_pGrid = nullptr;
     std::vector<CVisee*> m_candidates;
     bool m_bComputed = false;

@@ -1,6 +1,8 @@
 #include "fieldwork/ui/CChaiseImplantationDialog.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "document/ui/DialogItemText.h"
 #include "document/ui/XDialogNameList.h"
 #include "entities/XChaise.h"
@@ -52,15 +54,15 @@ void Enable(QWidget* dialog, int id, bool on) {
 CChaiseImplantationDialog::CChaiseImplantationDialog(CKestDoc& doc, CImplantation& implantation,
                                                      std::function<void(const double[3])> createPoint,
                                                      QWidget* parent)
-    : GModalDialog(kTemplateId, parent), m_doc(doc), m_implantation(implantation),
-      m_board(implantation.m_chaise), m_createPoint(std::move(createPoint)) {}
+    : GModalDialog(kTemplateId, parent), m_doc(doc), m_fieldBook(*FieldBookOf(&doc)), m_links(*LinksOf(&doc)),
+      m_implantation(implantation), m_board(implantation.m_chaise), m_createPoint(std::move(createPoint)) {}
 
 bool CChaiseImplantationDialog::OnInitDialog() {
     const bool result = GModalDialog::OnInitDialog();
     m_saisie = PrepareChaiseSaisie(m_board);
     for (int id : {kNom1, kNom2}) {
         XDialogNameList names(this, id);
-        m_doc.FillNameCombo(names, true, true);
+        m_fieldBook.FillNameCombo(names, true, true);
         if (auto* combo = qobject_cast<QComboBox*>(platform::FindControl(this, id)))
             combo->setCurrentIndex(-1);
     }
@@ -108,7 +110,7 @@ void CChaiseImplantationDialog::ShowButtons() {
               kIconPente, kIconDeltaZ);
     SetToggle(this, kGaucheDroite, m_saisie.gauche, "Excentrement gauche", "Excentrement droite", kIconGauche,
               kIconDroite);
-    const bool linked = m_doc.m_linkInstrument.m_bRunning.load();
+    const bool linked = m_links.m_linkInstrument.m_bRunning.load();
     Enable(this, kImplanter, linked);
     Enable(this, kImplanterExcentrement, linked);
 }
@@ -172,7 +174,7 @@ void CChaiseImplantationDialog::OnName(int id) {
     auto* combo = qobject_cast<QComboBox*>(platform::FindControl(this, id));
     if (!combo) return;
     ReadFields();
-    if (ChaisePointFromName(m_board, m_saisie, m_doc, combo->currentText().toStdString(), id == kNom2))
+    if (ChaisePointFromName(m_board, m_saisie, m_fieldBook, combo->currentText().toStdString(), id == kNom2))
         ShowFields();
 }
 
@@ -251,7 +253,7 @@ bool CChaiseImplantationDialog::OnCommand(std::uint32_t wParam, QWidget* sender)
         return true;
     case kImplanter:
     case kImplanterExcentrement:
-        if (!m_doc.m_linkInstrument.m_bRunning.load()) return true;
+        if (!m_links.m_linkInstrument.m_bRunning.load()) return true;
         Implanter(id == kImplanterExcentrement);
         return true;
     default:

@@ -12,6 +12,8 @@
 
 class CImplantation;
 class CKestDoc;
+class XDocFieldBook;
+class XDocLinks;
 class XChaise;
 
 class CChaiseImplantationDialog : public GModalDialog {
@@ -81,6 +83,8 @@ private:
     void Implanter(bool perpendicular);
 
     CKestDoc& m_doc;
+    XDocFieldBook& m_fieldBook;
+    XDocLinks& m_links;
     CImplantation& m_implantation;
     XChaise& m_board;
     std::function<void(const double[3])> m_createPoint;

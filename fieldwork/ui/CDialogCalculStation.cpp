@@ -1,7 +1,7 @@
 #include "fieldwork/ui/CDialogCalculStation.h"
 
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/ui/CCarnetView.h"
 #include "fieldwork/ui/CDialogOrientationVisee.h"
@@ -21,7 +21,7 @@ CDialogCalculStation::~CDialogCalculStation() = default;
 bool CDialogCalculStation::OnInitDialog() {
     const bool result = GModalDialog::OnInitDialog();
     m_pGrid = new CCarnetView(&m_calcul.Document(), this, "MISEENSTATION");
-    m_pGrid->AttachToControl(GetDlgItem(kGrille), &m_calcul.Document(), nullptr);
+    m_pGrid->AttachToControl(GetDlgItem(kGrille), FieldBookOf(&m_calcul.Document()), nullptr);
     ShowList();
     std::vector<std::uint32_t> marks;
     for (const int row : m_calcul.m_selected)

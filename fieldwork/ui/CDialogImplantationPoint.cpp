@@ -1,6 +1,7 @@
 #include "fieldwork/ui/CDialogImplantationPoint.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "document/ui/DialogItemText.h"
 #include "fieldbook/CListeImplantation.h"
 #include "fieldbook/ui/CCarnetView.h"
@@ -47,7 +48,8 @@ std::string Length(double value) {
 
 CDialogImplantationPoint::CDialogImplantationPoint(CKestDoc& doc, XCoord& result, CImplantation* view,
                                                    int* cursor, QWidget* parent)
-    : GModalDialog(kTemplateId, parent), m_doc(doc), m_result(result), m_pView(view), m_pCursor(cursor) {}
+    : GModalDialog(kTemplateId, parent), m_doc(doc), m_fieldBook(*FieldBookOf(&doc)), m_result(result),
+      m_pView(view), m_pCursor(cursor) {}
 
 CDialogImplantationPoint::~CDialogImplantationPoint() = default;
 
@@ -55,8 +57,8 @@ bool CDialogImplantationPoint::OnInitDialog() {
     const bool result = GModalDialog::OnInitDialog();
     FillListes();
     m_pGrid = new CImplantationGrid(m_doc, *this);
-    m_pGrid->AttachToControl(GetDlgItem(kGrille), &m_doc, nullptr);
-    CListeImplantation* list = m_doc.GetCurrentStakeOutList();
+    m_pGrid->AttachToControl(GetDlgItem(kGrille), &m_fieldBook, nullptr);
+    CListeImplantation* list = m_fieldBook.GetCurrentStakeOutList();
     m_pGrid->ShowViseeList(list ? &list->m_arrVisees : nullptr);
     if (QWidget* load = GetDlgItem(kCharger)) load->setEnabled(true);
     if (QWidget* extract = GetDlgItem(kExtraire)) extract->setEnabled(true);
@@ -73,10 +75,10 @@ void CDialogImplantationPoint::FillListes() {
     combo->clear();
     combo->addItem(QStringLiteral("Aucune"));
     int current = 0;
-    for (std::ptrdiff_t i = 0; i < m_doc.m_arrListesImplantation.GetCount(); ++i) {
-        const CListeImplantation* list = m_doc.m_arrListesImplantation.GetAt(i);
+    for (std::ptrdiff_t i = 0; i < m_fieldBook.m_arrListesImplantation.GetCount(); ++i) {
+        const CListeImplantation* list = m_fieldBook.m_arrListesImplantation.GetAt(i);
         combo->addItem(QString::fromStdString(list->m_strName));
-        if (list == m_doc.GetCurrentStakeOutList()) current = static_cast<int>(i) + 1;
+        if (list == m_fieldBook.GetCurrentStakeOutList()) current = static_cast<int>(i) + 1;
     }
     combo->setCurrentIndex(current);
 }
@@ -85,10 +87,10 @@ void CDialogImplantationPoint::OnListeChange() {
     auto* combo = qobject_cast<QComboBox*>(GetDlgItem(kListes));
     if (!combo || !m_pGrid) return;
     const int index = combo->currentIndex();
-    CListeImplantation* list = index > 0 && index <= m_doc.m_arrListesImplantation.GetCount()
-                                   ? m_doc.m_arrListesImplantation.GetAt(index - 1)
+    CListeImplantation* list = index > 0 && index <= m_fieldBook.m_arrListesImplantation.GetCount()
+                                   ? m_fieldBook.m_arrListesImplantation.GetAt(index - 1)
                                    : nullptr;
-    m_doc.SetCurListeImplantation(list);
+    m_fieldBook.SetCurListeImplantation(list);
     m_pGrid->ShowViseeList(list ? &list->m_arrVisees : nullptr);
     if (m_pCursor) *m_pCursor = std::max(0, m_pGrid->GetCurrentRecord());
 }

@@ -12,6 +12,7 @@
 class CCarnetView;
 class CImplantation;
 class CKestDoc;
+class XDocFieldBook;
 class CStationVavo;
 class CVisee;
 class XCoord;
@@ -55,6 +56,7 @@ private:
     double ReadLength(int id) const;
 
     CKestDoc& m_doc;
+    XDocFieldBook& m_fieldBook;
     XCoord& m_result;
     CImplantation* m_pView;
     int* m_pCursor;

@@ -4,8 +4,11 @@
 #include "codification/ui/CDialogSelectCode.h"
 #include "compute/CStationVavo.h"
 #include "compute/ui/CListeStationDialog.h"
-#include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/ui/CListeViseeDialog.h"
 #include "fieldwork/ui/StationDialogFields.h"
@@ -27,7 +30,8 @@ using namespace stationfields;
 
 CDialogMiseEnStation::CDialogMiseEnStation(CKestDoc& doc, CStationVavo& station, const CVisee* found,
                                            const CStationVavo* current, QWidget* parent)
-    : GModalDialog(kTemplateId, parent), m_doc(doc), m_station(station), m_pFound(found),
+    : GModalDialog(kTemplateId, parent), m_doc(doc), m_fieldBook(*FieldBookOf(&doc)),
+      m_codification(*CodificationOf(&doc)), m_drawing(*DrawingOf(&doc)), m_station(station), m_pFound(found),
       m_pCurrent(current) {
     RegisterBlockPreviewPlaceholder();
 }
@@ -56,8 +60,8 @@ void CDialogMiseEnStation::ShowStationCode() {
     // Only a symbol code of the codification with its block in the drawing
     // has a picture.
     const std::string code = StationCode();
-    const CCode* definition = m_doc.FindCode(code);
-    XBlock* block = definition && definition->m_nType == CCode::kSymbol ? m_doc.FindBlock(code) : nullptr;
+    const CCode* definition = m_codification.FindCode(code);
+    XBlock* block = definition && definition->m_nType == CCode::kSymbol ? m_drawing.FindBlock(code) : nullptr;
     preview->SetBlock(block, false);
     control->update();
 }
@@ -129,7 +133,7 @@ void CDialogMiseEnStation::OnNameEdited() {
     m_station.m_strNumSt = name;
     OnStationNameChanged(m_doc, m_station);
     m_pFound = HasGeoPosition(m_station)
-                   ? m_doc.FindViseeXYZ(m_station.m_dXst, m_station.m_dYst, m_station.m_dZst)
+                   ? m_codification.FindViseeXYZ(m_station.m_dXst, m_station.m_dYst, m_station.m_dZst)
                    : nullptr;
     ShowFields();
     Refresh();
@@ -181,11 +185,11 @@ bool CDialogMiseEnStation::OnCommand(std::uint32_t wParam, QWidget* sender) {
         return true;
     case kReprise: {
         int index = -1;
-        CListeStationDialog list(&index, this, &m_doc);
-        if (list.Run() == platform::kIdOk && index >= 0 && index < m_doc.m_arrStations.GetCount()) {
-            const std::string base = m_doc.m_arrStations.GetAt(index)->m_strNumSt;
+        CListeStationDialog list(&index, this, &m_fieldBook);
+        if (list.Run() == platform::kIdOk && index >= 0 && index < m_fieldBook.m_arrStations.GetCount()) {
+            const std::string base = m_fieldBook.m_arrStations.GetAt(index)->m_strNumSt;
             if (!base.empty()) {
-                SetDialogItemText(this, kNom, NextResumeName(m_doc, base));
+                SetDialogItemText(this, kNom, NextResumeName(m_fieldBook, base));
                 OnNameEdited();
             }
         }
@@ -193,9 +197,9 @@ bool CDialogMiseEnStation::OnCommand(std::uint32_t wParam, QWidget* sender) {
     }
     case kSelectionVisee: {
         int index = -1;
-        CListeViseeDialog list(&index, this, &m_doc);
-        if (list.Run() == platform::kIdOk && index >= 0 && index < m_doc.m_arrVisees.GetCount()) {
-            TakeStationPointFrom(m_station, *m_doc.m_arrVisees.GetAt(index));
+        CListeViseeDialog list(&index, this, &m_fieldBook);
+        if (list.Run() == platform::kIdOk && index >= 0 && index < m_fieldBook.m_arrVisees.GetCount()) {
+            TakeStationPointFrom(m_station, *m_fieldBook.m_arrVisees.GetAt(index));
             const std::string name = m_station.m_strNumSt;
             m_station.m_strNumSt.clear(); // treated as edited
             SetDialogItemText(this, kNom, name);
@@ -247,7 +251,7 @@ void CDialogMiseEnStation::OnOK() {
 }
 
 void CDialogMiseEnStation::OnCancel() {
-    if (IsGnssPivot(m_doc, m_pCurrent)) {
+    if (IsGnssPivot(m_fieldBook, m_pCurrent)) {
         LinkMessage(kMbIconInformation, GetString(26213));
         return;
     }

@@ -9,6 +9,9 @@
 #include <string>
 
 class CKestDoc;
+class XDocFieldBook;
+class XDocCodification;
+class XDocDrawing;
 class CStationVavo;
 class CVisee;
 
@@ -73,6 +76,9 @@ private:
     void Close(int result);
 
     CKestDoc& m_doc;
+    XDocFieldBook& m_fieldBook;
+    XDocCodification& m_codification;
+    XDocDrawing& m_drawing;
     CStationVavo& m_station;
     const CVisee* m_pFound;
     const CStationVavo* m_pCurrent;

@@ -2,7 +2,8 @@
 
 #include "compute/CStationVavo.h"
 #include "compute/ui/CListeStationDialog.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/ui/CListeViseeDialog.h"
 #include "fieldwork/CResection.h"
@@ -18,8 +19,8 @@ int CDialogOrientationVisee::s_nDefaultOffsets[3] = {0, 0, 0};
 
 CDialogOrientationVisee::CDialogOrientationVisee(CKestDoc& doc, CVisee& sight, CStationVavo* station,
                                                  bool hidePick, std::size_t listSize, QWidget* parent)
-    : GModalDialog(kTemplateId, parent), m_doc(doc), m_sight(sight), m_pStation(station),
-      m_bHidePick(hidePick), m_nListSize(listSize) {}
+    : GModalDialog(kTemplateId, parent), m_doc(doc), m_fieldBook(*FieldBookOf(&doc)), m_sight(sight),
+      m_pStation(station), m_bHidePick(hidePick), m_nListSize(listSize) {}
 
 bool CDialogOrientationVisee::OnInitDialog() {
     const bool result = GModalDialog::OnInitDialog();
@@ -121,9 +122,9 @@ bool CDialogOrientationVisee::OnCommand(std::uint32_t wParam, QWidget* sender) {
         return true;
     case kDeStation: {
         int index = -1;
-        CListeStationDialog list(&index, this, &m_doc);
-        if (list.Run() == platform::kIdOk && index >= 0 && index < m_doc.m_arrStations.GetCount()) {
-            TakeSightFrom(m_sight, *m_doc.m_arrStations.GetAt(index));
+        CListeStationDialog list(&index, this, &m_fieldBook);
+        if (list.Run() == platform::kIdOk && index >= 0 && index < m_fieldBook.m_arrStations.GetCount()) {
+            TakeSightFrom(m_sight, *m_fieldBook.m_arrStations.GetAt(index));
             ShowFields();
             RefreshGuidance();
         }
@@ -131,9 +132,9 @@ bool CDialogOrientationVisee::OnCommand(std::uint32_t wParam, QWidget* sender) {
     }
     case kDeVisee: {
         int index = -1;
-        CListeViseeDialog list(&index, this, &m_doc);
-        if (list.Run() == platform::kIdOk && index >= 0 && index < m_doc.m_arrVisees.GetCount()) {
-            TakeSightFrom(m_sight, *m_doc.m_arrVisees.GetAt(index));
+        CListeViseeDialog list(&index, this, &m_fieldBook);
+        if (list.Run() == platform::kIdOk && index >= 0 && index < m_fieldBook.m_arrVisees.GetCount()) {
+            TakeSightFrom(m_sight, *m_fieldBook.m_arrVisees.GetAt(index));
             ShowFields();
             RefreshGuidance();
         }

@@ -10,6 +10,7 @@
 #include <vector>
 
 class CKestDoc;
+class XDocFieldBook;
 class CStationVavo;
 class CVisee;
 
@@ -63,6 +64,7 @@ private:
     void OnLocalisation();
 
     CKestDoc& m_doc;
+    XDocFieldBook& m_fieldBook;
     CVisee& m_sight;
     CStationVavo* m_pStation;
     bool m_bHidePick;

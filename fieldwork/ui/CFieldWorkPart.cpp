@@ -2,9 +2,14 @@
 
 #include "codification/objects/XCode.h"
 #include "compute/CStationVavo.h"
-#include "document/CKestDoc.h"
 #include "document/CasterConnection.h"
 #include "document/DocumentMessages.h"
+#include "document/XDocCalibration.h"
+#include "document/XDocCodedEdits.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "fieldbook/CListeImplantation.h"
 #include "fielddata/ui/LinkSideDialogs.h"
 #include "fieldwork/CStationSetup.h"
@@ -100,7 +105,7 @@ void InstallCodeStep(CFieldWork& work, CKestDoc& doc, CCadView& view) {
         codes.alignment = options.m_strDetectionCodeAlignement;
         XCodeStepHooks hooks;
         hooks.enterCode = [&doc, &view](CVisee& v, int measurement) {
-            return doc.EnterViseeCode(&v, &view, 0, true, measurement != 0);
+            return CodedEditsOf(&doc)->EnterViseeCode(&v, &view, 0, true, measurement != 0);
         };
         hooks.updateObservation = [&view](CVisee& v) {
             view.ApplyNewObservationCodes(v);
@@ -108,7 +113,7 @@ void InstallCodeStep(CFieldWork& work, CKestDoc& doc, CCadView& view) {
         };
         hooks.centreOn = [&doc, &view](const double p[3]) {
             view.ZoomAtWorldPoint(p, 1.0);
-            doc.UpdateAllViews(nullptr, 13);
+            FieldBookOf(&doc)->UpdateAllViews(nullptr, 13);
         };
         hooks.currentTool = [] { return CDrawTool::GetCurrentId(); };
         hooks.handPoint = [](int tool, const double p[3], int flag) {
@@ -139,7 +144,9 @@ void InstallCodeStep(CFieldWork& work, CKestDoc& doc, CCadView& view) {
 std::function<int()> CFieldWorkPart::s_openCodeListIndex;
 
 CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
-    : m_doc(doc), m_work(doc), m_implantation(doc, m_work), m_hWnd(view.GetLinkWindow()), m_pWindow(window) {
+    : m_doc(doc), m_fieldBook(*FieldBookOf(&doc)), m_links(*LinksOf(&doc)), m_drawing(*DrawingOf(&doc)),
+      m_calibration(*CalibrationOf(&doc)), m_work(doc), m_implantation(doc, m_work),
+      m_hWnd(view.GetLinkWindow()), m_pWindow(window) {
     m_work.m_pViewSender = &view;
     // Commands posted to the view reach this part through the view's own
     // command handling; the other messages come here.
@@ -156,20 +163,20 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
         return RunSearchWindowDialog(window, m_pWindow);
     };
     m_work.onTsmParameters = [this] {
-        CParametreTSMDialog dialog(m_doc.m_linkInstrument, m_pWindow);
+        CParametreTSMDialog dialog(m_links.m_linkInstrument, m_pWindow);
         dialog.Run();
     };
     m_work.onToolBox = [this] {
         XToolboxContext context;
         context.stakeOut = m_work.m_nMode == CFieldWork::kModeStakeOut;
-        context.localisationLink = m_doc.m_linkGpsAntenne.m_bRunning;
+        context.localisationLink = m_links.m_linkGpsAntenne.m_bRunning;
         context.modemMethodZero = settings::ReadSectionLong(".\\Initialisation\\GPS\\METHODE", 0) == 0;
-        context.tiltRecent = IsTiltDataRecent(m_doc.m_Bubble.m_nTick, platform::TickCount());
+        context.tiltRecent = IsTiltDataRecent(m_links.m_Bubble.m_nTick, platform::TickCount());
         context.tiltWord = m_work.m_imu.m_nStatus != 0;
         context.averaging = settings::ReadSectionLong(".\\Initialisation\\Visees\\Moyennage", 0) != 0;
         const platform::WindowHandle view = m_hWnd;
         CParametreToolBoxDialog dialog(
-            m_doc.m_linkInstrument, context,
+            m_links.m_linkInstrument, context,
             [view](int command) {
                 platform::PostToWindow(view, platform::kWmCommand, static_cast<std::uintptr_t>(command));
             },
@@ -195,8 +202,8 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
         box[3] = shown.MaxPoint().y();
         return true;
     };
-    doc.m_hLinkNotifyWnd = m_hWnd;
-    doc.m_pLinkView = &m_work;
+    m_links.m_hLinkNotifyWnd = m_hWnd;
+    m_links.m_pLinkView = &m_work;
     // The connection commands ask the links' own dialog, over the view.
     m_work.connectionDialog = [window](CRecepThreadInfo& link, const std::string& settingsName) {
         return ShowLinkSettingsDialog(link, settingsName, 0, window);
@@ -204,7 +211,7 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
     m_work.onConnectToggle = [this](bool quiet) { m_work.ConnecterAppareil(quiet); };
     // The distance meter's link is the document's third, under "DISTO".
     view.m_runDistoConnectionDialog = [&doc, window] {
-        return ShowLinkSettingsDialog(doc.m_linkDisto, "DISTO", 0, window);
+        return ShowLinkSettingsDialog(LinksOf(&doc)->m_linkDisto, "DISTO", 0, window);
     };
     // A staked point leads to the next one, the choice of what to stake out,
     // or out of stake-out; commands of the dialogs run once they closed.
@@ -298,7 +305,7 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
             m_work.onMesureBarLayout = [this](bool connected) {
                 if (m_bar) m_bar->UpdateLayout(true, connected);
             };
-            m_bar->UpdateLayout(true, doc.m_linkInstrument.m_bRunning);
+            m_bar->UpdateLayout(true, LinksOf(&doc)->m_linkInstrument.m_bRunning);
         }
     }
 }
@@ -316,8 +323,8 @@ void CFieldWorkPart::InstallInstrumentHooks(CCadView& view) {
     };
     m_work.onCompanionDesignation = [this, &view](XEntity* entity) {
         if (!entity) return;
-        bool known = m_doc.IsInEntityList(entity);
-        for (CVisee* observation : m_doc.m_arrVisees.Items())
+        bool known = m_drawing.IsInEntityList(entity);
+        for (CVisee* observation : m_fieldBook.m_arrVisees.Items())
             known = known || static_cast<XEntity*>(observation) == entity;
         if (!known) return;
         view.Select(entity, true, entity->GetHitPoint(), true);
@@ -337,11 +344,11 @@ CFieldWorkPart::~CFieldWorkPart() {
         m_pView->m_currentPositionOfParts = {};
     }
     // The window is the view's: posts still on their way are dropped with it.
-    if (m_doc.m_hLinkNotifyWnd == m_hWnd) m_doc.m_hLinkNotifyWnd = 0;
-    if (m_doc.m_pLinkView == &m_work) m_doc.m_pLinkView = nullptr;
+    if (m_links.m_hLinkNotifyWnd == m_hWnd) m_links.m_hLinkNotifyWnd = 0;
+    if (m_links.m_pLinkView == &m_work) m_links.m_pLinkView = nullptr;
     m_work.m_pImplantation = nullptr;
     // The calibration dialog opened over this view's window.
-    if (m_pWindow) m_doc.m_calibrationDialog = {};
+    if (m_pWindow) m_calibration.m_calibrationDialog = {};
     if (m_bar) {
         m_bar->onCommand = {};
         delete m_bar.data();
@@ -426,8 +433,8 @@ bool CFieldWorkPart::OnViewCommand(int command) {
     case XCommandTake::kProbe:
         return true;
     case XCommandTake::kRun:
-        for (const std::string& text : XSightReplay::Program().NextTexts(m_doc)) {
-            m_doc.m_linkInstrument.SetRecepText(text);
+        for (const std::string& text : XSightReplay::Program().NextTexts(m_fieldBook)) {
+            m_links.m_linkInstrument.SetRecepText(text);
             m_work.OnInstrumentData(0);
         }
         return true;
@@ -559,7 +566,7 @@ bool CFieldWorkPart::IsCommandEnabled(int command) const {
 }
 
 void CFieldWorkPart::OnHauteurPrisme() {
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     if (link.FormatFichier == links::kFamilyTrimbleSdk) {
         // The sensor link shows the target choice itself.
         link.RequestedAction = 165;
@@ -632,7 +639,7 @@ bool CFieldWorkPart::StakeOutEntity(XEntity* entity, const double picked[3], int
 }
 
 void CFieldWorkPart::FillOverlayInputs(XOverlayInputs& in) {
-    if (m_doc.m_pThreadInstrument) in.drawingState = 3;
+    if (m_links.m_pThreadInstrument) in.drawingState = 3;
     in.mode = m_work.m_nMode;
     if (CMesureDialog* bar = m_bar.data(); bar && bar->isVisible()) {
         in.measure.shown = true;
@@ -666,7 +673,7 @@ void CFieldWorkPart::FillOverlayInputs(XOverlayInputs& in) {
         offsets[0] = g.avance, offsets[1] = g.lateral, offsets[2] = g.dz;
         return true;
     };
-    if (const CListeImplantation* list = m_doc.GetCurrentStakeOutList();
+    if (const CListeImplantation* list = m_fieldBook.GetCurrentStakeOutList();
         list && imp.m_nListCursor >= 0 &&
         static_cast<std::size_t>(imp.m_nListCursor) < list->m_arrVisees.size()) {
         so.hasPointName = true;

@@ -108,6 +108,10 @@ private:
     void InstallDetection(CCadView& view, QWidget* window);
 
     CKestDoc& m_doc;
+    XDocFieldBook& m_fieldBook;
+    XDocLinks& m_links;
+    XDocDrawing& m_drawing;
+    XDocCalibration& m_calibration;
     CCadView* m_pView = nullptr;
     CFieldWork m_work;
     // The view's stake-out, beside the field work whose mode it shares.

@@ -5,9 +5,14 @@
 
 #include "codification/CCode.h"
 #include "codification/objects/CCodeVertex.h"
-#include "document/CKestDoc.h"
 #include "document/DetectionMerge.h"
 #include "document/XAppServices.h"
+#include "document/XDocCalibration.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "document/XSaisieCode.h"
 #include "fieldbook/CVisee.h"
 #include "fielddata/ui/CDialogBarGasTracker.h"
@@ -45,7 +50,8 @@ XGeneralOptions& Options() {
 
 // The site's observation standing at a place (to the millimetre).
 CVisee* ObservationAt(const CKestDoc& doc, const double p[3]) {
-    for (CVisee* v : doc.m_arrVisees.Items())
+    const XDocFieldBook& fieldBook = *FieldBookOf(&doc);
+    for (CVisee* v : fieldBook.m_arrVisees.Items())
         if (std::abs(v->m_dXpt - p[0]) < 0.001 && std::abs(v->m_dYpt - p[1]) < 0.001) return v;
     return nullptr;
 }
@@ -56,15 +62,18 @@ void CFieldWorkPart::InstallDetection(CCadView& view, QWidget* window) {
     m_detection = std::make_unique<CDetectionCommands>(m_doc, Options());
     CDetectionCommands& d = *m_detection;
     CKestDoc& doc = m_doc;
+    XDocLinks& links = *LinksOf(&doc);
+    XDocCodification& codification = *CodificationOf(&doc);
+    XDocDrawing& drawing = *DrawingOf(&doc);
     d.chooseCode = [&doc](K::Kind kind) -> std::optional<std::string> {
         const auto& choose = GetCodeEntryDialogs().chooseCode;
         std::string name;
         if (!choose || !choose(doc, kChooserKind[kind], name) || name.empty()) return std::nullopt;
         return name;
     };
-    d.openAlignments = [&doc] {
+    d.openAlignments = [&doc, &codification] {
         std::vector<XOpenAlignment> open;
-        for (const auto& code : doc.m_lstOpenCodes) {
+        for (const auto& code : codification.m_lstOpenCodes) {
             XOpenAlignment a;
             a.name = code->m_strCode;
             if (const CVisee* last = code->m_pLastVisee) {
@@ -91,9 +100,9 @@ void CFieldWorkPart::InstallDetection(CCadView& view, QWidget* window) {
     d.updateRibbon = [] {
         if (XAppServices* app = GetAppServices()) app->RebuildRibbon(1);
     };
-    d.selectedObservation = [&doc, &view]() -> CVisee* {
-        if (doc.GetSelection().GetCount() != 1) return nullptr;
-        if (auto* observation = dynamic_cast<CVisee*>(doc.GetSelection().GetAt(0))) return observation;
+    d.selectedObservation = [&doc, &view, &drawing]() -> CVisee* {
+        if (drawing.GetSelection().GetCount() != 1) return nullptr;
+        if (auto* observation = dynamic_cast<CVisee*>(drawing.GetSelection().GetAt(0))) return observation;
         const CCodeVertex* node = view.SelectedCodeVertex();
         return node ? node->GetVisee() : nullptr;
     };
@@ -111,7 +120,7 @@ void CFieldWorkPart::InstallDetection(CCadView& view, QWidget* window) {
             p[2] = chosen.z;
             return true;
         };
-        InstallDetectionAlignmentDialog(d, doc, window,
+        InstallDetectionAlignmentDialog(d, *CodificationOf(&doc), window,
                                         [&view](const double last[3]) { view.ZoomAtWorldPoint(last, 1.0); });
     }
     // The designated observation takes the next detection in place of a
@@ -120,8 +129,8 @@ void CFieldWorkPart::InstallDetection(CCadView& view, QWidget* window) {
     m_work.onStakeOutDetection = [&view](CVisee&) { view.Invalidate(); };
     // The detection delay's timer lets the next position update the last
     // detection point without asking.
-    view.m_onMeasureTimer = [&doc, before = view.m_onMeasureTimer] {
-        doc.m_bAux18 = true;
+    view.m_onMeasureTimer = [&doc, before = view.m_onMeasureTimer, &links] {
+        links.m_bAux18 = true;
         if (before) before();
     };
     SetCodeToolPlacingSource([] {

@@ -2,8 +2,12 @@
 // known points, the satellites and the IMU calibration of the pole.
 #include "fieldwork/ui/CFieldWorkPart.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocCalibration.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "fieldwork/CImuCalibration.h"
 #include "fieldwork/ui/CCalibrationBulleDialog.h"
 #include "fieldwork/ui/CSatelliteDialog.h"
@@ -23,7 +27,7 @@ constexpr std::int16_t kOrderCalibrationBulle = 307;
 } // namespace
 
 void CFieldWorkPart::OnCalibration() {
-    m_doc.RunCalibrationGNSS(&m_work);
+    m_calibration.RunCalibrationGNSS(&m_work);
 }
 
 void CFieldWorkPart::OnSatellites() {
@@ -41,7 +45,7 @@ void CFieldWorkPart::OnParametrerBulle() {
 }
 
 void CFieldWorkPart::OnCalibrationBulle() {
-    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    CRecepThreadInfo& link = m_links.m_linkInstrument;
     if (link.FormatFichier == links::kFamilyTrimbleSdk) {
         if (link.Command("CMDCalibrationBulle").empty()) return;
         link.RequestedAction = kOrderCalibrationBulle;
@@ -49,8 +53,8 @@ void CFieldWorkPart::OnCalibrationBulle() {
         return;
     }
     if (link.FormatFichier != links::kFamilyGps || link.FluxProtocol != links::kProtocolStonex) return;
-    switch (
-        CheckImuCalibrationStart(m_work.m_imu.m_nStatus, m_doc.m_nGpsMode, m_doc.m_fHPos, m_doc.m_fVPos)) {
+    switch (CheckImuCalibrationStart(m_work.m_imu.m_nStatus, m_links.m_nGpsMode, m_links.m_fHPos,
+                                     m_links.m_fVPos)) {
     case ImuCalibrationStart::kNotActivated:
         LinkMessage(kMbIconInformation,
                     "L'IMU du votre GPS n'est pas activée, faire un INITRTK préalablement à la calibration.");

@@ -8,8 +8,13 @@
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XSymbole.h"
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocCalibration.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "fieldbook/CVisee.h"
 #include "fieldwork/CStationSetup.h"
 #include "instruments/CRecepThreadInfo.h"
@@ -71,6 +76,8 @@ struct NoDuplicate {
 // for one, else the point coded with the tool's code and its object
 // selected. -1 when the tool takes nothing.
 int CodeToolTakes(CCodeTool& tool, CKestDoc& doc, CCadView& view, CVisee& o) {
+    XDocLinks& docLinks = *LinksOf(&doc);
+    XDocCodification& codification = *CodificationOf(&doc);
     const int step = tool.GetStep();
     if (CodeToolWaits(step)) {
         XCode* object = tool.GetCodeObject();
@@ -89,13 +96,13 @@ int CodeToolTakes(CCodeTool& tool, CKestDoc& doc, CCadView& view, CVisee& o) {
     }
     if (tool.m_strCode.empty()) return -1;
     HandPoint(tool, o);
-    const CRecepThreadInfo& link = doc.m_linkInstrument;
+    const CRecepThreadInfo& link = docLinks.m_linkInstrument;
     if ((link.FormatFichier == links::kFamilyGeotronics || link.FormatFichier == links::kFamilyPendrake) &&
         (link.FluxProtocol == links::kProtocolLogiciel || link.FluxProtocol == links::kProtocolSocket))
         return 1;
     XCode* object = tool.GetCodeObject();
     if (!object)
-        if (const CCode* code = doc.FindCode(tool.m_strCode)) object = code->m_pCode;
+        if (const CCode* code = codification.FindCode(tool.m_strCode)) object = code->m_pCode;
     if (object) {
         CDrawTool* selection = CDrawTool::SelectTool(CDrawTool::kSelection);
         const double at[3] = {o.m_dXpt, o.m_dYpt, o.m_dZpt};
@@ -128,9 +135,9 @@ int CFieldWorkPart::HandToTool(CVisee& o) {
         LinkMessage(kMbIconInformation,
                     "Vous devez avant de prendre une mesure au GPS définir le point auquel "
                     "sera affectée cette mesure");
-        const std::ptrdiff_t last = m_doc.m_arrVisees.GetCount() - 1;
-        if (last >= 0 && m_doc.m_arrVisees.GetAt(last) == &o) {
-            m_doc.RemoveViseeAt(last);
+        const std::ptrdiff_t last = m_fieldBook.m_arrVisees.GetCount() - 1;
+        if (last >= 0 && m_fieldBook.m_arrVisees.GetAt(last) == &o) {
+            m_fieldBook.RemoveViseeAt(last);
             return 0;
         }
     }

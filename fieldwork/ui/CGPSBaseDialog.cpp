@@ -2,7 +2,9 @@
 
 #include "compute/CStationVavo.h"
 #include "compute/ui/CListeStationDialog.h"
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/ui/CListeViseeDialog.h"
 #include "fieldwork/CFieldWork.h"
@@ -17,13 +19,14 @@ using namespace stationfields;
 
 CGPSBaseDialog::CGPSBaseDialog(CKestDoc& doc, CFieldWork& work, CStationVavo& base, double& ht,
                                QWidget* parent)
-    : GModalDialog(kTemplateId, parent), m_doc(doc), m_work(work), m_base(base), m_dHt(ht) {}
+    : GModalDialog(kTemplateId, parent), m_doc(doc), m_fieldBook(*FieldBookOf(&doc)), m_links(*LinksOf(&doc)),
+      m_work(work), m_base(base), m_dHt(ht) {}
 
 CGPSBaseDialog::~CGPSBaseDialog() = default;
 
 bool CGPSBaseDialog::OnInitDialog() {
     const bool result = GModalDialog::OnInitDialog();
-    if (m_base.m_strNumSt.empty()) m_doc.GetNextStation(m_base.m_strNumSt, false);
+    if (m_base.m_strNumSt.empty()) m_fieldBook.GetNextStation(m_base.m_strNumSt, false);
     ShowFields();
     OnTimer();
     m_timer = std::make_unique<QTimer>();
@@ -50,10 +53,10 @@ void CGPSBaseDialog::SaveFields() {
 }
 
 void CGPSBaseDialog::OnTimer() {
-    SetNumber(this, kPdop, m_doc.m_fPDOP, 2);
-    SetNumber(this, kHdop, m_doc.m_fHDOP, 2);
-    SetNumber(this, kVdop, m_doc.m_fVDOP, 2);
-    SetDialogItemText(this, kRadio, std::to_string(m_doc.m_nRadio));
+    SetNumber(this, kPdop, m_links.m_fPDOP, 2);
+    SetNumber(this, kHdop, m_links.m_fHDOP, 2);
+    SetNumber(this, kVdop, m_links.m_fVDOP, 2);
+    SetDialogItemText(this, kRadio, std::to_string(m_links.m_nRadio));
     SetNumber(this, kRecepteurX, m_work.m_lastMesure.m_dXpt, 3);
     SetNumber(this, kRecepteurY, m_work.m_lastMesure.m_dYpt, 3);
     SetNumber(this, kRecepteurZ, m_work.m_lastMesure.m_dZpt, 3);
@@ -67,9 +70,9 @@ bool CGPSBaseDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
     case kDeStation: {
         SaveFields();
         int index = -1;
-        CListeStationDialog list(&index, this, &m_doc);
-        if (list.Run() == platform::kIdOk && index >= 0 && index < m_doc.m_arrStations.GetCount()) {
-            const CStationVavo& s = *m_doc.m_arrStations.GetAt(index);
+        CListeStationDialog list(&index, this, &m_fieldBook);
+        if (list.Run() == platform::kIdOk && index >= 0 && index < m_fieldBook.m_arrStations.GetCount()) {
+            const CStationVavo& s = *m_fieldBook.m_arrStations.GetAt(index);
             m_base.m_strNumSt = s.m_strNumSt;
             m_base.m_dXst = s.m_dXst, m_base.m_dYst = s.m_dYst, m_base.m_dZst = s.m_dZst;
             ShowFields();
@@ -79,9 +82,9 @@ bool CGPSBaseDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
     case kDeVisee: {
         SaveFields();
         int index = -1;
-        CListeViseeDialog list(&index, this, &m_doc);
-        if (list.Run() == platform::kIdOk && index >= 0 && index < m_doc.m_arrVisees.GetCount()) {
-            const CVisee& v = *m_doc.m_arrVisees.GetAt(index);
+        CListeViseeDialog list(&index, this, &m_fieldBook);
+        if (list.Run() == platform::kIdOk && index >= 0 && index < m_fieldBook.m_arrVisees.GetCount()) {
+            const CVisee& v = *m_fieldBook.m_arrVisees.GetAt(index);
             m_base.m_strNumSt = v.m_strPoint;
             m_base.m_dXst = v.m_dXpt, m_base.m_dYst = v.m_dYpt, m_base.m_dZst = v.m_dZpt;
             if (v.IsGPS() &&
@@ -95,7 +98,7 @@ bool CGPSBaseDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
         SaveFields();
         m_base.m_dXst = m_work.m_lastMesure.m_dXpt;
         m_base.m_dYst = m_work.m_lastMesure.m_dYpt;
-        m_base.m_dZst = m_doc.m_dCsteAntenne + m_work.m_dHauteurPrisme + m_work.m_lastMesure.m_dZpt - m_dHt;
+        m_base.m_dZst = m_links.m_dCsteAntenne + m_work.m_dHauteurPrisme + m_work.m_lastMesure.m_dZpt - m_dHt;
         ShowFields();
         LinkMessage(
             kMbIconInformation,

@@ -10,6 +10,8 @@
 
 class CFieldWork;
 class CKestDoc;
+class XDocFieldBook;
+class XDocLinks;
 class CStationVavo;
 class QTimer;
 
@@ -54,6 +56,8 @@ private:
     void ShowFields();
 
     CKestDoc& m_doc;
+    XDocFieldBook& m_fieldBook;
+    XDocLinks& m_links;
     CFieldWork& m_work;
     CStationVavo& m_base;
     double& m_dHt;

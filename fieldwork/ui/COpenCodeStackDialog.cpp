@@ -2,7 +2,8 @@
 
 #include "codification/CCode.h"
 #include "codification/objects/XCode.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
+#include "document/XDocFacets.h"
 #include "fieldbook/CVisee.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
@@ -10,7 +11,8 @@
 #include <QListWidget>
 
 COpenCodeStackDialog::COpenCodeStackDialog(CKestDoc& doc, CentreOn centreOn, QWidget* parent)
-    : GModalDialog(kTemplateId, parent), m_doc(doc), m_centreOn(std::move(centreOn)) {}
+    : GModalDialog(kTemplateId, parent), m_doc(doc), m_codification(*CodificationOf(&doc)),
+      m_centreOn(std::move(centreOn)) {}
 
 QListWidget* COpenCodeStackDialog::List() const {
     return qobject_cast<QListWidget*>(platform::FindControl(this, kList));
@@ -27,8 +29,8 @@ bool COpenCodeStackDialog::OnInitDialog() {
     const bool result = GModalDialog::OnInitDialog();
     if (QListWidget* list = List()) {
         const QSignalBlocker quiet(list);
-        for (std::size_t i = 0; i < m_doc.GetOpenCodeCount(); ++i)
-            if (const CCode* code = m_doc.GetOpenCodeAt(i))
+        for (std::size_t i = 0; i < m_codification.GetOpenCodeCount(); ++i)
+            if (const CCode* code = m_codification.GetOpenCodeAt(i))
                 list->addItem(QString::fromStdString(LineOf(*code)));
     }
     return result;
@@ -50,7 +52,7 @@ void COpenCodeStackDialog::OnSelChange() {
     // The stack may have changed under the dialog: the line is looked up
     // again, and a code that has gone, or has no observation yet, moves
     // nothing.
-    const CCode* code = m_doc.GetOpenCodeAt(static_cast<std::size_t>(row));
+    const CCode* code = m_codification.GetOpenCodeAt(static_cast<std::size_t>(row));
     if (!code || !code->m_pLastVisee || !m_centreOn) return;
     const double at[3] = {code->m_pLastVisee->m_dXpt, code->m_pLastVisee->m_dYpt, code->m_pLastVisee->m_dZpt};
     m_centreOn(at, 1.0);

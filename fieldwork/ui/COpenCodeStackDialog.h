@@ -11,6 +11,7 @@
 
 class CCode;
 class CKestDoc;
+class XDocCodification;
 class QListWidget;
 
 class COpenCodeStackDialog : public GModalDialog {
@@ -34,5 +35,6 @@ private:
     void OnSelChange();
 
     CKestDoc& m_doc;
+    XDocCodification& m_codification;
     CentreOn m_centreOn;
 };

@@ -1,8 +1,9 @@
 #include "fieldwork/ui/CSatelliteDialog.h"
 
 #include "compute/ui/CSatelliteView.h"
-#include "document/CKestDoc.h"
 #include "document/CSatellite.h"
+#include "document/XDocFacets.h"
+#include "document/XDocLinks.h"
 #include "fieldwork/CFieldWork.h"
 #include "fieldwork/ui/CSatelliteLookup.h"
 #include "fieldwork/ui/StationDialogFields.h"
@@ -14,7 +15,7 @@
 using namespace stationfields;
 
 CSatelliteDialog::CSatelliteDialog(CKestDoc& doc, const CFieldWork* work, QWidget* parent)
-    : GModalDialog(kTemplateId, parent), m_doc(doc), m_pWork(work) {}
+    : GModalDialog(kTemplateId, parent), m_doc(doc), m_links(*LinksOf(&doc)), m_pWork(work) {}
 
 CSatelliteDialog::~CSatelliteDialog() = default;
 
@@ -34,14 +35,14 @@ template <class W> W* Replace(QWidget* dialog, QWidget* frame, W* widget) {
 
 bool CSatelliteDialog::OnInitDialog() {
     const bool result = GModalDialog::OnInitDialog();
-    m_bGps = m_doc.m_nNbSatGps > 0;
-    m_bGlonass = m_doc.m_nNbSatGlonass > 0;
+    m_bGps = m_links.m_nNbSatGps > 0;
+    m_bGlonass = m_links.m_nNbSatGlonass > 0;
     m_pLookup = Replace(this, GetDlgItem(kSkyPlot), new CSatelliteLookup(&m_doc, this));
     // The grid takes the place of the template's list frame, over the
     // document's satellites.
     QWidget* frame = GetDlgItem(kListe);
     m_pList = new CSatelliteView(&m_doc, this);
-    if (frame) m_pList->AttachToControl(frame, &m_doc, nullptr);
+    if (frame) m_pList->AttachToControl(frame, FieldBookOf(&m_doc), nullptr);
     m_pTimer = new QTimer(this);
     m_pTimer->setInterval(kTimerMs);
     connect(m_pTimer, &QTimer::timeout, this, [this] { OnTimer(); });
@@ -52,14 +53,14 @@ bool CSatelliteDialog::OnInitDialog() {
 }
 
 void CSatelliteDialog::ShowFields() {
-    SetNumber(this, kPdop, m_doc.m_fPDOP, 2);
-    SetNumber(this, kHdop, m_doc.m_fHDOP, 2);
-    SetNumber(this, kVdop, m_doc.m_fVDOP, 2);
-    SetDialogItemText(this, kRadio, std::to_string(m_doc.m_nRadio));
-    SetDialogItemText(this, kGps, std::to_string(m_doc.m_nNbSatGps));
-    SetDialogItemText(this, kGlonass, std::to_string(m_doc.m_nNbSatGlonass));
-    SetDialogItemText(this, kBeidou, std::to_string(m_doc.m_nNbSatBeidou));
-    SetDialogItemText(this, kGalileo, std::to_string(m_doc.m_nNbSatGalileo));
+    SetNumber(this, kPdop, m_links.m_fPDOP, 2);
+    SetNumber(this, kHdop, m_links.m_fHDOP, 2);
+    SetNumber(this, kVdop, m_links.m_fVDOP, 2);
+    SetDialogItemText(this, kRadio, std::to_string(m_links.m_nRadio));
+    SetDialogItemText(this, kGps, std::to_string(m_links.m_nNbSatGps));
+    SetDialogItemText(this, kGlonass, std::to_string(m_links.m_nNbSatGlonass));
+    SetDialogItemText(this, kBeidou, std::to_string(m_links.m_nNbSatBeidou));
+    SetDialogItemText(this, kGalileo, std::to_string(m_links.m_nNbSatGalileo));
     const CVisee* last = m_pWork ? &m_pWork->m_lastMesure : nullptr;
     SetNumber(this, kX, last ? last->m_dXpt : 0.0, 3);
     SetNumber(this, kY, last ? last->m_dYpt : 0.0, 3);
@@ -71,7 +72,7 @@ void CSatelliteDialog::FillList() {
     // The row count is read under the receiver's lock; the paint that
     // follows takes it again.
     {
-        std::lock_guard lock(m_doc.m_gnssLock);
+        std::lock_guard lock(m_links.m_gnssLock);
         m_pList->UpdateRowCounts();
     }
     m_pList->update();

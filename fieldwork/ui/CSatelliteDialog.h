@@ -7,6 +7,7 @@
 
 class CFieldWork;
 class CKestDoc;
+class XDocLinks;
 class CSatelliteLookup;
 class QTimer;
 class CSatelliteView;
@@ -50,6 +51,7 @@ private:
     void FillList();
 
     CKestDoc& m_doc;
+    XDocLinks& m_links;
     const CFieldWork* m_pWork;
     CSatelliteLookup* m_pLookup = nullptr;
     CSatelliteView* m_pList = nullptr;

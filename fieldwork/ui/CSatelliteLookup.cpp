@@ -1,7 +1,8 @@
 #include "fieldwork/ui/CSatelliteLookup.h"
 
-#include "document/CKestDoc.h"
 #include "document/CSatellite.h"
+#include "document/XDocFacets.h"
+#include "document/XDocLinks.h"
 #include "entities/XDisplaySettings.h"
 #include "instruments/CGPSParam.h"
 #include "instruments/GPSSection.h"
@@ -31,7 +32,8 @@ CSatelliteLookup::Style CSatelliteLookup::DisplayStyle(bool screen) {
     return s;
 }
 
-CSatelliteLookup::CSatelliteLookup(CKestDoc* doc, QWidget* parent) : QAbstractButton(parent), m_pDoc(doc) {
+CSatelliteLookup::CSatelliteLookup(CKestDoc* doc, QWidget* parent)
+    : QAbstractButton(parent), m_pLinks(LinksOf(doc)) {
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -80,16 +82,16 @@ void CSatelliteLookup::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     Style style = DisplayStyle(true);
     static const std::vector<std::unique_ptr<CSatellite>> kNone;
-    if (m_pDoc && m_pDoc->m_linkInstrument.FluxProtocol == links::kProtocolGril) {
+    if (m_pLinks && m_pLinks->m_linkInstrument.FluxProtocol == links::kProtocolGril) {
         CGPSParam settings;
         ReadKeyGPS(settings);
         style.maskDegrees = settings.ElevationMask;
     }
-    if (!m_pDoc) {
+    if (!m_pLinks) {
         DrawSkyPlot(painter, QRect(0, 0, width(), height()), kNone, style);
         return;
     }
     // A receiver's thread may be writing the array.
-    std::lock_guard lock(m_pDoc->m_gnssLock);
-    DrawSkyPlot(painter, QRect(0, 0, width(), height()), m_pDoc->m_arSatellites, style);
+    std::lock_guard lock(m_pLinks->m_gnssLock);
+    DrawSkyPlot(painter, QRect(0, 0, width(), height()), m_pLinks->m_arSatellites, style);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CKestDoc;
+class XDocLinks;
 class CSatellite;
 class QPainter;
 
@@ -38,5 +39,5 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    CKestDoc* m_pDoc;
+    XDocLinks* m_pLinks;
 };

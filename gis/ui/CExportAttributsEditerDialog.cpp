@@ -1,7 +1,9 @@
 #include "gis/ui/CExportAttributsEditerDialog.h"
 
 #include "codification/CVariableGlobale.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
 #include "document/XNameList.h"
 #include "entities/XAttDef.h"
 #include "entities/XBlock.h"
@@ -54,7 +56,8 @@ const char* RecordOf(const std::string& kind) {
 
 CExportAttributsEditerDialog::CExportAttributsEditerDialog(CKestDoc* doc, CLigneDef& line, bool multimedia,
                                                            QWidget* parent)
-    : GDialog(kTemplateId, parent), m_pDoc(doc), m_line(line), m_bMultimedia(multimedia) {}
+    : GDialog(kTemplateId, parent), m_pDoc(doc), m_pCodification(CodificationOf(doc)),
+      m_pDrawing(DrawingOf(doc)), m_line(line), m_bMultimedia(multimedia) {}
 
 CExportAttributsEditerDialog::~CExportAttributsEditerDialog() = default;
 
@@ -77,8 +80,8 @@ bool CExportAttributsEditerDialog::OnInitDialog() {
     } else if (blocks && layers) {
         NameCollector blockNames, layerNames;
         if (m_pDoc) {
-            m_pDoc->FillBlockList(blockNames);
-            m_pDoc->FillLayerList(layerNames);
+            m_pDrawing->FillBlockList(blockNames);
+            m_pDrawing->FillLayerList(layerNames);
         }
         layerNames.names.push_back(GetString(33270));
         for (NameCollector* names : {&blockNames, &layerNames})
@@ -127,7 +130,7 @@ void CExportAttributsEditerDialog::GatherTags() {
     m_tags.clear();
     QComboBox* blocks = Combo(kBlock);
     if (!m_pDoc || !blocks || blocks->currentIndex() < 0) return;
-    if (XBlock* block = m_pDoc->FindBlock(blocks->currentText().toStdString()))
+    if (XBlock* block = m_pDrawing->FindBlock(blocks->currentText().toStdString()))
         for (XEntity* entity : block->GetEntities())
             if (auto* definition = dynamic_cast<XAttDef*>(entity);
                 definition && !dynamic_cast<XAttrib*>(entity))
@@ -145,7 +148,7 @@ void CExportAttributsEditerDialog::FillPossibleList() {
         names = m_tags;
     } else if (kind == "GLOBAL") {
         if (m_pDoc)
-            for (const auto& variable : m_pDoc->m_arrVariablesGlobales)
+            for (const auto& variable : m_pCodification->m_arrVariablesGlobales)
                 if (variable) names.push_back(variable->m_strName);
     } else {
         const char* record = RecordOf(kind);

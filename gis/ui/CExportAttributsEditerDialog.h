@@ -9,6 +9,8 @@
 #include <vector>
 
 class CKestDoc;
+class XDocCodification;
+class XDocDrawing;
 class CLigneDef;
 class QComboBox;
 class QListWidget;
@@ -55,6 +57,8 @@ private:
     void OnFieldEdited(const QString& text);
 
     CKestDoc* m_pDoc;
+    XDocCodification* m_pCodification = nullptr;
+    XDocDrawing* m_pDrawing = nullptr;
     CLigneDef& m_line;
     bool m_bMultimedia;
     bool m_bGuard = false;

@@ -1,6 +1,7 @@
 #include "gis/ui/CImpressionDMPCDialog.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "gis/cadastre/XDMPC.h"
 #include "gis/cadastre/XDMPCPrint.h"
 #include "reports/CImpressionDonnees.h"
@@ -17,7 +18,8 @@ constexpr int kModels = 1000, kCopies = 1001;
 } // namespace
 
 CImpressionDMPCDialog::CImpressionDMPCDialog(CKestDoc& doc, XDMPC& dmpc, QWidget* parent)
-    : CImpressionDonneesDialog(m_strUnused, kKind, doc, parent), m_doc(doc), m_dmpc(dmpc) {}
+    : CImpressionDonneesDialog(m_strUnused, kKind, doc, parent), m_doc(doc), m_fieldBook(*FieldBookOf(&doc)),
+      m_dmpc(dmpc) {}
 
 void CImpressionDMPCDialog::OnOK() {
     auto* models = qobject_cast<QListWidget*>(GetDlgItem(kModels));
@@ -35,7 +37,7 @@ void CImpressionDMPCDialog::OnOK() {
     if (!job.IsValid()) return;
     job.SetCopies(m_nCopies, false);
     XDataPrintFeed feed(&job);
-    feed.Bind("DOSSIER", &m_doc.m_header);
+    feed.Bind("DOSSIER", &m_fieldBook.m_header);
     feed.Bind("DMPC", &m_dmpc);
     FeedDMPCPrint(m_dmpc, [&feed](int section) { return feed.Emit(section); });
     // Closed before the job ends, which hands the report to the preview or

@@ -8,6 +8,7 @@
 #include <string>
 
 class CKestDoc;
+class XDocFieldBook;
 class XDMPC;
 
 class CImpressionDMPCDialog : public CImpressionDonneesDialog {
@@ -25,5 +26,6 @@ protected:
 private:
     std::string m_strUnused; // the base's list of items, which this kind has not
     CKestDoc& m_doc;
+    XDocFieldBook& m_fieldBook;
     XDMPC& m_dmpc;
 };

@@ -1,7 +1,8 @@
 #include "gis/ui/CListeShapeRecordDialog.h"
 
-#include "document/CKestDoc.h"
 #include "document/ShapeTableEdits.h"
+#include "document/XDocCodification.h"
+#include "document/XDocFacets.h"
 #include "gis/ui/CShapeNomTableDialog.h"
 #include "gis/ui/CShapeRecordView.h"
 #include "platform/gui/Beep.h"
@@ -24,7 +25,8 @@ using platform::kIdYes;
 
 CListeShapeRecordDialog::CListeShapeRecordDialog(CKestDoc* doc, CShapeRecordDesc*& table, int& field,
                                                  QWidget* parent)
-    : GDialog(kTemplateId, parent), m_pDoc(doc), m_pTable(table), m_nField(field) {}
+    : GDialog(kTemplateId, parent), m_pDoc(doc), m_pCodification(CodificationOf(doc)), m_pTable(table),
+      m_nField(field) {}
 
 CListeShapeRecordDialog::~CListeShapeRecordDialog() = default;
 
@@ -37,7 +39,7 @@ bool CListeShapeRecordDialog::OnInitDialog() {
     QComboBox* list = TableList();
     if (list && m_pDoc) {
         int selected = 0;
-        for (const auto& table : m_pDoc->m_shapeDirectory.m_arrRecords) {
+        for (const auto& table : m_pCodification->m_shapeDirectory.m_arrRecords) {
             if (m_pTable && table->m_strName == m_pTable->m_strName) selected = list->count();
             list->addItem(QString::fromStdString(table->m_strName));
         }
@@ -45,7 +47,7 @@ bool CListeShapeRecordDialog::OnInitDialog() {
     }
     m_pView = new CShapeRecordView(m_pDoc, this);
     m_pView->SetTable(m_pTable);
-    m_pView->AttachToControl(GetDlgItem(kGrid), m_pDoc, nullptr);
+    m_pView->AttachToControl(GetDlgItem(kGrid), FieldBookOf(m_pDoc), nullptr);
     return result;
 }
 
@@ -76,7 +78,7 @@ void CListeShapeRecordDialog::OnSelChangeTable() {
     QComboBox* list = TableList();
     if (!m_pDoc || !list) return;
     const int index = list->currentIndex();
-    const auto& tables = m_pDoc->m_shapeDirectory.m_arrRecords;
+    const auto& tables = m_pCodification->m_shapeDirectory.m_arrRecords;
     m_pTable = index >= 0 && static_cast<std::size_t>(index) < tables.size()
                    ? tables[static_cast<std::size_t>(index)].get()
                    : nullptr;
@@ -85,13 +87,13 @@ void CListeShapeRecordDialog::OnSelChangeTable() {
 
 void CListeShapeRecordDialog::OnAjouterTable() {
     if (!m_pDoc) return;
-    CShapeRecordDesc* table = CreateShapeTable(m_pDoc->m_shapeDirectory, "", this);
+    CShapeRecordDesc* table = CreateShapeTable(m_pCodification->m_shapeDirectory, "", this);
     if (!table) return;
     if (QComboBox* list = TableList()) {
         list->addItem(QString::fromStdString(table->m_strName));
         list->setCurrentIndex(list->count() - 1);
     }
-    m_pDoc->m_bCodificationModified = true;
+    m_pCodification->m_bCodificationModified = true;
     OnSelChangeTable();
 }
 
@@ -111,9 +113,9 @@ void CListeShapeRecordDialog::OnSupprimerTable() {
     const std::string removed = m_pTable->m_strName;
     m_pTable = nullptr;
     if (m_pView) m_pView->SetTable(nullptr);
-    m_pDoc->m_shapeDirectory.RemoveTable(removed);
-    m_pDoc->m_bCodificationModified = true;
-    if (m_pDoc->m_shapeDirectory.m_arrRecords.empty()) {
+    m_pCodification->m_shapeDirectory.RemoveTable(removed);
+    m_pCodification->m_bCodificationModified = true;
+    if (m_pCodification->m_shapeDirectory.m_arrRecords.empty()) {
         OnCancel();
         return;
     }
@@ -125,13 +127,13 @@ void CListeShapeRecordDialog::OnSupprimerTable() {
 void CListeShapeRecordDialog::OnAjouterChamp() {
     if (!m_pView) return;
     m_pView->InsertRowAfterCurrent();
-    if (m_pTable && m_pDoc) m_pDoc->SyncCodeFieldLists(*m_pTable);
+    if (m_pTable && m_pDoc) m_pCodification->SyncCodeFieldLists(*m_pTable);
 }
 
 void CListeShapeRecordDialog::OnSupprimerChamp() {
     if (!m_pView) return;
     m_pView->DeleteSelection(true);
-    if (m_pTable && m_pDoc) m_pDoc->SyncCodeFieldLists(*m_pTable);
+    if (m_pTable && m_pDoc) m_pCodification->SyncCodeFieldLists(*m_pTable);
 }
 
 void CListeShapeRecordDialog::OnModifierChamp() {

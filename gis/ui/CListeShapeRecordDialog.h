@@ -7,6 +7,7 @@
 #include "ui/GDialog.h"
 
 class CKestDoc;
+class XDocCodification;
 class CShapeRecordDesc;
 class CShapeRecordView;
 class QComboBox;
@@ -52,6 +53,7 @@ private:
     void MoveField(int step);
 
     CKestDoc* m_pDoc;
+    XDocCodification* m_pCodification = nullptr;
     CShapeRecordDesc*& m_pTable;
     int& m_nField;
     CShapeRecordView* m_pView = nullptr;

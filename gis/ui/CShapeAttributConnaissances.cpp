@@ -1,7 +1,9 @@
 #include "gis/ui/CShapeAttributConnaissances.h"
 
 #include "codification/ui/CCodeDeportDialog.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "gis/ShapeFieldTypes.h"
 #include "platform/gui/Controls.h"
 #include "settings/CShapeAttributeDesc.h"
@@ -27,7 +29,9 @@ constexpr std::pair<int, std::int32_t> kFlags[] = {{CShapeAttributConnaissances:
 CShapeAttributConnaissances::CShapeAttributConnaissances(CShapeAttributeDesc& field, QWidget* parent,
                                                          CKestDoc* doc)
     : GDialog(kTemplateId, parent), m_field(field), m_strDefault(field.m_strDefault) {
-    XDico* dico = doc ? doc->GetDictionary() : nullptr;
+    XDocFieldBook* fieldBook = FieldBookOf(doc);
+    XDocCodification* codification = CodificationOf(doc);
+    XDico* dico = fieldBook ? codification->GetDictionary() : nullptr;
     if (!dico) return;
     m_bindings.emplace(dico);
     dico->SetCategory(nullptr);
@@ -35,7 +39,7 @@ CShapeAttributConnaissances::CShapeAttributConnaissances(CShapeAttributeDesc& fi
     dico->SetCategory("STATION", &m_station);
     dico->SetCategory("CVERTEX", &m_vertex);
     dico->SetCategory("OBJET", &m_objet);
-    dico->SetCategory("DOSSIER", &doc->m_header);
+    dico->SetCategory("DOSSIER", &fieldBook->m_header);
     dico->SetCategory("CRITERE", &m_critere);
 }
 

@@ -2,8 +2,9 @@
 
 #include "codification/CCode.h"
 #include "codification/ui/CCodeView.h"
-#include "document/CKestDoc.h"
 #include "document/CodeAssociations.h"
+#include "document/XDocCodification.h"
+#include "document/XDocFacets.h"
 #include "gis/CShapeExportFilter.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
@@ -43,7 +44,7 @@ std::vector<std::string> SelectedTexts(const QListWidget* list) {
 } // namespace
 
 CShapeExportFiltreDialog::CShapeExportFiltreDialog(CKestDoc* doc, CShapeExportFilter& model, QWidget* parent)
-    : GDialog(kTemplateId, parent), m_pDoc(doc), m_model(model) {}
+    : GDialog(kTemplateId, parent), m_pDoc(doc), m_pCodification(CodificationOf(doc)), m_model(model) {}
 
 CShapeExportFiltreDialog::~CShapeExportFiltreDialog() = default;
 
@@ -55,17 +56,17 @@ bool CShapeExportFiltreDialog::OnInitDialog() {
     const bool result = GDialog::OnInitDialog();
     if (QWidget* name = GetDlgItem(kName)) platform::SetControlText(name, QString::fromStdString(m_model.m_strName));
     m_pView = new CCodeView(m_pDoc, this);
-    m_pView->AttachToControl(GetDlgItem(kCodes), m_pDoc, nullptr);
+    m_pView->AttachToControl(GetDlgItem(kCodes), FieldBookOf(m_pDoc), nullptr);
     m_pView->ShowCodeList(&m_codes);
     QListWidget* tables = List(kTables);
     QListWidget* themes = List(kThemes);
     if (!tables || !themes || !m_pDoc) return result;
     tables->setSelectionMode(QAbstractItemView::MultiSelection);
     themes->setSelectionMode(QAbstractItemView::MultiSelection);
-    for (const auto& table : m_pDoc->m_shapeDirectory.m_arrRecords)
+    for (const auto& table : m_pCodification->m_shapeDirectory.m_arrRecords)
         tables->addItem(QString::fromStdString(table->m_strName));
     SelectNamed(tables, m_model.m_arrTables);
-    for (const std::string& theme : m_pDoc->GetThemeList())
+    for (const std::string& theme : m_pCodification->GetThemeList())
         themes->addItem(QString::fromStdString(theme));
     SelectNamed(themes, m_model.m_arrThemes);
     if (m_model.m_strName.empty()) {
@@ -121,8 +122,8 @@ void CShapeExportFiltreDialog::RefreshCodeList() {
     if (m_pDoc && tables && themes) {
         const std::vector<std::string> chosenThemes = SelectedTexts(themes);
         for (const std::string& table : SelectedTexts(tables))
-            for (CCode* code : m_pDoc->m_arrCodes.Items()) {
-                if (!code || !CollectAssociatedCodes(*m_pDoc, *code, table)) continue;
+            for (CCode* code : m_pCodification->m_arrCodes.Items()) {
+                if (!code || !CollectAssociatedCodes(*m_pCodification, *code, table)) continue;
                 for (const std::string& theme : chosenThemes)
                     if (code->IsInTheme(theme)) {
                         m_codes.push_back(code);
@@ -153,7 +154,8 @@ void CShapeExportFiltreDialog::OnOK() {
         for (std::uint32_t record : m_pView->Rows().Marks())
             if (const CCode* code = m_pView->GetRowCode(static_cast<int>(record)))
                 model.m_arrCodes.push_back(code->m_strCode);
-    const std::string base = ShapeModelPathBase(m_pDoc ? m_pDoc->GetCodificationPathBase() : std::string());
+    const std::string base =
+        ShapeModelPathBase(m_pDoc ? m_pCodification->GetCodificationPathBase() : std::string());
     std::error_code error;
     if (CShapeExportFilter::IsValidName(name) &&
         std::filesystem::exists(CShapeExportFilter::FileName(base, name), error) &&

@@ -10,6 +10,7 @@
 class CCode;
 class CCodeView;
 class CKestDoc;
+class XDocCodification;
 class CShapeExportFilter;
 class QListWidget;
 
@@ -46,6 +47,7 @@ private:
     void SelectAll(int id, bool select);
 
     CKestDoc* m_pDoc;
+    XDocCodification* m_pCodification = nullptr;
     CShapeExportFilter& m_model;
     std::vector<CCode*> m_codes;
     CCodeView* m_pView = nullptr;

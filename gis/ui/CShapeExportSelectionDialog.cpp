@@ -1,6 +1,7 @@
 #include "gis/ui/CShapeExportSelectionDialog.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
+#include "document/XDocFacets.h"
 #include "gis/ui/CShapeExportFiltreDialog.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Dialog.h"
@@ -29,10 +30,12 @@ CShapeExportSelectionDialog::ModelEditor& ModelEditorSlot() {
 
 } // namespace
 
-CShapeExportSelectionDialog::CShapeExportSelectionDialog(CKestDoc* doc, const std::vector<CShapeFormat>& formats,
+CShapeExportSelectionDialog::CShapeExportSelectionDialog(CKestDoc* doc,
+                                                         const std::vector<CShapeFormat>& formats,
                                                          int& format, std::vector<std::string>& models,
                                                          QWidget* parent)
-    : GDialog(kTemplateId, parent), m_pDoc(doc), m_formats(formats), m_nFormat(format), m_models(models) {}
+    : GDialog(kTemplateId, parent), m_pDoc(doc), m_pCodification(CodificationOf(doc)), m_formats(formats),
+      m_nFormat(format), m_models(models) {}
 
 CShapeExportSelectionDialog::ModelEditor CShapeExportSelectionDialog::SetModelEditor(ModelEditor editor) {
     std::swap(ModelEditorSlot(), editor);
@@ -44,7 +47,7 @@ QListWidget* CShapeExportSelectionDialog::Models() const {
 }
 
 std::string CShapeExportSelectionDialog::PathBase() const {
-    return ShapeModelPathBase(m_pDoc ? m_pDoc->GetCodificationPathBase() : std::string());
+    return ShapeModelPathBase(m_pDoc ? m_pCodification->GetCodificationPathBase() : std::string());
 }
 
 bool CShapeExportSelectionDialog::OnInitDialog() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CKestDoc;
+class XDocCodification;
 class QListWidget;
 
 class CShapeExportSelectionDialog : public GDialog {
@@ -49,6 +50,7 @@ private:
     std::vector<std::string> SelectedModels() const;
 
     CKestDoc* m_pDoc;
+    XDocCodification* m_pCodification = nullptr;
     const std::vector<CShapeFormat>& m_formats;
     int& m_nFormat;
     std::vector<std::string>& m_models;

@@ -2,7 +2,8 @@
 
 #include "codification/CCode.h"
 #include "codification/CShapeToObjectRule.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCodification.h"
+#include "document/XDocFacets.h"
 #include "gis/ui/CShapeRecordView.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
@@ -17,7 +18,7 @@ constexpr unsigned kMbInformation = 0x40;
 } // namespace
 
 CShapeImportRuleDialog::CShapeImportRuleDialog(CKestDoc* doc, CShapeToObjectRule& rule, QWidget* parent)
-    : GDialog(kTemplateId, parent), m_pDoc(doc), m_rule(rule) {}
+    : GDialog(kTemplateId, parent), m_pDoc(doc), m_pCodification(CodificationOf(doc)), m_rule(rule) {}
 
 QComboBox* CShapeImportRuleDialog::Combo(int id) const {
     return qobject_cast<QComboBox*>(GetDlgItem(id));
@@ -27,25 +28,25 @@ bool CShapeImportRuleDialog::OnInitDialog() {
     const bool result = GDialog::OnInitDialog();
     if (QWidget* condition = GetDlgItem(kCondition))
         platform::SetControlText(condition, QString::fromStdString(m_rule.m_strCondition));
-    if (!m_pDoc || m_pDoc->m_shapeDirectory.m_arrRecords.empty()) {
+    if (!m_pDoc || m_pCodification->m_shapeDirectory.m_arrRecords.empty()) {
         OnCancel();
         return result;
     }
     QComboBox* tables = Combo(kTable);
     QComboBox* codes = Combo(kCode);
     int found = 0;
-    for (const auto& table : m_pDoc->m_shapeDirectory.m_arrRecords) {
+    for (const auto& table : m_pCodification->m_shapeDirectory.m_arrRecords) {
         if (table->m_strName == m_rule.m_strLayer) found = tables ? tables->count() : 0;
         if (tables) tables->addItem(QString::fromStdString(table->m_strName));
     }
     if (codes) {
-        for (const CCode* code : m_pDoc->m_arrCodes.Items())
+        for (const CCode* code : m_pCodification->m_arrCodes.Items())
             if (code && !code->HasParameters()) codes->addItem(QString::fromStdString(code->m_strCode));
         codes->setCurrentIndex(codes->findText(QString::fromStdString(m_rule.m_strCode), Qt::MatchExactly));
     }
     m_pView = new CShapeRecordView(m_pDoc, this);
     if (tables) tables->setCurrentIndex(found);
-    m_pView->AttachToControl(GetDlgItem(kGrid), m_pDoc, nullptr);
+    m_pView->AttachToControl(GetDlgItem(kGrid), FieldBookOf(m_pDoc), nullptr);
     OnSelChangeTable();
     return result;
 }
@@ -63,7 +64,7 @@ void CShapeImportRuleDialog::OnSelChangeTable() {
     QComboBox* tables = Combo(kTable);
     if (!m_pDoc || !tables || !m_pView) return;
     const int index = tables->currentIndex();
-    const auto& records = m_pDoc->m_shapeDirectory.m_arrRecords;
+    const auto& records = m_pCodification->m_shapeDirectory.m_arrRecords;
     m_pView->SetTable(index >= 0 && static_cast<std::size_t>(index) < records.size()
                           ? records[static_cast<std::size_t>(index)].get()
                           : nullptr);

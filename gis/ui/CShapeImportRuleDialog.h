@@ -6,6 +6,7 @@
 #include "ui/GDialog.h"
 
 class CKestDoc;
+class XDocCodification;
 class CShapeRecordView;
 class CShapeToObjectRule;
 class QComboBox;
@@ -28,6 +29,7 @@ protected:
 
 private:
     CKestDoc* m_pDoc;
+    XDocCodification* m_pCodification = nullptr;
     CShapeToObjectRule& m_rule;
     CShapeRecordView* m_pView = nullptr;
 };

@@ -2,8 +2,11 @@
 // and its print. The survey document answers the hooks of the logic.
 #include "gis/ui/XDMPCDialogs.h"
 
-#include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
+#include "document/XDocCadastre.h"
+#include "document/XDocDrawing.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
 #include "gis/cadastre/XDMPC.h"
 #include "gis/ui/CDialogSaisieTexte.h"
 #include "gis/ui/CImpressionDMPCDialog.h"
@@ -21,20 +24,26 @@
 namespace {
 
 XDMPC::DrawingHooks DrawingHooksOf(CKestDoc& doc) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
+    XDocDrawing& drawing = *DrawingOf(&doc);
     XDMPC::DrawingHooks hooks;
-    hooks.pointXY = [&doc](double& x, double& y, std::string_view name) { return doc.GetPointCoordXY(x, y, name); };
-    hooks.report = [&doc](const std::string& text) { doc.PrintReportText(-1, text); };
-    hooks.addOnLayer = [&doc](const std::string& layer, std::unique_ptr<XEntity> entity) -> XEntity* {
+    hooks.pointXY = [&fieldBook](double& x, double& y, std::string_view name) {
+        return fieldBook.GetPointCoordXY(x, y, name);
+    };
+    hooks.report = [&fieldBook](const std::string& text) { fieldBook.PrintReportText(-1, text); };
+    hooks.addOnLayer = [&drawing](const std::string& layer, std::unique_ptr<XEntity> entity) -> XEntity* {
         XEntity* raw = entity.get();
-        return doc.AddEntityToLayer(layer, std::move(entity)) ? raw : nullptr;
+        return drawing.AddEntityToLayer(layer, std::move(entity)) ? raw : nullptr;
     };
     // A member the user has already erased is no longer in the list: there
     // is nothing left to take out.
-    hooks.eraseFromDrawing = [&doc](XEntity* entity) {
-        if (doc.IsInEntityList(entity)) doc.RemoveEntity(entity);
+    hooks.eraseFromDrawing = [&drawing](XEntity* entity) {
+        if (drawing.IsInEntityList(entity)) drawing.RemoveEntity(entity);
     };
-    hooks.findTextStyle = [&doc](std::string_view name) -> XEntityStyle* { return doc.FindStyle(name); };
-    hooks.beep = [&doc] { doc.WarningBeep(); };
+    hooks.findTextStyle = [&drawing](std::string_view name) -> XEntityStyle* {
+        return drawing.FindStyle(name);
+    };
+    hooks.beep = [&drawing] { drawing.WarningBeep(); };
     const XGeneralOptions& options = kst::document::DocumentOptions();
     hooks.lineColour = options.m_wDmpcCouleurLimite;
     hooks.textColour = options.m_wDmpcCouleurTexte;
@@ -42,9 +51,10 @@ XDMPC::DrawingHooks DrawingHooksOf(CKestDoc& doc) {
 }
 
 XDMPC::DAHooks DAHooksOf(CKestDoc& doc, QWidget* parent) {
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
     XDMPC::DAHooks hooks;
-    hooks.chooseFolder = [&doc, parent](std::string& folder) {
-        const std::string start = std::filesystem::path(doc.GetPathName()).parent_path().string();
+    hooks.chooseFolder = [&fieldBook, parent](std::string& folder) {
+        const std::string start = std::filesystem::path(fieldBook.GetPathName()).parent_path().string();
         CFolderDialog chooser("Export fichiers DMPC", start, parent, CFolderDialog::kOnlyFileSystemFolders);
         if (chooser.DoModal() != platform::kIdOk) return false;
         folder = chooser.GetFolderPath();
@@ -54,7 +64,9 @@ XDMPC::DAHooks DAHooksOf(CKestDoc& doc, QWidget* parent) {
         CDialogSaisieTexte entry(&text, "Identification du cabinet", parent);
         return entry.DoModal() == platform::kIdOk;
     };
-    hooks.pointXY = [&doc](double& x, double& y, std::string_view text) { return doc.GetPointCoordXY(x, y, text); };
+    hooks.pointXY = [&fieldBook](double& x, double& y, std::string_view text) {
+        return fieldBook.GetPointCoordXY(x, y, text);
+    };
     return hooks;
 }
 
@@ -70,13 +82,13 @@ void XDMPCListeDialog::OnGenerer() {
     // Even a generation stopped on a check may have fitted the
     // transformation and unified the contours' points.
     dmpc->Generer(DrawingHooksOf(m_doc));
-    m_doc.MarkCadastreModified();
-    m_doc.SetModifiedFlag(true);
-    m_doc.UpdateAllViews(nullptr, 0);
+    CadastreOf(&m_doc)->MarkCadastreModified();
+    FieldBookOf(&m_doc)->SetModifiedFlag(true);
+    FieldBookOf(&m_doc)->UpdateAllViews(nullptr, 0);
 }
 
 void XDMPCListeDialog::OnFichiersDA() {
-    if (XDMPC* dmpc = GetSelectedDMPC()) dmpc->ExportFichiersDA(m_doc, DAHooksOf(m_doc, this));
+    if (XDMPC* dmpc = GetSelectedDMPC()) dmpc->ExportFichiersDA(*CadastreOf(&m_doc), DAHooksOf(m_doc, this));
 }
 
 void XDMPCListeDialog::OnImprimer() {

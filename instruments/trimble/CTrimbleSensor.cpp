@@ -1,6 +1,7 @@
 #include "instruments/trimble/CTrimbleSensor.h"
 
-#include "document/CKestDoc.h"
+#include "document/XDocFacets.h"
+#include "document/XDocLinks.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/InterfaceCall.h"
 #include "instruments/LinkKinds.h"
@@ -100,10 +101,11 @@ CTrimbleSensor::~CTrimbleSensor() {
 void CTrimbleSensor::SetRecepThreadInfo(CRecepThreadInfo* link, CKestDoc* doc) {
     m_pRecepInfo = link;
     m_pDoc = doc;
+    m_pLinks = LinksOf(doc);
 }
 
 CRecepThreadInfo& CTrimbleSensor::MainLink() const {
-    return m_pDoc ? m_pDoc->m_linkInstrument : *m_pRecepInfo;
+    return m_pDoc ? m_pLinks->m_linkInstrument : *m_pRecepInfo;
 }
 
 CRecepThreadInfo& CTrimbleSensor::PositionLink() const {

@@ -20,6 +20,7 @@
 #include <vector>
 
 class CKestDoc;
+class XDocLinks;
 class CGPSParam;
 class CRecepThreadInfo;
 class CTarget;
@@ -212,6 +213,7 @@ private:
 
     CRecepThreadInfo* m_pRecepInfo = nullptr;
     CKestDoc* m_pDoc = nullptr;
+    XDocLinks* m_pLinks = nullptr;
     std::unique_ptr<platform::sensor::Driver> m_driver;
     std::unique_ptr<platform::sensor::Sensor> m_sensor;
     platform::sensor::Targets* _target = nullptr;

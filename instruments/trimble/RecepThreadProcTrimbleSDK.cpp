@@ -2,8 +2,9 @@
 // the interface stores until the stop.
 #include "instruments/trimble/RecepThreadProcTrimbleSDK.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocFacets.h"
+#include "document/XDocLinks.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkHooks.h"
 #include "instruments/LinkOrders.h"
@@ -21,7 +22,8 @@ namespace {
 CKestDoc* DocumentOf(CRecepThreadInfo& link) {
     XAppServices* services = GetAppServices();
     CKestDoc* doc = services ? services->GetCurrentDocument() : nullptr;
-    if (doc && (&doc->m_linkInstrument == &link || &doc->m_linkGpsAntenne == &link)) return doc;
+    XDocLinks* links = LinksOf(doc);
+    if (doc && (&links->m_linkInstrument == &link || &links->m_linkGpsAntenne == &link)) return doc;
     return nullptr;
 }
 

@@ -3,10 +3,12 @@
 // RTK rover over a caster.
 #include "instruments/trimble/CTrimbleSensor.h"
 
-#include "document/CKestDoc.h"
 #include "document/CSatellite.h"
 #include "document/ToleranceChecks.h"
 #include "document/XAppServices.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "geodesy/XMath.h"
 #include "instruments/CGPSParam.h"
 #include "instruments/CRecepThreadInfo.h"
@@ -35,20 +37,22 @@ constexpr double kToDegrees = 180.0 / std::numbers::pi;
 // The bubble window belongs to the interface thread: it is repainted there,
 // after the site is looked up again (it may be closed meanwhile).
 void RepaintBubble(CKestDoc& doc) {
+    XDocLinks& links = *LinksOf(&doc);
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread()) {
-        std::lock_guard lock(doc.m_gnssLock);
-        doc.m_Bubble.Update();
+        std::lock_guard lock(links.m_gnssLock);
+        links.m_Bubble.Update();
         return;
     }
     CKestDoc* self = &doc;
+    XDocLinks* selfLinks = LinksOf(self);
     QMetaObject::invokeMethod(
         app,
-        [self] {
+        [self, selfLinks] {
             XAppServices* services = GetAppServices();
             if (!services || services->GetCurrentDocument() != self) return;
-            std::lock_guard lock(self->m_gnssLock);
-            self->m_Bubble.Update();
+            std::lock_guard lock(selfLinks->m_gnssLock);
+            selfLinks->m_Bubble.Update();
         },
         Qt::QueuedConnection);
 }
@@ -172,6 +176,8 @@ void CTrimbleSensor::OnMainNewPositioningObservations(const std::shared_ptr<cons
 bool CTrimbleSensor::UpdateViseeRecue(const Observations& o, CRecepThreadInfo& link) {
     if (link.m_nMeasureBusy || !m_pDoc) return false;
     CKestDoc& doc = *m_pDoc;
+    XDocFieldBook& fieldBook = *FieldBookOf(&doc);
+    XDocLinks& links = *LinksOf(&doc);
     std::lock_guard lock(link.ViseeLock);
     CVisee& visee = link.LastVisee;
     visee.InitMesures();
@@ -182,8 +188,8 @@ bool CTrimbleSensor::UpdateViseeRecue(const Observations& o, CRecepThreadInfo& l
         h = o.groundPrecision->horizontal;
         p = o.groundPrecision->vertical;
         if (o.precision) {
-            valid = CheckCoord(doc.m_tolerance, std::abs(h - o.precision->horizontal), false) &&
-                    CheckHauteur(doc.m_tolerance, std::abs(p - o.precision->vertical), false);
+            valid = CheckCoord(fieldBook.m_tolerance, std::abs(h - o.precision->horizontal), false) &&
+                    CheckHauteur(fieldBook.m_tolerance, std::abs(p - o.precision->vertical), false);
             if (!valid) {
                 h = o.precision->horizontal;
                 p = o.precision->vertical;
@@ -195,14 +201,14 @@ bool CTrimbleSensor::UpdateViseeRecue(const Observations& o, CRecepThreadInfo& l
     }
     double tilt = 0, azimuth = 0;
     {
-        std::lock_guard gnss(doc.m_gnssLock);
+        std::lock_guard gnss(links.m_gnssLock);
         if (h >= 0 && p >= 0) {
-            doc.m_fHPos = static_cast<float>(h);
-            doc.m_fVPos = static_cast<float>(p);
+            links.m_fHPos = static_cast<float>(h);
+            links.m_fVPos = static_cast<float>(p);
             visee.m_dHPos = visee.m_dGpsHPos = h;
             visee.m_dVPos = visee.m_dGpsVPos = p;
         }
-        CBubble& bubble = doc.m_Bubble;
+        CBubble& bubble = links.m_Bubble;
         if (o.attitude) {
             double pitch = o.attitude->pitch, roll = o.attitude->roll, yaw = o.attitude->yaw;
             bubble.m_dTangage = pitch * kToDegrees;
@@ -235,7 +241,7 @@ bool CTrimbleSensor::UpdateViseeRecue(const Observations& o, CRecepThreadInfo& l
     RepaintBubble(doc);
 
     const double pole = m_antennaHeight;
-    CAssociationEllipseProjection* system = doc.m_pCoordinateSystem.get();
+    CAssociationEllipseProjection* system = fieldBook.m_pCoordinateSystem.get();
     if (o.groundCoordinate && o.attitude && pole > 0) {
         // The antenna stands on a tilted pole: the point is the pole's foot.
         double x = 0, y = 0, z = 0;
@@ -261,8 +267,8 @@ bool CTrimbleSensor::UpdateViseeRecue(const Observations& o, CRecepThreadInfo& l
     visee.m_nLatitudeTag = visee.m_nLongitudeTag = 0;
     if (o.correctionAge) visee.m_dAge = static_cast<double>(static_cast<long long>(*o.correctionAge) % 60);
     {
-        std::lock_guard gnss(doc.m_gnssLock);
-        const CBubble& bubble = doc.m_Bubble;
+        std::lock_guard gnss(links.m_gnssLock);
+        const CBubble& bubble = links.m_Bubble;
         if (platform::TickCount() - bubble.m_nTick < CBubble::kStaleMs) {
             visee.m_dCap = bubble.m_dCap;
             visee.m_dTangage = bubble.m_dTangage;
@@ -270,29 +276,29 @@ bool CTrimbleSensor::UpdateViseeRecue(const Observations& o, CRecepThreadInfo& l
         }
         if (o.satellites) {
             visee.m_nNbSat = *o.satellites;
-            doc.m_nNbSat = *o.satellites;
+            links.m_nNbSat = *o.satellites;
         }
         if (o.extendedDilution) {
             const ExtendedDilution& e = *o.extendedDilution;
-            doc.m_fPDOP = static_cast<float>(e.pdop);
-            doc.m_fHDOP = static_cast<float>(e.hdop);
-            doc.m_fVDOP = static_cast<float>(e.vdop);
-            doc.m_fTDOP = static_cast<float>(e.tdop);
+            links.m_fPDOP = static_cast<float>(e.pdop);
+            links.m_fHDOP = static_cast<float>(e.hdop);
+            links.m_fVDOP = static_cast<float>(e.vdop);
+            links.m_fTDOP = static_cast<float>(e.tdop);
             visee.m_dPdop = e.pdop;
             visee.m_dHdop = e.hdop;
             visee.m_dVdop = e.vdop;
         } else if (o.dilution) {
             const Dilution& e = *o.dilution;
-            doc.m_fPDOP = static_cast<float>(e.pdop);
-            doc.m_fHDOP = static_cast<float>(e.hdop);
-            doc.m_fVDOP = static_cast<float>(e.vdop);
+            links.m_fPDOP = static_cast<float>(e.pdop);
+            links.m_fHDOP = static_cast<float>(e.hdop);
+            links.m_fVDOP = static_cast<float>(e.vdop);
             visee.m_dPdop = e.pdop;
             visee.m_dHdop = e.hdop;
             visee.m_dVdop = e.vdop;
         }
         if (o.solutionType) {
             const int quality = QualityCode(*o.solutionType);
-            doc.m_nGpsMode = quality;
+            links.m_nGpsMode = quality;
             visee.m_dGpsMode = quality;
         }
     }
@@ -313,8 +319,8 @@ bool CTrimbleSensor::UpdateViseeRecue(const Observations& o, CRecepThreadInfo& l
 void CTrimbleSensor::OnNewTiltValue(double tiltX, double tiltY) {
     if (!m_pDoc) return;
     {
-        std::lock_guard gnss(m_pDoc->m_gnssLock);
-        CBubble& bubble = m_pDoc->m_Bubble;
+        std::lock_guard gnss(m_pLinks->m_gnssLock);
+        CBubble& bubble = m_pLinks->m_Bubble;
         bubble.m_dTangage = tiltY * kToDegrees;
         bubble.m_dRoulis = tiltX * kToDegrees;
         bubble.m_bCalibree = 1;
@@ -326,8 +332,8 @@ void CTrimbleSensor::OnNewTiltValue(double tiltX, double tiltY) {
 
 void CTrimbleSensor::OnNewSatelliteUpdates(const std::vector<SatelliteInfo>& satellites) {
     if (!m_pDoc) return;
-    std::lock_guard gnss(m_pDoc->m_gnssLock);
-    m_pDoc->FlushSatellites();
+    std::lock_guard gnss(m_pLinks->m_gnssLock);
+    m_pLinks->FlushSatellites();
     for (const SatelliteInfo& info : satellites) {
         auto satellite = std::make_unique<CSatellite>();
         satellite->m_nPRN = info.number;
@@ -338,7 +344,7 @@ void CTrimbleSensor::OnNewSatelliteUpdates(const std::vector<SatelliteInfo>& sat
         satellite->m_nSNR1 = static_cast<std::int32_t>(info.snr1);
         satellite->m_nSNR2 = static_cast<std::int32_t>(info.snr2);
         satellite->m_bUtilise = info.used ? 1 : 0;
-        m_pDoc->m_arSatellites.push_back(std::move(satellite));
+        m_pLinks->m_arSatellites.push_back(std::move(satellite));
     }
 }
 

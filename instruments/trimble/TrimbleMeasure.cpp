@@ -1,8 +1,9 @@
 // The total station's orders: angles, distances, tracking, faces, turns,
 // lights, follow time, horizontal angle, power and information.
+#include "document/XDocCodification.h"
+#include "document/XDocFacets.h"
 #include "instruments/trimble/CTrimbleSensor.h"
 
-#include "document/CKestDoc.h"
 #include "geodesy/XMath.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/InterfaceCall.h"
@@ -363,7 +364,8 @@ void CTrimbleSensor::OnSetAz() {
         const std::optional<Angles> angles = _idleAngles->GetIdleAngles();
         if (!angles) return;
         const double unit =
-            std::abs(m_pDoc->RadianToAngleUnit(std::numbers::pi) - 180.0) < 1e-9 ? 180.0 : 200.0;
+            std::abs(CodificationOf(m_pDoc)->RadianToAngleUnit(std::numbers::pi) - 180.0) < 1e-9 ? 180.0
+                                                                                                 : 200.0;
         m_pRecepInfo->CMDAzOffset = value * std::numbers::pi / unit - angles->horizontal;
         m_pRecepInfo->WritePilotFile();
     } catch (const std::exception&) {

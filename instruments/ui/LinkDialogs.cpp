@@ -1,7 +1,8 @@
 #include "instruments/ui/LinkDialogs.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocFacets.h"
+#include "document/XDocLinks.h"
 #include "fielddata/ui/LinkSideDialogs.h"
 #include "geodesy/GeodesyServices.h"
 #include "instruments/CGPSParam.h"
@@ -512,8 +513,9 @@ void CReceptionContinuDialog::OnGnssParameters() {
     XAppServices* app = GetAppServices();
     if (CKestDoc* doc = app ? app->GetCurrentDocument() : nullptr) {
         CGPSParam param;
+        XDocLinks* links = LinksOf(doc);
         ReadKeyGPS(param);
-        doc->m_dCsteAntenne = param.AntennaOffset;
+        links->m_dCsteAntenne = param.AntennaOffset;
     }
 }
 

@@ -1,7 +1,8 @@
 #include "instruments/ui/LinkSubDialogs.h"
 
-#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XDocFacets.h"
+#include "document/XDocLinks.h"
 #include "instruments/CRS232.h"
 #include "instruments/InstrumentDialogs.h"
 #include "instruments/InterfaceCall.h"
@@ -61,8 +62,9 @@ CBluetoothAdresseDialogEx::Inquiry& TheInquiry() {
 bool SendOnDocumentMainLink(const std::string& command) {
     XAppServices* app = GetAppServices();
     CKestDoc* doc = app ? app->GetCurrentDocument() : nullptr;
-    if (!doc || !doc->m_pThreadInstrument) return false;
-    doc->m_linkInstrument.SendCommand(command);
+    XDocLinks* links = LinksOf(doc);
+    if (!links || !links->m_pThreadInstrument) return false;
+    links->m_linkInstrument.SendCommand(command);
     return true;
 }
 

@@ -2,7 +2,10 @@
 
 #include "compute/CStationVavo.h"
 #include "compute/ui/CListeStationDialog.h"
-#include "document/CKestDoc.h"
+#include "document/XDocCalibration.h"
+#include "document/XDocFacets.h"
+#include "document/XDocFieldBook.h"
+#include "document/XDocLinks.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/ui/CListeViseeDialog.h"
 #include "geodesy/CAssociationEllipseProjection.h"
@@ -82,7 +85,7 @@ bool CGPSTrimbleBaseDialog::OnInitDialog() {
         return ok;
     }
     std::string name;
-    m_context.doc->GetNextStation(name, false);
+    FieldBookOf(m_context.doc)->GetNextStation(name, false);
     SetText(*this, kNameId, name);
     for (int id : {int(kXId), int(kYId), int(kZId), int(kHtId)}) SetNumber(*this, id, 0, 3);
     if (QComboBox* formats = Combo(*this, kFormatId)) {
@@ -109,16 +112,17 @@ bool CGPSTrimbleBaseDialog::OnInitDialog() {
 
 void CGPSTrimbleBaseDialog::OnTimer() {
     CKestDoc* doc = m_context.doc;
-    if (!doc) return;
+    XDocLinks* links = LinksOf(doc);
+    if (!links) return;
     float pdop, hdop, vdop;
     int radio, quality;
     {
-        std::lock_guard lock(doc->m_gnssLock);
-        pdop = doc->m_fPDOP;
-        hdop = doc->m_fHDOP;
-        vdop = doc->m_fVDOP;
-        radio = doc->m_nRadio;
-        quality = doc->m_nGpsMode;
+        std::lock_guard lock(links->m_gnssLock);
+        pdop = links->m_fPDOP;
+        hdop = links->m_fHDOP;
+        vdop = links->m_fVDOP;
+        radio = links->m_nRadio;
+        quality = links->m_nGpsMode;
     }
     SetNumber(*this, kPdopId, pdop, 2);
     SetNumber(*this, kHdopId, hdop, 2);
@@ -206,9 +210,9 @@ void CGPSTrimbleBaseDialog::OnUseGps() {
 void CGPSTrimbleBaseDialog::OnObservations() {
     if (!m_context.doc) return;
     int index = -1;
-    CListeViseeDialog list(&index, this, m_context.doc);
+    CListeViseeDialog list(&index, this, FieldBookOf(m_context.doc));
     if (list.Run() != platform::kIdOk || index < 0) return;
-    const CVisee* visee = m_context.doc->GetViseeAt(static_cast<std::size_t>(index));
+    const CVisee* visee = FieldBookOf(m_context.doc)->GetViseeAt(static_cast<std::size_t>(index));
     if (!visee) return;
     SetNumber(*this, kXId, visee->m_dXpt, 3);
     SetNumber(*this, kYId, visee->m_dYpt, 3);
@@ -222,9 +226,9 @@ void CGPSTrimbleBaseDialog::OnObservations() {
 void CGPSTrimbleBaseDialog::OnStations() {
     if (!m_context.doc) return;
     int index = -1;
-    CListeStationDialog list(&index, this, m_context.doc);
+    CListeStationDialog list(&index, this, FieldBookOf(m_context.doc));
     if (list.Run() != platform::kIdOk || index < 0) return;
-    const CStationVavo* station = m_context.doc->GetStationAt(static_cast<std::size_t>(index));
+    const CStationVavo* station = FieldBookOf(m_context.doc)->GetStationAt(static_cast<std::size_t>(index));
     if (!station) return;
     SetNumber(*this, kXId, station->m_dXst, 3);
     SetNumber(*this, kYId, station->m_dYst, 3);
@@ -240,11 +244,13 @@ void CGPSTrimbleBaseDialog::OnCaster() {
 
 void CGPSTrimbleBaseDialog::OnOK() {
     CKestDoc* doc = m_context.doc;
-    if (!doc || !m_pRtk) {
+    XDocFieldBook* fieldBook = FieldBookOf(doc);
+    XDocCalibration* calibration = CalibrationOf(doc);
+    if (!fieldBook || !m_pRtk) {
         XMessageBox(kMbOk | kMbIconError, "erreur");
         return;
     }
-    CAssociationEllipseProjection* system = doc->GetCoordinateSystem();
+    CAssociationEllipseProjection* system = fieldBook->GetCoordinateSystem();
     if (!system) {
         XMessageBox(kMbOk | kMbIconInformation, "%s",
                     "Vous devez choisir un système de coordonnées dans les préférences");
@@ -256,13 +262,13 @@ void CGPSTrimbleBaseDialog::OnOK() {
     double x = Number(*this, kXId), y = Number(*this, kYId), z = Number(*this, kZId);
     // The plane position typed is the calibrated one: the receiver is told
     // the position in the system's own terms.
-    if (const CHelmert* fit = doc->m_calibrationGnss.m_pFit.get()) {
+    if (const CHelmert* fit = calibration->m_calibrationGnss.m_pFit.get()) {
         double ux = x, uy = y;
         if (fit->ReverseConvert(x, y, &ux, &uy)) {
             x = ux;
             y = uy;
         }
-        z -= doc->m_calibrationGnss.m_dShiftZ;
+        z -= calibration->m_calibrationGnss.m_dShiftZ;
     }
     base.plane = {x, y, z};
     if (!system->PlanaireToGeographiqueWGS84(x, y, z, base.longitude, base.latitude, base.height)) {
@@ -311,7 +317,7 @@ void CGPSTrimbleBaseDialog::OnOK() {
     } catch (const std::exception& e) {
         XMessageBox(kMbOk | kMbIconError, "%s", e.what());
     }
-    CStationVavo* current = trimble::FileBaseStation(*doc, base);
+    CStationVavo* current = trimble::FileBaseStation(*fieldBook, base);
     if (XLinkView* view = m_context.mainLink ? m_context.mainLink->pCadView.load() : nullptr)
         if (current) view->SetCurStation(current);
     EndDialog(platform::kIdOk);
