@@ -103,17 +103,18 @@ function(kst_fuzz_target name source)
   endif()
 endfunction()
 
-# kst_gdal_module(<target> <sources>...): the GDAL calls of a folder as a
-# module of their own, which the folder opens on first use through its small
-# interface (geodesy/GdalModules.h), so that a program links no GDAL and loads
-# it only when it uses it. Built into lib/kestrane of the build and installed
-# into lib/kestrane beside the program's bin/. It calls nothing of the
-# program's libraries: what it needs comes through its interface.
-function(kst_gdal_module target)
+# kst_loaded_module(<target> <library> <sources>...): the calls of a folder
+# into one large outside library as a module of their own, which the folder
+# opens on first use through its small interface (geodesy/GdalModules.h), so
+# that a program links no such library and loads it only when it uses it.
+# Built into lib/kestrane of the build and installed into lib/kestrane beside
+# the program's bin/. It calls nothing of the program's libraries: what it
+# needs comes through its interface.
+function(kst_loaded_module target library)
   add_library(${target} MODULE ${ARGN})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${target} PRIVATE ${KST_WARNINGS})
-  target_link_libraries(${target} PRIVATE GDAL::GDAL)
+  target_link_libraries(${target} PRIVATE ${library})
   # A sanitized build's runtime is the program's, found only once loaded.
   if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
     target_link_options(${target} PRIVATE -Wl,--no-undefined)
@@ -124,24 +125,16 @@ function(kst_gdal_module target)
   install(TARGETS ${target} LIBRARY DESTINATION lib/kestrane)
 endfunction()
 
-# kst_proj_module(<target> <sources>...): the PROJ calls of a folder as a
-# module of their own, opened as GDAL's modules are (geodesy/GdalModules.h),
-# linking PROJ only: what needs PROJ alone loads neither GDAL nor what GDAL
-# brings.
+# kst_gdal_module(<target> <sources>...): a folder's GDAL calls.
+function(kst_gdal_module target)
+  kst_loaded_module(${target} GDAL::GDAL ${ARGN})
+endfunction()
+
+# kst_proj_module(<target> <sources>...): a folder's PROJ calls, linking PROJ
+# only: what needs PROJ alone loads neither GDAL nor what GDAL brings.
 function(kst_proj_module target)
   if(NOT TARGET PROJ::proj)
     find_package(PROJ CONFIG REQUIRED)
   endif()
-  add_library(${target} MODULE ${ARGN})
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_compile_options(${target} PRIVATE ${KST_WARNINGS})
-  target_link_libraries(${target} PRIVATE PROJ::proj)
-  # A sanitized build's runtime is the program's, found only once loaded.
-  if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
-    target_link_options(${target} PRIVATE -Wl,--no-undefined)
-  endif()
-  set_target_properties(${target} PROPERTIES
-    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
-    LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib/kestrane)
-  install(TARGETS ${target} LIBRARY DESTINATION lib/kestrane)
+  kst_loaded_module(${target} PROJ::proj ${ARGN})
 endfunction()
