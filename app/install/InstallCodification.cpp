@@ -12,7 +12,6 @@
 #include "frame/CDialogFiltreGenererObjets.h"
 #include "frame/CMainFrame.h"
 #include "gis/ui/GisTableWindows.h"
-#include "platform/gui/Dialog.h"
 #include "properties/palette/PaletteFile.h"
 #include "properties/ui/PropertiesAsks.h"
 #include "settings/XFormuleContext.h"
@@ -43,8 +42,7 @@ void InstallCodification(CKestApp& app) {
     }
     // The code dialogs' ">>" buttons choose among the drawing's blocks.
     CodeBlockLookup() = [](CKestDoc& doc, std::string& name, QWidget* parent) {
-        CLookupBlockDialog dialog(doc, name, parent);
-        return dialog.DoModal() == platform::kIdOk;
+        return LookupBlock(doc, name, parent);
     };
     XFormuleContext::SetGenerationFlagsReader([] {
         const XDocCodification* doc = CodificationOf(install::RunningDocument());
