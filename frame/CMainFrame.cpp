@@ -6,6 +6,7 @@
 #include "document/XDocFacets.h"
 #include "document/XDocFieldBook.h"
 #include "document/XDocLinks.h"
+#include "document/XSiteCommands.h"
 #include "fieldbook/CVisee.h"
 #include "fielddata/ui/CDialogBarGasTracker.h"
 #include "frame/CDialogBarImplantationDeportPane.h"
@@ -452,7 +453,9 @@ bool CMainFrame::OnCommand(std::uint32_t wParam, QWidget*) {
         if (pane) pane->setVisible(!pane->isVisible());
     };
     if (const std::optional<bool> taken = OnHelpOrGenerationCommand(id)) return *taken;
-    if (const std::optional<bool> taken = OnSiteOperationCommand(id)) return *taken;
+    // The site's operations come before the active view, which may hold
+    // the same command for its own menus.
+    if (RunSiteCommand(id, CurrentDocument(), this, XSiteCommandGroup::kBeforeView)) return true;
     switch (kFrameCommands.Take(id)) {
     case XCommandTake::kPass:
         return m_routeCommand && m_routeCommand(id);
