@@ -8,7 +8,7 @@
 #include "document/XDocLinks.h"
 #include "document/XSiteCommands.h"
 #include "fieldbook/CVisee.h"
-#include "fielddata/ui/CDialogBarGasTracker.h"
+#include "fielddata/ui/GasTrackerDock.h"
 #include "frame/CDialogBarImplantationDeportPane.h"
 #include "frame/CInfoDialog.h"
 #include "frame/CMySensorEvents.h"
@@ -201,8 +201,7 @@ bool CMainFrame::CreatePanes() {
     m_paneOrder.push_back(kPaneMesure);
 
     // The gas detector's bar, docked on the right, never floated or closed.
-    m_pGasTracker = m_pGasTrackerBar = new CDialogBarGasTracker(this);
-    if (!m_pGasTrackerBar->Create()) return false;
+    if (!CreateGasTrackerBar(this, m_pGasTracker, m_pGasTrackerBar)) return false;
     InstallGasTrackerHandler();
     m_paneOrder.push_back(kPaneGasTracker);
 
