@@ -359,8 +359,10 @@ void Database::SetTextstyle(ObjectId style) {
 
 void Database::UpdateExtents() {
     Extents3d box;
-    for (ObjectId id : static_cast<BlockTableRecord*>(Lookup(m_modelSpace))->Entities()) {
-        auto* e = static_cast<DbEntity*>(Lookup(id.GetHandle()));
+    const auto* space = static_cast<BlockTableRecord*>(Lookup(m_modelSpace));
+    for (std::size_t i = 0, n = space->EntityCount(); i < n; ++i) {
+        auto* e = static_cast<DbEntity*>(Lookup(space->EntityHandleAt(i)));
+        if (!e || e->IsErased()) continue;
         Extents3d one;
         if (e->IsVisible() && e->GetGeomExtents(one) && one.MinPoint().allFinite() &&
             one.MaxPoint().allFinite())

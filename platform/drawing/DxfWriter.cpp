@@ -351,9 +351,11 @@ private:
             auto* block = static_cast<BlockTableRecord*>(m_db.Lookup(space.GetHandle()));
             if (!m_paperSpace && space == m_db.PaperSpaceId()) continue;
             const bool filtered = m_keep && space == m_db.ModelSpaceId();
-            for (ObjectId e : block->Entities()) {
-                const auto& entity = *static_cast<DbEntity*>(m_db.Lookup(e.GetHandle()));
-                if (!filtered || m_keep(entity)) f(entity);
+            // By place: a copy of a million ids would cost more than the walk.
+            for (std::size_t i = 0, n = block->EntityCount(); i < n; ++i) {
+                const auto* entity = static_cast<DbEntity*>(m_db.Lookup(block->EntityHandleAt(i)));
+                if (!entity || entity->IsErased()) continue;
+                if (!filtered || m_keep(*entity)) f(*entity);
             }
         }
     }
@@ -734,15 +736,28 @@ private:
         auto* space = static_cast<BlockTableRecord*>(m_db.Lookup(m_db.ModelSpaceId().GetHandle()));
         if (!space) return;
         m_sortOrder.clear();
-        for (ObjectId e : space->Entities()) {
-            const auto* entity = static_cast<const DbEntity*>(m_db.Lookup(e.GetHandle()));
-            if (!entity || entity->IsErased() || !IsFiled(*entity) || (m_keep && !m_keep(*entity))) continue;
-            m_sortOrder.push_back(entity->GetHandle());
-        }
-        if (std::is_sorted(m_sortOrder.begin(), m_sortOrder.end())) {
-            m_sortOrder.clear();
-            return;
-        }
+        // Most drawings are in the order of their handles: the order is kept
+        // only when it is not.
+        auto walk = [&](auto&& f) {
+            for (std::size_t i = 0, n = space->EntityCount(); i < n; ++i) {
+                const auto* entity = static_cast<const DbEntity*>(m_db.Lookup(space->EntityHandleAt(i)));
+                if (!entity || entity->IsErased() || !IsFiled(*entity) || (m_keep && !m_keep(*entity)))
+                    continue;
+                if (!f(entity->GetHandle())) return;
+            }
+        };
+        bool sorted = true;
+        Handle last = 0;
+        walk([&](Handle h) {
+            sorted = h >= last;
+            last = h;
+            return sorted;
+        });
+        if (sorted) return;
+        walk([&](Handle h) {
+            m_sortOrder.push_back(h);
+            return true;
+        });
         m_sortDictionary = NewHandle();
         m_sortTable = NewHandle();
     }
