@@ -140,7 +140,8 @@ std::vector<Handle> Database::Handles() const {
     std::vector<Handle> out;
     out.reserve(m_objects.Size());
     m_objects.ForEach([&](const DbObject* o) { out.push_back(o->m_handle); });
-    std::sort(out.begin(), out.end());
+    // The pages give nearly every drawing's handles in order already.
+    if (!std::is_sorted(out.begin(), out.end())) std::sort(out.begin(), out.end());
     return out;
 }
 

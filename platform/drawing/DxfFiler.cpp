@@ -8,6 +8,7 @@
 #include "platform/text/Text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -52,8 +53,23 @@ DxfVersion DxfVersionOfAcadVer(std::string_view acadver) {
 DxfOut::DxfOut(Database& db, DxfVersion version, int precision)
     : m_db(db), m_version(version), m_precision(precision < 0 ? 0 : (precision > 16 ? 16 : precision)) {}
 
+namespace {
+// What a sink is handed at once: the text stays in the processor's cache
+// until it is in the file.
+constexpr std::size_t kStreamed = 256 * 1024;
+} // namespace
+
 void DxfOut::Grow(std::size_t bytes) {
-    const std::size_t used = m_at ? std::size_t(m_at - m_buffer.data()) : m_buffer.size();
+    std::size_t used = m_at ? std::size_t(m_at - m_buffer.data()) : m_buffer.size();
+    if (m_sink && used >= kStreamed) {
+        (*m_sink)(std::string_view(m_buffer.data(), used));
+        used = 0;
+        if (m_buffer.size() >= bytes) {
+            m_at = m_buffer.data();
+            m_end = m_buffer.data() + m_buffer.size();
+            return;
+        }
+    }
     // The zeroes go just ahead of the text, within what was reserved, and
     // beyond it the text grows by doubling: a small text stays small.
     const std::size_t stretch = std::clamp(used, std::size_t(4096), std::size_t(1) << 20);
@@ -62,6 +78,13 @@ void DxfOut::Grow(std::size_t bytes) {
     m_buffer.resize(size);
     m_at = m_buffer.data() + used;
     m_end = m_buffer.data() + m_buffer.size();
+}
+
+void DxfOut::Flush() {
+    Settle();
+    if (!m_sink || m_buffer.empty()) return;
+    (*m_sink)(m_buffer);
+    m_buffer.clear();
 }
 
 void DxfOut::Settle() {
@@ -239,9 +262,10 @@ void DxfOut::Hex(int code, Handle h) {
     constexpr std::size_t kLine = 48;
     char* const line = Room(kLine);
     char* const digits = DxfCodeLine(line, code);
-    char* end = std::to_chars(digits, line + kLine - 1, h, 16).ptr;
-    for (char* c = digits; c != end; ++c)
-        if (*c >= 'a' && *c <= 'f') *c = char(*c - 'a' + 'A');
+    const int count = (std::bit_width(h | 1) + 3) / 4;
+    char* end = digits + count;
+    for (char* c = end; c != digits; h >>= 4)
+        *--c = "0123456789ABCDEF"[h & 15];
     *end++ = '\n';
     m_at = end;
 }

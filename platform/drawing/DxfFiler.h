@@ -74,6 +74,11 @@ public:
         Settle();
         return m_buffer;
     }
+    // From now on the text goes to sink a stretch at a time as it is made,
+    // the file growing while the rest is made; null keeps it whole here.
+    void StreamTo(const std::function<void(std::string_view)>* sink) { m_sink = sink; }
+    // Hands what is written to the sink.
+    void Flush();
 
     void Raw(int code, std::string_view ascii);
     void Str(int code, std::string_view utf8);
@@ -128,6 +133,7 @@ private:
     std::string m_buffer;
     char* m_at = nullptr; // where the next value goes in m_buffer, null when settled
     char* m_end = nullptr;
+    const std::function<void(std::string_view)>* m_sink = nullptr;
     // Entity after entity names the same few layers: each name is found once.
     mutable std::unordered_map<Handle, std::string> m_names;
     mutable Handle m_lastNamed = 0;

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <bit>
-#include <charconv>
 #include <cstdint>
 #include <utility>
 
@@ -10,7 +9,7 @@ namespace platform::text {
 
 namespace {
 
-constexpr std::uint64_t kPowersOfTen[17] = {1ull,
+constexpr std::uint64_t kPowersOfTen[20] = {1ull,
                                             10ull,
                                             100ull,
                                             1000ull,
@@ -26,12 +25,38 @@ constexpr std::uint64_t kPowersOfTen[17] = {1ull,
                                             10000000000000ull,
                                             100000000000000ull,
                                             1000000000000000ull,
-                                            10000000000000000ull};
+                                            10000000000000000ull,
+                                            100000000000000000ull,
+                                            1000000000000000000ull,
+                                            10000000000000000000ull};
 
 constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
+
+// The decimal digits of v from out, pairs from the last; answers their end.
+inline char* WholeDigits(char* out, std::uint64_t v) {
+    int n = 1;
+    while (n < 20 && v >= kPowersOfTen[n])
+        ++n;
+    char* const end = out + n;
+    char* p = end;
+    while (v >= 100) {
+        const auto pair = static_cast<unsigned>(v % 100);
+        v /= 100;
+        p -= 2;
+        p[0] = kDigitPairs[2 * pair];
+        p[1] = kDigitPairs[2 * pair + 1];
+    }
+    if (v >= 10) {
+        p[-2] = kDigitPairs[2 * v];
+        p[-1] = kDigitPairs[2 * v + 1];
+    } else {
+        p[-1] = char('0' + v);
+    }
+    return end;
+}
 
 } // namespace
 
@@ -83,7 +108,7 @@ template <int D> char* Fixed(char* out, double value) {
 
     char* p = out;
     if (bits >> 63) *p++ = '-';
-    p = std::to_chars(p, p + 20, whole).ptr;
+    p = WholeDigits(p, whole);
     if constexpr (D > 0) {
         *p++ = '.';
         // Two digits a division, from the last.
