@@ -270,10 +270,6 @@ void DxfOut::Hex(int code, Handle h) {
     m_at = end;
 }
 
-void DxfOut::Subclass(const char* marker) {
-    if (!IsR12()) Raw(100, marker);
-}
-
 const std::string& DxfOut::NameOf(ObjectId record) const {
     // The database does not change while it is written.
     const Handle h = record.GetHandle();

@@ -101,7 +101,9 @@ public:
     void HandleRef(int code, ObjectId id);
     void HandleOf(int code, Handle h);
     // The subclass marker (only in the R2000 form).
-    void Subclass(const char* marker);
+    void Subclass(std::string_view marker) {
+        if (!IsR12()) Raw(100, marker);
+    }
     // The name of a symbol-table record (empty for none), valid while the
     // writing lasts.
     const std::string& NameOf(ObjectId record) const;

@@ -127,7 +127,7 @@ int NewTemporary(const std::filesystem::path& target, std::string& temporary) {
 // bytes are left for it ahead of the rest.
 struct LateHead {
     std::size_t headSize = 0;
-    std::function<std::string()> make;
+    const std::string* head = nullptr; // made by the time the rest is written
 };
 
 // The beginning written in the room left for it. Of another size, it goes
@@ -135,7 +135,7 @@ struct LateHead {
 // first one (fd and temporary then name it).
 void WriteLateHead(const std::filesystem::path& target, const LateHead& late, int& fd, std::string& temporary,
                    std::size_t restSize) {
-    const std::string head = late.make();
+    const std::string& head = *late.head;
     if (head.size() == late.headSize) return WriteAll(fd, head, 0, temporary);
     std::string other;
     const int out = NewTemporary(target, other);
@@ -259,7 +259,7 @@ void ReplaceFileContentsHeadLast(const std::filesystem::path& file, std::size_t 
                                  const std::function<std::string(const ByteSink&)>& produce) {
     const std::filesystem::path target = WrittenPath(file);
     std::string head;
-    const LateHead late{headSize, [&head] { return std::move(head); }};
+    const LateHead late{headSize, &head};
     const std::string temporary = WriteTemporary(
         target, [&](const ByteSink& sink) { head = produce(sink); }, {}, &late);
     if (std::rename(temporary.c_str(), target.c_str()) != 0) {
