@@ -120,6 +120,25 @@ TEST(DrawingDxfTest, AFileHoldsTheDrawingsTextWhateverTheDigitsOfItsNextHandle) 
     }
 }
 
+// A value that cannot be written, met once much of the file is on the disk,
+// leaves the old file as it was and nothing beside it.
+TEST(DrawingDxfTest, AWritingRefusedPartWayLeavesTheOldFile) {
+    TempDir dir;
+    const std::filesystem::path file = dir / "lignes.dxf";
+    Database db;
+    auto space = db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite);
+    for (int i = 0; i < 5000; ++i)
+        space->AppendEntity(std::make_unique<DbLine>(Point3d(i, 0, 0), Point3d(i, 1, 0)));
+    DxfWriter::Write(db, file);
+    const std::string old = kst::test::ReadFile(file);
+    space->AppendEntity(std::make_unique<DbLine>(Point3d(0, 0, 0), Point3d(std::nan(""), 1, 0)));
+    EXPECT_THROW(DxfWriter::Write(db, file), DrawingError);
+    EXPECT_EQ(kst::test::ReadFile(file), old);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()),
+        1);
+}
+
 TEST(DrawingDxfTest, SmallDrawingRoundTrips) {
     Database db;
     BuildSmall(db);
