@@ -118,6 +118,7 @@ BlockPool::Region* BlockPool::TakeRegion() {
         m_spareFirst = r->next;
         if (!m_spareFirst) m_spareLast = nullptr;
         r->next = nullptr;
+        r->lent = false; // the blocks' own writes take its pages back
         --m_spares;
         return r;
     }

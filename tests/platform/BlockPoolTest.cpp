@@ -160,3 +160,40 @@ TEST(BlockPool, ReservedRoomComesWithItsPagesMade) {
     EXPECT_EQ(pool.BlocksHeld(), held);
     platform::WaitForPagesReady();
 }
+
+// More regions than are kept as they are: those beyond have their pages
+// lent back to the system, stay held, and serve again as any other.
+TEST(BlockPool, RegionsBeyondTheKeptOnesServeAgainAfterBeingLentBack) {
+    if (kSanitized) GTEST_SKIP() << "the sanitizer's allocator";
+    platform::BlockPool pool(kBlockSize);
+    // Ten regions' worth: eight kept, two lent.
+    std::vector<void*> blocks(1);
+    blocks[0] = pool.Allocate();
+    const std::size_t perRegion = pool.BlocksHeld();
+    const std::size_t count = 10 * perRegion;
+    blocks.resize(count);
+    for (std::size_t i = 1; i < count; ++i)
+        blocks[i] = pool.Allocate();
+    ASSERT_EQ(pool.BlocksHeld(), count);
+    for (void* b : blocks)
+        pool.Free(b);
+    EXPECT_EQ(pool.BlocksHeld(), count);
+    EXPECT_EQ(pool.BlocksInUse(), 0u);
+
+    pool.Reserve(count);
+    EXPECT_EQ(pool.BlocksHeld(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+        blocks[i] = pool.Allocate();
+        Fill(blocks[i], static_cast<std::uint32_t>(i));
+    }
+    EXPECT_EQ(pool.BlocksHeld(), count);
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        wrong += !Holds(blocks[i], static_cast<std::uint32_t>(i));
+    EXPECT_EQ(wrong, 0u);
+    std::sort(blocks.begin(), blocks.end());
+    EXPECT_EQ(std::adjacent_find(blocks.begin(), blocks.end()), blocks.end());
+    for (void* b : blocks)
+        pool.Free(b);
+    platform::WaitForPagesReady();
+}
