@@ -70,6 +70,8 @@ BlockPool::~BlockPool() {
     // With no block in use, every region is the current one or a spare.
     if (m_inUse != 0) return;
     if (m_current) ::munmap(m_current, kRegion);
+    for (std::size_t k = m_freshTaken; k < m_fresh.size(); ++k)
+        ::munmap(m_fresh[k], kRegion);
     for (Region* r = m_spareFirst; r;) {
         Region* next = r->next;
         ::munmap(r, kRegion);
@@ -83,9 +85,8 @@ void BlockPool::Lock() const noexcept {
         std::this_thread::yield();
 }
 
-BlockPool::Region* BlockPool::MapRegion() noexcept {
+void* BlockPool::MapRaw() noexcept {
 #ifdef __linux__
-    if (m_perRegion == 0) return nullptr;
     // Twice the size, then the slack at both ends given back.
     void* reserved = ::mmap(nullptr, 2 * kRegion, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (reserved == MAP_FAILED) return nullptr;
@@ -99,11 +100,18 @@ BlockPool::Region* BlockPool::MapRegion() noexcept {
     // A system without large pages keeps small ones: nothing lost.
     ::madvise(start, kRegion, MADV_HUGEPAGE);
 #endif
-    m_held += m_perRegion;
-    return new (start) Region();
+    return start;
 #else
     return nullptr;
 #endif
+}
+
+BlockPool::Region* BlockPool::MapRegion() noexcept {
+    if (m_perRegion == 0) return nullptr;
+    void* raw = MapRaw();
+    if (!raw) return nullptr;
+    m_held += m_perRegion;
+    return new (raw) Region();
 }
 
 BlockPool::Region* BlockPool::TakeRegion() {
@@ -120,6 +128,16 @@ BlockPool::Region* BlockPool::TakeRegion() {
         r->next = nullptr;
         r->lent = false; // the blocks' own writes take its pages back
         --m_spares;
+        return r;
+    }
+    if (m_freshTaken < m_fresh.size()) {
+        // Its header written only now, when its pages are made, or being
+        // made, elsewhere: not a fault of a large page on the reserving thread.
+        Region* r = new (m_fresh[m_freshTaken++]) Region();
+        if (m_freshTaken == m_fresh.size()) {
+            m_fresh.clear();
+            m_freshTaken = 0;
+        }
         return r;
     }
     return MapRegion();
@@ -221,32 +239,50 @@ void BlockPool::Free(void* block) noexcept {
 
 void BlockPool::Reserve(std::size_t count) noexcept {
     if constexpr (!kOwnRegions) return;
+    if (count == 0 || m_perRegion == 0) return;
     std::vector<PageRange> ranges;
+    std::size_t missing = 0;
+    Lock();
     try {
-        Lock();
         const std::size_t free = m_held - m_inUse;
-        for (Region* r = m_spareFirst; r && count > 0; r = r->next)
+        for (Region* r = m_spareFirst; r; r = r->next)
             if (r->lent) {
+                ranges.push_back({r, kRegion});
                 r->lent = false;
-                ranges.push_back({r, kRegion});
             }
-        if (count > free) {
-            const std::size_t regions = (count - free + m_perRegion - 1) / m_perRegion;
-            ranges.reserve(ranges.size() + regions);
-            for (std::size_t k = 0; k < regions; ++k) {
-                Region* r = MapRegion();
-                if (!r) break;
-                // Last of the spares: the warm ones go first.
-                (m_spareLast ? m_spareLast->next : m_spareFirst) = r;
-                m_spareLast = r;
-                ++m_spares;
-                ranges.push_back({r, kRegion});
-            }
+        if (count > free) missing = (count - free + m_perRegion - 1) / m_perRegion;
+    } catch (const std::bad_alloc&) {
+        // The lent regions are made by the blocks' own writes.
+    }
+    Unlock();
+    // Mapped without a word written: their pages are all made elsewhere.
+    std::vector<void*> fresh;
+    try {
+        fresh.reserve(missing);
+        ranges.reserve(ranges.size() + missing);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    for (std::size_t k = 0; k < missing; ++k) {
+        void* raw = MapRaw();
+        if (!raw) break;
+        fresh.push_back(raw);
+        ranges.push_back({raw, kRegion});
+    }
+    if (!fresh.empty()) {
+        Lock();
+        try {
+            m_fresh.insert(m_fresh.end(), fresh.begin(), fresh.end());
+            m_held += fresh.size() * m_perRegion;
+        } catch (const std::bad_alloc&) {
+            Unlock();
+#ifdef __linux__
+            for (void* raw : fresh)
+                ::munmap(raw, kRegion);
+#endif
+            return;
         }
         Unlock();
-    } catch (const std::bad_alloc&) {
-        Unlock();
-        return;
     }
     if (!ranges.empty()) MakePagesReady(ranges);
 }

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 
@@ -50,6 +51,7 @@ public:
 
 private:
     struct Region;
+    static void* MapRaw() noexcept;
     Region* MapRegion() noexcept;
     Region* TakeRegion();
     void Retire(Region* region) noexcept;
@@ -62,13 +64,16 @@ private:
     mutable std::atomic_flag m_lock = ATOMIC_FLAG_INIT;
     // Blocks are taken from the current region; the others with free
     // blocks wait in the partial list, the empty ones in the spare list
-    // (warm ones first, then those mapped ahead in the order their pages
-    // are being made).
+    // (warm ones first, then those lent back).
     Region* m_current = nullptr;
     Region* m_partial = nullptr;
     Region* m_spareFirst = nullptr;
     Region* m_spareLast = nullptr;
     std::size_t m_spares = 0;
+    // Regions mapped ahead by a reservation, their headers not yet written,
+    // taken in order from m_freshTaken on after the spares.
+    std::vector<void*> m_fresh;
+    std::size_t m_freshTaken = 0;
     std::size_t m_inUse = 0;
     std::size_t m_held = 0;
 };
