@@ -174,7 +174,13 @@ void BlockPool::Retire(Region* region) noexcept {
 }
 
 void* BlockPool::Allocate() {
-    if constexpr (!kOwnRegions) return ::operator new(m_blockSize);
+    if constexpr (!kOwnRegions) {
+        void* block = ::operator new(m_blockSize);
+        Lock();
+        ++m_inUse;
+        Unlock();
+        return block;
+    }
     Lock();
     Region* r = m_current;
     if (!r || (!r->free && r->bump == m_perRegion)) {
@@ -204,6 +210,9 @@ void BlockPool::Free(void* block) noexcept {
     if (!block) return;
     if constexpr (!kOwnRegions) {
         ::operator delete(block);
+        Lock();
+        --m_inUse;
+        Unlock();
         return;
     }
     auto* r = reinterpret_cast<Region*>(reinterpret_cast<std::uintptr_t>(block) & ~(kRegion - 1));

@@ -45,7 +45,7 @@ public:
     void Reserve(std::size_t count) noexcept;
 
     // What the pool holds now: blocks in use, and the blocks of all its
-    // regions, in use or free.
+    // regions, in use or free (none under a sanitizer).
     std::size_t BlocksInUse() const;
     std::size_t BlocksHeld() const;
 
