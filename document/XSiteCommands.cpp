@@ -7,6 +7,7 @@ namespace {
 
 struct Registered {
     std::string subsystem;
+    XSiteCommandGroup group;
     XSiteCommandRunner runner;
 };
 
@@ -17,18 +18,19 @@ std::vector<Registered>& Runners() {
 
 } // namespace
 
-void RegisterSiteCommands(const std::string& subsystem, XSiteCommandRunner runner) {
+void RegisterSiteCommands(const std::string& subsystem, XSiteCommandRunner runner, XSiteCommandGroup group) {
     for (Registered& r : Runners())
-        if (r.subsystem == subsystem) {
+        if (r.subsystem == subsystem && r.group == group) {
             r.runner = std::move(runner);
             return;
         }
-    Runners().push_back({subsystem, std::move(runner)});
+    Runners().push_back({subsystem, group, std::move(runner)});
 }
 
-bool RunSiteCommand(std::uint32_t id, CKestDoc* doc, QWidget* parent) {
+bool RunSiteCommand(std::uint32_t id, CKestDoc* doc, QWidget* parent, XSiteCommandGroup group) {
     // A runner may register another while it runs: the list is read by index.
     for (std::size_t i = 0; i < Runners().size(); ++i)
-        if (Runners()[i].runner && Runners()[i].runner(id, doc, parent)) return true;
+        if (Runners()[i].group == group && Runners()[i].runner && Runners()[i].runner(id, doc, parent))
+            return true;
     return false;
 }

@@ -6,8 +6,9 @@
 #include "document/XDocFacets.h"
 #include "document/XDocFieldBook.h"
 #include "document/XDocLinks.h"
+#include "document/XSiteCommands.h"
 #include "fieldbook/CVisee.h"
-#include "fielddata/ui/CDialogBarGasTracker.h"
+#include "fielddata/ui/GasTrackerDock.h"
 #include "frame/CDialogBarImplantationDeportPane.h"
 #include "frame/CInfoDialog.h"
 #include "frame/CMySensorEvents.h"
@@ -200,8 +201,7 @@ bool CMainFrame::CreatePanes() {
     m_paneOrder.push_back(kPaneMesure);
 
     // The gas detector's bar, docked on the right, never floated or closed.
-    m_pGasTracker = m_pGasTrackerBar = new CDialogBarGasTracker(this);
-    if (!m_pGasTrackerBar->Create()) return false;
+    if (!CreateGasTrackerBar(this, m_pGasTracker, m_pGasTrackerBar)) return false;
     InstallGasTrackerHandler();
     m_paneOrder.push_back(kPaneGasTracker);
 
@@ -452,7 +452,9 @@ bool CMainFrame::OnCommand(std::uint32_t wParam, QWidget*) {
         if (pane) pane->setVisible(!pane->isVisible());
     };
     if (const std::optional<bool> taken = OnHelpOrGenerationCommand(id)) return *taken;
-    if (const std::optional<bool> taken = OnSiteOperationCommand(id)) return *taken;
+    // The site's operations come before the active view, which may hold
+    // the same command for its own menus.
+    if (RunSiteCommand(id, CurrentDocument(), this, XSiteCommandGroup::kBeforeView)) return true;
     switch (kFrameCommands.Take(id)) {
     case XCommandTake::kPass:
         return m_routeCommand && m_routeCommand(id);

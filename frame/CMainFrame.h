@@ -204,10 +204,6 @@ public:
     static void SetHelpOpener(std::function<bool(const std::string&)> opener);
     // The generation commands and the help commands; none when not theirs.
     std::optional<bool> OnHelpOrGenerationCommand(std::uint32_t id);
-    // The site's operations of the field book, the codification and the
-    // drawing that no view holds (CMainFrameOperations.cpp); none when not
-    // theirs.
-    std::optional<bool> OnSiteOperationCommand(std::uint32_t id);
     // F1 and Shift+F1 in every window of the program, and the answer to the
     // help pointer's click.
     void InstallHelpKeys();

@@ -6,12 +6,14 @@
 #include "app/XAppRuntime.h"
 #include "app/install/Running.h"
 #include "checker/ui/CResultVerifView.h"
+#include "codification/ui/CodificationCommands.h"
 #include "compute/ui/CalculatorCommands.h"
 #include "document/XDocFacets.h"
 #include "document/XDocLinks.h"
 #include "document/XDocSite.h"
 #include "document/XSiteCommands.h"
 #include "fieldbook/CVisee.h"
+#include "fieldbook/ui/FieldBookCheckCommands.h"
 #include "fielddata/ui/FieldBookCommands.h"
 #include "frame/CMainFrame.h"
 #include "frame/ribbon/RibbonCategoryRules.h"
@@ -38,11 +40,14 @@ const XCommandTable kArcCommand("CKestApp", XCommandTable::kProgram, {6126}, {},
 } // namespace
 
 void InstallMainFrame(CKestApp& app) {
-    // The subsystems' commands the routing below reaches, in this order.
+    // The subsystems' commands the routing below reaches, in this order;
+    // their site operations the frame asks before the active view.
     RegisterReportCommands();
     RegisterFieldBookCommands();
     RegisterSurfaceCommands();
     RegisterCalculatorCommands();
+    RegisterFieldBookCheckCommands();
+    RegisterCodificationCommands();
     CKestApp* self = &app;
     XAppRuntime& rt = *app.m_pRuntime;
     self->m_statusSink = [self](const std::string& text) {

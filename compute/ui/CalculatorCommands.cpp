@@ -27,6 +27,24 @@ const XCommandTable kCalculatorCommands("CalculatorCommands", XCommandTable::kPr
                                             return app && app->GetCurrentDocument();
                                         });
 
+constexpr std::uint32_t kAbscisseOrdonnee = 6185;
+
+// The computation by abscissa and ordinate is the site's operation: asked
+// before the active view, it needs a site.
+const XCommandTable kCalculatorOperations("CalculatorOperations", XCommandTable::kProgram,
+                                          {kAbscisseOrdonnee}, {}, [](std::uint32_t) {
+                                              XAppServices* app = GetAppServices();
+                                              return DrawingOf(app ? app->GetCurrentDocument() : nullptr) !=
+                                                     nullptr;
+                                          });
+
+bool RunCalculatorOperation(std::uint32_t id, CKestDoc* doc, QWidget* parent) {
+    if (const XCommandTake take = kCalculatorOperations.Take(id); take != XCommandTake::kRun)
+        return take == XCommandTake::kProbe;
+    if (doc) ShowAbscisseOrdonneeDialog(*doc, parent);
+    return true;
+}
+
 template <class D> void RunModal(QWidget* parent) {
     D dialog(parent);
     dialog.DoModal();
@@ -69,4 +87,5 @@ bool RunCalculatorCommand(std::uint32_t id, CKestDoc* doc, QWidget* parent) {
 
 void RegisterCalculatorCommands() {
     RegisterSiteCommands("compute", &RunCalculatorCommand);
+    RegisterSiteCommands("compute", &RunCalculatorOperation, XSiteCommandGroup::kBeforeView);
 }

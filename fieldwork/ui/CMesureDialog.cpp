@@ -16,8 +16,8 @@ constexpr int kReducedPerLine = 3;
 
 } // namespace
 
-CMesureDialog::Options CMesureDialog::Options::Read() {
-    Options o;
+XMeasureBoxOptions XMeasureBoxOptions::Read() {
+    XMeasureBoxOptions o;
     auto flag = [](const char* path, bool def) { return settings::ReadSectionLong(path, def ? 1 : 0) != 0; };
     o.paneMode = flag(".\\MesureDialog\\wndMesurePaneMode", false);
     o.reduced = flag(".\\MesureDialog\\wndMesureReduite", false);

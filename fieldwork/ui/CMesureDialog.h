@@ -5,6 +5,7 @@
 #pragma once
 
 #include "fieldwork/CMesureStatus.h"
+#include "fieldwork/ui/MeasureBox.h"
 #include "ui/GDialog.h"
 
 #include <QPointer>
@@ -39,15 +40,7 @@ public:
     static constexpr unsigned kTemplateId = 9250;
 
     // The application options the bar copies when it is made.
-    struct Options {
-        bool paneMode = false; // ".\MesureDialog\wndMesurePaneMode"
-        bool reduced = false;  // ".\MesureDialog\wndMesureReduite"
-        bool vertical = false; // ".\MesureDialog\wndMesureVerticale"
-        bool inverse = false;  // ".\MesureDialog\wndMesureInverse"
-        int corner = 1;        // ".\MesureDialog\wndMesureCorner": 0 upper left ... 3 lower right
-        int scale = 100;       // ".\MesureDialog\wndMesureScale", kept within 50 ... 300
-        static Options Read();
-    };
+    using Options = XMeasureBoxOptions;
 
     explicit CMesureDialog(QWidget* view);
 

@@ -6,7 +6,7 @@
 #include "document/XDocLinks.h"
 #include "document/XDocSite.h"
 #include "fieldwork/ui/CFieldWorkPart.h"
-#include "fieldwork/ui/CMesureDialog.h"
+#include "fieldwork/ui/MeasureBox.h"
 #include "frame/options/CParametreGPSDialog.h"
 #include "frame/options/CPreferencesGPSDialog.h"
 #include "frame/options/CProfilsDialog.h"
@@ -339,8 +339,8 @@ void COptionDialog::OnMeasureBox() {
         CFieldWorkPart* part = CFieldWorkPart::Of(*view);
         if (app->GetOptions().m_wMesurePaneMode & 1)
             button = m_pFrame->MeasurePaneButton();
-        else if (part && part->Bar())
-            button = part->Bar()->GetDlgItem(4054);
+        else
+            button = MeasureBoxButton(*view);
         if (part) part->SetMeasureButtonWindow(button);
     }
     SetDialogScalingEnabled(scaling);

@@ -6,7 +6,7 @@
 #include "instruments/GPSSection.h"
 #include "instruments/NtripClient.h"
 #include "instruments/trimble/ui/TrimbleGnssLists.h"
-#include "instruments/ui/CLookupStringArrayDialog.h"
+#include "instruments/ui/MountPointChoice.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 #include "platform/text/Text.h"
@@ -273,9 +273,7 @@ void CParametreGPSDialog::OnMountLookup() {
             return;
     }
     std::string mount;
-    int index = -1;
-    CLookupStringArrayDialog lookup(table, "CASTER Table source", mount, index, this);
-    if (lookup.Run() == platform::kIdOk) SetEditText(kMountPoint, mount);
+    if (ChooseMountPoint(table, mount, this)) SetEditText(kMountPoint, mount);
 }
 
 bool CParametreGPSDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {

@@ -3,12 +3,12 @@
 #include "document/XAppServices.h"
 #include "geodesy/GeodesyServices.h"
 #include "geodesy/GridFolder.h"
-#include "geodesy/ui/CProjectionDialog.h"
+#include "geodesy/ui/ProjectionTableEditing.h"
 #include "instruments/GPSSection.h"
 #include "platform/gui/Commands.h"
 #include "settings/InstrumentSections.h"
-#include "settings/XMessageHook.h"
 #include "settings/Texts.h"
+#include "settings/XMessageHook.h"
 #include "ui/controls/CPictureEx.h"
 
 #include <QBuffer>
@@ -39,13 +39,15 @@ void SelectGrid(QComboBox* combo, const std::string& name) {
     }
     const std::string bare = std::filesystem::path(name).filename().string();
     for (const std::string& candidate : {name, bare}) {
-        const int line = combo->findText(QString::fromStdString(candidate), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const int line =
+            combo->findText(QString::fromStdString(candidate), Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (line >= 0) {
             combo->setCurrentIndex(line);
             return;
         }
     }
-    combo->addItem(QString::fromStdString(FillMessage(GetString(kGridMissing), {bare})), QString::fromStdString(name));
+    combo->addItem(QString::fromStdString(FillMessage(GetString(kGridMissing), {bare})),
+                   QString::fromStdString(name));
     combo->setCurrentIndex(combo->count() - 1);
 }
 // MB_YESNO | MB_ICONQUESTION; IDYES.
@@ -172,14 +174,10 @@ void CPreferencesGPSDialog::OnSystemChanged() {
     const int line = systems->currentIndex();
     if (line < 0) return;
     if (line == systems->count() - 1) {
-        int result = platform::kIdCancel;
-        {
-            CProjectionDialog editor(this);
-            result = editor.Run();
-        }
+        const bool saved = EditProjectionTable(this);
         LoadTable();
         FillSystems();
-        systems->setCurrentIndex(result == platform::kIdOk ? std::max(0, systems->count() - 2) : 0);
+        systems->setCurrentIndex(saved ? std::max(0, systems->count() - 2) : 0);
         return;
     }
     if (static_cast<std::size_t>(line) >= m_table.m_Systemes.size()) return;

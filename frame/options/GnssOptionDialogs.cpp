@@ -7,7 +7,7 @@
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/InstrumentDialogs.h"
 #include "instruments/InterfaceCall.h"
-#include "instruments/ui/LinkDialogs.h"
+#include "instruments/ui/LinkSubSettings.h"
 
 #include <QApplication>
 

@@ -3,8 +3,6 @@
 #include "document/XAppServices.h"
 #include "document/XDocFacets.h"
 #include "document/XDocLinks.h"
-#include "fieldwork/ui/CFieldWorkPart.h"
-#include "fieldwork/ui/CMesureDialog.h"
 #include "frame/options/COptionDialog.h"
 #include "platform/gui/Commands.h"
 #include "view/CCadView.h"
@@ -139,19 +137,16 @@ void CConfigBoitMesureDialog::ApplyLive() {
     if (GetFirstInvalidField()) return;
     XGeneralOptions& o = m_options;
     o.m_wMesureCorner = m_corners[0] ? 0 : m_corners[1] ? 1 : m_corners[2] ? 2 : 3;
-    CFieldWorkPart* part = m_pView ? CFieldWorkPart::Of(*m_pView) : nullptr;
-    CMesureDialog* bar = part ? part->Bar() : nullptr;
-    if (!bar) return;
-    if (!m_bApplied) m_barOpening = bar->GetOptions();
+    XMeasureBoxOptions options;
+    if (!m_pView || !GetMeasureBoxOptions(*m_pView, options)) return;
+    if (!m_bApplied) m_barOpening = options;
     m_bApplied = true;
-    CMesureDialog::Options options = bar->GetOptions();
     const bool connected =
         m_pView->GetDocument() && LinksOf(m_pView->GetDocument())->m_linkInstrument.m_bRunning.load();
     options.paneMode = (o.m_wMesurePaneMode & 1) != 0;
     if (options.paneMode) {
         if (m_pFrame) m_pFrame->ShowMeasurePane(true);
-        bar->SetOptions(options);
-        bar->UpdateLayout(false, connected);
+        SetMeasureBoxOptions(*m_pView, options, false, connected);
     } else {
         if (m_pFrame) m_pFrame->ShowMeasurePane(false);
         options.corner = o.m_wMesureCorner;
@@ -159,8 +154,7 @@ void CConfigBoitMesureDialog::ApplyLive() {
         options.inverse = o.m_wMesureInverse != 0;
         options.reduced = o.m_wMesureReduite != 0;
         options.scale = o.m_wMesureScale;
-        bar->SetOptions(options);
-        bar->UpdateLayout(true, connected);
+        SetMeasureBoxOptions(*m_pView, options, true, connected);
     }
     // The view's drawing area goes round the box where it now stands.
     m_pView->InvalidateOverlay();
@@ -197,16 +191,12 @@ void CConfigBoitMesureDialog::OnCancel() {
     // The choices shown live are taken back: the options and the view's box
     // are left as they were found.
     CopyValues(m_opening, m_options);
-    if (m_bApplied && m_pView) {
-        CFieldWorkPart* part = CFieldWorkPart::Of(*m_pView);
-        if (CMesureDialog* bar = part ? part->Bar() : nullptr) {
-            const bool connected =
-                m_pView->GetDocument() && LinksOf(m_pView->GetDocument())->m_linkInstrument.m_bRunning.load();
-            if (m_pFrame) m_pFrame->ShowMeasurePane(m_barOpening.paneMode);
-            bar->SetOptions(m_barOpening);
-            bar->UpdateLayout(true, connected);
-            m_pView->InvalidateOverlay();
-        }
+    if (XMeasureBoxOptions current; m_bApplied && m_pView && GetMeasureBoxOptions(*m_pView, current)) {
+        const bool connected =
+            m_pView->GetDocument() && LinksOf(m_pView->GetDocument())->m_linkInstrument.m_bRunning.load();
+        if (m_pFrame) m_pFrame->ShowMeasurePane(m_barOpening.paneMode);
+        SetMeasureBoxOptions(*m_pView, m_barOpening, true, connected);
+        m_pView->InvalidateOverlay();
     }
     GModalDialog::OnCancel();
 }

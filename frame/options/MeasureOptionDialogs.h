@@ -5,7 +5,7 @@
 // Annuler puts back what it found.
 #pragma once
 
-#include "fieldwork/ui/CMesureDialog.h"
+#include "fieldwork/ui/MeasureBox.h"
 #include "settings/XGeneralOptions.h"
 #include "ui/GModalDialog.h"
 
@@ -83,7 +83,7 @@ private:
     XOptionFrame* m_pFrame;
     bool m_bInitialising = true;
     // The view's box as it stood before the first live change.
-    CMesureDialog::Options m_barOpening;
+    XMeasureBoxOptions m_barOpening;
     bool m_bApplied = false;
     // The four corner buttons, read into the corner.
     std::int16_t m_corners[4] = {};

@@ -1,4 +1,5 @@
 #include "geodesy/ui/CProjectionDialog.h"
+#include "geodesy/ui/ProjectionTableEditing.h"
 
 #include "geodesy/GeodesyServices.h"
 #include "geodesy/GridFolder.h"
@@ -690,4 +691,9 @@ void CProjectionDialog::OnSupSysteme() {
 int RunProjectionEditor(QWidget* parent) {
     CProjectionDialog dialog(parent);
     return dialog.Run();
+}
+
+bool EditProjectionTable(QWidget* parent) {
+    CProjectionDialog editor(parent);
+    return editor.Run() == platform::kIdOk;
 }

@@ -1,4 +1,5 @@
 #include "instruments/ui/CLookupStringArrayDialog.h"
+#include "instruments/ui/MountPointChoice.h"
 
 #include "instruments/NtripClient.h"
 #include "platform/gui/Commands.h"
@@ -54,4 +55,10 @@ void InstallSourceTableChooser() {
         CLookupStringArrayDialog dialog({table}, "CASTER Table source", mount, index);
         return dialog.Run() == platform::kIdOk ? index : -1;
     });
+}
+
+bool ChooseMountPoint(const std::vector<std::string>& table, std::string& mount, QWidget* parent) {
+    int index = -1;
+    CLookupStringArrayDialog lookup(table, "CASTER Table source", mount, index, parent);
+    return lookup.Run() == platform::kIdOk;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "instruments/CRecepThreadInfo.h"
+#include "instruments/ui/LinkSubSettings.h"
 #include "ui/GModalDialog.h"
 
 #include <functional>
@@ -54,21 +55,6 @@ private:
     void ApplyPreset(int buttonId);
     CRS232& m_port;
 };
-
-// The sub-dialogs of the connection dialog that live elsewhere, installed by
-// their owners; a missing one counts as cancelled.
-struct XLinkSubDialogs {
-    // The link settings of the Trimble sensor link.
-    std::function<bool(CRecepThreadInfo&, QWidget*)> trimbleSdk;
-    // The driver variables; the connection addresses for PENDRAKE.
-    std::function<bool(CRecepThreadInfo&, QWidget*)> variables;
-    // The Bluetooth address of the link's device.
-    std::function<bool(CRecepThreadInfo&, QWidget*)> bluetoothAddress;
-    // The GNSS parameters of the options; its outcome does not matter.
-    std::function<void(QWidget*)> gnssParameters;
-};
-void SetLinkSubDialogs(XLinkSubDialogs dialogs);
-const XLinkSubDialogs& LinkSubDialogs();
 
 // "Connexion à un appareil de mesures": the driver and the port of one link,
 // worked on in place. portSettingsAlt picks which port-settings text of the

@@ -10,7 +10,9 @@
 #include "platform/drawing/DbText.h"
 #include "platform/drawing/DxfReader.h"
 #include "platform/gui/Commands.h"
+#include "platform/gui/Ribbon.h"
 #include "platform/text/Text.h"
+#include "settings/XCommandRegistry.h"
 #include "surfaces/ui/CDialogSaisie.h"
 #include "tests/app/StartupFixture.h"
 #include "tools/CCodeTool.h"
@@ -24,6 +26,22 @@
 #include <cmath>
 
 namespace {
+
+constexpr std::uint32_t kSiteOperations[] = {6041, 6471, 6070, 6107, 6112, 6114, 6185};
+
+// A view that holds the site's operations for its own menus, and one
+// command no one else takes.
+class GreedyView : public QWidget, public platform::CommandTarget {
+public:
+    static constexpr std::uint32_t kOwnCommand = 41999;
+    bool OnCommand(std::uint32_t wParam, QWidget*) override {
+        const std::uint32_t id = platform::CommandId(wParam);
+        if (id != 6041 && id != 6185 && id != kOwnCommand) return false;
+        taken.push_back(id);
+        return true;
+    }
+    std::vector<std::uint32_t> taken;
+};
 
 class SiteOperationsTest : public StartupTest {
 protected:
@@ -193,6 +211,81 @@ TEST_F(SiteOperationsTest, ATextKeptUprightIsWrittenForTheViewsDisplayAngle) {
         EXPECT_NEAR(mirror->Position().x(), 102, 1e-6);
     }
     EXPECT_TRUE(found);
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// A view holding the same command does not hide the site's operation: the
+// operation is asked first, and the view still gets what is its own only.
+TEST_F(SiteOperationsTest, TheSiteOperationsComeBeforeTheActiveView) {
+    CKestApp app;
+    SaveSite(3.0);
+    ASSERT_TRUE(Start(app, m_site));
+    CMainFrame& frame = *app.m_pRuntime->MainFrame();
+    auto* view = new GreedyView;
+    QMdiSubWindow* child = frame.MdiArea()->addSubWindow(view);
+    child->show();
+    frame.MdiArea()->setActiveSubWindow(child);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(frame.MdiArea()->currentSubWindow(), child);
+    // The view is the one the routing gives its commands.
+    EXPECT_TRUE(Send(app, GreedyView::kOwnCommand));
+    EXPECT_EQ(view->taken, std::vector<std::uint32_t>{GreedyView::kOwnCommand});
+
+    bool seen = false;
+    AnswerModal<CCalculPointsAssistant>(
+        [](CCalculPointsAssistant& assistant) {
+            assistant.OnCommand(platform::MakeCommand(2, platform::kNotifyClicked), nullptr);
+        },
+        &seen);
+    EXPECT_TRUE(Send(app, 6185));
+    EXPECT_TRUE(seen);
+    m_messages.clear();
+    EXPECT_TRUE(Send(app, 6041));
+    EXPECT_TRUE(ShownStarting("Visées doubles sur 7 depuis S1 et S1 hors tolérances"));
+    EXPECT_EQ(view->taken, std::vector<std::uint32_t>{GreedyView::kOwnCommand});
+    child->close();
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// The ribbon enables each operation while it may run (a site; for the
+// codification, a site with its file) and its probe counts them without
+// running any.
+TEST_F(SiteOperationsTest, TheRibbonEnablesTheOperationsByTheirRules) {
+    CKestApp app;
+    SaveSite(3.0);
+    ASSERT_TRUE(Start(app, m_site));
+    CKestDoc* doc = app.GetCurrentDocument();
+    ASSERT_NE(doc, nullptr);
+    CMainFrame& frame = *app.m_pRuntime->MainFrame();
+    const auto button = [&frame](std::uint32_t id) -> platform::RibbonButton* {
+        for (int i = 0; i < frame.Ribbon()->CategoryCount(); ++i)
+            if (platform::RibbonButton* b = frame.Ribbon()->Category(i)->FindByCommand(id)) return b;
+        return nullptr;
+    };
+    const auto expectEnabled = [&](std::uint32_t id, bool enabled, const char* where) {
+        EXPECT_EQ(frame.IsCommandAnswered(id), enabled) << id << ", " << where;
+        if (platform::RibbonButton* b = button(id)) EXPECT_EQ(b->isEnabled(), enabled) << id << ", " << where;
+    };
+    frame.UpdateCommandStates();
+    for (std::uint32_t id : kSiteOperations)
+        expectEnabled(id, true, "saved site");
+
+    m_messages.clear();
+    XCommandRegistry::SetProbing(true);
+    for (std::uint32_t id : kSiteOperations) {
+        const std::uint64_t before = XCommandRegistry::TakenCount(id);
+        EXPECT_TRUE(Send(app, id)) << id;
+        EXPECT_EQ(XCommandRegistry::TakenCount(id), before + 1) << id;
+    }
+    XCommandRegistry::SetProbing(false);
+    EXPECT_TRUE(m_messages.empty());
+
+    // A site without its file has no codification to load.
+    doc->SetPathName("");
+    frame.UpdateCommandStates();
+    for (std::uint32_t id : kSiteOperations)
+        expectEnabled(id, id != 6070, "site without its file");
+    EXPECT_FALSE(Send(app, 6070));
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 
