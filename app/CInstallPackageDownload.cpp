@@ -52,6 +52,7 @@ void ReportReading(FtpStatus status, int error) {
             kMbError, "%s",
             "Le serveur de mise à jour n'accepte pas de connexion chiffrée : le mot de passe n'est pas "
             "envoyé");
+    if (status == FtpStatus::kNoModule) XMessageBox(kMbError, "%s", platform::io::FtpModuleError().c_str());
 }
 
 // A new file in the folder, open for writing, under a name of its own.
@@ -182,7 +183,8 @@ bool CInstallPackageList::DownloadAndRun(XUpdateServer& server, int index, const
             XMessageBoxId(kMbInformation, 33023, errno);
         } else if (status != FtpStatus::kOk && status != FtpStatus::kTooLarge) {
             ReportReading(status, server.Error());
-            if (status != FtpStatus::kPlainServer) XMessageBoxId(kMbInformation, 33023, server.Error());
+            if (status != FtpStatus::kPlainServer && status != FtpStatus::kNoModule)
+                XMessageBoxId(kMbInformation, 33023, server.Error());
         } else {
             // Only a complete file whose signature verifies is started.
             std::string signature;
@@ -236,7 +238,9 @@ void CInstallPackageList::ShowReleaseNote(XUpdateServer& server, const std::stri
     const FtpStatus status = server.List("Documentation", entries);
     if (status != FtpStatus::kOk && status != FtpStatus::kNoFolder) {
         ReportReading(status, server.Error());
-        if (status != FtpStatus::kListingFailed && status != FtpStatus::kPlainServer) XMessageBeep(0);
+        if (status != FtpStatus::kListingFailed && status != FtpStatus::kPlainServer &&
+            status != FtpStatus::kNoModule)
+            XMessageBeep(0);
         return;
     }
     bool found = false;

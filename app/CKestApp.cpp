@@ -7,8 +7,7 @@
 #include "app/XDgnCommandContext.h"
 #include "app/XViewConsole.h"
 #include "cad/dwgview/CDwgViewer.h"
-#include "codification/ui/CFileOpenCodifDialog.h"
-#include "compute/ui/CCalculModuleLineaire.h"
+#include "codification/ui/CodificationAsks.h"
 #include "document/CKestDoc.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDocTemplate.h"
@@ -20,8 +19,8 @@
 #include "platform/gui/FrameView.h"
 #include "platform/gui/Ribbon.h"
 #include "properties/ui/CCommandBar.h"
+#include "reports/ui/ReportAsks.h"
 #include "reports/ui/ReportCommands.h"
-#include "reports/ui/XPrintDialog.h"
 #include "settings/Profile.h"
 #include "settings/ProgramFolders.h"
 #include "settings/XCommandRegistry.h"
@@ -506,11 +505,6 @@ const XCommandTable
         return doc && (id == 34159 ? doc->OnUpdateUndo() : doc->OnUpdateRedo());
     });
 
-// "Module linéaire" over the open site.
-const XCommandTable kLinearModuleCommand("CKestApp", XCommandTable::kProgram, {34818}, {}, [](std::uint32_t) {
-    CKestApp* app = GetKestApp();
-    return app && app->GetCurrentDocument();
-});
 // "Calques..." (a drawing view answers it first) and "Couleur de fond..." of
 // the open site.
 const XCommandTable kDrawingFormatCommands("CKestApp", XCommandTable::kProgram,
@@ -553,14 +547,6 @@ bool CKestApp::RunAppCommand(std::uint32_t id) {
     if (const XCommandTake take = kDrawingClipboardCommands.Take(id); take != XCommandTake::kPass) {
         if (take == XCommandTake::kRun)
             id == 4239 ? GetCurrentDocument()->OnCopyDwg() : GetCurrentDocument()->OnPasteDwg();
-        return true;
-    }
-    if (const XCommandTake take = kLinearModuleCommand.Take(id); take != XCommandTake::kPass) {
-        if (take == XCommandTake::kRun) {
-            CCalculModuleLineaire dialog(*GetCurrentDocument(),
-                                         m_pRuntime ? m_pRuntime->MainFrame() : nullptr);
-            if (dialog.Run() == platform::kIdOk) GetCurrentDocument()->MarkDataModified();
-        }
         return true;
     }
     if (const XCommandTake take = kDrawingFormatCommands.Take(id); take != XCommandTake::kPass) {

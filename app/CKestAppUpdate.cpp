@@ -88,6 +88,7 @@ bool CKestApp::CheckForUpdate(bool explicitCheck) {
         return false;
     case platform::io::FtpStatus::kListingFailed:
     case platform::io::FtpStatus::kPlainServer:
+    case platform::io::FtpStatus::kNoModule:
         return false; // said by the reading
     default:
         if (explicitCheck)

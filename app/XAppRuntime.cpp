@@ -11,7 +11,7 @@
 #include "cad/dwgview/CDwgViewer.h"
 #include "checker/ui/CVerifView.h"
 #include "codification/ui/CCodeView.h"
-#include "codification/ui/CFileOpenCodifDialog.h"
+#include "codification/ui/CodificationAsks.h"
 #include "compute/ui/CCalculView.h"
 #include "compute/ui/CStationView.h"
 #include "document/CKestDoc.h"

@@ -105,7 +105,7 @@ endfunction()
 
 # kst_loaded_module(<target> <library> <sources>...): the calls of a folder
 # into one large outside library as a module of their own, which the folder
-# opens on first use through its small interface (geodesy/GdalModules.h), so
+# opens on first use through its small interface (platform/system/LoadedModules.h), so
 # that a program links no such library and loads it only when it uses it.
 # Built into lib/kestrane of the build and installed into lib/kestrane beside
 # the program's bin/. It calls nothing of the program's libraries: what it

@@ -8,19 +8,19 @@
 #include "compute/CStationVavo.h"
 #include "compute/FixedDecimals.h"
 #include "compute/LotLeftovers.h"
-#include "compute/LotResiduals.h"
+#include "compute/LotTerms.h"
 #include "compute/ReadAhead.h"
 #include "compute/StationIndex.h"
+#include "compute/XComputeCeres.h"
 #include "fieldbook/CVisee.h"
 #include "geodesy/XMath.h"
 #include "platform/system/HeapRoom.h"
+#include "platform/system/LoadedModules.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/UserAbort.h"
 #include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
-
-#include <ceres/ceres.h>
 
 #include <algorithm>
 #include <array>
@@ -404,7 +404,7 @@ CStationVavo* ResolveTarget(const StationIndex& document, CStationVavo* t) {
 
 // Between two iterations: Escape, and how far the last accepted step moved
 // the plane unknowns (the solver writes them back after every iteration).
-class LotIterationWatch : public ceres::IterationCallback {
+class LotIterationWatch : public XLotIterations {
 public:
     LotIterationWatch(std::vector<const double*> unknowns, std::function<void(int)> onIteration)
         : m_unknowns(std::move(unknowns)), m_previous(m_unknowns.size()),
@@ -412,19 +412,19 @@ public:
         for (std::size_t i = 0; i < m_unknowns.size(); ++i)
             m_previous[i] = *m_unknowns[i];
     }
-    ceres::CallbackReturnType operator()(const ceres::IterationSummary& summary) override {
+    bool AfterIteration(int iteration, bool stepIsSuccessful) override {
         double moved = 0.0;
         for (std::size_t i = 0; i < m_unknowns.size(); ++i) {
             moved = std::max(moved, std::fabs(*m_unknowns[i] - m_previous[i]));
             m_previous[i] = *m_unknowns[i];
         }
-        if (summary.iteration > 0 && summary.step_is_successful) m_dLastMove = moved;
-        m_onIteration(summary.iteration);
+        if (iteration > 0 && stepIsSuccessful) m_dLastMove = moved;
+        m_onIteration(iteration);
         if (CheckUserAbort()) {
             m_bStopped = true;
-            return ceres::SOLVER_ABORT;
+            return false;
         }
-        return ceres::SOLVER_CONTINUE;
+        return true;
     }
     bool Stopped() const { return m_bStopped; }
     double LastMove() const { return m_dLastMove; }
@@ -590,49 +590,35 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
                          false,
                          false};
     }
-    // The residuals live in arrays made at once, the problem borrowing
-    // them: tens of thousands of them would otherwise be as many
-    // allocations to make and to free. They outlive the problem.
-    std::vector<DistanceResidual> distances;
-    std::vector<DirectionResidual> directions;
-    std::vector<SightingResidual> sightings;
-    distances.reserve(records.size());
-    directions.reserve(records.size());
-    sightings.reserve(records.size());
-    ceres::Problem::Options problemOptions;
-    problemOptions.cost_function_ownership = ceres::DO_NOT_TAKE_OWNERSHIP;
-    // The blocks are the arrays above, one a vertex, each residual naming
-    // distinct ones: the solver's checks for overlapping or repeated
-    // blocks, a look-up per block of every residual, would find nothing.
-    problemOptions.disable_all_safety_checks = true;
-    auto problem = std::make_unique<ceres::Problem>(problemOptions);
+    // The residuals live in the problem, in arrays made at once.
+    std::string missing;
+    XComputeCeres* ceres = ComputeCeres(missing);
+    if (!ceres) {
+        Message(missing, kMbIconError);
+        return kCalculFailed;
+    }
+    std::unique_ptr<XLotProblem> problem = ceres->NewLotProblem();
+    problem->Reserve(records.size());
     // Handed over at every way out; the problem goes before what it borrows.
     struct Leftovers {
         std::vector<Unknowns> unknowns;
-        std::vector<DistanceResidual> distances;
-        std::vector<DirectionResidual> directions;
-        std::vector<SightingResidual> sightings;
-        std::unique_ptr<ceres::Problem> problem;
+        std::unique_ptr<XLotProblem> problem;
     };
     struct HandOver {
         std::vector<Unknowns>& unknowns;
-        std::vector<DistanceResidual>& distances;
-        std::vector<DirectionResidual>& directions;
-        std::vector<SightingResidual>& sightings;
-        std::unique_ptr<ceres::Problem>& problem;
+        std::unique_ptr<XLotProblem>& problem;
         std::size_t size;
         ~HandOver() {
             if (size < kLeftoversOnAThread) return;
             try {
-                LeftoverRelease::Free(std::make_unique<Leftovers>(
-                    Leftovers{std::move(unknowns), std::move(distances), std::move(directions),
-                              std::move(sightings), std::move(problem)}));
+                LeftoverRelease::Free(
+                    std::make_unique<Leftovers>(Leftovers{std::move(unknowns), std::move(problem)}));
             } catch (...) {
                 // Freed here, as the function ends.
             }
         }
     };
-    const HandOver handOver{unknownsOf, distances, directions, sightings, problem, records.size()};
+    const HandOver handOver{unknownsOf, problem, records.size()};
     std::vector<double*> orientations;
     int blocks = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -661,14 +647,11 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
         }
         if (distance || direction) s.inProblem = t.inProblem = true;
         if (distance && direction) {
-            problem->AddResidualBlock(
-                &sightings.emplace_back(MakeDistance(r, s, t), MakeDirection(r, station, s, t)), nullptr, ds,
-                dt, dv);
+            problem->AddSighting(MakeDistance(r, s, t), MakeDirection(r, station, s, t), ds, dt, dv);
         } else if (distance) {
-            problem->AddResidualBlock(&distances.emplace_back(MakeDistance(r, s, t)), nullptr, ds, dt);
+            problem->AddDistance(MakeDistance(r, s, t), ds, dt);
         } else if (direction) {
-            problem->AddResidualBlock(&directions.emplace_back(MakeDirection(r, station, s, t)), nullptr, ds,
-                                      dt, dv);
+            problem->AddDirection(MakeDirection(r, station, s, t), ds, dt, dv);
         }
         if (direction && oriented) orientations.push_back(dv);
         blocks += int(distance) + int(direction);
@@ -676,11 +659,11 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
     // What is known holds still: each block once, after every residual is in.
     for (std::size_t i = 0; i < unknownsOf.size(); ++i)
         if (unknownsOf[i].inProblem && unknownsOf[i].planKnown) {
-            problem->SetParameterBlockConstant(unknownsOf[i].xy.data());
+            problem->SetConstant(unknownsOf[i].xy.data());
             unknownsOf[i].held = true;
         }
     for (double* v0 : orientations)
-        problem->SetParameterBlockConstant(v0);
+        problem->SetConstant(v0);
     if (blocks == 0) {
         Report(-1, "%s", GetString(53568).c_str());
         return kCalculDone;
@@ -699,28 +682,10 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
         StepLotProgress(20 + 60 * std::min(iteration, limit) / limit,
                         platform::text::Format(GetFormatString(33632).c_str(), iteration));
     });
-    ceres::Solver::Options solverOptions;
-    solverOptions.trust_region_strategy_type = ceres::LEVENBERG_MARQUARDT;
-    solverOptions.linear_solver_type =
-        network.UsesSparseSolver() ? ceres::SPARSE_NORMAL_CHOLESKY : ceres::DENSE_QR;
-    // Eigen's factorisation runs on this thread alone. The supernodal one of
-    // SuiteSparse hands its blocks to OpenMP threads that spin while they
-    // wait: on a machine whose processors are taken by other work, they
-    // take several times as long as one thread does, for the same result.
-    solverOptions.sparse_linear_algebra_library_type = ceres::EIGEN_SPARSE;
-    // The solver's own ordering works on the blocks; the factorisation's, on
-    // the unknowns themselves, fills a network's normal matrix less: on a
-    // grid of 10,000 vertices the solve takes two thirds of the time, for the
-    // same solution, at the cost of a copy of the Jacobian.
-    solverOptions.use_postordering = true;
-    solverOptions.num_threads = 1;
-    solverOptions.max_num_iterations = network.m_nMaxIterations;
-    solverOptions.minimizer_progress_to_stdout = false;
-    solverOptions.logging_type = ceres::SILENT;
-    solverOptions.update_state_every_iteration = true;
-    solverOptions.callbacks.push_back(&watch);
-    ceres::Solver::Summary summary;
-    ceres::Solve(solverOptions, problem.get(), &summary);
+    LotSolveOptions solveOptions;
+    solveOptions.sparse = network.UsesSparseSolver();
+    solveOptions.maxIterations = network.m_nMaxIterations;
+    const LotSolveSummary summary = problem->Solve(solveOptions, watch);
     for (std::size_t i = 0; i < unknownsOf.size(); ++i) {
         CSommetCalcul& v = *network.m_sommets[i];
         if (unknownsOf[i].used) {
@@ -731,9 +696,9 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
     }
     // A solve stopped at its iteration limit counts only when it has come to
     // rest: a small cost alone may still hide a moving network.
-    const bool settled = summary.termination_type == ceres::CONVERGENCE ||
-                         (summary.termination_type == ceres::NO_CONVERGENCE && summary.final_cost < 0.003 &&
-                          watch.LastMove() <= 1e-4);
+    const bool settled = summary.termination == LotTermination::kConverged ||
+                         (summary.termination == LotTermination::kIterationLimit &&
+                          summary.finalCost < 0.003 && watch.LastMove() <= 1e-4);
     if (watch.Stopped() || !settled) {
         for (const auto& v : network.m_sommets)
             v->m_dX = v->m_dY = v->m_dV0Correction = 0.0;
@@ -748,7 +713,7 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
     StepLotProgress(85, GetString(33633));
     const char* rule = "+---------+-----------+--------+--------+-----------+-----------+-----------+\n";
     Report(-1, "%s", GetString(33620).c_str());
-    Report(-1, GetFormatString(33622).c_str(), static_cast<int>(summary.iterations.size()));
+    Report(-1, GetFormatString(33622).c_str(), summary.iterations);
     Report(-1, GetFormatString(33623).c_str(), m_dPonderation);
     Report(-1, "%s", rule);
     Report(-1, "%s", GetString(33624).c_str());
@@ -863,4 +828,8 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
         report.Flush();
     }
     return kCalculDone;
+}
+
+XComputeCeres* ComputeCeres(std::string& error) {
+    return LoadedModule<XComputeCeres>("libkst_compute_ceres.so", error);
 }

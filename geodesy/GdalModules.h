@@ -3,7 +3,8 @@
 // through its own chain, without loading GDAL and its hundred libraries.
 // Each folder that calls GDAL has its module (lib/kestrane/ beside the
 // program's bin/, where the build puts them too) and a small interface it
-// reaches it through; this opens them, once, and gives GDAL the program's
+// reaches it through; this opens them, once, as the program opens its other
+// modules (platform/system/LoadedModules.h), and gives GDAL the program's
 // GDAL and PROJ folders before the first call.
 #pragma once
 

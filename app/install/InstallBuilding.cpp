@@ -1,7 +1,7 @@
 #include "app/install/Install.h"
 
 #include "app/XCadApp.h"
-#include "building/ui/CMetresCritereDialog.h"
+#include "building/ui/BuildingAsks.h"
 #include "building/ui/CMetresView.h"
 #include "document/CKestDoc.h"
 #include "document/XNameList.h"
@@ -23,7 +23,7 @@ void InstallBuilding() {
         void SetDropDownWidth(int) override {}
     };
     auto current = [] { return dynamic_cast<CKestDoc*>(XEntityDocument::GetCurrent()); };
-    CMetresCritereDialog::Pickers& pickers = CMetresCritereDialog::NamePickers();
+    XCriterionNamePickers& pickers = CriterionNamePickers();
     pickers.layers = [current] {
         Names list;
         if (CKestDoc* doc = current()) doc->FillLayerList(list);

@@ -4,11 +4,8 @@
 #include "app/XCadApp.h"
 
 #include "cad/dgnview/CDgnViewer.h"
-#include "checker/ui/CCahierDesChargesErrorDialog.h"
-#include "checker/ui/CConvertionV3V2RulesDialog.h"
-#include "checker/ui/CGeoreferencementDialog.h"
-#include "checker/ui/CListeCasesDialog.h"
 #include "checker/ui/CVerifView.h"
+#include "checker/ui/CheckerAsks.h"
 #include "checker/ui/RuleBookWindows.h"
 #include "document/XAppServices.h"
 #include "document/XDocDrawing.h"
@@ -16,7 +13,8 @@
 #include "gis/sheets/XCaseDocument.h"
 #include "gis/streets/CFantoirNatureHandler.h"
 #include "gis/streets/XCaseStreets.h"
-#include "gis/ui/CEditerCaseDialog.h"
+#include "gis/ui/GisAsks.h"
+#include "platform/gui/Dialog.h"
 #include "platform/gui/FileDialog.h"
 #include "settings/XGeneralOptions.h"
 #include "tools/CCaseTool.h"
@@ -43,10 +41,10 @@ void InstallChecker() {
     // "Liste des casés": the document's boxes, modal over the view's window.
     // The sheet list's street update reads the drawing's texts against the
     // street directory; a position the system could not convert beeps.
-    CListeCasesDialog::BoxOperations().editCase = [](XCase& box, QWidget* parent) {
+    CaseListOperations().editCase = [](XCase& box, QWidget* parent) {
         return sheets::EditCase(box, parent) == platform::kIdOk;
     };
-    CListeCasesDialog::BoxOperations().editVoies = [](XCase& box, QWidget* parent) {
+    CaseListOperations().editVoies = [](XCase& box, QWidget* parent) {
         return sheets::EditVoies(box, parent) == platform::kIdOk;
     };
     const auto updateVoiesFromTextes = [](XCase& box) {
@@ -58,7 +56,7 @@ void InstallChecker() {
         if (unconverted > 0) QApplication::beep();
         return added;
     };
-    CListeCasesDialog::BoxOperations().updateVoiesFromTextes = updateVoiesFromTextes;
+    CaseListOperations().updateVoiesFromTextes = updateVoiesFromTextes;
     // The sheet-box tool's "Extraire les rues" on the selected box.
     CCaseTool::s_updateVoiesFromTextes = updateVoiesFromTextes;
     CCaseTool::s_editCase = [](XCase& box) {
@@ -70,13 +68,12 @@ void InstallChecker() {
     commands[34201] = [](CDgnViewer& view, int) {
         CKestDoc* doc = view.GetDocument();
         if (!doc) return;
-        CListeCasesDialog dialog(
+        ShowCaseList(
             *SheetsOf(doc),
             [&view] {
                 if (view.m_postRedraw) view.m_postRedraw();
             },
             QApplication::activeWindow());
-        dialog.DoModal();
     };
     // "Géoréférencement": the drawing moved into the projection by a fit on
     // the observations known both in the drawing and by GNSS.
@@ -89,8 +86,7 @@ void InstallChecker() {
     };
     commands[34323] = [](CDgnViewer& view, int) { view.OnNommageNiveauxBibliotheque(); };
     CDgnViewer::s_showBaseMapErrors = [](CVerificateurFondDePlan& checker, CDgnViewer& view) {
-        CCahierDesChargesErrorDialog dialog(checker, &view, QApplication::activeWindow());
-        dialog.DoModal();
+        ShowBaseMapErrors(checker, &view, QApplication::activeWindow());
     };
     CDgnViewer::s_editConversionTable = [](CConvertionV3V2Table& table) {
         EditerTableConvertion(table, QApplication::activeWindow());

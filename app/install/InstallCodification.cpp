@@ -3,8 +3,8 @@
 #include "app/CKestApp.h"
 #include "app/XAppRuntime.h"
 #include "app/install/Running.h"
-#include "codification/ui/CCodeDeportDialog.h"
 #include "codification/ui/CCodeView.h"
+#include "codification/ui/CodificationAsks.h"
 #include "codification/ui/CodificationWindows.h"
 #include "document/XDocCodification.h"
 #include "document/XDocFacets.h"
@@ -12,9 +12,8 @@
 #include "frame/CDialogFiltreGenererObjets.h"
 #include "frame/CMainFrame.h"
 #include "gis/ui/GisTableWindows.h"
-#include "platform/gui/Dialog.h"
 #include "properties/palette/PaletteFile.h"
-#include "properties/ui/CEditerIniDialog.h"
+#include "properties/ui/PropertiesAsks.h"
 #include "settings/XFormuleContext.h"
 
 #include <cstdint>
@@ -35,10 +34,7 @@ void InstallCodification(CKestApp& app) {
             CMainFrame* frame = self->m_pRuntime ? self->m_pRuntime->MainFrame() : nullptr;
             return frame ? frame->RibbonControlText(id) : std::string();
         };
-        hooks.editPalette = [](CKestDoc& doc, QWidget* parent) {
-            CEditerIniDialog dialog(&doc, parent);
-            dialog.DoModal();
-        };
+        hooks.editPalette = [](CKestDoc& doc, QWidget* parent) { EditPalette(doc, parent); };
         hooks.chooseThemes = [](CKestDoc& doc, std::vector<std::string>& themes, QWidget* parent) {
             return ChooseGenerationThemes(*CodificationOf(&doc), themes, parent);
         };
@@ -46,8 +42,7 @@ void InstallCodification(CKestApp& app) {
     }
     // The code dialogs' ">>" buttons choose among the drawing's blocks.
     CodeBlockLookup() = [](CKestDoc& doc, std::string& name, QWidget* parent) {
-        CLookupBlockDialog dialog(doc, name, parent);
-        return dialog.DoModal() == platform::kIdOk;
+        return LookupBlock(doc, name, parent);
     };
     XFormuleContext::SetGenerationFlagsReader([] {
         const XDocCodification* doc = CodificationOf(install::RunningDocument());

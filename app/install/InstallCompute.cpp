@@ -1,6 +1,6 @@
 #include "app/install/Install.h"
 
-#include "compute/ui/CGeodesieDialog.h"
+#include "compute/ui/ComputeAsks.h"
 
 void InstallCompute() {
     InstallFieldBookGeodesyDialogs();

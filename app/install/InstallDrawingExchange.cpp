@@ -2,19 +2,17 @@
 
 #include "cad/exchange/CAppAuditInfo.h"
 #include "cad/exchange/XDrawingExchange.h"
-#include "cad/ui/CAuditDlg.h"
-#include "cad/ui/CExport2PDFDialog.h"
-#include "cad/ui/CPdfImportDialog.h"
+#include "cad/ui/DrawingExchangeAsks.h"
 #include "document/XAppServices.h"
-#include "gis/ui/XGisExchangeDialogs.h"
+#include "gis/XOgrExchange.h"
+#include "gis/ui/GisAsks.h"
 
 #include <QApplication>
 #include <QFileDialog>
 
 void InstallDrawingExchange() {
     // The GIS export and import ask their questions in windows.
-    static XGisExchangeDialogs gisDialogs;
-    SetGisExchangeServices(&gisDialogs);
+    SetGisExchangeServices(&GisExchangeWindows());
     XDrawingExchange::s_pdfImportDialog = [] { return RunPdfImportDialog(QApplication::activeWindow()); };
     XDrawingExchange::s_pdfDialog = [](const XPdfExportSource& source) {
         RunExport2PDFDialog(source, QApplication::activeWindow());
@@ -34,5 +32,5 @@ void InstallDrawingExchange() {
     XDrawingExchange::s_message = [](const std::string& text) {
         if (XAppServices* app = GetAppServices()) app->ShowMessage(text, 64);
     };
-    InstallDrawingRecovery([]() -> XAuditWindow* { return new CAuditDlg(QApplication::activeWindow()); });
+    InstallDrawingRecovery([] { return NewAuditWindow(QApplication::activeWindow()); });
 }

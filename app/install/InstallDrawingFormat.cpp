@@ -7,9 +7,9 @@
 #include "document/XDocDrawing.h"
 #include "document/XDocFacets.h"
 #include "document/XDrawingFormatHooks.h"
-#include "document/ui/CDrawingFormatDialogs.h"
+#include "document/ui/DocumentAsks.h"
 #include "frame/CMainFrame.h"
-#include "properties/ui/CLevelDialog.h"
+#include "properties/ui/PropertiesAsks.h"
 
 #include <QColor>
 #include <QColorDialog>
@@ -23,7 +23,7 @@ void InstallDrawingFormat(CKestApp& app) {
     // once (hint 41 paints them again).
     DrawingFormatHooks().layerDialog = [self](CKestDoc& doc) {
         CMainFrame* frame = self->m_pRuntime ? self->m_pRuntime->MainFrame() : nullptr;
-        return CLevelDialog::RunModal(doc, frame);
+        return RunLayerDialog(doc, frame);
     };
     DrawingFormatHooks().chooseColour = [self](std::uint32_t& colour) {
         CMainFrame* frame = self->m_pRuntime ? self->m_pRuntime->MainFrame() : nullptr;
@@ -46,22 +46,15 @@ void InstallDrawingFormat(CKestApp& app) {
     // The line types, line weights and multiline styles of the DWG drawing.
     DrawingFormatHooks().chooseLinetype = [self](platform::drawing::Database& db,
                                                  platform::drawing::ObjectId& linetype) {
-        CLineTypeDialog dialog(db, linetype, self->m_pRuntime ? self->m_pRuntime->MainFrame() : nullptr);
-        if (dialog.exec() != QDialog::Accepted || dialog.Chosen().IsNull()) return false;
-        linetype = dialog.Chosen();
-        return true;
+        return ChooseLinetype(db, linetype, self->m_pRuntime ? self->m_pRuntime->MainFrame() : nullptr);
     };
     DrawingFormatHooks().lineweightDialog = [self](XLineweightSettings& settings) {
-        CLwSettingsDlg dialog(settings, self->m_pRuntime ? self->m_pRuntime->MainFrame() : nullptr);
-        if (dialog.exec() != QDialog::Accepted) return false;
-        settings = dialog.Settings();
-        return true;
+        return EditLineweightSettings(settings, self->m_pRuntime ? self->m_pRuntime->MainFrame() : nullptr);
     };
     DrawingFormatHooks().defaultLineweight = [self] { return self->GetDefaultLineWeight(); };
     DrawingFormatHooks().lineweightScale = [self] { return self->GetLineweightScale(); };
     DrawingFormatHooks().setLineweightScale = [self](double scale) { self->SetLineweightScale(scale); };
     DrawingFormatHooks().multilineStyleDialog = [self](platform::drawing::Database& db) {
-        CMultiLineStyleDlg dialog(db, self->m_pRuntime ? self->m_pRuntime->MainFrame() : nullptr);
-        return dialog.exec() == QDialog::Accepted;
+        return EditMultilineStyles(db, self->m_pRuntime ? self->m_pRuntime->MainFrame() : nullptr);
     };
 }

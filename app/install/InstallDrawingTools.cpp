@@ -5,7 +5,7 @@
 #include "app/install/Running.h"
 #include "codification/CCode.h"
 #include "codification/objects/XCode.h"
-#include "codification/ui/CDialogSelectAlignement.h"
+#include "codification/ui/CodificationAsks.h"
 #include "codification/ui/XAssistantAjoutCode.h"
 #include "compute/ui/CCalculPointsAssistant.h"
 #include "document/XAppServices.h"
@@ -27,7 +27,7 @@
 #include "platform/gui/Ribbon.h"
 #include "properties/palette/CViewPaletteTarget.h"
 #include "properties/ui/CCommandBar.h"
-#include "properties/ui/CLevelDialog.h"
+#include "properties/ui/PropertiesAsks.h"
 #include "settings/Texts.h"
 #include "tools/CArcTool.h"
 #include "tools/CCaseTool.h"
@@ -51,10 +51,7 @@
 #include "tools/CViseeTool.h"
 #include "tools/CZoomTool.h"
 #include "tools/XRibbonContext.h"
-#include "tools/ui/CDialogCodeSaisieOperateur.h"
-#include "tools/ui/CTexteDialog.h"
-#include "tools/ui/CViseeToolDialogs.h"
-#include "tools/ui/ConstraintToolDialogs.h"
+#include "tools/ui/ToolAsks.h"
 #include "ui/XMessageBox.h"
 #include "ui/XPopupMenu.h"
 #include "view/CCadView.h"
@@ -64,10 +61,9 @@
 #include "view/SketchCommands.h"
 #include "view/XCadView.h"
 #include "view/XPropertiesPane.h"
-#include "view/ui/CDialogRabattementSelection.h"
 #include "view/ui/CDrawingCommandsPart.h"
-#include "view/ui/CReferenceExterneDialog.h"
 #include "view/ui/LocalToolMenu.h"
+#include "view/ui/ViewAsks.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -494,16 +490,14 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
     CCodeTool::s_chooseAlignementCode = [frame](CKestDoc& doc, const std::string& link) {
         return ChooseAlignementCode(*CodificationOf(&doc), link, frame ? frame() : nullptr);
     };
-    CLevelDialog::InstallViewerHooks();
+    InstallLayerViewerHooks();
     // The references dialog of the drawing view reaches the tools' fit
     // dialog and the level dialog through these.
-    CReferenceExterneDialog::Others().georef = [](XRef& reference, CKestDoc& doc, QWidget*) {
+    ReferenceOtherDialogs().georef = [](XRef& reference, CKestDoc& doc, QWidget*) {
         return CRefTool::s_runGeolocation && CRefTool::s_runGeolocation(doc, reference);
     };
-    CReferenceExterneDialog::Others().levels = [](platform::drawing::DgnDatabase& plan, CKestDoc&,
-                                                  QWidget* parent) {
-        CLevelDialog dialog(&plan, {}, parent);
-        dialog.DoModal();
+    ReferenceOtherDialogs().levels = [](platform::drawing::DgnDatabase& plan, CKestDoc&, QWidget* parent) {
+        ShowPlanLevels(plan, parent);
     };
     CViewPaletteTarget::s_startCodeTool = &StartCodeTool;
     CViewPaletteTarget::s_selectObject = &SelectObject;
@@ -631,7 +625,7 @@ void InstallDrawingTools(XAppRuntime& runtime) {
     InstallFoldingPlaneDialogs();
     // The drawing's clipboard format is known before anything is copied.
     XEntityClipboard::FormatId();
-    CCodeTool::s_runOperatorKeypad = &CDialogCodeSaisieOperateur::Run;
+    CCodeTool::s_runOperatorKeypad = &RunOperatorKeypad;
     g_hooksRuntime = &runtime;
     InstallCodeToolHooks([] { return g_hooksRuntime ? g_hooksRuntime->MainFrame() : nullptr; });
     InstallRuleBooks();

@@ -24,8 +24,7 @@
 #include "geodesy/XCoord.h"
 #include "tools/CCodeTool.h"
 #include "tools/XRibbonContext.h"
-#include "tools/ui/CDialogSaisieDonnee.h"
-#include "tools/ui/CLiaisonsDialog.h"
+#include "tools/ui/ToolAsks.h"
 #include "ui/DialogScaling.h"
 #include "ui/XMessageBox.h"
 #include "ui/controls/BitmapRegistry.h"
@@ -38,13 +37,11 @@
 #include "view/CStationCommandsPart.h"
 #include "view/ui/CAttributExportPart.h"
 #include "view/ui/CCadastreCommandsPart.h"
-#include "view/ui/CDialogNouvelleStation.h"
-#include "view/ui/CDialogVueFacade.h"
 #include "view/ui/CDrawingCommandsPart.h"
 #include "view/ui/CDrawingFilesPart.h"
 #include "view/ui/CFoldingPlanePart.h"
 #include "view/ui/CGisExportPart.h"
-#include "view/ui/SelectionDialogs.h"
+#include "view/ui/ViewAsks.h"
 #include <QApplication>
 #include <QDockWidget>
 #include <QFileDialog>
@@ -114,21 +111,7 @@ void InstallCaretBitmap() {
 // The links panel of a drawing view: laid out over the view's window while
 // the code tool edits a coded node, hidden otherwise.
 void AttachLinksPanel(CCadView& view, QWidget* window) {
-    auto* panel = new CLiaisonsDialog(window);
-    panel->Create();
-    // A pane inside the view, not a window of its own.
-    panel->setWindowFlags(Qt::Widget);
-    panel->hide();
-    QPointer<CLiaisonsDialog> guard(panel);
-    view.m_showLinksPanel = [guard, window](bool shown) {
-        if (!guard) return;
-        if (!shown) {
-            guard->SetTarget(nullptr, nullptr);
-            guard->hide();
-            return;
-        }
-        guard->UpdateButtons({0, 0, window->width(), window->height()});
-    };
+    view.m_showLinksPanel = MakeLinksPanel(window);
 }
 
 using install::RunningFrame;
@@ -170,8 +153,7 @@ void AttachFieldWork(CCadView& view, CKestDoc& doc, QWidget* widget) {
     auto part = std::make_unique<CFieldWorkPart>(doc, view, widget);
     // The stake-out's offsets and altitudes are typed on the keypad.
     part->Implantation().askValue = [widget](const std::string& title, double& value) {
-        CDialogSaisieDonnee dialog(&value, title, widget, false);
-        return dialog.DoModal() == platform::kIdOk;
+        return AskValueOnKeypad(title, value, widget);
     };
     // The ribbon's GNSS quality line, when the ribbon has it.
     part->Work().onGnssQuality = [](const std::string& text) {
@@ -196,8 +178,7 @@ void AttachFieldWork(CCadView& view, CKestDoc& doc, QWidget* widget) {
     // A station made by hand becomes the field work's current station.
     auto stations = std::make_unique<CStationCommandsPart>(doc, view);
     stations->m_runStationDialog = [&doc, widget](CStationVavo& station) {
-        CDialogNouvelleStation dialog(doc, station, widget);
-        return dialog.Run() == platform::kIdOk;
+        return RunNewStationDialog(doc, station, widget);
     };
     stations->m_makeCurrentStation = [work = part.get()](CStationVavo* station) {
         work->Work().SetCurStation(station);
@@ -237,8 +218,7 @@ void AttachSurveyCommands(CCadView& view, CKestDoc& doc, QWidget* widget) {
     view.AttachPart(std::make_unique<XRuleBookCommandsPart>(doc, view));
     auto facade = std::make_unique<CFacadeViewPart>(doc, view);
     facade->m_runFacadeDialog = [widget](CKestDoc& site, XFacadePoints& points) {
-        CDialogVueFacade dialog(site, points, widget);
-        return dialog.Run() == platform::kIdOk;
+        return RunFacadeDialog(site, points, widget);
     };
     view.AttachPart(std::move(facade));
 }

@@ -2,7 +2,7 @@
 
 #include "app/install/Running.h"
 #include "codification/CVariableGlobale.h"
-#include "codification/ui/CCodePointDialog.h"
+#include "codification/ui/CodificationAsks.h"
 #include "document/XDocCodification.h"
 #include "document/XDocDrawing.h"
 #include "document/XDocFacets.h"

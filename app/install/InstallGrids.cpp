@@ -3,7 +3,7 @@
 #include "app/install/Running.h"
 #include "document/XDocDrawing.h"
 #include "document/XDocFacets.h"
-#include "grids/ui/CDataSourceDialog.h"
+#include "grids/ui/GridsAsks.h"
 #include "grids/ui/KestArrayView.h"
 #include "grids/ui/XTextFormatControls.h"
 

@@ -2,17 +2,17 @@
 // main window.
 #include "app/install/Install.h"
 
-#include "building/ui/CBrindelDialog.h"
+#include "building/ui/BuildingAsks.h"
 #include "codification/ui/CodificationWindows.h"
 #include "compute/ui/CCalculPointsAssistant.h"
 #include "document/XDocCodification.h"
 #include "document/XDocFacets.h"
-#include "document/ui/DocumentDialogs.h"
+#include "document/ui/DocumentAsks.h"
 #include "entities/ui/XRasterWindows.h"
-#include "fieldbook/ui/ObservationDialogs.h"
+#include "fieldbook/ui/FieldBookAsks.h"
 #include "frame/CMainFrame.h"
 #include "platform/gui/FileDialog.h"
-#include "surfaces/ui/SurfaceDialogs.h"
+#include "surfaces/ui/SurfaceAsks.h"
 
 void InstallSite(CKestDoc& doc, QWidget* parent, std::function<CMainFrame*()> frame) {
     // The codification file a site imports.

@@ -73,6 +73,8 @@ std::string StatusText(FtpStatus status, int code) {
         return "le paquet n'a pas pu être lu sur le serveur (erreur " + std::to_string(code) + ")";
     case FtpStatus::kTooLarge:
         return "le paquet reçu est plus long que celui de la liste";
+    case FtpStatus::kNoModule:
+        return platform::io::FtpModuleError();
     default:
         return "erreur " + std::to_string(code);
     }

@@ -1,6 +1,7 @@
 // The choice of one of the document's sketch networks by name (dialog 402).
 #pragma once
 
+#include "building/ui/BuildingAsks.h"
 #include "ui/GDialog.h"
 
 class CKestDoc;
@@ -23,7 +24,3 @@ protected:
     bool OnInitDialog() override;
     void OnOK() override;
 };
-
-// The document asks this dialog for the network a constraint moves to: the
-// chosen one, none when cancelled.
-void InstallReseauChoiceDialog(CKestDoc& doc, QWidget* parent);

@@ -36,9 +36,13 @@ void AddRecordFields(QListWidget& list, const std::string& record) {
 
 } // namespace
 
-CMetresCritereDialog::Pickers& CMetresCritereDialog::NamePickers() {
-    static Pickers pickers;
+XCriterionNamePickers& CriterionNamePickers() {
+    static XCriterionNamePickers pickers;
     return pickers;
+}
+
+CMetresCritereDialog::Pickers& CMetresCritereDialog::NamePickers() {
+    return CriterionNamePickers();
 }
 
 CMetresCritereDialog::ValuesShower& CMetresCritereDialog::ShowValues() {

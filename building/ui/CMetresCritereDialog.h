@@ -9,6 +9,7 @@
 // code and description, and the criterion's check formula.
 #pragma once
 
+#include "building/ui/BuildingAsks.h"
 #include "ui/GDialog.h"
 
 #include <functional>
@@ -49,14 +50,8 @@ public:
         std::string* code = nullptr;
         std::string* description = nullptr;
     };
-    // The names the pickers offer, installed by the windows above the
-    // document: the codification's layers, the drawing's line types, and
-    // the block lookup (which answers a name, empty on Cancel).
-    struct Pickers {
-        std::function<std::vector<std::string>()> layers;
-        std::function<std::vector<std::string>()> lineTypes;
-        std::function<std::string(QWidget* parent)> block;
-    };
+    // The names the pickers offer (building/ui/BuildingAsks.h).
+    using Pickers = XCriterionNamePickers;
     static Pickers& NamePickers();
     // Shows the measured values (dialog 674 by default).
     using ValuesShower = std::function<void(const CCritere&, QWidget* parent)>;

@@ -1,5 +1,7 @@
 #include "cad/ui/CAuditDlg.h"
 
+#include "cad/ui/DrawingExchangeAsks.h"
+
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -53,4 +55,8 @@ void CAuditDlg::SetTitle(const std::string& title) {
 void CAuditDlg::Show() {
     show();
     raise();
+}
+
+XAuditWindow* NewAuditWindow(QWidget* parent) {
+    return new CAuditDlg(parent);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "cad/exchange/XDrawingExchange.h"
+#include "cad/ui/DrawingExchangeAsks.h"
 
 #include <QDialog>
 
@@ -42,6 +43,3 @@ private:
     QCheckBox* m_pWeights = nullptr;
     CExport2PDFPreview* m_pPreview = nullptr;
 };
-
-// The dialog shown modally over a drawing (what XDrawingExchange::s_pdfDialog runs).
-void RunExport2PDFDialog(const XPdfExportSource& source, QWidget* parent);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "cad/exchange/XDrawingExchange.h"
+#include "cad/ui/DrawingExchangeAsks.h"
 
 #include <QDialog>
 
@@ -34,6 +35,3 @@ private:
     QSpinBox* m_scale = nullptr;
     QLabel* m_size = nullptr;
 };
-
-// The whole question, modal over parent.
-std::optional<XPdfImportChoice> RunPdfImportDialog(QWidget* parent);

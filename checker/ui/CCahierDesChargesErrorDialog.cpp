@@ -1,6 +1,7 @@
 #include "checker/ui/CCahierDesChargesErrorDialog.h"
 
 #include "checker/lorvex/CVerificateurFondDePlan.h"
+#include "checker/ui/CheckerAsks.h"
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/gui/Commands.h"
 
@@ -71,4 +72,9 @@ bool CCahierDesChargesErrorDialog::OnCommand(std::uint32_t wParam, QWidget* send
         }
     }
     return GDialog::OnCommand(wParam, sender);
+}
+
+void ShowBaseMapErrors(const CVerificateurFondDePlan& checker, XFondDePlanView* view, QWidget* parent) {
+    CCahierDesChargesErrorDialog dialog(checker, view, parent);
+    dialog.DoModal();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "checker/lorvex/CConvertionV3V2Cell.h"
+#include "checker/ui/CheckerAsks.h"
 #include "ui/GDialog.h"
 
 class CConvertionV3V2Table;
@@ -44,6 +45,3 @@ private:
     CConvertionV3V2Cell* m_pSelected = nullptr;
     bool m_bFilling = false;
 };
-
-// The rule dialog on a loaded table, modal; the caller keeps the table.
-void EditerTableConvertion(CConvertionV3V2Table& table, QWidget* parent = nullptr);

@@ -4,6 +4,7 @@
 // waits for a computation.
 #pragma once
 
+#include "checker/ui/CheckerAsks.h"
 #include "ui/GDialog.h"
 
 #include <functional>
@@ -58,8 +59,3 @@ private:
     std::vector<CVisee*> m_candidates;
     CCarnetView* m_pGrid = nullptr;
 };
-
-// The command: the dialog, the question, then the drawing moved into the
-// projection and the homologous points filed. True when the drawing moved.
-bool RunGeoreferencement(CKestDoc& doc, platform::drawing::DgnDatabase* drawing, QWidget* parent,
-                         const std::function<void()>& repaint);

@@ -12,9 +12,18 @@
 
 #include <utility>
 
-CListeCasesDialog::Operations& CListeCasesDialog::BoxOperations() {
-    static Operations operations;
+XCaseListOperations& CaseListOperations() {
+    static XCaseListOperations operations;
     return operations;
+}
+
+CListeCasesDialog::Operations& CListeCasesDialog::BoxOperations() {
+    return CaseListOperations();
+}
+
+void ShowCaseList(XCaseDocument& document, std::function<void()> repaint, QWidget* parent) {
+    CListeCasesDialog dialog(document, std::move(repaint), parent);
+    dialog.DoModal();
 }
 
 CListeCasesDialog::CListeCasesDialog(XCaseDocument& document, std::function<void()> repaint, QWidget* parent)

@@ -4,6 +4,7 @@
 // from the drawing's texts.
 #pragma once
 
+#include "checker/ui/CheckerAsks.h"
 #include "ui/GDialog.h"
 
 #include <functional>
@@ -22,14 +23,8 @@ public:
         kDecouper = 34215,
     };
 
-    // The box dialogs belong to the sheet-box tool, which installs them here.
-    // Each edit answers true on OK; the street update answers how many
-    // streets it found in the drawing's texts.
-    struct Operations {
-        std::function<bool(XCase&, QWidget* parent)> editCase;
-        std::function<bool(XCase&, QWidget* parent)> editVoies;
-        std::function<int(XCase&)> updateVoiesFromTextes;
-    };
+    // The box operations (checker/ui/CheckerAsks.h).
+    using Operations = XCaseListOperations;
     static Operations& BoxOperations();
 
     // The document holds the box list; repaint shows a box redrawn.

@@ -10,6 +10,7 @@
 
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XCode.h"
+#include "codification/ui/CodificationAsks.h"
 #include "compute/CStationVavo.h"
 #include "fieldbook/CVisee.h"
 #include "settings/XDico.h"
@@ -39,10 +40,6 @@ void MakeFormulaField(GEntryField* field);
 void SetFormulaButtonPicture(QWidget* button);
 // What the formula button beside an edit does: the edit's double-click.
 void SendFormulaDoubleClick(QWidget* edit);
-
-// The block picker of the ">>" buttons beside the block lists (true on OK,
-// the name then picked); installed by the window that has the picker.
-std::function<bool(CKestDoc& doc, std::string& name, QWidget* parent)>& CodeBlockLookup();
 
 // The colour button of a code dialog shows the index typed in its edit, or
 // with -1 the colour of the layer chosen beside it; black when there is

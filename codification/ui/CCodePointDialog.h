@@ -11,6 +11,7 @@
 
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XCode.h"
+#include "codification/ui/CodificationAsks.h"
 #include "compute/CStationVavo.h"
 #include "fieldbook/CVisee.h"
 #include "settings/XDico.h"
@@ -54,10 +55,6 @@ XCodeDialogHooks& CodeDialogHooks();
 // happens.
 void GenerateAlignmentIcon(CKestDoc& doc, CCode& code, double length, const std::string& title,
                            const std::string& path);
-
-// The GIS table of the code being edited while a code dialog is open, for
-// the formula editor's sources; empty otherwise.
-std::string& CurrentCodeTable();
 
 // The GIS controls of the code dialogs are shown while this is set.
 void SetCodeDialogsGisData(bool on);

@@ -2,6 +2,7 @@
 // a click on a row chooses it and closes the dialog as with OK.
 #pragma once
 
+#include "codification/ui/CodificationAsks.h"
 #include "ui/GModalDialog.h"
 
 #include <string>
@@ -27,9 +28,3 @@ private:
     std::string& m_strName;
     std::vector<const CCode*> m_entries;
 };
-
-// A link code "7*" or "5*" takes an open alignment chosen by the user: its
-// first character followed by the name (the character alone when cancelled).
-// Any other link code is returned as it stands, without asking.
-std::string ChooseAlignementCode(XDocCodification& document, const std::string& link,
-                                 QWidget* parent = nullptr);

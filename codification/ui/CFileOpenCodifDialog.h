@@ -4,6 +4,7 @@
 // one tap choosing; "Parcourir..." hands over to the ordinary file dialog.
 #pragma once
 
+#include "codification/ui/CodificationAsks.h"
 #include "ui/services/CFileOpenDialog.h"
 
 #include <optional>
@@ -20,13 +21,3 @@ protected:
 private:
     bool m_bDgnMode;
 };
-
-// Runs the chooser over the library folder with its "Parcourir..." dialog;
-// the chosen path, or empty for a cancel.
-std::string ChooseCodificationFile(QWidget* parent, const std::string& prompt, const std::string& folder,
-                                   bool dgnMode);
-
-// The save dialog of a codification ("cod", from the library folder) or of
-// its text export ("txt"): overwriting is confirmed; none for a cancel.
-std::optional<std::string> AskCodificationSavePath(QWidget* parent, const std::string& folder,
-                                                   const std::string& extension);

@@ -4,6 +4,7 @@
 // the geodesy data folder). It only collects them; the caller converts.
 #pragma once
 
+#include "compute/ui/ComputeAsks.h"
 #include "geodesy/CTableParametresProjection.h"
 #include "ui/GModalDialog.h"
 
@@ -35,8 +36,3 @@ protected:
     bool OnInitDialog() override;
     void OnOK() override;
 };
-
-// The field book's change of system and its geographic positions ask their
-// choices through this dialog and dialog 328, its geodetic projection
-// through dialog 324; the start-up installs them.
-void InstallFieldBookGeodesyDialogs();

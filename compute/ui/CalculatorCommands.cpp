@@ -1,13 +1,16 @@
 #include "compute/ui/CalculatorCommands.h"
 
+#include "compute/ui/CCalculModuleLineaire.h"
 #include "compute/ui/CCalculPointsAssistant.h"
 #include "compute/ui/CDialogDistance.h"
 #include "compute/ui/CDialogTriangle.h"
 #include "compute/ui/CHydrauliqueDialogs.h"
+#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "document/XDocFacets.h"
 #include "document/XDocFieldBook.h"
 #include "document/XSiteCommands.h"
+#include "platform/gui/Dialog.h"
 #include "settings/XCommandRegistry.h"
 
 namespace {
@@ -50,9 +53,23 @@ template <class D> void RunModal(QWidget* parent) {
     dialog.DoModal();
 }
 
+// "Module linéaire" edits the open site's correction settings.
+const XCommandTable kLinearModuleCommand("CalculatorCommands", XCommandTable::kProgram, {34818}, {},
+                                         [](std::uint32_t) {
+                                             XAppServices* app = GetAppServices();
+                                             return app && app->GetCurrentDocument();
+                                         });
+
 } // namespace
 
 bool RunCalculatorCommand(std::uint32_t id, CKestDoc* doc, QWidget* parent) {
+    if (const XCommandTake take = kLinearModuleCommand.Take(id); take != XCommandTake::kPass) {
+        if (take == XCommandTake::kRun && doc) {
+            CCalculModuleLineaire dialog(*doc, parent);
+            if (dialog.Run() == platform::kIdOk) doc->MarkDataModified();
+        }
+        return true;
+    }
     if (const XCommandTake take = kCalculatorCommands.Take(id); take != XCommandTake::kRun)
         return take == XCommandTake::kProbe;
     switch (id) {

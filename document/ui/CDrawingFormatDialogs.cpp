@@ -1,5 +1,7 @@
 #include "document/ui/CDrawingFormatDialogs.h"
 
+#include "document/ui/DocumentAsks.h"
+
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DrawingError.h"
 #include "platform/drawing/SymbolTable.h"
@@ -295,4 +297,23 @@ void CMultiLineStyleDlg::accept() {
         return;
     }
     QDialog::accept();
+}
+
+bool ChooseLinetype(platform::drawing::Database& db, platform::drawing::ObjectId& linetype, QWidget* parent) {
+    CLineTypeDialog dialog(db, linetype, parent);
+    if (dialog.exec() != QDialog::Accepted || dialog.Chosen().IsNull()) return false;
+    linetype = dialog.Chosen();
+    return true;
+}
+
+bool EditLineweightSettings(XLineweightSettings& settings, QWidget* parent) {
+    CLwSettingsDlg dialog(settings, parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    settings = dialog.Settings();
+    return true;
+}
+
+bool EditMultilineStyles(platform::drawing::Database& db, QWidget* parent) {
+    CMultiLineStyleDlg dialog(db, parent);
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -1,4 +1,4 @@
-#include "document/ui/DocumentDialogs.h"
+#include "document/ui/DocumentAsks.h"
 
 #include "document/CKestDoc.h"
 #include "document/ui/CCreationDialogs.h"

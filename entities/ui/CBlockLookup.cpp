@@ -266,3 +266,8 @@ std::string ChooseBlock(CKestDoc& document, const std::string& current, QWidget*
     CLookupBlockDialog dialog(document, name, parent);
     return dialog.Run() == platform::kIdOk ? name : std::string();
 }
+
+bool LookupBlock(CKestDoc& document, std::string& name, QWidget* parent) {
+    CLookupBlockDialog dialog(document, name, parent);
+    return dialog.DoModal() == platform::kIdOk;
+}

@@ -134,3 +134,6 @@ private:
 // Dialog 390 over the parent with the current name; the name chosen, or ""
 // on Cancel (the properties pane's block chooser).
 std::string ChooseBlock(CKestDoc& document, const std::string& current, QWidget* parent);
+// Dialog 390 over the parent on name: true on OK, name then the one chosen
+// (the code dialogs' ">>" buttons).
+bool LookupBlock(CKestDoc& document, std::string& name, QWidget* parent);

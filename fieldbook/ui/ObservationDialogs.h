@@ -16,9 +16,4 @@
 #include "fieldbook/ui/CRotationDialog.h"
 #include "fieldbook/ui/CSelectionDialog.h"
 #include "fieldbook/ui/CTrierViseesDialog.h"
-
-class CKestDoc;
-
-// The dialogs the site's operations over observations ask through: 340 and
-// the keypad on a target height, 764 on an observation's knowledge.
-void InstallObservationDialogs(CKestDoc& doc, QWidget* parent);
+#include "fieldbook/ui/FieldBookAsks.h"

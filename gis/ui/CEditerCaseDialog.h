@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gis/sheets/XCase.h"
+#include "gis/ui/GisAsks.h"
 #include "settings/XDate.h"
 #include "ui/GDialog.h"
 
@@ -99,13 +100,3 @@ private:
     bool m_bClosedAtStart = false;
     CIDVOIE m_voie;
 };
-
-namespace sheets {
-
-// The box dialog, then on OK the box's cells placed and written and the
-// main window repainted; the dialog's result.
-int EditCase(XCase& box, QWidget* parent = nullptr);
-// The street dialog, the same way.
-int EditVoies(XCase& box, QWidget* parent = nullptr);
-
-} // namespace sheets

@@ -3,6 +3,7 @@
 #include "document/XAppServices.h"
 #include "gis/ui/CShapeChoixProjectionDialog.h"
 #include "gis/ui/CShapeExportSelectionDialog.h"
+#include "gis/ui/GisAsks.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/FileDialog.h"
 #include "ui/services/CFolderDialog.h"
@@ -97,4 +98,9 @@ void XGisExchangeDialogs::SetBusy(bool busy) {
         m_progress = false;
         if (XAppServices* app = GetAppServices()) app->EndProgress();
     }
+}
+
+XGisExchangeServices& GisExchangeWindows() {
+    static XGisExchangeDialogs windows;
+    return windows;
 }

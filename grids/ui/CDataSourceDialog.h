@@ -2,6 +2,8 @@
 // sources the driver manager knows, or a connection text typed in full.
 #pragma once
 
+#include "grids/ui/GridsAsks.h"
+
 #include <QDialog>
 
 #include <string>
@@ -27,6 +29,3 @@ private:
     QListWidget* m_pList;
     QLineEdit* m_pText;
 };
-
-// Makes the dialog the point tables' way of asking for a data source.
-void InstallDataSourceDialog();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "instruments/CRecepThreadInfo.h"
+#include "instruments/ui/InstrumentAsks.h"
 #include "instruments/ui/LinkSubSettings.h"
 #include "ui/GModalDialog.h"
 
@@ -145,7 +146,3 @@ private:
     std::vector<CReceiverModel> m_models;
     std::string& m_newFileName;
 };
-
-// Installs the two dialogs where the links ask for them: the connection
-// dialog of a link under a settings name, and the serial line settings.
-void InstallLinkDialogs();

@@ -10,13 +10,13 @@
 
 #include "media/capture/VideoDevice.h"
 #include "media/capture/VideoTransforms.h"
+#include "media/capture/XMediaGstreamer.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 class QImage;
-typedef struct _GstElement GstElement;
 
 // Where the video is shown. PresentFrame is called on the streaming thread:
 // the window hands the frame to its own thread and draws it letter-boxed.
@@ -35,9 +35,9 @@ struct VideoRect {
 VideoRect LetterBox(std::int32_t frameWidth, std::int32_t frameHeight, std::int32_t areaWidth,
                     std::int32_t areaHeight);
 
-class IGraph {
+class IGraph : public XCaptureFrames {
 public:
-    virtual ~IGraph();
+    ~IGraph() override;
     IGraph(const IGraph&) = delete;
     IGraph& operator=(const IGraph&) = delete;
 
@@ -72,7 +72,7 @@ public:
     void SetDestination(std::int32_t width, std::int32_t height) { m_destination = {0, 0, width, height}; }
 
     // Called by the preview branch for each frame.
-    void Present(const QImage& frame);
+    void Present(const QImage& frame) override;
 
 protected:
     IGraph(const std::string& devicePath, XVideoWindow* window);
@@ -95,8 +95,7 @@ private:
     ZoomTransform m_zoom;
     OrientationTransform m_orientation;
     TextOverlayTransform m_text;
-    GstElement* m_pipeline = nullptr;
-    GstElement* m_grabber = nullptr;
+    std::unique_ptr<XCapturePipeline> m_pipeline;
     bool m_bLinked = false;
     VideoRect m_destination;
 };

@@ -3,10 +3,11 @@
 #include "geodesy/GdalModules.h"
 #include "media/capture/VideoTransforms.h"
 #include "media/capture/XMediaGdal.h"
+#include "media/capture/XMediaGstreamer.h"
+#include "platform/system/LoadedModules.h"
 #include "platform/text/SystemError.h"
 
 #include <glog/logging.h>
-#include <gst/gst.h>
 
 #include <QImage>
 #include <QImageWriter>
@@ -29,51 +30,13 @@ std::string CutBytes(std::string text, std::size_t bytes) {
     return text;
 }
 
-// Cameras of the device monitor ("Video/Source"): the display name, the V4L2
-// node, the formats of the device's caps.
+// Cameras of the device monitor ("Video/Source"), in GStreamer's module.
 class MonitorProvider : public XVideoDeviceProvider {
 public:
     std::vector<VideoCaptureDevice> ListDevices() override {
-        std::vector<VideoCaptureDevice> out;
-        if (!EnsureCaptureRuntime()) return out;
-        GstDeviceMonitor* monitor = gst_device_monitor_new();
-        gst_device_monitor_add_filter(monitor, "Video/Source", nullptr);
-        if (!gst_device_monitor_start(monitor)) {
-            LOG(WARNING) << "camera list: the device monitor does not start";
-            gst_object_unref(monitor);
-            return out;
-        }
-        GList* devices = gst_device_monitor_get_devices(monitor);
-        for (GList* d = devices; d; d = d->next) {
-            GstDevice* device = GST_DEVICE(d->data);
-            VideoCaptureDevice rec;
-            if (gchar* name = gst_device_get_display_name(device)) {
-                rec.name = name;
-                g_free(name);
-            }
-            if (GstStructure* props = gst_device_get_properties(device)) {
-                if (const gchar* path = gst_structure_get_string(props, "device.path"))
-                    rec.devicePath = path;
-                else if (const gchar* node = gst_structure_get_string(props, "api.v4l2.path"))
-                    rec.devicePath = node;
-                gst_structure_free(props);
-            }
-            if (GstCaps* caps = gst_device_get_caps(device)) {
-                gchar* text = gst_caps_to_string(caps);
-                rec.formats = FormatsFromCaps(text, 1 << 20);
-                g_free(text);
-                gst_caps_unref(caps);
-            }
-            // The element maker keeps the device alive as long as it is kept.
-            gst_object_ref(device);
-            auto holder = std::shared_ptr<GstDevice>(device, [](GstDevice* p) { gst_object_unref(p); });
-            rec.createSource = [holder]() { return gst_device_create_element(holder.get(), nullptr); };
-            out.push_back(std::move(rec));
-        }
-        g_list_free_full(devices, gst_object_unref);
-        gst_device_monitor_stop(monitor);
-        gst_object_unref(monitor);
-        return out;
+        if (!EnsureCaptureRuntime()) return {};
+        std::string missing;
+        return MediaGstreamer(missing)->MonitorDevices();
     }
 };
 
@@ -90,21 +53,6 @@ std::vector<VideoCaptureDevice> ListAll() {
     return CurrentProvider()->ListDevices();
 }
 
-// Values of one field: a list expanded, a single value as one.
-std::vector<const GValue*> Expand(const GValue* v) {
-    std::vector<const GValue*> out;
-    if (!v) return out;
-    if (GST_VALUE_HOLDS_LIST(v) || GST_VALUE_HOLDS_ARRAY(v)) {
-        const guint n = GST_VALUE_HOLDS_LIST(v) ? gst_value_list_get_size(v) : gst_value_array_get_size(v);
-        for (guint i = 0; i < n; ++i)
-            out.push_back(GST_VALUE_HOLDS_LIST(v) ? gst_value_list_get_value(v, i)
-                                                  : gst_value_array_get_value(v, i));
-    } else {
-        out.push_back(v);
-    }
-    return out;
-}
-
 } // namespace
 
 std::shared_ptr<XVideoDeviceProvider> SetVideoDeviceProvider(std::shared_ptr<XVideoDeviceProvider> provider) {
@@ -114,87 +62,27 @@ std::shared_ptr<XVideoDeviceProvider> SetVideoDeviceProvider(std::shared_ptr<XVi
     return old;
 }
 
+XMediaGstreamer* MediaGstreamer(std::string& error) {
+    return LoadedModule<XMediaGstreamer>("libkst_media_gstreamer.so", error);
+}
+
 bool EnsureCaptureRuntime(std::string* error) {
     static std::once_flag once;
     static bool ok = false;
     static std::string reason;
     std::call_once(once, [] {
-        GError* err = nullptr;
-        ok = gst_init_check(nullptr, nullptr, &err);
-        if (!ok) {
-            reason = err ? err->message : "GStreamer ne démarre pas";
-            if (err) g_error_free(err);
-            LOG(ERROR) << "camera: " << reason;
-            return;
-        }
-        RegisterVideoTransforms();
+        XMediaGstreamer* gst = MediaGstreamer(reason);
+        ok = gst && gst->Start(reason);
+        if (!ok) LOG(ERROR) << "camera: " << reason;
     });
     if (!ok && error) *error = reason;
     return ok;
 }
 
-std::int64_t AverageFrameTime(std::int32_t numerator, std::int32_t denominator) {
-    if (numerator <= 0 || denominator <= 0) return 0;
-    return static_cast<std::int64_t>(10000000.0 * denominator / numerator);
-}
-
-double FrameRateFromAverageTime(std::int64_t averageFrameTime) {
-    return averageFrameTime == 0 ? 0.0 : 10000000.0 / static_cast<double>(averageFrameTime);
-}
-
 std::vector<VideoFormatInfo> FormatsFromCaps(const std::string& capsText, int capacity) {
-    std::vector<VideoFormatInfo> out;
-    if (capacity <= 0 || !EnsureCaptureRuntime()) return out;
-    GstCaps* caps = gst_caps_from_string(capsText.c_str());
-    if (!caps) return out;
-    for (guint i = 0; i < gst_caps_get_size(caps) && int(out.size()) < capacity; ++i) {
-        const GstStructure* s = gst_caps_get_structure(caps, i);
-        const std::string media = gst_structure_get_name(s);
-        if (media.rfind("video/", 0) != 0 && media.rfind("image/", 0) != 0) continue;
-        const auto formats = Expand(gst_structure_get_value(s, "format"));
-        const auto widths = Expand(gst_structure_get_value(s, "width"));
-        const auto heights = Expand(gst_structure_get_value(s, "height"));
-        const auto rates = Expand(gst_structure_get_value(s, "framerate"));
-        std::vector<const GValue*> formatList = formats;
-        if (formatList.empty()) formatList.push_back(nullptr);
-        for (const GValue* f : formatList)
-            for (const GValue* w : widths)
-                for (const GValue* h : heights)
-                    for (const GValue* r : rates.empty() ? std::vector<const GValue*>{nullptr} : rates) {
-                        if (int(out.size()) >= capacity) break;
-                        if (!G_VALUE_HOLDS_INT(w) || !G_VALUE_HOLDS_INT(h)) continue;
-                        if (f && !G_VALUE_HOLDS_STRING(f)) continue;
-                        int num = 0, den = 1;
-                        if (r && GST_VALUE_HOLDS_FRACTION(r)) {
-                            num = gst_value_get_fraction_numerator(r);
-                            den = gst_value_get_fraction_denominator(r);
-                        } else if (r && GST_VALUE_HOLDS_FRACTION_RANGE(r)) {
-                            const GValue* top = gst_value_get_fraction_range_max(r);
-                            num = gst_value_get_fraction_numerator(top);
-                            den = gst_value_get_fraction_denominator(top);
-                        } else if (r) {
-                            continue;
-                        }
-                        VideoFormatInfo info;
-                        info.m_nWidth = g_value_get_int(w);
-                        info.m_nHeight = g_value_get_int(h);
-                        info.m_dFrameRate = FrameRateFromAverageTime(AverageFrameTime(num, den));
-                        int bitrate = 0;
-                        if (gst_structure_get_int(s, "bitrate", &bitrate)) info.m_nBitRate = bitrate;
-                        GstStructure* fixed = gst_structure_new_empty(media.c_str());
-                        if (f) gst_structure_set_value(fixed, "format", f);
-                        gst_structure_set(fixed, "width", G_TYPE_INT, info.m_nWidth, "height", G_TYPE_INT,
-                                          info.m_nHeight, nullptr);
-                        if (r) gst_structure_set(fixed, "framerate", GST_TYPE_FRACTION, num, den, nullptr);
-                        gchar* text = gst_structure_to_string(fixed);
-                        info.m_strCaps = text;
-                        g_free(text);
-                        gst_structure_free(fixed);
-                        out.push_back(std::move(info));
-                    }
-    }
-    gst_caps_unref(caps);
-    return out;
+    if (capacity <= 0 || !EnsureCaptureRuntime()) return {};
+    std::string missing;
+    return MediaGstreamer(missing)->FormatsOfCaps(capsText, capacity);
 }
 
 void EnumerateVideoDevices(VideoDeviceInfo* records, std::int32_t& count) {

@@ -53,13 +53,19 @@ public:
 // Null restores the device monitor. Returns the provider installed before.
 std::shared_ptr<XVideoDeviceProvider> SetVideoDeviceProvider(std::shared_ptr<XVideoDeviceProvider> provider);
 
-// Starts GStreamer once for the process and registers the program's own
-// video filters; false (and the reason in error) when it cannot start.
+// Starts GStreamer once for the process (its module opened on first use)
+// and registers the program's own video filters; false (and the reason in
+// error) when it cannot start.
 bool EnsureCaptureRuntime(std::string* error = nullptr);
 
 // The 100-ns frame time of a rate num/den, and the rate it stands for.
-std::int64_t AverageFrameTime(std::int32_t numerator, std::int32_t denominator);
-double FrameRateFromAverageTime(std::int64_t averageFrameTime);
+inline std::int64_t AverageFrameTime(std::int32_t numerator, std::int32_t denominator) {
+    if (numerator <= 0 || denominator <= 0) return 0;
+    return static_cast<std::int64_t>(10000000.0 * denominator / numerator);
+}
+inline double FrameRateFromAverageTime(std::int64_t averageFrameTime) {
+    return averageFrameTime == 0 ? 0.0 : 10000000.0 / static_cast<double>(averageFrameTime);
+}
 
 // The formats of a caps description ("video/x-raw, width=..., ..."): lists
 // expanded in order, one entry per combination, at most capacity entries. A

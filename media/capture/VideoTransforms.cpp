@@ -1,10 +1,7 @@
 #include "media/capture/VideoTransforms.h"
 
+#include "media/capture/XMediaGstreamer.h"
 #include "settings/XMessageHook.h"
-
-#include <gst/base/gstbasetransform.h>
-#include <gst/gst.h>
-#include <gst/video/video.h>
 
 #include <QFont>
 #include <QImage>
@@ -96,19 +93,9 @@ std::int32_t VideoRowStride(std::int32_t width, VideoPixelFormat pixel) {
 }
 
 bool XVideoTransform::CheckInputType(const std::string& capsText) {
-    GstCaps* caps = gst_caps_from_string(capsText.c_str());
-    if (!caps) return false;
-    GstVideoInfo info;
-    bool ok = gst_caps_get_size(caps) >= 1 &&
-              std::strcmp(gst_structure_get_name(gst_caps_get_structure(caps, 0)), "video/x-raw") == 0 &&
-              gst_video_info_from_caps(&info, caps);
-    if (ok) {
-        const GstVideoFormat f = GST_VIDEO_INFO_FORMAT(&info);
-        ok = f == GST_VIDEO_FORMAT_RGB15 || f == GST_VIDEO_FORMAT_RGB16 || f == GST_VIDEO_FORMAT_BGR ||
-             f == GST_VIDEO_FORMAT_BGRx;
-    }
-    gst_caps_unref(caps);
-    return ok;
+    std::string missing;
+    XMediaGstreamer* gst = MediaGstreamer(missing);
+    return gst && gst->IsFilterInput(capsText);
 }
 
 bool XVideoTransform::SetMediaType(const VideoFrameFormat& format) {
@@ -234,93 +221,8 @@ void TextOverlayTransform::Transform(std::uint8_t* data, std::size_t length) {
     }
 }
 
-// The GStreamer side: one in-place element type whose instances each run one
-// of the filters above.
-namespace {
-
-struct KstVideoFilter {
-    GstBaseTransform parent;
-    XVideoTransform* filter;
-};
-struct KstVideoFilterClass {
-    GstBaseTransformClass parent_class;
-};
-
-GType kst_video_filter_get_type();
-G_DEFINE_TYPE(KstVideoFilter, kst_video_filter, GST_TYPE_BASE_TRANSFORM)
-
-gboolean FilterSetCaps(GstBaseTransform* base, GstCaps* in, GstCaps*) {
-    auto* self = reinterpret_cast<KstVideoFilter*>(base);
-    GstVideoInfo info;
-    if (!self->filter || !gst_video_info_from_caps(&info, in)) return FALSE;
-    VideoFrameFormat format;
-    format.width = GST_VIDEO_INFO_WIDTH(&info);
-    format.height = GST_VIDEO_INFO_HEIGHT(&info);
-    format.stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
-    format.rateNumerator = GST_VIDEO_INFO_FPS_N(&info);
-    format.rateDenominator = GST_VIDEO_INFO_FPS_D(&info);
-    switch (GST_VIDEO_INFO_FORMAT(&info)) {
-    case GST_VIDEO_FORMAT_RGB15:
-        format.pixel = VideoPixelFormat::kRgb555;
-        break;
-    case GST_VIDEO_FORMAT_RGB16:
-        format.pixel = VideoPixelFormat::kRgb565;
-        break;
-    case GST_VIDEO_FORMAT_BGR:
-        format.pixel = VideoPixelFormat::kRgb24;
-        break;
-    case GST_VIDEO_FORMAT_BGRx:
-        format.pixel = VideoPixelFormat::kRgb32;
-        break;
-    default:
-        return FALSE;
-    }
-    return self->filter->SetMediaType(format);
-}
-
-GstFlowReturn FilterTransformIp(GstBaseTransform* base, GstBuffer* buffer) {
-    auto* self = reinterpret_cast<KstVideoFilter*>(base);
-    if (!self->filter) return GST_FLOW_OK;
-    GstMapInfo map;
-    if (!gst_buffer_map(buffer, &map, GST_MAP_READWRITE)) return GST_FLOW_ERROR;
-    self->filter->Transform(map.data, map.size);
-    gst_buffer_unmap(buffer, &map);
-    return GST_FLOW_OK;
-}
-
-void kst_video_filter_class_init(KstVideoFilterClass* klass) {
-    GstElementClass* element = GST_ELEMENT_CLASS(klass);
-    GstCaps* caps =
-        gst_caps_from_string("video/x-raw, format=(string){ RGB15, RGB16, BGR, BGRx }, "
-                             "width=(int)[1,max], height=(int)[1,max], framerate=(fraction)[0/1,max]");
-    gst_element_class_add_pad_template(element,
-                                       gst_pad_template_new("sink", GST_PAD_SINK, GST_PAD_ALWAYS, caps));
-    gst_element_class_add_pad_template(element,
-                                       gst_pad_template_new("src", GST_PAD_SRC, GST_PAD_ALWAYS, caps));
-    gst_caps_unref(caps);
-    gst_element_class_set_static_metadata(element, "Kestrane video filter", "Filter/Effect/Video",
-                                          "Zoom, orientation or title texts on each frame", "Kestrane");
-    GstBaseTransformClass* transform = GST_BASE_TRANSFORM_CLASS(klass);
-    transform->set_caps = FilterSetCaps;
-    transform->transform_ip = FilterTransformIp;
-    transform->passthrough_on_same_caps = FALSE;
-}
-
-void kst_video_filter_init(KstVideoFilter* self) {
-    self->filter = nullptr;
-    gst_base_transform_set_in_place(GST_BASE_TRANSFORM(self), TRUE);
-}
-
-} // namespace
-
-void RegisterVideoTransforms() {
-    // Statically, without a plugin file: only the program makes these.
-    gst_element_register(nullptr, "kstvideofilter", GST_RANK_NONE, kst_video_filter_get_type());
-}
-
 GstElement* MakeVideoTransformElement(XVideoTransform* filter, const char* name) {
-    auto* element =
-        static_cast<GstElement*>(g_object_new(kst_video_filter_get_type(), "name", name, nullptr));
-    reinterpret_cast<KstVideoFilter*>(element)->filter = filter;
-    return element;
+    std::string missing;
+    XMediaGstreamer* gst = MediaGstreamer(missing);
+    return gst ? gst->MakeFilterElement(filter, name) : nullptr;
 }

@@ -56,19 +56,26 @@ public:
     virtual void RemoveText(std::uint32_t id) = 0;
 };
 
-class XVideoTransform {
+// What a filter's element calls on the streaming thread: the format of the
+// frames to come, then each frame.
+class XVideoFilterCalls {
 public:
-    virtual ~XVideoTransform() = default;
+    virtual ~XVideoFilterCalls() = default;
+    virtual bool SetMediaType(const VideoFrameFormat& format) = 0;
+    // Works on the frame in place; the buffer holds height rows of the stride.
+    virtual void Transform(std::uint8_t* data, std::size_t length) = 0;
+};
+
+class XVideoTransform : public XVideoFilterCalls {
+public:
     // Accepted input: raw video in RGB15, RGB16, BGR or BGRx.
     static bool CheckInputType(const std::string& caps);
     // False for a pixel format the filters do not handle.
-    bool SetMediaType(const VideoFrameFormat& format);
+    bool SetMediaType(const VideoFrameFormat& format) override;
     VideoFrameFormat GetFormat() const {
         std::lock_guard lock(m_lock);
         return m_format;
     }
-    // Works on the frame in place; the buffer holds height rows of the stride.
-    virtual void Transform(std::uint8_t* data, std::size_t length) = 0;
     virtual const char* GetName() const = 0;
 
 protected:
@@ -127,8 +134,6 @@ private:
     std::map<std::uint32_t, OverlayText> m_texts;
 };
 
-// Registers the element type once (GStreamer must be started).
-void RegisterVideoTransforms();
 // A floating element that runs the filter on every buffer. The filter must
 // outlive the element's pipeline.
 GstElement* MakeVideoTransformElement(XVideoTransform* filter, const char* name);

@@ -9,11 +9,12 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
-typedef struct _GstElement GstElement;
 class QLabel;
 class QTimer;
+class XSoundRecording;
 
 class CDictaphoneWindow : public QWidget {
 public:
@@ -34,14 +35,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void Discard();
     void Poll();
     bool Finish(bool complete);
 
     std::filesystem::path m_wav;
     std::filesystem::path m_part;
     std::string m_source;
-    GstElement* m_pipeline = nullptr;
+    std::unique_ptr<XSoundRecording> m_pipeline;
     QLabel* m_state = nullptr;
     QTimer* m_watch = nullptr;
 };

@@ -140,7 +140,8 @@ std::vector<Handle> Database::Handles() const {
     std::vector<Handle> out;
     out.reserve(m_objects.Size());
     m_objects.ForEach([&](const DbObject* o) { out.push_back(o->m_handle); });
-    std::sort(out.begin(), out.end());
+    // The pages give nearly every drawing's handles in order already.
+    if (!std::is_sorted(out.begin(), out.end())) std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -359,8 +360,10 @@ void Database::SetTextstyle(ObjectId style) {
 
 void Database::UpdateExtents() {
     Extents3d box;
-    for (ObjectId id : static_cast<BlockTableRecord*>(Lookup(m_modelSpace))->Entities()) {
-        auto* e = static_cast<DbEntity*>(Lookup(id.GetHandle()));
+    const auto* space = static_cast<BlockTableRecord*>(Lookup(m_modelSpace));
+    for (std::size_t i = 0, n = space->EntityCount(); i < n; ++i) {
+        auto* e = static_cast<DbEntity*>(Lookup(space->EntityHandleAt(i)));
+        if (!e || e->IsErased()) continue;
         Extents3d one;
         if (e->IsVisible() && e->GetGeomExtents(one) && one.MinPoint().allFinite() &&
             one.MaxPoint().allFinite())

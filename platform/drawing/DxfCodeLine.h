@@ -10,6 +10,14 @@ namespace platform::drawing {
 // Group codes are right-aligned in three columns, as most writers do.
 // Writes the line at out (at most 13 characters) and returns its end.
 inline char* DxfCodeLine(char* out, int code) {
+    // Nearly every code has three digits at most.
+    if (code >= 0 && code < 1000) {
+        out[0] = code >= 100 ? char('0' + code / 100) : ' ';
+        out[1] = code >= 10 ? char('0' + code / 10 % 10) : ' ';
+        out[2] = char('0' + code % 10);
+        out[3] = '\n';
+        return out + 4;
+    }
     char buf[12];
     auto r = std::to_chars(buf, buf + sizeof buf, code);
     for (int pad = 3 - int(r.ptr - buf); pad > 0; --pad)

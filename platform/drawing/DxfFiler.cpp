@@ -8,6 +8,7 @@
 #include "platform/text/Text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -52,10 +53,56 @@ DxfVersion DxfVersionOfAcadVer(std::string_view acadver) {
 DxfOut::DxfOut(Database& db, DxfVersion version, int precision)
     : m_db(db), m_version(version), m_precision(precision < 0 ? 0 : (precision > 16 ? 16 : precision)) {}
 
+namespace {
+// What a sink is handed at once: the text stays in the processor's cache
+// until it is in the file.
+constexpr std::size_t kStreamed = 256 * 1024;
+} // namespace
+
+void DxfOut::Grow(std::size_t bytes) {
+    std::size_t used = m_at ? std::size_t(m_at - m_buffer.data()) : m_buffer.size();
+    if (m_sink && used >= kStreamed) {
+        (*m_sink)(std::string_view(m_buffer.data(), used));
+        used = 0;
+        if (m_buffer.size() >= bytes) {
+            m_at = m_buffer.data();
+            m_end = m_buffer.data() + m_buffer.size();
+            return;
+        }
+    }
+    // The zeroes go just ahead of the text, within what was reserved, and
+    // beyond it the text grows by doubling: a small text stays small.
+    const std::size_t stretch = std::clamp(used, std::size_t(4096), std::size_t(1) << 20);
+    std::size_t size = used + std::max(bytes, stretch);
+    if (size > m_buffer.capacity() && used + bytes <= m_buffer.capacity()) size = m_buffer.capacity();
+    m_buffer.resize(size);
+    m_at = m_buffer.data() + used;
+    m_end = m_buffer.data() + m_buffer.size();
+}
+
+void DxfOut::Flush() {
+    Settle();
+    if (!m_sink || m_buffer.empty()) return;
+    (*m_sink)(m_buffer);
+    m_buffer.clear();
+}
+
+void DxfOut::Settle() {
+    if (!m_at) return;
+    m_buffer.resize(std::size_t(m_at - m_buffer.data()));
+    m_at = m_end = nullptr;
+}
+
+namespace {
+// The longest code line.
+constexpr std::size_t kCodeLine = 16;
+} // namespace
+
 void DxfOut::Raw(int code, std::string_view ascii) {
-    AppendDxfCodeLine(m_buffer, code);
-    m_buffer.append(ascii);
-    m_buffer.push_back('\n');
+    char* p = DxfCodeLine(Room(kCodeLine + ascii.size() + 1), code);
+    p = std::copy(ascii.begin(), ascii.end(), p);
+    *p++ = '\n';
+    m_at = p;
 }
 
 namespace {
@@ -85,17 +132,15 @@ void AppendFileChar(std::string& b, char32_t cp, bool utf8) {
 } // namespace
 
 void DxfOut::Str(int code, std::string_view utf8) {
-    AppendDxfCodeLine(m_buffer, code);
     // Most names and texts are printable ASCII, which is its own file form.
-    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7f && c != '^'; })) {
-        m_buffer.append(utf8);
-        m_buffer.push_back('\n');
-        return;
-    }
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7f && c != '^'; }))
+        return Raw(code, utf8);
+    std::string& b = Buffer();
+    AppendDxfCodeLine(b, code);
     size_t pos = 0;
     while (pos < utf8.size())
-        AppendFileChar(m_buffer, platform::text::NextCodePoint(utf8, pos), Utf8());
-    m_buffer.push_back('\n');
+        AppendFileChar(b, platform::text::NextCodePoint(utf8, pos), Utf8());
+    b.push_back('\n');
 }
 
 void DxfOut::Chunks(int pieceCode, int lastCode, std::string_view utf8, size_t chunk) {
@@ -115,10 +160,11 @@ void DxfOut::Chunks(int pieceCode, int lastCode, std::string_view utf8, size_t c
 }
 
 void DxfOut::Int(int code, long value) {
-    char buf[48];
-    char* end = std::to_chars(DxfCodeLine(buf, code), buf + sizeof buf - 1, value).ptr;
+    constexpr std::size_t kLine = 48;
+    char* const line = Room(kLine);
+    char* end = std::to_chars(DxfCodeLine(line, code), line + kLine - 1, value).ptr;
     *end++ = '\n';
-    m_buffer.append(buf, end);
+    m_at = end;
 }
 
 void DxfOut::Real(int code, double value) {
@@ -129,13 +175,18 @@ void DxfOut::Real(int code, double value) {
     // back.
     if (std::abs(value) > kDxfMaxReal && std::abs(value) <= kDxfMaxReal * (1 + 1e-12))
         value = std::copysign(kDxfMaxReal, value);
-    // The code line and the value are made apart and appended once.
-    char line[424];
+    // Room for the code line and the longest fixed form of a real.
+    constexpr std::size_t kLine = 424;
+    char* const line = Room(kLine);
     char* const buf = DxfCodeLine(line, code);
     char* end = platform::text::FixedDecimals(buf, value, m_precision);
-    if (!end)
-        end = std::to_chars(buf, line + sizeof line - 1, value, std::chars_format::fixed, m_precision).ptr;
-    char* dot = std::find(buf, end, '.');
+    char* dot;
+    if (end) {
+        dot = m_precision > 0 ? end - m_precision - 1 : end;
+    } else {
+        end = std::to_chars(buf, line + kLine - 1, value, std::chars_format::fixed, m_precision).ptr;
+        dot = std::find(buf, end, '.');
+    }
     if (dot != end) {
         while (end > dot + 2 && end[-1] == '0')
             --end;
@@ -150,7 +201,7 @@ void DxfOut::Real(int code, double value) {
         end = buf + 3;
     }
     *end++ = '\n';
-    m_buffer.append(line, end);
+    m_at = end;
 }
 
 void DxfOut::Length(int code, double value) {
@@ -159,11 +210,12 @@ void DxfOut::Length(int code, double value) {
     // The decimals asked for would write it as zero, which it is not (a
     // circle of no radius has nothing to draw): the shortest form that reads
     // back the same.
-    AppendDxfCodeLine(m_buffer, code);
+    std::string& b = Buffer();
+    AppendDxfCodeLine(b, code);
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, value);
-    m_buffer.append(buf, r.ptr);
-    m_buffer.push_back('\n');
+    b.append(buf, r.ptr);
+    b.push_back('\n');
 }
 
 void DxfOut::Point(int code, const Point3d& p) {
@@ -179,14 +231,14 @@ void DxfOut::ExactPoint(int code, const Point3d& p) {
             Real(code + 10 * axis, value);
             continue;
         }
-        AppendDxfCodeLine(m_buffer, code + 10 * axis);
+        std::string& b = Buffer();
+        AppendDxfCodeLine(b, code + 10 * axis);
         char buf[64];
         auto r = std::to_chars(buf, buf + sizeof buf, value);
-        m_buffer.append(buf, r.ptr);
+        b.append(buf, r.ptr);
         // A whole number still reads as a real.
-        if (std::find_if(buf, r.ptr, [](char c) { return c == '.' || c == 'e'; }) == r.ptr)
-            m_buffer.append(".0");
-        m_buffer.push_back('\n');
+        if (std::find_if(buf, r.ptr, [](char c) { return c == '.' || c == 'e'; }) == r.ptr) b.append(".0");
+        b.push_back('\n');
     }
 }
 
@@ -207,28 +259,27 @@ void DxfOut::HandleOf(int code, Handle h) {
 
 // Every record has one or two handles: written in place, in capitals.
 void DxfOut::Hex(int code, Handle h) {
-    char line[48];
+    constexpr std::size_t kLine = 48;
+    char* const line = Room(kLine);
     char* const digits = DxfCodeLine(line, code);
-    char* end = std::to_chars(digits, line + sizeof line - 1, h, 16).ptr;
-    for (char* c = digits; c != end; ++c)
-        if (*c >= 'a' && *c <= 'f') *c = char(*c - 'a' + 'A');
+    const int count = (std::bit_width(h | 1) + 3) / 4;
+    char* end = digits + count;
+    for (char* c = end; c != digits; h >>= 4)
+        *--c = "0123456789ABCDEF"[h & 15];
     *end++ = '\n';
-    m_buffer.append(line, end);
+    m_at = end;
 }
 
-void DxfOut::Subclass(const char* marker) {
-    if (!IsR12()) Raw(100, marker);
-}
-
-std::string DxfOut::NameOf(ObjectId record) const {
-    // Entity after entity names the same layer: the database does not
-    // change while it is written.
-    if (record == m_namedRecord && m_hasNamedRecord) return m_recordName;
-    auto* r = dynamic_cast<SymbolTableRecord*>(m_db.Lookup(record.GetHandle()));
-    m_namedRecord = record;
-    m_hasNamedRecord = true;
-    m_recordName = r ? r->Name() : std::string();
-    return m_recordName;
+const std::string& DxfOut::NameOf(ObjectId record) const {
+    // The database does not change while it is written.
+    const Handle h = record.GetHandle();
+    if (m_lastName && h == m_lastNamed) return *m_lastName;
+    auto [it, added] = m_names.try_emplace(h);
+    if (added)
+        if (auto* r = dynamic_cast<SymbolTableRecord*>(m_db.Lookup(h))) it->second = r->Name();
+    m_lastNamed = h;
+    m_lastName = &it->second;
+    return it->second;
 }
 
 void DxfOut::Seqend(const DbEntity& owner) {

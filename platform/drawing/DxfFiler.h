@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::drawing {
@@ -57,6 +58,9 @@ inline constexpr double kDxfMaxReal = 1e100;
 class DxfOut {
 public:
     DxfOut(Database& db, DxfVersion version, int precision);
+    // The writing goes on in place in the text's memory.
+    DxfOut(const DxfOut&) = delete;
+    DxfOut& operator=(const DxfOut&) = delete;
 
     DxfVersion Version() const { return m_version; }
     // The rules of R12 and the forms before it.
@@ -65,7 +69,16 @@ public:
     bool IsBeforeR11() const { return m_version < DxfVersion::R12; }
     bool Utf8() const { return DxfTextsAreUtf8(m_version); }
     Database& Db() const { return m_db; }
-    std::string& Buffer() { return m_buffer; }
+    // The text written so far, whole lines, for who takes it or adds to it.
+    std::string& Buffer() {
+        Settle();
+        return m_buffer;
+    }
+    // From now on the text goes to sink a stretch at a time as it is made,
+    // the file growing while the rest is made; null keeps it whole here.
+    void StreamTo(const std::function<void(std::string_view)>* sink) { m_sink = sink; }
+    // Hands what is written to the sink.
+    void Flush();
 
     void Raw(int code, std::string_view ascii);
     void Str(int code, std::string_view utf8);
@@ -88,9 +101,12 @@ public:
     void HandleRef(int code, ObjectId id);
     void HandleOf(int code, Handle h);
     // The subclass marker (only in the R2000 form).
-    void Subclass(const char* marker);
-    // The name of a symbol-table record ("0" for a null layer).
-    std::string NameOf(ObjectId record) const;
+    void Subclass(std::string_view marker) {
+        if (!IsR12()) Raw(100, marker);
+    }
+    // The name of a symbol-table record (empty for none), valid while the
+    // writing lasts.
+    const std::string& NameOf(ObjectId record) const;
 
     // For the entities that own others: writes one owned entity as a record
     // of its own, and the SEQEND that closes them.
@@ -103,14 +119,27 @@ public:
 
 private:
     void Hex(int code, Handle h);
+    // Millions of values make a file: each is written where the text ends,
+    // in the memory ahead of it, which is made a stretch at a time.
+    char* Room(std::size_t bytes) {
+        if (std::size_t(m_end - m_at) < bytes) Grow(bytes);
+        return m_at;
+    }
+    void Grow(std::size_t bytes);
+    // Ends the text at what was written.
+    void Settle();
 
     Database& m_db;
     DxfVersion m_version;
     int m_precision;
     std::string m_buffer;
-    mutable ObjectId m_namedRecord;
-    mutable bool m_hasNamedRecord = false;
-    mutable std::string m_recordName;
+    char* m_at = nullptr; // where the next value goes in m_buffer, null when settled
+    char* m_end = nullptr;
+    const std::function<void(std::string_view)>* m_sink = nullptr;
+    // Entity after entity names the same few layers: each name is found once.
+    mutable std::unordered_map<Handle, std::string> m_names;
+    mutable Handle m_lastNamed = 0;
+    mutable const std::string* m_lastName = nullptr;
     std::function<void(const DbEntity&)> m_writeEntity;
     std::function<Handle()> m_newHandle;
 };

@@ -206,20 +206,33 @@ public:
         m_out.SetHooks([this](const DbEntity& e) { Entity(e); }, [this] { return NewHandle(); });
     }
 
-    // The file's header, which tells what the body used, and its body.
-    struct Parts {
-        std::string header, body;
-    };
-
     // One text: the body's buffer is large enough to take the small header
     // in front without being copied to new memory.
     std::string Run() {
-        Parts parts = RunInParts();
-        parts.body.insert(0, parts.header);
-        return std::move(parts.body);
+        const std::size_t objects = Prepare();
+        // A line's record takes about 150 bytes: the text grows in place,
+        // not by copies of itself.
+        m_out.Buffer().reserve(objects * 160 + 65536);
+        Body();
+        std::string body = std::move(m_out.Buffer());
+        m_out.Buffer().clear();
+        body.insert(0, HeaderText());
+        return body;
     }
 
-    Parts RunInParts() {
+    // The body handed to sink as it is made; answers the header, which
+    // tells what the body used.
+    std::string Stream(const std::function<void(std::string_view)>& sink) {
+        m_out.StreamTo(&sink);
+        Body();
+        m_out.Flush();
+        m_out.StreamTo(nullptr);
+        return HeaderText();
+    }
+
+    // What the body needs known before it; answers the count of objects
+    // the file holds.
+    std::size_t Prepare() {
         m_db.UpdateExtents();
         // The applications of our marks must be declared like any other.
         for (const ClassInfo* c : ClassRegistry::All())
@@ -241,21 +254,27 @@ public:
         if (m_beforeR11) m_paperSpace = false;
         if (!m_r12) PlanSortTable();
         CollectSymbols();
+        return objects;
+    }
+
+    // The header as the handles taken so far make it (its size is that of
+    // the final one unless the body's own handles reach a new hex digit).
+    std::string HeaderText() {
         std::string body;
         std::swap(body, m_out.Buffer());
-        // A line's record takes about 150 bytes: the text grows in place,
-        // not by copies of itself.
-        m_out.Buffer().reserve(objects * 160 + 65536);
+        Header();
+        std::string header = std::move(m_out.Buffer());
+        m_out.Buffer() = std::move(body);
+        return header;
+    }
+
+    void Body() {
         if (!m_r12) Classes();
         Tables();
         Blocks();
         Entities();
         if (!m_r12) Objects();
         m_out.Raw(0, "EOF");
-        std::string tail;
-        std::swap(tail, m_out.Buffer());
-        Header();
-        return {std::move(m_out.Buffer()), std::move(tail)};
     }
 
     Handle NewHandle() { return m_next++; }
@@ -351,9 +370,11 @@ private:
             auto* block = static_cast<BlockTableRecord*>(m_db.Lookup(space.GetHandle()));
             if (!m_paperSpace && space == m_db.PaperSpaceId()) continue;
             const bool filtered = m_keep && space == m_db.ModelSpaceId();
-            for (ObjectId e : block->Entities()) {
-                const auto& entity = *static_cast<DbEntity*>(m_db.Lookup(e.GetHandle()));
-                if (!filtered || m_keep(entity)) f(entity);
+            // By place: a copy of a million ids would cost more than the walk.
+            for (std::size_t i = 0, n = block->EntityCount(); i < n; ++i) {
+                const auto* entity = static_cast<DbEntity*>(m_db.Lookup(block->EntityHandleAt(i)));
+                if (!entity || entity->IsErased()) continue;
+                if (!filtered || m_keep(*entity)) f(*entity);
             }
         }
     }
@@ -650,9 +671,11 @@ private:
     }
 
     // The largest handle of the objects this file holds, and their count.
-    Handle LastHandleWritten(std::size_t& count) const {
+    Handle LastHandleWritten(std::size_t& count) {
         Handle last = 0;
         count = 0;
+        m_otherHandles.clear();
+        m_objectCount = m_db.ObjectCount();
         for (Handle h : m_db.Handles()) {
             const DbObject* o = m_db.Lookup(h);
             if (const auto* e = dynamic_cast<const DbEntity*>(o)) {
@@ -661,12 +684,13 @@ private:
                 const ObjectId space = holder->OwnerId();
                 if (space == m_db.PaperSpaceId() && !m_paperSpace) continue;
                 if (space == m_db.ModelSpaceId() && m_keep && !m_keep(*holder)) continue;
-            } else if (o->IsErased()) {
-                continue;
-            } else if (const ObjectId styles = m_db.DimStyleTableId();
-                       m_dimStyles.IsNull() && !styles.IsNull() &&
-                       (h == styles.GetHandle() || o->OwnerId() == styles)) {
-                continue; // written as the file's own
+            } else {
+                m_otherHandles.push_back(h);
+                if (o->IsErased()) continue;
+                if (const ObjectId styles = m_db.DimStyleTableId();
+                    m_dimStyles.IsNull() && !styles.IsNull() &&
+                    (h == styles.GetHandle() || o->OwnerId() == styles))
+                    continue; // written as the file's own
             }
             last = h;
             ++count;
@@ -719,8 +743,11 @@ private:
         m_out.Raw(2, "OBJECTS");
         ObjectTree(*m_db.Lookup(m_db.NamedObjectsDictionaryId().GetHandle()));
         // Objects that no dictionary names are still written: entities and
-        // records may refer to them by handle.
-        for (Handle h : m_db.Handles())
+        // records may refer to them by handle. They are among the objects
+        // that are no entity, noted beforehand, unless the database changed.
+        const std::vector<Handle> handles =
+            m_db.ObjectCount() == m_objectCount ? std::move(m_otherHandles) : m_db.Handles();
+        for (Handle h : handles)
             if (!m_objectsWritten.count(h)) ObjectTree(*m_db.Lookup(h));
         SortTable();
         m_out.Raw(0, "ENDSEC");
@@ -734,15 +761,28 @@ private:
         auto* space = static_cast<BlockTableRecord*>(m_db.Lookup(m_db.ModelSpaceId().GetHandle()));
         if (!space) return;
         m_sortOrder.clear();
-        for (ObjectId e : space->Entities()) {
-            const auto* entity = static_cast<const DbEntity*>(m_db.Lookup(e.GetHandle()));
-            if (!entity || entity->IsErased() || !IsFiled(*entity) || (m_keep && !m_keep(*entity))) continue;
-            m_sortOrder.push_back(entity->GetHandle());
-        }
-        if (std::is_sorted(m_sortOrder.begin(), m_sortOrder.end())) {
-            m_sortOrder.clear();
-            return;
-        }
+        // Most drawings are in the order of their handles: the order is kept
+        // only when it is not.
+        auto walk = [&](auto&& f) {
+            for (std::size_t i = 0, n = space->EntityCount(); i < n; ++i) {
+                const auto* entity = static_cast<const DbEntity*>(m_db.Lookup(space->EntityHandleAt(i)));
+                if (!entity || entity->IsErased() || !IsFiled(*entity) || (m_keep && !m_keep(*entity)))
+                    continue;
+                if (!f(entity->GetHandle())) return;
+            }
+        };
+        bool sorted = true;
+        Handle last = 0;
+        walk([&](Handle h) {
+            sorted = h >= last;
+            last = h;
+            return sorted;
+        });
+        if (sorted) return;
+        walk([&](Handle h) {
+            m_sortOrder.push_back(h);
+            return true;
+        });
         m_sortDictionary = NewHandle();
         m_sortTable = NewHandle();
     }
@@ -780,7 +820,9 @@ private:
     bool m_beforeR11 = false;
     ObjectId m_dimStyles; // the dimension style table written as the database's, null for none
     std::unordered_set<Handle> m_objectsWritten;
-    std::vector<Handle> m_sortOrder; // the model space's drawing order when it is not the handles'
+    std::vector<Handle> m_otherHandles; // those of the objects that are no entity, in order
+    std::size_t m_objectCount = 0;      // the database's when they were noted
+    std::vector<Handle> m_sortOrder;    // the model space's drawing order when it is not the handles'
     Handle m_sortDictionary = 0, m_sortTable = 0;
     double m_viewDensity = 0;
     FileViewportDrawer::Symbols m_symbols;         // the symbols this file defines
@@ -975,15 +1017,14 @@ void DxfWriter::Write(Database& db, const std::filesystem::path& path, const Dxf
             throw DrawingError(ErrorCode::FileError, "impossible d'écrire " + path.string());
         return;
     }
-    // The header and the body go to the file as they are: joined, a large
-    // drawing would be held twice.
+    // The body goes to the file as it is made, behind the room of the
+    // header, which is known only at the end: a large drawing is never held
+    // whole, and the disk works meanwhile.
     Writer w(db, options, {});
-    const Writer::Parts parts = w.RunInParts();
+    w.Prepare();
+    const std::size_t headerSize = w.HeaderText().size();
     try {
-        ReplaceFileContents(path, [&](const ByteSink& sink) {
-            sink(parts.header);
-            sink(parts.body);
-        });
+        ReplaceFileContentsHeadLast(path, headerSize, [&](const ByteSink& sink) { return w.Stream(sink); });
     } catch (const std::system_error&) {
         throw DrawingError(ErrorCode::FileError, "impossible d'écrire " + path.string());
     }

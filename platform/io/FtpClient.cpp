@@ -1,14 +1,12 @@
 #include "platform/io/FtpClient.h"
 
 #include "platform/io/FtpsSession.h"
-
-#include <curl/curl.h>
+#include "platform/io/XFtpCurl.h"
+#include "platform/system/LoadedModules.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <memory>
-#include <mutex>
 
 namespace platform::io {
 
@@ -70,8 +68,6 @@ void Keep(std::vector<FtpEntry>& entries, std::string_view name, std::uint64_t s
     if (!IsPlainFileName(name)) return;
     entries.push_back({std::string(name), size, isFile});
 }
-
-std::once_flag g_curlInit;
 
 } // namespace
 
@@ -153,7 +149,6 @@ std::vector<FtpEntry> ParseListListing(std::string_view text) {
 }
 
 FtpClient::FtpClient(FtpAccount account) : m_account(std::move(account)) {
-    std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     const std::string& address = m_account.address;
     const std::string scheme = Lower(address.substr(0, address.find("://")));
     if ((scheme != "ftp" && scheme != "ftps") || address.find("://") == std::string::npos) return;
@@ -202,106 +197,48 @@ bool FtpClient::Server(std::string& host, int& port) const {
     return true;
 }
 
-std::string FtpClient::FolderUrl(const std::string& folder) const {
+XFtpCurl* FtpCurl(std::string& error) {
+    return LoadedModule<XFtpCurl>("libkst_platform_curl.so", error);
+}
+
+std::string FtpModuleError() {
+    std::string error;
+    FtpCurl(error);
+    return error;
+}
+
+// The address of the folder, and of the file of that name in it when name
+// is given; empty when a name cannot be escaped.
+std::string FtpClient::Url(XFtpCurl& curl, const std::string& folder, const std::string* name) const {
     std::string url = m_base;
-    if (folder.empty()) return url;
-    char* escaped = curl_easy_escape(nullptr, folder.c_str(), static_cast<int>(folder.size()));
-    if (!escaped) return {};
-    url += escaped;
-    curl_free(escaped);
-    return url + "/";
+    std::string escaped;
+    if (!folder.empty()) {
+        if (!curl.Escape(folder, escaped)) return {};
+        url += escaped + "/";
+    }
+    if (name) {
+        if (!curl.Escape(*name, escaped)) return {};
+        url += escaped;
+    }
+    return url;
 }
 
-namespace {
-
-struct TransferState {
-    const FtpClient::Sink* sink = nullptr;
-    std::uint64_t maxBytes = 0;
-    std::uint64_t received = 0;
-    bool cancelled = false;
-    bool tooLarge = false;
-};
-
-size_t OnData(char* bytes, size_t size, size_t count, void* user) {
-    auto& state = *static_cast<TransferState*>(user);
-    const size_t n = size * count;
-    if (n > state.maxBytes - state.received) {
-        state.tooLarge = true;
-        return 0;
-    }
-    state.received += n;
-    if (!(*state.sink)(bytes, n)) {
-        state.cancelled = true;
-        return 0;
-    }
-    return n;
-}
-
-} // namespace
-
-FtpStatus FtpClient::Transfer(const std::string& url, const char* listCommand, const Sink& sink,
-                              std::uint64_t maxBytes, bool isListing) {
+FtpStatus FtpClient::Transfer(const std::string& folder, const std::string* name, const char* listCommand,
+                              const Sink& sink, std::uint64_t maxBytes, bool isListing) {
     m_error = 0;
     m_reply = 0;
-    if (!m_bValid || url.empty()) return FtpStatus::kFailed;
-    std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
-    if (!curl) return FtpStatus::kFailed;
-    CURL* h = curl.get();
-    TransferState state{&sink, maxBytes, 0, false, false};
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 10L);
-    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, 30L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 30L);
-    curl_easy_setopt(h, CURLOPT_FTP_USE_EPSV, 1L);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnData);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &state);
-    if (!m_account.user.empty()) curl_easy_setopt(h, CURLOPT_USERNAME, m_account.user.c_str());
-    if (!m_account.password.empty()) curl_easy_setopt(h, CURLOPT_PASSWORD, m_account.password.c_str());
-    if (m_bTls) {
-        curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-        curl_easy_setopt(h, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
-        curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!m_account.caFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, m_account.caFile.c_str());
-    }
-    if (listCommand) curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, listCommand);
-    if (!isListing) curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, 0L);
-
-    const CURLcode code = curl_easy_perform(h);
-    long reply = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply);
-    m_reply = static_cast<int>(reply);
-    m_error = static_cast<int>(code);
-    if (code == CURLE_OK) return FtpStatus::kOk;
-    if (state.cancelled) return FtpStatus::kCancelled;
-    if (state.tooLarge) return FtpStatus::kTooLarge;
-    switch (code) {
-    case CURLE_USE_SSL_FAILED:
-        return FtpStatus::kPlainServer;
-    case CURLE_REMOTE_ACCESS_DENIED:
-        return FtpStatus::kNoFolder;
-    case CURLE_FTP_COULDNT_RETR_FILE:
-    case CURLE_REMOTE_FILE_NOT_FOUND:
-    case CURLE_FTP_WEIRD_PASV_REPLY:
-    case CURLE_FTP_WEIRD_227_FORMAT:
-    case CURLE_FTP_CANT_GET_HOST:
-    case CURLE_FTP_PORT_FAILED:
-    case CURLE_FTP_ACCEPT_FAILED:
-    case CURLE_FTP_ACCEPT_TIMEOUT:
-        return isListing ? FtpStatus::kListingFailed : FtpStatus::kFileFailed;
-    case CURLE_URL_MALFORMAT:
-    case CURLE_UNSUPPORTED_PROTOCOL:
-        return FtpStatus::kFailed;
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_OPERATION_TIMEDOUT:
-    case CURLE_GOT_NOTHING:
-        return FtpStatus::kNoAnswer;
-    default:
-        return FtpStatus::kNotConnected;
-    }
+    if (!m_bValid) return FtpStatus::kFailed;
+    // Only a transfer without TLS loads libcurl.
+    std::string missing;
+    XFtpCurl* curl = FtpCurl(missing);
+    if (!curl) return FtpStatus::kNoModule;
+    const std::string url = Url(*curl, folder, name);
+    if (url.empty()) return FtpStatus::kFailed;
+    const FtpCurlResult result =
+        curl->Transfer(url, listCommand, m_account, m_bTls, isListing, sink, maxBytes);
+    m_reply = result.reply;
+    m_error = result.error;
+    return result.status;
 }
 
 FtpStatus FtpClient::TlsTransfer(const std::string& folder, const std::string& command, const Sink& sink,
@@ -340,10 +277,9 @@ FtpStatus FtpClient::List(const std::string& folder, std::vector<FtpEntry>& entr
         if (count > room) cut = true;
         return !cut;
     };
-    const std::string url = FolderUrl(folder);
     auto list = [&](const char* command) {
         return m_bTls ? TlsTransfer(folder, command, collect, UINT64_MAX, true)
-                      : Transfer(url, command, collect, UINT64_MAX, true);
+                      : Transfer(folder, nullptr, command, collect, UINT64_MAX, true);
     };
     FtpStatus status = list("MLSD");
     bool mlsd = true;
@@ -367,13 +303,7 @@ FtpStatus FtpClient::Download(const std::string& folder, const std::string& name
     if (!IsPlainFileName(name) || (!folder.empty() && !IsPlainFileName(folder)))
         return FtpStatus::kFileFailed;
     if (m_bTls) return TlsTransfer(folder, "RETR " + name, sink, maxBytes, false);
-    std::string url = FolderUrl(folder);
-    if (url.empty()) return FtpStatus::kFailed;
-    char* escaped = curl_easy_escape(nullptr, name.c_str(), static_cast<int>(name.size()));
-    if (!escaped) return FtpStatus::kFailed;
-    url += escaped;
-    curl_free(escaped);
-    return Transfer(url, nullptr, sink, maxBytes, false);
+    return Transfer(folder, &name, nullptr, sink, maxBytes, false);
 }
 
 } // namespace platform::io

@@ -7,7 +7,8 @@
 // explicit TLS (AUTH TLS) and verifies its certificate; a server that
 // refuses is left before the user name is sent. Such an account's session
 // is the client's own (FtpsSession), whose data connections start their TLS
-// after the transfer command is answered; the others go through libcurl. Listings come from outside
+// after the transfer command is answered; the others go through libcurl,
+// loaded on the first such transfer (XFtpCurl.h). Listings come from outside
 // and are read with care: at most kMaxListingEntries entries, and only plain
 // file names (no folder part, no "." or "..", no control characters).
 #pragma once
@@ -48,6 +49,7 @@ enum class FtpStatus {
     kFileFailed,    // the file could not be opened on the server
     kCancelled,     // the receiver stopped the transfer
     kTooLarge,      // more bytes came than the caller allowed
+    kNoModule,      // the program's transfer module is missing: FtpModuleError() says so
     kFailed,        // anything else (a malformed address, ...)
 };
 
@@ -60,6 +62,12 @@ struct FtpAccount {
     // by one the system knows; empty for the system's.
     std::string caFile;
 };
+
+// The French message of a missing or broken transfer module; empty when it
+// is there.
+std::string FtpModuleError();
+
+class XFtpCurl;
 
 class FtpClient {
 public:
@@ -87,13 +95,14 @@ public:
     int ReplyCode() const { return m_reply; }
 
 private:
-    FtpStatus Transfer(const std::string& url, const char* listCommand, const Sink& sink,
-                       std::uint64_t maxBytes, bool isListing);
+    // folder, or the file name in it, over libcurl.
+    FtpStatus Transfer(const std::string& folder, const std::string* name, const char* listCommand,
+                       const Sink& sink, std::uint64_t maxBytes, bool isListing);
     // The same over the client's own FTPS session, for an account that asks
     // for TLS.
     FtpStatus TlsTransfer(const std::string& folder, const std::string& command, const Sink& sink,
                           std::uint64_t maxBytes, bool isListing);
-    std::string FolderUrl(const std::string& folder) const;
+    std::string Url(XFtpCurl& curl, const std::string& folder, const std::string* name) const;
 
     FtpAccount m_account;
     std::string m_base; // "ftp://host:port/folder/" always with "/" at the end

@@ -103,23 +103,85 @@ void ReplaceFileContents(const std::filesystem::path& file, std::string_view byt
 
 namespace {
 
+void WriteAll(int fd, std::string_view bytes, off_t at, const std::string& name) {
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n =
+            ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Fail("writing " + name);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+// A new temporary beside target, opened for writing.
+int NewTemporary(const std::filesystem::path& target, std::string& temporary) {
+    temporary = TemporaryPattern(target);
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) Fail("creating a file beside " + target.string());
+    return fd;
+}
+
+// What goes first in a temporary, made once the rest is written: headSize
+// bytes are left for it ahead of the rest.
+struct LateHead {
+    std::size_t headSize = 0;
+    const std::string* head = nullptr; // made by the time the rest is written
+};
+
+// The beginning written in the room left for it. Of another size, it goes
+// to a new temporary with a copy of the rest, which takes the place of the
+// first one (fd and temporary then name it).
+void WriteLateHead(const std::filesystem::path& target, const LateHead& late, int& fd, std::string& temporary,
+                   std::size_t restSize) {
+    const std::string& head = *late.head;
+    if (head.size() == late.headSize) return WriteAll(fd, head, 0, temporary);
+    std::string other;
+    const int out = NewTemporary(target, other);
+    try {
+        WriteAll(out, head, 0, other);
+        char buffer[64 * 1024];
+        for (std::size_t done = 0; done < restSize;) {
+            const ssize_t n = ::pread(fd, buffer, std::min(sizeof buffer, restSize - done),
+                                      static_cast<off_t>(late.headSize + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n == 0) errno = EIO; // the rest is shorter than was written
+            if (n <= 0) Fail("reading " + temporary);
+            WriteAll(out, std::string_view(buffer, static_cast<std::size_t>(n)),
+                     static_cast<off_t>(head.size() + done), other);
+            done += static_cast<std::size_t>(n);
+        }
+    } catch (...) {
+        ::close(out);
+        ::unlink(other.c_str());
+        throw;
+    }
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    fd = out;
+    temporary = std::move(other);
+}
+
 // Writes the contents to a new temporary beside target, flushed and with the
 // rights target has (or the usual ones for a new file), and answers its
 // name; on failure nothing is left behind.
 std::string WriteTemporary(const std::filesystem::path& target,
                            const std::function<void(const ByteSink&)>& produce,
-                           const std::function<void(std::size_t)>& progress) {
+                           const std::function<void(std::size_t)>& progress, const LateHead* late = nullptr) {
     if (IsReadOnlyFile(target)) {
         errno = EACCES;
         Fail("fichier en lecture seule " + target.string());
     }
     struct stat old;
     const bool existed = ::stat(target.c_str(), &old) == 0;
-    std::string temporary = TemporaryPattern(target);
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) Fail("creating a file beside " + target.string());
+    std::string temporary;
+    int fd = NewTemporary(target, temporary);
     bool open = true;
     try {
+        // The rest goes behind the room left for the beginning.
+        const std::size_t start = late ? late->headSize : 0;
+        if (start && ::lseek(fd, static_cast<off_t>(start), SEEK_SET) < 0) Fail("writing " + temporary);
         std::size_t written = 0;
         // The disk starts on each finished stretch while the rest is still
         // being produced, so that the final flush finds little left to do.
@@ -137,7 +199,7 @@ std::string WriteTemporary(const std::filesystem::path& target,
                 done += static_cast<std::size_t>(n);
                 written += static_cast<std::size_t>(n);
                 if (written - handedOver >= kWriteBack) {
-                    ::sync_file_range(fd, static_cast<off_t>(handedOver),
+                    ::sync_file_range(fd, static_cast<off_t>(start + handedOver),
                                       static_cast<off_t>(written - handedOver), SYNC_FILE_RANGE_WRITE);
                     handedOver = written;
                 }
@@ -145,6 +207,7 @@ std::string WriteTemporary(const std::filesystem::path& target,
             }
         };
         produce(write);
+        if (late) WriteLateHead(target, *late, fd, temporary, written);
         if (::fsync(fd) != 0) Fail("flushing " + temporary);
         // mkstemp makes the file private: a replaced file keeps its rights,
         // a new one gets the usual ones.
@@ -189,6 +252,21 @@ void ReplaceFileContents(const std::filesystem::path& file,
     } catch (...) {
         ::unlink(temporary.c_str());
         throw;
+    }
+}
+
+void ReplaceFileContentsHeadLast(const std::filesystem::path& file, std::size_t headSize,
+                                 const std::function<std::string(const ByteSink&)>& produce) {
+    const std::filesystem::path target = WrittenPath(file);
+    std::string head;
+    const LateHead late{headSize, &head};
+    const std::string temporary = WriteTemporary(
+        target, [&](const ByteSink& sink) { head = produce(sink); }, {}, &late);
+    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        errno = error;
+        Fail("replacing " + target.string());
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -31,6 +32,14 @@ void ReplaceFileContents(const std::filesystem::path& file,
                          const std::function<void(const ByteSink&)>& produce,
                          const std::function<void(std::size_t)>& progress = {},
                          const std::function<void()>& beforeReplace = {});
+// The same, for contents whose beginning is known only once the rest is
+// made (a header that tells what the body used): produce hands the rest to
+// its sink, in order, and answers the beginning. The rest goes to the file
+// as it comes, behind headSize bytes left for the beginning, so that the
+// disk works while the rest is made; a beginning of another size is still
+// written in its place, at the cost of the rest being copied once more.
+void ReplaceFileContentsHeadLast(const std::filesystem::path& file, std::size_t headSize,
+                                 const std::function<std::string(const ByteSink&)>& produce);
 // Keeps the present contents of file under the name backup, replacing it in
 // one step: until the new backup is whole, the previous one stays (a hard
 // link where the file system allows, else a copy to a temporary file that

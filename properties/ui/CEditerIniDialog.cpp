@@ -1,5 +1,7 @@
 #include "properties/ui/CEditerIniDialog.h"
 
+#include "properties/ui/PropertiesAsks.h"
+
 #include "codification/CCode.h"
 #include "codification/ui/CSelectionCodesDialog.h"
 #include "document/XDocCodification.h"
@@ -353,4 +355,9 @@ int CEditerIniDialog::RunItemDialog(platform::Dialog& dialog) {
 void CEditerIniDialog::OnOK() {
     if (m_pList && !m_pList->SavePaletteFile()) return;
     EndDialog(platform::kIdOk);
+}
+
+void EditPalette(CKestDoc& doc, QWidget* parent) {
+    CEditerIniDialog dialog(&doc, parent);
+    dialog.DoModal();
 }

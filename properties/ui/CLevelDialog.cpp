@@ -1,5 +1,7 @@
 #include "properties/ui/CLevelDialog.h"
 
+#include "properties/ui/PropertiesAsks.h"
+
 #include "cad/dgnview/CDgnViewer.h"
 #include "cad/dwgview/CDwgViewer.h"
 #include "document/XDocDrawing.h"
@@ -338,4 +340,17 @@ void CLevelDialog::InstallViewerHooks() {
         MakeSelectionManager(view, doc, nullptr);
         return hooks;
     };
+}
+
+int RunLayerDialog(CKestDoc& doc, QWidget* parent) {
+    return CLevelDialog::RunModal(doc, parent);
+}
+
+void ShowPlanLevels(platform::drawing::DgnDatabase& plan, QWidget* parent) {
+    CLevelDialog dialog(&plan, {}, parent);
+    dialog.DoModal();
+}
+
+void InstallLayerViewerHooks() {
+    CLevelDialog::InstallViewerHooks();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/print/PrintDevice.h"
+#include "reports/ui/ReportAsks.h"
 
 #include <QPrintDialog>
 
@@ -35,8 +36,6 @@ private:
 void ApplyChoice(const platform::print::PrinterChoice& choice, QPrinter& printer);
 platform::print::PrinterChoice ChoiceOf(const QPrinter& printer);
 
-// Runs the set-up and keeps the printer chosen (OK) or changes nothing.
-bool DoPrinterSetup(QWidget* parent);
 // Makes the set-up dialog the one that printing with a printer prompt asks,
 // and a file dialog the asker of PDF file names.
 void InstallReportPrinterDialogs(QWidget* parent);

@@ -1,4 +1,4 @@
-#include "surfaces/ui/SurfaceDialogs.h"
+#include "surfaces/ui/SurfaceAsks.h"
 
 #include "surfaces/ui/CGenererDessinDialog.h"
 #include "surfaces/ui/CInsertAttributsDialog.h"

@@ -36,6 +36,18 @@ void Click(platform::Dialog& dialog, int id) {
     dialog.OnCommand(platform::MakeCommand(id, platform::kNotifyClicked), nullptr);
 }
 
+// A view of its own that takes "Module linéaire" while it holds it.
+class LinearModuleView : public QWidget, public platform::CommandTarget {
+public:
+    bool OnCommand(std::uint32_t wParam, QWidget*) override {
+        if (!holds || platform::CommandId(wParam) != 34818) return false;
+        ++taken;
+        return true;
+    }
+    bool holds = true;
+    int taken = 0;
+};
+
 class SiteCommandsTest : public StartupTest {
 protected:
     void SetUp() override { ResumeModalLoops(); }
@@ -282,6 +294,41 @@ TEST_F(SiteCommandsTest, SiteCommandsFollowTheSiteAndItsInstrumentLink) {
 } // namespace
 
 namespace {
+
+// "Module linéaire" comes after the active view, which keeps what it takes;
+// passed on, it opens over the site, and its OK marks the site's data.
+TEST_F(SiteCommandsTest, TheLinearModuleIsAskedAfterTheActiveView) {
+    CKestApp app;
+    ASSERT_TRUE(Start(app, m_site));
+    CKestDoc* doc = app.GetCurrentDocument();
+    ASSERT_NE(doc, nullptr);
+    CMainFrame& frame = *app.m_pRuntime->MainFrame();
+    auto* view = new LinearModuleView;
+    QMdiSubWindow* child = frame.MdiArea()->addSubWindow(view);
+    child->show();
+    frame.MdiArea()->setActiveSubWindow(child);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(frame.MdiArea()->currentSubWindow(), child);
+    std::vector<unsigned> opened;
+    GModalDialog::SetResponder([&](GModalDialog& d) {
+        opened.push_back(d.TemplateId());
+        return int(platform::kIdOk);
+    });
+    EXPECT_TRUE(Send(app, 34818));
+    EXPECT_EQ(view->taken, 1);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_FALSE(doc->m_bDataModified);
+    view->holds = false;
+    EXPECT_TRUE(Send(app, 34818));
+    GModalDialog::SetResponder({});
+    EXPECT_EQ(view->taken, 1);
+    EXPECT_EQ(opened, std::vector<unsigned>{8613});
+    EXPECT_TRUE(doc->m_bDataModified);
+    doc->SetModifiedFlag(false);
+    doc->m_bDataModified = false;
+    child->close();
+    app.ExitInstance();
+}
 
 TEST_F(SiteCommandsTest, TheLargeFontLayoutOpensTheSiteOnItsDrawing) {
     SetLargeFontLayout(true);

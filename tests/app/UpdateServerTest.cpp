@@ -320,6 +320,35 @@ TEST_F(UpdateServerTest, AnAnonymousPlainServerWithoutMlsdIsListedWithList) {
     EXPECT_NE(log.find("LIST"), std::string::npos);
 }
 
+// The updater, installed in share/kestrane, reaches a server without TLS
+// through the transfer module of lib/kestrane, and says so when it is gone.
+TEST_F(UpdateServerTest, TheInstalledUpdaterFindsItsTransferModuleAndSaysWhenItIsMissing) {
+    Publish("KestraneV1-3-0.exe", "nouvelle");
+    StartPeer(false, "", "");
+    const fs::path tree = m_dir / "installé";
+    fs::create_directories(tree / "share" / "kestrane");
+    fs::copy_file(fs::path(KST_PROGRAM_FOLDER) / "KestMaj", tree / "share" / "kestrane" / "KestMaj");
+    const std::string command =
+        "'" + (tree / "share" / "kestrane" / "KestMaj").string() + "' /V: V1-2-3 /L: Kestrane /MAJ: V1-9-9";
+
+    kst::test::PeerResult run = kst::test::RunCommand(command);
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(
+        run.output.find("Le module « libkst_platform_curl.so » est introuvable : réinstaller Kestrane."),
+        std::string::npos)
+        << run.output;
+
+    fs::create_directories(tree / "lib" / "kestrane");
+    const fs::path module = fs::path(KST_PROGRAM_FOLDER).parent_path().parent_path() / "lib" / "kestrane" /
+                            "libkst_platform_curl.so";
+    fs::copy_file(module, tree / "lib" / "kestrane" / "libkst_platform_curl.so");
+    run = kst::test::RunCommand(command);
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.output.find("le serveur n'a pas de paquet Kestrane V1-9-9"), std::string::npos)
+        << run.output;
+    EXPECT_NE(ReadAll(m_log).find("MLSD"), std::string::npos);
+}
+
 TEST_F(UpdateServerTest, AVerifiedPackageArrivesWholeAndStarts) {
     const fs::path started = m_dir / "paquet-lance";
     std::string package = "#!/bin/sh\ntouch '" + started.string() + "'\nexit 0\n";

@@ -7,8 +7,8 @@
 #include "platform/drawing/DbHatch.h"
 #include "platform/drawing/DbLine.h"
 #include "platform/drawing/DbMLeader.h"
-#include "platform/drawing/DbMlineStyle.h"
 #include "platform/drawing/DbMText.h"
+#include "platform/drawing/DbMlineStyle.h"
 #include "platform/drawing/DbPoint.h"
 #include "platform/drawing/DbPolyline.h"
 #include "platform/drawing/DbPolylines.h"
@@ -24,6 +24,7 @@
 #include "platform/drawing/ObjectReactor.h"
 #include "platform/drawing/SymbolTable.h"
 #include "platform/drawing/SymbolTableRecord.h"
+#include "tests/common/FileHelpers.h"
 #include "tests/common/TempDir.h"
 #include "tests/platform/DrawingTestSupport.h"
 
@@ -84,6 +85,58 @@ TEST(DrawingDxfTest, WrittenFilePassesTheAuditOfEzdxf) {
     EXPECT_NE(r.output.find("ERRORS 0"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("ENTITY LINE TOPO 1"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("ENTITY POINT 0 256"), std::string::npos) << r.output;
+}
+
+// The file is written as it is made, its header (which tells the next
+// handle) put in front at the end: it must be the drawing's text whether
+// the handles the file itself takes reach a new hex digit or not.
+TEST(DrawingDxfTest, AFileHoldsTheDrawingsTextWhateverTheDigitsOfItsNextHandle) {
+    struct Case {
+        Handle lastEntity;      // the handle of the last line
+        std::size_t seedDigits; // 4 when the file's own handles (blocks, tables) pass 0x1000
+    } const cases[] = {{0xF00, 3}, {0xFFC, 4}};
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lastEntity);
+        Database db;
+        {
+            auto space = db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite);
+            // Enough lines for the file to be handed over in several pieces.
+            for (int i = 0; db.HandleSeed() <= c.lastEntity; ++i)
+                space->AppendEntity(std::make_unique<DbLine>(Point3d(600000.0 + i, 6800000.0, 100.125),
+                                                             Point3d(600000.8 + i, 6800000.4, 100.5)));
+        }
+        const std::string text = DxfWriter::WriteToString(db);
+        ASSERT_GT(text.size(), 400u * 1024);
+        const std::string seedLine = "$HANDSEED\n  5\n";
+        const size_t seed = text.find(seedLine) + seedLine.size();
+        EXPECT_EQ(text.substr(seed, text.find('\n', seed) - seed).size(), c.seedDigits);
+        const std::filesystem::path file = dir / "lignes.dxf";
+        DxfWriter::Write(db, file);
+        EXPECT_EQ(kst::test::ReadFile(file), text);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
+}
+
+// A value that cannot be written, met once much of the file is on the disk,
+// leaves the old file as it was and nothing beside it.
+TEST(DrawingDxfTest, AWritingRefusedPartWayLeavesTheOldFile) {
+    TempDir dir;
+    const std::filesystem::path file = dir / "lignes.dxf";
+    Database db;
+    auto space = db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite);
+    for (int i = 0; i < 5000; ++i)
+        space->AppendEntity(std::make_unique<DbLine>(Point3d(i, 0, 0), Point3d(i, 1, 0)));
+    DxfWriter::Write(db, file);
+    const std::string old = kst::test::ReadFile(file);
+    space->AppendEntity(std::make_unique<DbLine>(Point3d(0, 0, 0), Point3d(std::nan(""), 1, 0)));
+    EXPECT_THROW(DxfWriter::Write(db, file), DrawingError);
+    EXPECT_EQ(kst::test::ReadFile(file), old);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()),
+        1);
 }
 
 TEST(DrawingDxfTest, SmallDrawingRoundTrips) {
@@ -463,7 +516,8 @@ std::map<std::string, std::vector<DbMlineStyle::Element>> MlineStyles(Database& 
     return out;
 }
 
-const std::vector<DbMlineStyle::Element> kKerb = {{0.15, 1, "TIRETS"}, {0.0, 256, "BYLAYER"}, {-0.15, 3, "CONTINUOUS"}};
+const std::vector<DbMlineStyle::Element> kKerb = {
+    {0.15, 1, "TIRETS"}, {0.0, 256, "BYLAYER"}, {-0.15, 3, "CONTINUOUS"}};
 
 } // namespace
 
@@ -534,11 +588,12 @@ new.header["$CMLSTYLE"] = "TROTTOIR"
 new.header["$LWDISPLAY"] = 1
 new.saveas(sys.argv[2])
 )";
-    auto r = kst::test::RunPython(dir.Path(), script,
-                                  "'" + (dir / "ours.dxf").string() + "' '" + (dir / "theirs.dxf").string() + "'");
+    auto r = kst::test::RunPython(
+        dir.Path(), script, "'" + (dir / "ours.dxf").string() + "' '" + (dir / "theirs.dxf").string() + "'");
     ASSERT_EQ(r.status, 0) << r.output;
-    for (const char* line : {"CELTYPE TIRETS", "LWDISPLAY 0", "CELWEIGHT 50", "STYLE True", "ELEMENT 0.15 1 TIRETS",
-                             "ELEMENT 0 256 BYLAYER", "ELEMENT -0.15 3 CONTINUOUS", "ERRORS 0"})
+    for (const char* line :
+         {"CELTYPE TIRETS", "LWDISPLAY 0", "CELWEIGHT 50", "STYLE True", "ELEMENT 0.15 1 TIRETS",
+          "ELEMENT 0 256 BYLAYER", "ELEMENT -0.15 3 CONTINUOUS", "ERRORS 0"})
         EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
 
     std::unique_ptr<Database> theirs = DxfReader::Read(dir / "theirs.dxf");

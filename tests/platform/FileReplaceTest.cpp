@@ -106,6 +106,33 @@ TEST(FileReplace, ProducedContentsAreWrittenAsTheyComeOrNotAtAll) {
     EXPECT_EQ(EntriesIn(dir.Path()), 1u);
 }
 
+TEST(FileReplace, ABeginningMadeLastGoesInFrontOfTheRestWhateverItsSize) {
+    kst::test::TempDir dir;
+    const fs::path file = dir / "plan.dxf";
+    const std::string rest = std::string(300 * 1024, 'r') + "fin";
+    // The room left, then beginnings that fit it, outgrow it and fall short of it.
+    for (const std::string head : {"tete", "tete plus longue", "t", ""}) {
+        SCOPED_TRACE(head);
+        std::ofstream(file, std::ios::binary) << "ancien";
+        platform::ReplaceFileContentsHeadLast(file, 4, [&](const platform::ByteSink& write) {
+            write(rest.substr(0, 1000));
+            write(rest.substr(1000));
+            return head;
+        });
+        EXPECT_EQ(ReadFile(file), head + rest);
+        EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+    }
+
+    EXPECT_THROW(platform::ReplaceFileContentsHeadLast(file, 4,
+                                                       [&](const platform::ByteSink& write) -> std::string {
+                                                           write(rest);
+                                                           throw std::runtime_error("record refused");
+                                                       }),
+                 std::runtime_error);
+    EXPECT_EQ(ReadFile(file), rest);
+    EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+}
+
 } // namespace
 
 namespace {

@@ -16,14 +16,14 @@
 #include "platform/gui/Dialog.h"
 #include "settings/CShapeRecord.h"
 #include "settings/Texts.h"
-#include "tests/document/FakeAppServices.h"
-#include "tests/ui/UiTestApp.h"
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/XVertex.h"
+#include "tests/document/FakeAppServices.h"
+#include "tests/ui/UiTestApp.h"
 #include "tests/view/PlanViewFixture.h"
 #include "view/CSelectionCommandsPart.h"
 #include "view/ShapeCodeAssignment.h"
-#include "view/ui/SelectionDialogs.h"
+#include "view/ui/ViewAsks.h"
 
 #include <gtest/gtest.h>
 

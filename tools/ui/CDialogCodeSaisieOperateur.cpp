@@ -1,5 +1,7 @@
 #include "tools/ui/CDialogCodeSaisieOperateur.h"
 
+#include "tools/ui/ToolAsks.h"
+
 #include "document/XAppServices.h"
 #include "document/XDocFacets.h"
 #include "document/XDocLinks.h"
@@ -230,4 +232,8 @@ void CDialogCodeSaisieOperateur::OnCancel() {
 bool CDialogCodeSaisieOperateur::Run(XOperatorKeypad& keypad) {
     CDialogCodeSaisieOperateur dialog(keypad, QApplication::activeWindow());
     return dialog.DoModal() == platform::kIdOk;
+}
+
+bool RunOperatorKeypad(XOperatorKeypad& keypad) {
+    return CDialogCodeSaisieOperateur::Run(keypad);
 }

@@ -1,5 +1,7 @@
 #include "tools/ui/CDialogSaisieDonnee.h"
 
+#include "tools/ui/ToolAsks.h"
+
 #include "document/XAppServices.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
@@ -104,4 +106,9 @@ void CDialogSaisieDonnee::OnOK() {
     if (m_pReal) *m_pReal = *value;
     if (m_pInteger) *m_pInteger = static_cast<std::int32_t>(std::lround(*value));
     GDialog::OnOK();
+}
+
+bool AskValueOnKeypad(const std::string& title, double& value, QWidget* parent) {
+    CDialogSaisieDonnee dialog(&value, title, parent, false);
+    return dialog.DoModal() == platform::kIdOk;
 }

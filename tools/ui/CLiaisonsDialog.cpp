@@ -1,5 +1,7 @@
 #include "tools/ui/CLiaisonsDialog.h"
 
+#include "tools/ui/ToolAsks.h"
+
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCode.h"
@@ -12,6 +14,8 @@
 #include "tools/CViseeTool.h"
 #include "tools/XLiaisonsPad.h"
 #include "ui/controls/VexaButton.h"
+
+#include <QPointer>
 
 #include <algorithm>
 
@@ -170,4 +174,22 @@ void CLiaisonsDialog::LayoutButtons(const std::vector<int>& available, const std
         key->show();
     }
     show();
+}
+
+std::function<void(bool shown)> MakeLinksPanel(QWidget* window) {
+    auto* panel = new CLiaisonsDialog(window);
+    panel->Create();
+    // A pane inside the view, not a window of its own.
+    panel->setWindowFlags(Qt::Widget);
+    panel->hide();
+    QPointer<CLiaisonsDialog> guard(panel);
+    return [guard, window](bool shown) {
+        if (!guard) return;
+        if (!shown) {
+            guard->SetTarget(nullptr, nullptr);
+            guard->hide();
+            return;
+        }
+        guard->UpdateButtons({0, 0, window->width(), window->height()});
+    };
 }

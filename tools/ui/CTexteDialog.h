@@ -8,6 +8,7 @@
 // values): read from the settings at opening, stored on OK.
 #pragma once
 
+#include "tools/ui/ToolAsks.h"
 #include "ui/CDialogClavier.h"
 #include "ui/GDialog.h"
 #include "ui/XKeyboardText.h"
@@ -70,6 +71,3 @@ private:
     // The keyboard opens on its first set (the capitals).
     bool m_bSecondSet = false;
 };
-
-// The text tool's dialogs: the text entry and the cadastral document choice.
-void InstallTextToolDialogs();

@@ -7,6 +7,7 @@
 
 #include "platform/system/WindowPost.h"
 #include "tools/XGeolocation.h"
+#include "tools/ui/ToolAsks.h"
 #include "ui/GDialog.h"
 
 #include <array>
@@ -139,6 +140,3 @@ private:
     std::int32_t m_nScale = 1;
     double m_dAlteration = 0, m_dEcartMax = 0, m_dEcartMoyen = 0, m_dEmq = 0;
 };
-
-// The tools' dialog hooks, set once by the program.
-void InstallToolDialogs();

@@ -1,4 +1,4 @@
-#include "tools/ui/ConstraintToolDialogs.h"
+#include "tools/ui/ToolAsks.h"
 
 #include "building/sketch/CReseauDocument.h"
 #include "building/ui/CDialogContrainteSymboleAssocie.h"

@@ -1,5 +1,7 @@
 #include "view/ui/CDialogNouvelleStation.h"
 
+#include "view/ui/ViewAsks.h"
+
 #include "compute/CStationVavo.h"
 #include "document/XDocFacets.h"
 #include "document/XDocFieldBook.h"
@@ -200,4 +202,9 @@ void CDialogNouvelleStation::OnOK() {
     }
     m_station.m_dHt = height;
     GModalDialog::OnOK();
+}
+
+bool RunNewStationDialog(CKestDoc& doc, CStationVavo& station, QWidget* parent) {
+    CDialogNouvelleStation dialog(doc, station, parent);
+    return dialog.Run() == platform::kIdOk;
 }

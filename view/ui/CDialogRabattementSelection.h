@@ -7,6 +7,7 @@
 #pragma once
 
 #include "ui/GModalDialog.h"
+#include "view/ui/ViewAsks.h"
 
 #include <functional>
 
@@ -37,6 +38,3 @@ private:
     CKestDoc& m_doc;
     std::function<void()> m_onChoosePlane;
 };
-
-// The plane list as the fold hook of the field book (no view to turn).
-void InstallFoldingPlaneDialogs();

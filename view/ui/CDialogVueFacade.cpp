@@ -1,5 +1,7 @@
 #include "view/ui/CDialogVueFacade.h"
 
+#include "view/ui/ViewAsks.h"
+
 #include "document/XDocFacets.h"
 #include "document/XDocFieldBook.h"
 #include "document/ui/XDialogNameList.h"
@@ -105,4 +107,9 @@ void CDialogVueFacade::OnOK() {
         return;
     }
     EndDialog(platform::kIdOk);
+}
+
+bool RunFacadeDialog(CKestDoc& doc, XFacadePoints& points, QWidget* parent) {
+    CDialogVueFacade dialog(doc, points, parent);
+    return dialog.Run() == platform::kIdOk;
 }

@@ -75,9 +75,13 @@ CReferenceExterneDialog::CReferenceExterneDialog(CKestDoc& doc, QWidget* parent)
     };
 }
 
-CReferenceExterneDialog::OtherDialogs& CReferenceExterneDialog::Others() {
-    static OtherDialogs dialogs;
+XReferenceOtherDialogs& ReferenceOtherDialogs() {
+    static XReferenceOtherDialogs dialogs;
     return dialogs;
+}
+
+CReferenceExterneDialog::OtherDialogs& CReferenceExterneDialog::Others() {
+    return ReferenceOtherDialogs();
 }
 
 QTreeWidget* CReferenceExterneDialog::List() const {

@@ -9,6 +9,7 @@
 #include "ui/GModalDialog.h"
 #include "view/CReferenceManager.h"
 #include "view/ReferencePlacement.h"
+#include "view/ui/ViewAsks.h"
 
 #include <cstdint>
 #include <functional>
@@ -48,13 +49,8 @@ public:
     // the button is greyed).
     std::function<void(const double world[3])> m_centreView;
 
-    // The windows of later folders the dialog opens, set once by the
-    // application: dialog 866 on a reference (true on its OK) and the
-    // level dialog on a plan's own levels. Either missing greys its button.
-    struct OtherDialogs {
-        std::function<bool(XRef&, CKestDoc&, QWidget* parent)> georef;
-        std::function<void(platform::drawing::DgnDatabase&, CKestDoc&, QWidget* parent)> levels;
-    };
+    // The windows of later folders the dialog opens (view/ui/ViewAsks.h).
+    using OtherDialogs = XReferenceOtherDialogs;
     static OtherDialogs& Others();
 
     void Attach();

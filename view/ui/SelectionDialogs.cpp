@@ -1,4 +1,4 @@
-#include "view/ui/SelectionDialogs.h"
+#include "view/ui/ViewAsks.h"
 
 #include "building/quantities/CCritere.h"
 #include "building/ui/CMetresCritereDialog.h"

@@ -1,8 +1,10 @@
 // The windows of the sensor-library link: the connection wait, the
 // atmospheric correction, the target choice with its prism height and the
-// configuration of one target. InstallTrimbleDialogs hands them to the link.
+// configuration of one target. InstallTrimbleDialogs (TrimbleAsks.h) hands
+// them to the link.
 #pragma once
 
+#include "instruments/trimble/ui/TrimbleAsks.h"
 #include "ui/GModalDialog.h"
 
 #include <string>
@@ -113,5 +115,3 @@ protected:
 private:
     CTarget& m_target;
 };
-
-void InstallTrimbleDialogs();
