@@ -27,7 +27,7 @@ struct GsDevice::Batches::RangeWalk {
     const BandRows& bands;
     const double pixelsPerUnit;
     const GsScreen& screen;
-    const std::size_t r, from, to, colourCount;
+    const std::size_t from, to, colourCount;
     const bool byHighlight, byHidden;
     WalkedRange& out;
     const WalkedLayer* layer = nullptr;
@@ -266,10 +266,8 @@ void GsDevice::Batches::WalkInRanges(const GsDevice& device, const std::vector<E
         DrawInBands(0, static_cast<int>(ranges), 1, [&](int first, int last) {
             for (int r = first; r < last; ++r) {
                 const std::size_t from = count * r / ranges, to = count * (r + 1) / ranges;
-                RangeWalk{*this,    device, drawn,         edits,       cull,
-                          rows,     bands,  pixelsPerUnit, screen,      static_cast<std::size_t>(r),
-                          from,     to,     colourCount,   byHighlight, byHidden,
-                          walked[r]}
+                RangeWalk{*this,  device, drawn, edits,       cull,        rows,     bands,    pixelsPerUnit,
+                          screen, from,   to,    colourCount, byHighlight, byHidden, walked[r]}
                     .Walk();
             }
         });
