@@ -1,6 +1,7 @@
 #include "platform/system/BlockPool.h"
 
 #include "platform/system/HeapRoom.h"
+#include "platform/system/Sanitizers.h"
 
 #include <algorithm>
 #include <new>
@@ -15,17 +16,7 @@ namespace platform {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+constexpr bool kSanitized = kSanitizedBuild;
 #ifdef __linux__
 constexpr bool kOwnRegions = !kSanitized;
 #else

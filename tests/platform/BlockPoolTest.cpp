@@ -1,5 +1,6 @@
 #include "platform/system/BlockPool.h"
 #include "platform/system/HeapRoom.h"
+#include "platform/system/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,7 @@
 namespace {
 
 // Under a sanitizer the pool hands out the global operator new's blocks.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+constexpr bool kSanitized = platform::kSanitizedBuild;
 
 long FaultsOfThisThread() {
     rusage usage{};
