@@ -169,15 +169,26 @@ XPolyline& Surface(int n) {
 void Contours(benchmark::State& state) {
     XPolyline& surface = Surface(static_cast<int>(state.range(0)));
     std::size_t lines = 0, vertices = 0;
+    std::uint64_t h = 0;
     for (auto _ : state) {
         lines = vertices = 0;
+        h = 1469598103934665603ull;
         CreateContours(surface, 1.0, nullptr, 1, 15, [&](std::unique_ptr<XPolyline> p) {
             ++lines;
             vertices += p->GetVertexList().size();
+            // Every vertex of every line, in the order they come: equal
+            // digests say that no contour moved.
+            for (const auto& v : p->GetVertexList()) {
+                const double c[3] = {v->m_x, v->m_y, v->m_z};
+                const auto* bytes = reinterpret_cast<const unsigned char*>(c);
+                for (std::size_t i = 0; i < sizeof c; ++i)
+                    h = (h ^ bytes[i]) * 1099511628211ull;
+            }
         });
     }
     state.counters["lines"] = static_cast<double>(lines);
     state.counters["vertices"] = static_cast<double>(vertices);
+    state.counters["contour_digest"] = static_cast<double>(static_cast<std::uint32_t>(h ^ (h >> 32)));
     state.counters["peak_MB"] = PeakMegabytes();
 }
 

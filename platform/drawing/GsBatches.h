@@ -18,6 +18,10 @@
 #include <string>
 #include <unordered_map>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace platform::drawing {
 
 namespace gs {
@@ -91,6 +95,34 @@ void TurnChain(Chain& chain, std::int32_t* xy, const double m[8], std::size_t of
                const double* kept = nullptr) {
     const Point3d* const points = chain.points;
     const std::uint32_t count = chain.count, stride = chain.stride, keptPoints = chain.kept;
+#ifdef __SSE2__
+    // x and y side by side, each by the very operations of the sums below.
+    {
+        const __m128d r0 = _mm_set_pd(m[4], m[0]), r1 = _mm_set_pd(m[5], m[1]), r2 = _mm_set_pd(m[6], m[2]),
+                      r3 = _mm_set_pd(m[7], m[3]), grid = _mm_set1_pd(64), reach = _mm_set1_pd(0x1p30),
+                      magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF)),
+                      nearest = _mm_set1_pd(0x1.8p52);
+        for (std::uint32_t i = 0; i < keptPoints; ++i) {
+            __m128d px, py, pz;
+            if (kept) {
+                px = _mm_set1_pd(kept[2 * i]), py = _mm_set1_pd(kept[2 * i + 1]), pz = _mm_setzero_pd();
+            } else {
+                const Point3d& p = points[KeptPoint(i, count, stride)];
+                px = _mm_set1_pd(p.x()), py = _mm_set1_pd(p.y()), pz = _mm_set1_pd(p.z());
+            }
+            __m128d v = _mm_add_pd(_mm_mul_pd(r0, px), _mm_mul_pd(r1, py));
+            v = _mm_mul_pd(_mm_add_pd(_mm_add_pd(v, _mm_mul_pd(r2, pz)), r3), grid);
+            // Also what is no number.
+            if (_mm_movemask_pd(_mm_cmplt_pd(_mm_and_pd(v, magnitude), reach)) != 3) {
+                chain.grid = offGrid;
+                return;
+            }
+            v = _mm_sub_pd(_mm_add_pd(v, nearest), nearest);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(xy + 2 * i), _mm_cvttpd_epi32(v));
+        }
+        return;
+    }
+#endif
     const double m00 = m[0], m01 = m[1], m02 = m[2], m03 = m[3], m10 = m[4], m11 = m[5], m12 = m[6],
                  m13 = m[7];
     for (std::uint32_t i = 0; i < keptPoints; ++i) {
@@ -254,7 +286,8 @@ struct GsDevice::Batches {
         // Where its points on the screen's grid begin in gridPoints, once
         // the bands' first pass has placed them; kOffGrid for a chain whose
         // points do not all fit there (far off, or no number), which the
-        // bands turn into lines from its own points.
+        // bands turn into lines from its own points. A chain of the walk's
+        // ranges is put on the grid by each band that draws it.
         std::size_t grid;
         // An arc's, as its run gives them.
         float radius, turn;
@@ -264,12 +297,6 @@ struct GsDevice::Batches {
         // Lines of two points each, one after the other (a symbol's lines,
         // which its entity keeps in a row): one chain rather than one each.
         bool pairs = false;
-        // Whose grid its points go to: 0, gridPoints; otherwise that range
-        // of a walk shared out on the cores (walked[part - 1]).
-        std::uint16_t part = 0;
-        // A range's chain is turned by the first band that draws it: 0 not
-        // yet, 1 being turned, 2 turned.
-        std::uint8_t turned = 0;
         // Where its points at its stride begin in its range's kept, kNotKept
         // for a chain read from its entity's points.
         std::uint32_t keptAt = ~std::uint32_t{0};
@@ -317,12 +344,10 @@ struct GsDevice::Batches {
     struct WalkedRange {
         std::vector<std::vector<QLineF>> lines; // by colour's slot
         std::vector<std::vector<Chain>> chains; // by colour's slot
-        std::vector<std::int32_t> grid;         // its chains' points on the grid
         // By band and colour's slot, the chains over the band's rows.
         std::vector<std::vector<std::uint32_t>> filed;
         std::vector<std::uint32_t> deferred; // entries left to the calling thread
         std::vector<Handle> unknownLayers;   // not in walkedLayers
-        std::size_t points = 0;
         int painted = 0;
         std::size_t others = 0; // entries that are not lone lines nor chains
         // The points each arc's and circle's chain of the range joins at its
@@ -354,9 +379,6 @@ struct GsDevice::Batches {
     // symbols) is walked by the calling thread while it stays the same.
     const void* otherList = nullptr;
     std::uint64_t otherEdits = 0;
-    const std::int32_t* GridOf(const Chain& chain, const std::int32_t* grid) const {
-        return (chain.part ? walked[chain.part - 1].grid.data() : grid) + 2 * chain.grid;
-    }
 
     // The bands of rows of a whole picture, from top to lowest.
     struct BandRows {

@@ -5,8 +5,6 @@
 #include "platform/drawing/GsEntityPainter.h"
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 namespace platform::drawing {
 
@@ -50,9 +48,8 @@ void GsEntityPainter::PaintLinesInBands() {
         for (Batches::Chain& chain : ofColour)
             allChains.push_back(&chain);
     }
-    // The walk's ranges filed their own chains by band: a band turns
-    // each of them the first time it meets it, so that the reads of
-    // their points spread over the drawing.
+    // The walk's ranges filed their own chains by band: a band puts those
+    // it draws on the grid itself (TakeRangeChains).
     const std::size_t walkedRanges = batches.walkedRanges;
     top = bandsOf.top, lowest = bandsOf.lowest;
     chainBlocks = static_cast<int>((allChains.size() + kChainBlock - 1) / kChainBlock);
@@ -177,9 +174,9 @@ void GsEntityPainter::DrawLineBand(const PictureRows& rows, int b) {
                     TakeChain(*allChains[*at], chainLines, onGrid);
             }
         }
-        // Those of the walk's ranges, each turned by the first
-        // band to meet it while the others wait for it.
-        if (walkedSlot != Batches::kNoSlot) TakeRangeChains(b, walkedSlot, chainLines, onGrid);
+        // Those of the walk's ranges.
+        if (walkedSlot != Batches::kNoSlot)
+            TakeRangeChains(b, walkedSlot, chainLines, onGrid, band, within, ToQColor(rgb).rgb());
         RasterGridChains(band, within, onGrid.data(), onGrid.size(), ToQColor(rgb).rgb());
         RasterLines(band, within, chainLines.data(), chainLines.size(), ToQColor(rgb).rgb());
     }
@@ -188,7 +185,7 @@ void GsEntityPainter::DrawLineBand(const PictureRows& rows, int b) {
 inline void GsEntityPainter::TakeChain(const Batches::Chain& chain, std::vector<QLineF>& chainLines,
                                        std::vector<GridChain>& onGrid) {
     if (chain.grid != Batches::kOffGrid) {
-        onGrid.push_back({batches.GridOf(chain, grid), chain.kept, chain.closed, chain.pairs});
+        onGrid.push_back({grid + 2 * chain.grid, chain.kept, chain.closed, chain.pairs});
         return;
     }
     if (chain.pairs) {
@@ -208,11 +205,21 @@ inline void GsEntityPainter::TakeChain(const Batches::Chain& chain, std::vector<
 }
 
 void GsEntityPainter::TakeRangeChains(int b, std::uint32_t walkedSlot, std::vector<QLineF>& chainLines,
-                                      std::vector<GridChain>& onGrid) {
+                                      std::vector<GridChain>& onGrid, QImage& band, const QRect& within,
+                                      QRgb rgb) {
+    // Each band puts the points of the chains it draws on the grid itself,
+    // into a grid of its own, a few thousand points at a time drawn before
+    // the next: they are still in the core's cache when drawn, and no band
+    // waits for another's, nor shares a chain's memory with it to write.
+    // Lines of one colour light the same pixels in any order.
+    thread_local std::vector<std::int32_t> turned;
+    constexpr std::size_t kTurnedPoints = 8192;
+    if (turned.size() < 2 * kTurnedPoints) turned.resize(2 * kTurnedPoints);
+    std::size_t used = 0;
     const std::size_t filing = static_cast<std::size_t>(b) * batches.walkedColours.size() + walkedSlot;
     for (std::size_t r = 0; r < batches.walkedRanges; ++r) {
-        Batches::WalkedRange& range = batches.walked[r];
-        std::vector<Batches::Chain>& chains = range.chains[walkedSlot];
+        const Batches::WalkedRange& range = batches.walked[r];
+        const std::vector<Batches::Chain>& chains = range.chains[walkedSlot];
         const std::vector<std::uint32_t>& filed = range.filed[filing];
         // A band's chains lie apart in the range's, and their
         // points apart from them: the chain eight places ahead
@@ -237,20 +244,23 @@ void GsEntityPainter::TakeRangeChains(int b, std::uint32_t walkedSlot, std::vect
                         __builtin_prefetch(ahead.points + KeptPoint(i, ahead.count, ahead.stride));
                 }
             }
-            Batches::Chain& chain = chains[filed[at]];
-            std::atomic_ref<std::uint8_t> turned(chain.turned);
-            if (turned.load(std::memory_order_acquire) != 2) {
-                std::uint8_t untouched = 0;
-                if (turned.compare_exchange_strong(untouched, 1, std::memory_order_acq_rel)) {
-                    TurnChain(chain, range.grid.data() + 2 * chain.grid, toGrid, Batches::kOffGrid,
-                              chain.keptAt != Batches::kNotKept ? range.kept.data() + chain.keptAt : nullptr);
-                    turned.store(2, std::memory_order_release);
-                } else {
-                    while (turned.load(std::memory_order_acquire) != 2)
-                        std::this_thread::yield();
-                }
+            Batches::Chain chain = chains[filed[at]];
+            if (used + chain.kept > kTurnedPoints) {
+                RasterGridChains(band, within, onGrid.data(), onGrid.size(), rgb);
+                onGrid.clear();
+                used = 0;
+                if (turned.size() < 2 * std::size_t{chain.kept}) turned.resize(2 * std::size_t{chain.kept});
             }
-            TakeChain(chain, chainLines, onGrid);
+            std::int32_t* const xy = turned.data() + 2 * used;
+            chain.grid = 0;
+            TurnChain(chain, xy, toGrid, Batches::kOffGrid,
+                      chain.keptAt != Batches::kNotKept ? range.kept.data() + chain.keptAt : nullptr);
+            if (chain.grid == Batches::kOffGrid) {
+                TakeChain(chain, chainLines, onGrid);
+                continue;
+            }
+            onGrid.push_back({xy, chain.kept, chain.closed, chain.pairs});
+            used += chain.kept;
         }
     }
 }

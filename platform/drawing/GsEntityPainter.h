@@ -91,9 +91,11 @@ private:
     // A chain's lines as the walk would have made them.
     void TakeChain(const Batches::Chain& chain, std::vector<QLineF>& chainLines,
                    std::vector<GridChain>& onGrid);
-    // The chains of the walk's ranges of a colour over band b.
+    // The chains of the walk's ranges of a colour over band b; those on
+    // the grid are drawn into the band's rows within, in that colour, as
+    // they come.
     void TakeRangeChains(int b, std::uint32_t walkedSlot, std::vector<QLineF>& chainLines,
-                         std::vector<GridChain>& onGrid);
+                         std::vector<GridChain>& onGrid, QImage& band, const QRect& within, QRgb rgb);
     // What the painter draws itself: lines off the picture, wide and
     // highlighted lines, points.
     void PaintPenBatches();

@@ -27,7 +27,7 @@ struct GsDevice::Batches::RangeWalk {
     const BandRows& bands;
     const double pixelsPerUnit;
     const GsScreen& screen;
-    const std::size_t r, from, to, colourCount;
+    const std::size_t from, to, colourCount;
     const bool byHighlight, byHidden;
     WalkedRange& out;
     const WalkedLayer* layer = nullptr;
@@ -68,7 +68,6 @@ void GsDevice::Batches::RangeWalk::Reset() {
         out.filed[f].clear();
     out.deferred.clear();
     out.unknownLayers.clear();
-    out.points = 0;
     out.painted = 0;
     out.others = 0;
     // The kept points hold for the same list, unchanged, and the same
@@ -127,7 +126,6 @@ GsDevice::Batches::Chain* GsDevice::Batches::RangeWalk::FileChain(const Point3d*
         chains.back().top == top && chains.back().bottom == bottom) {
         chains.back().count += 2;
         chains.back().kept = chains.back().count;
-        out.points += 2;
         return nullptr;
     }
     // The bands that its rows meet, told as for the lines.
@@ -139,12 +137,10 @@ GsDevice::Batches::Chain* GsDevice::Batches::RangeWalk::FileChain(const Point3d*
             out.filed[static_cast<std::size_t>(b) * colourCount + slot].push_back(
                 static_cast<std::uint32_t>(chains.size()));
     }
-    chains.push_back({pts, run.count, run.kind == Cached::kClosed, top, bottom, out.points, run.radius,
-                      run.turn, 1, 0, pair, static_cast<std::uint16_t>(r + 1)});
+    chains.push_back(
+        {pts, run.count, run.kind == Cached::kClosed, top, bottom, 0, run.radius, run.turn, 1, 0, pair});
     Chain& chain = chains.back();
     KeepChainPoints(chain, pixelsPerUnit);
-    // Its grid holds only the points its lines join.
-    out.points += chain.kept;
     return &chain;
 }
 
@@ -211,7 +207,6 @@ void GsDevice::Batches::RangeWalk::Walk() {
         Chain& chain = *filed;
         KeepPoints(n, chain);
     }
-    if (out.grid.size() < 2 * out.points) out.grid.resize(2 * out.points);
     // Made anew this time: no more memory than it holds.
     if (out.kept.capacity() > out.kept.size() + out.kept.size() / 2 + (1u << 16)) out.kept.shrink_to_fit();
 }
@@ -271,10 +266,8 @@ void GsDevice::Batches::WalkInRanges(const GsDevice& device, const std::vector<E
         DrawInBands(0, static_cast<int>(ranges), 1, [&](int first, int last) {
             for (int r = first; r < last; ++r) {
                 const std::size_t from = count * r / ranges, to = count * (r + 1) / ranges;
-                RangeWalk{*this,    device, drawn,         edits,       cull,
-                          rows,     bands,  pixelsPerUnit, screen,      static_cast<std::size_t>(r),
-                          from,     to,     colourCount,   byHighlight, byHidden,
-                          walked[r]}
+                RangeWalk{*this,  device, drawn, edits,       cull,        rows,     bands,    pixelsPerUnit,
+                          screen, from,   to,    colourCount, byHighlight, byHidden, walked[r]}
                     .Walk();
             }
         });

@@ -243,16 +243,12 @@ void RasterGridChains(QImage& image, const QRect& clip, const GridChain* chains,
         else
             DrawLine(target, area, a, b, c, d);
     };
-    // A plan's curves lie all over a picture larger than the core's cache:
-    // the pixels under the points of the chain a few places ahead are asked
-    // for while one is drawn.
-    // Those points lie apart from one chain to the next (each chain's where
-    // the walk turned it), and reading them to ask for the pixels would wait
-    // on each: the points of the chain further ahead are asked for first.
-    constexpr std::size_t kAhead = 3, kPointsAhead = 8;
-    uchar* const bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    const int lowest = area.bottom(), rightmost = area.right();
+    // The points of a chain lie apart from the last one's (each chain's
+    // where it was turned): those of the chain a few places ahead are asked
+    // for while one is drawn. The pixels under them are not: a band's rows
+    // stay near enough in the core's caches that asking costs more than
+    // waiting for them.
+    constexpr std::size_t kPointsAhead = 8;
     for (std::size_t n = 0; n < count; ++n) {
         if (n + kPointsAhead < count && chains[n + kPointsAhead].count) {
             const GridChain& ahead = chains[n + kPointsAhead];
@@ -261,14 +257,6 @@ void RasterGridChains(QImage& image, const QRect& clip, const GridChain* chains,
             for (std::size_t at = 0; at < bytes; at += 64)
                 __builtin_prefetch(xy + at);
             __builtin_prefetch(xy + bytes - 1);
-        }
-        if (n + kAhead < count) {
-            const GridChain& ahead = chains[n + kAhead];
-            for (std::uint32_t i = 0; i < ahead.count; ++i) {
-                const int x = std::clamp(ahead.xy[2 * i] >> 6, area.left(), rightmost),
-                          y = std::clamp(ahead.xy[2 * i + 1] >> 6, area.top(), lowest);
-                __builtin_prefetch(bits + y * stride + 4 * x, 1);
-            }
         }
         const GridChain& chain = chains[n];
         if (chain.count == 0) continue;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -13,6 +14,13 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 namespace platform::drawing {
 
@@ -23,10 +31,50 @@ constexpr int kMostThreads = 16;
 
 thread_local bool t_inBand = false;
 
+// A frame calls on the pool several times a few hundred microseconds apart
+// (the background, the walk, the bands, the copy). A thread that sleeps
+// between them gives its core up, and on a busy machine waits a whole
+// time slice of another process to get one back, while the others wait
+// for its band: the threads watch for the next call a while before they
+// sleep, and the caller for its last bands.
+constexpr auto kWatch = std::chrono::milliseconds(2);
+
+inline void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+// How many processors the process may run on.
+int Processors() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+#endif
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// Calls done() until it answers true or the watch is over; its last answer.
+// More threads than processors would watch on the cores the others need.
+template <class Done> bool Watch(bool watching, Done done) {
+    if (!watching) return done();
+    const auto until = std::chrono::steady_clock::now() + kWatch;
+    for (int turn = 1;; ++turn) {
+        if (done()) return true;
+        Pause();
+        // The clock read now and then only: it costs more than a look.
+        if (turn % 64 == 0 && std::chrono::steady_clock::now() >= until) return done();
+    }
+}
+
 class BandPool {
 public:
     BandPool() {
         const int threads = std::clamp(PoolThreads(), 1, kMostThreads);
+        m_watching = threads <= Processors();
         for (int i = 1; i < threads; ++i)
             m_workers.emplace_back([this] { Work(); });
     }
@@ -34,6 +82,7 @@ public:
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_stopping = true;
+            m_posted.store(~std::uint64_t{0}, std::memory_order_release);
         }
         m_wake.notify_all();
         for (std::thread& t : m_workers)
@@ -53,11 +102,14 @@ public:
             job.generation = ++m_generation;
             m_job = job;
             m_left = job.bands;
+            m_unfinished.store(job.bands, std::memory_order_relaxed);
             m_error = nullptr;
             m_next.store(job.generation << 32);
+            m_posted.store(job.generation, std::memory_order_release);
         }
         m_wake.notify_all();
         TakeBands(job);
+        Watch(m_watching, [this] { return m_unfinished.load(std::memory_order_acquire) == 0; });
         std::unique_lock<std::mutex> lock(m_mutex);
         m_done.wait(lock, [this] { return m_left == 0; });
         if (m_error) std::rethrow_exception(std::exchange(m_error, nullptr));
@@ -73,6 +125,7 @@ private:
         std::uint64_t seen = 0;
         for (;;) {
             Job job{};
+            Watch(m_watching, [&] { return m_posted.load(std::memory_order_acquire) != seen; });
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
                 m_wake.wait(lock, [&] { return m_stopping || m_generation != seen; });
@@ -108,6 +161,7 @@ private:
             }
             std::lock_guard<std::mutex> lock(m_mutex);
             if (error && !m_error) m_error = error;
+            m_unfinished.fetch_sub(1, std::memory_order_release);
             if (--m_left == 0) m_done.notify_all();
         }
         t_inBand = false;
@@ -118,6 +172,11 @@ private:
     std::condition_variable m_wake, m_done;
     bool m_stopping = false;
     std::uint64_t m_generation = 0;
+    // What the threads watch without the lock: the last job's generation
+    // (all ones once stopping), and its bands not yet drawn.
+    std::atomic<std::uint64_t> m_posted{0};
+    std::atomic<int> m_unfinished{0};
+    bool m_watching = false;
     Job m_job{};
     std::atomic<std::uint64_t> m_next{0};
     int m_left = 0;

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -50,21 +50,29 @@ constexpr std::uintptr_t kStep = 2 * kMegabyte;
 
 class RoomMaker {
 public:
+    explicit RoomMaker(std::size_t makers) : m_makers(makers) {}
     static RoomMaker& Instance() {
-        static RoomMaker instance;
+        static RoomMaker instance(kMakers);
         return instance;
     }
+    // Returns at once, also while the pages of an earlier room are still
+    // being made: those makers go on beside the new ones.
     void Make(const std::vector<Range>& ranges) {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        JoinAll();
+        JoinFinished();
         auto steps = std::make_shared<Steps>();
         for (const Range& r : ranges)
             for (std::uintptr_t at = r.begin; at < r.end; at += kStep)
                 steps->ranges.push_back({at, std::min(r.end, at + kStep)});
-        m_workers.reserve(kMakers);
-        for (std::size_t k = 0; k < kMakers; ++k) {
+        m_workers.reserve(m_workers.size() + m_makers);
+        for (std::size_t k = 0; k < m_makers; ++k) {
             try {
-                m_workers.emplace_back([steps] { Populate(*steps); });
+                auto done = std::make_shared<std::atomic<bool>>(false);
+                std::thread thread([steps, done] {
+                    Populate(*steps);
+                    done->store(true, std::memory_order_release);
+                });
+                m_workers.push_back({std::move(thread), std::move(done)});
             } catch (const std::system_error&) {
                 break; // no thread to be had: the work touches its pages itself
             }
@@ -82,10 +90,24 @@ private:
         std::atomic<std::size_t> next{0};
         std::atomic<bool> unsupported{false};
     };
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
     void JoinAll() {
-        for (std::thread& t : m_workers)
-            if (t.joinable()) t.join();
+        for (Worker& w : m_workers)
+            if (w.thread.joinable()) w.thread.join();
         m_workers.clear();
+    }
+    void JoinFinished() {
+        for (auto it = m_workers.begin(); it != m_workers.end();) {
+            if (!it->done->load(std::memory_order_acquire)) {
+                ++it;
+                continue;
+            }
+            if (it->thread.joinable()) it->thread.join();
+            it = m_workers.erase(it);
+        }
     }
     static void Populate(Steps& steps) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
@@ -103,7 +125,8 @@ private:
 #endif
     }
     std::mutex m_mutex;
-    std::vector<std::thread> m_workers;
+    std::vector<Worker> m_workers;
+    std::size_t m_makers;
 };
 
 // The program's heap, as the system maps it: in several pieces where parts
@@ -161,7 +184,8 @@ void PrepareHeapRoom(std::size_t bytes) {
         // Freed at once: the room is the heap's again, for whatever comes next.
         for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
             std::free(*it);
-        std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.begin < b.begin; });
+        std::sort(ranges.begin(), ranges.end(),
+                  [](const Range& a, const Range& b) { return a.begin < b.begin; });
         // The heap hands out the free blocks it holds within before the room
         // at its top, and a block freed before its pages were ever written (a
         // large zeroed one) is as fresh as the room: the whole heap up to the
@@ -181,6 +205,40 @@ void PrepareHeapRoom(std::size_t bytes) {
 
 void WaitForHeapRoom() {
     RoomMaker::Instance().Wait();
+}
+
+namespace {
+// A mapping of the caller's own is filled as fast as it is made (a
+// surface's faces): four threads keep ahead of it where two fall behind.
+constexpr std::size_t kMappingMakers = 4;
+RoomMaker& OwnMappingsMaker() {
+    static RoomMaker instance(kMappingMakers);
+    return instance;
+}
+} // namespace
+
+void MakePagesReady(const std::vector<PageRange>& ranges) {
+#ifdef __linux__
+    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    try {
+        std::vector<Range> pages;
+        pages.reserve(ranges.size());
+        for (const PageRange& r : ranges) {
+            const auto at = reinterpret_cast<std::uintptr_t>(r.begin);
+            const std::uintptr_t begin = (at + page - 1) / page * page, end = (at + r.bytes) / page * page;
+            if (begin < end) pages.push_back({begin, end});
+        }
+        if (!pages.empty()) OwnMappingsMaker().Make(pages);
+    } catch (const std::bad_alloc&) {
+        // No memory for the lists: the work touches its pages itself.
+    }
+#else
+    (void)ranges;
+#endif
+}
+
+void WaitForPagesReady() {
+    OwnMappingsMaker().Wait();
 }
 
 } // namespace platform

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 namespace platform {
 
@@ -30,5 +31,18 @@ void PrepareHeapRoom(std::size_t bytes);
 
 // The wait for the pages being made, if any (for a measure of other work).
 void WaitForHeapRoom();
+
+// Has the pages of mappings of the caller's own made, as by a write and
+// their contents untouched, on threads of their own, lowest first within
+// each range and the ranges in the order given; returns at once. Apart from
+// the heap's room: neither waits for the other. A range unmapped meanwhile
+// is left.
+struct PageRange {
+    void* begin;
+    std::size_t bytes;
+};
+void MakePagesReady(const std::vector<PageRange>& ranges);
+// The wait for those pages, if any.
+void WaitForPagesReady();
 
 } // namespace platform

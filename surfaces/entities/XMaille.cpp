@@ -6,6 +6,7 @@
 #include "geodesy/XCoord.h"
 #include "geodesy/XMath.h"
 #include "platform/archive/Archive.h"
+#include "platform/system/BlockPool.h"
 #include "surfaces/entities/CSegment.h"
 #include "surfaces/entities/XVertex.h"
 
@@ -20,7 +21,30 @@ XCoord At(const XVertex* v) {
     return {v->m_x, v->m_y, v->m_z};
 }
 
+// Never destroyed: a face may still go while static destructors run.
+platform::BlockPool& FaceStorage() {
+    static platform::BlockPool* const storage = new platform::BlockPool(sizeof(XMaille));
+    return *storage;
+}
+
 } // namespace
+
+void* XMaille::operator new(std::size_t size) {
+    if (size != sizeof(XMaille)) return ::operator new(size);
+    return FaceStorage().Allocate();
+}
+
+void XMaille::operator delete(void* face, std::size_t size) noexcept {
+    if (size != sizeof(XMaille)) {
+        ::operator delete(face);
+        return;
+    }
+    FaceStorage().Free(face);
+}
+
+void XMaille::ReserveStorage(std::size_t count) noexcept {
+    FaceStorage().Reserve(count);
+}
 
 XMaille::XMaille(XVertex* p1, XVertex* p2, XVertex* p3, XVertex* p4) : m_p{p1, p2, p3, p4} {
     m_nKind = kKind;

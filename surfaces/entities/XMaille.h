@@ -29,6 +29,15 @@ public:
     XMaille(XVertex* p1, XVertex* p2, XVertex* p3, XVertex* p4 = nullptr);
     XMaille();
 
+    // Faces lie side by side in storage of their own, on large pages
+    // (platform/system/BlockPool.h); a class derived from this one takes
+    // the heap's.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* face, std::size_t size) noexcept;
+    // Room for count more faces than there are, its pages made ahead on
+    // threads of their own while the caller still computes.
+    static void ReserveStorage(std::size_t count) noexcept;
+
     void Serialize(platform::Archive& ar) override;
     XEntity* Clone() const override;
     void UpdateExtents() override;

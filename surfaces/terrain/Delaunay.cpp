@@ -1,5 +1,7 @@
 #include "surfaces/terrain/Delaunay.h"
 
+#include "platform/system/HeapRoom.h"
+
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Spatial_sort_traits_adapter_2.h>
@@ -15,6 +17,16 @@ using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using VertexBase = CGAL::Triangulation_vertex_base_with_info_2<std::uint32_t, Kernel>;
 using DataStructure = CGAL::Triangulation_data_structure_2<VertexBase>;
 using Triangulation = CGAL::Delaunay_triangulation_2<Kernel, DataStructure>;
+
+// The library's vertices and faces take some 150 bytes a point, asked of
+// the heap as the triangulation grows: past this many points, room for the
+// next of them is made ahead every this many points, its pages made on
+// threads of their own (platform/system/HeapRoom.h), rather than by this
+// thread at a fault each. No larger: the room left over and the step's
+// memory, freed together at the end, must stay below what the heap keeps,
+// or the heap gives it all back and what comes next finds fresh pages.
+constexpr std::uint32_t kRoomEvery = 200000;
+constexpr std::size_t kRoom = 64u << 20;
 
 } // namespace
 
@@ -42,6 +54,7 @@ std::vector<std::array<std::uint32_t, 3>> DelaunayTriangles(const std::vector<st
     Triangulation triangulation;
     Triangulation::Face_handle hint;
     for (std::uint32_t at = 0; at < input.size(); ++at) {
+        if (at > 0 && at % kRoomEvery == 0) platform::PrepareHeapRoom(kRoom);
         const Entry& entry = input[at];
         order[at] = entry.second;
         const Triangulation::Vertex_handle v = triangulation.insert(entry.first, hint);

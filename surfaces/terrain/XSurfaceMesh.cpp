@@ -28,14 +28,15 @@ constexpr double kDuplicate = 0.0001;
 constexpr std::size_t kProgressStep = 65536;
 
 // A page the process touches for the first time costs the system a fault
-// and zeroes (on a virtual machine, its host's work too): at a million
-// points the faces alone take some 600 MB, the half of the whole time where
-// the heap had to grow. Above this many bytes of faces, room is made ready
-// ahead, on threads of their own, while this one works.
-constexpr std::size_t kRoomAhead = 64u << 20;
+// and zeroes (on a virtual machine, its host's work too). The faces, some
+// 500 MB at a million points, have storage of their own (XMaille) whose
+// pages are made ahead on threads of their own; the arrays below and the
+// Delaunay step's memory come from the heap, on which room is made ahead
+// the same way above this many points.
+constexpr std::size_t kRoomAheadPoints = 110000;
 constexpr std::size_t kRoom = 128u << 20;
-// What a face takes on the heap with its node in the list.
-constexpr std::size_t kFaceBytes = sizeof(XMaille) + 16 + 32;
+// Vertices read this far ahead of their use.
+constexpr std::size_t kVerticesAhead = 8;
 
 bool IsFinite(const XVertex& v) {
     return std::isfinite(v.m_x) && std::isfinite(v.m_y) && std::isfinite(v.m_z);
@@ -185,21 +186,30 @@ int Triangulate(XPolyline& surface, const TerrainProgress& progress) {
 
     // Room for the arrays below and the Delaunay step's own memory, made
     // while the list is walked.
-    const bool large = 2 * vertexList.size() * kFaceBytes > kRoomAhead;
-    if (large) platform::PrepareHeapRoom(kRoom);
+    if (vertexList.size() > kRoomAheadPoints) platform::PrepareHeapRoom(kRoom);
     // One walk of the list gathers the positions; everything after works on
     // them in arrays. A point without position takes no part in the surface.
+    // The vertices lie anywhere on the heap: their addresses are taken from
+    // the list first, so that each is asked for some way ahead of its use.
+    std::vector<XVertex*> listed;
+    listed.reserve(vertexList.size());
+    for (auto& vertex : vertexList)
+        listed.push_back(vertex.get());
     std::vector<Corner> points;
-    points.reserve(vertexList.size());
-    std::size_t done = 0;
-    for (auto& vertex : vertexList) {
-        if (progress && done % kProgressStep == 0) progress(static_cast<int>(done * 50 / vertexList.size()));
-        ++done;
-        XVertex& v = *vertex;
+    points.reserve(listed.size());
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        if (progress && i % kProgressStep == 0) progress(static_cast<int>(i * 50 / listed.size()));
+        if (i + kVerticesAhead < listed.size()) {
+            const XVertex* ahead = listed[i + kVerticesAhead];
+            __builtin_prefetch(&ahead->m_x);
+            __builtin_prefetch(&ahead->m_flags, 1);
+        }
+        XVertex& v = *listed[i];
         if (!IsFinite(v)) continue;
         v.m_flags = 192; // those that go are deleted below
         points.push_back({v.m_x, v.m_y, v.m_z, &v});
     }
+    std::vector<XVertex*>().swap(listed);
 
     // A vertex goes when an earlier vertex that stays lies within the
     // tolerance in x and in y: that is what removing, for each vertex in turn,
@@ -234,6 +244,10 @@ int Triangulate(XPolyline& surface, const TerrainProgress& progress) {
     std::vector<std::uint32_t> order;
     const auto triangles = DelaunayTriangles(kept, order);
     std::vector<std::array<double, 2>>().swap(kept);
+    // The faces' storage is made ready from here on, just ahead of the
+    // faces: made during the Delaunay step, its pages slow the step down
+    // more than they save, the step growing the heap as it goes.
+    XMaille::ReserveStorage(triangles.size());
     {
         std::vector<Corner> along(order.size());
         for (std::size_t i = 0; i < order.size(); ++i) {
@@ -254,11 +268,7 @@ int Triangulate(XPolyline& surface, const TerrainProgress& progress) {
     // million points the corners themselves are cache misses, which a pass
     // over the faces would take again.
     XEntityExtents box;
-    constexpr std::size_t kFacesAhead = kRoomAhead / kFaceBytes;
     for (std::size_t i = 0; i < triangles.size(); ++i) {
-        // The next room while the last one fills.
-        if (large && i % kFacesAhead == 0 && triangles.size() - i > kFacesAhead / 4)
-            platform::PrepareHeapRoom(kRoom);
         const auto& t = triangles[i];
         if (i + 16 < triangles.size())
             for (std::uint32_t k : triangles[i + 16])

@@ -34,7 +34,6 @@ namespace {
 using namespace std::chrono_literals;
 using kst::test::Json;
 using kst::test::Nmea;
-using kst::test::RunGpsfake;
 
 // gpsd, gpsfake and a pseudo-terminal pair, and a document with a system.
 class GnssPeerTest : public ::testing::Test {
@@ -189,7 +188,19 @@ TEST_F(GnssPeerTest, TheSatellitesOfEveryConstellationAgreeWithGpsd) {
     }
     const std::string logPath = (dir / "sky.nmea").string();
     std::ofstream(logPath, std::ios::binary) << log;
-    const std::vector<std::string> out = RunGpsfake(logPath);
+    // Replayed until gpsd has echoed a BeiDou group and made its sky report
+    // after it.
+    const std::vector<std::string> out =
+        kst::test::RunGpsfakeUntil(logPath, [](const std::vector<std::string>& o) {
+            bool group = false;
+            for (const std::string& line : o) {
+                if (line.starts_with("$GBGSV"))
+                    group = true;
+                else if (group && Json(line).value("class").toString() == "SKY")
+                    return true;
+            }
+            return false;
+        });
     std::string sent;
     std::size_t lastGroup = out.size();
     for (std::size_t i = 0; i < out.size(); ++i)

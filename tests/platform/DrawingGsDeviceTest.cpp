@@ -1323,6 +1323,52 @@ TEST_P(CurvesInBandsTest, CurvesAndSymbolsDrawnInBandsAreWhatOneWalkDraws) {
 INSTANTIATE_TEST_SUITE_P(View, CurvesInBandsTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Turned" : "Plain"; });
 
+// Curves so dense that each band draws its share of them in several goes,
+// and a curve so large that its points do not fit the pixel grid, drawn in
+// bands over the lines of another colour, are what one walk draws.
+TEST_F(GsDeviceTest, DenseCurvesDrawnInBandsAreWhatOneWalkDraws) {
+    if (BandThreads() < 2) GTEST_SKIP() << "one core: nothing drawn in bands";
+    device.SetOutputRect(0, 0, 400, 300);
+    device.ActiveView().SetView({200, 150, 10}, {200, 150, 0}, {0, 1, 0}, 400, 300);
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> x(-20, 420), y(-20, 320), r(3, 30), d(-40, 40);
+    auto space = [&] { return db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite); };
+    for (int i = 0; i < 10000; ++i) {
+        const Point3d centre(x(random), y(random), 0);
+        if (i % 10 == 0) {
+            AddLine(centre, {centre.x() + d(random), centre.y() + d(random), 0}, 3);
+            continue;
+        }
+        auto curve = std::make_unique<DbCircle>(centre, r(random));
+        curve->SetDatabaseDefaults(&db);
+        curve->SetColorIndex(1);
+        space()->AppendEntity(std::move(curve));
+        if (i == 5000) {
+            auto huge = std::make_unique<DbCircle>(Point3d(-1e8 + 200, 150, 0), 1e8);
+            huge->SetDatabaseDefaults(&db);
+            huge->SetColorIndex(1);
+            space()->AppendEntity(std::move(huge));
+        }
+    }
+    const auto paint = [&](bool bands) {
+        EXPECT_TRUE(device.SetProperty("DrawInBands", bands));
+        device.InvalidatePicture();
+        return Paint(400, 300);
+    };
+    const QImage walked = paint(false), banded = paint(true);
+    int differ = 0, red = 0;
+    for (int py = 0; py < walked.height(); ++py)
+        for (int px = 0; px < walked.width(); ++px) {
+            differ += banded.pixel(px, py) != walked.pixel(px, py);
+            red += walked.pixel(px, py) == qRgb(255, 0, 0);
+        }
+    EXPECT_GT(red, 40000);
+    EXPECT_EQ(differ, 0);
+    // The large circle's rightmost corner is the middle of the picture.
+    EXPECT_EQ(walked.pixel(200, 150), qRgb(255, 0, 0));
+}
+
+
 // A picture of many texts painted again is the same picture: texts laid out
 // at an earlier update are placed on the bands' threads, those of a size not
 // seen before and those changed since by the calling thread, in their turn

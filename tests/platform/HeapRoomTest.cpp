@@ -1,4 +1,5 @@
 #include "platform/system/HeapRoom.h"
+#include "platform/system/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +15,7 @@ namespace {
 
 // A sanitizer's allocator keeps what is freed aside for a while and hands
 // out other memory: the room is the C library's heap's.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kOwnAllocator = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-constexpr bool kOwnAllocator = true;
-#else
-constexpr bool kOwnAllocator = false;
-#endif
-#else
-constexpr bool kOwnAllocator = false;
-#endif
+constexpr bool kOwnAllocator = platform::kSanitizedBuild;
 
 long FaultsOfThisThread() {
     rusage usage{};
