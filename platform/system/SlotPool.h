@@ -10,22 +10,16 @@
 // again first, a thread that ends hands its slots to the others. The
 // blocks the slots lie in stay the pool's for the program's life, for the
 // next objects of that size: a freed drawing's room is the next drawing's.
-// Under the address sanitizer every object is the allocator's own again, so
-// that a slot used after it was freed is caught.
+// Under a sanitizer every object is the allocator's own again, so that a
+// slot used after it was freed is caught.
 #pragma once
+
+#include "platform/system/Sanitizers.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <new>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KST_SLOT_POOL_OFF 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KST_SLOT_POOL_OFF 1
-#endif
-#endif
 
 namespace platform {
 
@@ -78,9 +72,7 @@ template <std::size_t Size, std::size_t Align> class SlotPool {
 
 public:
     static void* Take() {
-#ifdef KST_SLOT_POOL_OFF
-        return ::operator new(Size);
-#else
+        if constexpr (kSanitizedBuild) return ::operator new(Size);
         pooled::Cache& cache = t_cache;
         if (pooled::Slot* slot = cache.free) {
             cache.free = slot->next;
@@ -94,14 +86,11 @@ public:
         if (cache.state == pooled::Cache::State::kLeaving) return pooled::TakeFromShared(SharedState(), Size);
         if (cache.state == pooled::Cache::State::kFresh) Arm(cache);
         return pooled::Refill(SharedState(), cache, Size);
-#endif
     }
 
     static void Give(void* slot) noexcept {
         if (!slot) return;
-#ifdef KST_SLOT_POOL_OFF
-        ::operator delete(slot);
-#else
+        if constexpr (kSanitizedBuild) return ::operator delete(slot);
         pooled::Cache& cache = t_cache;
         if (cache.state != pooled::Cache::State::kArmed) {
             if (cache.state == pooled::Cache::State::kLeaving)
@@ -112,14 +101,11 @@ public:
         auto* s = static_cast<pooled::Slot*>(slot);
         s->next = cache.free;
         cache.free = s;
-#endif
     }
 
     // Slots cut from blocks less those the ended threads handed over: the
     // slots in use once every thread that used the pool has ended.
-    static std::size_t SlotsInUse() {
-        return pooled::CountInUse(SharedState());
-    }
+    static std::size_t SlotsInUse() { return pooled::CountInUse(SharedState()); }
 
 private:
     static void Arm(pooled::Cache& cache) {

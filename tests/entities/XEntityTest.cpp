@@ -549,7 +549,7 @@ TEST(InsertTransform, PlacesPointsAndBoxesAndIsRestored) {
 TEST(XEntitySizes, ALineAndItsMirrorComeFromTheirPools) {
     EXPECT_LE(sizeof(XLine), 224u);
     EXPECT_LE(sizeof(platform::drawing::DbLine), 120u);
-#ifndef KST_SLOT_POOL_OFF
+    if (platform::kSanitizedBuild) return; // the allocator's own under a sanitizer
     using Pool = platform::SlotPool<sizeof(XLine), alignof(XLine)>;
     const std::size_t before = Pool::SlotsInUse();
     std::vector<std::unique_ptr<XEntity>> lines;
@@ -559,7 +559,6 @@ TEST(XEntitySizes, ALineAndItsMirrorComeFromTheirPools) {
             lines.push_back(std::make_unique<XLine>());
     }).join();
     EXPECT_EQ(Pool::SlotsInUse(), before + 3);
-#endif
 }
 
 // What few entities carry lives in their rare part: an owner block or a

@@ -32,11 +32,10 @@ template <class F> void OnItsOwnThread(F&& work) {
 
 } // namespace
 
-#ifndef KST_SLOT_POOL_OFF
-
 // A fresh thread's objects lie side by side, nothing of the allocator's
 // between them; a freed one is the next one made.
 TEST(SlotPool, ObjectsLieSideBySideAndAFreedSlotIsTakenFirst) {
+    if (platform::kSanitizedBuild) GTEST_SKIP() << "the allocator's own under a sanitizer";
     OnItsOwnThread([] {
         std::vector<std::unique_ptr<Sample>> made;
         for (int i = 0; i < 10; ++i)
@@ -64,6 +63,7 @@ TEST(SlotPool, ObjectsLieSideBySideAndAFreedSlotIsTakenFirst) {
 // freed, made on another thread or its own, goes back to the pool whole,
 // and a thread that starts after takes those slots first.
 TEST(SlotPool, EndedThreadsHandTheirSlotsOver) {
+    if (platform::kSanitizedBuild) GTEST_SKIP() << "the allocator's own under a sanitizer";
     const std::size_t before = SamplePool::SlotsInUse();
     std::vector<std::unique_ptr<Sample>> kept;
     OnItsOwnThread([&] {
@@ -96,6 +96,7 @@ TEST(SlotPool, EndedThreadsHandTheirSlotsOver) {
 // A class derived with members of its own is not of the pool's size: the
 // allocator makes it, and takes it back through the base's delete.
 TEST(SlotPool, ALargerDerivedClassComesFromTheAllocator) {
+    if (platform::kSanitizedBuild) GTEST_SKIP() << "the allocator's own under a sanitizer";
     const std::size_t before = SamplePool::SlotsInUse();
     OnItsOwnThread([] {
         for (int i = 0; i < 10; ++i) {
@@ -110,6 +111,7 @@ TEST(SlotPool, ALargerDerivedClassComesFromTheAllocator) {
 // The drawing's lines come from their pool: the counts of a thread's lines
 // are the pool's.
 TEST(SlotPool, DrawingLinesComeFromTheirPool) {
+    if (platform::kSanitizedBuild) GTEST_SKIP() << "the allocator's own under a sanitizer";
     using LinePool =
         platform::SlotPool<sizeof(platform::drawing::DbLine), alignof(platform::drawing::DbLine)>;
     const std::size_t before = LinePool::SlotsInUse();
@@ -120,5 +122,3 @@ TEST(SlotPool, DrawingLinesComeFromTheirPool) {
     });
     EXPECT_EQ(LinePool::SlotsInUse(), before + 3);
 }
-
-#endif
