@@ -499,14 +499,14 @@ void CKestDoc::LoadEntitiesFromDwg() {
     const ObjectId modelSpace = db.ModelSpaceId();
     const std::size_t members = db.Open<BlockTableRecord>(modelSpace)->EntityCount();
     constexpr std::size_t kHandlesAtOnce = 4096;
-    constexpr std::size_t kMirrorsForRoomAhead = 65536, kBatchesAhead = 32, kRoomAMirror = 240;
+    constexpr std::size_t kMirrorsForRoomAhead = 65536, kBatchesAhead = 32, kRoomAMirror = 224;
     std::vector<Handle> handles;
     handles.reserve(std::min(members, kHandlesAtOnce));
     for (std::size_t at = 0; at < members; ++at) {
         if (at % kHandlesAtOnce == 0) {
-            // The mirrors of a large drawing take a few hundred bytes each:
-            // their pages are made on other threads many batches ahead (each
-            // making looks the heap up anew).
+            // The mirrors of a large drawing take a few hundred bytes each (a
+            // line 224, from its pool): their pages are made on other threads
+            // many batches ahead (each making looks the heap up anew).
             if (members >= kMirrorsForRoomAhead && at % (kBatchesAhead * kHandlesAtOnce) == 0)
                 platform::PrepareHeapRoom(std::min(kBatchesAhead * kHandlesAtOnce, members - at) *
                                           kRoomAMirror);

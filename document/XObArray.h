@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -109,15 +110,29 @@ public:
     // their order; the others keep theirs.
     template <class Predicate> std::vector<std::unique_ptr<T>> TakeIf(Predicate take) {
         this->Touch();
-        std::vector<std::unique_ptr<T>> taken;
-        auto kept = this->m_items.begin();
-        for (auto it = this->m_items.begin(); it != this->m_items.end(); ++it) {
+        auto& items = this->m_items;
+        // The objects taken before the first kept one stay where they are:
+        // when all are taken (a site's one layer as it closes), the array's
+        // own storage is handed over, with no second list of a million
+        // pointers beside it at the close's peak.
+        auto it = items.begin();
+        while (it != items.end() && *it && take(**it))
+            ++it;
+        if (it == items.end()) {
+            std::vector<std::unique_ptr<T>> all = std::move(items);
+            items.clear();
+            return all;
+        }
+        std::vector<std::unique_ptr<T>> taken(std::make_move_iterator(items.begin()),
+                                              std::make_move_iterator(it));
+        auto kept = items.begin();
+        for (; it != items.end(); ++it) {
             if (*it && take(**it))
                 taken.push_back(std::move(*it));
             else
                 *kept++ = std::move(*it);
         }
-        this->m_items.erase(kept, this->m_items.end());
+        items.erase(kept, items.end());
         return taken;
     }
     std::unique_ptr<T> Remove(const T* item) {

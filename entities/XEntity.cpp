@@ -246,7 +246,7 @@ std::uint64_t XEntity::ReserveIdentities(std::size_t count) {
 }
 
 XEntity::~XEntity() {
-    m_pens.reset();
+    ForgetOwnPens();
     // Mirrors are erased quietly: the destructor raises nothing.
     try {
         XEntity::EraseDwgObject();

@@ -549,18 +549,24 @@ private:
     // holds none for the entity and none is to be made.
     struct ThreadPens;
     static ThreadPens& PensKeptByThread();
+    // Null when the entity holds no pens and none is to be made.
     std::unique_ptr<PenState>* DrawPens(bool make) const;
+    // The entities' own pens, outside them: few hold any at a time.
+    struct OwnPens;
+    static OwnPens& PensHeldByEntities();
+    void ForgetOwnPens() const;
 
     struct Rare;
     Rare& MakeRare();
 
     std::uint64_t m_nIdentity;
-    // Made for a draw and gone after it: the hundred thousand observations
-    // of a large site do not each carry the room of four pens.
-    std::unique_ptr<PenState> m_pens;
     std::unique_ptr<Rare> m_pRare;
     // Last, so that a derived class's first small member fills the padding after it.
     bool m_bStampedAtStart = false;
+    // Whether the entity holds pens of its own, kept beside it from a draw's
+    // SelectPen to its RestorePen: the million lines of a large drawing do
+    // not each carry the room of their record.
+    mutable bool m_bHoldsPens = false;
 };
 
 // The pen an entity gets (colour, width and dashes); SelectPen selects it.

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <deque>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -157,6 +159,10 @@ template <class State> std::vector<std::unique_ptr<State>>& SparePenStates() {
     return spare;
 }
 
+// Whether this thread keeps the pens, read at every draw: a plain number,
+// which the thread reads without the guard of the pens' own record.
+thread_local int t_keptPens = 0;
+
 } // namespace
 
 XEntity::PenState& XEntity::HeldPens() {
@@ -184,6 +190,34 @@ void XEntity::ReleasePensIfDone() {
         else
             pens.reset();
     }
+    if (!pens && t_keptPens == 0) ForgetOwnPens();
+}
+
+// Any thread may draw, each with its own entities: the table is guarded.
+// Its slots do not move as others come and go.
+struct XEntity::OwnPens {
+    std::mutex mutex;
+    std::unordered_map<const XEntity*, std::unique_ptr<PenState>> byEntity;
+};
+
+XEntity::OwnPens& XEntity::PensHeldByEntities() {
+    // Never destroyed: entities that static objects own go after it.
+    static OwnPens* pens = new OwnPens;
+    return *pens;
+}
+
+void XEntity::ForgetOwnPens() const {
+    if (!m_bHoldsPens) return;
+    OwnPens& own = PensHeldByEntities();
+    std::unique_ptr<PenState> gone;
+    {
+        const std::lock_guard<std::mutex> lock(own.mutex);
+        if (auto it = own.byEntity.find(this); it != own.byEntity.end()) {
+            gone = std::move(it->second);
+            own.byEntity.erase(it);
+        }
+        m_bHoldsPens = false;
+    }
 }
 
 // The pens the entities drawn by this thread hold, while it keeps them:
@@ -199,14 +233,6 @@ XEntity::ThreadPens& XEntity::PensKeptByThread() {
     return pens;
 }
 
-namespace {
-
-// Whether this thread keeps the pens, read at every draw: a plain number,
-// which the thread reads without the guard of the pens' own record.
-thread_local int t_keptPens = 0;
-
-} // namespace
-
 XEntity::PensOfThisThread::PensOfThisThread() {
     ++PensKeptByThread().scopes;
     ++t_keptPens;
@@ -219,7 +245,14 @@ XEntity::PensOfThisThread::~PensOfThisThread() {
 }
 
 std::unique_ptr<XEntity::PenState>* XEntity::DrawPens(bool make) const {
-    if (t_keptPens == 0) return const_cast<std::unique_ptr<PenState>*>(&m_pens);
+    if (t_keptPens == 0) {
+        if (!m_bHoldsPens && !make) return nullptr;
+        OwnPens& own = PensHeldByEntities();
+        const std::lock_guard<std::mutex> lock(own.mutex);
+        std::unique_ptr<PenState>& pens = own.byEntity[this];
+        m_bHoldsPens = true;
+        return &pens;
+    }
     ThreadPens& kept = PensKeptByThread();
     for (auto& [entity, pens] : kept.held)
         if (entity == this) return &pens;
@@ -235,8 +268,8 @@ std::unique_ptr<XEntity::PenState>* XEntity::DrawPens(bool make) const {
 
 const std::optional<XPen>& XEntity::GetCurrentPen() const {
     static const std::optional<XPen> none;
-    const std::unique_ptr<PenState>& pens = *DrawPens(true);
-    return pens ? pens->pen : none;
+    const std::unique_ptr<PenState>* pens = DrawPens(false);
+    return pens && *pens ? (*pens)->pen : none;
 }
 
 bool XEntity::SegmentOnScreen(const XEntityView& view, const double a[3], const double b[3], XDevicePoint& pa,

@@ -16,6 +16,7 @@
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DbLine.h"
 #include "platform/drawing/DgnDatabase.h"
+#include "platform/system/SlotPool.h"
 #include "platform/text/Text.h"
 #include "settings/XDico.h"
 
@@ -24,6 +25,7 @@
 #include <memory>
 
 KST_IMPLEMENT_SERIAL(XLine, "XLine", 0)
+KST_SLOT_POOL_ALLOCATION(XLine)
 
 using namespace platform::drawing;
 

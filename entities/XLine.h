@@ -8,12 +8,17 @@
 
 #include "entities/XEntity.h"
 
+#include <cstddef>
 #include <vector>
 
 class XLine : public XEntity {
     KST_DECLARE_SERIAL(XLine)
 
-public:
+    // A drawing holds them by the million: they come from the pool of their
+    // size (platform/system/SlotPool.h).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+
     static constexpr std::int16_t kKind = 0;
 
     // The record's values are the two ends, in the order x1, y1, x2, y2, z2, z1.

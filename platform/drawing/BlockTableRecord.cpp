@@ -48,7 +48,8 @@ void BlockTableRecord::Erase(bool erasing) {
         auto* table = dynamic_cast<SymbolTable*>(db->Lookup(OwnerId().GetHandle()));
         for (ObjectId id : table ? table->Records() : std::vector<ObjectId>{})
             for (ObjectId e : static_cast<BlockTableRecord*>(db->Lookup(id.GetHandle()))->Entities()) {
-                auto* ref = dynamic_cast<DbBlockReference*>(db->Lookup(e.GetHandle()));
+                DbObject* object = db->Lookup(e.GetHandle());
+                auto* ref = object ? object->AsBlockReference() : nullptr;
                 if (ref && ref->BlockTableRecord() == Id())
                     throw DrawingError(ErrorCode::InvalidInput,
                                        "le bloc « " + Name() + " » est encore référencé");

@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -269,7 +270,13 @@ private:
 
 template <class T> ObjectPtr<T> Database::Open(ObjectId id, OpenMode mode, bool openErased) {
     DbObject* object = OpenObject(id, mode, openErased);
-    T* typed = dynamic_cast<T*>(object);
+    T* typed = nullptr;
+    if constexpr (std::is_same_v<T, DbObject>)
+        typed = object;
+    else if constexpr (std::is_same_v<T, DbEntity>)
+        typed = object->AsEntity();
+    else
+        typed = dynamic_cast<T*>(object);
     if (!typed) {
         CloseObject(object, mode);
         throw DrawingError(ErrorCode::NotThatKindOfClass, std::string("l'objet ") +

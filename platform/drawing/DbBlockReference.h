@@ -19,6 +19,7 @@ public:
     DbBlockReference() = default;
     DbBlockReference(const Point3d& position, ObjectId block)
         : m_position(position), m_block(block.GetHandle()) {}
+    DbBlockReference* AsBlockReference() noexcept override { return this; }
 
     ObjectId BlockTableRecord() const { return ObjectId(GetDatabase(), m_block); }
     void SetBlockTableRecord(ObjectId block);

@@ -43,6 +43,8 @@ public:
     void SetDatabaseDefaults(Database* db);
 
     // False when the entity has no extents (an empty text, for example).
+    DbEntity* AsEntity() noexcept override { return this; }
+
     virtual bool GetGeomExtents(Extents3d& extents) const = 0;
     virtual void WorldDraw(Drawer& drawer) const = 0;
     // The part of the drawing that depends on the view (symbols of a fixed

@@ -2,10 +2,13 @@
 
 #include "platform/drawing/Drawer.h"
 #include "platform/drawing/DxfFiler.h"
+#include "platform/system/SlotPool.h"
 
 #include <cstring>
 
 namespace platform::drawing {
+
+KST_SLOT_POOL_ALLOCATION(DbLine)
 
 void DbLine::SetStartPoint(const Point3d& p) {
     AssertWriteEnabled();

@@ -3,12 +3,18 @@
 
 #include "platform/drawing/DbEntity.h"
 
+#include <cstddef>
 #include <memory>
 
 namespace platform::drawing {
 
 class DbLine : public DbEntity {
 public:
+    // A drawing holds them by the million: they come from the pool of their
+    // size (platform/system/SlotPool.h).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+
     DbLine() = default;
     DbLine(const Point3d& start, const Point3d& end) : m_start(start), m_end(end) {}
 

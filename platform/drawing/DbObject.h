@@ -20,6 +20,8 @@
 namespace platform::drawing {
 
 class ClassInfo;
+class DbBlockReference;
+class DbEntity;
 class DxfOut;
 class DxfIn;
 class DxfResolver;
@@ -62,6 +64,11 @@ public:
 
     // The DXF record name ("LINE", "LAYER").
     virtual const char* DxfName() const = 0;
+    // The object as an entity, as a block reference; null for the others.
+    // The casts of the walks over every object of a drawing, which a
+    // dynamic_cast that fails makes compare class names at each base.
+    virtual DbEntity* AsEntity() noexcept { return nullptr; }
+    virtual DbBlockReference* AsBlockReference() noexcept { return nullptr; }
     // The registered class of an object of our own classes, else null.
     virtual const ClassInfo* CustomClass() const { return nullptr; }
     // The own data of an object of our classes, beyond its standard kind,

@@ -1344,22 +1344,24 @@ private:
         std::unordered_map<Handle, int> state; // 1 on the path, 2 done
         for (ObjectId start : table->Records()) {
             if (state[start.GetHandle()]) continue;
+            // The records' own lists, by place: a copy of the model space's
+            // would be a million ids.
             struct Frame {
                 Handle block;
-                std::vector<ObjectId> entities;
+                const BlockTableRecord* record;
                 size_t next = 0;
             };
             auto frame = [&](Handle h) {
-                return Frame{h, static_cast<BlockTableRecord*>(m_db->Lookup(h))->Entities(true), 0};
+                return Frame{h, static_cast<BlockTableRecord*>(m_db->Lookup(h)), 0};
             };
             std::vector<Frame> stack;
             stack.push_back(frame(start.GetHandle()));
             state[start.GetHandle()] = 1;
             while (!stack.empty()) {
                 Handle child = 0;
-                while (stack.back().next < stack.back().entities.size()) {
-                    ObjectId id = stack.back().entities[stack.back().next++];
-                    auto* ref = dynamic_cast<DbBlockReference*>(m_db->Lookup(id.GetHandle()));
+                while (stack.back().next < stack.back().record->EntityCount()) {
+                    DbObject* object = m_db->Lookup(stack.back().record->EntityHandleAt(stack.back().next++));
+                    auto* ref = object ? object->AsBlockReference() : nullptr;
                     if (!ref) continue;
                     Handle target = ref->BlockTableRecord().GetHandle();
                     int& s = state[target];

@@ -46,7 +46,8 @@ std::vector<ObjectId> XrefManager::References(ObjectId block) {
     std::vector<ObjectId> found;
     for (ObjectId id : db->Open<SymbolTable>(db->BlockTableId())->Records())
         for (ObjectId e : db->Open<BlockTableRecord>(id)->Entities()) {
-            auto* reference = dynamic_cast<DbBlockReference*>(db->Lookup(e.GetHandle()));
+            DbObject* object = db->Lookup(e.GetHandle());
+            auto* reference = object ? object->AsBlockReference() : nullptr;
             if (reference && reference->BlockTableRecord() == block) found.push_back(e);
         }
     return found;

@@ -56,6 +56,33 @@ TEST(XObArrayTest, InsertRemoveAndDeleteLastFirst) {
     EXPECT_TRUE(a.IsEmpty());
 }
 
+// Taking keeps both orders, whatever the run of taken objects it begins
+// with, and taking all leaves the array empty and usable; no object is
+// destroyed on the way.
+TEST(XObArrayTest, TakeIfKeepsBothOrders) {
+    struct Case {
+        std::vector<int> values;
+        std::vector<int> taken, kept;
+    };
+    const auto odd = [](const Item& i) { return i.value % 2 == 1; };
+    for (const Case& c : {Case{{1, 3, 5}, {1, 3, 5}, {}}, Case{{1, 3, 4, 5, 6, 7}, {1, 3, 5, 7}, {4, 6}},
+                          Case{{2, 1, 4, 3}, {1, 3}, {2, 4}}, Case{{2, 4}, {}, {2, 4}}, Case{{}, {}, {}}}) {
+        int deleted = 0;
+        XObArray<Item> a;
+        for (int v : c.values)
+            a.Add(std::make_unique<Item>(v, &deleted));
+        std::vector<std::unique_ptr<Item>> taken = a.TakeIf(odd);
+        std::vector<int> takenValues;
+        for (const auto& t : taken)
+            takenValues.push_back(t->value);
+        EXPECT_EQ(takenValues, c.taken) << c.values.size();
+        EXPECT_EQ(Values(a), c.kept) << c.values.size();
+        EXPECT_EQ(deleted, 0);
+        a.Add(std::make_unique<Item>(8));
+        EXPECT_EQ(a.GetLast()->value, 8);
+    }
+}
+
 TEST(XRefArrayTest, RefersWithoutOwning) {
     Item one(1), two(2);
     XRefArray<Item> r;

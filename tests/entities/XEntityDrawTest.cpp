@@ -230,6 +230,14 @@ TEST_F(Drawing, SelectAndRestorePen) {
     EXPECT_EQ(dc.pen, before);
     EXPECT_FALSE(line->GetCurrentPen());
     EXPECT_EQ(dc.lines.size(), 3u);
+
+    // A line destroyed while it holds a pen takes it along: the next line,
+    // made in its room, holds none.
+    line->SelectPen(dc, m_view);
+    ASSERT_TRUE(line->GetCurrentPen());
+    line.reset();
+    std::unique_ptr<XLine> next(Line(1, 1, 2, 2));
+    EXPECT_FALSE(next->GetCurrentPen());
 }
 
 // Each kind draws in its own colour, whether it selects its pen itself or a

@@ -1,7 +1,7 @@
 #include "EntityFixture.h"
 #include "entities/InsertTransform.h"
-#include "entities/XEntityDestroyObservers.h"
 #include "entities/XClipWindow.h"
+#include "entities/XEntityDestroyObservers.h"
 #include "entities/XInsert.h"
 #include "entities/XLine.h"
 #include "entities/XPoint.h"
@@ -9,6 +9,7 @@
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "platform/archive/Archive.h"
 #include "platform/drawing/DbLine.h"
+#include "platform/system/SlotPool.h"
 #include "settings/XDico.h"
 #include "settings/XMessageHook.h"
 
@@ -17,6 +18,8 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 using kst::test::FakeDocument;
 
@@ -541,11 +544,21 @@ TEST(InsertTransform, PlacesPointsAndBoxesAndIsRestored) {
 }
 
 // A site's drawing holds a line and its mirror for each of a million lines:
-// each must stay within its allocator chunk (the allocator keeps 8 bytes of
-// each chunk for itself), or the opening's peak grows by 16 MB.
-TEST(XEntitySizes, ALineAndItsMirrorFitTheirAllocatorChunks) {
-    EXPECT_LE(sizeof(XLine) + 8, 240u);
-    EXPECT_LE(sizeof(platform::drawing::DbLine) + 8, 128u);
+// both come from the pools of their sizes, nothing of the allocator's beside
+// them, and neither may grow (each 8 bytes more is 8 MB at the opening's peak).
+TEST(XEntitySizes, ALineAndItsMirrorComeFromTheirPools) {
+    EXPECT_LE(sizeof(XLine), 224u);
+    EXPECT_LE(sizeof(platform::drawing::DbLine), 120u);
+    if (platform::kSanitizedBuild) return; // the allocator's own under a sanitizer
+    using Pool = platform::SlotPool<sizeof(XLine), alignof(XLine)>;
+    const std::size_t before = Pool::SlotsInUse();
+    std::vector<std::unique_ptr<XEntity>> lines;
+    // The counts are the pool's once the thread that made them has ended.
+    std::thread([&] {
+        for (int i = 0; i < 3; ++i)
+            lines.push_back(std::make_unique<XLine>());
+    }).join();
+    EXPECT_EQ(Pool::SlotsInUse(), before + 3);
 }
 
 // What few entities carry lives in their rare part: an owner block or a
