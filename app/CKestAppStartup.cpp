@@ -19,6 +19,7 @@
 #include "frame/ribbon/RibbonCategoryRules.h"
 #include "grids/ui/GridControls.h"
 #include "instruments/StatusMessages.h"
+#include "platform/gui/ImageFiles.h"
 #include "platform/system/Folders.h"
 #include "platform/text/Text.h"
 #include "reports/ui/CPadView.h"
@@ -86,7 +87,8 @@ void CKestApp::LoadRecentFromProfile(std::string gsModule, std::string command) 
 bool XAppRuntime::LoadArrowImages() {
     const std::string symb = GetModulePath() + "Symb/";
     for (size_t i = 0; i < m_arrows.size(); ++i) {
-        if (!m_arrows[i].load(QString::fromStdString(symb + kArrowFiles[i]))) {
+        m_arrows[i] = platform::ReadImageFile(QString::fromStdString(symb + kArrowFiles[i]));
+        if (m_arrows[i].isNull()) {
             for (QImage& image : m_arrows)
                 image = QImage();
             return false;

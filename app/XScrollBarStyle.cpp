@@ -1,8 +1,12 @@
 #include "app/XScrollBarStyle.h"
 
+#include "platform/gui/ImageFiles.h"
 #include "settings/DisplaySections.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QStyleOption>
 
 XScrollBarStyle::XScrollBarStyle(const QString& baseKey, int extent)
     : QProxyStyle(baseKey), m_extent(extent) {}
@@ -13,6 +17,27 @@ int XScrollBarStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
     return QProxyStyle::pixelMetric(metric, option, widget);
 }
 
+QIcon XScrollBarStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
+                                    const QWidget* widget) const {
+    if (icon != SP_ToolBarHorizontalExtensionButton && icon != SP_ToolBarVerticalExtensionButton)
+        return QProxyStyle::standardIcon(icon, option, widget);
+    // The pictures and sizes Qt's common style gives these two.
+    const bool rtl = (option ? option->direction : QApplication::layoutDirection()) == Qt::RightToLeft;
+    const QString folder = QStringLiteral(":/qt-project.org/styles/commonstyle/images/");
+    const QString name = icon == SP_ToolBarVerticalExtensionButton ? QStringLiteral("toolbar-ext-v-%1.png")
+                         : rtl ? QStringLiteral("toolbar-ext-h-rtl-%1.png")
+                               : QStringLiteral("toolbar-ext-h-%1.png");
+    const int sizes[3] = {icon == SP_ToolBarVerticalExtensionButton ? 5 : 8,
+                          icon == SP_ToolBarVerticalExtensionButton ? 10 : 16,
+                          icon == SP_ToolBarVerticalExtensionButton ? 20 : 32};
+    QIcon arrows;
+    for (int size : sizes) {
+        const QImage image = platform::ReadImageFile(folder + name.arg(size), "png");
+        if (!image.isNull()) arrows.addPixmap(QPixmap::fromImage(image));
+    }
+    return arrows.isNull() ? QProxyStyle::standardIcon(icon, option, widget) : arrows;
+}
+
 void ApplyStoredScrollBarSize() {
     std::int32_t height = 0;
     const bool set = ReadKeyScrollSize(height);
@@ -21,7 +46,7 @@ void ApplyStoredScrollBarSize() {
     const int extent = set && ScrollSizeInRange(height) ? ScrollSizePixels(height) : 0;
     if (auto* style = dynamic_cast<XScrollBarStyle*>(QApplication::style())) {
         style->SetExtent(extent);
-    } else if (extent > 0) {
+    } else {
         // The style of the command line's -style, or the platform's own.
         QApplication::setStyle(new XScrollBarStyle(QApplication::style()->objectName(), extent));
     }

@@ -1,5 +1,6 @@
-// The program's scroll bars at the size the user chose: the application
-// style with its scroll-bar extent replaced, every other answer its own.
+// The program's style: the application style with its scroll-bar extent at
+// the size the user chose, and the arrows of the tool bars' extension
+// buttons read without Qt's image plugins; every other answer its own.
 #pragma once
 
 #include <QProxyStyle>
@@ -11,6 +12,11 @@ public:
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
                     const QWidget* widget = nullptr) const override;
+    // Qt's own arrows of a menu bar's or a tool bar's extension button,
+    // asked for by the first window's menu bar: Qt would load every image
+    // plugin it has to learn that a PNG file is one.
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option = nullptr,
+                       const QWidget* widget = nullptr) const override;
 
     int Extent() const { return m_extent; }
     void SetExtent(int extent) { m_extent = extent; }
@@ -19,7 +25,8 @@ private:
     int m_extent;
 };
 
-// At start-up, before the first window: the stored size when the program has
-// set one (within the sizes it can set), else the style's own. The
-// application style is replaced only the first time a size applies.
+// At start-up, before the first window: the program's style over the
+// command line's -style or the platform's own, with the stored scroll-bar
+// size when the program has set one (within the sizes it can set), else the
+// style's own.
 void ApplyStoredScrollBarSize();

@@ -18,6 +18,7 @@
 #include "instruments/GPSSection.h"
 #include "instruments/LinkKinds.h"
 #include "platform/gui/FrameView.h"
+#include "platform/gui/ImageFiles.h"
 #include "platform/gui/Ribbon.h"
 #include "platform/system/CommandCancel.h"
 #include "settings/Texts.h"
@@ -224,7 +225,7 @@ void CMainFrame::LoadCategoryImages(const CCategoryProfile& profile, QImage& sma
     const double factor = m_pRibbon ? m_pRibbon->ScreenFactor() : 1.0;
     const auto strip = [&](const char* kind, bool wide, QSize cell) {
         const std::string path = icons->getRibbonImage(id + kind, profile.ImageIds(wide), cell);
-        return platform::Ribbon::ScaleStrip(QImage(QString::fromStdString(path)), factor);
+        return platform::Ribbon::ScaleStrip(platform::ReadImageFile(QString::fromStdString(path)), factor);
     };
     large = strip("#L", true, kLargeImage);
     small = strip("#S", false, kSmallImage);

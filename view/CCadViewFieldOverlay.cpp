@@ -8,6 +8,7 @@
 #include "document/XAppServices.h"
 #include "instruments/StatusMessages.h"
 #include "platform/drawing/Database.h"
+#include "platform/gui/ImageFiles.h"
 #include "platform/system/Waits.h"
 #include "platform/text/Text.h"
 #include "settings/ProgramFolders.h"
@@ -32,7 +33,7 @@ const std::array<QImage, 6>& ArrowImages() {
         std::array<QImage, 6> images;
         const std::string folder = GetModulePath() + "Symb/view/";
         for (int i = 0; i < 6; ++i)
-            images[i].load(QString::fromStdString(folder + files[i]));
+            images[i] = platform::ReadImageFile(QString::fromStdString(folder + files[i]));
         return images;
     }();
     return arrows;

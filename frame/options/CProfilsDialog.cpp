@@ -5,6 +5,7 @@
 #include "document/XDocFacets.h"
 #include "document/XDocSite.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/ImageFiles.h"
 #include "settings/Texts.h"
 #include "ui/controls/BitmapRegistry.h"
 
@@ -185,7 +186,7 @@ void CProfilsDialog::BuildImages(const CCategoryProfile& category) {
     }
     const std::string path = icons->getRibbonImage(std::to_string(category.m_nCategoryId) + "#P", ids,
                                                    QSize(kImageSide, kImageSide));
-    if (!path.empty()) m_images = QImage(Q(path)).convertToFormat(QImage::Format_ARGB32);
+    if (!path.empty()) m_images = platform::ReadImageFile(Q(path)).convertToFormat(QImage::Format_ARGB32);
 }
 
 void CProfilsDialog::Commit() {

@@ -9,6 +9,7 @@
 #include "settings/ProgramFolders.h"
 #include "settings/SettingsStore.h"
 #include "tests/app/StartupFixture.h"
+#include "tests/common/ImagePlugins.h"
 #include "ui/DialogScaling.h"
 #include "ui/XMessageBox.h"
 
@@ -283,6 +284,19 @@ TEST_F(StartupTest, CreateAndOpenButtonsRunFileNewAndFileOpen) {
     EXPECT_EQ(m_dialogs, 2);
     ASSERT_NE(app.GetCurrentDocument(), nullptr);
     EXPECT_EQ(app.GetCurrentDocument()->GetPathName(), m_site);
+    app.ExitInstance();
+}
+
+// Qt loads every image plugin it has (TIFF, WebP, JPEG... and their
+// libraries) to read one PNG or BMP of its own unless told the format: the
+// first window's pictures, its menu bar's and its tool bars' included, need
+// none of them.
+TEST_F(StartupTest, TheFirstWindowLoadsNoImagePlugin) {
+    if (kst::test::ImagePluginsLoaded()) GTEST_SKIP() << "image plugins loaded before this test";
+    CKestApp app;
+    ASSERT_TRUE(Start(app, ""));
+    EXPECT_EQ(m_dialogs, 1);
+    EXPECT_FALSE(kst::test::ImagePluginsLoaded());
     app.ExitInstance();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/controls/BitmapRegistry.h"
 
+#include "platform/gui/ImageFiles.h"
 #include "platform/system/Folders.h"
 
 #include <QCoreApplication>
@@ -50,7 +51,7 @@ QByteArray SvgResource(unsigned id) {
 
 QImage PlainBitmapResource(unsigned id) {
     BitmapRegistry::InitResources();
-    return QImage(QStringLiteral(":/icons/%1.png").arg(id & 0xFFFF));
+    return platform::ReadImageFile(QStringLiteral(":/icons/%1.png").arg(id & 0xFFFF));
 }
 
 // Qt writes BMP files in 24 bits, which would turn the transparent cells of
@@ -193,9 +194,7 @@ std::string BitmapRegistry::CacheFile(const std::string& key, const std::string&
 }
 
 QImage BitmapRegistry::Lookup(const std::string& file) const {
-    QImage image;
-    if (QFileInfo::exists(Q(file))) image.load(Q(file), "BMP");
-    return image;
+    return QFileInfo::exists(Q(file)) ? platform::ReadImageFile(Q(file), "bmp") : QImage();
 }
 
 void BitmapRegistry::deleteMatching(const std::string& pattern) {
@@ -275,7 +274,7 @@ QImage BitmapRegistry::getOverlayButtonStrip(unsigned baseId, unsigned overlayId
 QImage BitmapRegistry::getSvgBitmap(const std::string& path, QSize size, std::optional<QColor> background) {
     const QString qpath = Q(path);
     if (!qpath.endsWith(".svg", Qt::CaseInsensitive)) {
-        QImage image(qpath);
+        const QImage image = platform::ReadImageFile(qpath);
         return image.isNull() ? image : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     const std::string key =
