@@ -139,6 +139,7 @@ Registry& Registry::User() {
 Registry::Registry(std::filesystem::path file) : m_file(std::move(file)) {}
 
 Registry::~Registry() {
+    sqlite3_finalize(m_query);
     if (m_db) sqlite3_close(m_db);
 }
 
@@ -194,9 +195,23 @@ std::optional<RegistryValue> Registry::Query(int root, std::string_view key, std
     if (!ValidRoot(root) || !k || !ValidName(name)) return std::nullopt;
     std::lock_guard lock(m_mutex);
     if (!Open()) return std::nullopt;
-    Statement st(m_db, "SELECT type, data FROM entries WHERE root=?1 AND key=?2 AND name=?3");
-    if (st.Bind(1, root).Bind(2, *k).Bind(3, name).Step() != SQLITE_ROW) return std::nullopt;
-    return RegistryValue{static_cast<RegistryType>(st.Int(0)), st.Text(1)};
+    if (!m_query &&
+        sqlite3_prepare_v3(m_db, "SELECT type, data FROM entries WHERE root=?1 AND key=?2 AND name=?3", -1,
+                           SQLITE_PREPARE_PERSISTENT, &m_query, nullptr) != SQLITE_OK)
+        return std::nullopt;
+    // Left ready for the next read whatever this one finds.
+    struct Reset {
+        sqlite3_stmt* st;
+        ~Reset() { sqlite3_reset(st), sqlite3_clear_bindings(st); }
+    } reset{m_query};
+    sqlite3_bind_int(m_query, 1, root);
+    sqlite3_bind_text(m_query, 2, k->data(), static_cast<int>(k->size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(m_query, 3, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(m_query) != SQLITE_ROW) return std::nullopt;
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(m_query, 1));
+    return RegistryValue{static_cast<RegistryType>(sqlite3_column_int(m_query, 0)),
+                         data ? std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(m_query, 1)))
+                              : std::string()};
 }
 
 bool Registry::Set(int root, std::string_view key, std::string_view name, const RegistryValue& value) {

@@ -18,6 +18,7 @@
 #include <string_view>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace platform {
 
@@ -72,6 +73,8 @@ private:
     std::filesystem::path m_file;
     std::mutex m_mutex;
     sqlite3* m_db = nullptr;
+    // The read of one value, made once: the start alone reads hundreds.
+    sqlite3_stmt* m_query = nullptr;
 };
 
 } // namespace platform
