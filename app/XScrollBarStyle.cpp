@@ -19,21 +19,22 @@ int XScrollBarStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
 
 QIcon XScrollBarStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
                                     const QWidget* widget) const {
-    if (icon != SP_ToolBarHorizontalExtensionButton && icon != SP_ToolBarVerticalExtensionButton)
+    const bool vertical = icon == SP_ToolBarVerticalExtensionButton;
+    if (!vertical && icon != SP_ToolBarHorizontalExtensionButton)
         return QProxyStyle::standardIcon(icon, option, widget);
-    // The pictures and sizes Qt's common style gives these two.
     const bool rtl = (option ? option->direction : QApplication::layoutDirection()) == Qt::RightToLeft;
-    const QString folder = QStringLiteral(":/qt-project.org/styles/commonstyle/images/");
-    const QString name = icon == SP_ToolBarVerticalExtensionButton ? QStringLiteral("toolbar-ext-v-%1.png")
-                         : rtl ? QStringLiteral("toolbar-ext-h-rtl-%1.png")
-                               : QStringLiteral("toolbar-ext-h-%1.png");
-    const int sizes[3] = {icon == SP_ToolBarVerticalExtensionButton ? 5 : 8,
-                          icon == SP_ToolBarVerticalExtensionButton ? 10 : 16,
-                          icon == SP_ToolBarVerticalExtensionButton ? 20 : 32};
-    QIcon arrows;
-    for (int size : sizes) {
-        const QImage image = platform::ReadImageFile(folder + name.arg(size), "png");
-        if (!image.isNull()) arrows.addPixmap(QPixmap::fromImage(image));
+    QIcon& arrows = m_extensionArrows[vertical ? 2 : rtl ? 1 : 0];
+    if (arrows.isNull()) {
+        // The pictures and sizes Qt's common style gives these two.
+        const QString name = vertical ? QStringLiteral("toolbar-ext-v-%1.png")
+                             : rtl    ? QStringLiteral("toolbar-ext-h-rtl-%1.png")
+                                      : QStringLiteral("toolbar-ext-h-%1.png");
+        const int side = vertical ? 5 : 8;
+        for (int size : {side, 2 * side, 4 * side}) {
+            const QImage image = platform::ReadImageFile(
+                QStringLiteral(":/qt-project.org/styles/commonstyle/images/") + name.arg(size), "png");
+            if (!image.isNull()) arrows.addPixmap(QPixmap::fromImage(image));
+        }
     }
     return arrows.isNull() ? QProxyStyle::standardIcon(icon, option, widget) : arrows;
 }

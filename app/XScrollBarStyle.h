@@ -3,6 +3,7 @@
 // buttons read without Qt's image plugins; every other answer its own.
 #pragma once
 
+#include <QIcon>
 #include <QProxyStyle>
 
 class XScrollBarStyle : public QProxyStyle {
@@ -23,6 +24,8 @@ public:
 
 private:
     int m_extent;
+    // Read at the first asking: across, across right to left, down.
+    mutable QIcon m_extensionArrows[3];
 };
 
 // At start-up, before the first window: the program's style over the

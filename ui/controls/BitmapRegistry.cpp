@@ -194,7 +194,7 @@ std::string BitmapRegistry::CacheFile(const std::string& key, const std::string&
 }
 
 QImage BitmapRegistry::Lookup(const std::string& file) const {
-    return QFileInfo::exists(Q(file)) ? platform::ReadImageFile(Q(file), "bmp") : QImage();
+    return platform::ReadImageFile(Q(file), "bmp");
 }
 
 void BitmapRegistry::deleteMatching(const std::string& pattern) {
