@@ -260,7 +260,7 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     InstallEntryFields();
     ImportRegFile("", false);
     RegisterDocumentTypes(platform::folders::UserData(),
-                          {"Kestrane", "kst", GetString(5017), platform::folders::Executable()});
+                          {"Kestrane", "kst", GetString(5017), platform::folders::StartedProgram()});
 
     // 22. Show the frame where the user left it; the first time over the
     // whole screen, even where no window manager maximises it.

@@ -19,6 +19,15 @@ std::filesystem::path Executable() {
     return ec ? std::filesystem::path() : p;
 }
 
+std::filesystem::path StartedProgram() {
+    const std::filesystem::path program = Executable();
+    if (program.extension() != ".bin") return program;
+    std::filesystem::path launcher = program;
+    launcher.replace_extension();
+    std::error_code ec;
+    return std::filesystem::is_regular_file(launcher, ec) ? launcher : program;
+}
+
 std::filesystem::path ProgramData() {
     if (const char* v = std::getenv("KESTRANE_DATA_DIR"); v && *v) return v;
     return Executable().parent_path().parent_path() / "share" / "kestrane";

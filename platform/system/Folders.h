@@ -10,6 +10,10 @@
 namespace platform::folders {
 
 std::filesystem::path Executable();
+// The program as the user starts it, for what starts it again (the desktop's
+// entry for site files): the launcher beside the executable, its name
+// without the executable's ".bin", or the executable itself when it has none.
+std::filesystem::path StartedProgram();
 // share/kestrane beside the executable's folder. KESTRANE_DATA_DIR, when set,
 // takes its place (tests and packaging).
 std::filesystem::path ProgramData();

@@ -6,9 +6,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include <unistd.h>
+
 #ifdef __GLIBC__
 #include <sys/auxv.h>
-#include <unistd.h>
 #endif
 
 namespace platform {
@@ -34,14 +35,33 @@ std::optional<std::string> LargePageTunables(const char* current, std::string_vi
     return tunables;
 }
 
-void RestartWithLargeHeapPages() {
+namespace {
+
+// The tunables this process should hand on for large heap pages; none when
+// they choose already, when the system gives no large pages, or when the
+// process runs with raised rights (its tunables are taken away).
+std::optional<std::string> TunablesToHandOn() {
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 35))
-    // A program run with raised rights has its tunables taken away: it
-    // would start again and again.
-    if (getauxval(AT_SECURE)) return;
+    if (getauxval(AT_SECURE)) return std::nullopt;
     const std::string pages =
         ReadFileBytes("/sys/kernel/mm/transparent_hugepage/enabled").value_or(std::string());
-    const std::optional<std::string> tunables = LargePageTunables(std::getenv("GLIBC_TUNABLES"), pages);
+    return LargePageTunables(std::getenv("GLIBC_TUNABLES"), pages);
+#else
+    return std::nullopt;
+#endif
+}
+
+} // namespace
+
+void StartWithLargeHeapPages(const char* program, char* const arguments[]) {
+    if (const std::optional<std::string> tunables = TunablesToHandOn())
+        setenv("GLIBC_TUNABLES", tunables->c_str(), 1);
+    execv(program, arguments);
+}
+
+void RestartWithLargeHeapPages() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 35))
+    const std::optional<std::string> tunables = TunablesToHandOn();
     if (!tunables) return;
     // The arguments as the program got them, each ended by a NUL.
     std::string all = ReadFileBytes("/proc/self/cmdline").value_or(std::string());

@@ -26,4 +26,11 @@ std::optional<std::string> LargePageTunables(const char* current, std::string_vi
 // any thread or window.
 void RestartWithLargeHeapPages();
 
+// Runs program in place of this process with those arguments (ended by a
+// null), its heap on large pages where the system gives them and the
+// tunables do not choose already: what a launcher does, so that the program
+// need not start itself again once all its libraries are loaded. Returns
+// only when the program could not be run, errno telling why.
+void StartWithLargeHeapPages(const char* program, char* const arguments[]);
+
 } // namespace platform

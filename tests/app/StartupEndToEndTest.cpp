@@ -1,6 +1,8 @@
 // Starts the built program as a user would, on a site file, off screen.
 #include "app/CKestApp.h"
 #include "platform/system/Folders.h"
+#include "platform/system/LargePages.h"
+#include "platform/system/ReadFile.h"
 #include "tests/app/StartupFixture.h"
 #include "tests/common/TempDir.h"
 
@@ -10,7 +12,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <sys/wait.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -56,6 +60,53 @@ TEST(StartupEndToEndTest, OpensTheSiteOfTheCommandLineAndExitsCleanly) {
     EXPECT_GT(fs::file_size(shot), 1000u);
     // The choice of the command line is kept for the next start.
     EXPECT_TRUE(fs::exists(dir / "config"));
+}
+
+// The program as the user starts it runs the program proper beside it, with
+// the user's arguments and tunables and its heap on large pages, and hands
+// back its exit; without it, it says so and what to do.
+TEST(StartupEndToEndTest, TheLauncherRunsTheProgramBesideItAndSaysWhenItIsMissing) {
+    kst::test::TempDir dir;
+    fs::create_directories(dir / "bin");
+    const fs::path launcher = dir / "bin" / "kestrane", program = dir / "bin" / "kestrane.bin";
+    fs::copy_file(BuildFolder() / "bin" / "kestrane", launcher);
+    const fs::path record = dir / "record";
+    {
+        std::ofstream script(program);
+        script << "#!/bin/sh\nprintf '%s\\n' \"$GLIBC_TUNABLES\" \"$0\" \"$@\" > '" << record.string()
+               << "'\nexit 3\n";
+    }
+    fs::permissions(program, fs::perms::owner_all);
+    const std::string run = "env GLIBC_TUNABLES=glibc.malloc.tcache_count=7 '" + launcher.string() +
+                            "' 'Rue du Port.kst' /dgn 2>&1";
+    auto start = [&](std::string& output) {
+        FILE* out = popen(run.c_str(), "r");
+        EXPECT_NE(out, nullptr);
+        if (!out) return -1;
+        std::array<char, 256> buffer{};
+        while (fgets(buffer.data(), buffer.size(), out))
+            output += buffer.data();
+        const int status = pclose(out);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+
+    std::string output;
+    EXPECT_EQ(start(output), 3) << output;
+    std::istringstream lines(platform::ReadFileBytes(record).value_or(std::string()));
+    std::vector<std::string> got;
+    for (std::string line; std::getline(lines, line);)
+        got.push_back(line);
+    const std::string system =
+        platform::ReadFileBytes("/sys/kernel/mm/transparent_hugepage/enabled").value_or(std::string());
+    const std::string tunables =
+        platform::LargePageTunables("glibc.malloc.tcache_count=7", system).value_or("glibc.malloc.tcache_count=7");
+    EXPECT_EQ(got, (std::vector<std::string>{tunables, program.string(), "Rue du Port.kst", "/dgn"}));
+
+    fs::remove(program);
+    output.clear();
+    EXPECT_EQ(start(output), 127);
+    EXPECT_EQ(output, "Kestrane ne peut pas démarrer : « " + program.string() +
+                          " » est introuvable. Réinstaller Kestrane.\n");
 }
 
 } // namespace
