@@ -239,21 +239,22 @@ int CMainFrame::CategoryIndex(std::int32_t categoryId) const {
 int CMainFrame::GetOrAddCategory(std::int32_t categoryId) {
     const QString name = Text(static_cast<std::uint32_t>(categoryId));
     int index = CategoryIndex(categoryId);
-    if (platform::RibbonCategory* existing = m_pRibbon->Category(index)) {
-        existing->SetName(name);
-        existing->RemoveAllPanels();
-        if (const CCategoryProfile* p = CurrentProfile().GetCategory(categoryId); p && p->HasIcons()) {
-            QImage small, large;
-            LoadCategoryImages(*p, small, large);
-            existing->SetImages(small, large);
-        }
-        return index;
+    platform::RibbonCategory* category = m_pRibbon->Category(index);
+    if (category) {
+        category->SetName(name);
+        category->RemoveAllPanels();
+    } else {
+        index = m_pRibbon->AddCategory(name, QImage(), QImage());
+        m_categoryIndex[categoryId] = index;
+        category = m_pRibbon->Category(index);
     }
-    QImage small, large;
+    // Read from the profile of the time it is first shown: a change of
+    // profile builds the ribbon again.
     if (const CCategoryProfile* p = CurrentProfile().GetCategory(categoryId); p && p->HasIcons())
-        LoadCategoryImages(*p, small, large);
-    index = m_pRibbon->AddCategory(name, small, large);
-    m_categoryIndex[categoryId] = index;
+        category->SetImageSource([this, categoryId](QImage& small, QImage& large) {
+            if (const CCategoryProfile* now = CurrentProfile().GetCategory(categoryId); now && now->HasIcons())
+                LoadCategoryImages(*now, small, large);
+        });
     return index;
 }
 

@@ -18,6 +18,7 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace platform {
@@ -130,7 +131,9 @@ void RibbonButton::SetTextOnRight(bool on) {
 }
 
 void RibbonButton::ApplyImages(const RibbonCategory* category) {
-    if (!category) return;
+    // A category whose strips are still to be read gives its buttons their
+    // pictures when it reads them.
+    if (!category || category->ImagesWaiting()) return;
     const QPixmap picture = category->Picture(m_alwaysLarge ? m_largeImage : m_smallImage, m_alwaysLarge);
     if (!picture.isNull()) {
         setIcon(QIcon(picture));
@@ -339,11 +342,37 @@ void RibbonCategory::SetName(const QString& nameAndKey) {
 }
 
 void RibbonCategory::SetImages(const QImage& small, const QImage& large) {
+    m_imageSource = nullptr;
     m_small = small;
     m_large = large;
 }
 
+void RibbonCategory::SetImageSource(std::function<void(QImage& small, QImage& large)> source) {
+    m_small = m_large = QImage();
+    m_imageSource = std::move(source);
+}
+
+void RibbonCategory::TakeImages() const {
+    if (!m_imageSource) return;
+    const auto source = std::exchange(m_imageSource, nullptr);
+    source(m_small, m_large);
+    for (RibbonPanel* panel : m_panels)
+        for (RibbonButton* b : panel->Buttons())
+            b->ApplyImages(this);
+}
+
+const QImage& RibbonCategory::SmallStrip() const {
+    TakeImages();
+    return m_small;
+}
+
+const QImage& RibbonCategory::LargeStrip() const {
+    TakeImages();
+    return m_large;
+}
+
 QPixmap RibbonCategory::Picture(int index, bool large) const {
+    TakeImages();
     return Cell(large ? m_large : m_small, index);
 }
 
@@ -378,6 +407,8 @@ RibbonCategory* RibbonCategory::Owning(const QWidget* widget) {
 }
 
 void RibbonCategory::FitPanels(int width) {
+    // The buttons' pictures take their room.
+    TakeImages();
     const QMargins margins = m_row->contentsMargins();
     int room = width - margins.left() - margins.right();
     // The first panels stay open as long as they fit; from the first that

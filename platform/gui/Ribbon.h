@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -139,8 +140,14 @@ public:
     const QString& KeyTip() const { return m_key; }
     // Strips of square cells (the cell side is the strip's height).
     void SetImages(const QImage& small, const QImage& large);
-    const QImage& SmallStrip() const { return m_small; }
-    const QImage& LargeStrip() const { return m_large; }
+    // The strips read when they are first wanted (the category shown, or a
+    // picture of it asked for), its buttons then given theirs: a ribbon
+    // shows one category of many, and reading and scaling the strips of all
+    // of them is most of its making.
+    void SetImageSource(std::function<void(QImage& small, QImage& large)> source);
+    bool ImagesWaiting() const { return static_cast<bool>(m_imageSource); }
+    const QImage& SmallStrip() const;
+    const QImage& LargeStrip() const;
     QPixmap Picture(int index, bool large) const;
 
     RibbonPanel* AddPanel(const QString& name, int collapsedIcon);
@@ -170,12 +177,14 @@ protected:
 
 private:
     friend class Ribbon;
+    void TakeImages() const;
     bool m_fitPending = false;
     QHBoxLayout* m_row;
     QString m_name;
     QString m_key;
-    QImage m_small;
-    QImage m_large;
+    mutable QImage m_small;
+    mutable QImage m_large;
+    mutable std::function<void(QImage&, QImage&)> m_imageSource;
     std::vector<RibbonPanel*> m_panels;
     std::uint32_t m_contextId = 0;
     QString m_contextName;

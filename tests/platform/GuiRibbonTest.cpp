@@ -107,4 +107,53 @@ TEST(RibbonPanelLayout, PanelsThatDoNotFitFoldFromTheLastAndStillSendTheirComman
     EXPECT_TRUE(last->isVisible());
 }
 
+// A category's strips are read when it is first shown, or one of its
+// pictures asked for, once; its buttons, made before, then show theirs.
+TEST(RibbonCategoryImages, StripsAreReadWhenTheCategoryIsFirstShownAndReachEveryButton) {
+    kst::test::EnsureApplication();
+    const auto strip = [](int side, QColor colour) {
+        QImage image(3 * side, side, QImage::Format_ARGB32);
+        image.fill(colour);
+        return image;
+    };
+    for (const bool askedFirst : {false, true}) {
+        Ribbon ribbon;
+        ribbon.AddCategory(QStringLiteral("Premier\nP"), QImage(), QImage());
+        const int index = ribbon.AddCategory(QStringLiteral("Second\nS"), QImage(), QImage());
+        RibbonCategory* category = ribbon.Category(index);
+        int reads = 0;
+        category->SetImageSource([&](QImage& small, QImage& large) {
+            ++reads;
+            small = strip(16, Qt::red);
+            large = strip(32, Qt::blue);
+        });
+        RibbonPanel* panel = category->AddPanel(QStringLiteral("Panneau"), 0);
+        auto* large = new RibbonButton(1, QStringLiteral("Grand"), 0, 2);
+        panel->Add(large);
+        large->SetAlwaysLarge(true);
+        auto* small = new RibbonButton(2, QStringLiteral("Petit"), 1, -1);
+        panel->Add(small);
+        large->ApplyImages(category);
+        small->ApplyImages(category);
+        ribbon.resize(1200, 140);
+        ribbon.show();
+        EXPECT_EQ(reads, 0) << "a category not shown reads nothing";
+        EXPECT_TRUE(large->icon().isNull());
+
+        if (askedFirst) EXPECT_FALSE(category->Picture(1, false).isNull());
+        ribbon.SetActiveCategory(index);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(reads, 1) << askedFirst;
+        EXPECT_FALSE(large->icon().isNull());
+        EXPECT_EQ(large->iconSize(), QSize(32, 32));
+        EXPECT_FALSE(small->icon().isNull());
+        EXPECT_EQ(small->iconSize(), QSize(16, 16));
+        EXPECT_EQ(category->LargeStrip().width(), 96);
+
+        ribbon.SetActiveCategory(0);
+        ribbon.SetActiveCategory(index);
+        EXPECT_EQ(reads, 1) << "read once";
+    }
+}
+
 } // namespace
