@@ -41,12 +41,17 @@ QWidget* Dialog::GetDlgItem(int id) const {
 }
 
 QRect Dialog::MapDialogRect(const QRect& units) const {
-    const QFontMetrics fm(font());
-    const int avg =
-        (fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 +
-         1) /
-        2;
-    const int height = fm.height();
+    if (!m_units.known || m_units.font != font()) {
+        const QFontMetrics fm(font());
+        m_units.font = font();
+        m_units.average =
+            (fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 +
+             1) /
+            2;
+        m_units.height = fm.height();
+        m_units.known = true;
+    }
+    const int avg = m_units.average, height = m_units.height;
     auto x = [&](int v) { return v * avg / 4; };
     auto y = [&](int v) { return v * height / 8; };
     return QRect(QPoint(x(units.left()), y(units.top())), QSize(x(units.width()), y(units.height())));

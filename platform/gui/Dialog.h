@@ -13,6 +13,7 @@
 #include "platform/gui/DialogTemplate.h"
 
 #include <QDialog>
+#include <QFont>
 
 #include <optional>
 #include <vector>
@@ -65,6 +66,14 @@ private:
     int m_templateId;
     std::optional<DialogTemplate> m_template;
     bool m_created = false;
+    // The dialog unit's pixels, measured once for the font they were
+    // measured with: a dialog maps each of its controls' rectangles.
+    struct Units {
+        QFont font;
+        int average = 0, height = 0;
+        bool known = false;
+    };
+    mutable Units m_units;
 };
 
 } // namespace platform

@@ -108,6 +108,14 @@ TEST(GuiDialog, ControlsAreFoundByIdAndSendTheirCommands) {
     EXPECT_EQ(combo->width(), list.width());
     EXPECT_EQ(combo->height(), combo->sizeHint().height());
     EXPECT_LT(combo->height(), list.height());
+    // Another font, other units.
+    QFont larger = dialog.font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    dialog.setFont(larger);
+    const QRect twice = dialog.MapDialogRect(QRect(70, 5, 60, 12));
+    EXPECT_GT(twice.width(), r.width() * 3 / 2);
+    EXPECT_GT(twice.height(), r.height() * 3 / 2);
+    dialog.setFont(QFont());
 
     dialog.GetDlgItem(1403)->setFocus();
     dialog.commands.clear();
