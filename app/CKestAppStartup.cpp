@@ -232,6 +232,7 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
 
     // 18. Main frame.
     rt.m_pMainFrame = std::make_unique<CMainFrame>();
+    rt.m_pMainFrame->DeferRibbonPanels();
     if (!rt.m_pMainFrame->LoadFrame()) return false;
     InstallMainFrame(*this);
     InstallFieldBook(*this);
@@ -281,12 +282,15 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     while (!SelectUser(nullptr))
         if (XMessageBoxId(kMbYesNoQuestion, 54115) == kIdNo) return false;
 
-    // 25. Site: the command line's, else the start dialog.
+    // 25. Site: the command line's, else the start dialog. The ribbon's
+    // panels are made once the dialog is answered, before any site opens.
     if (!rt.m_strCommandLine.empty()) {
+        rt.m_pMainFrame->BuildDeferredRibbon();
         rt.OpenDocumentFile(*this, SitePathOf(rt.m_strCommandLine));
     } else if (m_options.m_bDialogueOuverture != 0) {
         rt.RunStartDialogLoop(*this);
     }
+    rt.m_pMainFrame->BuildDeferredRibbon();
 
     // Idle work whenever the event queue runs dry.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {

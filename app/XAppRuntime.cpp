@@ -428,6 +428,7 @@ void XAppRuntime::RunStartDialogLoop(CKestApp& app) {
     for (;;) {
         std::string path;
         int result = m_startDialog(path);
+        if (m_pMainFrame) m_pMainFrame->BuildDeferredRibbon();
         switch (result) {
         case CFichierSwitchDlg::kIdRecent:
             // A recent site that no longer opens brings the dialog back.

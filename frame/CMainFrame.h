@@ -161,6 +161,12 @@ public:
     // Ribbon.
     bool CreateRibbonBar();
     void RebuildRibbon();
+    // While on, a rebuilt ribbon makes its categories' tabs and leaves their
+    // panels for BuildDeferredRibbon: the program's start asks it before the
+    // start dialog, which shows sooner, and nothing reaches those panels
+    // until the dialog is answered.
+    void DeferRibbonPanels() { m_bDeferRibbonPanels = true; }
+    void BuildDeferredRibbon();
     void UpdateRibbonCategories(CKestDoc* doc, int viewKind, bool hideContext, int viewMode);
     platform::RibbonButton* AddRibbonButton(const CCategoryProfile* profile, platform::RibbonPanel* panel,
                                             std::uint32_t commandId);
@@ -351,6 +357,8 @@ private:
     bool m_bRedraw = true;
     std::map<std::int32_t, int> m_categoryIndex;
     int m_nLastPermanentCategory = -1;
+    bool m_bDeferRibbonPanels = false;
+    std::vector<std::function<void()>> m_deferredRibbon;
     std::vector<ViewContext> m_arViewContexts;
     CDialogBarImplantationDeportPane* m_pDeport = nullptr;
     CDialogBarImplantationDeportPane* m_pDeportPK = nullptr;

@@ -42,6 +42,7 @@
 #include <string_view>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -952,28 +953,41 @@ void CMainFrame::RebuildRibbon() {
     // first places; which of them shows follows the site.
     built[ribbon::kCatMenu] = BuildMenuCategory();
     built[ribbon::kCatFichier] = BuildFichierCategory();
+    // The others, or only their tabs while the panels wait (each builder
+    // gives no category where the profile has none, and finds its tab made).
+    m_deferredRibbon.clear();
+    const auto build = [&](std::int32_t id, std::function<int()> fill) {
+        if (!m_bDeferRibbonPanels) return fill();
+        if (!CurrentProfile().FindCategory(id)) return -1;
+        m_deferredRibbon.push_back([fill = std::move(fill)] { fill(); });
+        return GetOrAddCategory(id);
+    };
     for (std::int32_t id : kViewCategories)
-        built[id] = id == ribbon::kCatCalculs              ? BuildCalculsCategory()
-                    : id == ribbon::kCatCarnet             ? BuildCarnetCategory()
-                    : id == ribbon::kCatImplantationCarnet ? BuildStakeoutListCategory()
-                    : id == ribbon::kCatStation            ? BuildStationCategory()
-                    : id == ribbon::kCatTantieme           ? BuildTantiemeCategory()
-                    : id == ribbon::kCatResultats          ? BuildResultatsCategory()
-                    : id == ribbon::kCatCodification       ? BuildCodificationCategory()
-                    : id == ribbon::kCatDessin             ? BuildDessinCategory(dgn)
-                    : id == ribbon::kCatObjets             ? BuildObjetsCategory(dgn)
-                    : id == ribbon::kCatOutils             ? BuildOutilsCategory(dgn)
-                                                           : BuildEmptyCategory(id);
-    if (dgn) built[ribbon::kCatLorvex] = BuildLorvex200Category();
+        built[id] = build(id, [this, id, dgn] {
+            return id == ribbon::kCatCalculs              ? BuildCalculsCategory()
+                   : id == ribbon::kCatCarnet             ? BuildCarnetCategory()
+                   : id == ribbon::kCatImplantationCarnet ? BuildStakeoutListCategory()
+                   : id == ribbon::kCatStation            ? BuildStationCategory()
+                   : id == ribbon::kCatTantieme           ? BuildTantiemeCategory()
+                   : id == ribbon::kCatResultats          ? BuildResultatsCategory()
+                   : id == ribbon::kCatCodification       ? BuildCodificationCategory()
+                   : id == ribbon::kCatDessin             ? BuildDessinCategory(dgn)
+                   : id == ribbon::kCatObjets             ? BuildObjetsCategory(dgn)
+                   : id == ribbon::kCatOutils             ? BuildOutilsCategory(dgn)
+                                                          : BuildEmptyCategory(id);
+        });
+    if (dgn) built[ribbon::kCatLorvex] = build(ribbon::kCatLorvex, [this] { return BuildLorvex200Category(); });
     for (std::int32_t id : kDrawingCategories)
-        built[id] = id == ribbon::kCatBrindel              ? BuildBrindelCategory()
-                    : id == ribbon::kCatAppareil           ? BuildAppareilCategory()
-                    : id == ribbon::kCatImplantationDessin ? BuildImplantationCategory()
-                    : id == ribbon::kCatOrientation        ? BuildPanelsCategory(id, OrientationPanels())
-                    : id == ribbon::kCatLocalisation       ? BuildLocalisationCategory()
-                    : id == ribbon::kCatSondeur            ? BuildSondeurCategory()
-                    : id == ribbon::kCatDetection          ? BuildDetectionCategory()
-                                                           : BuildEmptyCategory(id);
+        built[id] = build(id, [this, id] {
+            return id == ribbon::kCatBrindel              ? BuildBrindelCategory()
+                   : id == ribbon::kCatAppareil           ? BuildAppareilCategory()
+                   : id == ribbon::kCatImplantationDessin ? BuildImplantationCategory()
+                   : id == ribbon::kCatOrientation        ? BuildPanelsCategory(id, OrientationPanels())
+                   : id == ribbon::kCatLocalisation       ? BuildLocalisationCategory()
+                   : id == ribbon::kCatSondeur            ? BuildSondeurCategory()
+                   : id == ribbon::kCatDetection          ? BuildDetectionCategory()
+                                                          : BuildEmptyCategory(id);
+        });
     m_nLastPermanentCategory = -1;
     for (std::int32_t id :
          {ribbon::kCatOutils, ribbon::kCatLorvex, ribbon::kCatBrindel, ribbon::kCatDetection})
@@ -998,6 +1012,15 @@ void CMainFrame::RebuildRibbon() {
     const QMdiSubWindow* active = m_pMdi ? m_pMdi->currentSubWindow() : nullptr;
     const auto* view = active ? dynamic_cast<const platform::FrameView*>(active->widget()) : nullptr;
     UpdateRibbonCategories(doc, view ? view->ViewKind() : 0, true, view ? view->ViewMode() : 0);
+}
+
+void CMainFrame::BuildDeferredRibbon() {
+    m_bDeferRibbonPanels = false;
+    const auto fills = std::exchange(m_deferredRibbon, {});
+    if (fills.empty()) return;
+    for (const auto& fill : fills)
+        fill();
+    UpdateCommandStates();
 }
 
 bool CMainFrame::IsContextCategory(int index) const {

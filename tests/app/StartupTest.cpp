@@ -6,6 +6,7 @@
 #include "document/CKestDoc.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDocTemplate.h"
+#include "platform/gui/Ribbon.h"
 #include "settings/ProgramFolders.h"
 #include "settings/SettingsStore.h"
 #include "tests/app/StartupFixture.h"
@@ -297,6 +298,49 @@ TEST_F(StartupTest, TheFirstWindowLoadsNoImagePlugin) {
     ASSERT_TRUE(Start(app, ""));
     EXPECT_EQ(m_dialogs, 1);
     EXPECT_FALSE(kst::test::ImagePluginsLoaded());
+    app.ExitInstance();
+}
+
+// What each category of the ribbon holds: its name and its buttons' commands.
+std::vector<std::pair<std::string, std::vector<std::uint32_t>>> RibbonContents(const platform::Ribbon& ribbon) {
+    std::vector<std::pair<std::string, std::vector<std::uint32_t>>> contents;
+    for (int i = 0; i < ribbon.CategoryCount(); ++i) {
+        std::vector<std::uint32_t> commands;
+        for (const platform::RibbonPanel* panel : ribbon.Category(i)->Panels())
+            for (const platform::RibbonButton* b : panel->Buttons())
+                commands.push_back(b->CommandId());
+        contents.emplace_back(ribbon.Category(i)->Name().toStdString(), std::move(commands));
+    }
+    return contents;
+}
+
+// While the start dialog is up the ribbon has all its tabs and only the
+// panels it shows; once the dialog is answered it holds what a ribbon built
+// at once holds.
+TEST_F(StartupTest, TheRibbonsPanelsWaitForTheStartDialogAndAreThenThoseOfARibbonBuiltAtOnce) {
+    CKestApp app;
+    app.m_pRuntime = std::make_shared<XAppRuntime>();
+    std::vector<std::pair<std::string, std::vector<std::uint32_t>>> asked;
+    app.m_pRuntime->m_startDialog = [&](std::string& path) {
+        asked = RibbonContents(*app.m_pRuntime->MainFrame()->Ribbon());
+        path = m_site;
+        return CFichierSwitchDlg::kIdRecent;
+    };
+    ASSERT_TRUE(app.InitInstance(""));
+    ASSERT_NE(app.GetCurrentDocument(), nullptr);
+    platform::Ribbon& ribbon = *app.m_pRuntime->MainFrame()->Ribbon();
+    const auto started = RibbonContents(ribbon);
+    app.m_pRuntime->MainFrame()->RebuildRibbon();
+    EXPECT_EQ(started, RibbonContents(ribbon));
+
+    ASSERT_EQ(asked.size(), started.size());
+    std::size_t waiting = 0;
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        EXPECT_EQ(asked[i].first, started[i].first);
+        if (asked[i].second.empty() && !started[i].second.empty()) ++waiting;
+        else EXPECT_EQ(asked[i].second, started[i].second) << asked[i].first;
+    }
+    EXPECT_GT(waiting, 5u);
     app.ExitInstance();
 }
 
