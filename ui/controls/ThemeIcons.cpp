@@ -8,6 +8,8 @@
 #include <QString>
 #include <QSvgRenderer>
 
+#include <map>
+
 namespace theme_icons {
 
 std::filesystem::path DefaultFolder() {
@@ -49,7 +51,7 @@ std::string ReadAction(const std::filesystem::path& folder, const std::string& n
     if (!svg.contains(QLatin1String("<svg"))) return {};
     // The theme colours its shapes through a style sheet class; the colour
     // it gives that class is written in their place.
-    const QRegularExpression scheme(
+    static const QRegularExpression scheme(
         QStringLiteral("\\.ColorScheme-Text\\s*\\{\\s*color\\s*:\\s*(#[0-9A-Fa-f]{3,8})"));
     const QRegularExpressionMatch m = scheme.match(svg);
     svg.replace(QLatin1String("currentColor"), m.hasMatch() ? m.captured(1) : QStringLiteral("#232629"));
@@ -58,13 +60,19 @@ std::string ReadAction(const std::filesystem::path& folder, const std::string& n
 
 int Register(const std::filesystem::path& folder) {
     int registered = 0;
+    // Several commands share a picture: each file is read and checked once.
+    std::map<std::string, QByteArray> read;
     for (const auto& [id, name] : Table()) {
-        const std::string svg = ReadAction(folder, name);
-        if (svg.empty()) continue;
-        QByteArray bytes(svg.data(), static_cast<int>(svg.size()));
-        // A file the renderer refuses would leave the button blank.
-        if (!QSvgRenderer(bytes).isValid()) continue;
-        BitmapRegistry::RegisterSvgResource(id, std::move(bytes));
+        auto known = read.find(name);
+        if (known == read.end()) {
+            const std::string svg = ReadAction(folder, name);
+            QByteArray bytes(svg.data(), static_cast<int>(svg.size()));
+            // A file the renderer refuses would leave the button blank.
+            if (!svg.empty() && !QSvgRenderer(bytes).isValid()) bytes.clear();
+            known = read.emplace(name, std::move(bytes)).first;
+        }
+        if (known->second.isEmpty()) continue;
+        BitmapRegistry::RegisterSvgResource(id, known->second);
         ++registered;
     }
     return registered;
