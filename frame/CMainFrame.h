@@ -358,7 +358,7 @@ private:
     std::map<std::int32_t, int> m_categoryIndex;
     int m_nLastPermanentCategory = -1;
     bool m_bDeferRibbonPanels = false;
-    std::vector<std::function<void()>> m_deferredRibbon;
+    std::vector<std::function<int()>> m_deferredRibbon;
     std::vector<ViewContext> m_arViewContexts;
     CDialogBarImplantationDeportPane* m_pDeport = nullptr;
     CDialogBarImplantationDeportPane* m_pDeportPK = nullptr;

@@ -959,7 +959,7 @@ void CMainFrame::RebuildRibbon() {
     const auto build = [&](std::int32_t id, std::function<int()> fill) {
         if (!m_bDeferRibbonPanels) return fill();
         if (!CurrentProfile().FindCategory(id)) return -1;
-        m_deferredRibbon.push_back([fill = std::move(fill)] { fill(); });
+        m_deferredRibbon.push_back(std::move(fill));
         return GetOrAddCategory(id);
     };
     for (std::int32_t id : kViewCategories)
