@@ -2,6 +2,7 @@
 
 #include "platform/io/FtpsSession.h"
 #include "platform/io/XFtpCurl.h"
+#include "platform/io/XFtps.h"
 #include "platform/system/LoadedModules.h"
 
 #include <algorithm>
@@ -203,7 +204,7 @@ XFtpCurl* FtpCurl(std::string& error) {
 
 std::string FtpModuleError() {
     std::string error;
-    FtpCurl(error);
+    if (FtpCurl(error)) Ftps(error);
     return error;
 }
 

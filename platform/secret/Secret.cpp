@@ -1,12 +1,13 @@
 #include "platform/secret/Secret.h"
 
+#include "platform/secret/XSecretCrypto.h"
 #include "platform/system/Folders.h"
-
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include "platform/system/LoadedModules.h"
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <string.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,14 +22,25 @@
 namespace platform::secret {
 namespace {
 
-using Key = std::array<unsigned char, 32>;
+using Key = std::array<unsigned char, kSecretKeySize>;
 
 // Sealed layout before Base64: marker, nonce, cipher text, tag. The marker is
 // also the authenticated associated data, so a forged marker fails to open.
 constexpr unsigned char kMarker[4] = {'K', 's', 'S', '1'};
-constexpr size_t kNonceSize = 12;
-constexpr size_t kTagSize = 16;
+constexpr size_t kNonceSize = kSecretNonceSize;
+constexpr size_t kTagSize = kSecretTagSize;
 constexpr size_t kOverhead = sizeof kMarker + kNonceSize + kTagSize;
+
+// Bytes from the system's generator of keys; false when it cannot give them.
+bool RandomBytes(unsigned char* bytes, size_t size) {
+    while (size > 0) {
+        const ssize_t n = getrandom(bytes, size, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n, size -= static_cast<size_t>(n);
+    }
+    return true;
+}
 
 void Log(const char* what, const std::filesystem::path& file) {
     std::fprintf(stderr, "kestrane: secret key %s: %s\n", what, file.c_str());
@@ -132,9 +144,9 @@ bool CreateKey(const std::filesystem::path& file) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     Key fresh;
-    if (RAND_bytes(fresh.data(), static_cast<int>(fresh.size())) != 1) return false;
+    if (!RandomBytes(fresh.data(), fresh.size())) return false;
     unsigned char salt[8];
-    if (RAND_bytes(salt, sizeof salt) != 1) return false;
+    if (!RandomBytes(salt, sizeof salt)) return false;
     char suffix[2 * sizeof salt + 1];
     for (size_t i = 0; i < sizeof salt; ++i)
         std::snprintf(suffix + 2 * i, 3, "%02x", salt[i]);
@@ -144,7 +156,7 @@ bool CreateKey(const std::filesystem::path& file) {
     if (fd < 0) return false;
     bool ok = write(fd, fresh.data(), fresh.size()) == static_cast<ssize_t>(fresh.size()) && fsync(fd) == 0;
     close(fd);
-    OPENSSL_cleanse(fresh.data(), fresh.size());
+    explicit_bzero(fresh.data(), fresh.size());
     if (ok && link(tmp.c_str(), file.c_str()) != 0 && errno != EEXIST) {
         ok = renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0 ||
              errno == EEXIST;
@@ -170,18 +182,30 @@ bool UserKey(Key& key) {
     return OpenKey(file, key) == KeyState::Read;
 }
 
-struct CipherDeleter {
-    void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
-};
-using Cipher = std::unique_ptr<EVP_CIPHER_CTX, CipherDeleter>;
+std::string_view Marker() {
+    return {reinterpret_cast<const char*>(kMarker), sizeof kMarker};
+}
+
+// The cipher's module; null, with the reason on the error stream, when it is
+// missing.
+XSecretCrypto* Crypto() {
+    std::string error;
+    return SecretCrypto(error);
+}
 
 } // namespace
+
+XSecretCrypto* SecretCrypto(std::string& error) {
+    return LoadedModule<XSecretCrypto>("libkst_platform_crypto.so", error);
+}
 
 std::filesystem::path KeyFile() {
     return folders::UserConfig() / "Quorvane" / "secret.key";
 }
 
 std::optional<std::string> Protect(std::string_view plain) {
+    XSecretCrypto* crypto = Crypto();
+    if (!crypto) return std::nullopt;
     Key key;
     if (!UserKey(key)) return std::nullopt;
     std::vector<unsigned char> out(kOverhead + plain.size());
@@ -189,16 +213,10 @@ std::optional<std::string> Protect(std::string_view plain) {
     unsigned char* nonce = out.data() + sizeof kMarker;
     unsigned char* body = nonce + kNonceSize;
     unsigned char* tag = body + plain.size();
-    if (RAND_bytes(nonce, kNonceSize) != 1) return std::nullopt;
-    Cipher ctx(EVP_CIPHER_CTX_new());
-    int len = 0;
-    bool ok = ctx && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.data(), nonce) == 1 &&
-              EVP_EncryptUpdate(ctx.get(), nullptr, &len, kMarker, sizeof kMarker) == 1 &&
-              EVP_EncryptUpdate(ctx.get(), body, &len, reinterpret_cast<const unsigned char*>(plain.data()),
-                                static_cast<int>(plain.size())) == 1 &&
-              EVP_EncryptFinal_ex(ctx.get(), body + len, &len) == 1 &&
-              EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, tag) == 1;
-    OPENSSL_cleanse(key.data(), key.size());
+    const bool ok = RandomBytes(nonce, kNonceSize) &&
+                    crypto->Seal(key.data(), nonce, Marker(), reinterpret_cast<const unsigned char*>(plain.data()),
+                                 plain.size(), body, tag);
+    explicit_bzero(key.data(), key.size());
     if (!ok) return std::nullopt;
     return ToBase64(out);
 }
@@ -211,6 +229,8 @@ bool IsProtected(std::string_view stored) {
 std::optional<std::string> Unprotect(std::string_view stored) {
     if (!IsProtected(stored)) return std::string(stored);
     auto bytes = *FromBase64(stored);
+    XSecretCrypto* crypto = Crypto();
+    if (!crypto) return std::nullopt;
     Key key;
     if (!UserKey(key)) return std::nullopt;
     unsigned char* nonce = bytes.data() + sizeof kMarker;
@@ -218,17 +238,11 @@ std::optional<std::string> Unprotect(std::string_view stored) {
     size_t size = bytes.size() - kOverhead;
     unsigned char* tag = body + size;
     std::string plain(size, '\0');
-    Cipher ctx(EVP_CIPHER_CTX_new());
-    int len = 0;
-    bool ok = ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.data(), nonce) == 1 &&
-              EVP_DecryptUpdate(ctx.get(), nullptr, &len, kMarker, sizeof kMarker) == 1 &&
-              EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()), &len, body,
-                                static_cast<int>(size)) == 1 &&
-              EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag) == 1 &&
-              EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()) + len, &len) == 1;
-    OPENSSL_cleanse(key.data(), key.size());
+    const bool ok = crypto->Open(key.data(), nonce, Marker(), body, size, tag,
+                                 reinterpret_cast<unsigned char*>(plain.data()));
+    explicit_bzero(key.data(), key.size());
     if (!ok) {
-        OPENSSL_cleanse(plain.data(), plain.size());
+        explicit_bzero(plain.data(), plain.size());
         std::fprintf(stderr, "kestrane: a protected setting cannot be opened with this user's key\n");
         return std::nullopt;
     }

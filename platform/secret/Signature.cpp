@@ -1,7 +1,6 @@
 #include "platform/secret/Signature.h"
 
-#include <openssl/evp.h>
-#include <openssl/pem.h>
+#include "platform/secret/XSecretCrypto.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -10,6 +9,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace platform::secret {
 namespace {
@@ -17,31 +17,28 @@ namespace {
 // A public key file is small; anything larger is not one.
 constexpr long kMaxKeyFileSize = 16 * 1024;
 
-using KeyPtr = std::unique_ptr<EVP_PKEY, void (*)(EVP_PKEY*)>;
-
-KeyPtr ReadPublicKey(const std::filesystem::path& keyFile) {
-    KeyPtr none(nullptr, EVP_PKEY_free);
+// The public key file's text; empty when it cannot be read or is too large
+// to be one.
+std::string ReadPublicKey(const std::filesystem::path& keyFile) {
     std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(keyFile.c_str(), "rb"), std::fclose);
-    if (!f) return none;
-    if (std::fseek(f.get(), 0, SEEK_END) != 0 || std::ftell(f.get()) > kMaxKeyFileSize) return none;
+    if (!f) return {};
+    if (std::fseek(f.get(), 0, SEEK_END) != 0) return {};
+    const long size = std::ftell(f.get());
+    if (size <= 0 || size > kMaxKeyFileSize) return {};
     std::rewind(f.get());
-    EVP_PKEY* key = PEM_read_PUBKEY(f.get(), nullptr, nullptr, nullptr);
-    if (!key) return none;
-    KeyPtr owned(key, EVP_PKEY_free);
-    if (EVP_PKEY_get_id(key) != EVP_PKEY_ED25519) return none;
-    return owned;
+    std::string pem(static_cast<std::size_t>(size), '\0');
+    if (std::fread(pem.data(), 1, pem.size(), f.get()) != pem.size()) return {};
+    return pem;
 }
 
 bool Verify(const unsigned char* message, std::size_t size, std::string_view signature,
             const std::filesystem::path& keyFile) {
     if (signature.size() != kEd25519SignatureSize) return false;
-    KeyPtr key = ReadPublicKey(keyFile);
-    if (!key) return false;
-    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1) return false;
-    static const unsigned char empty = 0;
-    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.data()),
-                            signature.size(), size ? message : &empty, size) == 1;
+    const std::string pem = ReadPublicKey(keyFile);
+    if (pem.empty()) return false;
+    std::string error;
+    XSecretCrypto* crypto = SecretCrypto(error);
+    return crypto && crypto->VerifyEd25519(message, size, signature, pem);
 }
 
 } // namespace

@@ -56,9 +56,13 @@ void WriteScript(const fs::path& file, const std::string& body) {
 class UpdateServerTest : public StartupTest {
 protected:
     UpdateServerTest() {
-        // A program folder with blanks in its path.
+        // A program folder with blanks in its path, and the modules beside
+        // it as an installed program has them (its updater opens OpenSSL's).
         fs::create_directories(m_blankProgram);
         fs::copy(m_program, m_blankProgram, fs::copy_options::recursive);
+        fs::create_directories(m_blankProgram.parent_path() / "lib" / "kestrane");
+        fs::copy(fs::path(KST_PROGRAM_FOLDER).parent_path().parent_path() / "lib" / "kestrane",
+                 m_blankProgram.parent_path() / "lib" / "kestrane", fs::copy_options::recursive);
         setenv("KESTRANE_DATA_DIR", m_blankProgram.c_str(), 1);
         SetXMessageBoxResponder([this](XMessageBoxDialog& box) {
             m_messages.push_back(box.Text());

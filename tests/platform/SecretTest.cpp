@@ -6,8 +6,11 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <thread>
 #include <vector>
@@ -102,4 +105,46 @@ TEST_F(SecretTest, ThreadsCreatingTheKeyAtOnceAgreeOnOne) {
     for (const auto& e : fs::directory_iterator(secret::KeyFile().parent_path()))
         left.insert(e.path().filename());
     EXPECT_EQ(left, std::set<std::string>{"secret.key"});
+}
+
+// A value sealed and stored before stays readable: the layout (marker,
+// nonce, cipher text, tag, the marker as associated data) and the cipher are
+// those of the stored settings. Sealed once with AES-256-GCM under the key
+// 00 01 .. 1f and the nonce 64 65 .. 6f by another implementation.
+TEST_F(SecretTest, AValueSealedBeforeUnderAKnownKeyOpens) {
+    const fs::path file = secret::KeyFile();
+    fs::create_directories(file.parent_path());
+    {
+        std::ofstream key(file, std::ios::binary);
+        for (int i = 0; i < 32; ++i)
+            key.put(static_cast<char>(i));
+    }
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    const std::string stored = "S3NTMWRlZmdoaWprbG1ubyV0qkYdjHbuXxEsjfqmw4mBa9zq60jgrI2aKBQI++uqf5A=";
+    ASSERT_TRUE(secret::IsProtected(stored));
+    EXPECT_EQ(secret::Unprotect(stored), "mot de passe été");
+}
+
+// OpenSSL comes with the first sealed text, not with the program. Run in a
+// fresh copy of the test program, which nothing before has made load it.
+namespace {
+bool LibCryptoMapped() {
+    std::ifstream maps("/proc/self/maps");
+    const std::string text((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    return text.find("/libcrypto.so") != std::string::npos;
+}
+
+[[noreturn]] void SealAndSayWhenOpenSslCame() {
+    const bool before = LibCryptoMapped();
+    const auto sealed = secret::Protect("1234");
+    const bool opened = sealed && secret::Unprotect(*sealed) == "1234";
+    const bool after = LibCryptoMapped();
+    std::fprintf(stderr, "before %d opened %d after %d\n", before, opened, after);
+    std::exit(!before && opened && after ? 0 : 1);
+}
+} // namespace
+
+TEST_F(SecretTest, OpenSslIsLoadedWithTheFirstSealedText) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(SealAndSayWhenOpenSslCame(), ::testing::ExitedWithCode(0), "before 0 opened 1 after 1");
 }
