@@ -16,7 +16,7 @@ function(kst_library target)
   endif()
   add_library(${target} STATIC ${sources} ${ARG_EXTRA_SOURCES})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_compile_options(${target} PRIVATE ${KST_WARNINGS})
+  target_compile_options(${target} PRIVATE ${KST_WARNINGS} ${KST_PROGRAM_CODE_OPTIONS})
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
 endfunction()
 
