@@ -213,9 +213,10 @@ std::optional<std::string> Protect(std::string_view plain) {
     unsigned char* nonce = out.data() + sizeof kMarker;
     unsigned char* body = nonce + kNonceSize;
     unsigned char* tag = body + plain.size();
-    const bool ok = RandomBytes(nonce, kNonceSize) &&
-                    crypto->Seal(key.data(), nonce, Marker(), reinterpret_cast<const unsigned char*>(plain.data()),
-                                 plain.size(), body, tag);
+    const bool ok =
+        RandomBytes(nonce, kNonceSize) &&
+        crypto->Seal(key.data(), nonce, Marker(), reinterpret_cast<const unsigned char*>(plain.data()),
+                     plain.size(), body, tag);
     explicit_bzero(key.data(), key.size());
     if (!ok) return std::nullopt;
     return ToBase64(out);

@@ -4,11 +4,15 @@
 
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <fcntl.h>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -115,6 +119,141 @@ void WriteAll(int fd, std::string_view bytes, off_t at, const std::string& name)
     }
 }
 
+// The bytes of a temporary written to it by a thread of their own, stretch
+// after stretch, while the caller makes the next ones: a large site's
+// records are made and its pages go to the disk at the same time, where one
+// after the other they took as long again. A file of less than a stretch is
+// written by the caller at the end, with no thread. The thread's first
+// failure comes back to the caller at its next stretch or at the end, as
+// the caller's own write would have failed.
+class StretchWriter {
+public:
+    StretchWriter(int fd, off_t start, const std::string& name) : m_fd(fd), m_start(start), m_name(name) {}
+    StretchWriter(const StretchWriter&) = delete;
+    StretchWriter& operator=(const StretchWriter&) = delete;
+    // A caller that failed leaves without what it handed over being written.
+    ~StretchWriter() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_dropping = true;
+        }
+        Stop();
+    }
+
+    void Write(std::string_view bytes) {
+        while (!bytes.empty()) {
+            if (m_filling.capacity() < kStretch) m_filling.reserve(kStretch);
+            const std::size_t n = std::min(bytes.size(), kStretch - m_filling.size());
+            m_filling.append(bytes.data(), n);
+            bytes.remove_prefix(n);
+            m_made += n;
+            if (m_filling.size() == kStretch) HandOver();
+        }
+    }
+
+    // Every byte in the file, or the failure that kept one out.
+    void Finish() {
+        if (!m_thread.joinable()) return Throw(WriteOut(m_filling));
+        if (!m_filling.empty()) HandOver();
+        Stop();
+        Throw(m_error);
+    }
+
+    std::size_t Made() const { return m_made; }
+
+private:
+    // Stretches handed over and not yet written: the memory a save holds.
+    static constexpr std::size_t kStretch = std::size_t{1} << 20, kQueued = 4;
+    // The disk starts on each finished stretch of this size while the rest
+    // is still being written, so that the final flush finds little left to
+    // do. Only a hint: the flush after is what makes the file durable.
+    static constexpr std::size_t kWriteBack = 4 * 1024 * 1024;
+
+    void HandOver() {
+        std::unique_lock lock(m_mutex);
+        if (!m_thread.joinable()) m_thread = std::thread([this] { Run(); });
+        m_room.wait(lock, [this] { return m_queue.size() < kQueued || m_error; });
+        const int error = m_error;
+        if (!error) {
+            m_queue.push_back(std::move(m_filling));
+            m_ready.notify_one();
+        }
+        m_filling = m_spare.empty() ? std::string() : std::move(m_spare.back());
+        if (!m_spare.empty()) m_spare.pop_back();
+        m_filling.clear();
+        lock.unlock();
+        Throw(error);
+    }
+
+    void Run() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_ready.wait(lock, [this] { return !m_queue.empty() || m_stopping; });
+            if (m_queue.empty()) return;
+            std::string stretch = std::move(m_queue.front());
+            m_queue.pop_front();
+            lock.unlock();
+            const int error = m_error || m_dropping ? 0 : WriteOut(stretch);
+            lock.lock();
+            if (error && !m_error) m_error = error;
+            stretch.clear();
+            m_spare.push_back(std::move(stretch));
+            m_room.notify_one();
+        }
+    }
+
+    // The bytes at the end of what is written; the system's error number,
+    // 0 when they are all there.
+    int WriteOut(std::string_view bytes) {
+        for (std::size_t done = 0; done < bytes.size();) {
+            const ssize_t n = ::pwrite(m_fd, bytes.data() + done, bytes.size() - done,
+                                       m_start + static_cast<off_t>(m_written));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return errno;
+            }
+            done += static_cast<std::size_t>(n);
+            m_written += static_cast<std::size_t>(n);
+        }
+        if (m_written - m_handedToDisk >= kWriteBack) {
+            ::sync_file_range(m_fd, m_start + static_cast<off_t>(m_handedToDisk),
+                              static_cast<off_t>(m_written - m_handedToDisk), SYNC_FILE_RANGE_WRITE);
+            m_handedToDisk = m_written;
+        }
+        return 0;
+    }
+
+    void Stop() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_ready.notify_one();
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+    void Throw(int error) const {
+        if (!error) return;
+        errno = error;
+        Fail("writing " + m_name);
+    }
+
+    const int m_fd;
+    const off_t m_start;
+    const std::string& m_name;
+    std::string m_filling;
+    std::size_t m_made = 0;
+    // The thread's own: what is in the file, and handed to the disk.
+    std::size_t m_written = 0, m_handedToDisk = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_ready, m_room;
+    std::deque<std::string> m_queue;
+    std::vector<std::string> m_spare;
+    bool m_stopping = false, m_dropping = false;
+    int m_error = 0;
+    std::thread m_thread;
+};
+
 // A new temporary beside target, opened for writing.
 int NewTemporary(const std::filesystem::path& target, std::string& temporary) {
     temporary = TemporaryPattern(target);
@@ -181,32 +320,23 @@ std::string WriteTemporary(const std::filesystem::path& target,
     try {
         // The rest goes behind the room left for the beginning.
         const std::size_t start = late ? late->headSize : 0;
-        if (start && ::lseek(fd, static_cast<off_t>(start), SEEK_SET) < 0) Fail("writing " + temporary);
         std::size_t written = 0;
-        // The disk starts on each finished stretch while the rest is still
-        // being produced, so that the final flush finds little left to do.
-        // Only a hint: the flush below is what makes the file durable.
-        constexpr std::size_t kWriteBack = 4 * 1024 * 1024;
-        std::size_t handedOver = 0;
-        const ByteSink write = [&](std::string_view bytes) {
-            constexpr std::size_t kBlock = 64 * 1024;
-            for (std::size_t done = 0; done < bytes.size();) {
-                const ssize_t n = ::write(fd, bytes.data() + done, std::min(kBlock, bytes.size() - done));
-                if (n < 0) {
-                    if (errno == EINTR) continue;
-                    Fail("writing " + temporary);
+        {
+            StretchWriter writer(fd, static_cast<off_t>(start), temporary);
+            // Told block by block, as a large piece is taken.
+            const ByteSink write = [&](std::string_view bytes) {
+                constexpr std::size_t kBlock = 64 * 1024;
+                while (!bytes.empty()) {
+                    const std::size_t n = std::min(kBlock, bytes.size());
+                    writer.Write(bytes.substr(0, n));
+                    bytes.remove_prefix(n);
+                    if (progress) progress(writer.Made());
                 }
-                done += static_cast<std::size_t>(n);
-                written += static_cast<std::size_t>(n);
-                if (written - handedOver >= kWriteBack) {
-                    ::sync_file_range(fd, static_cast<off_t>(start + handedOver),
-                                      static_cast<off_t>(written - handedOver), SYNC_FILE_RANGE_WRITE);
-                    handedOver = written;
-                }
-                if (progress) progress(written);
-            }
-        };
-        produce(write);
+            };
+            produce(write);
+            writer.Finish();
+            written = writer.Made();
+        }
         if (late) WriteLateHead(target, *late, fd, temporary, written);
         if (::fsync(fd) != 0) Fail("flushing " + temporary);
         // mkstemp makes the file private: a replaced file keeps its rights,
@@ -406,6 +536,18 @@ void ReplaceFileSet(const std::vector<FileInSet>& files, const ReplaceWatcher& w
                 Fail("replacing " + files[i].backup.string());
             }
             backups.emplace_back(PrepareBackup(targets[i], files[i].backup), files[i].backup);
+        }
+        // A file alone, with no backup to keep, is replaced by its one
+        // rename: there is nothing for a note to complete after a fall.
+        if (files.size() == 1 && backups.empty()) {
+            step = 0;
+            if (std::rename(temporaries[0].c_str(), targets[0].c_str()) != 0)
+                Fail("replacing " + targets[0].string());
+            temporaries.clear();
+            if (committed) *committed = true;
+            if (watch) watch(ReplaceStep::Renamed, 0);
+            FlushFolder(targets[0]);
+            return;
         }
         // Until the note is whole on disk the old set is the set.
         std::string note;

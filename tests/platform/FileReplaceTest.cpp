@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -329,4 +330,90 @@ TEST(FileReplaceSet, ANoteRenamesOnlyATemporaryOfTheFileItNamesBesideIt) {
     };
     for (const char* note : refused)
         EXPECT_TRUE(platform::ParseReplaceNote(note).empty()) << note;
+}
+
+// A file of many megabytes is written by a thread of its own while it is
+// made: it lands whole and in order whatever the sizes of its pieces, told
+// as it goes; a disk that fills part way, while the thread writes, fails the
+// caller with the system's reason and leaves the old file and no temporary.
+TEST(FileReplace, ALargeFileIsWrittenWhileItIsMadeWholeOrNotAtAll) {
+    kst::test::TempDir dir;
+    const fs::path site = dir / "Grand.kst";
+    std::ofstream(site, std::ios::binary) << "ancien";
+    std::string whole;
+    for (int i = 0; whole.size() < (std::size_t{6} << 20); ++i)
+        whole += std::to_string(i) + ';';
+    auto inPieces = [](const std::string& bytes) {
+        return [&bytes](const platform::ByteSink& write) {
+            // A byte, less than a stretch, several stretches at once, a few bytes, the rest.
+            std::size_t at = 0;
+            for (const std::size_t size :
+                 {std::size_t{1}, std::size_t{100000}, std::size_t{3} << 20, std::size_t{7}}) {
+                write(std::string_view(bytes).substr(at, size));
+                at = std::min(at + size, bytes.size());
+            }
+            write(std::string_view(bytes).substr(at));
+        };
+    };
+    std::vector<std::size_t> heard;
+    platform::ReplaceFileContents(site, inPieces(whole), [&](std::size_t n) { heard.push_back(n); });
+    EXPECT_EQ(ReadFile(site), whole);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
+    EXPECT_EQ(heard.back(), whole.size());
+    EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+
+    // A disk full part way: in the last piece of a file written at its end,
+    // and past the first stretches of one the thread writes.
+    struct Full {
+        std::size_t size, room;
+    };
+    for (const Full full : {Full{100000, 64 * 1024}, Full{whole.size(), std::size_t{2} << 20}}) {
+        SCOPED_TRACE(full.size);
+        const std::string next = "neuf;" + whole.substr(0, full.size);
+        struct rlimit saved;
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = saved;
+        limit.rlim_cur = full.room;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        int error = 0;
+        try {
+            platform::ReplaceFileContents(site, inPieces(next));
+        } catch (const std::system_error& e) {
+            error = e.code().value();
+        }
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_EQ(error, EFBIG);
+        EXPECT_EQ(ReadFile(site), whole);
+        EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+    }
+}
+
+// A set of one file with no backup is replaced by its rename alone: no note
+// is left, nor a temporary when the rename fails.
+TEST(FileReplaceSet, OneFileWithoutBackupIsReplacedByItsRenameAlone) {
+    kst::test::TempDir dir;
+    const fs::path site = dir / "Rue.kst";
+    std::ofstream(site, std::ios::binary) << "site ancien";
+    std::vector<platform::FileInSet> set{{site, [](const platform::ByteSink& w) { w("site neuf"); }, {}}};
+    bool committed = false;
+    platform::ReplaceFileSet(set, {}, nullptr, &committed);
+    EXPECT_TRUE(committed);
+    EXPECT_EQ(ReadFile(site), "site neuf");
+    EXPECT_TRUE(LeftOvers(dir.Path(), {"Rue.kst"}).empty()) << LeftOvers(dir.Path(), {"Rue.kst"}).front();
+
+    // The name taken by a folder that holds a file: the rename fails.
+    const fs::path taken = dir / "Pris.kst";
+    fs::create_directories(taken);
+    std::ofstream(taken / "dedans", std::ios::binary) << "x";
+    set[0].file = taken;
+    std::size_t failed = 99;
+    EXPECT_THROW(platform::ReplaceFileSet(set, {}, &failed, &committed), std::system_error);
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(failed, 0u);
+    EXPECT_TRUE(fs::is_directory(taken));
+    EXPECT_TRUE(LeftOvers(dir.Path(), {"Rue.kst", "Pris.kst"}).empty())
+        << LeftOvers(dir.Path(), {"Rue.kst", "Pris.kst"}).front();
 }

@@ -32,7 +32,8 @@ public:
                                  static_cast<int>(aad.size())) == 1 &&
                EVP_EncryptUpdate(ctx.get(), out, &len, plain, static_cast<int>(size)) == 1 &&
                EVP_EncryptFinal_ex(ctx.get(), out + len, &len) == 1 &&
-               EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kSecretTagSize), tag) == 1;
+               EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kSecretTagSize), tag) ==
+                   1;
     }
 
     bool Open(const unsigned char* key, const unsigned char* nonce, std::string_view aad,
@@ -50,8 +51,8 @@ public:
             EVP_DecryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(aad.data()),
                               static_cast<int>(aad.size())) == 1 &&
             EVP_DecryptUpdate(ctx.get(), plain, &len, sealed, static_cast<int>(size)) == 1 &&
-            EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kSecretTagSize), expected) ==
-                1 &&
+            EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kSecretTagSize),
+                                expected) == 1 &&
             EVP_DecryptFinal_ex(ctx.get(), plain + len, &len) == 1;
         ERR_clear_error();
         return ok;
@@ -63,8 +64,8 @@ public:
         std::unique_ptr<BIO, int (*)(BIO*)> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())),
                                                 BIO_free);
         if (!bio) return false;
-        std::unique_ptr<EVP_PKEY, void (*)(EVP_PKEY*)> key(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr),
-                                                           EVP_PKEY_free);
+        std::unique_ptr<EVP_PKEY, void (*)(EVP_PKEY*)> key(
+            PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
         ERR_clear_error();
         if (!key || EVP_PKEY_get_id(key.get()) != EVP_PKEY_ED25519) return false;
         std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
