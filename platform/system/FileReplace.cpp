@@ -170,8 +170,20 @@ private:
     static constexpr std::size_t kWriteBack = 4 * 1024 * 1024;
 
     void HandOver() {
+        if (!m_alone && !m_thread.joinable()) {
+            try {
+                m_thread = std::thread([this] { Run(); });
+            } catch (const std::system_error&) {
+                // No thread to be had: the caller writes its stretches itself.
+                m_alone = true;
+            }
+        }
+        if (m_alone) {
+            const int error = WriteOut(m_filling);
+            m_filling.clear();
+            return Throw(error);
+        }
         std::unique_lock lock(m_mutex);
-        if (!m_thread.joinable()) m_thread = std::thread([this] { Run(); });
         m_room.wait(lock, [this] { return m_queue.size() < kQueued || m_error; });
         const int error = m_error;
         if (!error) {
@@ -192,8 +204,9 @@ private:
             if (m_queue.empty()) return;
             std::string stretch = std::move(m_queue.front());
             m_queue.pop_front();
+            const bool skip = m_error || m_dropping;
             lock.unlock();
-            const int error = m_error || m_dropping ? 0 : WriteOut(stretch);
+            const int error = skip ? 0 : WriteOut(stretch);
             lock.lock();
             if (error && !m_error) m_error = error;
             stretch.clear();
@@ -249,7 +262,7 @@ private:
     std::condition_variable m_ready, m_room;
     std::deque<std::string> m_queue;
     std::vector<std::string> m_spare;
-    bool m_stopping = false, m_dropping = false;
+    bool m_stopping = false, m_dropping = false, m_alone = false;
     int m_error = 0;
     std::thread m_thread;
 };
