@@ -18,4 +18,13 @@ namespace platform {
 // Qt's whole search. A file that is not there is a null image.
 QImage ReadImageFile(const QString& path, const char* format = nullptr);
 
+// The pixels of a BMP of the one layout the program's picture cache writes
+// (32 bits with their alpha, a version 5 header with the ARGB bit fields,
+// rows top-down, nothing after them), as Qt's decoder reads them, in a copy
+// of the rows; a null image for any other bytes, left to Qt's decoder.
+// ReadImageFile takes this way first for a BMP: Qt's decoder works a pixel
+// at a time through the bit fields, a tenth of the start-up's time for the
+// start dialog's pictures.
+QImage ReadArgbBmp(const QByteArray& bytes);
+
 } // namespace platform
