@@ -92,7 +92,11 @@ bool WriteBmp32(const QImage& source, const QString& path) {
     bytes.append(QByteArray(kInfoHeader - 60, '\0')); // end points, gammas, intent, profile
     for (int y = 0; y < image.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) u32(row[x]);
+        // A little-endian row is already the file's bytes.
+        if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
+            bytes.append(reinterpret_cast<const char*>(row), static_cast<int>(w * 4));
+        else
+            for (int x = 0; x < image.width(); ++x) u32(row[x]);
     }
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
