@@ -47,7 +47,8 @@ QImage ReadArgbBmp(const QByteArray& bytes) {
         u32(58) != 0x0000FF00u || u32(62) != 0x000000FFu || u32(66) != 0xFF000000u)
         return {};
     // Top-down: a negative height.
-    const std::int64_t width = static_cast<qint32>(u32(18)), height = -std::int64_t{static_cast<qint32>(u32(22))};
+    const std::int64_t width = static_cast<qint32>(u32(18)),
+                       height = -std::int64_t{static_cast<qint32>(u32(22))};
     constexpr std::int64_t kMost = 1 << 15;
     if (width <= 0 || height <= 0 || width > kMost || height > kMost) return {};
     if (bytes.size() - kRows != width * height * 4) return {};

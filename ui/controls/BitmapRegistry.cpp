@@ -96,7 +96,8 @@ bool WriteBmp32(const QImage& source, const QString& path) {
         if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
             bytes.append(reinterpret_cast<const char*>(row), static_cast<int>(w * 4));
         else
-            for (int x = 0; x < image.width(); ++x) u32(row[x]);
+            for (int x = 0; x < image.width(); ++x)
+                u32(row[x]);
     }
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
