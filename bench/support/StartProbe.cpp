@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include <malloc.h>
 #include <time.h>
 
 #include <unistd.h>
@@ -70,10 +71,16 @@ public:
                         std::ifstream in("/proc/self/smaps");
                         std::ofstream(smaps) << in.rdbuf();
                     }
-                    if (std::getenv("KST_PROBE_TRACE"))
+                    // And how much of the heap is in use, and how much is
+                    // free room the heap keeps.
+                    if (std::getenv("KST_PROBE_TRACE")) {
+                        const struct mallinfo2 heap = mallinfo2();
                         std::fprintf(stderr,
-                                     "probe: application %.1f ms, window shown %.1f ms after loading\n",
-                                     g_application - g_loaded, Now() - g_loaded);
+                                     "probe: application %.1f ms, window shown %.1f ms after loading; "
+                                     "heap %zu kB in use, %zu kB free\n",
+                                     g_application - g_loaded, Now() - g_loaded, heap.uordblks / 1024,
+                                     heap.fordblks / 1024);
+                    }
                     std::fflush(nullptr);
                     _exit(0);
                 });

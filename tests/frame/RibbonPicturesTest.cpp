@@ -117,6 +117,31 @@ TEST_F(RibbonPictures, ThemeFilesAreReadWithTheirColourAndBadOnesAreLeftOut) {
     EXPECT_EQ(save.find("currentColor"), std::string::npos);
     EXPECT_NE(save.find("fill:#a01010"), std::string::npos);
 
+    // The colour is the first one the text class is given, as the theme's
+    // style sheets write it; without one, the theme's own dark grey.
+    const struct {
+        const char* sheet;
+        const char* fill;
+    } sheets[] = {
+        {".ColorScheme-Text{color:#abc}", "#abc"},
+        {".ColorScheme-Text {\n        color:#232629;\n      }", "#232629"},
+        {".ColorScheme-Text\t{ color : #1234567890 }", "#12345678"},
+        {".ColorScheme-Highlight { color:#3daee9; } .ColorScheme-Text { color:#a01010; }", "#a01010"},
+        {".ColorScheme-Text { fill:#ff0000 } .ColorScheme-Text { color:#00ff00 }", "#00ff00"},
+        {".ColorScheme-Textual { color:#ff0000 }", "#232629"},
+        {".ColorScheme-Text { color:#ab }", "#232629"},
+        {".ColorScheme-Text { color:red }", "#232629"},
+        {"", "#232629"},
+    };
+    for (const auto& sheet : sheets) {
+        write("document-new", std::string(R"(<svg xmlns="http://www.w3.org/2000/svg"><style>)") + sheet.sheet +
+                                  R"(</style><rect style="fill:currentColor"/></svg>)");
+        EXPECT_NE(theme_icons::ReadAction(theme, "document-new").find(std::string("fill:") + sheet.fill + "\""),
+                  std::string::npos)
+            << sheet.sheet;
+    }
+    std::filesystem::remove(theme / "actions" / "22" / "document-new.svg");
+
     // Only the valid file is registered ("&Enregistrer" and its siblings);
     // the broken "Ouvrir" keeps the program's picture.
     int saves = 0;

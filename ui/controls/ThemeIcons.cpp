@@ -4,8 +4,8 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QRegularExpression>
 #include <QString>
+#include <QStringView>
 #include <QSvgRenderer>
 
 #include <map>
@@ -43,6 +43,43 @@ const std::vector<std::pair<unsigned, std::string>>& Table() {
     return table;
 }
 
+namespace {
+
+// The colour the theme's style sheet gives its text class
+// (".ColorScheme-Text { color: #rrggbb"), or an empty text. Read by hand:
+// a regular expression here would bring its whole engine into memory at
+// every start, for one look-up per picture.
+QString TextColour(QStringView svg) {
+    static const QLatin1String kClass(".ColorScheme-Text");
+    const auto space = [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    const auto hex = [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    };
+    for (qsizetype from = svg.indexOf(kClass); from >= 0; from = svg.indexOf(kClass, from + 1)) {
+        qsizetype at = from + kClass.size();
+        const auto skip = [&] {
+            while (at < svg.size() && space(svg[at]))
+                ++at;
+        };
+        const auto take = [&](QLatin1String word) {
+            skip();
+            if (!svg.mid(at).startsWith(word)) return false;
+            at += word.size();
+            return true;
+        };
+        if (!take(QLatin1String("{")) || !take(QLatin1String("color")) || !take(QLatin1String(":")) ||
+            !take(QLatin1String("#")))
+            continue;
+        const qsizetype digits = at;
+        while (at < svg.size() && at - digits < 8 && hex(svg[at]))
+            ++at;
+        if (at - digits >= 3) return svg.mid(digits - 1, at - digits + 1).toString();
+    }
+    return {};
+}
+
+} // namespace
+
 std::string ReadAction(const std::filesystem::path& folder, const std::string& name) {
     // The 22-pixel form is drawn for small buttons and scales up cleanly.
     QFile file(QString::fromStdString((folder / "actions" / "22" / (name + ".svg")).string()));
@@ -51,10 +88,8 @@ std::string ReadAction(const std::filesystem::path& folder, const std::string& n
     if (!svg.contains(QLatin1String("<svg"))) return {};
     // The theme colours its shapes through a style sheet class; the colour
     // it gives that class is written in their place.
-    static const QRegularExpression scheme(
-        QStringLiteral("\\.ColorScheme-Text\\s*\\{\\s*color\\s*:\\s*(#[0-9A-Fa-f]{3,8})"));
-    const QRegularExpressionMatch m = scheme.match(svg);
-    svg.replace(QLatin1String("currentColor"), m.hasMatch() ? m.captured(1) : QStringLiteral("#232629"));
+    const QString colour = TextColour(svg);
+    svg.replace(QLatin1String("currentColor"), colour.isEmpty() ? QStringLiteral("#232629") : colour);
     return svg.toStdString();
 }
 
