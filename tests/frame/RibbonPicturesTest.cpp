@@ -134,10 +134,11 @@ TEST_F(RibbonPictures, ThemeFilesAreReadWithTheirColourAndBadOnesAreLeftOut) {
         {"", "#232629"},
     };
     for (const auto& sheet : sheets) {
-        write("document-new", std::string(R"(<svg xmlns="http://www.w3.org/2000/svg"><style>)") + sheet.sheet +
-                                  R"(</style><rect style="fill:currentColor"/></svg>)");
-        EXPECT_NE(theme_icons::ReadAction(theme, "document-new").find(std::string("fill:") + sheet.fill + "\""),
-                  std::string::npos)
+        write("document-new", std::string(R"(<svg xmlns="http://www.w3.org/2000/svg"><style>)") +
+                                  sheet.sheet + R"(</style><rect style="fill:currentColor"/></svg>)");
+        EXPECT_NE(
+            theme_icons::ReadAction(theme, "document-new").find(std::string("fill:") + sheet.fill + "\""),
+            std::string::npos)
             << sheet.sheet;
     }
     std::filesystem::remove(theme / "actions" / "22" / "document-new.svg");
