@@ -3,21 +3,13 @@
 #include "fieldbook/CVisee.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/StatusMessages.h"
+#include "instruments/XQtLinks.h"
 #include "platform/system/Event.h"
 #include "settings/SettingsStore.h"
 #include "settings/XMessageHook.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QGeoPositionInfoSource>
-#include <QNmeaPositionInfoSource>
-#include <QTcpSocket>
-#include <QTimer>
-
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -79,114 +71,62 @@ PositionSourceChoice ReadChoice(bool& fallBack) {
     return choice;
 }
 
-std::unique_ptr<QTcpSocket> ConnectGpsd(const PositionSourceChoice& choice) {
-    auto socket = std::make_unique<QTcpSocket>();
-    socket->connectToHost(QString::fromStdString(choice.host), choice.port);
-    if (!socket->waitForConnected(kConnectWaitMs)) return nullptr;
-    return socket;
-}
-
-std::unique_ptr<QGeoPositionInfoSource> CreateQtSource(const std::string& plugin) {
-    QGeoPositionInfoSource* source =
-        plugin.empty() ? QGeoPositionInfoSource::createDefaultSource(nullptr)
-                       : QGeoPositionInfoSource::createSource(QString::fromStdString(plugin), nullptr);
-    return std::unique_ptr<QGeoPositionInfoSource>(source);
-}
-
 std::string GpsdSilent(const PositionSourceChoice& choice) {
     return "gpsd ne répond pas sur " + choice.host + ":" + std::to_string(choice.port);
-}
-
-// gpsd's stream read by Qt's NMEA reading; the fields it leaves out of a GGA
-// sentence are kept beside the position it gives.
-class GpsdNmeaSource : public QNmeaPositionInfoSource {
-public:
-    GpsdNmeaSource() : QNmeaPositionInfoSource(QNmeaPositionInfoSource::RealTimeMode) {}
-    GgaExtras lastGga;
-    bool hasGga = false;
-    GsaDilutions lastGsa;
-    bool hasGsa = false;
-
-protected:
-    bool parsePosInfoFromNmeaData(const char* data, int size, QGeoPositionInfo* posInfo,
-                                  bool* hasFix) override {
-        // gpsd's own JSON reports come in the same stream.
-        if (size <= 0 || data[0] != '$') return false;
-        GgaExtras extras;
-        if (ReadGgaExtras(data, static_cast<std::size_t>(size), extras)) {
-            lastGga = extras;
-            hasGga = true;
-        }
-        if (GsaDilutions dilutions; ReadGsaDilutions(data, static_cast<std::size_t>(size), dilutions)) {
-            lastGsa = dilutions;
-            hasGsa = true;
-        }
-        if (!QNmeaPositionInfoSource::parsePosInfoFromNmeaData(data, size, posInfo, hasFix)) return false;
-        // Qt passes on no position without a date, which a receiver that
-        // sends GGA alone never gives: the last date seen, else today's.
-        const QDateTime stamp = posInfo->timestamp();
-        if (stamp.date().isValid())
-            m_lastDate = stamp.date();
-        else if (stamp.time().isValid())
-            posInfo->setTimestamp(
-                QDateTime(m_lastDate.isValid() ? m_lastDate : QDateTime::currentDateTimeUtc().date(),
-                          stamp.time(), Qt::UTC));
-        return true;
-    }
-
-private:
-    QDate m_lastDate;
-};
-
-void FilePosition(CRecepThreadInfo& link, const QGeoPositionInfo& info, const GgaExtras* gga,
-                  const GsaDilutions* gsa) {
-    const QGeoCoordinate c = info.coordinate();
-    if (!c.isValid()) return;
-    CVisee v;
-    constexpr double kToRadians = std::numbers::pi / 180;
-    v.m_dLatitude = c.latitude() * kToRadians;
-    v.m_dLongitude = c.longitude() * kToRadians;
-    v.m_nLatitudeTag = v.m_nLongitudeTag = 0;
-    // Qt gives the altitude of the sentence, above the geoid; the link files
-    // ellipsoidal heights as every receiver link does.
-    double height = c.type() == QGeoCoordinate::Coordinate3D ? c.altitude() : 0.0;
-    if (gga && gga->hasSeparation) height += gga->separation;
-    v.m_dZpt = v.m_dHauteur = height;
-    if (gga) {
-        v.m_nNbSat = gga->satellites;
-        v.m_dGpsMode = gga->quality;
-        v.m_dHdop = gga->hdop;
-    } else if (info.hasAttribute(QGeoPositionInfo::HorizontalAccuracy)) {
-        v.m_dGpsMode = 1;
-    }
-    // The dilutions of the receiver's last GSA, as a receiver link gives
-    // them; a GGA's own horizontal one first.
-    if (gsa) {
-        v.m_dPdop = gsa->pdop;
-        v.m_dVdop = gsa->vdop;
-        if (v.m_dHdop <= 0) v.m_dHdop = gsa->hdop;
-    }
-    if (info.hasAttribute(QGeoPositionInfo::HorizontalAccuracy))
-        v.m_strAttrib[4] =
-            "Précision " + std::to_string(info.attribute(QGeoPositionInfo::HorizontalAccuracy));
-    link.SetVisee(v);
-    link.Post(CRecepThreadInfo::kMsgInformation, 28, 1);
-}
-
-std::string ErrorText(QGeoPositionInfoSource::Error error) {
-    switch (error) {
-    case QGeoPositionInfoSource::AccessError:
-        return "l'accès à la position de la tablette est refusé";
-    case QGeoPositionInfoSource::ClosedError:
-        return "la source de position a été fermée";
-    default:
-        return "la source de position ne répond pas";
-    }
 }
 
 void Tell(const std::string& why) {
     LinkMessage(kMbOk | kMbIconInformation, "Capteur de position de la tablette: " + why);
 }
+
+// Each position becomes the link's last observation, with the fields of the
+// receiver's last GGA and GSA sentences that the source's reading leaves out.
+class SourceEvents : public XLinkEvents {
+public:
+    explicit SourceEvents(CRecepThreadInfo& link) : m_link(link) {}
+    bool Stopped() override { return !m_link.hStopEvent || m_link.hStopEvent->IsSet(); }
+    void Tell(const std::string& why) override { links::Tell(why); }
+    void Value(const std::uint8_t*, std::size_t) override {}
+    void Sentence(const char* data, std::size_t size) override {
+        if (GgaExtras extras; ReadGgaExtras(data, size, extras)) m_gga = extras;
+        if (GsaDilutions dilutions; ReadGsaDilutions(data, size, dilutions)) m_gsa = dilutions;
+    }
+    void Position(const SourcePosition& p) override {
+        if (!p.valid) return;
+        CVisee v;
+        constexpr double kToRadians = std::numbers::pi / 180;
+        v.m_dLatitude = p.latitude * kToRadians;
+        v.m_dLongitude = p.longitude * kToRadians;
+        v.m_nLatitudeTag = v.m_nLongitudeTag = 0;
+        // The source gives the altitude of the sentence, above the geoid; the
+        // link files ellipsoidal heights as every receiver link does.
+        double height = p.hasAltitude ? p.altitude : 0.0;
+        if (m_gga && m_gga->hasSeparation) height += m_gga->separation;
+        v.m_dZpt = v.m_dHauteur = height;
+        if (m_gga) {
+            v.m_nNbSat = m_gga->satellites;
+            v.m_dGpsMode = m_gga->quality;
+            v.m_dHdop = m_gga->hdop;
+        } else if (p.hasAccuracy) {
+            v.m_dGpsMode = 1;
+        }
+        // The dilutions of the receiver's last GSA, as a receiver link gives
+        // them; a GGA's own horizontal one first.
+        if (m_gsa) {
+            v.m_dPdop = m_gsa->pdop;
+            v.m_dVdop = m_gsa->vdop;
+            if (v.m_dHdop <= 0) v.m_dHdop = m_gsa->hdop;
+        }
+        if (p.hasAccuracy) v.m_strAttrib[4] = "Précision " + std::to_string(p.accuracy);
+        m_link.SetVisee(v);
+        m_link.Post(CRecepThreadInfo::kMsgInformation, 28, 1);
+    }
+
+private:
+    CRecepThreadInfo& m_link;
+    std::optional<GgaExtras> m_gga;
+    std::optional<GsaDilutions> m_gsa;
+};
 
 } // namespace
 
@@ -224,22 +164,21 @@ bool ReadGsaDilutions(const char* data, std::size_t size, GsaDilutions& out) {
 }
 
 std::optional<PositionSourceChoice> FindPositionSource(std::string& why) {
+    XQtLinks* qt = QtLinks(why);
+    if (!qt) return std::nullopt;
     bool fallBack = false;
     PositionSourceChoice choice = ReadChoice(fallBack);
     if (choice.gpsd) {
-        if (ConnectGpsd(choice)) return choice;
-        if (!fallBack) {
-            why = GpsdSilent(choice);
-            return std::nullopt;
-        }
+        if (qt->GpsdAnswers(choice.host, choice.port, kConnectWaitMs)) return choice;
         why = GpsdSilent(choice);
+        if (!fallBack) return std::nullopt;
         choice = PositionSourceChoice{};
     }
-    if (CreateQtSource(choice.plugin)) return choice;
-    const QStringList names = QGeoPositionInfoSource::availableSources();
+    if (qt->SourceOpens(choice.plugin)) return choice;
+    const bool installed = qt->AnySourceInstalled();
     if (!choice.plugin.empty())
         why = "la source \"" + choice.plugin + "\" n'existe pas sur ce système";
-    else if (why.empty() || names.isEmpty())
+    else if (why.empty() || !installed)
         why = why.empty() ? "aucune source de position n'est installée"
                           : why + ", et aucune autre source n'est installée";
     else
@@ -254,54 +193,9 @@ void RunPositionSourceLoop(CRecepThreadInfo& link) {
         Tell(why);
         return;
     }
-    QEventLoop loop;
-    std::unique_ptr<QTcpSocket> socket;
-    std::unique_ptr<QGeoPositionInfoSource> source;
-    GpsdNmeaSource* nmea = nullptr;
-    if (choice->gpsd) {
-        socket = ConnectGpsd(*choice);
-        if (!socket) {
-            Tell(GpsdSilent(*choice));
-            return;
-        }
-        // gpsd sends the receiver's sentences only to a client that asks.
-        socket->write("?WATCH={\"enable\":true,\"nmea\":true}\n");
-        auto reader = std::make_unique<GpsdNmeaSource>();
-        nmea = reader.get();
-        reader->setDevice(socket.get());
-        source = std::move(reader);
-        QObject::connect(socket.get(), &QTcpSocket::disconnected, &loop, [&] {
-            Tell("gpsd a fermé la connexion");
-            loop.quit();
-        });
-    } else {
-        source = CreateQtSource(choice->plugin);
-        if (!source) {
-            Tell("la source de position ne s'est pas ouverte");
-            return;
-        }
-    }
-    source->setUpdateInterval(0);
-    QObject::connect(source.get(), &QGeoPositionInfoSource::positionUpdated, &loop,
-                     [&](const QGeoPositionInfo& info) {
-                         FilePosition(link, info, nmea && nmea->hasGga ? &nmea->lastGga : nullptr,
-                                      nmea && nmea->hasGsa ? &nmea->lastGsa : nullptr);
-                     });
-    QObject::connect(source.get(), qOverload<QGeoPositionInfoSource::Error>(&QGeoPositionInfoSource::error),
-                     &loop, [&](QGeoPositionInfoSource::Error error) {
-                         if (error == QGeoPositionInfoSource::NoError) return;
-                         Tell(ErrorText(error));
-                         loop.quit();
-                     });
-    QTimer stopWatch;
-    QObject::connect(&stopWatch, &QTimer::timeout, &loop, [&] {
-        if (!link.hStopEvent || link.hStopEvent->IsSet()) loop.quit();
-    });
-    stopWatch.start(50);
-    source->startUpdates();
-    loop.exec();
-    source->stopUpdates();
-    if (socket) socket->disconnect();
+    SourceEvents events(link);
+    QtLinks(why)->RunPositions(choice->gpsd, choice->host, choice->port, kConnectWaitMs, choice->plugin,
+                               events);
 }
 
 } // namespace links

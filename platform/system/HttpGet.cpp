@@ -1,12 +1,7 @@
 #include "platform/system/HttpGet.h"
 
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QSslConfiguration>
-#include <QTimer>
-#include <QUrl>
+#include "platform/system/LoadedModules.h"
+#include "platform/system/XHttp.h"
 
 namespace platform {
 
@@ -18,65 +13,20 @@ std::string ServiceUrl(const std::string& host, const std::string& pathAndQuery)
     return base + pathAndQuery;
 }
 
+XHttp* Http(std::string& error) {
+    return LoadedModule<XHttp>("libkst_platform_http.so", error);
+}
+
 std::optional<std::string> HttpGet(const std::string& url, int timeoutMs, std::string* error,
                                    std::size_t maxBytes, bool* tooLong) {
     if (tooLong) *tooLong = false;
-    QNetworkAccessManager manager;
-    QNetworkRequest request(QUrl(QString::fromStdString(url)));
-    // The system's certificate store decides; no peer goes unverified.
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    request.setSslConfiguration(ssl);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply* reply = manager.get(request);
-    // Nothing past the limit is kept, and Qt keeps no more than a block
-    // between two reads.
-    reply->setReadBufferSize(64 * 1024);
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    bool timedOut = false, overLimit = false;
-    std::string received;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        timedOut = true;
-        reply->abort();
-    });
-    auto take = [&] {
-        if (overLimit) return;
-        while (reply->bytesAvailable() > 0) {
-            const QByteArray block = reply->read(64 * 1024);
-            if (block.isEmpty()) break;
-            if (received.size() + static_cast<std::size_t>(block.size()) > maxBytes) {
-                overLimit = true;
-                reply->abort();
-                return;
-            }
-            received.append(block.constData(), static_cast<std::size_t>(block.size()));
-        }
-    };
-    // A length announced past the limit ends the request before its body.
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, [&] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (!overLimit && length.isValid() && length.toULongLong() > maxBytes) {
-            overLimit = true;
-            reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, take);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    timer.start(timeoutMs);
-    if (!reply->isFinished()) loop.exec();
-    take();
-    std::optional<std::string> body;
-    if (overLimit) {
-        if (tooLong) *tooLong = true;
-        if (error) *error = "réponse de plus de " + std::to_string(maxBytes) + " octets";
-    } else if (reply->error() == QNetworkReply::NoError) {
-        body = std::move(received);
-    } else if (error) {
-        *error = timedOut ? "délai dépassé" : reply->errorString().toStdString();
+    std::string missing;
+    XHttp* http = Http(missing);
+    if (!http) {
+        if (error) *error = missing;
+        return std::nullopt;
     }
-    return body; // the reply goes with its manager
+    return http->Get(url, timeoutMs, error, maxBytes, tooLong);
 }
 
 } // namespace platform

@@ -9,12 +9,19 @@
 #include "instruments/CRecepThreadInfo.h"
 #include "tests/instruments/LinkTestSupport.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -74,3 +81,39 @@ TEST(DistoBleLink, OnlyAPortNamedForBluetoothLowEnergyIsOne) {
 }
 
 } // namespace
+
+namespace {
+bool Mapped(const std::string& maps, const char* library) {
+    return maps.find(library) != std::string::npos;
+}
+
+std::string Maps() {
+    std::ifstream maps("/proc/self/maps");
+    return std::string((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+}
+
+// Qt Bluetooth, Qt Positioning and Qt Network come with the first link that
+// asks for them, not with the program. Run in a fresh copy of the test
+// program, which nothing before has made load them.
+[[noreturn]] void AskForAnAdapterAndSayWhatIsLoaded() {
+    int argc = 1;
+    char name[] = "tests_instruments";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    const std::string before = Maps();
+    std::string why;
+    const bool adapter = links::FindBleAdapter(why);
+    const std::string after = Maps();
+    std::fprintf(stderr, "before %d%d%d after %d%d%d said %d\n", Mapped(before, "libQt5Bluetooth.so"),
+                 Mapped(before, "libQt5Positioning.so"), Mapped(before, "libQt5Network.so"),
+                 Mapped(after, "libQt5Bluetooth.so"), Mapped(after, "libQt5Positioning.so"),
+                 Mapped(after, "libQt5Network.so"), adapter || !why.empty());
+    std::exit(0);
+}
+} // namespace
+
+TEST(DistoBleLinkDeathTest, TheQtLibrariesOfTheLinksAreLoadedByTheFirstLinkThatAsks) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(AskForAnAdapterAndSayWhatIsLoaded(), ::testing::ExitedWithCode(0),
+                "before 000 after 111 said 1");
+}

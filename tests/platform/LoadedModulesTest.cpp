@@ -3,9 +3,16 @@
 // programs.
 #include "platform/system/LoadedModules.h"
 #include "platform/io/XFtpCurl.h"
+#include "platform/system/HttpGet.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 TEST(LoadedModules, TheBuildsTransferModuleIsOpenedOnceAndAMissingModuleOrEntryIsSaidInFrench) {
@@ -25,4 +32,35 @@ TEST(LoadedModules, TheBuildsTransferModuleIsOpenedOnceAndAMissingModuleOrEntryI
     EXPECT_EQ(OpenLoadedModule("libkst_platform_curl.so", "KstAbsentEntry", error), nullptr);
     EXPECT_EQ(error.rfind("Le module « libkst_platform_curl.so » ne peut pas être chargé (", 0), 0u) << error;
     EXPECT_NE(error.find("n'a pas de point d'entrée) : réinstaller Kestrane."), std::string::npos) << error;
+}
+
+// The point of the request module: the program loads Qt Network, and the
+// Kerberos libraries it brings, only for its first request. Run in a fresh
+// copy of the test program, which nothing before has made load it.
+namespace {
+bool Mapped(const char* library) {
+    std::ifstream maps("/proc/self/maps");
+    const std::string text((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    return text.find(library) != std::string::npos;
+}
+
+[[noreturn]] void RequestAndSayWhatIsLoaded() {
+    int argc = 1;
+    char name[] = "tests_platform";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    const bool before = Mapped("libQt5Network.so");
+    std::string error;
+    // A port nobody listens on: refused at once.
+    const bool answered = platform::HttpGet("http://127.0.0.1:1/", 30000, &error).has_value();
+    const bool after = Mapped("libQt5Network.so");
+    std::fprintf(stderr, "before %d answered %d after %d said %d\n", before, answered, after, !error.empty());
+    std::exit(0);
+}
+} // namespace
+
+TEST(LoadedModulesDeathTest, QtNetworkIsLoadedByTheFirstRequest) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RequestAndSayWhatIsLoaded(), ::testing::ExitedWithCode(0),
+                "before 0 answered 0 after 1 said 1");
 }
