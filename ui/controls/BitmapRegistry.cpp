@@ -327,10 +327,17 @@ std::string BitmapRegistry::getRibbonImage(const std::string& name, std::vector<
     const std::string key =
         name + "#" + std::to_string(cell.width()) + "x" + std::to_string(cell.height()) + "#";
     // The pictures registered at start-up (the desktop theme's) may change
-    // while the program does not: their text takes part in the stamp.
+    // while the program does not: their text takes part in the stamp. The
+    // program's own change only with it, which the stamp names already: they
+    // are not read for it, or every start would read them all.
     QCryptographicHash pictures(QCryptographicHash::Md5);
-    for (int id : ids)
-        if (id >= 0) pictures.addData(SvgResource(static_cast<unsigned>(id)));
+    for (int id : ids) {
+        if (id < 0) continue;
+        const auto registered = RegisteredSvg().find(static_cast<unsigned>(id) & 0xFFFF);
+        if (registered == RegisteredSvg().end()) continue;
+        pictures.addData(QByteArray::number(id));
+        pictures.addData(registered->second);
+    }
     const std::string file =
         CacheFile(key, ProgramStamp() + "-" + pictures.result().toHex().left(8).toStdString());
     if (QFileInfo::exists(Q(file))) return file;
