@@ -317,7 +317,9 @@ void CKestDoc::Store(Archive& ar) {
     // from one pass to the next.
     const auto& observations = m_arrVisees.Vector();
     ar.WriteCount(observations.size());
+    constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < observations.size(); ++i) {
+        if (i + kAhead < observations.size()) ar.WillWriteObject(observations[i + kAhead].get());
         if (observations[i]) observations[i]->SetArchiveIndex(static_cast<std::int64_t>(i));
         ar.WriteObject(observations[i].get());
     }

@@ -209,6 +209,10 @@ public:
     // An object with its class tag, or the null tag for none. An object written
     // twice is written the second time as a back-reference.
     void WriteObject(const Serializable* object);
+    // Asks for the memory where an object soon written is looked up: the
+    // look-ups of a long run of objects land anywhere in a table larger
+    // than the core's caches, each a wait when it comes unasked.
+    void WillWriteObject(const Serializable* object) const { m_storeMap.Prefetch(object); }
     // Reads an object the caller will own: null for the null tag; BadClass when
     // it is not a T; BadIndex for a back-reference to an object that already
     // has an owner (an object has one owner; one the archive keeps is handed over).
@@ -389,6 +393,9 @@ private:
         }
         // For a key not there yet.
         void Insert(const void* key, std::uint32_t number);
+        void Prefetch(const void* key) const {
+            if (!m_slots.empty()) __builtin_prefetch(m_slots.data() + Slot(key));
+        }
 
     private:
         struct Entry {
@@ -471,8 +478,11 @@ template <class T> T* Archive::ReadObjectReference() {
 
 template <class T> void Archive::WriteObjectArray(const std::vector<std::unique_ptr<T>>& items) {
     WriteCount(items.size());
-    for (const auto& item : items)
-        WriteObject(item.get());
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i + kAhead < items.size()) WillWriteObject(items[i + kAhead].get());
+        WriteObject(items[i].get());
+    }
 }
 
 template <class T> void Archive::ReadObjectArray(std::vector<std::unique_ptr<T>>& items) {
