@@ -21,6 +21,7 @@
 #include "settings/XValueType.h"
 #include "ui/CDialogClavier.h"
 #include "ui/XBlockPreview.h"
+#include "ui/controls/StaticPicture.h"
 #include "ui/fields/GEntryField.h"
 
 #include <QAbstractButton>
@@ -117,7 +118,7 @@ void CDialogMiseEnStation::Refresh() {
     if (!m_guidance.resectionCaption.empty())
         SetDialogItemText(this, kReleve,
                           m_guidance.resectionCaption.substr(0, m_guidance.resectionCaption.find('|')));
-    if (QWidget* picture = GetDlgItem(kImage)) picture->setProperty("picture", m_guidance.picture);
+    ShowStaticPicture(GetDlgItem(kImage), m_guidance.picture);
     // The guidance may have completed the station from the field book.
     const std::string name = DialogItemText(this, kNom);
     ShowFields();

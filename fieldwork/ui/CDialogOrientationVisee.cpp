@@ -12,6 +12,7 @@
 #include "platform/gui/Commands.h"
 #include "platform/text/Text.h"
 #include "settings/XMessageHook.h"
+#include "ui/controls/StaticPicture.h"
 
 using namespace stationfields;
 
@@ -89,7 +90,7 @@ void CDialogOrientationVisee::RefreshGuidance() {
     const XSightGuidance g = RefreshSightGuidance(m_doc, m_sight);
     SetDialogItemText(this, kGuidage, g.text);
     m_nPicture = g.picture;
-    if (QWidget* picture = GetDlgItem(kImage)) picture->setProperty("picture", g.picture);
+    ShowStaticPicture(GetDlgItem(kImage), g.picture);
 }
 
 bool CDialogOrientationVisee::OnCommand(std::uint32_t wParam, QWidget* sender) {

@@ -26,6 +26,7 @@
 #include "tests/instruments/LinkTestSupport.h"
 #include "ui/CDialogClavier.h"
 #include "ui/XBlockPreview.h"
+#include "ui/controls/BitmapRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,8 @@
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
 #include <QTimer>
 
 namespace {
@@ -273,6 +276,50 @@ TEST_F(StationDialogsTest, TheSightDialogAndTheComputationWithoutSelection) {
     Save(calcul, "395-calcul-station.png");
     Click(calcul, CDialogCalculStation::kNouvelleVisee);
     EXPECT_EQ(calcul.Result(), 2251);
+}
+
+// The guidance's picture of the point's or station's state is shown in its
+// box, one picture per state, and is the one the program's pictures hold.
+TEST_F(StationDialogsTest, TheGuidanceShowsThePictureOfTheStateInItsBox) {
+    BitmapRegistry::setCacheFolder((folders.Root() / "pictures").string());
+    const auto shown = [](GDialog& d, int id) {
+        auto* box = qobject_cast<QLabel*>(d.GetDlgItem(id));
+        return box ? box->pixmap(Qt::ReturnByValue).toImage() : QImage();
+    };
+    const auto expected = [](int picture, const QImage& like) {
+        return BitmapRegistry::getInstance()
+            ->getResourceBitmap(static_cast<unsigned>(picture), like.width())
+            .convertToFormat(like.format());
+    };
+
+    CVisee sight;
+    sight.m_strPoint = "A";
+    CDialogOrientationVisee unknown(doc, sight, nullptr, false);
+    ASSERT_TRUE(unknown.Create());
+    const QImage toFill = shown(unknown, CDialogOrientationVisee::kImage);
+    ASSERT_FALSE(toFill.isNull()) << "the point to fill in has its picture";
+    EXPECT_EQ(toFill, expected(907, toFill));
+    sight.m_nFlags |= CVisee::kKnownZ;
+    CDialogOrientationVisee located(doc, sight, nullptr, false);
+    ASSERT_TRUE(located.Create());
+    EXPECT_EQ(located.Picture(), 909);
+    EXPECT_EQ(shown(located, CDialogOrientationVisee::kImage), expected(909, toFill));
+
+    // A new station, then a station known in coordinates.
+    CStationVavo station(&doc);
+    station.m_strNumSt = "ST1";
+    CDialogMiseEnStation fresh(doc, station, nullptr, nullptr);
+    ASSERT_TRUE(fresh.Create());
+    const QImage newStation = shown(fresh, CDialogMiseEnStation::kImage);
+    ASSERT_FALSE(newStation.isNull());
+    EXPECT_EQ(newStation, expected(910, newStation));
+    CStationVavo known(&doc);
+    known.m_strNumSt = "K";
+    known.m_nFlags = CStationVavo::kKnownXY;
+    CDialogMiseEnStation knownDialog(doc, known, nullptr, nullptr);
+    ASSERT_TRUE(knownDialog.Create());
+    EXPECT_EQ(shown(knownDialog, CDialogMiseEnStation::kImage), expected(908, newStation));
+    Save(knownDialog, "458-station-connue.png");
 }
 
 // "Affecter coordonnées localisation": greyed without a recent fix of the
