@@ -13,6 +13,8 @@
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -186,7 +188,7 @@ TEST_F(Controls, ResizedButtonReloadsItsOverlayAtScaleOne) {
     b->SetPicture(1, 7031u | (50u << 16)); // overlay at half the height
     // 96 x 32 cells: at half scale the overlay is 16 x 16 at (8, 8), at scale 1 it fills the height.
     auto black = [&](int x, int y) {
-        return QColor(b->Strip().pixel(x, y)).rgb() == QColor(Qt::black).rgb();
+        return QColor(b->Face().pixel(x, y)).rgb() == QColor(Qt::black).rgb();
     };
     EXPECT_TRUE(black(12, 12));
     EXPECT_FALSE(black(2, 2));
@@ -196,6 +198,34 @@ TEST_F(Controls, ResizedButtonReloadsItsOverlayAtScaleOne) {
     EXPECT_EQ(b->OverlayId(), 7031u);
     EXPECT_TRUE(black(2, 2));
     BitmapRegistry::RegisterSvgResource(7031, QByteArray());
+}
+
+TEST_F(Controls, ButtonShowsEachStateAsTheCachesStripDrawsIt) {
+    BitmapRegistry::RegisterSvgResource(
+        7032, R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 12 6"><rect width="6" height="6" fill="#c02020"/>)"
+              R"(<circle cx="9" cy="3" r="2" fill="#2040a0"/></svg>)");
+    auto* b = Make<VexaButton>("VexaButton", 2, "", {0, 0, 98, 40});
+    b->SetPicture(7032);
+    const QImage strip = BitmapRegistry::getInstance()->getButtonStrip(7032, 96);
+    ASSERT_EQ(strip.size(), QSize(3 * 96, 48));
+    ASSERT_EQ(b->Face().size(), QSize(96, 48));
+    // Inside the focus frames the button draws its face one for one.
+    auto showsCell = [&](int cell) {
+        const QImage shown = b->grab().toImage();
+        for (int y = 3; y < 47; ++y)
+            for (int x = 3; x < 95; ++x)
+                if (QColor(shown.pixel(x, y)).rgb() != QColor(strip.pixel(cell * 96 + x - 1, y - 1)).rgb())
+                    return ::testing::AssertionFailure() << "cell " << cell << " differs at " << x << "," << y;
+        return ::testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(showsCell(0));
+    QFocusEvent focusIn(QEvent::FocusIn);
+    QApplication::sendEvent(b, &focusIn);
+    ASSERT_EQ(b->State(), VexaButton::kFocused);
+    EXPECT_TRUE(showsCell(1));
+    b->SetPushed(true);
+    EXPECT_TRUE(showsCell(2));
+    BitmapRegistry::RegisterSvgResource(7032, QByteArray());
 }
 
 TEST_F(Controls, MeasureButtonIgnoresPushedStateAndStoresTruncatedValues) {

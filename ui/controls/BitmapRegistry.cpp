@@ -136,19 +136,29 @@ QImage StripOf(const QImage& cell) {
     const int w = cell.width(), h = cell.height();
     QImage strip = NewImage(QSize(3 * w, h), Qt::transparent);
     QPainter p(&strip);
-    p.drawImage(0, 0, cell);
-    p.drawImage(w, 0, cell);
-    p.fillRect(2 * w, 0, w, 2, Qt::white);
-    p.fillRect(2 * w, 0, 2, h, Qt::white);
-    p.setClipRect(2 * w, 0, w, h);
-    p.drawImage(2 * w + 2, 2, cell);
-    p.setClipping(false);
-    p.fillRect(w, 0, w, h, QColor(105, 176, 238, 64));
-    p.fillRect(2 * w, 0, w, h, QColor(105, 176, 238, 128));
+    for (int face = 0; face < 3; ++face)
+        p.drawImage(face * w, 0, ButtonFace(cell, face));
     return strip;
 }
 
 } // namespace
+
+QImage ButtonFace(const QImage& normal, int face) {
+    if (face <= 0 || normal.isNull()) return normal;
+    const int w = normal.width(), h = normal.height();
+    QImage image = NewImage(normal.size(), Qt::transparent);
+    QPainter p(&image);
+    if (face == 1) {
+        p.drawImage(0, 0, normal);
+        p.fillRect(0, 0, w, h, QColor(105, 176, 238, 64));
+    } else {
+        p.fillRect(0, 0, w, 2, Qt::white);
+        p.fillRect(0, 0, 2, h, Qt::white);
+        p.drawImage(2, 2, normal);
+        p.fillRect(0, 0, w, h, QColor(105, 176, 238, 128));
+    }
+    return image;
+}
 
 std::string BitmapRegistry::DefaultCacheFolder() {
     return (platform::folders::UserCache() / "Quorvane" / "Bitmaps").string();

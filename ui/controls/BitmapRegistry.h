@@ -27,6 +27,11 @@ class QSvgRenderer;
 #include <string>
 #include <vector>
 
+// A button's face made from its normal face: 0 normal, 1 focused (tinted),
+// 2 pressed (moved in under a white edge, tinted deeper). A button keeps the
+// normal face alone and makes the others when it shows them.
+QImage ButtonFace(const QImage& normal, int face);
+
 class BitmapRegistry {
 public:
     // "Quorvane/Bitmaps" under the user's cache folder.

@@ -14,7 +14,7 @@ void BtnMesure::SetPicture(unsigned baseId, std::uint32_t) {
 
 void BtnMesure::paintEvent(QPaintEvent*) {
     // The picture is loaded once the button has its size; it is not reloaded on later sizes.
-    if (m_strip.isNull() && BaseId() != 0 && width() > 2) LoadImage(BaseId(), 0, 1.0f);
+    if (m_face.isNull() && BaseId() != 0 && width() > 2) LoadImage(BaseId(), 0, 1.0f);
     QPainter p(this);
     PaintFace(p);
     if (m_state == 0) return;

@@ -34,11 +34,11 @@ void VexaButton::LoadImage(unsigned baseId, unsigned overlayId, float scale) {
                                    : registry->getButtonStrip(baseId, cell);
         }
     }
-    m_strip = strip;
+    // Wide buttons' strips are the bulk of a dialog's memory: keep one face.
+    m_face = strip.width() >= 3 ? strip.copy(0, 0, strip.width() / 3, strip.height()) : QImage();
     m_ids = (baseId & 0xFFFF) | (overlayId >= 1 ? (overlayId & 0xFFFF) << 16 : 0);
-    if (!m_strip.isNull() && m_strip.width() >= 3) {
-        const int cellWidth = m_strip.width() / 3;
-        const int h = static_cast<int>(std::trunc(double(width() - 2) * m_strip.height() / cellWidth)) + 2;
+    if (!m_face.isNull()) {
+        const int h = static_cast<int>(std::trunc(double(width() - 2) * m_face.height() / m_face.width())) + 2;
         m_loading = true;
         resize(width(), h);
         m_loading = false;
@@ -73,7 +73,7 @@ void VexaButton::PaintFace(QPainter& p) {
     } else {
         p.fillRect(r, palette().window());
     }
-    if (m_strip.isNull()) {
+    if (m_face.isNull()) {
         const QRect face = r.adjusted(1, 1, -1, -1);
         p.fillRect(face, palette().button());
         p.setPen(Qt::black);
@@ -84,9 +84,8 @@ void VexaButton::PaintFace(QPainter& p) {
         DrawLabel(p, face.translated(pushed ? 1 : 0, pushed ? 1 : 0), layout.label, 5);
         return;
     }
-    const int cellWidth = m_strip.width() / 3;
-    const int cell = pushed ? 2 : focused ? 1 : 0;
-    QImage face = m_strip.copy(cell * cellWidth, 0, cellWidth, m_strip.height());
+    const int cellWidth = m_face.width();
+    QImage face = ButtonFace(m_face, pushed ? 2 : focused ? 1 : 0);
     if (!isEnabled()) face = TwoTone(face, palette());
     p.drawImage(QRect(1, 1, width() - 2, height() - 2), face);
     p.setPen(Qt::black);

@@ -1,8 +1,8 @@
 // The picture button of the dialogs.
 //
-// Its face is a three-cell strip from the icon cache (normal, focused,
-// pressed) of the picture whose id is the button's own id, optionally with a
-// second picture over it; without a picture it is a flat bevelled face. A
+// Its face is the normal cell of the icon cache's three-cell strip (normal,
+// focused, pressed) of the picture whose id is the button's own id,
+// optionally with a second picture over it, the other two made when shown; without a picture it is a flat bevelled face. A
 // click is reported as a command to the notification window (the parent
 // unless told otherwise); a long-press button held more than two seconds
 // reports id + 0x10000.
@@ -29,8 +29,9 @@ public:
     unsigned State() const { return m_state; }
     // Sets or clears the pushed state (ignored by the measure button).
     virtual void SetPushed(bool pushed);
-    bool HasPicture() const { return !m_strip.isNull(); }
-    const QImage& Strip() const { return m_strip; }
+    bool HasPicture() const { return !m_face.isNull(); }
+    // The normal face; the focused and pressed ones follow from it.
+    const QImage& Face() const { return m_face; }
     unsigned BaseId() const { return m_ids & 0xFFFF; }
     unsigned OverlayId() const { return m_ids >> 16; }
 
@@ -55,7 +56,7 @@ protected:
     bool m_mesure;
     unsigned m_state = 0;
     std::uint32_t m_ids = 0;
-    QImage m_strip;
+    QImage m_face;
     QPointer<QWidget> m_notify;
     bool m_captured = false;
     bool m_loading = false;
