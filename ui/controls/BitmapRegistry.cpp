@@ -20,6 +20,7 @@ std::unique_ptr<BitmapRegistry> BitmapRegistry::instance;
 // A static library's resources must be registered by hand.
 static int InitResourcesOnce() {
     Q_INIT_RESOURCE(kst_ui_resources);
+    Q_INIT_RESOURCE(kst_ui_start_resources);
     return 0;
 }
 
