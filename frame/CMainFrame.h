@@ -10,6 +10,7 @@
 // the close handler the application gives, which decides.
 #pragma once
 
+#include "frame/XTabletCompass.h"
 #include "platform/gui/Commands.h"
 
 #include <QCursor>
@@ -32,9 +33,6 @@ class CCategoryProfile;
 class CDialogBarImplantationDeportPane;
 class CInfoDialog;
 class CMySensorEvents;
-class QCompass;
-class QCompassReading;
-class QSensor;
 class CKestDoc;
 class CVisee;
 class QDockWidget;
@@ -263,9 +261,9 @@ public:
     // The compass setting cleared, then the compass looked for when it was
     // on (start-up, and the option turned on).
     void StartSensors();
-    // A reading of the frame's sensor (others are ignored), on the interface thread.
-    void OnSensorData(QSensor* sensor, QCompassReading* reading);
-    QCompass* Sensor() const { return m_pSensor; }
+    // A reading of the frame's compass (degrees from north), on the interface thread.
+    void OnSensorData(double azimuth);
+    XTabletCompass* Sensor() const { return m_pSensor.get(); }
     // The heading (radians) of the last reading.
     double Heading() const { return m_dHeading; }
 
@@ -362,7 +360,8 @@ private:
     std::vector<ViewContext> m_arViewContexts;
     CDialogBarImplantationDeportPane* m_pDeport = nullptr;
     CDialogBarImplantationDeportPane* m_pDeportPK = nullptr;
-    QCompass* m_pSensor = nullptr;
+    // The sink outlives the compass that reads into it.
     std::unique_ptr<CMySensorEvents> m_pSensorEvents;
+    std::unique_ptr<XTabletCompass> m_pSensor;
     double m_dHeading = 0;
 };

@@ -15,10 +15,7 @@
 #include "ui/services/XStatusBar.h"
 #include "view/CCadView.h"
 
-#include <QCompass>
-#include <QEventLoop>
 #include <QThread>
-#include <QTimer>
 
 #include <cmath>
 
@@ -39,47 +36,15 @@ void StoreCompassSetting(XGeneralOptions& options, bool on) {
     WriteKeyString(kCompassKey, on ? "1" : "0");
 }
 
-bool HasReading(QCompass& sensor) {
-    const QCompassReading* reading = sensor.reading();
-    return reading && reading->timestamp() != 0;
-}
-
-// Waits a little for a started sensor's first reading.
-bool AwaitReading(QCompass& sensor) {
-    if (HasReading(sensor)) return true;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(&sensor, &QSensor::readingChanged, &loop, &QEventLoop::quit);
-    timer.start(kFirstReadingMs);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return HasReading(sensor);
-}
-
 } // namespace
 
-void CMySensorEvents::Attach(QCompass* sensor) {
-    if (m_connection) QObject::disconnect(m_connection);
-    m_pSensor = sensor;
-    if (sensor)
-        m_connection = QObject::connect(sensor, &QSensor::readingChanged, this, [this] { OnDataUpdated(); });
-}
-
-void CMySensorEvents::OnDataUpdated() {
-    if (!m_pSensor || !m_pSensor->reading()) return;
+void CMySensorEvents::Azimuth(double degrees) {
     if (QThread::currentThread() == m_frame.thread()) {
-        m_frame.OnSensorData(m_pSensor, m_pSensor->reading());
+        m_frame.OnSensorData(degrees);
         return;
     }
-    QPointer<QCompass> sensor(m_pSensor);
-    CMainFrame* frame = &m_frame;
     QMetaObject::invokeMethod(
-        frame,
-        [frame, sensor] {
-            if (sensor && sensor->reading()) frame->OnSensorData(sensor, sensor->reading());
-        },
-        Qt::QueuedConnection);
+        &m_frame, [frame = &m_frame, degrees] { frame->OnSensorData(degrees); }, Qt::QueuedConnection);
 }
 
 bool CMainFrame::InitSensors(SensorCategory category) {
@@ -89,38 +54,30 @@ bool CMainFrame::InitSensors(SensorCategory category) {
     }
     if (m_pSensor) return true;
     if (!m_pSensorEvents) m_pSensorEvents = std::make_unique<CMySensorEvents>(*this);
-    for (const QByteArray& identifier : QSensor::sensorsForType(QCompass::type)) {
-        auto* sensor = new QCompass(this);
-        sensor->setIdentifier(identifier);
-        if (!sensor->connectToBackend() || !sensor->start() || !AwaitReading(*sensor)) {
-            delete sensor;
-            continue;
-        }
-        m_pSensor = sensor;
-        if (m_pStatusBar) {
-            m_pStatusBar->AddPane(kPaneCompass, -m_pStatusBar->GetTextWidth(QString::fromUtf8("0360°")),
-                                  XStatusBar::kStyleRight);
-        }
-        OnSensorData(sensor, sensor->reading());
-        StoreCompassSetting(Options(), true);
-        m_pSensorEvents->Attach(sensor);
-        break;
+    // No module, no compass: the setting stays off, as when none answers.
+    std::string error;
+    XTabletCompasses* compasses = TabletCompasses(error);
+    if (!compasses) return true;
+    m_pSensor = compasses->OpenFirstAnswering(*m_pSensorEvents, kFirstReadingMs);
+    if (!m_pSensor) return true;
+    if (m_pStatusBar) {
+        m_pStatusBar->AddPane(kPaneCompass, -m_pStatusBar->GetTextWidth(QString::fromUtf8("0360°")),
+                              XStatusBar::kStyleRight);
     }
+    OnSensorData(m_pSensor->Azimuth());
+    StoreCompassSetting(Options(), true);
     return true;
 }
 
 void CMainFrame::ReleaseSensors() {
     if (!m_pSensor) return;
-    if (m_pSensorEvents) m_pSensorEvents->Attach(nullptr);
-    m_pSensor->stop();
-    delete m_pSensor;
-    m_pSensor = nullptr;
+    m_pSensor.reset();
     if (m_pStatusBar) m_pStatusBar->RemovePane(kPaneCompass);
 }
 
-void CMainFrame::OnSensorData(QSensor* sensor, QCompassReading* reading) {
-    if (!sensor || !reading || sensor != m_pSensor) return;
-    const double angle = reading->azimuth();
+void CMainFrame::OnSensorData(double angle) {
+    // A reading queued from another thread may arrive after the release.
+    if (!m_pSensor) return;
     m_dHeading = angle * M_PI / 180;
     CCadView::s_dCompassHeading = m_dHeading;
     if (m_pStatusBar) SetPaneText(kPaneCompass, platform::text::Format("%.0lf°", 360 - angle));
