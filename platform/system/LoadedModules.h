@@ -1,10 +1,10 @@
 // The calls into a large outside library (GDAL, PROJ, libcurl, OpenSSL,
-// GStreamer, Ceres, Qt Network and the Qt modules that need it) are modules
-// of their own, opened on first use: the program starts without loading
-// those libraries and the dozens each brings. A module sits
-// in lib/kestrane beside the program's bin/ (where the build puts them too)
-// and is reached through a small interface of its folder; this finds and
-// opens it, once.
+// GStreamer, Ceres, Qt Network and the Qt modules that need it, Qt Sensors)
+// are modules of their own, opened on first use: the program starts without
+// loading those libraries and the dozens each brings. A module sits in
+// lib/kestrane beside the program's bin/ (where the build puts them too) and
+// is reached through a small interface of its folder; this finds and opens
+// it, once.
 #pragma once
 
 #include <mutex>
