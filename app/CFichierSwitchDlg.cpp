@@ -2,8 +2,10 @@
 
 #include "app/XRecentFileList.h"
 #include "platform/gui/Commands.h"
+#include "platform/system/HeapRoom.h"
 
 #include <QListWidget>
+#include <QShowEvent>
 
 CFichierSwitchDlg::CFichierSwitchDlg(std::string* result, const XRecentFileList* recent, QWidget* parent)
     : GDialog(kTemplateId, parent), m_pstrResult(result), m_pRecentFiles(recent) {}
@@ -21,6 +23,13 @@ bool CFichierSwitchDlg::OnInitDialog() {
     QObject::connect(list, &QListWidget::itemClicked, this, choose);
     QObject::connect(list, &QListWidget::itemActivated, this, choose);
     return true;
+}
+
+void CFichierSwitchDlg::showEvent(QShowEvent* event) {
+    GDialog::showEvent(event);
+    // The start is over once its dialog shows: the user may sit at it a long
+    // while, with what building the windows and their pictures freed.
+    platform::GiveBackFreedHeap();
 }
 
 void CFichierSwitchDlg::ChooseRecent(int row) {

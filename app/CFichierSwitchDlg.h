@@ -24,6 +24,7 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     std::string* m_pstrResult;

@@ -164,6 +164,12 @@ void KeepFreedHeap() {
 #endif
 }
 
+void GiveBackFreedHeap() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 void PrepareHeapRoom(std::size_t bytes) {
 #ifdef __linux__
     const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));

@@ -23,6 +23,12 @@ namespace platform {
 // first thing in main, before any thread.
 void KeepFreedHeap();
 
+// Gives what the heap keeps free back to the system, once: when a piece of
+// work is over and the program waits on the user for long (the start, at
+// its dialog), what the work left behind is not worth keeping resident.
+// Room the next work needs is made again as before.
+void GiveBackFreedHeap();
+
 // Makes bytes of room (up to 128 MB) on the calling thread's heap, free for
 // its next allocations, and has their pages made ready on a thread of its
 // own; returns at once. Pages already made cost nearly nothing again.
