@@ -1,17 +1,12 @@
 // Whether this process has mapped one of Qt's image-format plugins.
 #pragma once
 
-#include <fstream>
-#include <string>
+#include "tests/common/MappedFiles.h"
 
 namespace kst::test {
 
 inline bool ImagePluginsLoaded() {
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line))
-        if (line.find("/imageformats/") != std::string::npos) return true;
-    return false;
+    return Mapped("/imageformats/");
 }
 
 } // namespace kst::test

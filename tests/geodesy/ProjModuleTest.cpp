@@ -6,6 +6,7 @@
 #include "geodesy/GdalModules.h"
 #include "geodesy/XGeodesyGdal.h"
 #include "geodesy/XGeodesyProj.h"
+#include "tests/common/MappedFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -192,10 +192,8 @@ namespace {
     double y = 48.85 * kRadPerDeg;
     std::uint8_t ok = 0;
     const bool converted = EpsgGeographicToPlane(2154, 1, &x, &y, &ok) && ok;
-    std::ifstream maps("/proc/self/maps");
-    const std::string text((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
-    const bool proj = text.find("libproj.so") != std::string::npos;
-    const bool gdal = text.find("libgdal.so") != std::string::npos;
+    const bool proj = kst::test::Mapped("libproj.so");
+    const bool gdal = kst::test::Mapped("libgdal.so");
     std::fprintf(stderr, "converted %d proj %d gdal %d\n", converted, proj, gdal);
     std::exit(converted && proj && !gdal ? 0 : 1);
 }

@@ -4,6 +4,7 @@
 // dialogs take, through the same link text and CDistoNotify as a serial
 // meter's.
 #include "instruments/DistoBleLink.h"
+#include "tests/common/MappedFiles.h"
 
 #include "instruments/CDistoNotify.h"
 #include "instruments/CRecepThreadInfo.h"
@@ -18,8 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <string>
 
@@ -83,15 +82,6 @@ TEST(DistoBleLink, OnlyAPortNamedForBluetoothLowEnergyIsOne) {
 } // namespace
 
 namespace {
-bool Mapped(const std::string& maps, const char* library) {
-    return maps.find(library) != std::string::npos;
-}
-
-std::string Maps() {
-    std::ifstream maps("/proc/self/maps");
-    return std::string((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
-}
-
 // Qt Bluetooth, Qt Positioning and Qt Network come with the first link that
 // asks for them, not with the program. Run in a fresh copy of the test
 // program, which nothing before has made load them.
@@ -100,14 +90,15 @@ std::string Maps() {
     char name[] = "tests_instruments";
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
-    const std::string before = Maps();
+    using kst::test::Mapped;
+    const bool before[] = {Mapped("libQt5Bluetooth.so"), Mapped("libQt5Positioning.so"),
+                           Mapped("libQt5Network.so")};
     std::string why;
     const bool adapter = links::FindBleAdapter(why);
-    const std::string after = Maps();
-    std::fprintf(stderr, "before %d%d%d after %d%d%d said %d\n", Mapped(before, "libQt5Bluetooth.so"),
-                 Mapped(before, "libQt5Positioning.so"), Mapped(before, "libQt5Network.so"),
-                 Mapped(after, "libQt5Bluetooth.so"), Mapped(after, "libQt5Positioning.so"),
-                 Mapped(after, "libQt5Network.so"), adapter || !why.empty());
+    const bool after[] = {Mapped("libQt5Bluetooth.so"), Mapped("libQt5Positioning.so"),
+                          Mapped("libQt5Network.so")};
+    std::fprintf(stderr, "before %d%d%d after %d%d%d said %d\n", before[0], before[1], before[2], after[0],
+                 after[1], after[2], adapter || !why.empty());
     std::exit(0);
 }
 } // namespace

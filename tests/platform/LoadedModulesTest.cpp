@@ -4,6 +4,7 @@
 #include "platform/system/LoadedModules.h"
 #include "platform/io/XFtpCurl.h"
 #include "platform/system/HttpGet.h"
+#include "tests/common/MappedFiles.h"
 
 #include <QCoreApplication>
 
@@ -11,8 +12,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 TEST(LoadedModules, TheBuildsTransferModuleIsOpenedOnceAndAMissingModuleOrEntryIsSaidInFrench) {
@@ -38,11 +37,7 @@ TEST(LoadedModules, TheBuildsTransferModuleIsOpenedOnceAndAMissingModuleOrEntryI
 // Kerberos libraries it brings, only for its first request. Run in a fresh
 // copy of the test program, which nothing before has made load it.
 namespace {
-bool Mapped(const char* library) {
-    std::ifstream maps("/proc/self/maps");
-    const std::string text((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
-    return text.find(library) != std::string::npos;
-}
+using kst::test::Mapped;
 
 [[noreturn]] void RequestAndSayWhatIsLoaded() {
     int argc = 1;

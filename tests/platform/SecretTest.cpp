@@ -1,5 +1,6 @@
 #include "platform/secret/Secret.h"
 
+#include "tests/common/MappedFiles.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <thread>
 #include <vector>
@@ -129,9 +129,7 @@ TEST_F(SecretTest, AValueSealedBeforeUnderAKnownKeyOpens) {
 // fresh copy of the test program, which nothing before has made load it.
 namespace {
 bool LibCryptoMapped() {
-    std::ifstream maps("/proc/self/maps");
-    const std::string text((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
-    return text.find("/libcrypto.so") != std::string::npos;
+    return kst::test::Mapped("/libcrypto.so");
 }
 
 [[noreturn]] void SealAndSayWhenOpenSslCame() {
