@@ -76,8 +76,9 @@ void CMainFrame::ReleaseSensors() {
 }
 
 void CMainFrame::OnSensorData(double angle) {
-    // A reading queued from another thread may arrive after the release.
-    if (!m_pSensor) return;
+    // A reading queued from another thread may arrive after the release; a
+    // backend's reading that is no number would turn the views by it.
+    if (!m_pSensor || !std::isfinite(angle)) return;
     m_dHeading = angle * M_PI / 180;
     CCadView::s_dCompassHeading = m_dHeading;
     if (m_pStatusBar) SetPaneText(kPaneCompass, platform::text::Format("%.0lf°", 360 - angle));

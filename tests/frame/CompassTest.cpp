@@ -143,6 +143,14 @@ TEST_F(CompassTest, TheHeadingShowsInThePaneAndTurnsTheViewsPastATenthOfARadian)
     EXPECT_EQ(Pane(), "160°");
     EXPECT_EQ(view.hints, 1);
 
+    // A reading that is no number leaves the last heading, in the pane and the views.
+    doc.m_linkInstrument.m_bRunning = true;
+    TestCompass::s_pCurrent->Turn(std::nan(""));
+    EXPECT_EQ(Pane(), "160°");
+    EXPECT_NEAR(CCadView::s_dCompassHeading, 200 / degree, 1e-12);
+    EXPECT_EQ(view.hints, 1);
+    doc.m_linkInstrument.m_bRunning = false;
+
     f.ReleaseSensors();
     EXPECT_FALSE(f.Sensor());
     EXPECT_FALSE(bar->FindPane(CMainFrame::kPaneCompass));
