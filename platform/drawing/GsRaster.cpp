@@ -229,7 +229,7 @@ void RasterGridChains(QImage& image, const QRect& clip, const GridChain* chains,
     const bool small = area.width() < 32 || area.height() < 32;
     const std::int64_t insideLeft = left + 3 * 64, insideRight = right - 3 * 64, insideTop = top + 3 * 64,
                        insideBottom = bottom - 3 * 64;
-    auto line = [&](std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
+    auto line = [=, &target, &area](std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
         // A line a pixel clear of the area, as RasterEach leaves it out.
         if (std::max(x1, x2) < left - 64 || std::min(x1, x2) > right + 128 || std::max(y1, y2) < top - 64 ||
             std::min(y1, y2) > bottom + 128)
@@ -268,6 +268,30 @@ void RasterGridChains(QImage& image, const QRect& clip, const GridChain* chains,
         if (chain.pairs) {
             for (std::uint32_t i = 0; i + 1 < chain.count; i += 2)
                 line(p[2 * i], p[2 * i + 1], p[2 * i + 2], p[2 * i + 3]);
+            continue;
+        }
+        // The box of the chain's points, in 64ths: most chains lie well inside
+        // the area, and then each of their lines does, without the tests of
+        // its ends; those clear of it have no line to draw.
+        std::int32_t lowX = p[0], highX = p[0], lowY = p[1], highY = p[1];
+        for (std::uint32_t i = 1; i < chain.count; ++i) {
+            lowX = std::min(lowX, p[2 * i]), highX = std::max(highX, p[2 * i]);
+            lowY = std::min(lowY, p[2 * i + 1]), highY = std::max(highY, p[2 * i + 1]);
+        }
+        if (highX < left - 64 || lowX > right + 128 || highY < top - 64 || lowY > bottom + 128) continue;
+        if (!small && lowX >= insideLeft && highX <= insideRight && lowY >= insideTop &&
+            highY <= insideBottom) {
+            constexpr double kPixel = 1.0 / 64;
+            double x = static_cast<double>(p[0]) * kPixel, y = static_cast<double>(p[1]) * kPixel;
+            for (std::uint32_t i = 1; i < chain.count; ++i) {
+                const double nextX = static_cast<double>(p[2 * i]) * kPixel,
+                             nextY = static_cast<double>(p[2 * i + 1]) * kPixel;
+                DrawInside(target, x, y, nextX, nextY);
+                x = nextX, y = nextY;
+            }
+            if (chain.closed && chain.count > 2)
+                DrawInside(target, x, y, static_cast<double>(p[0]) * kPixel,
+                           static_cast<double>(p[1]) * kPixel);
             continue;
         }
         for (std::uint32_t i = 1; i < chain.count; ++i)
