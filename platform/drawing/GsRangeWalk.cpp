@@ -137,11 +137,12 @@ GsDevice::Batches::Chain* GsDevice::Batches::RangeWalk::FileChain(const Point3d*
             out.filed[static_cast<std::size_t>(b) * colourCount + slot].push_back(
                 static_cast<std::uint32_t>(chains.size()));
     }
-    chains.push_back(
-        {pts, run.count, run.kind == Cached::kClosed, top, bottom, 0, run.radius, run.turn, 1, 0, pair});
-    Chain& chain = chains.back();
-    KeepChainPoints(chain, pixelsPerUnit);
-    return &chain;
+    // Its stride from the run rather than read back from the chain just
+    // written: a load that waits on the store before it.
+    const std::uint32_t stride = pair ? 1 : ArcStride(run.radius, run.turn, run.count, pixelsPerUnit);
+    chains.push_back({pts, run.count, run.kind == Cached::kClosed, top, bottom, 0, run.radius, run.turn,
+                      stride, KeptPoints(run.count, stride), pair});
+    return &chains.back();
 }
 
 bool GsDevice::Batches::RangeWalk::WalkEntity(std::size_t n, const Cached& c) {
