@@ -596,14 +596,19 @@ bool GsDevice::SameAsPicture(const GsView& v, double& dx, double& dy) const {
     return std::abs(dx - std::round(dx)) < 1e-6 && std::abs(dy - std::round(dy)) < 1e-6;
 }
 
-bool GsDevice::FillInBands(QPainter& painter, const QRect& clip) const {
+bool GsDevice::FillsInBands(QPainter& painter, const QRect& clip) const {
     if (!Property("DrawInBands") || BandThreads() < 2 || !TakesOverlayStraight(painter)) return false;
     auto* picture = static_cast<QImage*>(painter.device());
     const QRect area = clip.intersected(picture->rect());
-    if (area.height() < kLeastBandedRows || area.width() < kLeastBandedRows ||
-        (picture->format() != QImage::Format_RGB32 &&
-         picture->format() != QImage::Format_ARGB32_Premultiplied))
-        return false;
+    return area.height() >= kLeastBandedRows && area.width() >= kLeastBandedRows &&
+           (picture->format() == QImage::Format_RGB32 ||
+            picture->format() == QImage::Format_ARGB32_Premultiplied);
+}
+
+bool GsDevice::FillInBands(QPainter& painter, const QRect& clip) const {
+    if (!FillsInBands(painter, clip)) return false;
+    auto* picture = static_cast<QImage*>(painter.device());
+    const QRect area = clip.intersected(picture->rect());
     // The opaque colour as the painter writes it into either format.
     const QRgb pixel = ToQColor(m_background).rgba();
     const PictureRows rows(*picture);
@@ -653,8 +658,10 @@ void GsDevice::PaintSheet(QPainter& painter) {
 
 void GsDevice::PaintAll(QPainter& painter, const QRect& clip) {
     if (!m_paper) {
-        if (!FillInBands(painter, clip)) painter.fillRect(clip, ToQColor(m_background));
-        if (m_db || m_source) PaintEntities(painter, m_space, ActiveView(), clip);
+        if (m_db || m_source)
+            PaintEntities(painter, m_space, ActiveView(), clip, false, true);
+        else if (!FillInBands(painter, clip))
+            painter.fillRect(clip, ToQColor(m_background));
         return;
     }
     painter.save();

@@ -222,6 +222,9 @@ private:
         struct Drawn;
         std::vector<Drawn> drawn;
         std::uint64_t drawnEdits = ~std::uint64_t{0};
+        // Whether a walk of drawn may paint before the lines: a filled
+        // outline, a picture, or an entity made again at each scale.
+        bool drawnBeforeLines = true;
     };
     void BuildViews();
     // Places each viewport's view on the sheet as the sheet's view shows it.
@@ -233,9 +236,12 @@ private:
     // machine's cores; false, with nothing written, for a painter whose
     // pixels are not the picture's own.
     bool FillInBands(QPainter& painter, const QRect& clip) const;
-    // strip: a strip of a pan, whose entities the index of their boxes gives.
+    // Whether FillInBands would write that background.
+    bool FillsInBands(QPainter& painter, const QRect& clip) const;
+    // strip: a strip of a pan, whose entities the index of their boxes gives;
+    // background: the clip filled with the background first.
     void PaintEntities(QPainter& painter, EntityList& list, const GsView& view, const QRect& clip,
-                       bool strip = false);
+                       bool strip = false, bool background = false);
     void PaintSheet(QPainter& painter);
     void Prepare();
     bool PictureShows(double& dx, double& dy) const;

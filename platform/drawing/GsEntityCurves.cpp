@@ -154,6 +154,14 @@ void GsEntityPainter::DrawLineBand(const PictureRows& rows, int b) {
     const int from = lineArea.top() + b * bandRows, to = std::min(lineArea.bottom() + 1, from + bandRows);
     QImage band = rows.Rows(0, to);
     const QRect within(lineArea.left(), from, lineArea.width(), to - from);
+    if (fillInBands) {
+        // The opaque colour as the painter writes it into either format.
+        const QRgb pixel = ToQColor(device.m_background).rgba();
+        for (int y = from; y < to; ++y) {
+            QRgb* const row = reinterpret_cast<QRgb*>(band.scanLine(y)) + lineArea.left();
+            std::fill(row, row + lineArea.width(), pixel);
+        }
+    }
     std::size_t done = 0;
     thread_local std::vector<QLineF> chainLines;
     thread_local std::vector<GridChain> onGrid;

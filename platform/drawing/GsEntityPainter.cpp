@@ -16,8 +16,8 @@ GsView::Matrix4d ToScreen(const GsView::Matrix4d& m, bool planOnly) {
 } // namespace
 
 void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& view, const QRect& clip,
-                             bool strip) {
-    GsEntityPainter(*this, painter, list, view, clip, strip).Paint();
+                             bool strip, bool background) {
+    GsEntityPainter(*this, painter, list, view, clip, strip, background).Paint();
 }
 
 GsDevice::Batches& GsEntityPainter::BatchesOf(GsDevice& device) {
@@ -26,9 +26,10 @@ GsDevice::Batches& GsEntityPainter::BatchesOf(GsDevice& device) {
 }
 
 GsEntityPainter::GsEntityPainter(GsDevice& device, QPainter& painter, GsDevice::EntityList& list,
-                                 const GsView& view, const QRect& clip, bool strip)
+                                 const GsView& view, const QRect& clip, bool strip, bool background)
     : device(device), painter(painter), list(list), view(view), clip(clip), strip(strip),
-      m(view.WorldToDeviceMatrix()), k(view.PixelsPerUnit()), viewing(view.ViewingMatrix()),
+      background(background), m(view.WorldToDeviceMatrix()), k(view.PixelsPerUnit()),
+      viewing(view.ViewingMatrix()),
       plan(std::abs(std::abs(viewing(2, 2)) - 1) < 1e-12 && !view.IsPerspective()),
       toScreen(ToScreen(m, device.m_planOnly)), screen(view, toScreen), m00(toScreen(0, 0)),
       m01(toScreen(0, 1)), m02(toScreen(0, 2)), m03(toScreen(0, 3)), m10(toScreen(1, 0)), m11(toScreen(1, 1)),
@@ -57,6 +58,16 @@ GsEntityPainter::GsEntityPainter(GsDevice& device, QPainter& painter, GsDevice::
 }
 
 void GsEntityPainter::Paint() {
+    if (background) {
+        // The background written by the bands as they draw their lines, when
+        // nothing is painted before them: one pass over the picture's
+        // memory, each band's rows by the core that then draws them, rather
+        // than a pass of its own.
+        fillInBands = chainsInBands && list.drawnEdits == device.m_cacheEdits && !list.drawnBeforeLines &&
+                      device.FillsInBands(painter, clip);
+        if (!fillInBands && !device.FillInBands(painter, clip))
+            painter.fillRect(clip, ToQColor(device.m_background));
+    }
     Walk();
     PaintPictures();
     painter.setBrush(Qt::NoBrush);

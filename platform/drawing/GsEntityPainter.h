@@ -27,7 +27,7 @@ namespace platform::drawing {
 class GsEntityPainter {
 public:
     GsEntityPainter(GsDevice& device, QPainter& painter, GsDevice::EntityList& list, const GsView& view,
-                    const QRect& clip, bool strip);
+                    const QRect& clip, bool strip, bool background);
     void Paint();
 
 private:
@@ -151,6 +151,10 @@ private:
     const GsView& view;
     const QRect clip;
     const bool strip;
+    // The clip is filled with the background first; in the bands of the
+    // lines (fillInBands) when nothing is painted before them.
+    const bool background;
+    bool fillInBands = false;
     const GsView::Matrix4d m;
     const double k;
     const GsView::Matrix4d viewing;

@@ -7,6 +7,7 @@
 #include "platform/drawing/DrawingError.h"
 #include "platform/drawing/SymbolTableRecord.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -105,6 +106,7 @@ void GsEntityPainter::WalkAll() {
     const std::size_t count = list.entities.size();
     list.drawn.clear();
     list.drawn.reserve(count);
+    list.drawnBeforeLines = false;
     for (std::size_t n = 0; n < count; ++n) {
         if (n + kEntityAhead < count) {
             const char* at = reinterpret_cast<const char*>(list.entities[n + kEntityAhead].get());
@@ -164,6 +166,10 @@ inline void GsEntityPainter::KeepDrawn(Cached& c) {
         EntityList::Drawn drawn;
         drawn.c = &c;
         list.drawn.push_back(drawn);
+        list.drawnBeforeLines = list.drawnBeforeLines || c.viewDependent || !c.pictures.empty() ||
+                                std::any_of(c.runs.begin(), c.runs.end(), [](const Cached::Run& run) {
+                                    return run.kind == Cached::kPolygon;
+                                });
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/drawing/GsDevice.h"
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/DbPolyline.h"
+#include "platform/drawing/DbSolid.h"
 #include "platform/drawing/GsRaster.h"
 #include "platform/drawing/Layout.h"
 #include "platform/drawing/PictureBands.h"
@@ -1322,6 +1323,57 @@ TEST_P(CurvesInBandsTest, CurvesAndSymbolsDrawnInBandsAreWhatOneWalkDraws) {
 
 INSTANTIATE_TEST_SUITE_P(View, CurvesInBandsTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Turned" : "Plain"; });
+
+// The background goes into the bands with the lines only where nothing is
+// painted before them: filled outlines under circles, painted again from
+// the kept walk after a zoom, keep their pixels, and both pictures are what
+// one walk draws.
+TEST_F(GsDeviceTest, FilledOutlinesUnderCurvesInBandsAreKeptWhenPaintedAgain) {
+    if (BandThreads() < 2) GTEST_SKIP() << "one core: nothing drawn in bands";
+    device.SetOutputRect(0, 0, 400, 300);
+    device.ActiveView().SetView({200, 150, 10}, {200, 150, 0}, {0, 1, 0}, 400, 300);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> x(0, 400), y(0, 300), r(3, 20);
+    auto space = [&] { return db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite); };
+    for (int i = 0; i < 3000; ++i) {
+        const Point3d centre(x(random), y(random), 0);
+        if (i % 50 == 0) {
+            const double side = r(random);
+            auto solid = std::make_unique<DbSolid>(centre, Point3d(centre.x() + side, centre.y(), 0),
+                                                   Point3d(centre.x(), centre.y() + side, 0),
+                                                   Point3d(centre.x() + side, centre.y() + side, 0));
+            solid->SetDatabaseDefaults(&db);
+            solid->SetColorIndex(3);
+            space()->AppendEntity(std::move(solid));
+            continue;
+        }
+        auto curve = std::make_unique<DbCircle>(centre, r(random));
+        curve->SetDatabaseDefaults(&db);
+        curve->SetColorIndex(short(1 + i % 2));
+        space()->AppendEntity(std::move(curve));
+    }
+    const auto filled = [](const QImage& picture) {
+        int n = 0;
+        for (int py = 0; py < picture.height(); ++py)
+            for (int px = 0; px < picture.width(); ++px)
+                n += picture.pixel(px, py) == qRgb(0, 255, 0);
+        return n;
+    };
+    device.SetProperty("DrawInBands", true);
+    const QImage first = Paint(400, 300);
+    for (const double zoom : {1.0001, 1 / 1.0001}) {
+        device.ActiveView().Zoom(zoom);
+        device.SetProperty("DrawInBands", false);
+        device.InvalidatePicture();
+        const QImage walked = Paint(400, 300);
+        device.SetProperty("DrawInBands", true);
+        device.InvalidatePicture();
+        const QImage banded = Paint(400, 300);
+        EXPECT_EQ(banded, walked) << zoom;
+        EXPECT_GT(filled(banded), 1000) << zoom;
+    }
+    EXPECT_GT(filled(first), 1000);
+}
 
 // Curves so dense that each band draws its share of them in several goes,
 // and a curve so large that its points do not fit the pixel grid, drawn in
