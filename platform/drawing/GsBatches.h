@@ -302,6 +302,7 @@ struct GsDevice::Batches {
         std::uint32_t keptAt = ~std::uint32_t{0};
     };
     static constexpr std::uint32_t kNotKept = ~std::uint32_t{0};
+    static constexpr std::uint32_t kDrawnChain = std::uint32_t{1} << 31;
     static constexpr std::size_t kOffGrid = ~std::size_t{0};
     // A range's entry whose chains the range filed, its texts and pictures
     // left to the calling thread.
@@ -344,8 +345,14 @@ struct GsDevice::Batches {
     struct WalkedRange {
         std::vector<std::vector<QLineF>> lines; // by colour's slot
         std::vector<std::vector<Chain>> chains; // by colour's slot
-        // By band and colour's slot, the chains over the band's rows.
+        // By band and colour's slot, the chains over the band's rows: their
+        // places in chains, or with kDrawnChain an arc's or a circle's entry
+        // of the list, from the range's first, read by the bands from the
+        // entry itself. A frame then writes nothing of those chains but
+        // their places: the bands read what the last frame's walk left, and
+        // memory read on other cores costs its writer a wait for each line.
         std::vector<std::vector<std::uint32_t>> filed;
+        std::size_t from = 0;                // the range's first entry
         std::vector<std::uint32_t> deferred; // entries left to the calling thread
         std::vector<Handle> unknownLayers;   // not in walkedLayers
         int painted = 0;

@@ -234,14 +234,41 @@ void GsEntityPainter::TakeRangeChains(int b, std::uint32_t walkedSlot, std::vect
         // is asked for while one is turned, and the points of
         // the one two places ahead.
         constexpr std::size_t kAhead = 2, kChainAhead = 8;
+        const EntityList::Drawn* const drawn = list.drawn.data() + range.from;
+        // An arc's or a circle's chain as its entry and the walk's stride for
+        // it give it.
+        const auto chainAt = [&](std::uint32_t entry) -> Batches::Chain {
+            if (!(entry & Batches::kDrawnChain)) return chains[entry];
+            const std::uint32_t e = entry & ~Batches::kDrawnChain;
+            const EntityList::Drawn& d = drawn[e];
+            const std::uint32_t stride = range.keptStride[e];
+            return {d.chain,
+                    d.run.count,
+                    d.run.kind == Cached::kClosed,
+                    0,
+                    0,
+                    0,
+                    d.run.radius,
+                    d.run.turn,
+                    stride,
+                    KeptPoints(d.run.count, stride),
+                    false,
+                    range.keptAt[e]};
+        };
         for (std::size_t at = 0; at < filed.size(); ++at) {
             if (at + kChainAhead < filed.size()) {
-                const char* chain = reinterpret_cast<const char*>(&chains[filed[at + kChainAhead]]);
-                __builtin_prefetch(chain);
-                __builtin_prefetch(chain + sizeof(Batches::Chain) - 1);
+                const std::uint32_t entry = filed[at + kChainAhead];
+                const char* chain = entry & Batches::kDrawnChain
+                                        ? reinterpret_cast<const char*>(&drawn[entry & ~Batches::kDrawnChain])
+                                        : reinterpret_cast<const char*>(&chains[entry]);
+                const std::size_t size =
+                    entry & Batches::kDrawnChain ? sizeof(EntityList::Drawn) : sizeof(Batches::Chain);
+                for (std::size_t offset = 0; offset < size; offset += 64)
+                    __builtin_prefetch(chain + offset);
+                __builtin_prefetch(chain + size - 1);
             }
             if (at + kAhead < filed.size()) {
-                const Batches::Chain& ahead = chains[filed[at + kAhead]];
+                const Batches::Chain ahead = chainAt(filed[at + kAhead]);
                 if (ahead.keptAt != Batches::kNotKept) {
                     const double* kept = range.kept.data() + ahead.keptAt;
                     for (std::uint32_t i = 0; i < 2 * ahead.kept; i += 8)
@@ -252,7 +279,7 @@ void GsEntityPainter::TakeRangeChains(int b, std::uint32_t walkedSlot, std::vect
                         __builtin_prefetch(ahead.points + KeptPoint(i, ahead.count, ahead.stride));
                 }
             }
-            Batches::Chain chain = chains[filed[at]];
+            Batches::Chain chain = chainAt(filed[at]);
             if (used + chain.kept > kTurnedPoints) {
                 RasterGridChains(band, within, onGrid.data(), onGrid.size(), rgb);
                 onGrid.clear();

@@ -47,6 +47,9 @@ struct GsDevice::Batches::RangeWalk {
     // meet; null when it joined the pairs of the chain before it.
     Chain* FileChain(const Point3d* pts, const Cached::Run& run, double top, double bottom,
                      std::uint32_t slot);
+    // Entry, a chain's place or a list's entry, filed for the bands that
+    // rows top to bottom meet.
+    void FileInBands(double top, double bottom, std::uint32_t slot, std::uint32_t entry);
     // An entity of thin chains alone (a plan's symbol) is filed here
     // as its chains would be by the calling thread; its texts and
     // pictures, which must keep their order among the others', are
@@ -68,6 +71,7 @@ void GsDevice::Batches::RangeWalk::Reset() {
         out.filed[f].clear();
     out.deferred.clear();
     out.unknownLayers.clear();
+    out.from = from;
     out.painted = 0;
     out.others = 0;
     // The kept points hold for the same list, unchanged, and the same
@@ -128,21 +132,24 @@ GsDevice::Batches::Chain* GsDevice::Batches::RangeWalk::FileChain(const Point3d*
         chains.back().kept = chains.back().count;
         return nullptr;
     }
-    // The bands that its rows meet, told as for the lines.
-    if (bottom >= bands.top && top <= bands.lowest) {
-        const int first = static_cast<int>((std::max(top, bands.top) - bands.top) / bands.rows);
-        const int last = std::min(
-            bands.count - 1, static_cast<int>((std::min(bottom, bands.lowest) - bands.top) / bands.rows));
-        for (int b = first; b <= last; ++b)
-            out.filed[static_cast<std::size_t>(b) * colourCount + slot].push_back(
-                static_cast<std::uint32_t>(chains.size()));
-    }
+    FileInBands(top, bottom, slot, static_cast<std::uint32_t>(chains.size()));
     // Its stride from the run rather than read back from the chain just
     // written: a load that waits on the store before it.
     const std::uint32_t stride = pair ? 1 : ArcStride(run.radius, run.turn, run.count, pixelsPerUnit);
     chains.push_back({pts, run.count, run.kind == Cached::kClosed, top, bottom, 0, run.radius, run.turn,
                       stride, KeptPoints(run.count, stride), pair});
     return &chains.back();
+}
+
+void GsDevice::Batches::RangeWalk::FileInBands(double top, double bottom, std::uint32_t slot,
+                                               std::uint32_t entry) {
+    // The bands that its rows meet, told as for the lines.
+    if (!(bottom >= bands.top && top <= bands.lowest)) return;
+    const int first = static_cast<int>((std::max(top, bands.top) - bands.top) / bands.rows);
+    const int last = std::min(bands.count - 1,
+                              static_cast<int>((std::min(bottom, bands.lowest) - bands.top) / bands.rows));
+    for (int b = first; b <= last; ++b)
+        out.filed[static_cast<std::size_t>(b) * colourCount + slot].push_back(entry);
 }
 
 bool GsDevice::Batches::RangeWalk::WalkEntity(std::size_t n, const Cached& c) {
@@ -203,10 +210,16 @@ void GsDevice::Batches::RangeWalk::Walk() {
         }
         double top = 0, bottom = 0;
         RowsOf(d.box, top, bottom);
-        Chain* const filed = FileChain(d.chain, d.run, top, bottom, slot);
-        if (!filed || filed->pairs) continue;
-        Chain& chain = *filed;
+        if (d.run.kind == Cached::kPolyline && d.run.count == 2) {
+            // A symbol's lines join the pairs of the chain before them.
+            FileChain(d.chain, d.run, top, bottom, slot);
+            continue;
+        }
+        const std::uint32_t stride = ArcStride(d.run.radius, d.run.turn, d.run.count, pixelsPerUnit);
+        Chain chain{d.chain,    d.run.count, d.run.kind == Cached::kClosed,   top,  bottom, 0, d.run.radius,
+                    d.run.turn, stride,      KeptPoints(d.run.count, stride), false};
         KeepPoints(n, chain);
+        FileInBands(top, bottom, slot, kDrawnChain | static_cast<std::uint32_t>(n - from));
     }
     // Made anew this time: no more memory than it holds.
     if (out.kept.capacity() > out.kept.size() + out.kept.size() / 2 + (1u << 16)) out.kept.shrink_to_fit();

@@ -1418,6 +1418,13 @@ TEST_F(GsDeviceTest, DenseCurvesDrawnInBandsAreWhatOneWalkDraws) {
     EXPECT_EQ(differ, 0);
     // The large circle's rightmost corner is the middle of the picture.
     EXPECT_EQ(walked.pixel(200, 150), qRgb(255, 0, 0));
+    // Zoomed in and out: the chains' strides, and the points the walk keeps
+    // at them, made again.
+    for (const double zoom : {1.7, 1 / 1.7 / 1.3}) {
+        device.ActiveView().Zoom(zoom);
+        const QImage bandedZoomed = paint(true), walkedZoomed = paint(false);
+        EXPECT_EQ(bandedZoomed, walkedZoomed) << zoom;
+    }
 }
 
 
