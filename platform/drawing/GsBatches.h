@@ -300,6 +300,13 @@ struct GsDevice::Batches {
         // Where its points at its stride begin in its range's kept, kNotKept
         // for a chain read from its entity's points.
         std::uint32_t keptAt = ~std::uint32_t{0};
+        // The chain of a run's points between rows top and bottom, its lines
+        // joining every stride-th of them.
+        static Chain Of(const Point3d* points, const Cached::Run& run, double top, double bottom,
+                        std::uint32_t stride, bool pairs = false) {
+            return {points,   run.count, run.kind == Cached::kClosed,       top,  bottom, 0, run.radius,
+                    run.turn, stride,    gs::KeptPoints(run.count, stride), pairs};
+        }
     };
     static constexpr std::uint32_t kNotKept = ~std::uint32_t{0};
     static constexpr std::uint32_t kDrawnChain = std::uint32_t{1} << 31;

@@ -614,10 +614,7 @@ bool GsDevice::FillInBands(QPainter& painter, const QRect& clip) const {
     const PictureRows rows(*picture);
     DrawInBands(area.top(), area.bottom() + 1, 64, [&](int top, int bottom) {
         QImage band = rows.Rows(top, bottom);
-        for (int y = 0; y < bottom - top; ++y) {
-            QRgb* row = reinterpret_cast<QRgb*>(band.scanLine(y)) + area.left();
-            std::fill(row, row + area.width(), pixel);
-        }
+        FillOpaque(band, QRect(area.left(), 0, area.width(), bottom - top), pixel);
     });
     return true;
 }

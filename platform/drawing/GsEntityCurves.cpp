@@ -154,14 +154,7 @@ void GsEntityPainter::DrawLineBand(const PictureRows& rows, int b) {
     const int from = lineArea.top() + b * bandRows, to = std::min(lineArea.bottom() + 1, from + bandRows);
     QImage band = rows.Rows(0, to);
     const QRect within(lineArea.left(), from, lineArea.width(), to - from);
-    if (fillInBands) {
-        // The opaque colour as the painter writes it into either format.
-        const QRgb pixel = ToQColor(device.m_background).rgba();
-        for (int y = from; y < to; ++y) {
-            QRgb* const row = reinterpret_cast<QRgb*>(band.scanLine(y)) + lineArea.left();
-            std::fill(row, row + lineArea.width(), pixel);
-        }
-    }
+    if (fillInBands) FillOpaque(band, within, ToQColor(device.m_background).rgba());
     std::size_t done = 0;
     thread_local std::vector<QLineF> chainLines;
     thread_local std::vector<GridChain> onGrid;
@@ -240,20 +233,10 @@ void GsEntityPainter::TakeRangeChains(int b, std::uint32_t walkedSlot, std::vect
         const auto chainAt = [&](std::uint32_t entry) -> Batches::Chain {
             if (!(entry & Batches::kDrawnChain)) return chains[entry];
             const std::uint32_t e = entry & ~Batches::kDrawnChain;
-            const EntityList::Drawn& d = drawn[e];
-            const std::uint32_t stride = range.keptStride[e];
-            return {d.chain,
-                    d.run.count,
-                    d.run.kind == Cached::kClosed,
-                    0,
-                    0,
-                    0,
-                    d.run.radius,
-                    d.run.turn,
-                    stride,
-                    KeptPoints(d.run.count, stride),
-                    false,
-                    range.keptAt[e]};
+            Batches::Chain chain =
+                Batches::Chain::Of(drawn[e].chain, drawn[e].run, 0, 0, range.keptStride[e]);
+            chain.keptAt = range.keptAt[e];
+            return chain;
         };
         for (std::size_t at = 0; at < filed.size(); ++at) {
             if (at + kChainAhead < filed.size()) {

@@ -136,8 +136,7 @@ GsDevice::Batches::Chain* GsDevice::Batches::RangeWalk::FileChain(const Point3d*
     // Its stride from the run rather than read back from the chain just
     // written: a load that waits on the store before it.
     const std::uint32_t stride = pair ? 1 : ArcStride(run.radius, run.turn, run.count, pixelsPerUnit);
-    chains.push_back({pts, run.count, run.kind == Cached::kClosed, top, bottom, 0, run.radius, run.turn,
-                      stride, KeptPoints(run.count, stride), pair});
+    chains.push_back(Chain::Of(pts, run, top, bottom, stride, pair));
     return &chains.back();
 }
 
@@ -216,8 +215,7 @@ void GsDevice::Batches::RangeWalk::Walk() {
             continue;
         }
         const std::uint32_t stride = ArcStride(d.run.radius, d.run.turn, d.run.count, pixelsPerUnit);
-        Chain chain{d.chain,    d.run.count, d.run.kind == Cached::kClosed,   top,  bottom, 0, d.run.radius,
-                    d.run.turn, stride,      KeptPoints(d.run.count, stride), false};
+        Chain chain = Chain::Of(d.chain, d.run, top, bottom, stride);
         KeepPoints(n, chain);
         FileInBands(top, bottom, slot, kDrawnChain | static_cast<std::uint32_t>(n - from));
     }

@@ -217,6 +217,13 @@ void RasterLines(QImage& image, const QRect& clip, const QLineF* lines, std::siz
                });
 }
 
+void FillOpaque(QImage& image, const QRect& area, QRgb pixel) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        QRgb* const row = reinterpret_cast<QRgb*>(image.scanLine(y)) + area.left();
+        std::fill(row, row + area.width(), pixel);
+    }
+}
+
 void RasterGridChains(QImage& image, const QRect& clip, const GridChain* chains, std::size_t count,
                       QRgb color) {
     const QRect area = clip.intersected(image.rect());

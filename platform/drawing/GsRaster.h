@@ -37,6 +37,10 @@ struct GridChain {
     bool pairs = false;
 };
 
+// The area's pixels set to an opaque colour, written straight: what the
+// painter's fill of it leaves, in either of the formats it draws into.
+void FillOpaque(QImage& image, const QRect& area, QRgb pixel);
+
 // Draws the chains' lines as RasterLines draws the same lines, clipped to
 // the rectangle.
 void RasterGridChains(QImage& image, const QRect& clip, const GridChain* chains, std::size_t count,

@@ -2,10 +2,10 @@
 //
 // Its face is the normal cell of the icon cache's three-cell strip (normal,
 // focused, pressed) of the picture whose id is the button's own id,
-// optionally with a second picture over it, the other two made when shown; without a picture it is a flat bevelled face. A
-// click is reported as a command to the notification window (the parent
-// unless told otherwise); a long-press button held more than two seconds
-// reports id + 0x10000.
+// optionally with a second picture over it, the other two made when shown;
+// without a picture it is a flat bevelled face. A click is reported as a
+// command to the notification window (the parent unless told otherwise); a
+// long-press button held more than two seconds reports id + 0x10000.
 #pragma once
 
 #include "platform/gui/Controls.h"
