@@ -1307,6 +1307,17 @@ private:
                     throw DxfError(LineOf(dict), std::string("l'entrée « ") + name + " » de " + key +
                                                      " n'est pas du bon type");
         };
+        // Each its own: the database adds its standard entries to them (a
+        // multileader style, the layouts), which would land in another
+        // dictionary named under a second key and make a file that does not
+        // read back.
+        std::unordered_map<Handle, const char*> owner;
+        for (const char* key :
+             {"ACAD_GROUP", "ACAD_LAYOUT", "ACAD_IMAGE_DICT", "ACAD_MLEADERSTYLE", "ACAD_MLINESTYLE"})
+            if (const ObjectId id = root->GetAt(key); !id.IsNull())
+                if (const auto [at, first] = owner.emplace(id.GetHandle(), key); !first)
+                    throw DxfError(LineOf(rootObject), std::string("les entrées ") + at->second + " et " +
+                                                           key + " désignent le même dictionnaire");
         check("ACAD_GROUP", [](DbObject* o) { return dynamic_cast<Group*>(o) != nullptr; });
         check("ACAD_LAYOUT", [](DbObject* o) { return dynamic_cast<Layout*>(o) != nullptr; });
         check("ACAD_IMAGE_DICT", [](DbObject* o) { return dynamic_cast<DbRasterImageDef*>(o) != nullptr; });

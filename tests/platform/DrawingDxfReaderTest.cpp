@@ -182,8 +182,21 @@ TEST(DrawingDxfReaderTest, BadInputNamesTheLine) {
         EXPECT_NE(entry, std::string::npos);
         if (entry != std::string::npos) layoutOutside.erase(entry, 17 + handle.size() + 1);
     }
+    // The multileader styles named by the group dictionary's handle.
+    std::string sharedDictionary = good;
+    {
+        const auto handleAfter = [&](const std::string& key) {
+            const size_t at = sharedDictionary.find(key + "\n350\n") + key.size() + 5;
+            return std::make_pair(at, sharedDictionary.substr(at, sharedDictionary.find('\n', at) - at));
+        };
+        const std::string group = handleAfter("ACAD_GROUP").second;
+        const auto [at, styles] = handleAfter("ACAD_MLEADERSTYLE");
+        sharedDictionary.replace(at, styles.size(), group);
+    }
     const std::vector<Case> cases = {
         {"empty", "", 1, "vide"},
+        {"one dictionary under two names", sharedDictionary, 0,
+         "ACAD_GROUP et ACAD_MLEADERSTYLE désignent le même dictionnaire"},
         {"block layout outside the dictionary", layoutOutside, 0,
          "*Paper_Space » nomme une présentation absente"},
         {"truncated", good.substr(0, good.size() / 2), 0, "tronqué"},
