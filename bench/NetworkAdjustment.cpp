@@ -108,7 +108,8 @@ struct Direction {
 
 std::map<std::string, std::array<double, 2>>
 PlainSolve(const Network& n, double& seconds, double* cpu = nullptr,
-           ceres::SparseLinearAlgebraLibraryType library = ceres::EIGEN_SPARSE) {
+           ceres::SparseLinearAlgebraLibraryType library = ceres::EIGEN_SPARSE, double firstRadius = 0.0,
+           int* iterations = nullptr) {
     std::map<std::string, std::array<double, 2>> xy;
     std::map<std::string, double> v0;
     for (std::size_t i = 0; i < n.truth.size(); ++i) {
@@ -137,12 +138,14 @@ PlainSolve(const Network& n, double& seconds, double* cpu = nullptr,
     options.use_postordering = true; // as the batch orders its factorisation
     options.max_num_iterations = 100;
     options.logging_type = ceres::SILENT;
+    if (firstRadius > 0) options.initial_trust_region_radius = firstRadius;
     ceres::Solver::Summary summary;
     const double cpuStart = ProcessSeconds();
     const auto start = std::chrono::steady_clock::now();
     ceres::Solve(options, &problem, &summary);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (cpu) *cpu = ProcessSeconds() - cpuStart;
+    if (iterations) *iterations = static_cast<int>(summary.iterations.size());
     return xy;
 }
 
@@ -248,18 +251,21 @@ std::map<std::string, std::array<double, 2>> PlainSameSolve(const Network& n, do
 // residuals (plain_same) counts the building of its problem and the solve;
 // the textbook one the solve alone, with the factorisation the batch uses
 // (Eigen's) and with Ceres' default one (SuiteSparse's, whose OpenMP threads
-// spin while they wait). The processor times count every thread.
+// spin while they wait), and once more with the batch's wide first radius,
+// which tells what the batch gains by that option from what it gains by the
+// rest of its work. The processor times count every thread.
 void BM_LotBesidePlainCeres(benchmark::State& state) {
     auto n = Make(static_cast<int>(state.range(0)));
     double lot = 0, plain = 0, suite = 0, lotCpu = 0, plainCpu = 0, suiteCpu = 0, largest = 0;
-    double plainSame = 0, sameCpu = 0, largestSame = 0;
-    int sameIterations = 0;
+    double plainSame = 0, sameCpu = 0, largestSame = 0, wide = 0;
+    int sameIterations = 0, plainIterations = 0, wideIterations = 0;
     for (auto _ : state) {
         lot = RunLot(*n, CCalculVavo::kPasDePointsDeDetail, -1, &lotCpu);
         if (lot < 0) state.SkipWithError("the batch failed");
         const auto same = PlainSameSolve(*n, plainSame, sameCpu, &sameIterations);
-        const auto solved = PlainSolve(*n, plain, &plainCpu);
+        const auto solved = PlainSolve(*n, plain, &plainCpu, ceres::EIGEN_SPARSE, 0.0, &plainIterations);
         PlainSolve(*n, suite, &suiteCpu, ceres::SUITE_SPARSE);
+        PlainSolve(*n, wide, nullptr, ceres::EIGEN_SPARSE, 1e8, &wideIterations);
         largest = largestSame = 0;
         for (const auto& s : n->book.stations) {
             const auto& p = solved.at(s->m_strNumSt);
@@ -284,6 +290,10 @@ void BM_LotBesidePlainCeres(benchmark::State& state) {
     state.counters["lot_over_solve_us_per_vertex"] =
         (lot - plainSame) * 1e6 / static_cast<double>(n->truth.size());
     state.counters["plain_suitesparse_s"] = suite;
+    state.counters["plain_iterations"] = plainIterations;
+    state.counters["plain_wide_radius_s"] = wide;
+    state.counters["plain_wide_radius_iterations"] = wideIterations;
+    state.counters["lot_over_plain_wide_radius"] = wide > 0 ? lot / wide : 0.0;
     state.counters["lot_cpu_s"] = lotCpu;
     state.counters["plain_ceres_cpu_s"] = plainCpu;
     state.counters["plain_suitesparse_cpu_s"] = suiteCpu;

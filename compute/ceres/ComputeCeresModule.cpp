@@ -32,6 +32,8 @@ ceres::Problem::Options ProblemOptions() {
     return options;
 }
 
+constexpr double kFirstRadius = 1e8;
+
 class LotProblem : public XLotProblem {
 public:
     LotProblem() : m_problem(ProblemOptions()) {}
@@ -76,6 +78,16 @@ public:
         solverOptions.use_postordering = true;
         solverOptions.num_threads = 1;
         solverOptions.max_num_iterations = options.maxIterations;
+        // The batch starts from approximate values worked out from the
+        // sightings, close to the solution. The solver's default first radius
+        // damps its first steps as if they were not, and a network held by a
+        // few known points bends about them in directions the normal matrix
+        // holds weakly: damped, those take an iteration after another to
+        // follow (five factorisations where two do, on a grid of 10,000
+        // vertices). A wide first radius makes the first step the
+        // Gauss-Newton one; a step that raises the cost is refused and the
+        // radius narrows as before.
+        solverOptions.initial_trust_region_radius = kFirstRadius;
         solverOptions.minimizer_progress_to_stdout = false;
         solverOptions.logging_type = ceres::SILENT;
         solverOptions.update_state_every_iteration = true;

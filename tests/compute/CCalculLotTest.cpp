@@ -183,6 +183,44 @@ TEST(CCalculLot, PerturbedNetworkMatchesADenseSolve) {
     EXPECT_NE(book.report.find("Nombre d'itérations: "), std::string::npos);
 }
 
+// Approximate values worked out through a blunder stand metres off: the
+// solve's first steps are then far from small, and it must still come to
+// the minimum, not stop short of it or be thrown past it. Blunders in
+// lengths only: the batch weighs a direction's residual by the length its
+// approximate values give, the plain solve by the measured one, which parts
+// them by under a millimetre here; a blunder in a direction parts them by
+// centimetres, the batch's residual taking its tangent where the plain
+// solve takes the angle.
+TEST(CCalculLot, BlundersStillComeToTheLeastSquaresMinimum) {
+    struct Case {
+        const char* what;
+        std::size_t leg;
+        double metres;
+    };
+    for (const Case& blunder : {Case{"A-C 4 m long", 1, 4.0}, Case{"C-D 2.5 m short", 10, -2.5}}) {
+        SCOPED_TRACE(blunder.what);
+        Book book;
+        KnownNetwork(book);
+        CVisee& wrong = *book.visees[blunder.leg];
+        wrong.m_dDh += blunder.metres;
+        wrong.m_dDsp = wrong.m_dDh;
+        book.tolerances.coord = 100.0;
+        ASSERT_EQ(book.Calcul(11, "!A!B!C!D!", CCalculVavo::kPasDePointsDeDetail).Execute(), 1) << book.report;
+
+        std::map<std::string, std::array<double, 3>> start;
+        for (const Truth& t : kNetwork)
+            start[t.name] = {t.x, t.y, t.v0};
+        const auto dense = DenseNetwork(book, {"C", "D", "E"}, {"A", "B", "C", "D"}, start);
+        for (const char* name : {"C", "D"}) {
+            const CStationVavo* s = book.Find(name);
+            ASSERT_NE(s, nullptr) << name;
+            EXPECT_NEAR(s->m_dXst, dense.at(name)[0], 1e-3) << name;
+            EXPECT_NEAR(s->m_dYst, dense.at(name)[1], 1e-3) << name;
+            EXPECT_NEAR(Wrap(s->m_dV0 - dense.at(name)[2]), 0.0, 1e-3) << name;
+        }
+    }
+}
+
 TEST(CCalculLot, ErrorFreeNetworkComesBackExact) {
     Book book;
     book.Station("A", 1000, 1000, CStationVavo::kKnownXY);
