@@ -327,6 +327,7 @@ CKestDoc* XAppRuntime::OpenDocumentFile(CKestApp& app, const std::string& path) 
         // The drawing view measured its window before the mirrors and the
         // coded objects were there.
         if (CDwgViewer* dwg = doc->GetDwgViewer()) dwg->AimAtOpeningWindow();
+        if (CDgnViewer* dgn = doc->GetDgnViewer()) dgn->AimAtOpeningWindow();
         // What the rest changed shows before the hold lets go.
         if (m_pMainFrame) RepaintViews(*m_pMainFrame);
     }

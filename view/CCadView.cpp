@@ -215,6 +215,27 @@ Extents3d CCadView::ComputeExtents() const {
     return box;
 }
 
+bool CCadView::TakeOpeningWindow() {
+    if (!m_pDocument) return false;
+    std::array<double, 6> e{};
+    if (DisplayOf(m_pDocument)->m_viewWindow) {
+        e = *DisplayOf(m_pDocument)->m_viewWindow;
+    } else if (const Extents3d box = ComputeExtents(); box.IsValid()) {
+        // Points along one line (a row of sightings) still need a
+        // height, or a width, to be seen: half the other side. A twentieth
+        // more on each side, as the zoom to the extents gives: the symbols
+        // of the points at the edges stay whole.
+        const Point3d &lo = box.MinPoint(), &hi = box.MaxPoint(), c = (lo + hi) / 2;
+        const double side = std::max(hi.x() - lo.x(), hi.y() - lo.y());
+        const double w = std::max(hi.x() - lo.x(), side / 2) + side / 10,
+                     h = std::max(hi.y() - lo.y(), side / 2) + side / 10;
+        e = {c.x() - w / 2, c.y() - h / 2, c.x() + w / 2, c.y() + h / 2, hi.z(), lo.z()};
+    }
+    if (!(e[2] > e[0] || e[3] > e[1])) return false;
+    m_transform.m_extents = {e[0], e[1], e[2], e[3], e[4], e[5]};
+    return true;
+}
+
 void CCadView::ZoomExtents() {
     Extents3d box = ComputeExtents();
     double world[6] = {1000, 5000, 1030, 5030, 0, 0};

@@ -109,6 +109,10 @@ public:
                            double fieldWidth, double fieldHeight);
     // The box the zoom extents shows: the document's entities.
     virtual platform::drawing::Extents3d ComputeExtents() const;
+    // The window to open on into the view transform's extents: the one the
+    // site's last view showed, else what ComputeExtents gives; false when the
+    // site gives neither (the view then opens on (0, 0)-(100, 100)).
+    bool TakeOpeningWindow();
     void ZoomExtents();
     void ZoomPrevious();
     void PlanView();

@@ -177,8 +177,10 @@ bool CDgnViewer::OnInitialUpdate() {
     DrawingOf(m_pDocument)->m_pDgnViewer = this;
     ServeMirrorLabels();
 
-    // Aimed at the extents the view keeps, in plan.
+    // Aimed in plan at the window the site's last view showed, else at what
+    // the model holds.
     m_transform.SetGsView(&m_pDevice->ActiveView());
+    TakeOpeningWindow();
     const auto& e = m_transform.m_extents;
     const double cx = (e[0] + e[2]) / 2, cy = (e[1] + e[3]) / 2;
     SetCamera({cx, cy, 100}, {cx, cy, 0}, m_pDevice->ActiveView().UpVector(), e[2] - e[0], e[3] - e[1]);
@@ -479,29 +481,42 @@ void CDgnViewer::ZoomByStep(double step) {
     if (std::abs(step) < 10) UpdateLinkStatus();
 }
 
+Extents3d CDgnViewer::ComputeExtents() const {
+    DgnDatabase* db = Database();
+    if (!db) return CCadView::ComputeExtents();
+    const Extents3d model =
+        platform::drawing::ModelExtents(*db, m_idModel, DrawingOf(m_pDocument)->m_idDgnView);
+    // A model without extents, or whose extents are the database's
+    // unbounded ones: the document's entities, hidden layers included.
+    const bool bounded = model.IsValid() && model.MinPoint().x() >= -1e10 && model.MinPoint().y() >= -1e10 &&
+                         model.MaxPoint().x() <= 1e10 && model.MaxPoint().y() <= 1e10;
+    return bounded ? model : CCadView::ComputeExtents();
+}
+
+bool CDgnViewer::AimAtOpeningWindow() {
+    // The same window keeps the picture already drawn.
+    GsView* view = GetGsView();
+    const auto before = m_transform.m_extents;
+    if (!view || !TakeOpeningWindow() || m_transform.m_extents == before) return false;
+    const auto& e = m_transform.m_extents;
+    const double cx = (e[0] + e[2]) / 2, cy = (e[1] + e[3]) / 2;
+    SetCamera({cx, cy, 100}, {cx, cy, 0}, view->UpVector(), e[2] - e[0], e[3] - e[1]);
+    StoreExtents();
+    if (m_postRedraw) m_postRedraw();
+    return true;
+}
+
 void CDgnViewer::ZoomExtents() {
     GsView* view = GetGsView();
     DgnDatabase* db = Database();
     if (!view || !db || view->IsPerspective()) return;
+    const Extents3d drawn = ComputeExtents();
     double box[6] = {1e20, 1e20, 1e20, -1e20, -1e20, -1e20};
-    const Extents3d model =
-        platform::drawing::ModelExtents(*db, m_idModel, DrawingOf(m_pDocument)->m_idDgnView);
-    if (model.IsValid()) {
+    if (drawn.IsValid()) {
         for (int a = 0; a < 3; ++a) {
-            box[a] = model.MinPoint()[a];
-            box[3 + a] = model.MaxPoint()[a];
+            box[a] = drawn.MinPoint()[a];
+            box[3 + a] = drawn.MaxPoint()[a];
         }
-    }
-    if (box[0] < -1e10 || box[1] < -1e10 || box[3] > 1e10 || box[4] > 1e10) {
-        // The document's entities, hidden layers included.
-        const std::array<double, 6> e = DrawingOf(m_pDocument)->GetExtents(true);
-        box[0] = e[0];
-        box[1] = e[1];
-        box[2] = e[5];
-        box[3] = e[2];
-        box[4] = e[3];
-        box[5] = e[4];
-        if (e[2] < e[0] || e[3] < e[1]) box[0] = 1e20;
     }
     if (box[3] < box[0] || box[4] < box[1] || box[5] < box[2]) {
         if (m_beep) m_beep();

@@ -107,6 +107,12 @@ public:
 
     // Navigation.
     void ZoomByStep(double step);
+    // What the active model holds, else the document's entities.
+    platform::drawing::Extents3d ComputeExtents() const override;
+    // Aims again at the window the view opened on, once the opening of its
+    // site has drawn what that window is measured on; false when the window
+    // stays as it was.
+    bool AimAtOpeningWindow();
     void ZoomExtents();
     // The commands' zoom: by a factor, and to the extents of the active
     // model (nothing when it is empty), keeping the projection.

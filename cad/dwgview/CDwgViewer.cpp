@@ -73,27 +73,6 @@ void CDwgViewer::LookAtExtents() {
     }
 }
 
-bool CDwgViewer::TakeOpeningWindow() {
-    // The window the site's last view showed, else its drawing's extents
-    // (the mirrors of its observations and stations with the rest); a
-    // document without either opens on (0, 0)-(100, 100).
-    if (!m_pDocument) return false;
-    std::array<double, 6> e{};
-    if (DisplayOf(m_pDocument)->m_viewWindow) {
-        e = *DisplayOf(m_pDocument)->m_viewWindow;
-    } else if (const Extents3d box = ComputeExtents(); box.IsValid()) {
-        // Points along one line (a row of sightings) still need a
-        // height, or a width, to be seen: half the other side.
-        const Point3d &lo = box.MinPoint(), &hi = box.MaxPoint(), c = (lo + hi) / 2;
-        const double side = std::max(hi.x() - lo.x(), hi.y() - lo.y());
-        const double w = std::max(hi.x() - lo.x(), side / 2), h = std::max(hi.y() - lo.y(), side / 2);
-        e = {c.x() - w / 2, c.y() - h / 2, c.x() + w / 2, c.y() + h / 2, hi.z(), lo.z()};
-    }
-    if (!(e[2] > e[0] || e[3] > e[1])) return false;
-    m_transform.m_extents = {e[0], e[1], e[2], e[3], e[4], e[5]};
-    return true;
-}
-
 void CDwgViewer::OnInitialUpdate() {
     InitialUpdate();
     if (s_makeLayerDialog && !m_layerDialog.toggle) m_layerDialog = s_makeLayerDialog(*this);

@@ -339,9 +339,6 @@ public:
     double m_lastClick[3] = {0, 0, 0};
 
 private:
-    // The window to open on into the view transform's extents; false when
-    // the site gives none.
-    bool TakeOpeningWindow();
     void LookAtExtents();
     // Shared by the point and text requests.
     template <class Answer>
