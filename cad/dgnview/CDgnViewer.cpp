@@ -181,10 +181,7 @@ bool CDgnViewer::OnInitialUpdate() {
     // the model holds.
     m_transform.SetGsView(&m_pDevice->ActiveView());
     TakeOpeningWindow();
-    const auto& e = m_transform.m_extents;
-    const double cx = (e[0] + e[2]) / 2, cy = (e[1] + e[3]) / 2;
-    SetCamera({cx, cy, 100}, {cx, cy, 0}, m_pDevice->ActiveView().UpVector(), e[2] - e[0], e[3] - e[1]);
-    StoreExtents();
+    LookAtExtents(m_pDevice->ActiveView());
 
     ApplySnapModesDgn(*m_pDocument, m_editor);
     platform::drawing::HostServices::SetPickBox(m_settings.snapMarker);
@@ -378,10 +375,7 @@ bool CDgnViewer::OnCommand(int command) {
     case kCmdAimAtExtents: {
         GsView* view = GetGsView();
         if (!view) return true;
-        const auto& e = m_transform.m_extents;
-        const double cx = (e[0] + e[2]) / 2, cy = (e[1] + e[3]) / 2;
-        SetCamera({cx, cy, 100}, {cx, cy, 0}, view->UpVector(), e[2] - e[0], e[3] - e[1]);
-        StoreExtents();
+        LookAtExtents(*view);
         if (m_postCommand) m_postCommand(kCmdRefresh);
         return true;
     }
@@ -493,17 +487,20 @@ Extents3d CDgnViewer::ComputeExtents() const {
     return bounded ? model : CCadView::ComputeExtents();
 }
 
-bool CDgnViewer::AimAtOpeningWindow() {
+void CDgnViewer::AimAtOpeningWindow() {
     // The same window keeps the picture already drawn.
     GsView* view = GetGsView();
     const auto before = m_transform.m_extents;
-    if (!view || !TakeOpeningWindow() || m_transform.m_extents == before) return false;
+    if (!view || !TakeOpeningWindow() || m_transform.m_extents == before) return;
+    LookAtExtents(*view);
+    if (m_postRedraw) m_postRedraw();
+}
+
+void CDgnViewer::LookAtExtents(const GsView& view) {
     const auto& e = m_transform.m_extents;
     const double cx = (e[0] + e[2]) / 2, cy = (e[1] + e[3]) / 2;
-    SetCamera({cx, cy, 100}, {cx, cy, 0}, view->UpVector(), e[2] - e[0], e[3] - e[1]);
+    SetCamera({cx, cy, 100}, {cx, cy, 0}, view.UpVector(), e[2] - e[0], e[3] - e[1]);
     StoreExtents();
-    if (m_postRedraw) m_postRedraw();
-    return true;
 }
 
 void CDgnViewer::ZoomExtents() {

@@ -110,9 +110,8 @@ public:
     // What the active model holds, else the document's entities.
     platform::drawing::Extents3d ComputeExtents() const override;
     // Aims again at the window the view opened on, once the opening of its
-    // site has drawn what that window is measured on; false when the window
-    // stays as it was.
-    bool AimAtOpeningWindow();
+    // site has drawn what that window is measured on.
+    void AimAtOpeningWindow();
     void ZoomExtents();
     // The commands' zoom: by a factor, and to the extents of the active
     // model (nothing when it is empty), keeping the projection.
@@ -300,6 +299,8 @@ private:
     // Centres the view on the box (x, y, z minimum then maximum) seen along
     // it, with a tenth of room; false when it has no size across the view.
     bool FitBox(const double box[6], bool keepProjection);
+    // Looks straight down at the middle of the view transform's extents.
+    void LookAtExtents(const platform::drawing::GsView& view);
     std::int64_t Now() const;
     int ShowMessage(const std::string& text, unsigned type) const;
     bool IsSnapInForce() const;

@@ -30,8 +30,8 @@ TEST_P(DrawingViewOpeningTest, TheViewOpensOnTheSitesStationAndPoints) {
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
 
-    CCadView* view = doc->GetDgnViewer();
-    if (std::string(c.mode) == "/dwg") view = doc->GetDwgViewer();
+    CCadView* view = std::string(c.mode) == "/dwg" ? static_cast<CCadView*>(doc->GetDwgViewer())
+                                                   : static_cast<CCadView*>(doc->GetDgnViewer());
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->GetGsView(), nullptr);
     const platform::drawing::Extents3d box = view->GetGsView()->VisibleWorldBox();
